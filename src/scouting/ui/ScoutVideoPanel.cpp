@@ -190,7 +190,11 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     connect(&video, &ScoutingVideo::associationChanged, this, [this] { renderUploadStatus(); });
     if (AppStore* store = video.store()) {
         connect(store, &AppStore::bootstrapChanged, this, [this] { followChanges(); });
-        connect(&store->matchVideos(), &MatchVideoStore::jobsChanged, this, [this] { renderUploadStatus(); });
+        connect(&store->matchVideos(), &MatchVideoStore::jobsChanged, this, [this] {
+            renderUploadStatus();
+            followUploads();
+        });
+        followUploads();
     }
     rebuildSpeedMenu();
     rebuildSourceMenu();
@@ -202,8 +206,6 @@ ScoutVideoPanel::~ScoutVideoPanel() {
         m_sheet->disconnect(this);
     if (m_chooser)
         m_chooser->disconnect(this);
-    if (m_video)
-        m_video->playback().engine().setVideoOutput(nullptr);
 }
 
 QString ScoutVideoPanel::speedText(double speed) {
@@ -321,6 +323,34 @@ void ScoutVideoPanel::filesChosen(const QList<QUrl>& files) {
         m_tasks.keep(m_video->addCamera(local, m_eventID));
     else
         m_tasks.keep(m_video->openOriginals(local, m_originalOption, m_eventID));
+}
+
+void ScoutVideoPanel::followUploads() {
+    AppStore* store = m_video ? m_video->store() : nullptr;
+    if (!store)
+        return;
+    // What the availability notice reads ("still uploading") comes from the server's list,
+    // which the realtime channel does not announce for uploads: an upload of this event that
+    // ends or goes away here is the moment to read the list again.
+    std::map<QUuid, MatchVideoJob::Phase> phases;
+    for (const MatchVideoJob& job : store->matchVideos().jobs())
+        if (job.eventID == m_eventID)
+            phases[job.id] = job.phase;
+    bool ended = false;
+    for (const auto& [id, before] : m_uploadPhases) {
+        const auto now = phases.find(id);
+        const bool working = before != MatchVideoJob::Phase::ready && before != MatchVideoJob::Phase::failed;
+        ended = ended || now == phases.end() ||
+                (working && (now->second == MatchVideoJob::Phase::ready || now->second == MatchVideoJob::Phase::failed));
+    }
+    m_uploadPhases = std::move(phases);
+    if (!ended || !m_shown)
+        return; // a hidden panel reads the list when it is shown again
+    QPointer<ScoutVideoPanel> self(this);
+    m_appearance = TaskHandle([self](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            co_await self->appear();
+    });
 }
 
 std::optional<MatchVideoJob> ScoutVideoPanel::pendingJob() const {

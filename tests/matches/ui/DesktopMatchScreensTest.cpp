@@ -589,3 +589,20 @@ TEST_F(DesktopMatchScreens, MyMatchesOpensTheFirstMatchAndAClearedSelectionSaysS
 }
 
 } // namespace
+TEST_F(DesktopMatchScreens, TheNoPlanStateStaysOneGroupInTheMiddle) {
+    signIn();
+    auto* editor = new DesktopMatchPlanView(*store, "m2", {}, &host);
+    editor->resize(900, 800);
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::noPlan; }));
+    settle();
+    auto* empty = find<BCEmptyState>(editor, "matchPlanEmpty");
+    ASSERT_GT(empty->height(), 600);
+    QRect group;
+    for (QWidget* part : empty->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (part->isVisibleTo(empty))
+            group |= part->geometry();
+    // Symbol, title, text and button together take a small part of the height, around its middle.
+    EXPECT_LT(group.height(), empty->height() / 3) << group.height();
+    EXPECT_LE(std::abs(group.center().y() - empty->rect().center().y()), 24) << group.center().y();
+}

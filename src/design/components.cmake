@@ -5,6 +5,8 @@ list(APPEND DESIGN_SOURCES
   BCDesktopTable.h BCDesktopTable.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp
+  BCOneLine.h BCOneLine.cpp
+  BCRefusal.h BCRefusal.cpp
   BCSymbolLabel.h BCSymbolLabel.cpp
   BCDivider.h BCDivider.cpp
   BCAdaptiveGridLayout.h BCAdaptiveGridLayout.cpp

@@ -5,6 +5,8 @@
 // key kept would refuse that change until sign-out); one that ends after a sign-out finds
 // the set emptied by the reset and leaves the keys of the new session alone.
 #include "club/RefereeInputs.h"
+#include "base/OneLineText.h"
+#include "events/TextLength.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -162,7 +164,9 @@ QCoro::Task<void> AppStore::createClubTeam(QString name) {
     const auto loaded = club();
     if (!loaded || !loaded->canEdit)
         throw APIError::accessDenied();
-    const ClubTeamName body{name.trimmed()};
+    const ClubTeamName body{oneLineText(name).trimmed()};
+    if (body.name.isEmpty() || graphemeCount(body.name) > 100)
+        throw APIError::server(400, QStringLiteral("Enter a team name up to 100 characters."));
     std::function<QCoro::Task<bool>()> operation = [this, body]() -> QCoro::Task<bool> {
         if (!m_api)
             throw CancelledError();

@@ -1,0 +1,72 @@
+#include "support/ui/FormChecks.h"
+
+#include "design/BCButton.h"
+#include "design/BCRefusal.h"
+#include "design/BCSheet.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+
+namespace testsupport::ui {
+
+QList<QAbstractButton*> confirmingButtons(QWidget* window) {
+    QList<QAbstractButton*> found;
+    const auto add = [&](QAbstractButton* b) {
+        if (b && b->isVisibleTo(window) && !found.contains(b))
+            found.append(b);
+    };
+    QList<BCSheet*> sheets = window->findChildren<BCSheet*>();
+    if (auto* self = qobject_cast<BCSheet*>(window))
+        sheets.prepend(self);
+    for (BCSheet* sheet : sheets)
+        add(sheet->confirmButton());
+    for (QDialogButtonBox* box : window->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons()) {
+            const auto role = box->buttonRole(b);
+            if (role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole ||
+                role == QDialogButtonBox::ApplyRole)
+                add(b);
+        }
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isDefault())
+            add(b);
+    return found;
+}
+
+int timesShown(QWidget* root, const QString& text) {
+    int shown = 0;
+    QList<QLabel*> labels = root->findChildren<QLabel*>();
+    if (auto* self = qobject_cast<QLabel*>(root))
+        labels.prepend(self);
+    for (QLabel* label : labels)
+        if ((root->window()->isVisible() ? label->isVisible() : label->isVisibleTo(root->window())) &&
+            label->text() == text)
+            ++shown;
+    return shown;
+}
+
+std::optional<QString> shownRefusal(QWidget* window, QAbstractButton* button) {
+    if (button->isEnabled())
+        return QString();
+    if (BCRefusal::isBusy(button))
+        return QString();
+    if (auto* bc = qobject_cast<BCButton*>(button); bc && bc->isPending())
+        return QString();
+    const std::optional<QString> reason = BCRefusal::reason(button);
+    if (!reason || reason->isEmpty() || timesShown(window, *reason) == 0)
+        return std::nullopt;
+    return reason;
+}
+
+QStringList unexplainedRefusals(QWidget* window) {
+    QStringList faults;
+    for (QAbstractButton* button : confirmingButtons(window))
+        if (!shownRefusal(window, button))
+            faults << button->objectName() + QStringLiteral(" “") + button->text() + QStringLiteral("”");
+    return faults;
+}
+
+} // namespace testsupport::ui

@@ -6,7 +6,6 @@
 // the set emptied by the reset and leaves the keys of the new session alone.
 #include "club/RefereeInputs.h"
 #include "base/OneLineText.h"
-#include "events/TextLength.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -164,9 +163,8 @@ QCoro::Task<void> AppStore::createClubTeam(QString name) {
     const auto loaded = club();
     if (!loaded || !loaded->canEdit)
         throw APIError::accessDenied();
+    // One line, then trimmed; the server's answer decides the rest.
     const ClubTeamName body{oneLineText(name).trimmed()};
-    if (body.name.isEmpty() || graphemeCount(body.name) > 100)
-        throw APIError::server(400, QStringLiteral("Enter a team name up to 100 characters."));
     std::function<QCoro::Task<bool>()> operation = [this, body]() -> QCoro::Task<bool> {
         if (!m_api)
             throw CancelledError();

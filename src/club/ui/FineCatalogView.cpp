@@ -1,4 +1,6 @@
 #include "club/ui/FineCatalogView.h"
+#include "design/BCTextField.h"
+#include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -90,6 +92,9 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_titleField->setPlaceholderText(tr("Title (e.g. Late to training)"));
     m_titleField->setAccessibleName(tr("Title"));
     layout->addWidget(m_titleField);
+    m_titleLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_titleLine->setObjectName(QStringLiteral("catalog-title-reason"));
+    layout->addWidget(m_titleLine);
     m_details = new QPlainTextEdit(m_item ? m_item->description.value_or(QString()) : QString(), m_form);
     m_details->setPlaceholderText(tr("Description (optional)"));
     m_details->setAccessibleName(tr("Description (optional)"));
@@ -109,6 +114,9 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_amountField->setAlignment(Qt::AlignRight);
     amountRow->addWidget(m_amountField, 1);
     layout->addLayout(amountRow);
+    m_amountLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_amountLine->setObjectName(QStringLiteral("catalog-amount-reason"));
+    layout->addWidget(m_amountLine);
     m_perUnitToggle = new QCheckBox(tr("Charge per unit"), m_form);
     m_perUnitToggle->setChecked(m_item && m_item->unitLabel);
     layout->addWidget(m_perUnitToggle);
@@ -117,6 +125,9 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_unitField->setPlaceholderText(tr("Unit (e.g. minute)"));
     m_unitField->setAccessibleName(tr("Unit"));
     layout->addWidget(m_unitField);
+    m_unitLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_unitLine->setObjectName(QStringLiteral("catalog-unit-reason"));
+    layout->addWidget(m_unitLine);
     m_priceFooter = catalogText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_priceFooter);
 
@@ -156,7 +167,18 @@ bool FineCatalogItemEditor::canSave() const {
 void FineCatalogItemEditor::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(canSave() && !m_saving);
+    const std::optional<QString> title =
+        m_titleField->text().trimmed().isEmpty() ? std::optional(tr("Enter a title.")) : std::nullopt;
+    const std::optional<QString> amount = amountRefusal(m_amountField->text());
+    const std::optional<QString> unit = m_perUnitToggle->isChecked() && m_unitField->text().trimmed().isEmpty()
+                                            ? std::optional(tr("Enter the unit, e.g. minute."))
+                                            : std::nullopt;
+    m_titleLine->setReason(title);
+    // Nothing typed waits for an amount; what was typed and reads as none is an error.
+    const bool amountTyped = !m_amountField->text().trimmed().isEmpty();
+    m_amountLine->setMessages(std::nullopt, amountTyped ? amount : std::nullopt, amountTyped ? std::nullopt : amount);
+    m_unitLine->setReason(unit);
+    setConfirmRefusal(BCRefusal::first({title, amount, unit}), m_saving);
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Saving…") : tr("Save"));
     setDismissRefused(m_saving);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class BCViewTasks;
 class QCheckBox;
@@ -60,6 +61,9 @@ private:
     QCheckBox* m_periodToggle = nullptr;
     QSpinBox* m_days = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
+    BCFieldMessage* m_titleLine = nullptr;
+    BCFieldMessage* m_amountLine = nullptr;
+    BCFieldMessage* m_unitLine = nullptr;
 };
 
 class FineCatalogView : public QWidget {

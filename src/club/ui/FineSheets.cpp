@@ -1,4 +1,6 @@
 #include "club/ui/FineSheets.h"
+#include "design/BCTextField.h"
+#include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -80,6 +82,9 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
         setItemID(value.isValid() ? std::optional(value.toString()) : std::nullopt);
     });
     layout->addWidget(m_picker);
+    m_pickerLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_pickerLine->setObjectName(QStringLiteral("fine-picker-reason"));
+    layout->addWidget(m_pickerLine);
     m_catalogNote = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_catalogNote);
     m_dueFooter = fineSheetText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
@@ -128,6 +133,9 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     m_memberRows->setContentsMargins(0, 0, 0, 0);
     m_memberRows->setSpacing(0);
     layout->addWidget(members);
+    m_whoLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_whoLine->setObjectName(QStringLiteral("fine-who-reason"));
+    layout->addWidget(m_whoLine);
     m_memberFooter = fineSheetText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_memberFooter);
     m_errorLabel = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
@@ -261,7 +269,23 @@ void IssueFineSheet::scheduleRefresh() {
 void IssueFineSheet::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(canIssue() && !m_saving);
+    {
+        const auto chosen = selectedItem();
+        const std::optional<QString> fine =
+            chosen ? std::nullopt
+                   : std::optional(!activeItems().isEmpty()        ? tr("Choose a fine.")
+                                   : m_store.fineCatalogLoaded() ? tr("The catalog is empty. Add a fine in Fine catalog first.")
+                                                                 : tr("Loading the catalog…"));
+        const std::optional<QString> quantity = chosen && chosen->unitLabel && !m_quantityShown
+                                                    ? std::optional(BC::spinRangeText(*m_quantityBox))
+                                                    : std::nullopt;
+        const std::optional<QString> who =
+            m_memberIDs.isEmpty() ? std::optional(tr("Choose who gets the fine.")) : std::nullopt;
+        // The empty catalog says so in its own note; the quantity in its own error line.
+        m_pickerLine->setReason(fine && !activeItems().isEmpty() ? fine : std::nullopt);
+        m_whoLine->setReason(who);
+        setConfirmRefusal(BCRefusal::first({fine, quantity, who}), m_saving);
+    }
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Issuing…") : tr("Issue"));
     setDismissRefused(m_saving || hasChanges());

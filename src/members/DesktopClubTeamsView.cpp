@@ -234,14 +234,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(8);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(clubTeamsText(QStringLiteral("Teams"), [] { return BC::Typography::title2(); },
-                                    BC::Desktop::Colors::text));
-    m_subtitle = clubTeamsText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("macClubTeams-subtitle"));
-    titles->addWidget(m_subtitle);
-    bar->addLayout(titles);
+    // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     m_newTeam = new QPushButton(QStringLiteral("New team"));
     m_newTeam->setObjectName(QStringLiteral("macClubTeams-new"));
@@ -532,7 +525,7 @@ void DesktopClubTeamsView::showError(const QString& text) {
 }
 
 void DesktopClubTeamsView::apply(const Model& model) {
-    m_subtitle->setText(model.subtitle);
+    setProperty("navigationSubtitle", model.subtitle);
     m_newTeam->setVisible(model.content == Content::loaded && model.canEdit);
     switch (model.content) {
     case Content::loading:

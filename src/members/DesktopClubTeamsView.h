@@ -121,7 +121,6 @@ private:
     QString m_newTeamName;
     std::optional<QString> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QPushButton* m_newTeam = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;

@@ -1,4 +1,5 @@
 #include "design/BCTextField.h"
+#include "design/BCCharacterLimit.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCCaret.h"
@@ -360,6 +361,7 @@ void BCTextField::setCharacterLimit(qsizetype limit) {
     }
     if (m_counter)
         m_counter->setVisible(m_limit > 0);
+    BCCharacterLimit::mark(input(), m_limit);
     keepToLimit();
 }
 

@@ -6,6 +6,8 @@ list(APPEND DESIGN_SOURCES
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp
   BCOneLine.h BCOneLine.cpp
+  BCElidedLabel.h BCElidedLabel.cpp
+  BCCharacterLimit.h BCCharacterLimit.cpp
   BCRefusal.h BCRefusal.cpp
   BCSymbolLabel.h BCSymbolLabel.cpp
   BCDivider.h BCDivider.cpp

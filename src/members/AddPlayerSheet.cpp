@@ -5,6 +5,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
@@ -17,6 +18,7 @@
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 
+#include <QLineEdit>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -98,6 +100,8 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
         m_draft.name = text;
         refresh();
     });
+    // Refused past 100 characters, with its reason.
+    BCCharacterLimit::mark(m_name->input(), 100);
     layout->addWidget(m_name);
     m_position = new QComboBox(m_form);
     m_position->setObjectName(QStringLiteral("player-position"));
@@ -112,6 +116,7 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
     layout->addWidget(m_position);
     m_jersey = new BCTextField(QStringLiteral("Jersey number (optional)"));
     m_jersey->setObjectName(QStringLiteral("player-jersey"));
+    m_jersey->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_jersey, &BCTextField::textChanged, this, [this](const QString& text) {
         m_draft.jersey = text;
         refresh();
@@ -123,6 +128,9 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
     emailLayout->setContentsMargins(0, 0, 0, 0);
     m_email = new BCTextField(QStringLiteral("Email (optional)"));
     m_email->setObjectName(QStringLiteral("player-email"));
+    // The longest address mail can carry.
+    if (auto* line = qobject_cast<QLineEdit*>(m_email->input()))
+        line->setMaxLength(254);
     connect(m_email, &BCTextField::textChanged, this, [this](const QString& text) {
         m_draft.email = text;
         refresh();

@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCOneLine.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
@@ -389,6 +390,8 @@ void DesktopClubTeamsView::newTeam() {
     field->setPlaceholderText(QStringLiteral("Team name"));
     field->setAccessibleName(QStringLiteral("Team name"));
     BCOneLine::attach(field);
+    // Refused past 100 characters, with its reason under it.
+    BCCharacterLimit::mark(field, 100);
     layout->addWidget(field);
     // Why Create is greyed, or why the last create failed, under the name.
     auto* message = new BCFieldMessage(std::nullopt, std::nullopt);

@@ -12,6 +12,7 @@
 #include "design/BCTextField.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DesktopClubTeamsView.h"
+#include "reports/ui/ReportSeasonSheet.h"
 #include "support/Await.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -30,6 +31,7 @@ using testsupport::ui::find;
 using testsupport::ui::settle;
 using testsupport::ui::shownRefusal;
 using testsupport::ui::unexplainedRefusals;
+using testsupport::ui::unlimitedFreeTexts;
 using testsupport::ui::waitFor;
 
 namespace {
@@ -165,6 +167,18 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
                sheet->toggle(sheet->members().first().user.id);
            },
            ""}}},
+        {"Report season",
+         [&] {
+             auto reports = std::make_shared<ReportStore>(backend->world().teams.first().id, &store->api(), Report::Kind::serve, nullptr);
+             return new ReportSeasonSheet(reports, kFormsNow.date());
+         },
+         sheetConfirm,
+         {{"opened on today", {}, ""},
+          {"the last day before the first",
+           [](QDialog* d) { find<QDateEdit>(d, "seasonLastDay")->setDate(kFormsNow.date().addDays(-1)); },
+           "End the season on or after its first day."},
+          {"the first day moved back", [](QDialog* d) { find<QDateEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
+           ""}}},
         {"New team",
          [&] {
              clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
@@ -202,6 +216,9 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
             if (!step.reason.isEmpty())
                 EXPECT_EQ(confirm->accessibleDescription(), step.reason);
         }
+        // What people type keeps to a limit.
+        const QStringList unlimited = unlimitedFreeTexts(dialog);
+        EXPECT_TRUE(unlimited.isEmpty()) << unlimited.join(u", ").toStdString();
         dialog->close();
         settle();
     }

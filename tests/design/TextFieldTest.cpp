@@ -1,4 +1,5 @@
 #include "design/BCAccessible.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
 #include "design/BCHeroField.h"
@@ -10,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -221,6 +223,53 @@ TEST_F(TextFieldTest, ARefusalShowsInPlaceOfTheHint) {
     BCRefusal::apply(&button, std::nullopt);
     EXPECT_TRUE(button.isEnabled());
     EXPECT_EQ(button.accessibleDescription(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A stock field with a limit (a sheet's own reason or note) stops there as the kit's field does:
+// a paste keeps what fits, text set by the program is cut after the limit, and its counter shows
+// what is used.
+TEST_F(TextFieldTest, AStockFieldWithALimitStopsThereAndCounts) {
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    QWidget host;
+    auto* line = new QLineEdit(&host);
+    auto* lines = new QPlainTextEdit(&host);
+    QLabel lineCount, linesCount;
+    BCCharacterLimit::attach(line, 5, &lineCount);
+    BCCharacterLimit::attach(lines, 5, &linesCount);
+    host.show();
+    settle();
+    const auto text = [&](QWidget* edit) {
+        return edit == line ? line->text() : lines->toPlainText();
+    };
+    for (QWidget* edit : {static_cast<QWidget*>(line), static_cast<QWidget*>(lines)}) {
+        SCOPED_TRACE(edit->metaObject()->className());
+        QLabel& counter = edit == line ? lineCount : linesCount;
+        EXPECT_EQ(counter.text(), "0/5");
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        EXPECT_EQ(counter.text(), "2/5");
+        // A paste at the end keeps its first characters; a flag counts once.
+        QGuiApplication::clipboard()->setText(flag + QStringLiteral("cdefgh"));
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(text(edit), QStringLiteral("ab") + flag + QStringLiteral("cd"));
+        EXPECT_EQ(counter.text(), "5/5");
+        EXPECT_EQ(counter.accessibleName(), "5 of 5 characters");
+        // Full: a key typed in the middle is not taken, the rest stays.
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClicks(edit, QStringLiteral("X"));
+        EXPECT_EQ(text(edit), QStringLiteral("ab") + flag + QStringLiteral("cd"));
+    }
+    // Set by the program, wherever the caret stands: the text after the limit goes.
+    line->setText(QStringLiteral("0123456789"));
+    lines->setPlainText(QStringLiteral("0123456789"));
+    EXPECT_EQ(line->text(), "01234");
+    EXPECT_EQ(lines->toPlainText(), "01234");
+    EXPECT_EQ(BCCharacterLimit::count(QStringLiteral("e\u0301") + flag), 2);
 }
 
 } // namespace

@@ -354,6 +354,9 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     m_address = new QLineEdit(m_draft.address, this);
     m_address->setObjectName(QStringLiteral("hall-address"));
     m_nameLine = reasonLine(QStringLiteral("hall-nameReason"));
+    // The server keeps up to this many characters of each, as of a hall time's texts.
+    m_name->setMaxLength(int(HallDraft::longestName));
+    m_address->setMaxLength(int(HallDraft::longestAddress));
     first->addRow(tr("Name"), m_name);
     first->addRow(QString(), m_nameLine);
     first->addRow(tr("Address"), m_address);
@@ -366,6 +369,11 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     form()->addWidget(sectionsHost);
     m_sectionsLine = reasonLine(QStringLiteral("hall-sectionsReason"));
     form()->addWidget(m_sectionsLine);
+    auto* limit = hallEditorFooter(tr("Name and sections: up to %1 characters each. Address: up to %2.")
+                                       .arg(HallDraft::longestName)
+                                       .arg(HallDraft::longestAddress));
+    limit->setObjectName(QStringLiteral("hall-textLimit"));
+    form()->addWidget(limit);
     auto* add = new QPushButton(tr("Add Section"), this);
     add->setObjectName(QStringLiteral("hall-add-section"));
     connect(add, &QPushButton::clicked, this, [this] { addSection(); });
@@ -434,6 +442,7 @@ void DesktopHallEditor::rebuildSections() {
         field->setObjectName(QStringLiteral("hall-section-%1").arg(i));
         field->setPlaceholderText(tr("e.g. Halle 2"));
         field->setAccessibleName(tr("Section"));
+        field->setMaxLength(int(HallDraft::longestName));
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& t) { setSectionName(i, t); });
         line->addWidget(field, 1);
         auto* remove = new QPushButton(QString::fromUtf8("−"), row);
@@ -524,8 +533,12 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     m_reason->setPlaceholderText(tr("e.g. Weihnachtsferien"));
     fields->addRow(tr("Reason"), m_reason);
     m_reasonLine = reasonLine(QStringLiteral("closure-reasonReason"));
+    m_reason->setMaxLength(int(HallSlotDraft::longestText));
     fields->addRow(QString(), m_reasonLine);
     form()->addLayout(fields);
+    auto* limit = hallEditorFooter(tr("Reason: up to %1 characters.").arg(HallSlotDraft::longestText));
+    limit->setObjectName(QStringLiteral("closure-textLimit"));
+    form()->addWidget(limit);
     form()->addWidget(hallEditorFooter(tr("Affected trainings aren’t cancelled. Their coaches get a push to move or cancel them.")));
     m_previewBox = new QWidget(this);
     m_previewBox->setObjectName(QStringLiteral("closure-preview"));

@@ -1,4 +1,5 @@
 #include "club/ui/FineCatalogView.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
 
@@ -100,6 +101,12 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_details->setAccessibleName(tr("Description (optional)"));
     m_details->setMaximumHeight(m_details->fontMetrics().lineSpacing() * 3 + 12);
     layout->addWidget(m_details);
+    // What the server keeps of each text; the description counts what it uses.
+    BCCharacterLimit::attach(m_titleField, longestTitle, nullptr);
+    auto* detailsCount = BCCharacterLimit::makeCounter(m_form);
+    detailsCount->setObjectName(QStringLiteral("catalog-description-count"));
+    BCCharacterLimit::attach(m_details, longestDescription, detailsCount);
+    layout->addWidget(detailsCount);
 
     layout->addSpacing(8);
     auto* priceHeader = catalogText(tr("Price"), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
@@ -109,6 +116,7 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     amountRow->addWidget(catalogText(tr("Amount (€)"), [] { return BC::Typography::body(); }, BC::Colors::ink, m_form));
     m_amountField = new QLineEdit(m_item ? amountText(m_item->defaultAmountCents) : QString(), m_form);
     m_amountField->setObjectName(QStringLiteral("catalog-amount"));
+    m_amountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amountField->setPlaceholderText(QStringLiteral("1.00"));
     m_amountField->setAccessibleName(tr("Amount (€)"));
     m_amountField->setAlignment(Qt::AlignRight);
@@ -125,11 +133,16 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_unitField->setPlaceholderText(tr("Unit (e.g. minute)"));
     m_unitField->setAccessibleName(tr("Unit"));
     layout->addWidget(m_unitField);
+    BCCharacterLimit::attach(m_unitField, longestUnit, nullptr);
     m_unitLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
     m_unitLine->setObjectName(QStringLiteral("catalog-unit-reason"));
     layout->addWidget(m_unitLine);
     m_priceFooter = catalogText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_priceFooter);
+    auto* limits = catalogText(tr("Title: up to %1 characters. Unit: up to %2.").arg(longestTitle).arg(longestUnit),
+                               [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
+    limits->setObjectName(QStringLiteral("catalog-textLimit"));
+    layout->addWidget(limits);
 
     layout->addSpacing(8);
     m_periodToggle = new QCheckBox(tr("Set a payment period"), m_form);

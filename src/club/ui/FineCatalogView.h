@@ -29,6 +29,10 @@ public:
 class FineCatalogItemEditor : public BCSheet {
     Q_OBJECT
 public:
+    // The most characters the server keeps of a title, a unit and a description.
+    static constexpr qsizetype longestTitle = 80;
+    static constexpr qsizetype longestUnit = 20;
+    static constexpr qsizetype longestDescription = 500;
     FineCatalogItemEditor(AppStore& store, std::optional<FineCatalogItem> item, QWidget* parent = nullptr);
 
     bool canSave() const;

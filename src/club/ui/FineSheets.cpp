@@ -1,4 +1,5 @@
 #include "club/ui/FineSheets.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
 
@@ -45,6 +46,15 @@ BCTextLabel* fineSheetHeader(const QString& text, QWidget* parent) {
     auto* label = fineSheetText(text, [] { return BC::Typography::footnote(); }, BC::Colors::muted, parent);
     BCAccessible::setHeading(label);
     return label;
+}
+
+// A fine's note keeps to what the server keeps, counted under it.
+constexpr qsizetype kLongestFineNote = 500;
+BCTextLabel* fineSheetNoteCounter(QPlainTextEdit* note, QWidget* parent) {
+    auto* counter = BCCharacterLimit::makeCounter(parent);
+    counter->setObjectName(note->objectName() + QStringLiteral("-count"));
+    BCCharacterLimit::attach(note, kLongestFineNote, counter);
+    return counter;
 }
 
 // 1 to 4 lines, then it scrolls.
@@ -123,8 +133,10 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     layout->addWidget(m_eventPicker);
     m_noteEdit = fineSheetNote(tr("Note (visible to the team)"), QString(), m_form);
     m_noteEdit->setObjectName(QStringLiteral("fine-note"));
+    auto* noteCount = fineSheetNoteCounter(m_noteEdit, m_form);
     connect(m_noteEdit, &QPlainTextEdit::textChanged, this, [this] { setNote(m_noteEdit->toPlainText()); });
     layout->addWidget(m_noteEdit);
+    layout->addWidget(noteCount);
 
     layout->addSpacing(8);
     layout->addWidget(fineSheetHeader(tr("Who"), m_form));
@@ -526,8 +538,11 @@ EditFineSheet::EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* par
     layout->addWidget(fineSheetHeader(tr("Note"), m_form));
     m_noteEdit = fineSheetNote(tr("Note (visible to the team)"), m_note, m_form);
     m_noteEdit->setObjectName(QStringLiteral("edit-fine-note"));
+    auto* noteCount = fineSheetNoteCounter(m_noteEdit, m_form);
+    m_note = m_noteEdit->toPlainText();
     connect(m_noteEdit, &QPlainTextEdit::textChanged, this, [this] { setNote(m_noteEdit->toPlainText()); });
     layout->addWidget(m_noteEdit);
+    layout->addWidget(noteCount);
     m_errorLabel = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
     m_errorLabel->setObjectName(QStringLiteral("edit-fine-error"));
     layout->addWidget(m_errorLabel);

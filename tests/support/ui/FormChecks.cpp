@@ -1,12 +1,18 @@
 #include "support/ui/FormChecks.h"
 
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
 #include "design/BCSheet.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <optional>
 
@@ -66,6 +72,29 @@ QStringList unexplainedRefusals(QWidget* window) {
     for (QAbstractButton* button : confirmingButtons(window))
         if (!shownRefusal(window, button))
             faults << button->objectName() + QStringLiteral(" “") + button->text() + QStringLiteral("”");
+    return faults;
+}
+
+QStringList unlimitedFreeTexts(QWidget* window) {
+    QStringList faults;
+    const auto name = [](const QWidget* w) {
+        return !w->objectName().isEmpty() ? w->objectName() : w->accessibleName();
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        bool typed = false;
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            typed = !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(line->parentWidget()) &&
+                    !qobject_cast<QComboBox*>(line->parentWidget()) &&
+                    !(line->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly));
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            typed = !plain->isReadOnly();
+        else if (auto* rich = qobject_cast<QTextEdit*>(w))
+            typed = !rich->isReadOnly();
+        if (typed && !BCCharacterLimit::limitOf(w))
+            faults << name(w);
+    }
     return faults;
 }
 

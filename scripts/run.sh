@@ -7,7 +7,8 @@
 # another) and a private Secret Service, points the application at both, and stops both
 # when the application quits. The port stays the same from run to run: the application
 # keeps unsent drafts per origin, so a new origin would hide them.
-# BRINDLE_DEV_DATA=<folder> keeps the development backend's club in that folder.
+# BRINDLE_DEV_DATA=<folder> keeps the development backend's club and the private keyring
+# (so the sign-in) in that folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -40,7 +41,8 @@ keyring_pid=""
 forward_pid=""
 cleanup() {
   # Whatever way the processes end (a stopped backend's wait reports 143), the clean-up
-  # goes on to the end: the scratch folder holds the session's keyring.
+  # goes on to the end: the scratch folder holds the keyring's runtime files (and, without
+  # BRINDLE_DEV_DATA, the session's keyring).
   local status=$?
   set +e
   if [ -n "$backend_pid" ]; then kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null; fi
@@ -51,11 +53,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The Secret Service: a fresh, unlocked keyring in the scratch folder (never the
-# user's own keyrings). Only the daemon sees the scratch folders; the application
-# reaches it over the private bus.
-mkdir -m 700 -p "$scratch/run" "$scratch/data"
-printf '\n' | XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" \
+# The Secret Service: a private, unlocked keyring (never the user's own keyrings). With
+# BRINDLE_DEV_DATA it lives in that folder, so a restart finds the session's tokens and
+# stays signed in, as the kept club does; otherwise it is fresh in the scratch folder.
+# Only the daemon sees these folders; the application reaches it over the private bus.
+keyring_data="$scratch/data"
+if [ -n "${BRINDLE_DEV_DATA:-}" ]; then keyring_data="$BRINDLE_DEV_DATA/keyring"; fi
+mkdir -m 700 -p "$scratch/run" "$keyring_data"
+# It holds the session's tokens: user-only, even when the folder was made before.
+chmod 700 "$keyring_data"
+if [ -n "${BRINDLE_DEV_DATA:-}" ]; then chmod 700 "$BRINDLE_DEV_DATA"; fi
+printf '\n' | XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$keyring_data" \
   gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
 # The daemon answers before it has taken its name on the bus.
 gdbus wait --session --timeout 10 org.freedesktop.secrets

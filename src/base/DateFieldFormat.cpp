@@ -253,6 +253,10 @@ const QTimeZone& systemZone() {
 
 } // namespace
 
+const QTimeZone& screenTimeZone() {
+    return systemZone();
+}
+
 QString shortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "jmm", systemZone(), locale);
 }

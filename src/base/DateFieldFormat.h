@@ -16,6 +16,9 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
 // folder it read that locale's patterns from.
 void setDatePatternFolder(const std::optional<QString>& folder);
 
+// The system's time zone, as the screens' texts below use it (it follows a change of TZ).
+const QTimeZone& screenTimeZone();
+
 // What the screens show, in the system's time zone. Every date or time text of a screen comes
 // from here, so that no screen shows seconds or puts day and month in an order of its own:
 // the hour in the locale's 12- or 24-hour form and the minutes ("19:00", "7:00 PM"), never seconds;

@@ -331,6 +331,9 @@ BCEmptyState::BCEmptyState(const QString& title, std::optional<QString> message,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(BC::Space::s6), int(BC::Space::s8), int(BC::Space::s6), int(BC::Space::s8));
     column->setSpacing(int(BC::Space::s1_5));
+    // Given more height than it needs (a page of a stack, a pane), the state stays one group
+    // in the middle instead of spreading its parts over the height.
+    column->addStretch(1);
     if (systemImage) {
         auto* symbol = new BCSymbolLabel(*systemImage, [] { return withWeight(BC::Typography::display(), QFont::Normal); },
                                          BC::Colors::muted);
@@ -353,6 +356,7 @@ BCEmptyState::BCEmptyState(const QString& title, std::optional<QString> message,
         column->addSpacing(int(BC::Space::s3));
         column->addWidget(action, 0, Qt::AlignHCenter);
     }
+    column->addStretch(1);
 }
 
 // ---- Progress bar --------------------------------------------------------------------

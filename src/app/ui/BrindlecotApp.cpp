@@ -114,6 +114,8 @@ void BrindlecotApp::buildMainWindow() {
     m_main->setObjectName(QStringLiteral("mainWindow"));
     m_main->setWindowTitle(QStringLiteral("Brindlecot"));
     m_main->resize(1440, 900);
+    // The smallest window every screen is laid out for.
+    m_main->setMinimumSize(1024, 640);
 
     QMenu* appMenu = m_main->menuBar()->addMenu(QStringLiteral("Brindlecot"));
     auto* settingsAction = appMenu->addAction(QStringLiteral("Settings…"));

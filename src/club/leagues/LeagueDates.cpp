@@ -3,30 +3,33 @@
 #include "base/DateFieldFormat.h"
 
 QString leagueTimeText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "jm", leagueTimeZone(), locale);
+    return formatDateFields(date, "jm", leagueShownZone(), locale) + leagueZoneSuffix(date);
 }
 
 QString leagueShortDateText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "dMMM", leagueTimeZone(), locale);
+    return formatDateFields(date, "dMMM", leagueShownZone(), locale);
 }
 
 QString leagueDayText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "EEEdMMM", leagueTimeZone(), locale);
+    return formatDateFields(date, "EEEdMMM", leagueShownZone(), locale);
 }
 
 QString leagueWeekdayText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "EEE", leagueTimeZone(), locale);
+    return formatDateFields(date, "EEE", leagueShownZone(), locale);
 }
 
 QString leagueLongDateText(const TeamLeague::Fixture& fixture, const QLocale& locale) {
-    return formatDateFields(fixture.startsAt, fixture.hasTime ? "EEEEdMMMMjm" : "EEEEdMMMM", leagueTimeZone(), locale);
+    if (!fixture.hasTime)
+        return formatDateFields(fixture.startsAt, "EEEEdMMMM", leagueShownZone(), locale);
+    return formatDateFields(fixture.startsAt, "EEEEdMMMMjm", leagueShownZone(), locale) +
+           leagueZoneSuffix(fixture.startsAt);
 }
 
 std::optional<QString> leagueRelativeDayText(const QDateTime& date, const QDateTime& now) {
     if (!date.isValid() || !now.isValid())
         return std::nullopt;
-    const QDate day = date.toTimeZone(leagueTimeZone()).date();
-    const QDate today = now.toTimeZone(leagueTimeZone()).date();
+    const QDate day = date.toTimeZone(leagueShownZone()).date();
+    const QDate today = now.toTimeZone(leagueShownZone()).date();
     const qint64 days = today.daysTo(day);
     if (days < 0)
         return std::nullopt;

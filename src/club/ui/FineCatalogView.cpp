@@ -2,6 +2,7 @@
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -66,7 +67,7 @@ CatalogItemRow::CatalogItemRow(const FineCatalogItem& item, QWidget* parent) : Q
     if (item.description)
         column->addWidget(catalogText(*item.description, [] { return BC::Typography::subheadline(); }, BC::Colors::muted, this));
     if (item.paymentPeriodDays)
-        column->addWidget(catalogText(tr("Due %1 days after it’s issued").arg(*item.paymentPeriodDays),
+        column->addWidget(catalogText(tr("Due ") + counted(*item.paymentPeriodDays, tr("day"), tr("days")) + tr(" after it’s issued"),
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted, this));
     container->addLayout(column, accessibilitySize ? 0 : 1);
     if (!accessibilitySize)

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "base/LeagueTimeZone.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
@@ -53,11 +54,6 @@ QWidget* startPlanSection(const QString& header, QWidget* parent, QVBoxLayout** 
     return section;
 }
 
-QTimeZone startPlanLeagueZone() {
-    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-    return berlin.isValid() ? berlin : QTimeZone::systemTimeZone();
-}
-
 } // namespace
 
 // --- StartMatchPlanChoiceRow
@@ -68,6 +64,11 @@ StartMatchPlanChoiceRow::StartMatchPlanChoiceRow(const QString& title, const std
     setMinimumHeight(44);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // A button asks for its whole one-line width as its least; a row's texts wrap instead,
+    // so the sheet never scrolls sideways nor cuts them.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
@@ -270,12 +271,15 @@ QString StartMatchPlanSheet::suggestionLine(const MatchPlan::OpponentSuggestion&
     if (suggestion.matchNumber)
         parts << QStringLiteral("Match ") + *suggestion.matchNumber;
     if (suggestion.startsAt.isValid())
-        parts << formatDateFields(suggestion.startsAt, "EEEdMMMjm", startPlanLeagueZone(), locale);
+        // In this computer's zone, as the calendar shows the match; named where the
+        // league's own zone would read another hour.
+        parts << formatDateFields(suggestion.startsAt, "EEEdMMMjm", leagueShownZone(), locale) +
+                     leagueZoneSuffix(suggestion.startsAt);
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 QString StartMatchPlanSheet::copyTitle(const MatchPlan::CopySource& source, const QLocale& locale) {
-    return QString::fromUtf8("Copy the plan from \u201c") + source.event.title + QString::fromUtf8("\u201d,") +
+    return QString::fromUtf8("Copy the plan from \u201c") + source.event.title + QString::fromUtf8("\u201d, ") +
            formatDateFields(source.event.date, "yMMMd", QTimeZone::systemTimeZone(), locale);
 }
 

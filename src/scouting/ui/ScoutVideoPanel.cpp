@@ -1,4 +1,5 @@
 #include "scouting/ui/ScoutVideoPanel.h"
+#include "base/Counted.h"
 
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
@@ -190,7 +191,11 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     connect(&video, &ScoutingVideo::associationChanged, this, [this] { renderUploadStatus(); });
     if (AppStore* store = video.store()) {
         connect(store, &AppStore::bootstrapChanged, this, [this] { followChanges(); });
-        connect(&store->matchVideos(), &MatchVideoStore::jobsChanged, this, [this] { renderUploadStatus(); });
+        connect(&store->matchVideos(), &MatchVideoStore::jobsChanged, this, [this] {
+            renderUploadStatus();
+            followUploads();
+        });
+        followUploads();
     }
     rebuildSpeedMenu();
     rebuildSourceMenu();
@@ -202,8 +207,6 @@ ScoutVideoPanel::~ScoutVideoPanel() {
         m_sheet->disconnect(this);
     if (m_chooser)
         m_chooser->disconnect(this);
-    if (m_video)
-        m_video->playback().engine().setVideoOutput(nullptr);
 }
 
 QString ScoutVideoPanel::speedText(double speed) {
@@ -215,7 +218,7 @@ QString ScoutVideoPanel::speedText(double speed) {
 QToolButton* ScoutVideoPanel::jump(double seconds) {
     const int whole = int(std::abs(seconds));
     const QString accessible = (seconds < 0 ? QStringLiteral("Back ") : QStringLiteral("Forward ")) +
-                               QString::number(whole) + QStringLiteral(" seconds");
+                               counted(whole, QStringLiteral("second"), QStringLiteral("seconds"));
     const QString text = (seconds < 0 ? QString(QChar(0x2212)) : QStringLiteral("+")) + QString::number(whole) + u's';
     auto* button = transportButton(text, accessible, this);
     button->setObjectName(QStringLiteral("scoutVideoJump") + (seconds < 0 ? QStringLiteral("Back") : QStringLiteral("Forward")) +
@@ -321,6 +324,34 @@ void ScoutVideoPanel::filesChosen(const QList<QUrl>& files) {
         m_tasks.keep(m_video->addCamera(local, m_eventID));
     else
         m_tasks.keep(m_video->openOriginals(local, m_originalOption, m_eventID));
+}
+
+void ScoutVideoPanel::followUploads() {
+    AppStore* store = m_video ? m_video->store() : nullptr;
+    if (!store)
+        return;
+    // What the availability notice reads ("still uploading") comes from the server's list,
+    // which the realtime channel does not announce for uploads: an upload of this event that
+    // ends or goes away here is the moment to read the list again.
+    std::map<QUuid, MatchVideoJob::Phase> phases;
+    for (const MatchVideoJob& job : store->matchVideos().jobs())
+        if (job.eventID == m_eventID)
+            phases[job.id] = job.phase;
+    bool ended = false;
+    for (const auto& [id, before] : m_uploadPhases) {
+        const auto now = phases.find(id);
+        const bool working = before != MatchVideoJob::Phase::ready && before != MatchVideoJob::Phase::failed;
+        ended = ended || now == phases.end() ||
+                (working && (now->second == MatchVideoJob::Phase::ready || now->second == MatchVideoJob::Phase::failed));
+    }
+    m_uploadPhases = std::move(phases);
+    if (!ended || !m_shown)
+        return; // a hidden panel reads the list when it is shown again
+    QPointer<ScoutVideoPanel> self(this);
+    m_appearance = TaskHandle([self](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            co_await self->appear();
+    });
 }
 
 std::optional<MatchVideoJob> ScoutVideoPanel::pendingJob() const {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <map>
 
 class BCButton;
 class QFileDialog;
@@ -59,6 +60,8 @@ private:
     void rebuildSourceMenu();
     void rebuildSpeedMenu();
     void renderUploadStatus();
+    // Reads the event's videos again when one of its uploads ends or goes away.
+    void followUploads();
     void reportModal();
     QToolButton* jump(double seconds);
     QCoro::Task<void> appear();
@@ -100,5 +103,6 @@ private:
     TaskHandle m_appearance;
     TaskHandle m_realtime;
     std::optional<QString> m_realtimeAccount;
+    std::map<QUuid, MatchVideoJob::Phase> m_uploadPhases; // this event's jobs, as last seen
     bool m_shown = false;
 };

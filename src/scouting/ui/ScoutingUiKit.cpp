@@ -266,6 +266,9 @@ void ScoutSegmented::addOption(const QString& label, int value) {
     auto* button = new QPushButton(label, this);
     button->setCheckable(true);
     button->setAutoExclusive(true);
+    // A choice, not a command: in a sheet it must never become the default button, which
+    // is drawn in the full tint and would outshine the chosen option.
+    button->setAutoDefault(false);
     layout()->addWidget(button);
     const int index = int(m_buttons.size());
     m_buttons.append(button);

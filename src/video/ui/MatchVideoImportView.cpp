@@ -2,6 +2,7 @@
 
 #include "base/JsonFiles.h"
 #include "api/OffMainThread.h"
+#include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCFileChooser.h"
 #include "design/BCTextLabel.h"
@@ -81,9 +82,17 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     content->addWidget(m_header);
 
     auto* jobs = new QWidget;
-    m_jobRows = new QVBoxLayout(jobs);
+    auto* jobsColumn = new QVBoxLayout(jobs);
+    jobsColumn->setContentsMargins(0, 0, 0, 0);
+    jobsColumn->setSpacing(12);
+    m_finishedLabel = importLabel(QStringLiteral("matchVideoImport-finished"), {}, BC::TextStyle::subheadline,
+                                  BC::Assets::primaryText, jobs);
+    m_finishedLabel->setWordWrap(true);
+    jobsColumn->addWidget(m_finishedLabel);
+    m_jobRows = new QVBoxLayout;
     m_jobRows->setContentsMargins(0, 0, 0, 0);
     m_jobRows->setSpacing(12);
+    jobsColumn->addLayout(m_jobRows);
     m_jobsSection = new StudioSection(QStringLiteral("Match videos"), {jobs});
     m_jobsSection->setObjectName(QStringLiteral("matchVideoImport-jobs"));
     content->addWidget(m_jobsSection);
@@ -136,6 +145,10 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
                                  [this] { m_tasks.keep(start()); });
     m_startButton->setObjectName(QStringLiteral("matchVideoImport-start"));
     addColumn->addWidget(m_startButton);
+    m_startHint = importLabel(QStringLiteral("matchVideoImport-startHint"), {}, BC::TextStyle::footnote,
+                              BC::Assets::secondaryText, add);
+    m_startHint->setWordWrap(true);
+    addColumn->addWidget(m_startHint);
     m_checking = importLabel(QStringLiteral("matchVideoImport-checking"), QStringLiteral("Checking free space…"),
                              BC::TextStyle::footnote, BC::Assets::secondaryText, add);
     addColumn->addWidget(m_checking);
@@ -184,6 +197,9 @@ void MatchVideoImportView::hideEvent(QHideEvent* event) {
         return;
     m_detailTask.cancel();
     cleanUp();
+    // The notes of finished uploads are for this visit of the screen.
+    m_finished.clear();
+    renderJobs();
 }
 
 void MatchVideoImportView::cleanUp() {
@@ -327,6 +343,20 @@ bool MatchVideoImportView::canStart() const {
     return !m_sources.isEmpty() && !m_camera->text().trimmed().isEmpty() && !m_starting && !m_loadingPhoto;
 }
 
+QString MatchVideoImportView::startHint() const {
+    if (m_starting || m_loadingPhoto)
+        return {};
+    const bool noFiles = m_sources.isEmpty();
+    const bool noCamera = m_camera->text().trimmed().isEmpty();
+    if (noFiles && noCamera)
+        return QStringLiteral("Add a video file and name the camera to prepare the upload.");
+    if (noFiles)
+        return QStringLiteral("Add a video file to prepare the upload.");
+    if (noCamera)
+        return QStringLiteral("Name the camera to prepare the upload.");
+    return {};
+}
+
 void MatchVideoImportView::chooseFiles() {
     openMatchVideoChooser(this, QStringLiteral("matchVideoImport-fileDialog"), QStringLiteral("Choose match video files"),
                           [](MatchVideoImportView& view, const QList<QUrl>& urls) { view.filesChosen(urls); });
@@ -392,6 +422,10 @@ void MatchVideoImportView::render() {
                                            QStringLiteral(" of ") + QString::number(m_loadingPhoto->count) +
                                            QStringLiteral(" from the Videos folder…"));
     m_startButton->setEnabled(canStart());
+    const QString hint = startHint();
+    m_startHint->setText(hint);
+    m_startHint->setVisible(!hint.isEmpty());
+    m_startButton->setAccessibleDescription(hint);
     m_checking->setVisible(m_starting);
     m_failureLabel->setVisible(m_failure.has_value());
     m_failureLabel->setText(m_failure.value_or(QString()));
@@ -439,8 +473,24 @@ void MatchVideoImportView::renderSources() {
 }
 
 void MatchVideoImportView::renderJobs() {
-    const QList<MatchVideoJob> jobs = m_store.matchVideos().jobs(m_eventID);
-    m_jobsSection->setVisible(!jobs.isEmpty());
+    const MatchVideoStore& videos = m_store.matchVideos();
+    const QList<MatchVideoJob> jobs = videos.jobs(m_eventID);
+    // A listed job that leaves the list as ready has finished its upload (the store then
+    // removes the local copy): the coach is told so instead of seeing its card vanish.
+    for (const auto& [id, row] : m_rows) {
+        bool listed = false;
+        for (const MatchVideoJob& job : jobs)
+            listed = listed || job.id == id;
+        const auto finished = videos.job(id);
+        if (!listed && finished && finished->phase == MatchVideoJob::Phase::ready) {
+            const QString note = finished->cameraLabel + QStringLiteral(" is ready for the team.");
+            m_finished << note;
+            BCAnnouncer::announce(note, this);
+        }
+    }
+    m_finishedLabel->setText(m_finished.join(u'\n'));
+    m_finishedLabel->setVisible(!m_finished.isEmpty());
+    m_jobsSection->setVisible(!jobs.isEmpty() || !m_finished.isEmpty());
     std::map<QUuid, MatchVideoJobRow*> kept;
     for (const MatchVideoJob& job : jobs) {
         MatchVideoJobRow* row = jobRow(job.id);
@@ -452,8 +502,10 @@ void MatchVideoImportView::renderJobs() {
         }
         kept[job.id] = row;
     }
-    for (auto& [id, gone] : m_rows)
+    for (auto& [id, gone] : m_rows) {
+        gone->hide(); // at once: its deletion waits for the event loop
         gone->deleteLater();
+    }
     m_rows = kept;
     // Store order.
     for (int i = 0; i < jobs.size(); ++i) {

@@ -46,6 +46,12 @@ public:
     const std::optional<PhotoLoad>& loadingPhoto() const { return m_loadingPhoto; }
     bool starting() const { return m_starting; }
     MatchVideoJobRow* jobRow(const QUuid& id) const;
+    // Why "Prepare and upload" cannot start yet (no file, no camera name); empty while it
+    // can, and while a load or a start shows its own progress.
+    QString startHint() const;
+    // The cameras whose upload finished while the screen was shown: their jobs leave the
+    // list once the team has the Review Copy, and each leaves this note instead.
+    const QStringList& finishedUploads() const { return m_finished; }
     CopyIn copyIn;
 
     // Adds picked files (picked twice: once), then puts the list in import order.
@@ -86,6 +92,8 @@ private:
     StudioSection* m_jobsSection;
     QVBoxLayout* m_jobRows;
     std::map<QUuid, MatchVideoJobRow*> m_rows;
+    QStringList m_finished;
+    BCTextLabel* m_finishedLabel;
     QWidget* m_sourceList;
     QVBoxLayout* m_sourceRows;
     BCTextLabel* m_emptyHint;
@@ -94,6 +102,7 @@ private:
     QLineEdit* m_camera;
     QComboBox* m_quality;
     BCButton* m_startButton;
+    BCTextLabel* m_startHint;
     BCTextLabel* m_checking;
     BCTextLabel* m_failureLabel;
     TaskHandle m_photoTask;

@@ -2,6 +2,8 @@
 // row, matchdays and their order and date, zones, the race note, a team's matches, the
 // labels; and the league date texts and the link sheet's search.
 #include "club/leagues/LeagueDates.h"
+#include "base/DateFieldFormat.h"
+#include "support/ScopedSystemZone.h"
 #include "club/leagues/LeagueSearch.h"
 #include "club/leagues/TeamLeague.h"
 
@@ -249,7 +251,8 @@ TEST(TeamLeagueRules, ATeamsMatchesAndTheGapToTheOwnTeam) {
     EXPECT_EQ(league.match("own", "a")->id, "future") << "the order of the teams matters";
 }
 
-TEST(LeagueDates, RelativeDaysCountInTheLeaguesZone) {
+TEST(LeagueDates, RelativeDaysCountInThisComputersZone) {
+    const testsupport::ScopedSystemZone computer("Europe/Berlin");
     const QTimeZone berlin("Europe/Berlin");
     const QDateTime now(QDate(2026, 12, 1), QTime(23, 30), QTimeZone("Europe/London")); // 00:30 on the 2nd in Berlin
     EXPECT_EQ(leagueRelativeDayText(QDateTime(QDate(2026, 12, 2), QTime(19, 0), berlin), now), "Today");
@@ -268,7 +271,41 @@ TEST(LeagueDates, RelativeDaysCountInTheLeaguesZone) {
     EXPECT_EQ(leagueLongDateText(fixture, english), "Saturday, 5 December");
     fixture.hasTime = true;
     EXPECT_EQ(leagueLongDateText(fixture, english), "Saturday, 5 December at 18:30");
-    EXPECT_EQ(leagueTimeText(fixture.startsAt.toUTC(), english), "18:30") << "shown in the league's zone";
+    EXPECT_EQ(leagueTimeText(fixture.startsAt.toUTC(), english), "18:30") << "in this computer's zone";
+}
+
+// One instant reads the same as on the calendar: in this computer's zone, named where the
+// league's own zone (Berlin) would read another hour.
+TEST(LeagueDates, TimesShowInThisComputersZoneAndNameItWhereTheLeaguesDiffers) {
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const QDateTime kickoff(QDate(2027, 1, 2), QTime(16, 0), Qt::UTC);    // 17:00 in Berlin
+    const QDateTime lateKickoff(QDate(2027, 1, 2), QTime(23, 30), Qt::UTC); // the 3rd in Berlin
+    const QDateTime now(QDate(2027, 1, 2), QTime(22, 0), Qt::UTC);
+    struct Case {
+        const char* zone;
+        QString time;
+        QString longDate;
+        QString lateDay;
+        QString lateRelative;
+    };
+    const Case cases[] = {
+        {"UTC", "16:00 UTC", "Saturday, 2 January at 16:00 UTC", "Sat, 2 Jan", "Today"},
+        {"Europe/Berlin", "17:00", "Saturday, 2 January at 17:00", "Sun, 3 Jan", "Tomorrow"},
+        {"America/New_York", "11:00 EST", "Saturday, 2 January at 11:00 EST", "Sat, 2 Jan", "Today"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::ScopedSystemZone computer(c.zone);
+        EXPECT_EQ(leagueTimeText(kickoff, english), c.time);
+        EXPECT_TRUE(leagueTimeText(kickoff, english).startsWith(shortTimeText(kickoff, english)))
+            << "the calendar's hour";
+        TeamLeague::Fixture fixture;
+        fixture.startsAt = kickoff;
+        fixture.hasTime = true;
+        EXPECT_EQ(leagueLongDateText(fixture, english), c.longDate);
+        EXPECT_EQ(leagueDayText(lateKickoff, english), c.lateDay);
+        EXPECT_EQ(leagueRelativeDayText(lateKickoff, now), c.lateRelative);
+    }
 }
 
 TEST(LeagueSearch, TermsMatchAnyFieldIgnoringCaseAndAccents) {

@@ -75,12 +75,12 @@ TEST(ScoutEvidenceFiguresTest, AttackFiguresAndLines) {
     serving.serves = 1;
     serving.aces = 1;
     serving.serveErrors = 1;
-    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serves, 1 ace, 1 error");
+    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serve, 1 ace, 1 error");
     serving.aces = 2;
     serving.serveErrors = 0;
     serving.receptions = 5;
     serving.positiveReceptions = 3;
-    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serves, 2 aces, 0 errors · 3 of 5 receptions positive");
+    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serve, 2 aces, 0 errors · 3 of 5 receptions positive");
     EXPECT_EQ(scoutevidence::serveReceiveLine(Player{}), "");
     EXPECT_EQ(scoutevidence::unreadableText(1), "1 imported scout couldn’t tell which side was yours.");
     EXPECT_EQ(scoutevidence::unreadableText(2), "2 imported scouts couldn’t tell which side was yours.");
@@ -589,3 +589,20 @@ TEST_F(DesktopMatchScreens, MyMatchesOpensTheFirstMatchAndAClearedSelectionSaysS
 }
 
 } // namespace
+TEST_F(DesktopMatchScreens, TheNoPlanStateStaysOneGroupInTheMiddle) {
+    signIn();
+    auto* editor = new DesktopMatchPlanView(*store, "m2", {}, &host);
+    editor->resize(900, 800);
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::noPlan; }));
+    settle();
+    auto* empty = find<BCEmptyState>(editor, "matchPlanEmpty");
+    ASSERT_GT(empty->height(), 600);
+    QRect group;
+    for (QWidget* part : empty->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (part->isVisibleTo(empty))
+            group |= part->geometry();
+    // Symbol, title, text and button together take a small part of the height, around its middle.
+    EXPECT_LT(group.height(), empty->height() / 3) << group.height();
+    EXPECT_LE(std::abs(group.center().y() - empty->rect().center().y()), 24) << group.center().y();
+}

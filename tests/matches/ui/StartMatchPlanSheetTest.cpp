@@ -1,6 +1,8 @@
 // The sheet that starts a match plan, offscreen against the in-memory transport: what it
 // offers, what it prefills, what Start sends, and how it ends.
 #include "../../store/StoreFixture.h"
+#include "base/DateFieldFormat.h"
+#include "support/ScopedSystemZone.h"
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCAccessible.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace storetest;
 using testsupport::await;
@@ -169,17 +173,31 @@ TEST_F(StartSheetTest, TheSuggestionPicksItsRowAndDecidesWhatStartSends) {
     }
 }
 
-TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartInTheLeaguesZone) {
+TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartAsTheCalendarShowsIt) {
     MatchPlan::OpponentSuggestion suggestion;
     suggestion.opponent.name = "Owls";
     suggestion.matchNumber = "12";
     suggestion.startsAt = QDateTime(QDate(2026, 3, 7), QTime(17, 0), Qt::UTC);
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    const QString line = StartMatchPlanSheet::suggestionLine(suggestion, english);
-    EXPECT_TRUE(line.startsWith(QString::fromUtf8("Owls · Match 12 · Sat"))) << line.toStdString();
-    EXPECT_TRUE(line.contains("18:00")) << "17:00 UTC is 18:00 in Berlin: " << line.toStdString();
+    // In this computer's zone; where the league's (Berlin) would read another hour, named.
+    const std::pair<const char*, const char*> zones[] = {{"UTC", "17:00 UTC"}, {"Europe/Berlin", "18:00"}};
+    for (const auto& [zone, time] : zones) {
+        SCOPED_TRACE(zone);
+        const testsupport::ScopedSystemZone computer(zone);
+        const QString line = StartMatchPlanSheet::suggestionLine(suggestion, english);
+        EXPECT_TRUE(line.startsWith(QString::fromUtf8("Owls · Match 12 · Sat"))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QString::fromLatin1(time))) << line.toStdString();
+    }
     suggestion.matchNumber.reset();
     EXPECT_FALSE(StartMatchPlanSheet::suggestionLine(suggestion, english).contains("Match"));
+
+    // The sheet itself, on a computer in UTC.
+    const testsupport::ScopedSystemZone computer("UTC");
+    this->suggestion = [](const HTTPRequest&) { return FakeReply::json(200, suggestionJson(opponentJson("o1", "Falcons"))); };
+    auto sheet = openSheet();
+    const QString calendar = shortTimeText(QDateTime(QDate(2026, 3, 7), QTime(17, 0), Qt::UTC));
+    EXPECT_TRUE(text(sheet.get(), "matchPlanSuggestionLine").endsWith(calendar + " UTC"))
+        << text(sheet.get(), "matchPlanSuggestionLine").toStdString();
 }
 
 TEST_F(StartSheetTest, PrefillLeavesANumberTypedWhileLoadingAndFillsNothingWithoutOne) {
@@ -241,9 +259,8 @@ TEST_F(StartSheetTest, StartFromIsOfferedForAKnownOpponentWithAnEarlierPlan) {
     ASSERT_TRUE(shown(sheet.get(), "matchPlanStartFrom"));
     auto* copy = find<QAbstractButton>(sheet.get(), "matchPlanCopy");
     const QString title = copy->accessibleName();
-    EXPECT_TRUE(title.startsWith(QString::fromUtf8("Copy the plan from “U18 vs. Falcons”,")) && title.contains("2026") &&
-                !title.contains(QString::fromUtf8("”, ")))
-        << "the date follows the comma without a space: " << title.toStdString();
+    EXPECT_TRUE(title.startsWith(QString::fromUtf8("Copy the plan from “U18 vs. Falcons”, ")) && title.contains("2026"))
+        << "a space parts the comma and the date: " << title.toStdString();
     EXPECT_EQ(copy->accessibleDescription(),
               QString::fromUtf8("Sections and player cards carry over (it was never shared). Your changes won’t touch the earlier plan."));
     EXPECT_TRUE(BCAccessible::isSelected(copy));
@@ -395,3 +412,21 @@ TEST_F(StartSheetTest, CancelClosesAtOnceAndSendsNothing) {
 }
 
 } // namespace
+TEST_F(StartSheetTest, AtItsLeastSizeTheSheetWrapsItsTextsInsteadOfScrollingSideways) {
+    suggestion = [](const HTTPRequest&) { return FakeReply::json(200, suggestionJson(opponentJson("o1", "Falcons"))); };
+    auto sheet = openSheet();
+    sheet->resize(480, 560); // the frame the match plans screen gives it
+    settle();
+    ASSERT_TRUE(shown(sheet.get(), "matchPlanStartFrom"));
+    auto* scroll = sheet->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    QWidget* viewport = scroll->viewport();
+    for (auto* label : scroll->widget()->findChildren<BCTextLabel*>()) {
+        if (!label->isVisibleTo(sheet.get()) || label->text().isEmpty())
+            continue;
+        const int right = label->mapTo(viewport, QPoint(label->width(), 0)).x();
+        EXPECT_LE(right, viewport->width()) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "cut: " << label->text().toStdString();
+    }
+}

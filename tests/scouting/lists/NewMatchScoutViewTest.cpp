@@ -1,6 +1,7 @@
 // The new-scout sheet: who can play (members and the event's guests, tagged), the
 // number fields, and a refusal that keeps the sheet open.
 #include "ScoutListViewFixture.h"
+#include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
@@ -68,6 +69,25 @@ TEST_F(NewMatchScoutViewTest, RefusesTooFewNumbersAndKeepsTheSheetOpen) {
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(created->record.roster.size(), 6);
     EXPECT_EQ(created->record.awayName, "Ridge Hawks");
+}
+
+TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
+    showSheet();
+    // The smallest sheet: the list of who can play reaches below the fold.
+    sheet->resize(sheet->minimumSize());
+    testsupport::ui::settle();
+    const QList<QWidget*> numbers = findAll(sheet.get(), "scoutCandidateNumber");
+    qobject_cast<QLineEdit*>(numbers[6])->setText("2");
+    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
+    testsupport::ui::settle();
+    EXPECT_FALSE(created);
+    auto* failure = find<BCTextLabel>(sheet.get(), "scoutNewFailure");
+    EXPECT_EQ(failure->text(), "Two players wear #2.");
+    // Shown whole, without scrolling, and focused.
+    EXPECT_EQ(failure->visibleRegion().boundingRect(), failure->rect());
+    EXPECT_TRUE(failure->hasFocus());
+    EXPECT_EQ(failure->accessibleName(), "Two players wear #2.");
+    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Two players wear #2."));
 }
 
 } // namespace

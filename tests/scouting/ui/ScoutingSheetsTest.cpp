@@ -194,6 +194,44 @@ TEST_F(ScoutingScreenTest, SetSetupPrefillsFromTheLastSetsStart) {
     }
 }
 
+TEST_F(ScoutingScreenTest, SetSetupDrawsOnlyTheChosenFirstServerAsChosen) {
+    // Set 2 suggests the side that received first in set 1; a click chooses the other.
+    struct Case {
+        const char* name;
+        bool click; // choose our own team instead of the suggestion
+        int chosen; // index of the option that must look chosen
+    };
+    const Case cases[] = {{"the opponent, as suggested", false, 1}, {"our team, clicked", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ws = started({11, 12, 13, 14, 15, 16});
+        ws->endSet(ScoutSide::home);
+        show(std::move(ws));
+        auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+        ASSERT_TRUE(sheet);
+        auto* server = find<ScoutSegmented>(sheet, "scoutFirstServer");
+        if (c.click)
+            QTest::mouseClick(server->option(0), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(server->value(), int(c.click ? ScoutSide::home : ScoutSide::away));
+        const auto saturation = [](QAbstractButton* option) {
+            // A flat part of the fill, beside the centred title.
+            const QImage image = option->grab().toImage();
+            return image.pixelColor(image.width() / 8, image.height() / 2).hsvSaturation();
+        };
+        QAbstractButton* chosen = server->option(c.chosen);
+        QAbstractButton* other = server->option(1 - c.chosen);
+        EXPECT_TRUE(chosen->isChecked());
+        EXPECT_FALSE(other->isChecked());
+        // A choice is never the sheet's default command, which is drawn in the full tint.
+        for (int i = 0; i < server->count(); ++i)
+            EXPECT_FALSE(qobject_cast<QPushButton*>(server->option(i))->isDefault()) << i;
+        EXPECT_GT(saturation(chosen), saturation(other))
+            << "the option not chosen stands out more than the chosen one";
+        window.reset();
+    }
+}
+
 TEST_F(ScoutingScreenTest, SetSetupShowsARefusalAndStaysOpen) {
     auto ws = open(newDraft());
     show(std::move(ws));

@@ -9,6 +9,7 @@
 #include "../../base/CodingTestSupport.h"
 #include "../../store/StoreFixture.h"
 #include "design/BCAlert.h"
+#include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
@@ -409,6 +410,82 @@ TEST_F(MatchVideoScreensTest, ImportListsTheEventsJobsAsRows) {
     EXPECT_EQ(find<QLabel>(row, "matchVideoJob-title")->text(), "Paused");
 }
 
+TEST_F(MatchVideoScreensTest, ImportSaysWhyItCannotStartYet) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("GX010001.MP4"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    struct Case {
+        bool file;
+        QString camera;
+        QString hint; // empty: none shows, and the start is open
+    };
+    const Case cases[] = {
+        {false, "", "Add a video file and name the camera to prepare the upload."},
+        {true, "  ", "Name the camera to prepare the upload."},
+        {false, "Baseline", "Add a video file to prepare the upload."},
+        {true, "Baseline", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        MatchVideoImportView view(*store, "ev1");
+        view.show();
+        if (c.file)
+            view.filesChosen({QUrl::fromLocalFile(f.fileName())});
+        find<QLineEdit>(&view, "matchVideoImport-camera")->setText(c.camera);
+        settle();
+        auto* start = find<BCButton>(&view, "matchVideoImport-start");
+        auto* hint = find<QLabel>(&view, "matchVideoImport-startHint");
+        EXPECT_EQ(start->isEnabled(), c.hint.isEmpty());
+        EXPECT_EQ(hint->isVisibleTo(&view), !c.hint.isEmpty());
+        EXPECT_EQ(hint->text(), c.hint);
+        EXPECT_EQ(start->accessibleDescription(), c.hint);
+    }
+}
+
+TEST_F(MatchVideoScreensTest, ImportConfirmsAnUploadThatFinishes) {
+    MatchVideoJob uploading = job(P::paused);
+    store->matchVideos().saveJob(uploading);
+    MatchVideoJob stays = job(P::paused);
+    stays.cameraLabel = "Endline";
+    store->matchVideos().saveJob(stays);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    MatchVideoImportView view(*store, "ev1");
+    view.show();
+    settle();
+    ASSERT_NE(view.jobRow(uploading.id), nullptr);
+    auto* finished = find<QLabel>(&view, "matchVideoImport-finished");
+    EXPECT_FALSE(finished->isVisibleTo(&view));
+
+    // The upload ends: the store removes the local copy, so the job leaves the event's list.
+    store->matchVideos().updateJob(uploading.id, false, [](MatchVideoJob& j) { j.phase = P::uploading; });
+    store->matchVideos().markReady(uploading.id, std::nullopt);
+    settle();
+    ASSERT_TRUE(store->matchVideos().job(uploading.id)->localCopyRemoved.value_or(false));
+    EXPECT_EQ(view.jobRow(uploading.id), nullptr);
+    EXPECT_NE(view.jobRow(stays.id), nullptr);
+    int shownRows = 0;
+    for (auto* row : view.findChildren<MatchVideoJobRow*>())
+        shownRows += row->isVisibleTo(&view) ? 1 : 0;
+    EXPECT_EQ(shownRows, 1) << "the finished job's card is gone";
+    EXPECT_TRUE(finished->isVisibleTo(&view));
+    EXPECT_EQ(finished->text(), "Baseline is ready for the team.");
+    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Baseline is ready for the team."));
+
+    // A deleted job is no finished upload.
+    await(store->matchVideos().deleteJob(stays.id));
+    settle();
+    EXPECT_EQ(finished->text(), "Baseline is ready for the team.");
+    EXPECT_FALSE(find<QWidget>(&view, "matchVideoImport-jobs")->isHidden());
+
+    // Leaving the screen ends the note.
+    view.hide();
+    view.show();
+    settle();
+    EXPECT_FALSE(finished->isVisibleTo(&view));
+    EXPECT_TRUE(find<QWidget>(&view, "matchVideoImport-jobs")->isHidden());
+}
+
 // ---- Scout video panel -------------------------------------------------------------------
 
 class ScoutVideoPanelTest : public MatchVideoScreensTest {
@@ -697,6 +774,38 @@ TEST_F(ScoutVideoPanelTest, LinkedLocalJobShowsItsUploadStripAndSheet) {
     model->setAssociation({QUuid::createUuid(), std::nullopt});
     settle();
     EXPECT_FALSE(panel->uploadStatus());
+}
+
+TEST_F(ScoutVideoPanelTest, TheStillUploadingNoticeGoesWhenTheUploadEnds) {
+    // The realtime channel announces no upload: the end of the job here is what tells.
+    QString status = "UPLOADING";
+    transport->on("GET", kApi + "events/ev1/match-videos", [&status](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonArray{QJsonObject{{"id", "v-job"}, {"eventId", "ev1"}, {"status", status},
+                                                           {"sizeBytes", 1000}, {"cameraLabel", "Baseline"},
+                                                           {"createdAt", "2026-03-01T10:00:00Z"}}});
+    });
+    MatchVideoJob upload = job(P::paused);
+    upload.videoID = QString("v-job");
+    store->matchVideos().saveJob(upload);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    store->matchVideos().updateJob(upload.id, false, [](MatchVideoJob& j) { j.phase = P::uploading; });
+    model->setAssociation({upload.id, std::nullopt});
+    panel->hide();
+    panel->show(); // shown again: the list is read
+    auto* notice = find<QLabel>(panel.get(), "scoutVideoAvailability");
+    ASSERT_TRUE(testsupport::ui::waitFor([&] {
+        settle();
+        return notice->isVisibleTo(panel.get());
+    }));
+    EXPECT_EQ(notice->text(), "Your linked Review Copy is still uploading. Continue scouting without video.");
+
+    status = "READY";
+    store->matchVideos().markReady(upload.id, std::nullopt);
+    EXPECT_TRUE(testsupport::ui::waitFor([&] {
+        settle();
+        return !notice->isVisibleTo(panel.get());
+    })) << notice->text().toStdString();
 }
 
 TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {

@@ -19,6 +19,14 @@ public:
     virtual void leavePool(const QString& teamId, const QString& guestId) = 0;
 };
 
+// The club's referee register, kept by the club area: a deleted account's licences leave
+// it, and the duties they held are open again.
+class RefereeRegister {
+public:
+    virtual ~RefereeRegister() = default;
+    virtual void forgetHolder(const QString& accountId) = 0;
+};
+
 std::unique_ptr<Area> makeAccountArea();
 std::unique_ptr<Area> makeEventsArea();
 std::unique_ptr<Area> makeResponsesArea();

@@ -193,7 +193,7 @@ QList<QList<DesktopResultsGrid::Cell>> DesktopResultsGrid::cells(const TeamLeagu
                 cell.fill = homeWon ? Cell::Fill::won : Cell::Fill::lost;
                 cell.bold = ownMatch || onSelectedLine;
             } else {
-                cell.text = formatDateFields(match->startsAt, "dMM", leagueTimeZone(), QLocale());
+                cell.text = formatDateFields(match->startsAt, "dMM", leagueShownZone(), QLocale());
                 cell.fill = Cell::Fill::open;
             }
             cell.border = highlighted ? Cell::Border::highlight : onSelectedLine ? Cell::Border::selection : Cell::Border::none;

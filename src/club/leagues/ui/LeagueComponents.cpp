@@ -205,7 +205,7 @@ QString LeagueFixtureRow::spokenLabel(const TeamLeague::Fixture& fixture) {
 LeagueFixtureRow::LeagueFixtureRow(const TeamLeague::Fixture& fixture, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("league-fixture-") + fixture.id);
     auto* row = leagueComponentsRow(this, Qt::AlignVCenter);
-    row->addWidget(new BCDateTile(fixture.startsAt, leagueTimeZone(), BCDateTile::Tone::quiet, BCDateTile::Size::compact),
+    row->addWidget(new BCDateTile(fixture.startsAt, leagueShownZone(), BCDateTile::Tone::quiet, BCDateTile::Size::compact),
                    0, Qt::AlignVCenter);
     auto* texts = leagueComponentsColumn();
     texts->addWidget(LeagueUI::text(fixture.opponent.name, BC::Typography::headline, BC::Colors::ink));

@@ -425,7 +425,7 @@ QWidget* leagueSheetFixtureRow(const TeamLeague::Match& match, const TeamLeague:
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
-    layout->addWidget(new BCDateTile(side.startsAt, leagueTimeZone(), BCDateTile::Tone::quiet, BCDateTile::Size::compact),
+    layout->addWidget(new BCDateTile(side.startsAt, leagueShownZone(), BCDateTile::Tone::quiet, BCDateTile::Size::compact),
                       0, Qt::AlignVCenter);
     auto* texts = leagueResultsStack(2);
     auto* nameRow = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "base/PercentEncoding.h"
 #include "api/contracts/MemberContracts.h"
+#include "design/BCAnnouncer.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/NewScoutDraft.h"
@@ -120,11 +121,18 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
         QStringLiteral("Who can play"),
         QStringLiteral("Players without a number stay out of this scout. Numbers can be 0 to 99, each used once."),
         m_rows, form));
-    m_failureLine = scoutlists::failureLine(QStringLiteral("scoutNewFailure"), form);
-    column->addWidget(m_failureLine);
     column->addStretch(1);
     scroll->setWidget(form);
-    setContent(scroll);
+    // A refusal stands above the scrolled form, under the bar with Create, where the person
+    // who pressed it looks, however far down the list of players reaches.
+    auto* body = new QWidget;
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_failureLine = scoutlists::failureLine(QStringLiteral("scoutNewFailure"), body);
+    m_failureLine->setFocusPolicy(Qt::TabFocus);
+    stack->addWidget(m_failureLine);
+    stack->addWidget(scroll, 1);
+    setContent(body);
 
     BCButton* createButton = setConfirm(QStringLiteral("Create"), [this] { create(); });
     createButton->setObjectName(QStringLiteral("scoutCreate"));
@@ -255,6 +263,10 @@ void NewMatchScoutView::create() {
     } catch (const scoutlists::NewScoutFailure& failure) {
         m_failure = failure.text;
         m_failureLine->setText(failure.text);
+        m_failureLine->setAccessibleName(failure.text);
         m_failureLine->show();
+        // Focus on the refusal, so that a keyboard or a screen reader meets it too.
+        m_failureLine->setFocus(Qt::OtherFocusReason);
+        BCAnnouncer::announce(failure.text, this);
     }
 }

@@ -95,7 +95,7 @@ TEST(DesktopResultsGrid, CellsFollowResultsHighlightAndSelection) {
     // c–a: unplayed on the highlighted matchday.
     EXPECT_EQ(cells[2][0].fill, Cell::Fill::open);
     EXPECT_EQ(cells[2][0].border, Cell::Border::highlight);
-    EXPECT_EQ(cells[2][0].text, formatDateFields(kDesktopNow.addDays(4), "dMM", leagueTimeZone(), QLocale()));
+    EXPECT_EQ(cells[2][0].text, formatDateFields(kDesktopNow.addDays(4), "dMM", leagueShownZone(), QLocale()));
 
     // A selection dims what is off its lines, except the highlighted matchday.
     cells = DesktopResultsGrid::cells(league, QString("c"), 2);

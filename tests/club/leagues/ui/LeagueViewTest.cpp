@@ -1,6 +1,8 @@
 // The league screen offscreen, by identifier: its six displays, the ready league's sections,
 // the matchday stepper across a reload, the team sheet, the options menu, the unlink and the
 // link sheet with its search, steps and failures.
+#include "base/DateFieldFormat.h"
+#include "support/ScopedSystemZone.h"
 #include "../../../store/StoreFixture.h"
 #include "support/ui/ViewFixture.h"
 
@@ -274,6 +276,23 @@ TEST_F(LeagueViewTest, TheChosenMatchdaySurvivesAReload) {
     settle();
     EXPECT_EQ(title(), "Matchday 3");
     EXPECT_FALSE(view->chosenMatchday());
+}
+
+TEST_F(LeagueViewTest, TheNextMatchReadsTheCalendarsHourAndNamesTheZoneWhereTheLeaguesDiffers) {
+    // This computer runs in UTC (an hour behind the league's Berlin in winter), then in Berlin.
+    for (const bool inBerlin : {false, true}) {
+        SCOPED_TRACE(inBerlin);
+        const testsupport::ScopedSystemZone computer(inBerlin ? "Europe/Berlin" : "UTC");
+        show();
+        ASSERT_TRUE(waitFor([&] { settle(); return visible("league-next-match"); }));
+        const TeamLeague league = *store->league();
+        const QDateTime kickoff = league.upcoming.first().startsAt;
+        const QString calendar = shortTimeText(kickoff);
+        EXPECT_EQ(find<BCTextLabel>(view, "league-next-match-time")->text(),
+                  inBerlin ? calendar : calendar + QStringLiteral(" UTC"));
+        delete view;
+        view = nullptr;
+    }
 }
 
 TEST_F(LeagueViewTest, TheOwnMatchLeadsItsMatchdayAndTheCardSaysWhatItMeans) {

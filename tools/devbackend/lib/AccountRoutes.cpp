@@ -76,7 +76,11 @@ public:
                 return DevBackend::error(409, QStringLiteral("OnboardingRequired"));
             APIContracts::Bootstrap boot;
             boot.user = world.account(call.accountID);
-            boot.organization = world.organization;
+            // The club only for its own people: a team of its own is in none.
+            const bool inClub = std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* t) { return t->inClub(); });
+            const DemoPerson* person = world.person(call.accountID);
+            if (inClub || (person && person->role == u"ADMIN"))
+                boot.organization = world.organization;
             for (const DemoTeam* team : teams)
                 boot.teams.append(world.teamFor(*team, call.accountID));
             if (!boot.teams.isEmpty())
@@ -122,6 +126,7 @@ public:
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             person->isCoach = true;
             DemoTeam team{b->newID(QStringLiteral("team")), body->teamName.trimmed(), {}};
+            team.outsideClub = true;
             TeamMember coach;
             coach.id = team.id + QStringLiteral("-") + person->id;
             coach.userId = person->id;
@@ -131,7 +136,7 @@ public:
                                               person->emailVerified};
             team.members.append(coach);
             world.teams.append(team);
-            return DevBackend::reply(OnboardingCreated{world.organization.id, team.id});
+            return DevBackend::reply(OnboardingCreated{QString(), team.id});
         });
 
         backend.on("GET", "account/locale", [b](Call& call) {

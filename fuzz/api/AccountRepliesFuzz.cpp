@@ -5,8 +5,7 @@
 // language preferences, a notification's route, the first team's creation and a push
 // registration. The first byte picks the reply, the rest is the body. A DecodeError (or the
 // APIError of an error reply) is fine; anything else is a bug, and what decodes writes again
-// and reads. Replies the client reads through a small wrapper of its own are mirrored here,
-// field for field.
+// and reads. Each reply is the client's own type.
 #include "../FuzzRoundTrip.h"
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
@@ -16,72 +15,13 @@
 #include "api/SupabaseAuth.h"
 #include "api/WebSignIn.h"
 #include "api/contracts/Account.h"
+#include "api/contracts/AccountReplies.h"
 #include "api/contracts/AccountDeletionSummary.h"
 #include "api/contracts/RequestBodies.h"
 #include "records/PlayerQR.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-struct AccountReplyUser {
-    Account user;
-    static constexpr auto coding = coding::fields(coding::field("user", &AccountReplyUser::user));
-};
-struct AccountReplyUserID {
-    struct User {
-        QString id;
-        static constexpr auto coding = coding::fields(coding::field("id", &User::id));
-    };
-    User user;
-    static constexpr auto coding = coding::fields(coding::field("user", &AccountReplyUserID::user));
-};
-struct AccountReplyRequested {
-    QString pendingEmail;
-    static constexpr auto coding = coding::fields(coding::field("pendingEmail", &AccountReplyRequested::pendingEmail));
-};
-struct AccountReplyVerified {
-    struct Tokens {
-        QString accessToken;
-        QString refreshToken;
-        static constexpr auto coding = coding::fields(coding::field("accessToken", &Tokens::accessToken),
-                                                      coding::field("refreshToken", &Tokens::refreshToken));
-    };
-    Tokens tokens;
-    static constexpr auto coding = coding::fields(coding::field("tokens", &AccountReplyVerified::tokens));
-};
-struct AccountReplyEmail {
-    QString email;
-    static constexpr auto coding = coding::fields(coding::field("email", &AccountReplyEmail::email));
-};
-struct AccountReplyFeed {
-    QString path;
-    static constexpr auto coding = coding::fields(coding::field("path", &AccountReplyFeed::path));
-};
-// "auth/me" as the store reads it: only the e-mail address.
-struct AccountReplyIdentity {
-    struct User {
-        std::optional<QString> email;
-        static constexpr auto coding = coding::fields(coding::field("email", &User::email));
-    };
-    User user;
-    static constexpr auto coding = coding::fields(coding::field("user", &AccountReplyIdentity::user));
-};
-
-// The answers of creating the first team and of registering for push notifications.
-struct AccountReplyCreated {
-    QString organizationId;
-    QString teamId;
-    static constexpr auto coding = coding::fields(coding::field("organizationId", &AccountReplyCreated::organizationId),
-                                                  coding::field("teamId", &AccountReplyCreated::teamId));
-};
-struct AccountReplyRegistration {
-    bool registered = false;
-    static constexpr auto coding = coding::fields(coding::field("registered", &AccountReplyRegistration::registered));
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -95,25 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::roundTrip<PlayerQRLanding>(body);
         break;
     case 2:
-        fuzzsupport::roundTrip<AccountReplyUser>(body); // a QR claim, a takeover, the bootstrap's account
+        fuzzsupport::roundTrip<AccountReplies::WithAccount>(body); // a QR claim, a takeover, the bootstrap's account
         break;
     case 3:
-        fuzzsupport::roundTrip<AccountReplyUserID>(body); // a claim link, "auth/me" of the session check
+        fuzzsupport::roundTrip<AccountReplies::Identified>(body); // a claim link, "auth/me" of the session check
         break;
     case 4:
-        fuzzsupport::roundTrip<AccountReplyRequested>(body);
+        fuzzsupport::roundTrip<AccountReplies::EmailRequested>(body);
         break;
     case 5:
-        fuzzsupport::roundTrip<AccountReplyVerified>(body);
+        fuzzsupport::roundTrip<AccountReplies::EmailVerified>(body);
         break;
     case 6:
-        fuzzsupport::roundTrip<AccountReplyEmail>(body);
+        fuzzsupport::roundTrip<AccountReplies::Email>(body);
         break;
     case 7:
-        fuzzsupport::roundTrip<AccountReplyFeed>(body);
+        fuzzsupport::roundTrip<AccountReplies::CalendarFeed>(body);
         break;
     case 8:
-        fuzzsupport::roundTrip<AccountReplyIdentity>(body);
+        fuzzsupport::roundTrip<AccountReplies::Identity>(body);
         break;
     case 9: {
         SessionTokens tokens;
@@ -166,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::roundTrip<PendingPlayerQRClaim>(body);
         break;
     case 20:
-        fuzzsupport::roundTrip<AccountReplyCreated>(body);
+        fuzzsupport::roundTrip<AccountReplies::TeamCreated>(body);
         break;
     default:
-        fuzzsupport::roundTrip<AccountReplyRegistration>(body);
+        fuzzsupport::roundTrip<AccountReplies::PushRegistration>(body);
         break;
     }
     return 0;

@@ -1,11 +1,12 @@
 // Hostile bytes into the replies of an event's writes and of its side lists: the changed
 // event, positions and hall move, groups and their candidates, Team Points, match ratings,
-// attendance, predefined guests, sessions and the hall-move options. The first byte picks the
+// attendance, predefined guests, sessions, the hall-move options and a saved response. The first byte picks the
 // reply, the rest is the body. A DecodeError is fine; anything else is a bug, and what
 // decodes writes again and reads.
 #include "../FuzzRoundTrip.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/EventContracts.h"
+#include "api/contracts/Mutation.h"
 #include "api/contracts/PredefinedGuest.h"
 #include "api/contracts/Sessions.h"
 #include "api/contracts/TeamPointContracts.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     using namespace APIContracts;
-    switch (data[0] % 14) {
+    switch (data[0] % 15) {
     case 0:
         fuzzsupport::roundTrip<EventMutation>(body);
         break;
@@ -71,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 12:
         fuzzsupport::roundTrip<Sessions>(body);
         break;
-    default:
+    case 13:
         fuzzsupport::roundTrip<HallMoveOptions>(body);
+        break;
+    default:
+        fuzzsupport::roundTrip<Mutation>(body); // a saved response
         break;
     }
     return 0;

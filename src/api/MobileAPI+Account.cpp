@@ -1,45 +1,8 @@
 #include "api/MobileAPI.h"
 #include "api/contracts/Account.h"
+#include "api/contracts/AccountReplies.h"
 
 namespace {
-
-struct Feed {
-    QString path;
-    static constexpr auto coding = coding::fields(coding::field("path", &Feed::path));
-};
-struct Requested {
-    QString pendingEmail;
-    static constexpr auto coding = coding::fields(coding::field("pendingEmail", &Requested::pendingEmail));
-};
-struct VerifiedTokens {
-    QString accessToken;
-    QString refreshToken;
-    static constexpr auto coding =
-        coding::fields(coding::field("accessToken", &VerifiedTokens::accessToken),
-                       coding::field("refreshToken", &VerifiedTokens::refreshToken));
-};
-struct Verified {
-    VerifiedTokens tokens;
-    static constexpr auto coding = coding::fields(coding::field("tokens", &Verified::tokens));
-};
-struct EmailReply {
-    QString email;
-    static constexpr auto coding = coding::fields(coding::field("email", &EmailReply::email));
-};
-struct UserId {
-    QString id;
-    static constexpr auto coding = coding::fields(coding::field("id", &UserId::id));
-};
-// The takeover answers with the whole updated account; it must read, though it is not kept.
-struct Confirmed {
-    Account user;
-    static constexpr auto coding = coding::fields(coding::field("user", &Confirmed::user));
-};
-// A claim link answers with the account's identifier only.
-struct Claimed {
-    UserId user;
-    static constexpr auto coding = coding::fields(coding::field("user", &Claimed::user));
-};
 
 MobileAPI::StringBody emailBody(const QString& email) {
     MobileAPI::StringBody body;
@@ -96,8 +59,8 @@ QCoro::Task<void> MobileAPI::adoptVerifiedAccount(QString accountID) {
 
 QCoro::Task<QString> MobileAPI::requestAccountEmail(QString email) {
     const std::optional<StringBody> body = emailBody(email);
-    const Requested reply =
-        co_await guarded(request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body));
+    const AccountReplies::EmailRequested reply =
+        co_await guarded(request<AccountReplies::EmailRequested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body));
     co_return reply.pendingEmail;
 }
 
@@ -106,11 +69,11 @@ QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
     StringBody fields = emailBody(email);
     fields.insert(QStringLiteral("code"), code);
     const std::optional<StringBody> body = fields;
-    const Verified reply =
-        co_await guarded(request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body));
+    const AccountReplies::EmailVerified reply =
+        co_await guarded(request<AccountReplies::EmailVerified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body));
     if (m_generation != generation || !m_tokens || !m_tokens->verifiedAccountID)
         throw CancelledError();
-    const VerifiedTokens fresh = reply.tokens;
+    const AccountReplies::EmailVerified::Tokens fresh = reply.tokens;
     const TokenChange change = [fresh](const std::optional<SessionTokens>& held) {
         return SessionTokens{fresh.accessToken, fresh.refreshToken, held->verifiedAccountID,
                              held->pendingPlayerQRClaim};
@@ -120,7 +83,7 @@ QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
 
 QCoro::Task<void> MobileAPI::confirmMemberTakeover() {
     const std::optional<StringBody> empty = StringBody();
-    co_await guarded(request<Confirmed>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty));
+    co_await guarded(request<AccountReplies::WithAccount>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty));
 }
 
 QCoro::Task<PlayerQRLanding> MobileAPI::claimLinkLanding(QString token) {
@@ -133,7 +96,7 @@ QCoro::Task<QString> MobileAPI::checkClaimEmail(QString code, QString email) {
     const std::optional<QByteArray> body = encodeStringBody(emailBody(email));
     const Headers none;
     const HTTPResult result = co_await guarded(sendOnce(path, QStringLiteral("POST"), body, none, false));
-    co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
+    co_return coding::decode<AccountReplies::Email>(result.data, coding::wire()).email;
 }
 
 QCoro::Task<QString> MobileAPI::reserveClaimEmail(QString code, QString email) {
@@ -141,17 +104,17 @@ QCoro::Task<QString> MobileAPI::reserveClaimEmail(QString code, QString email) {
     const std::optional<QByteArray> body = encodeStringBody(emailBody(email));
     const Headers none;
     const HTTPResult result = co_await guarded(sendOnce(path, QStringLiteral("POST"), body, none, false));
-    co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
+    co_return coding::decode<AccountReplies::Email>(result.data, coding::wire()).email;
 }
 
 QCoro::Task<void> MobileAPI::claimLink(QString code) {
     const QString path = QStringLiteral("claim/") + pathSegment(code);
     const std::optional<StringBody> noBody;
-    co_await guarded(request<Claimed>(path, QStringLiteral("POST"), noBody));
+    co_await guarded(request<AccountReplies::Identified>(path, QStringLiteral("POST"), noBody));
 }
 
 QCoro::Task<QUrl> MobileAPI::calendarFeedURL() {
-    const Feed feed = co_await guarded(get<Feed>(QStringLiteral("account/calendar-feed")));
+    const AccountReplies::CalendarFeed feed = co_await guarded(get<AccountReplies::CalendarFeed>(QStringLiteral("account/calendar-feed")));
     const QUrl reference(feed.path);
     if (!reference.isValid())
         throw APIError::invalidResponse();

@@ -1,21 +1,8 @@
 #include "api/MobileAPI.h"
 #include "api/OffMainThread.h"
 #include "api/contracts/Account.h"
+#include "api/contracts/AccountReplies.h"
 
-namespace {
-
-// The claim answers with the account that now holds the place; it must read, though it is not kept.
-struct QRClaimed {
-    Account user;
-    static constexpr auto coding = coding::fields(coding::field("user", &QRClaimed::user));
-};
-// The probe reads the bootstrap's account; the rest of the bootstrap is the store's.
-struct BootstrapIdentity {
-    Account user;
-    static constexpr auto coding = coding::fields(coding::field("user", &BootstrapIdentity::user));
-};
-
-} // namespace
 
 QCoro::Task<PlayerQRLanding> MobileAPI::publicLanding(QString path) {
     const std::optional<QByteArray> noBody;
@@ -45,7 +32,7 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
         if (stored->pendingPlayerQRClaim->token != token) {
             bool established = false;
             try {
-                co_await guarded(bootstrap<BootstrapIdentity>());
+                co_await guarded(bootstrap<AccountReplies::WithAccount>());
                 established = true;
             } catch (const APIError& error) {
                 if (error != APIError::accessDenied())
@@ -83,7 +70,7 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
     }
 
     const std::optional<StringBody> empty = StringBody();
-    co_await guarded(request<QRClaimed>(path, QStringLiteral("POST"), empty));
+    co_await guarded(request<AccountReplies::WithAccount>(path, QStringLiteral("POST"), empty));
 }
 
 QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {

@@ -1,5 +1,6 @@
 #include "api/MobileAPI.h"
 #include "api/OffMainThread.h"
+#include "api/contracts/AccountReplies.h"
 
 #include "api/URLError.h"
 #include "base/PercentEncoding.h"
@@ -336,7 +337,7 @@ QCoro::Task<void> MobileAPI::signOut() {
 }
 
 QCoro::Task<MatchUpdates::Credentials> MobileAPI::realtimeCredentials() {
-    co_await guarded(get<Identified>(QStringLiteral("auth/me")));
+    co_await guarded(get<AccountReplies::Identified>(QStringLiteral("auth/me")));
     const std::shared_ptr<SupabaseAuth> auth = m_auth;
     const SupabaseAuth::Configuration configuration = co_await guarded(auth->loadConfiguration());
     if (!m_tokens)

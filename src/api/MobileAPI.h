@@ -132,17 +132,6 @@ private:
         SharedTask<void> task;
         std::shared_ptr<CancellationSource> cancel;
     };
-    // The smallest reading of a reply that names an account.
-    struct UserRef {
-        QString id;
-        bool operator==(const UserRef&) const = default;
-        static constexpr auto coding = coding::fields(coding::field("id", &UserRef::id));
-    };
-    struct Identified {
-        UserRef user;
-        static constexpr auto coding = coding::fields(coding::field("user", &Identified::user));
-    };
-
     // The typed requests share one coroutine: `send`, then `decode` runs on the reply's
     // bytes off the main thread. Only `decoded<T>` is instantiated per type, and no
     // request body ever initialises a coroutine parameter.

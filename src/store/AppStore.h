@@ -12,6 +12,7 @@
 #include "records/PlayerQR.h"
 #include "records/Team.h"
 #include "api/contracts/AccountDeletionSummary.h"
+#include "api/contracts/AccountReplies.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/DeletedLastTeam.h"
@@ -671,32 +672,14 @@ public:
     QCoro::Task<MatchPlanContracts::ScoutEvidence> loadScoutEvidence(QString eventID);
     QCoro::Task<QList<ScoutedMatch>> loadScoutedMatches();
 
-    // The answer of "auth/me": only the account's e-mail address is read.
-    struct Identity {
-        struct User {
-            std::optional<QString> email;
-            static constexpr auto coding = coding::fields(coding::field("email", &User::email));
-        };
-        User user;
-        static constexpr auto coding = coding::fields(coding::field("user", &Identity::user));
-    };
-    // The answer of creating the first team; only `teamId` is used.
-    struct Created {
-        QString organizationId;
-        QString teamId;
-        static constexpr auto coding = coding::fields(coding::field("organizationId", &Created::organizationId),
-                                                      coding::field("teamId", &Created::teamId));
-    };
+    using Identity = AccountReplies::Identity;
+    using Created = AccountReplies::TeamCreated;
     // A preference change: exactly one kind's code and its wanted state.
     struct Change {
         std::map<QString, bool> preferences;
         static constexpr auto coding = coding::fields(coding::field("preferences", &Change::preferences));
     };
-    // The answer of a push registration; read for its shape only.
-    struct Registration {
-        bool registered = false;
-        static constexpr auto coding = coding::fields(coding::field("registered", &Registration::registered));
-    };
+    using Registration = AccountReplies::PushRegistration;
 
     // Typed state
     BC_STATE_ALWAYS(std::shared_ptr<MatchScoutLibrary>, matchScouts, MatchScouts)

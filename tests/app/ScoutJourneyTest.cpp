@@ -11,6 +11,7 @@
 #include "design/BCButton.h"
 #include "reports/desktop/ReportGrid.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
+#include "ScoutsShare.h"
 #include "scouting/rally/ScoutTouchLog.h"
 #include "scouting/services/RallyCheckStore.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -66,6 +67,42 @@ QMap<QString, QMap<QString, QString>> reportCells(const ReportGridView* grid) {
         lines.insert(player, cells);
     }
     return lines;
+}
+
+// Whether the window shows the test pattern's bars where `widget` lies, as the X server has it.
+bool showsPicture(QWidget* widget) {
+    if (!widget || !widget->isVisible())
+        return false;
+    settle();
+    QWidget* window = widget->window();
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage();
+    return barHues(image, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())) >= 4;
+}
+
+// Whether the picture where `widget` lies moves on, as a playing video's does: a grab differs
+// from the one before.
+bool pictureMoves(QWidget* widget) {
+    if (!showsPicture(widget))
+        return false;
+    QWidget* window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QImage first = window->screen()->grabWindow(window->winId()).toImage().copy(area);
+    return waitFor([&] {
+        settle();
+        return window->screen()->grabWindow(window->winId()).toImage().copy(area) != first;
+    });
+}
+
+// The video times the server holds for the touches of the coach's scout of that match, in order.
+QList<qint64> storedTouchTimes(const devbackend::DevBackend& backend, const QString& eventID) {
+    QList<qint64> times;
+    if (const devbackend::ScoutsShare* share = devbackend::scoutsShare(backend))
+        for (const PrivateMatchScout& draft : share->drafts())
+            if (draft.eventId == eventID)
+                for (const MatchScoutDocument::Touch& touch : draft.activeVersion.document.touches)
+                    if (touch.videoTimeMs)
+                        times << *touch.videoTimeMs;
+    return times;
 }
 
 class ScoutJourneyTest : public ShellTest {
@@ -415,6 +452,13 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
     ASSERT_TRUE(clickShown("macSidebar-matches"));
     ASSERT_TRUE(clickShown("myMatch-" + latestPlayedMatch()));
+    // The match video first plays in the page's bar, as wide as the page.
+    ASSERT_TRUE(clickShown("playerMatchVideo-video-demo-1"));
+    ASSERT_TRUE(waitFor([] { return showsPicture(shown("matchVideoSurface")); }, std::chrono::seconds(90)))
+        << "the match video does not show on the player's page";
+    QWidget* bar = shown("playerMatchBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(shown("matchVideoSurface")->width(), bar->width() - 40);
     ASSERT_TRUE(clickShown("playerMatchRallyCheckStart"));
     ASSERT_TRUE(waitFor([] { return shownOf<RallyCheckView>() != nullptr; }, kStepWait));
     RallyCheckView* check = shownOf<RallyCheckView>();
@@ -442,8 +486,92 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         })) << control
             << " does not show over the picture";
     }
+    // The buttons of the bar show their whole titles.
+    for (const char* name : {"rallyCheckReplay", "rallyCheckPrevious", "rallyCheckNext"}) {
+        auto* button = find<RallyCheckButton>(check, name);
+        if (button->isVisible())
+            EXPECT_EQ(button->shownText().toStdString(), button->text().toStdString()) << name;
+    }
     find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
     EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));
+    // The page's player stopped for the check: no empty player is left on the page.
+    EXPECT_TRUE(waitFor([] { return shown("playerMatch") && !shown("playerMatchBar"); }, kStepWait));
+}
+
+// The theater in and out, before the scout has a video and while it plays: the picture shows
+// in the theater and beside the scout again. Touches typed once the video has played to its
+// end are stamped with its end, on the server too.
+TEST_F(ScoutJourneyTest, ThePictureShowsInAndAfterTheTheaterAndTheEndStampsItsTime) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    QWidget* window = app->mainWindow();
+    const QString match = earliestPlayedMatch();
+    ScoutingScreen* screen = openNewScout(match);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(startSet(screen));
+
+    // 1. Theater and back before there is a video.
+    typeKeys(window, "t");
+    ASSERT_TRUE(waitFor([] { return shown("scoutTheaterView") != nullptr; }, kStepWait));
+    settle(); // the screen takes Escape once it has laid out the theater
+    QTest::keyClick(keyTarget(window), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([] { return !shown("scoutTheaterView") && shown("scoutAddVideo"); }, kStepWait));
+
+    // 2. The video added then plays in the picture beside the scout.
+    const QString movie = folder.path() + QStringLiteral("/short.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {320, 240, 8, 25, true, 0}));
+    ASSERT_TRUE(chooseVideoFile(movie));
+    QSlider* position = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            position = shown<QSlider>("scoutVideoPosition");
+            return position && position->maximum() > 7000;
+        },
+        kStepWait));
+    ASSERT_TRUE(clickShown("scoutPlayPause"));
+    ASSERT_TRUE(waitFor([&] { return position->value() > 0; }, kStepWait)) << "the video does not play";
+    EXPECT_TRUE(waitFor([] { return showsPicture(shown("scoutVideoSurface")); }, kStepWait))
+        << "no picture beside the scout";
+
+    // 3. The theater while it plays, and back: the picture in both, the video playing on.
+    typeKeys(window, "t");
+    ASSERT_TRUE(waitFor([] { return shown("scoutTheaterView") != nullptr; }, kStepWait));
+    EXPECT_TRUE(waitFor([] { return showsPicture(shown("scoutTheaterView")); }, kStepWait))
+        << "no picture in the theater";
+    EXPECT_TRUE(pictureMoves(shown("scoutTheaterView"))) << "the picture stands still in the theater";
+    settle();
+    QTest::keyClick(keyTarget(window), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([] { return !shown("scoutTheaterView") && shown("scoutVideoSurface"); }, kStepWait));
+    // The video pane is made again.
+    position = shown<QSlider>("scoutVideoPosition");
+    auto* playPause = shown<QToolButton>("scoutPlayPause");
+    ASSERT_TRUE(position && playPause);
+    EXPECT_EQ(playPause->text(), "Pause");
+    EXPECT_TRUE(waitFor([] { return showsPicture(shown("scoutVideoSurface")); }, kStepWait))
+        << "no picture after the theater";
+    EXPECT_TRUE(pictureMoves(shown("scoutVideoSurface"))) << "the picture stands still after the theater";
+
+    // 4. A touch while it plays; two once it has played to its end.
+    const auto typeOne = [&](const QString& keys) {
+        const qsizetype before = touchCodes(screen).size();
+        typeKeys(window, keys);
+        return waitFor([&] { return touchCodes(screen).size() == before + 1; }, kStepWait);
+    };
+    ASSERT_TRUE(typeOne("#\r")) << failureText(screen).toStdString();
+    ASSERT_TRUE(waitFor([&] { return playPause->text() == "Play"; }, kStepWait))
+        << "the video does not end: " << position->value() << " of " << position->maximum();
+    EXPECT_EQ(position->value(), position->maximum());
+    for (const QString& keys : {QStringLiteral("=\r"), QStringLiteral("+\r")})
+        ASSERT_TRUE(typeOne(keys)) << keys.toStdString() << ": " << failureText(screen).toStdString();
+    const qint64 end = position->maximum();
+    EXPECT_TRUE(waitFor([&] { return storedTouchTimes(*backend, match).size() == 3; }, kStepWait));
+    const QList<qint64> stored = storedTouchTimes(*backend, match);
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_GT(stored.at(0), 0);
+    EXPECT_LT(stored.at(0), end);
+    EXPECT_EQ(stored.at(1), end);
+    EXPECT_EQ(stored.at(2), end);
 }
 
 } // namespace

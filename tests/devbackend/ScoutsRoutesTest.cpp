@@ -191,6 +191,9 @@ TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers
     const RallyCheck::Rally first = payload.rallyCheck->rallies.first();
     EXPECT_EQ(first.startMs, 14000);
     EXPECT_TRUE(first.open.winner);
+    // Rallies are counted as a person counts them: the first of a set is rally 1.
+    EXPECT_EQ(first.setNumber, 1);
+    EXPECT_EQ(first.rallyNumber, 1);
 
     RallyCheck::AnswerBody answer;
     answer.question = RallyCheck::Question::winner;

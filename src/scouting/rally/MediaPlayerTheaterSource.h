@@ -9,6 +9,7 @@ class MediaPlayerTheaterSource final : public TheaterVideoSource {
 public:
     explicit MediaPlayerTheaterSource(QMediaPlayer* player) : m_player(player) {}
     void setVideoOutput(QObject* output) override;
+    void releaseVideoOutput(QObject* output) override;
 
 private:
     QMediaPlayer* m_player;

@@ -53,7 +53,7 @@ ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage
 
 ScoutTheaterView::~ScoutTheaterView() {
     if (m_source)
-        m_source->setVideoOutput(nullptr);
+        m_source->releaseVideoOutput(m_item);
 }
 
 void ScoutTheaterView::resizeEvent(QResizeEvent* event) {

@@ -13,8 +13,10 @@ class ScoutTheaterStage;
 class TheaterVideoSource {
 public:
     virtual ~TheaterVideoSource() = default;
-    // Draws the video into `output` (a QGraphicsVideoItem); none detaches it.
+    // Draws the video into `output` (a QGraphicsVideoItem).
     virtual void setVideoOutput(QObject* output) = 0;
+    // Detaches `output` while it still shows the video: a surface made since keeps it.
+    virtual void releaseVideoOutput(QObject* output) = 0;
 };
 
 class ScoutTheaterView : public QWidget {

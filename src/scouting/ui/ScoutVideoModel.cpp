@@ -24,7 +24,8 @@ namespace {
 class PlaybackTheaterSource final : public TheaterVideoSource {
 public:
     explicit PlaybackTheaterSource(TrainingVideoPlayback* playback) : m_playback(playback) {}
-    void setVideoOutput(QObject* output) override { m_playback->engine().setVideoOutput(output); }
+    void setVideoOutput(QObject* output) override { m_playback->showPicture(output); }
+    void releaseVideoOutput(QObject* output) override { m_playback->releasePicture(output); }
 
 private:
     TrainingVideoPlayback* m_playback;
@@ -94,9 +95,7 @@ std::optional<QString> ScoutVideoModel::failure() const {
 }
 
 double ScoutVideoModel::currentSeconds() const {
-    if (m_playback->seeking() || m_playback->isScrubbing())
-        return m_playback->time();
-    return double(m_playback->engine().position()) / 1000.0;
+    return m_playback->position();
 }
 
 TheaterVideoSource* ScoutVideoModel::theaterSource() {

@@ -206,8 +206,6 @@ ScoutVideoPanel::~ScoutVideoPanel() {
         m_sheet->disconnect(this);
     if (m_chooser)
         m_chooser->disconnect(this);
-    if (m_video)
-        m_video->playback().engine().setVideoOutput(nullptr);
 }
 
 QString ScoutVideoPanel::speedText(double speed) {

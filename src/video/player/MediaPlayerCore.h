@@ -31,8 +31,8 @@ public:
     virtual bool hasVideo() const = 0;
     virtual bool isPlaying() const = 0;
     virtual QSize videoSize() const = 0;
-    // The library's video widget, a QVideoWidget, QGraphicsVideoItem or QVideoSink; none:
-    // the core's own sink.
+    // Shows the picture in the library's video widget, a QVideoWidget, QGraphicsVideoItem
+    // or QVideoSink; none: nowhere. The core keeps drawing into its own sink.
     virtual void setVideoOutput(QObject* output) = 0;
 };
 

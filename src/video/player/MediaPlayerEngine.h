@@ -1,9 +1,9 @@
 #pragma once
 // The playback engine on Qt Multimedia's QMediaPlayer (silent where the sound system
 // offers no device), opened from the media player library on first use (see
-// MediaPlayerCore.h). The picture size comes from a video sink of its own unless a
-// surface supplies one. Without the library the engine plays nothing and reports the
-// source invalid.
+// MediaPlayerCore.h). The player draws into a video sink of its own, which gives the
+// picture size; the surface shown passes its frames on. Without the library the engine
+// plays nothing and reports the source invalid.
 #include "video/player/PlaybackEngine.h"
 
 #include <memory>

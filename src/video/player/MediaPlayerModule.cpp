@@ -71,6 +71,7 @@ public:
     }
 
     ~QtMediaPlayerCore() override {
+        QObject::disconnect(m_forwarding);
         QObject::disconnect(m_sinkConnection);
         m_player.disconnect();
         m_player.stop();
@@ -127,29 +128,39 @@ public:
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
     QSize videoSize() const override { return m_size; }
 
+    // The player draws into its own sink only; an output shows the frames passed on to it.
+    // Giving the pipeline another sink while it plays stalls GStreamer (the video stood
+    // still once theater mode's item took the picture), so surfaces change without it.
+    // A new output shows the newest picture of this source at once (a paused video sends
+    // none): no black between two surfaces.
     void setVideoOutput(QObject* output) override {
-        if (!output) {
-            m_player.setVideoSink(&m_ownSink);
-            followSink(&m_ownSink);
+        QObject::disconnect(m_forwarding);
+        QVideoSink* target = sinkOf(output);
+        if (!target)
             return;
-        }
-        // A widget of this library draws what its own sink receives.
-        auto* sink = qobject_cast<QVideoSink*>(output);
-        if (!sink && output->isWidgetType() && !qobject_cast<QVideoWidget*>(output))
-            sink = output->findChild<QVideoSink*>(QString(), Qt::FindDirectChildrenOnly);
-        if (sink) {
-            m_player.setVideoSink(sink);
-            followSink(sink);
-            return;
-        }
-        m_player.setVideoOutput(output);
-        if (auto* widget = qobject_cast<QVideoWidget*>(output))
-            followSink(widget->videoSink());
-        else if (auto* item = qobject_cast<QGraphicsVideoItem*>(output))
-            followSink(item->videoSink());
+        if (m_framed)
+            target->setVideoFrame(m_ownSink.videoFrame());
+        m_forwarding = QObject::connect(&m_ownSink, &QVideoSink::videoFrameChanged, target,
+                                        [target](const QVideoFrame& frame) { target->setVideoFrame(frame); });
     }
 
 private:
+    // The sink of an output: a sink itself, the one of this library's widget, of a video
+    // widget or of a graphics video item.
+    static QVideoSink* sinkOf(QObject* output) {
+        if (!output)
+            return nullptr;
+        if (auto* sink = qobject_cast<QVideoSink*>(output))
+            return sink;
+        if (auto* widget = qobject_cast<QVideoWidget*>(output))
+            return widget->videoSink();
+        if (auto* item = qobject_cast<QGraphicsVideoItem*>(output))
+            return item->videoSink();
+        if (output->isWidgetType())
+            return output->findChild<QVideoSink*>(QString(), Qt::FindDirectChildrenOnly);
+        return nullptr;
+    }
+
     // Sound through the device the sound system offers. With no sound server to reach
     // there is none, and the audio output falls back to a sink that plays nothing: with
     // it, the picture stood still after a seek while the player reported playing. So a
@@ -195,6 +206,7 @@ private:
     QVideoSink m_ownSink;
     QMediaPlayer m_player;
     QMetaObject::Connection m_sinkConnection;
+    QMetaObject::Connection m_forwarding; // the own sink's frames to the output's
     QSize m_size;
     bool m_framed = false; // the sink has shown a picture of this source
     bool m_soundless = false; // the sound system offers no device

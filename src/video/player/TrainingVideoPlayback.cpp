@@ -113,7 +113,7 @@ TrainingVideoPlayback::TrainingVideoPlayback(PlaybackEngine* engine, QObject* pa
             finishSeek(m_seekID, m_generation);
             return;
         }
-        if (!m_isScrubbing && !m_seeking && std::isfinite(seconds))
+        if (!m_isScrubbing && !m_seeking && !m_atEnd && std::isfinite(seconds))
             set(m_time, seconds);
     });
     connect(m_engine, &PlaybackEngine::videoSizeChanged, this, [this] {
@@ -125,6 +125,29 @@ TrainingVideoPlayback::TrainingVideoPlayback(PlaybackEngine* engine, QObject* pa
 
 TrainingVideoPlayback::~TrainingVideoPlayback() {
     m_liveness.end();
+}
+
+void TrainingVideoPlayback::showPicture(QObject* output) {
+    if (!output) {
+        releasePicture(m_pictureOutput);
+        return;
+    }
+    m_pictureOutput = output;
+    m_engine->setVideoOutput(output);
+}
+
+void TrainingVideoPlayback::releasePicture(QObject* output) {
+    if (!output || output != m_pictureOutput)
+        return;
+    m_pictureOutput = nullptr;
+    m_engine->setVideoOutput(nullptr);
+}
+
+double TrainingVideoPlayback::position() const {
+    if (!m_attached || m_seeking || m_isScrubbing || m_atEnd)
+        return m_time;
+    const double seconds = double(m_engine->position()) / 1000.0;
+    return std::isfinite(seconds) ? std::clamp(seconds, 0.0, m_duration) : m_time;
 }
 
 bool TrainingVideoPlayback::isLoading() const {
@@ -338,11 +361,14 @@ void TrainingVideoPlayback::itemDidEnd() {
     }
     m_engine->pause();
     set(m_playing, false);
-    if (!m_seeking)
+    if (!m_seeking) {
+        m_atEnd = true;
         set(m_time, m_duration);
+    }
 }
 
 void TrainingVideoPlayback::startEngine() {
+    m_atEnd = false;
     m_engine->play(m_speed);
     set(m_playing, true);
 }
@@ -372,6 +398,7 @@ void TrainingVideoPlayback::seek(double seconds) {
     if (!(m_duration > 0))
         return;
     const double target = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, m_duration);
+    m_atEnd = false;
     set(m_time, target);
     m_seekID = QUuid::createUuid();
     m_seekTarget = target;
@@ -452,6 +479,7 @@ void TrainingVideoPlayback::unload() {
     m_scrubTask = TaskHandle();
     m_seekTimeout = TaskHandle();
     m_attached = false;
+    m_atEnd = false;
     m_pendingSeek.reset();
     set(m_preparing, false);
     set(m_seeking, false);

@@ -40,6 +40,13 @@ public:
     ~TrainingVideoPlayback() override;
 
     PlaybackEngine& engine() const { return *m_engine; }
+    // Where the picture is drawn: one output at a time (a surface's video widget, a graphics
+    // video item, a sink). A surface that is replaced by another hands the picture on;
+    // releasing it afterwards must not take it from its successor, so an output is only
+    // detached while it is still the one that shows.
+    void showPicture(QObject* output);
+    void releasePicture(QObject* output);
+    QObject* pictureOutput() const { return m_pictureOutput; }
     UprightSize uprightSize;
     // The address a stream is played from (its session's local proxy); unchanged when unset.
     std::function<QCoro::Task<QUrl>(QUrl)> streamAddress;
@@ -64,6 +71,11 @@ public:
     bool isScrubbing() const { return m_isScrubbing; }
     bool isLoading() const;
     const QUuid& generation() const { return m_generation; }
+    // Where the video stands now, in seconds: the engine's position while it plays or stands
+    // (more exact than `time`, which follows the engine's reports), the time sought while
+    // seeking or scrubbing, and the end once the video has ended there (GStreamer rewinds
+    // its position when paused at the end; the video stays at its end).
+    double position() const;
 
     void setSpeedValue(double speed) { set(m_speed, speed); }
     void setFailure(std::optional<QString> failure) { set(m_failure, std::move(failure)); }
@@ -119,11 +131,13 @@ private:
     void startEngine();
 
     PlaybackEngine* m_engine;
+    QPointer<QObject> m_pictureOutput;
     VideoPlaybackMetrics* m_metrics;
     QElapsedTimer m_seekStarted;
     QUuid m_generation = QUuid::createUuid();
     QUuid m_seekID = QUuid::createUuid();
     bool m_attached = false;
+    bool m_atEnd = false; // stopped at the end of the video
     bool uprightKnown = false; // a local file's ratio came from its stored rotation
     bool m_isScrubbing = false;
     std::optional<double> m_pendingSeek; // waits until the engine can seek

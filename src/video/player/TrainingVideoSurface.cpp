@@ -24,17 +24,17 @@ TrainingVideoSurface::TrainingVideoSurface(TrainingVideoPlayback* playback, QWid
 
 TrainingVideoSurface::~TrainingVideoSurface() {
     if (m_playback)
-        m_playback->engine().setVideoOutput(nullptr);
+        m_playback->releasePicture(m_video);
 }
 
 void TrainingVideoSurface::setPlayback(TrainingVideoPlayback* playback) {
     if (m_playback == playback)
         return;
     if (m_playback)
-        m_playback->engine().setVideoOutput(nullptr);
+        m_playback->releasePicture(m_video);
     m_playback = playback;
     if (m_playback)
-        m_playback->engine().setVideoOutput(m_video);
+        m_playback->showPicture(m_video);
 }
 
 VideoLoadingOverlay::VideoLoadingOverlay(QWidget* parent) : QWidget(parent) {

@@ -83,6 +83,8 @@ class FakeTheaterSource : public TheaterVideoSource {
 public:
     QList<QObject*> outputs;
     void setVideoOutput(QObject* output) override { outputs.append(output); }
+    void releaseVideoOutput(QObject* output) override { released.append(output); }
+    QList<QObject*> released;
 };
 
 class ScoutTheaterStageTest : public RallyWorkspaceTest {
@@ -398,8 +400,10 @@ TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheSt
     open({});
     FakeTheaterSource source;
     auto* stageWidget = new ScoutTheaterStage(*workspace, &voice, false, [] {});
+    const QObject* item = nullptr;
     {
         ScoutTheaterView view(&source, stageWidget);
+        item = view.videoItem();
         view.resize(800, 450);
         view.show();
         settle();
@@ -411,8 +415,10 @@ TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheSt
         EXPECT_EQ(view.stage()->geometry(), QRect(0, 0, 800, 450));
         EXPECT_TRUE(view.stage()->isVisible());
     }
-    ASSERT_EQ(source.outputs.size(), 2);
-    EXPECT_EQ(source.outputs.last(), nullptr);
+    // Gone, it hands back only its own item.
+    EXPECT_EQ(source.outputs.size(), 1);
+    ASSERT_EQ(source.released.size(), 1);
+    EXPECT_EQ(source.released.first(), item);
 }
 
 class TheaterTouchEditorTest : public RallyWorkspaceTest {

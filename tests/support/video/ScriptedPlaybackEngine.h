@@ -17,6 +17,7 @@ public:
     double rate = 1;
     QSize size;
     QList<qint64> seeks;
+    QObject* output = nullptr; // where the picture goes
 
     void setSource(const QUrl& url) override {
         source = url;
@@ -44,7 +45,7 @@ public:
     bool hasVideo() const override { return video; }
     bool isPlaying() const override { return running; }
     QSize videoSize() const override { return size; }
-    void setVideoOutput(QObject*) override {}
+    void setVideoOutput(QObject* to) override { output = to; }
 
     void become(PlaybackEngine::Status status) {
         current = status;

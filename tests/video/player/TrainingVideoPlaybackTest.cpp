@@ -1,5 +1,6 @@
 #include "video/player/MediaPlayerEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
+#include "video/player/TrainingVideoSurface.h"
 
 #include "support/Await.h"
 #include "base/async/Sleep.h"
@@ -98,6 +99,60 @@ TEST_F(PlaybackTest, TogglingNearTheEndStartsOverAndTheEndStopsOrLoops) {
     EXPECT_TRUE(player.playing());
     EXPECT_TRUE(engine->running);
     EXPECT_EQ(engine->seeks.back(), 0);
+}
+
+// The position readers stamp with: the engine's while playing, the end once the video ended
+// there, even though GStreamer's engine rewinds to 0 when the player pauses it at the end.
+TEST_F(PlaybackTest, ThePositionStaysAtTheEndOnceTheVideoEnded) {
+    loaded();
+    player.setLoops(false);
+    player.togglePlayback();
+    engine->report(9000);
+    engine->at = 9040; // moved on since its last report
+    EXPECT_EQ(player.position(), 9.04);
+    engine->become(S::ended);
+    engine->report(0); // the rewind of the paused engine
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(player.time(), 10.0);
+    EXPECT_EQ(player.position(), 10.0);
+    // A seek from the end, or playing again, follows the engine once more.
+    player.seek(4);
+    engine->report(4000);
+    EXPECT_EQ(player.position(), 4.0);
+    engine->at = 4300;
+    EXPECT_EQ(player.position(), 4.3);
+    engine->become(S::ended);
+    engine->at = 0;
+    EXPECT_EQ(player.position(), 10.0);
+    player.togglePlayback(); // from the start
+    engine->report(0);
+    engine->at = 120;
+    EXPECT_EQ(player.position(), 0.12);
+}
+
+// One picture, several surfaces: a surface replaced by another and destroyed afterwards (a
+// view made again while the old one waits for deletion) leaves the picture with the new one.
+TEST_F(PlaybackTest, TheLatestSurfaceKeepsThePicture) {
+    QObject first;
+    QObject second;
+    player.showPicture(&first);
+    player.showPicture(&second);
+    player.releasePicture(&first);
+    EXPECT_EQ(engine->output, &second);
+    EXPECT_EQ(player.pictureOutput(), &second);
+    {
+        TrainingVideoSurface surface(&player);
+        EXPECT_EQ(engine->output, surface.videoOutput());
+        auto later = std::make_unique<TrainingVideoSurface>(&player);
+        surface.setPlayback(nullptr); // the older one leaves first…
+        EXPECT_EQ(engine->output, later->videoOutput());
+        TrainingVideoSurface other(&player);
+        later.reset(); // …or after
+        EXPECT_EQ(engine->output, other.videoOutput());
+    }
+    // The last one gone, the engine draws into its own sink.
+    EXPECT_EQ(engine->output, nullptr);
+    EXPECT_EQ(player.pictureOutput(), nullptr);
 }
 
 TEST_F(PlaybackTest, ScrubbingIsDebouncedAndSpeedWaitsForPlayback) {
@@ -280,6 +335,11 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     player.togglePlayback();
     ASSERT_TRUE(spinUntil([&] { return loops > 0; }, std::chrono::seconds(15)));
     EXPECT_TRUE(player.playing());
+    // Without looping it stops at its end and stands there.
+    player.setLoops(false);
+    ASSERT_TRUE(spinUntil([&] { return !player.playing(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(player.time(), player.duration());
+    EXPECT_EQ(player.position(), player.duration()) << "the engine stands at " << player.engine().position();
 
     ASSERT_NO_FATAL_FAILURE(loadAndReport(player, QUrl::fromLocalFile(phone), *steps));
     EXPECT_NEAR(player.aspectRatio(), 0.5625, 0.01);

@@ -477,11 +477,13 @@ private:
             for (const auto& touch : document.touches) {
                 if (!touch.videoTimeMs)
                     continue;
+                // The document counts a set's rallies from 0; a person, and the check, from 1.
+                const qint64 rallyNumber = touch.rallyIndex + 1;
                 if (check.rallies.isEmpty() || check.rallies.last().setNumber != touch.setNumber ||
-                    check.rallies.last().rallyNumber != touch.rallyIndex) {
+                    check.rallies.last().rallyNumber != rallyNumber) {
                     RallyCheck::Rally rally;
                     rally.setNumber = touch.setNumber;
-                    rally.rallyNumber = touch.rallyIndex;
+                    rally.rallyNumber = rallyNumber;
                     rally.startMs = *touch.videoTimeMs;
                     const auto score = touch.score.value_or(MatchScoutDocument::Score{});
                     rally.scoreBefore = {score.home, score.away};

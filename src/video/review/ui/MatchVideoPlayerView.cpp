@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -25,6 +26,32 @@ int matchVideoSliderMs(double seconds) {
 }
 
 } // namespace
+
+// The picture's place. Filling the width, it asks for the height the video's ratio gives
+// that width; otherwise it takes the room it is given.
+class MatchVideoPicture : public QWidget {
+public:
+    MatchVideoPicture(std::function<double()> ratio, QWidget* parent) : QWidget(parent), m_ratio(std::move(ratio)) {}
+    bool fillsWidth = false;
+    bool hasHeightForWidth() const override { return fillsWidth; }
+    int heightForWidth(int width) const override {
+        const double ratio = m_ratio();
+        return std::max(minimumHeight(), int(std::lround(width / (ratio > 0 ? ratio : 16.0 / 9.0))));
+    }
+    QSize sizeHint() const override { return fillsWidth ? QSize(640, heightForWidth(640)) : QWidget::sizeHint(); }
+    // The picture is laid out again in the new bounds (a hidden view's are given late).
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (resized)
+            resized();
+    }
+
+private:
+    std::function<double()> m_ratio;
+};
 
 QString MatchVideoPlayerView::positionValue(double scrubTime, double duration) {
     return QString::number(qint64(std::trunc(std::max(0.0, scrubTime)))) + QStringLiteral(" of ") +
@@ -43,8 +70,9 @@ MatchVideoPlayerView::MatchVideoPlayerView(TrainingVideoPlayback& playback, QWid
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_picture = new QWidget(m_content);
+    m_picture = new MatchVideoPicture([this] { return m_playback ? m_playback->aspectRatio() : 0.0; }, m_content);
     m_picture->setMinimumHeight(120);
+    m_picture->resized = [this] { layOutPicture(); };
     m_picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_surface = MediaPlayerEngine::makeVideoWidget(m_picture);
     m_surface->setObjectName(QStringLiteral("matchVideoSurface"));
@@ -102,14 +130,26 @@ MatchVideoPlayerView::MatchVideoPlayerView(TrainingVideoPlayback& playback, QWid
     m_unavailable->setObjectName(QStringLiteral("matchVideoUnavailable"));
     m_states->addWidget(m_unavailable);
 
-    playback.engine().setVideoOutput(m_surface);
+    playback.showPicture(m_surface);
     connect(&playback, &TrainingVideoPlayback::stateChanged, this, &MatchVideoPlayerView::refresh);
     refresh();
 }
 
 MatchVideoPlayerView::~MatchVideoPlayerView() {
     if (m_playback)
-        m_playback->engine().setVideoOutput(nullptr);
+        m_playback->releasePicture(m_surface);
+}
+
+void MatchVideoPlayerView::setFillsWidth(bool fills) {
+    m_picture->fillsWidth = fills;
+    QSizePolicy policy(QSizePolicy::Expanding, fills ? QSizePolicy::Preferred : QSizePolicy::Expanding);
+    policy.setHeightForWidth(fills);
+    m_picture->setSizePolicy(policy);
+    m_picture->updateGeometry();
+}
+
+bool MatchVideoPlayerView::fillsWidth() const {
+    return m_picture->fillsWidth;
 }
 
 bool MatchVideoPlayerView::showsUnavailable() const {
@@ -170,6 +210,10 @@ void MatchVideoPlayerView::refresh() {
     m_play->setEnabled(duration > 0);
     m_play->setAccessibleName(p.playing() ? QStringLiteral("Pause video") : QStringLiteral("Play video"));
     m_loading->setVisible(loading);
+    if (p.aspectRatio() != m_ratio) {
+        m_ratio = p.aspectRatio();
+        m_picture->updateGeometry();
+    }
     layOutPicture();
 }
 
@@ -181,6 +225,8 @@ void MatchVideoPlayerView::resizeEvent(QResizeEvent* event) {
 // The picture at the player's aspect ratio, fitted and centred; the button and the
 // loading overlay over it.
 void MatchVideoPlayerView::layOutPicture() {
+    if (!m_surface || !m_play || !m_loading)
+        return;
     const QRect area = m_picture->rect();
     const double ratio = m_playback && m_playback->aspectRatio() > 0 ? m_playback->aspectRatio() : 16.0 / 9.0;
     int w = area.width();

@@ -7,6 +7,7 @@
 
 class BCEmptyState;
 class BCTextLabel;
+class MatchVideoPicture;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
@@ -31,6 +32,10 @@ public:
     QWidget* loadingOverlay() const { return m_loading; }
     BCEmptyState* unavailable() const { return m_unavailable; }
     bool showsUnavailable() const;
+    // The picture as wide as the view, as high as the video's ratio makes that width (a
+    // page's player bar); otherwise it is fitted into the room the view is given.
+    void setFillsWidth(bool fills);
+    bool fillsWidth() const;
 
     // The drag of the slider, as its signals drive it.
     void beginDrag();
@@ -49,7 +54,7 @@ private:
     double m_scrubTime = 0;
     QStackedWidget* m_states = nullptr;
     QWidget* m_content = nullptr;
-    QWidget* m_picture = nullptr;
+    MatchVideoPicture* m_picture = nullptr;
     QWidget* m_surface = nullptr;
     QToolButton* m_play = nullptr;
     QWidget* m_loading = nullptr;
@@ -58,4 +63,5 @@ private:
     BCTextLabel* m_length = nullptr;
     BCEmptyState* m_unavailable = nullptr;
     QString m_failure;
+    double m_ratio = 0; // the picture's ratio its height was asked for
 };

@@ -69,6 +69,7 @@ PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* pare
     auto* barLayout = new QVBoxLayout(m_bar);
     barLayout->setContentsMargins(20, 8, 20, 8);
     m_playerView = new MatchVideoPlayerView(*m_playback, m_bar);
+    m_playerView->setFillsWidth(true);
     barLayout->addWidget(m_playerView);
     m_bar->hide();
     outer->addWidget(m_bar);
@@ -172,6 +173,9 @@ void PlayerMatchView::stopPlayer() {
         m_playback->unload();
     if (m_streams)
         m_streams->close();
+    // The player holds no video now: no bar, and the next play of the same video loads it.
+    if (m_match && !m_leaving)
+        m_match->bindablePlayingVideoID().setValue(std::nullopt);
 }
 
 void PlayerMatchView::showEvent(QShowEvent* event) {

@@ -111,14 +111,27 @@ void RallyCheckButton::setDimmed(bool dimmed) {
     update();
 }
 
-QSize RallyCheckButton::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(text()) + 32;
+int RallyCheckButton::extrasWidth() const {
+    int width = 0;
     if (!m_symbol.isEmpty())
-        width += metrics.height() + 6;
+        width += QFontMetrics(font()).height() + 6;
     if (m_dot)
         width += 13 + 8;
-    return {width, m_style == Style::material ? 44 : 56};
+    return width;
+}
+
+// 16 points of padding on either side of the label.
+QSize RallyCheckButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + extrasWidth() + 32, m_style == Style::material ? 44 : 56};
+}
+
+QString RallyCheckButton::shownText() const {
+    const QFontMetrics metrics(font());
+    const int room = width() - 32 - extrasWidth();
+    if (metrics.horizontalAdvance(text()) <= room)
+        return text();
+    return metrics.elidedText(text(), Qt::ElideRight, std::max(0, room));
 }
 
 QSize RallyCheckButton::minimumSizeHint() const {
@@ -167,15 +180,12 @@ void RallyCheckButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
     }
 
-    // The label: [dot] [symbol] text, centred.
+    // The label: [dot] [symbol] text, centred in the whole button.
     const QFontMetrics metrics(font());
     const int symbolSize = metrics.height();
-    int width = metrics.horizontalAdvance(text());
-    if (!m_symbol.isEmpty())
-        width += symbolSize + 6;
-    if (m_dot)
-        width += 13 + 8;
-    double x = std::max(16.0, (r.width() - width) / 2);
+    const QString shown = shownText();
+    const int width = metrics.horizontalAdvance(shown) + extrasWidth();
+    double x = std::max(16.0, (double(this->width()) - width) / 2);
     const double centreY = r.center().y();
     if (m_dot) {
         const QRectF dot(x, centreY - 6.5, 13, 13);
@@ -194,9 +204,8 @@ void RallyCheckButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(label);
     painter.setFont(font());
-    const QRectF textRect(x, r.top(), std::max(0.0, r.right() - 16 - x), r.height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, int(textRect.width())));
+    const QRectF textRect(x, r.top(), std::max(0.0, double(this->width()) - x), r.height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shown);
 }
 
 // --- Texts and times ------------------------------------------------------------------

@@ -47,11 +47,14 @@ public:
     bool isDimmed() const { return m_dimmed; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The title as drawn at the button's width: whole while it fits, else cut with "…".
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int extrasWidth() const; // the dot and the symbol before the text, with their gaps
     Style m_style;
     QString m_symbol;
     std::optional<bool> m_dot;

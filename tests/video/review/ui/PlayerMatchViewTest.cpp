@@ -151,8 +151,14 @@ TEST_F(PlayerMatchViewTest, APlayerOpensTheMatchFromItsEventJumpsToATouchAndAnsw
     EXPECT_EQ(engine->seeks.last(), *first.videoTimeMs);
     EXPECT_EQ(match->playingVideoID(), QString("video-demo-1"));
     settle();
-    EXPECT_FALSE(page.findChild<QWidget*>("playerMatchBar")->isHidden());
+    auto* bar = page.findChild<QWidget*>("playerMatchBar");
+    EXPECT_FALSE(bar->isHidden());
     EXPECT_FALSE(match->jumpError());
+    // The picture is as wide as the bar inside its padding, at the video's ratio.
+    auto* picture = page.findChild<QWidget*>("matchVideoSurface");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), bar->width() - 40);
+    EXPECT_NEAR(picture->height(), picture->width() * 9.0 / 16.0, 1.0);
 
     // The Rally Check: the entry counts the open rallies; its button stops the page's
     // player and opens the sheet with a player of its own.
@@ -204,6 +210,14 @@ TEST_F(PlayerMatchViewTest, APlayerOpensTheMatchFromItsEventJumpsToATouchAndAnsw
     const auto mine = match->rallyCheck()->rallies.first().mine.winner;
     ASSERT_TRUE(mine && mine->get());
     EXPECT_NE(*mine->get(), match->rallyCheck()->ownSide);
+    // The page's player holds no video any more: no empty player bar, and the touch loads
+    // the video again.
+    EXPECT_FALSE(match->playingVideoID());
+    EXPECT_TRUE(bar->isHidden());
+    row = page.findChild<QPushButton*>("playerMatchTouch-" + first.id());
+    ASSERT_TRUE(row);
+    row->click();
+    EXPECT_TRUE(waitFor([&] { return engine->current == PlaybackEngine::Status::loading; }, std::chrono::seconds(60)));
 }
 
 TEST_F(PlayerMatchViewTest, StatesOfThePage) {

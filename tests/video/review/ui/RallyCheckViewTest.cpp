@@ -117,6 +117,48 @@ TEST_F(RallyCheckViewTest, TextsAndTimesOfTheButtons) {
     EXPECT_FALSE(RallyCheckView::wholeMilliseconds(1e300));
 }
 
+// A button as wide as it asks to be draws its whole title; only a narrower one cuts it.
+TEST_F(RallyCheckViewTest, AButtonAtItsSizeShowsItsWholeTitle) {
+    struct Case {
+        const char* title;
+        const char* symbol;
+        RallyCheckButton::Style style;
+        std::optional<bool> dot;
+    };
+    const Case cases[] = {
+        {"Next Rally", "forward.end.fill", RallyCheckButton::Style::material, std::nullopt},
+        {"Previous", "backward.end.fill", RallyCheckButton::Style::material, std::nullopt},
+        {"Replay ending", "gobackward", RallyCheckButton::Style::material, std::nullopt},
+        {"Home Team", "", RallyCheckButton::Style::glass, true},
+        {"Can’t tell", "", RallyCheckButton::Style::outline, std::nullopt},
+    };
+    // The bright pixels of the label as drawn on black: the same whole title drawn wider
+    // lights as many.
+    const auto litPixels = [](RallyCheckButton& button) {
+        QImage image(button.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // no window background
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lit += qGray(image.pixel(x, y)) > 160 ? 1 : 0;
+        return lit;
+    };
+    for (const Case& c : cases) {
+        RallyCheckButton button(QString::fromUtf8(c.title), QString::fromUtf8(c.symbol), c.style);
+        button.setDot(c.dot);
+        button.resize(button.sizeHint().width() + 40, button.sizeHint().height());
+        const int whole = litPixels(button);
+        EXPECT_EQ(button.shownText(), button.text()) << c.title;
+        button.resize(button.sizeHint());
+        EXPECT_EQ(button.shownText(), button.text()) << c.title;
+        EXPECT_NEAR(litPixels(button), whole, whole / 50) << c.title;
+        button.resize(button.sizeHint().width() - 12, button.sizeHint().height());
+        EXPECT_TRUE(button.shownText().endsWith(QChar(0x2026))) << c.title << ": " << button.shownText().toStdString();
+        EXPECT_LT(button.shownText().size(), button.text().size()) << c.title;
+    }
+}
+
 TEST_F(RallyCheckViewTest, APlayerWatchesIsAskedAndAnswersWhoWon) {
     signInPlayer();
     auto* engine = new ScriptedPlaybackEngine;

@@ -45,6 +45,8 @@ DevBackend::DevBackend(Options options)
     : TestBackend(options.port), m_options(std::move(options)), m_codeGuard(m_options.codeLimits) {
     if (!m_options.makeCode)
         m_options.makeCode = randomCode;
+    keepRequests = m_options.keepRequests;
+    bodyLimit = m_options.bodyLimit;
     m_areas = makeAreas();
     load();
 

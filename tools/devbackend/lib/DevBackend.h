@@ -86,6 +86,12 @@ public:
         CodeLimits codeLimits;
         // The clock of time stamps written by the backend; the wall clock unless set.
         std::function<QDateTime()> now;
+        // Whether the servers keep each request for the caller to read (tests do; the program
+        // does not, or every body it was sent would stay in memory).
+        bool keepRequests = true;
+        // Bodies past this size are answered 413 (an upload part is 5 MiB, a resumable
+        // chunk 16 MiB).
+        qint64 bodyLimit = 32 * 1024 * 1024;
         // The loopback port to listen on; 0 picks a free one. A given port that is
         // taken makes the constructor throw.
         quint16 port = 0;

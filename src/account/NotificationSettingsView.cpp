@@ -34,11 +34,13 @@ QCoro::Task<void> notificationSettingsOnOpen(QPointer<AppStore> store) {
     co_await store->loadOwnRefereeLicences();
 }
 
-// The desktop's own notification settings, where one is known; started with an argument list.
-void notificationSettingsOpenDesktop() {
+// The desktop's own notification settings, where a settings program for them is installed;
+// none otherwise. Started with an argument list.
+std::function<void()> notificationSettingsOpenDesktop() {
     const QString control = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
-    if (!control.isEmpty())
-        (void)QProcess::startDetached(control, {QStringLiteral("notifications")});
+    if (control.isEmpty())
+        return {};
+    return [control] { (void)QProcess::startDetached(control, {QStringLiteral("notifications")}); };
 }
 
 QWidget* notificationSettingsDivider(int inset) {
@@ -51,7 +53,7 @@ QWidget* notificationSettingsDivider(int inset) {
 } // namespace
 
 NotificationSettingsView::NotificationSettingsView(AppStore& store, QWidget* parent)
-    : AccountPage(tr("Notifications"), parent), m_store(store), m_openSettings(notificationSettingsOpenDesktop) {
+    : AccountPage(tr("Notifications"), parent), m_store(store), m_openSettings(notificationSettingsOpenDesktop()) {
     auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(16, 16, 16, 16);
@@ -112,6 +114,11 @@ NotificationSettingsView::NotificationSettingsView(AppStore& store, QWidget* par
                           &AppStore::notificationPreferencesErrorChanged, &AppStore::notificationPreferenceWritesChanged,
                           &AppStore::ownRefereeLicencesChanged, &AppStore::bootstrapChanged},
                          [this] { refresh(); });
+    refresh();
+}
+
+void NotificationSettingsView::setOpenSettings(std::function<void()> open) {
+    m_openSettings = std::move(open);
     refresh();
 }
 
@@ -187,9 +194,15 @@ void NotificationSettingsView::refresh() {
         m_permissionButton->setTitle(tr("Turn on notifications"));
     } else if (denied) {
         m_permissionTitle->setText(tr("Notifications are off for Brindlecot"));
-        m_permissionMessage->setText(tr("Turn them on in Settings to get reminders and news from your team."));
+        // On this computer "off" means no notification service answered; without a settings
+        // program the card says what to check instead of offering a button that opens nothing.
+        m_permissionMessage->setText(
+            m_openSettings ? tr("Turn them on in Settings to get reminders and news from your team.")
+                           : tr("No notification service is running on this computer. Check that your desktop’s "
+                                "notification service is installed and started, then come back to Brindlecot."));
         m_permissionButton->setTitle(tr("Open Settings"));
     }
+    m_permissionButton->setVisible(!denied || m_openSettings);
 
     const auto error = m_store.notificationPreferencesError();
     if (error != m_shownError) {

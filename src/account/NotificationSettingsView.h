@@ -24,11 +24,14 @@ class NotificationSettingsView : public AccountPage {
 public:
     explicit NotificationSettingsView(AppStore& store, QWidget* parent = nullptr);
 
-    // What "Open Settings" does (the desktop's notification settings unless a test gives its own).
-    void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
+    // What "Open Settings" does: the desktop's notification settings when a settings program
+    // is installed, else nothing, and the card then offers no button (a test gives its own).
+    void setOpenSettings(std::function<void()> open);
+    bool canOpenSettings() const { return bool(m_openSettings); }
 
     QWidget* permissionCard() const { return m_permissionCard; }
     BCTextLabel* permissionTitle() const { return m_permissionTitle; }
+    BCTextLabel* permissionMessage() const { return m_permissionMessage; }
     BCButton* permissionButton() const { return m_permissionButton; }
     RecoveryView* errorBox() const;
     QWidget* settingsSection() const { return m_section; }

@@ -1,4 +1,5 @@
 #include "members/DeletionViews.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
@@ -563,7 +564,7 @@ QString DeleteTeamView::playersTitle(const QString& name, std::optional<qint64> 
         return QStringLiteral("Members lose access to ") + name;
     if (*memberCount == 2)
         return QStringLiteral("1 member loses access to ") + name;
-    return QString::number(std::max<qint64>(*memberCount - 1, 0)) + QStringLiteral(" members lose access to ") + name;
+    return counted(std::max<qint64>(*memberCount - 1, 0), QStringLiteral("member loses"), QStringLiteral("members lose")) + QStringLiteral(" access to ") + name;
 }
 
 std::optional<Team> DeleteTeamView::team() const {
@@ -620,7 +621,7 @@ QCoro::Task<void> DeleteTeamView::runLoad(QPointer<DeleteTeamView> self, AppStor
         clubName = summary->organization->name;
     std::optional<qint64> count;
     if (members)
-        count = members->size();
+        count = std::count_if(members->cbegin(), members->cend(), [](const TeamMember& m) { return m.countsAsMember(); });
     self->setLoaded(clubName, count);
 }
 

@@ -20,9 +20,20 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
+
+// Shown at once rather than by Qt's queued call: a layout pass in between would shrink the
+// section, and the page around it would lose its scroll offset.
+void qrShowAdded(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* w = layout->itemAt(i)->widget();
+            w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget() &&
+            w->parentWidget()->isVisible())
+            w->show();
+}
 
 constexpr qint64 kLinkSeconds = 3600;
 
@@ -144,6 +155,7 @@ void PlayerQRSection::apply(const Model& model) {
         delete item;
     }
     m_code.reset();
+    const auto showAdded = qScopeGuard([this] { qrShowAdded(m_stack); });
     if (!model.found)
         return;
     auto body = [] { return BC::Typography::body(); };

@@ -27,10 +27,22 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
+
+// A widget added to a shown page is shown by a queued call; a layout pass that runs first
+// leaves it out, the page shrinks for a moment and its scroll area keeps the smaller offset.
+// Shown at once, the page keeps its height and the coach's place in it.
+void memberPageShowAdded(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* w = layout->itemAt(i)->widget();
+            w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget() &&
+            w->parentWidget()->isVisible())
+            w->show();
+}
 
 QString memberPageWords(const QString& code) {
     QStringList words = QString(code).replace(u'_', u' ').split(u' ');
@@ -226,11 +238,18 @@ void TeamMemberView::apply(const Model& model) {
 }
 
 void TeamMemberView::rebuild(const Model& model) {
-    for (QWidget* kept : {static_cast<QWidget*>(m_emailSection), m_qrSection, m_inviteSection})
-        if (kept) {
-            m_column->removeWidget(kept);
-            kept->hide();
-        }
+    // The kept sections stay shown while the page is built again: hiding one that holds the
+    // focus would pass the focus on, and the scroll area would scroll to where it lands.
+    const QList<QWidget*> kept{m_emailSection, m_qrSection, m_inviteSection};
+    for (QWidget* section : kept)
+        if (section)
+            m_column->removeWidget(section);
+    const auto settleSections = qScopeGuard([this, kept] {
+        for (QWidget* section : kept)
+            if (section && m_column->indexOf(section) < 0)
+                section->hide();
+        memberPageShowAdded(m_column);
+    });
     while (QLayoutItem* item = m_column->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -48,6 +48,9 @@ struct TeamMember {
     // The name every member view shows: the name, else the e-mail (each when not blank, as
     // stored), else "Team member".
     QString displayName() const;
+    // Whether the place counts among the team's members, wherever a count of them shows:
+    // an active place, taken over or not; a guest's never.
+    bool countsAsMember() const { return status == u"ACTIVE" && !user.isGuest; }
     // A player's place that no account has taken over (guests never count).
     bool isUnclaimedPlayer() const { return role == u"PLAYER" && user.isUnclaimed && !user.isGuest; }
 

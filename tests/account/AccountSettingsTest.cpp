@@ -360,6 +360,41 @@ TEST_F(NotificationsTest, PermissionCardAndAFirstFailedLoadShowOnlyTheRecoveryVi
     EXPECT_FALSE(v->permissionCard()->isVisibleTo(v.get()));
 }
 
+// Notifications that are off: with a settings program the card's button opens it; without
+// one the card offers no button and says what to check instead.
+TEST_F(NotificationsTest, TheDeniedCardOffersOnlyASettingsProgramThatExists) {
+    permission->setStatus(NotificationAuthorization::denied);
+    signIn();
+    auto v = make();
+    int opened = 0;
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool button;
+        const char* message;
+    } cases[] = {
+        {"a settings program", [&] { ++opened; }, true,
+         "Turn them on in Settings to get reminders and news from your team."},
+        {"none", {}, false,
+         "No notification service is running on this computer. Check that your desktop\u2019s notification service "
+         "is installed and started, then come back to Brindlecot."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        v->setOpenSettings(c.open);
+        settle();
+        ASSERT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
+        EXPECT_EQ(v->permissionTitle()->text(), "Notifications are off for Brindlecot");
+        EXPECT_EQ(v->permissionMessage()->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(v->permissionButton()->isVisibleTo(v.get()), c.button);
+        if (c.button) {
+            EXPECT_EQ(v->permissionButton()->text(), "Open Settings");
+            QTest::mouseClick(v->permissionButton(), Qt::LeftButton);
+            EXPECT_EQ(opened, 1);
+        }
+    }
+}
+
 // The desktop's own permission on a session bus where no notification server answers
 // (the suite's private bus): "Turn on notifications" turns the card into the one for
 // notifications that are off, and a second look at the screen keeps it.
@@ -379,7 +414,8 @@ TEST_F(NotificationsTest, TurningOnWithoutANotificationServerShowsTheDeniedCard)
     ASSERT_TRUE(waitFor([&] { return v->permissionTitle()->text() == "Notifications are off for Brindlecot"; }));
     EXPECT_EQ(store->notificationAuthorization(), NotificationAuthorization::denied);
     EXPECT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
-    EXPECT_EQ(v->permissionButton()->text(), "Open Settings");
+    // A button only where a settings program can be opened.
+    EXPECT_EQ(v->permissionButton()->isVisibleTo(v.get()), v->canOpenSettings());
 
     v.reset();
     auto again = make();

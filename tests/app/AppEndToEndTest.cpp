@@ -24,6 +24,7 @@
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "matches/ui/MatchRatingSheet.h"
+#include "members/DeletionPage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,6 +41,7 @@
 
 using namespace shelltest;
 using testsupport::ui::find;
+using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
 namespace {
@@ -624,6 +626,54 @@ TEST_F(ShellTest, RecoveryOffersOfflineVideoAndTheScoutsKeptOnThisDevice) {
     find<BCButton>(scouts, "scoutOfflineClose")->click();
     ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::recovery; }));
     EXPECT_TRUE(waitFor([&] { return entries() == expected; })) << entries().join(" | ").toStdString();
+}
+
+// The settings window steps aside once its person is signed out or deleted, so that the
+// sign-in or the account-deleted screen behind it shows.
+TEST_F(ShellTest, TheSettingsWindowClosesForWhatFollowsASignOutOrADeletion) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    const QString email = QStringLiteral("ana@brindlecot.test");
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> leave;
+        RootView::Screen follows;
+    } cases[] = {
+        {"sign-out", [](QWidget* settings) { find<BCButton>(settings, "settings-sign-out")->click(); },
+         RootView::Screen::signIn},
+        {"account deletion",
+         [](QWidget* settings) {
+             find<BCButton>(settings, "settings-delete-account")->click();
+             auto* sheet = find<QWidget>(settings, "settings-deleteAccountSheet");
+             ASSERT_TRUE(waitFor([&] {
+                 settle();
+                 auto* proceed = sheet->findChild<BCButton*>("delete-account-continue");
+                 return proceed && proceed->isEnabled();
+             }));
+             find<BCButton>(sheet, "delete-account-continue")->click();
+             ASSERT_TRUE(waitFor([&] {
+                 auto* confirm = settings->findChild<ConfirmDeletionSheet*>();
+                 return confirm && confirm->email().has_value();
+             }));
+             auto* confirm = settings->findChild<ConfirmDeletionSheet*>();
+             QTest::keyClicks(find<QLineEdit>(confirm, "deletion-code"), "424242");
+             settle();
+             find<BCButton>(confirm, "confirm-deletion")->click();
+         },
+         RootView::Screen::accountDeleted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        signIn(email);
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+        mainView()->sidebar()->accountRow()->click();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(waitFor([&] { settle(); return settings->isVisible() && app->settingsView()->showsTabs(); }));
+        ASSERT_NO_FATAL_FAILURE(c.leave(settings));
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+        ASSERT_TRUE(waitFor([&] { settle(); return root().screen() == c.follows; }));
+        EXPECT_FALSE(settings->isVisible());
+        EXPECT_TRUE(app->mainWindow()->isVisible());
+    }
 }
 
 TEST_F(ShellTest, TheTeamDeletedScreenLeadsBackToOnboarding) {

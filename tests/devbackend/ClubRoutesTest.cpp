@@ -207,6 +207,8 @@ TEST_F(DevBackendClub, ClubChangesAreRefusedAsTheServerWould) {
         {"PUT", "club/administrators/nobody", std::nullopt, APIError::server(404, "NotFound")},
         {"DELETE", "club/administrators/nobody", std::nullopt, APIError::server(404, "NotFound")},
         {"DELETE", "club/administrators/coach-sam", std::nullopt, APIError::server(409, "LastAdministrator")},
+        // The club goes only once its teams have gone, with the code the client knows.
+        {"DELETE", "organization", QJsonObject{}, APIError::server(409, "OrganizationHasTeams")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(clubRefusal(admin, c.path, QString::fromLatin1(c.method), c.body), c.expected)
@@ -234,6 +236,42 @@ TEST_F(DevBackendClub, ClubChangesAreRefusedAsTheServerWould) {
                   APIError::Kind::accessDenied)
             << c.method << ' ' << c.path;
     EXPECT_EQ(await(admin.api->get<Club>("club")).teams.size(), 2) << "nothing was added";
+}
+
+// The club keeps an administrator with a place in one of its teams: removing a member or an
+// administrator is refused when it would leave none, and allowed once another one reaches it.
+TEST_F(DevBackendClub, NoChangeLeavesTheClubWithoutAnAdministratorInATeam) {
+    Client sam(backend->origin());
+    signIn(sam, QString::fromLatin1(DemoWorld::coachEmail));
+    clubSend(sam, "club/teams/team-first/coaches/player-ben", "PUT");
+    clubSend(sam, "club/teams/team-u18/coaches/player-grace", "PUT");
+    Client ben(backend->origin());
+    signIn(ben, QStringLiteral("ben@brindlecot.test"));
+    Client grace(backend->origin());
+    signIn(grace, QStringLiteral("grace@brindlecot.test"));
+    const std::optional<APIError> allowed;
+    const APIError stranded = APIError::server(409, "LastAdministrator");
+    const struct {
+        const char* what;
+        Client& by;
+        const char* method;
+        const char* path;
+        std::optional<APIError> refusal;
+    } steps[] = {
+        {"the administrator leaves one of her two teams", grace, "DELETE", "teams/team-u18/members/coach-sam", allowed},
+        {"and would leave her last", ben, "DELETE", "teams/team-first/members/coach-sam", stranded},
+        {"Ben becomes administrator", sam, "PUT", "club/administrators/player-ben", allowed},
+        {"now she may leave it", ben, "DELETE", "teams/team-first/members/coach-sam", allowed},
+        // Two administrators, but only Ben has a team.
+        {"Ben may not step down", ben, "DELETE", "club/administrators/player-ben", stranded},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.refusal)
+            EXPECT_EQ(clubRefusal(step.by, QString::fromLatin1(step.path), QString::fromLatin1(step.method)), *step.refusal);
+        else
+            EXPECT_NO_THROW(clubSend(step.by, QString::fromLatin1(step.path), QString::fromLatin1(step.method)));
+    }
 }
 
 TEST_F(DevBackendClub, TheRegisterKeepsAddedChangedAndRemovedLicences) {

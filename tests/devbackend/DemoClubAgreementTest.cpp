@@ -133,6 +133,17 @@ TEST_F(DemoClubAgreement, SquadSideQuestsHallsAndLeagueAgreeWithTheRestOfTheClub
     QStringList hallNames;
     for (const HallTimes::Hall& hall : halls.halls)
         hallNames << hall.name;
+    // The closure the next training names, and the closure of the plan that lists it.
+    const auto closureText = [](const QString& id, const QString& place, const QString& reason, const QString& from,
+                                const QString& until) {
+        return id + u' ' + place + QStringLiteral(" closed \u00b7 ") + reason + u' ' + from + QStringLiteral("\u2013") + until;
+    };
+    const std::optional<HallClosureNote>& note = nextTraining->hallClosure;
+    QString listedBy = QStringLiteral("<not a closure of the plan>");
+    for (const HallTimes::Closure& closure : halls.closures)
+        for (const HallTimes::AffectedTraining& hit : closure.trainings)
+            if (hit.eventId == nextTraining->id)
+                listedBy = closureText(closure.id, closure.place, closure.reason, closure.startsOn, closure.endsOn);
 
     struct Fact {
         const char* what;
@@ -152,6 +163,10 @@ TEST_F(DemoClubAgreement, SquadSideQuestsHallsAndLeagueAgreeWithTheRestOfTheClub
          nextTraining->hallClosure && hallNames.contains(nextTraining->hallClosure->place)
              ? nextTraining->hallClosure->place
              : hallNames.join(u'|')},
+        {"the next training's closure is the one the hall plan lists it under",
+         note ? closureText(note->id, note->place, note->reason, note->startsOn, note->endsOn)
+              : QStringLiteral("<no closure>"),
+         listedBy},
         {"the league's next opponent is the calendar's", QStringLiteral("First Team vs. ") + league.upcoming.first().opponent.name,
          nextMatch->title},
         {"the league's next match starts when the calendar's does",

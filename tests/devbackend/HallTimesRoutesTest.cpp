@@ -41,10 +41,13 @@ TEST_F(HallTimesRoutes, TheDemoPlanHasHallsSeasonsSeriesAndAClosureThatHitsTrain
     EXPECT_EQ(plan.halls.size(), 2);
     EXPECT_EQ(plan.hallSlots.size(), 6);
     EXPECT_EQ(plan.hallSlots.first().seasonStartsOn, "2025-08-01");
-    ASSERT_EQ(plan.closures.size(), 1);
-    EXPECT_FALSE(plan.closures.first().trainings.isEmpty());
-    for (const auto& hit : plan.closures.first().trainings)
-        EXPECT_EQ(event(hit.eventId)->hallClosure->id, plan.closures.first().id);
+    // Riverside the week after next, and on the day of each team's next training there.
+    ASSERT_EQ(plan.closures.size(), 3);
+    for (const auto& closure : plan.closures) {
+        EXPECT_FALSE(closure.trainings.isEmpty()) << closure.id.toStdString();
+        for (const auto& hit : closure.trainings)
+            EXPECT_EQ(event(hit.eventId)->hallClosure->id, closure.id);
+    }
     bool linked = false;
     for (const auto& slot : plan.hallSlots)
         linked = linked || (slot.id == "slot-first-tue" && slot.series && slot.series->id == "series-first-tue");

@@ -268,6 +268,47 @@ TEST_F(DesktopRosterJourney, TheInspectorKeepsItsColumnItsWordsAndItsPlaceAcross
     BCEnvironment::instance().setTypeSize(before);
 }
 
+// "Show player QR" in the roster's inspector, scrolled down to it: the QR shows where the
+// button was, and the inspector stays where the coach scrolled it.
+TEST_F(DesktopRosterJourney, TheInspectorStaysAtTheQRItShows) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const TeamMember added =
+        testsupport::await(store->addPlayer(QStringLiteral("Ivo Marsh"), QStringLiteral("SETTER"), "", ""));
+    DesktopRosterView roster(*store);
+    roster.resize(1100, 600);
+    roster.show();
+    ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; }, kRosterJourneyWait));
+    settle();
+    int row = -1;
+    for (int r = 0; r < roster.table()->model()->rowCount(); ++r)
+        if (roster.table()->model()->index(r, 0).data(DesktopRosterModel::userIdRole).toString() == added.userId)
+            row = r;
+    ASSERT_GE(row, 0);
+    roster.table()->selectRow(row);
+    settle();
+    QWidget* page = roster.memberPage();
+    ASSERT_TRUE(page);
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto* section = page->findChild<PlayerQRSection*>("player-qr-section");
+    ASSERT_TRUE(section);
+    auto* show = section->findChild<BCButton*>("qr-coach-show");
+    ASSERT_TRUE(show);
+    scroll->ensureWidgetVisible(show);
+    settle();
+    const int kept = bar->value();
+    ASSERT_GT(kept, 0);
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return section->findChild<QWidget*>("Player invitation QR") != nullptr; },
+                        kRosterJourneyWait));
+    settle();
+    EXPECT_EQ(bar->value(), kept);
+    const QRect shown(section->mapTo(scroll->viewport(), QPoint(0, 0)), section->size());
+    EXPECT_TRUE(shown.intersects(scroll->viewport()->rect())) << "the QR section scrolled out of view";
+}
+
 } // namespace
 
 // The hand-over sheet opens while the team loads; the list then holds every candidate.

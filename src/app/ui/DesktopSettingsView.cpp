@@ -255,6 +255,9 @@ void DesktopSettingsView::refresh() {
     const bool ready = m_store.phase() == AppStore::Phase::ready;
     if (m_content && ready == showsTabs())
         return;
+    // Signed out, deleted or expired: what follows shows in the main window, which this
+    // window would cover.
+    const bool left = m_tabs && !ready;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -275,4 +278,6 @@ void DesktopSettingsView::refresh() {
         m_content = empty;
     }
     m_layout->addWidget(m_content);
+    if (left && isWindow())
+        close();
 }

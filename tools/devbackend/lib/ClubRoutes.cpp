@@ -174,7 +174,7 @@ const DemoPerson* clubPersonFor(const DemoWorld& world, const QString& id, const
 Club::TeamRow clubTeamRow(const DemoTeam& team) {
     Club::TeamRow row{team.id, team.name, {}, 0};
     for (const TeamMember& member : team.members) {
-        if (member.status != u"ACTIVE")
+        if (!member.countsAsMember())
             continue;
         ++row.memberCount;
         if (clubIsActiveCoach(member))
@@ -354,7 +354,7 @@ std::variant<RefereedMatchInput, QString> clubReadMatch(const ServerRequest& req
 
 // --- The area ----------------------------------------------------------------------------
 
-class ClubArea : public AreaWith<ClubRefereeState> {
+class ClubArea : public AreaWith<ClubRefereeState>, public RefereeRegister {
 public:
     // Not "club": worlds saved before the register and board were kept stored a null there.
     QString name() const override { return QStringLiteral("clubReferees"); }
@@ -367,6 +367,15 @@ public:
         addLicenceRoutes(backend);
         addDutyRoutes(backend);
         addOwnRoutes(backend);
+    }
+
+    void forgetHolder(const QString& accountId) override {
+        QStringList held;
+        for (const ClubLicenceRecord& licence : state.licences)
+            if (licence.holderId == accountId)
+                held << licence.id;
+        for (const QString& id : held)
+            removeLicence(id);
     }
 
 private:
@@ -462,7 +471,9 @@ private:
             if (person->role == u"ADMIN") {
                 const auto administrators = std::count_if(world.people.cbegin(), world.people.cend(),
                                                           [](const DemoPerson& p) { return p.role == u"ADMIN"; });
-                if (administrators == 1)
+                const QString id = person->id;
+                // The last administrator, or the last one with a place in a team of the club.
+                if (administrators == 1 || world.strandsClub([&](DemoWorld& after) { after.person(id)->role.reset(); }))
                     return DevBackend::error(409, QStringLiteral("LastAdministrator"));
                 person->role.reset();
             }
@@ -507,12 +518,7 @@ private:
             const QString id = call.param(0);
             if (!findLicence(id))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            state.licences.removeIf([&](const ClubLicenceRecord& l) { return l.id == id; });
-            // Its duties are open again.
-            for (ClubDutyMatchRecord& match : state.matches)
-                for (ClubDutyRecord& duty : match.duties)
-                    if (duty.licenceId == id)
-                        duty.licenceId.reset();
+            removeLicence(id);
             return DevBackend::reply(ClubRemoved{id});
         }));
     }
@@ -596,6 +602,15 @@ private:
             }
             return DevBackend::reply(own);
         });
+    }
+
+    // The licence goes; its duties are open again.
+    void removeLicence(const QString& id) {
+        state.licences.removeIf([&](const ClubLicenceRecord& l) { return l.id == id; });
+        for (ClubDutyMatchRecord& match : state.matches)
+            for (ClubDutyRecord& duty : match.duties)
+                if (duty.licenceId == id)
+                    duty.licenceId.reset();
     }
 
     ClubLicenceRecord* findLicence(const QString& id) {

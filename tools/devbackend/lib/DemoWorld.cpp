@@ -259,8 +259,12 @@ const DemoPerson* DemoWorld::person(const QString& id) const {
     return nullptr;
 }
 
+// Non-const iteration: a list shared with a copy of the world detaches before it is changed.
 DemoPerson* DemoWorld::person(const QString& id) {
-    return const_cast<DemoPerson*>(std::as_const(*this).person(id));
+    for (DemoPerson& person : people)
+        if (person.id == id)
+            return &person;
+    return nullptr;
 }
 
 std::optional<QString> DemoWorld::accountForEmail(const QString& email) const {
@@ -278,7 +282,10 @@ const DemoTeam* DemoWorld::team(const QString& id) const {
 }
 
 DemoTeam* DemoWorld::team(const QString& id) {
-    return const_cast<DemoTeam*>(std::as_const(*this).team(id));
+    for (DemoTeam& team : teams)
+        if (team.id == id)
+            return &team;
+    return nullptr;
 }
 
 const Event* DemoWorld::event(const QString& id) const {
@@ -321,6 +328,29 @@ QList<const DemoTeam*> DemoWorld::teamsOf(const QString& userId) const {
         if (member(team.id, userId))
             result.append(&team);
     return result;
+}
+
+bool DemoWorld::administratorReachesClub() const {
+    bool anyoneInATeam = false;
+    for (const DemoPerson& person : people) {
+        if (teamsOf(person.id).isEmpty())
+            continue;
+        if (person.role == u"ADMIN")
+            return true;
+        anyoneInATeam = true;
+    }
+    return !anyoneInATeam;
+}
+
+bool DemoWorld::strandsClub(const std::function<void(DemoWorld&)>& change) const {
+    // A club already out of reach holds back no other change.
+    if (!administratorReachesClub())
+        return false;
+    DemoWorld after;
+    after.people = people;
+    after.teams = teams;
+    change(after);
+    return !after.administratorReachesClub();
 }
 
 QList<const DemoTeam*> DemoWorld::guestTeamsOf(const QString& userId) const {

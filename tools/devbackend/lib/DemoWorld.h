@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -149,6 +150,12 @@ struct DemoWorld {
     // Gives the unclaimed place `placeUserId` of the team to the account: the place, its
     // answers and its name become the account's. False when there is no such place.
     bool takeOverPlace(const QString& teamId, const QString& placeUserId, const QString& accountId);
+
+    // Whether someone can run the club: nobody holds a place in its teams, or one of its
+    // administrators does (an administrator without a team reaches none of its sections).
+    bool administratorReachesClub() const;
+    // Whether `change`, tried on a copy of the people and teams, would take that away.
+    bool strandsClub(const std::function<void(DemoWorld&)>& change) const;
 
     // The account as the API describes it.
     Account account(const QString& userId) const;

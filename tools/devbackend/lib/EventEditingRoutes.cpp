@@ -101,21 +101,8 @@ class EventEditingArea : public Area {
 public:
     QString name() const override { return QStringLiteral("eventEditing"); }
 
-    void seed(DemoWorld& world, const QDateTime& now) override {
-        // Each team's next training lies in a closed hall, waiting for its coach.
-        QSet<QString> done;
-        for (Event& event : world.events) {
-            if (event.type != u"TRAINING" || event.date < now || !event.teamId || done.contains(*event.teamId))
-                continue;
-            done.insert(*event.teamId);
-            if (event.hallClosure)
-                continue;
-            const QString day = event.date.toUTC().date().toString(Qt::ISODate);
-            // The closed place is the training's own hall of the club's plan.
-            event.hallClosure = HallClosureNote{QStringLiteral("closure-") + event.id, event.location.value_or(QString()),
-                                                QStringLiteral("Floor repairs"), day, day};
-        }
-    }
+    // Each team's next training lies in a closed hall: the hall plan closes it
+    // (HallTimesRoutes.cpp), so the training and the plan tell the same closure.
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
@@ -329,7 +316,7 @@ public:
             if (body->position)
                 found->position = body->position;
             if (pools)
-                pools->leavePool(team->id, found->userId);
+                pools->becameMember(b->world(), b->now(), team->id, found->userId);
             return DevBackend::reply(APIContracts::MemberMutation{*found}, 201);
         });
     }

@@ -5,7 +5,8 @@
 //
 // The demo plan: Riverside Sports Hall (courts A and B) and the School Gym, each team's two
 // trainings a week in Riverside with a series for each (one linked, one free), a Saturday
-// and a Friday time in the gym, and a closure of Riverside the week after next.
+// and a Friday time in the gym, a closure of Riverside the week after next, and a day's
+// closure of the hall of each team's next training.
 #include "Routes.h"
 
 #include "club/HallClosures.h"
@@ -145,6 +146,7 @@ public:
         m_zone = backend.zone();
         if (m_seedFor) {
             state = hallRouteSeed(*m_seedFor, m_zone);
+            closeNextTrainings(backend.world(), *m_seedFor);
             applyNotes(backend.world());
             m_seedFor.reset();
             backend.save(); // the stored world holds the plan from its first run on
@@ -260,6 +262,30 @@ private:
                         event.hallClosure = HallClosureNote{closure.id, closure.place, closure.reason,
                                                             closure.startsOn, closure.endsOn};
             }
+        }
+    }
+
+    // Each team's next training waits in a closed hall for its coach to move or cancel it:
+    // its hall is closed for that day in the plan, so Hall times shows what the training says.
+    void closeNextTrainings(const DemoWorld& world, const QDateTime& now) {
+        for (const DemoTeam& team : world.teams) {
+            const auto next = std::find_if(world.events.cbegin(), world.events.cend(), [&](const Event& e) {
+                return e.type == u"TRAINING" && e.teamId == team.id && e.date >= now;
+            });
+            if (next == world.events.cend())
+                continue;
+            const auto hall = std::find_if(state.halls.cbegin(), state.halls.cend(),
+                                           [&](const HallTimes::Hall& h) { return h.name == next->location; });
+            if (hall == state.halls.cend())
+                continue;
+            const QString day = next->date.toTimeZone(m_zone).date().toString(Qt::ISODate);
+            const bool closed = std::any_of(state.closures.cbegin(), state.closures.cend(), [&](const HallTimes::Closure& c) {
+                return c.hallId == hall->id && c.startsOn <= day && day <= c.endsOn;
+            });
+            if (closed)
+                continue;
+            state.closures << HallTimes::Closure{kHallClosurePrefix + QStringLiteral("-repairs-") + day, hall->id,
+                                                 std::nullopt, day, day, QStringLiteral("Floor repairs"), hall->name, {}};
         }
     }
 

@@ -76,19 +76,12 @@ bool membersSoleCoach(const DemoTeam& team, const QString& accountID) {
     return isOne && coaches == 1;
 }
 
-// Whether the account is the club's only administrator while others still have a place in
-// its teams: they would be left with nobody to run the club.
-bool membersLeavesClubWithoutAdministrator(const DemoWorld& world, const QString& accountID) {
-    const DemoPerson* person = world.person(accountID);
-    if (!person || person->role != u"ADMIN")
-        return false;
-    const auto administrators =
-        std::count_if(world.people.cbegin(), world.people.cend(), [](const DemoPerson& p) { return p.role == u"ADMIN"; });
-    if (administrators > 1)
-        return false;
-    return std::any_of(world.people.cbegin(), world.people.cend(), [&](const DemoPerson& p) {
-        return p.id != accountID && !world.teamsOf(p.id).isEmpty();
-    });
+// The refusal of a change that would leave the club's teams without an administrator in
+// any of them: the administrator would be left out of the club's sections.
+std::optional<ServerReply> membersStrandRefusal(const DemoWorld& world, const std::function<void(DemoWorld&)>& change) {
+    if (world.strandsClub(change))
+        return DevBackend::error(409, QStringLiteral("LastAdministrator"));
+    return std::nullopt;
 }
 
 class MembersArea : public AreaWith<MembersState> {
@@ -132,8 +125,14 @@ public:
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             if (call.param(1) == call.accountID)
                 return DevBackend::error(409, QStringLiteral("CannotRemoveSelf"));
+            const QString teamID = team->id;
+            const QString userID = call.param(1);
+            if (auto refusal = membersStrandRefusal(b->world(), [&](DemoWorld& after) {
+                    after.team(teamID)->members.removeIf([&](const TeamMember& m) { return m.userId == userID; });
+                }))
+                return *refusal;
             const qsizetype removed =
-                team->members.removeIf([&](const TeamMember& m) { return m.userId == call.param(1); });
+                team->members.removeIf([&](const TeamMember& m) { return m.userId == userID; });
             if (removed == 0)
                 return DevBackend::error(404, QStringLiteral("MemberNotFound"));
             return DevBackend::reply(APIContracts::Success{true});
@@ -186,13 +185,20 @@ public:
             for (const DemoTeam* team : world.teamsOf(call.accountID))
                 if (membersSoleCoach(*team, call.accountID) && team->members.size() > 1)
                     return DevBackend::error(409, QStringLiteral("OnlyCoach"));
-            if (membersLeavesClubWithoutAdministrator(world, call.accountID))
-                return DevBackend::error(409, QStringLiteral("LastAdministrator"));
             const QString account = call.accountID;
+            if (auto refusal = membersStrandRefusal(world, [&](DemoWorld& after) {
+                    for (DemoTeam& team : after.teams)
+                        team.members.removeIf([&](const TeamMember& m) { return m.userId == account; });
+                    after.people.removeIf([&](const DemoPerson& p) { return p.id == account; });
+                }))
+                return *refusal;
             state.deletionCodes.remove(account);
             for (DemoTeam& team : world.teams)
                 team.members.removeIf([&](const TeamMember& m) { return m.userId == account; });
             world.people.removeIf([&](const DemoPerson& p) { return p.id == account; });
+            // The licence was the person's; the club finds another referee for its duties.
+            if (auto* referees = dynamic_cast<RefereeRegister*>(b->area(QStringLiteral("clubReferees"))))
+                referees->forgetHolder(account);
             world.sessions.removeIf([&](const DemoSession& s) { return s.accountId == account; });
             b->accessTokens.removeIf([&](const auto& entry) { return entry.value() == account; });
             return DevBackend::reply(APIContracts::Deleted{true});
@@ -206,8 +212,12 @@ public:
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             if (auto refusal = codeRefusal(*b, call))
                 return *refusal;
-            state.deletionCodes.remove(call.accountID);
             const QString id = team->id;
+            // The club's last administrator in a team keeps a way into the club.
+            if (auto refusal = membersStrandRefusal(
+                    world, [&](DemoWorld& after) { after.teams.removeIf([&](const DemoTeam& t) { return t.id == id; }); }))
+                return *refusal;
+            state.deletionCodes.remove(call.accountID);
             world.teams.removeIf([&](const DemoTeam& t) { return t.id == id; });
             world.events.removeIf([&](const Event& e) { return e.teamId == id; });
             return DevBackend::reply(APIContracts::TeamDeleted{true, world.teams.isEmpty()});
@@ -217,7 +227,7 @@ public:
             if (!person || person->role != u"ADMIN")
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             if (!b->world().teams.isEmpty())
-                return DevBackend::error(409, QStringLiteral("OrganizationNotEmpty"));
+                return DevBackend::error(409, QStringLiteral("OrganizationHasTeams"));
             return DevBackend::reply(APIContracts::Deleted{true});
         });
     }

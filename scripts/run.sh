@@ -30,28 +30,42 @@ if [ -z "${BC_RUN_IN_SESSION:-}" ]; then
   if [ -n "${BrindleAPIOrigin:-}" ] || grep -q '^BC_API_ORIGIN:[A-Z]*=.' "$build/CMakeCache.txt"; then
     exec "$app" "$@"
   fi
-  # A private session bus: the Secret Service started below lives and ends with it.
+  # A private session bus: the Secret Service started below lives and ends with it. The
+  # script inside ends (and cleans up) when dbus-run-session is killed.
   export BC_RUN_IN_SESSION=1
-  exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+  exec dbus-run-session -- setpriv --pdeathsig TERM -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
 fi
 
 scratch="$(mktemp -d)"
+session_pid="$PPID"
+app_pid=""
 backend_pid=""
 keyring_pid=""
 forward_pid=""
+bus_pid=""
 cleanup() {
   # Whatever way the processes end (a stopped backend's wait reports 143), the clean-up
   # goes on to the end: the scratch folder holds the keyring's runtime files (and, without
   # BRINDLE_DEV_DATA, the session's keyring).
   local status=$?
   set +e
+  trap '' INT TERM HUP
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
   if [ -n "$backend_pid" ]; then kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null; fi
-  if [ -n "$keyring_pid" ]; then kill "$keyring_pid" 2>/dev/null; fi
+  if [ -n "$keyring_pid" ]; then kill "$keyring_pid" 2>/dev/null; wait "$keyring_pid" 2>/dev/null; fi
   if [ -n "$forward_pid" ]; then wait "$forward_pid" 2>/dev/null; fi
+  # dbus-run-session ends its bus when this script ends; when it was killed first, the bus
+  # is ours to end.
+  if [ -n "$bus_pid" ] && [ "$(ps -o ppid= -p $$ | tr -d ' ')" != "$session_pid" ]; then kill "$bus_pid" 2>/dev/null; fi
   rm -rf "$scratch"
   exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+bus_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.DBus 2>/dev/null | awk '/uint32/ {print $2}')"
 
 # The Secret Service: a private, unlocked keyring (never the user's own keyrings). With
 # BRINDLE_DEV_DATA it lives in that folder, so a restart finds the session's tokens and
@@ -64,18 +78,28 @@ mkdir -m 700 -p "$scratch/run" "$keyring_data"
 chmod 700 "$keyring_data"
 if [ -n "${BRINDLE_DEV_DATA:-}" ]; then chmod 700 "$BRINDLE_DEV_DATA"; fi
 printf '\n' | XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$keyring_data" \
-  gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  setpriv --pdeathsig TERM -- gnome-keyring-daemon --foreground --unlock --components=secrets \
+  >/dev/null 2>&1 &
+keyring_pid=$!
+# Killed outright (kill -9), this script runs no clean-up: its children end with it
+# (setpriv --pdeathsig), and this reader, which holds no copy of the pipe's other end,
+# removes the scratch folder once the pipe closes and the keyring has let go of it.
+exec {reaper}> >(
+  trap '' INT TERM HUP
+  read -r _ || true
+  for _ in $(seq 1 100); do kill -0 "$keyring_pid" 2>/dev/null || break; sleep 0.05; done
+  rm -rf -- "$scratch"
+)
 # The daemon answers before it has taken its name on the bus.
 gdbus wait --session --timeout 10 org.freedesktop.secrets
-keyring_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ {print $2}')"
 
 # The development backend reports its origin on its first line.
 port="${BRINDLE_DEV_PORT:-47600}"
 mkfifo -m 600 "$scratch/backend.out"
 backend_args=(--port "$port")
 if [ -n "${BRINDLE_DEV_DATA:-}" ]; then backend_args+=(--data "$BRINDLE_DEV_DATA"); fi
-"$build/tools/devbackend/brindlecot_devserver" "${backend_args[@]}" >"$scratch/backend.out" &
+setpriv --pdeathsig TERM -- "$build/tools/devbackend/brindlecot_devserver" "${backend_args[@]}" \
+  >"$scratch/backend.out" {reaper}>&- &
 backend_pid=$!
 exec 3<"$scratch/backend.out"
 if ! read -r first <&3 || [[ "$first" != BRINDLE_API_ORIGIN=* ]]; then
@@ -85,11 +109,20 @@ if ! read -r first <&3 || [[ "$first" != BRINDLE_API_ORIGIN=* ]]; then
 fi
 origin="${first#BRINDLE_API_ORIGIN=}"
 # Its later lines (the sign-in codes) go to the terminal.
-cat <&3 &
+cat <&3 {reaper}>&- &
 forward_pid=$!
 exec 3<&-
 echo "Development backend at $origin"
 
 export BRINDLE_API_ORIGIN="$origin"
 export BrindleAPIOrigin="$origin"
-"$app" "$@"
+# In the background, so that a signal to this script is handled at once (a foreground
+# child would hold it back until the application quits); the clean-up ends it then.
+setpriv --pdeathsig TERM -- "$app" "$@" <&0 {reaper}>&- &
+app_pid=$!
+set +e
+wait "$app_pid"
+status=$?
+set -e
+app_pid=""
+exit "$status"

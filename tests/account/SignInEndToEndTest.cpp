@@ -76,12 +76,15 @@ protected:
     std::unique_ptr<AppStore> store;
     std::unique_ptr<QSettings> scene;
     std::unique_ptr<RootView> root;
+    std::chrono::milliseconds backendAhead{0};
 
     void SetUp() override {
         EnglishViewTest::SetUp();
         ASSERT_TRUE(support.isValid());
         devbackend::DevBackend::Options options;
         options.makeCode = [] { return QStringLiteral("424242"); };
+        // The backend sends a code a minute: its clock moves with the sign-in's.
+        options.now = [this] { return QDateTime::currentDateTimeUtc().addMSecs(backendAhead.count()); };
         backend = std::make_unique<devbackend::DevBackend>(options);
         transport = std::make_shared<SignInEndToEndTransport>(
             std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
@@ -152,6 +155,7 @@ TEST_F(SignInEndToEnd, EmailCodeSignedInDevicesAndSignOut) {
     code->ticker()->tick();
     settle();
     ASSERT_TRUE(code->resendButton()->isVisibleTo(signIn));
+    backendAhead = clock.now();
     QTest::mouseClick(code->resendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !code->isResending(); }));
     settle();

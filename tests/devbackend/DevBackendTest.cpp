@@ -216,7 +216,8 @@ TEST(DevBackendSignInCodeTest, ACodeTakesFiveTriesAndTenMinutes) {
         } catch (const APIError& error) {
             EXPECT_EQ(error.code(), "InvalidVerificationCode");
         }
-        // A new code signs in.
+        // A new code, a minute after the first, signs in.
+        clock = kNow.addSecs(60);
         await(client.api->supabaseAuth().requestCode(email));
         EXPECT_NO_THROW(await(client.api->signIn(email, *printed.codeFor(email))));
     }

@@ -6,6 +6,12 @@
 #include "api/contracts/Mutation.h"
 #include "events/EventDetail.h"
 
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -21,7 +27,13 @@ namespace {
 // One run of the program; stopped when the object goes.
 class DevServer {
 public:
-    explicit DevServer(const QStringList& arguments = {}) {
+    // `temporary`: its TMPDIR, when given.
+    explicit DevServer(const QStringList& arguments = {}, const QString& temporary = {}) {
+        if (!temporary.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("TMPDIR"), temporary);
+            m_process.setProcessEnvironment(environment);
+        }
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             m_pending += m_process.readAllStandardOutput();
             qsizetype end;
@@ -58,6 +70,19 @@ public:
             return;
         m_process.terminate();
         spinUntil([&] { return m_process.state() == QProcess::NotRunning; });
+    }
+
+    qint64 processID() const { return m_process.processId(); }
+
+    // Its resident memory in bytes, from /proc.
+    qint64 residentBytes() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return -1;
     }
 
     PrintedLines printed;
@@ -161,3 +186,54 @@ TEST(DevServerProgramTest, ADataFolderKeepsWhatTheApplicationSentForTheNextRun) 
 }
 
 } // namespace
+
+// Large unauthenticated bodies to a path that does not exist are refused, and the program
+// keeps none of them: its memory afterwards is about what it was before.
+TEST(DevServerProgramTest, LargeRequestsAreRefusedAndLeaveNothingInMemory) {
+    DevServer server;
+    const auto origin = server.origin();
+    ASSERT_TRUE(origin);
+    QNetworkAccessManager network;
+    const auto post = [&](const QByteArray& body) {
+        QNetworkRequest request(origin->resolved(QUrl(QStringLiteral("/api/mobile/nowhere"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+        spinUntil([&] { return reply->isFinished(); }, std::chrono::seconds(60));
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    };
+    EXPECT_EQ(post("small"), 404);
+    const qint64 before = server.residentBytes();
+    ASSERT_GT(before, 0);
+    const QByteArray large(50 * 1024 * 1024, 'x');
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(post(large), 413) << "request " << i;
+    EXPECT_EQ(post("small"), 404) << "still serving";
+    const qint64 after = server.residentBytes();
+    EXPECT_LT(after - before, 16 * 1024 * 1024) << "from " << before << " to " << after << " bytes";
+}
+
+// Each way a signal ends the program (the run command's clean-up, Ctrl+C, a closed
+// terminal) removes its temporary folder with the demo video, its stream files and uploads.
+TEST(DevServerProgramTest, ASignalEndsItWithoutLeavingItsTemporaryFolder) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir temporary;
+        DevServer server({}, temporary.path());
+        const auto origin = server.origin();
+        ASSERT_TRUE(origin);
+        Client coach(*origin);
+        coach.signIn(QStringLiteral("coach@brindlecot.test"),
+                     [&] { return server.printed.codeFor(QStringLiteral("coach@brindlecot.test")); });
+        // The demo video's stream is made in the temporary folder when first asked for.
+        const auto page = await(coach.api->get<APIContracts::Events>(
+            QStringLiteral("events?limit=50&period=past&dayStart=2100%2D01%2D01T00%3A00%3A00Z")));
+        for (const auto& event : page.events)
+            (void)await(coach.api->send(QStringLiteral("events/%1/match-videos").arg(event.id), QStringLiteral("GET")));
+        ASSERT_FALSE(QDir(temporary.path()).isEmpty()) << "the backend made its temporary folder";
+        ::kill(pid_t(server.processID()), signal);
+        const auto [code, errors] = server.finished();
+        EXPECT_EQ(code, 0) << errors.toStdString();
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty())
+            << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    }
+}

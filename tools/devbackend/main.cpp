@@ -7,9 +7,39 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the event loop, so that the backend's destructors run and
+// remove its temporary folder (the demo video, stream files and uploads) as a normal quit does.
+void quitOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
 
 void printLine(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -22,6 +52,7 @@ void printLine(const QString& text) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brindlecot_devserver"));
+    quitOnSignals(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Development backend with a generated demo club."));
@@ -51,6 +82,7 @@ int main(int argc, char** argv) {
         options.port = quint16(port);
     }
     options.print = printLine;
+    options.keepRequests = false;
     std::unique_ptr<devbackend::DevBackend> backend;
     try {
         backend = std::make_unique<devbackend::DevBackend>(options);

@@ -107,8 +107,20 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     recorded.path = request.url().path(QUrl::FullyEncoded);
     recorded.query = request.url().query(QUrl::FullyEncoded);
     recorded.headers = request.headers();
+    if (bodyLimit > 0 && request.body().size() > bodyLimit) {
+        // The connection closes too, so that nothing of the body stays with it.
+        {
+            QHttpServerResponder responder = makeResponder(request, socket);
+            ServerReply refusal = ServerReply::error(413, "PayloadTooLarge");
+            refusal.headers.append(std::pair<QByteArray, QByteArray>("Connection", "close"));
+            write(responder, refusal);
+        }
+        socket->disconnectFromHost();
+        return true;
+    }
     recorded.body = request.body();
-    requests << recorded;
+    if (keepRequests)
+        requests << recorded;
 
     ServerReply reply = ServerReply::error(404, "NotFound");
     for (const Route& route : m_routes) {

@@ -57,7 +57,11 @@ public:
     // Later registrations win, so tests can override a default route.
     void route(const QString& method, const QString& path, Handler handler);
 
+    // Every request so far, for tests to read; a program that serves for long keeps none.
     QList<ServerRequest> requests;
+    bool keepRequests = true;
+    // Bodies larger than this many bytes are answered 413 without a route (0: no limit).
+    qint64 bodyLimit = 0;
     int count(const QString& method, const QString& path) const;
     QList<ServerRequest> matching(const QString& method, const QString& path) const;
 

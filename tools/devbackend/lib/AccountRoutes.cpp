@@ -76,7 +76,11 @@ public:
                 return DevBackend::error(409, QStringLiteral("OnboardingRequired"));
             APIContracts::Bootstrap boot;
             boot.user = world.account(call.accountID);
-            boot.organization = world.organization;
+            // The club only for its own people: a team of its own is in none.
+            const bool inClub = std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* t) { return t->inClub(); });
+            const DemoPerson* person = world.person(call.accountID);
+            if (inClub || (person && person->role == u"ADMIN"))
+                boot.organization = world.organization;
             for (const DemoTeam* team : teams)
                 boot.teams.append(world.teamFor(*team, call.accountID));
             if (!boot.teams.isEmpty())
@@ -122,6 +126,7 @@ public:
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             person->isCoach = true;
             DemoTeam team{b->newID(QStringLiteral("team")), body->teamName.trimmed(), {}};
+            team.outsideClub = true;
             TeamMember coach;
             coach.id = team.id + QStringLiteral("-") + person->id;
             coach.userId = person->id;
@@ -131,7 +136,7 @@ public:
                                               person->emailVerified};
             team.members.append(coach);
             world.teams.append(team);
-            return DevBackend::reply(OnboardingCreated{world.organization.id, team.id});
+            return DevBackend::reply(OnboardingCreated{QString(), team.id});
         });
 
         backend.on("GET", "account/locale", [b](Call& call) {
@@ -154,19 +159,30 @@ public:
             const QString email = body->email.trimmed().toLower();
             if (const auto owner = b->world().accountForEmail(email); owner && *owner != call.accountID)
                 return DevBackend::error(409, QStringLiteral("EmailInUse"));
+            const QString key = QStringLiteral("email-change:") + call.accountID;
+            if (!b->codeGuard().maySend(key, b->now()))
+                return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
+            b->codeGuard().sent(key, b->now());
             state.pending.removeIf([&](const PendingEmail& p) { return p.accountId == call.accountID; });
             const PendingEmail pending{call.accountID, email, b->mailCode(QStringLiteral("Confirmation code"), email)};
             state.pending.append(pending);
             return DevBackend::reply(PendingEmailReply{email});
         });
         backend.on("POST", "auth/email/verify", [this, b](Call& call) {
+            const QString key = QStringLiteral("email-change:") + call.accountID;
+            if (!b->codeGuard().mayTry(key, b->now()))
+                return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
             const auto body = DevBackend::body<EmailRequest>(call.request);
             const QString email = body ? body->email.trimmed().toLower() : QString();
             const auto found = std::find_if(state.pending.begin(), state.pending.end(), [&](const PendingEmail& p) {
                 return p.accountId == call.accountID && p.email == email && body && p.code == body->code;
             });
-            if (found == state.pending.end())
+            if (found == state.pending.end()) {
+                if (b->codeGuard().wrong(key, b->now())) // burnt: only a new code confirms
+                    state.pending.removeIf([&](const PendingEmail& p) { return p.accountId == call.accountID; });
                 return DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
+            }
+            b->codeGuard().passed(key);
             state.pending.erase(found);
             DemoPerson* person = b->world().person(call.accountID);
             if (!person)

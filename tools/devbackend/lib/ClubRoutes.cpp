@@ -136,12 +136,14 @@ bool clubAdministers(const DemoWorld& world, const QString& accountID) {
 bool clubManages(const DemoWorld& world, const QString& accountID) {
     return clubAdministers(world, accountID) ||
            std::any_of(world.teams.cbegin(), world.teams.cend(),
-                       [&](const DemoTeam& team) { return world.isCoach(team.id, accountID); });
+                       [&](const DemoTeam& team) { return team.inClub() && world.isCoach(team.id, accountID); });
 }
 
 // The club's people: everyone with a place in one of its teams, and its administrators.
 bool clubHasPerson(const DemoWorld& world, const DemoPerson& person) {
-    return person.role == u"ADMIN" || !world.teamsOf(person.id).isEmpty();
+    const QList<const DemoTeam*> teams = world.teamsOf(person.id);
+    return person.role == u"ADMIN" ||
+           std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* team) { return team->inClub(); });
 }
 
 // A place in a team that waits for its player: it has no account that could coach or
@@ -402,7 +404,8 @@ private:
             club.organization = world.organization;
             club.canEdit = clubAdministers(world, call.accountID);
             for (const DemoTeam& team : world.teams)
-                club.teams << clubTeamRow(team);
+                if (team.inClub())
+                    club.teams << clubTeamRow(team);
             for (const DemoPerson& person : world.people) {
                 if (!clubHasPerson(world, person))
                     continue;
@@ -425,7 +428,7 @@ private:
         backend.on("PUT", "club/teams/{}/coaches/{}", administered([this](Call& call) {
             DemoWorld& world = m_backend->world();
             DemoTeam* team = world.team(call.param(0));
-            if (!team)
+            if (!team || !team->inClub())
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             std::optional<ServerReply> refusal;
             const DemoPerson* found = clubPersonFor(world, call.param(1), QStringLiteral("MemberCannotCoach"), refusal);
@@ -787,7 +790,8 @@ private:
             }
         QList<RefereeDuties::TeamRef> teams;
         for (const DemoTeam& team : world.teams)
-            teams << RefereeDuties::TeamRef{team.id, team.name};
+            if (team.inClub())
+                teams << RefereeDuties::TeamRef{team.id, team.name};
         board.teams = teams;
         return board;
     }

@@ -49,11 +49,16 @@ struct DemoTeam {
     QString id;
     QString name;
     QList<TeamMember> members;
+    // A team a new account made for itself: in no club, so its coach reads none of the
+    // club's people, licences or hall times (the club's own teams leave it unset).
+    bool outsideClub = false;
 
+    bool inClub() const { return !outsideClub; }
     bool operator==(const DemoTeam&) const = default;
     static constexpr auto coding = coding::fields(coding::field("id", &DemoTeam::id),
                                                   coding::field("name", &DemoTeam::name),
-                                                  coding::field("members", &DemoTeam::members));
+                                                  coding::field("members", &DemoTeam::members),
+                                                  coding::field("outsideClub", &DemoTeam::outsideClub).orDefault());
 };
 
 // One member's answer to one event.

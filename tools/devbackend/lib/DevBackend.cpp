@@ -41,9 +41,12 @@ ServerReply serviceError(int status, const char* code, const char* message) {
 
 DevBackend::DevBackend() : DevBackend(Options()) {}
 
-DevBackend::DevBackend(Options options) : TestBackend(options.port), m_options(std::move(options)) {
+DevBackend::DevBackend(Options options)
+    : TestBackend(options.port), m_options(std::move(options)), m_codeGuard(m_options.codeLimits) {
     if (!m_options.makeCode)
         m_options.makeCode = randomCode;
+    keepRequests = m_options.keepRequests;
+    bodyLimit = m_options.bodyLimit;
     m_areas = makeAreas();
     load();
 
@@ -162,6 +165,11 @@ void DevBackend::addAuthServiceRoutes() {
         const QString email = request.json().value("email").toString().trimmed().toLower();
         if (!email.contains(u'@'))
             return serviceError(400, "email_address_invalid", "Unable to validate email address: invalid format");
+        const QString key = QStringLiteral("sign-in:") + email;
+        if (!m_codeGuard.maySend(key, now()))
+            return serviceError(429, "over_email_send_rate_limit",
+                                "For security purposes, wait before asking for another code");
+        m_codeGuard.sent(key, now());
         m_codes[email] = SentCode{mailCode(QStringLiteral("Sign-in code"), email), now()};
         sentCodes << email;
         return ServerReply::json(200, QJsonObject{});
@@ -171,19 +179,25 @@ void DevBackend::addAuthServiceRoutes() {
         const QString email = body.value("email").toString().trimmed().toLower();
         // Wrong, spent, burnt and stale codes get the same answer, as from the real service.
         const ServerReply refused = serviceError(403, "otp_expired", "Token has expired or is invalid");
+        const QString key = QStringLiteral("sign-in:") + email;
+        if (!m_codeGuard.mayTry(key, now()))
+            return serviceError(429, "over_request_rate_limit", "Request rate limit reached");
         const auto code = m_codes.find(email);
-        if (body.value("type").toString() != u"email" || code == m_codes.end())
+        if (body.value("type").toString() != u"email" || code == m_codes.end()) {
+            m_codeGuard.wrong(key, now());
             return refused;
+        }
         if (now() > code->second.sentAt.addSecs(kSignInCodeLifetimeSeconds)) {
             m_codes.erase(code);
             return refused;
         }
         if (code->second.code != body.value("token").toString()) {
-            if (++code->second.wrongTries >= kSignInCodeTries)
+            if (m_codeGuard.wrong(key, now()))
                 m_codes.erase(code); // burnt: only a new code signs in
             return refused;
         }
         m_codes.erase(code); // one use only
+        m_codeGuard.passed(key);
         QString account;
         if (const auto known = m_world.accountForEmail(email)) {
             account = *known;

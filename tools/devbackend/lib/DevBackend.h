@@ -7,6 +7,7 @@
 // Each area of the API (events, answers, squad…) is an Area of its own file, listed in
 // Routes.cpp: it adds its routes and may keep state of its own, seeded from the demo
 // world and saved with it.
+#include "CodeGuard.h"
 #include "DemoWorld.h"
 #include "support/api/TestBackend.h"
 
@@ -67,7 +68,6 @@ public:
 
 class DevBackend : public testsupport::TestBackend {
 public:
-    static constexpr int kSignInCodeTries = 5;
     static constexpr qint64 kSignInCodeLifetimeSeconds = 10 * 60;
 
     struct Options {
@@ -78,11 +78,20 @@ public:
         QString dataFolder;
         // Where the one-time codes and other notices go (nothing by default).
         std::function<void(const QString&)> print;
-        // The next e-mailed code; six random digits unless set. A sign-in code takes
-        // kSignInCodeTries tries and expires kSignInCodeLifetimeSeconds after it was sent.
+        // The next e-mailed code; six random digits unless set. A sign-in code expires
+        // kSignInCodeLifetimeSeconds after it was sent.
         std::function<QString()> makeCode;
+        // How often codes go out and how many wrong tries count, for the sign-in, e-mail
+        // change and deletion codes alike, measured on `now`.
+        CodeLimits codeLimits;
         // The clock of time stamps written by the backend; the wall clock unless set.
         std::function<QDateTime()> now;
+        // Whether the servers keep each request for the caller to read (tests do; the program
+        // does not, or every body it was sent would stay in memory).
+        bool keepRequests = true;
+        // Bodies past this size are answered 413 (an upload part is 5 MiB, a resumable
+        // chunk 16 MiB).
+        qint64 bodyLimit = 32 * 1024 * 1024;
         // The loopback port to listen on; 0 picks a free one. A given port that is
         // taken makes the constructor throw.
         quint16 port = 0;
@@ -115,6 +124,8 @@ public:
 
     // A line on the backend's output.
     void announce(const QString& text) const { print(text); }
+    // The limits of every e-mailed code, keyed by purpose and address.
+    CodeGuard& codeGuard() { return m_codeGuard; }
     // Makes a one-time code, prints "<what> for <email>: <code>" as a real service
     // would e-mail it, and returns it.
     QString mailCode(const QString& what, const QString& email);
@@ -177,9 +188,9 @@ private:
     struct SentCode {
         QString code;
         QDateTime sentAt;
-        int wrongTries = 0;
     };
     std::map<QString, SentCode> m_codes; // by e-mail
+    CodeGuard m_codeGuard;
 };
 
 } // namespace devbackend

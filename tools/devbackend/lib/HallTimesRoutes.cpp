@@ -165,7 +165,7 @@ private:
     bool manages(const QString& accountID) const {
         const DemoWorld& world = m_backend->world();
         return administers(accountID) || std::any_of(world.teams.cbegin(), world.teams.cend(), [&](const DemoTeam& t) {
-                   return world.isCoach(t.id, accountID);
+                   return t.inClub() && world.isCoach(t.id, accountID);
                });
     }
     bool canLink(const QString& accountID, const HallTimes::Slot& slot) const {
@@ -315,7 +315,8 @@ private:
             plan.canEdit = administers(call.accountID);
             plan.halls = state.halls;
             for (int i = 0; i < world.teams.size(); ++i)
-                plan.teams << HallTimes::Team{world.teams[i].id, world.teams[i].name, hallRouteColour(i)};
+                if (world.teams[i].inClub())
+                    plan.teams << HallTimes::Team{world.teams[i].id, world.teams[i].name, hallRouteColour(i)};
             for (const HallTimes::Slot& slot : state.hallSlots)
                 plan.hallSlots << slotFor(slot, call.accountID);
             plan.linkableSeries = state.series;

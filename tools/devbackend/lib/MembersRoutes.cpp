@@ -89,11 +89,19 @@ public:
     QString name() const override { return QStringLiteral("members"); }
 
     // The code e-mailed to the account, once: a wrong or missing code refuses.
-    std::optional<ServerReply> codeRefusal(Call& call) {
+    // Wrong tries count as for every e-mailed code (DevBackend::codeGuard()).
+    std::optional<ServerReply> codeRefusal(DevBackend& backend, Call& call) {
+        const QString key = QStringLiteral("deletion:") + call.accountID;
+        if (!backend.codeGuard().mayTry(key, backend.now()))
+            return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
         const auto body = DevBackend::body<MembersCodeBody>(call.request);
         const auto held = state.deletionCodes.constFind(call.accountID);
-        if (!body || held == state.deletionCodes.cend() || *held != body->code)
+        if (!body || held == state.deletionCodes.cend() || *held != body->code) {
+            if (backend.codeGuard().wrong(key, backend.now())) // burnt: only a new code deletes
+                state.deletionCodes.remove(call.accountID);
             return DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
+        }
+        backend.codeGuard().passed(key);
         return std::nullopt;
     }
 
@@ -163,11 +171,15 @@ public:
             const DemoPerson* person = b->world().person(call.accountID);
             if (!person || !person->email)
                 return DevBackend::error(409, QStringLiteral("EmailConfirmationRequired"));
+            const QString key = QStringLiteral("deletion:") + call.accountID;
+            if (!b->codeGuard().maySend(key, b->now()))
+                return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
+            b->codeGuard().sent(key, b->now());
             state.deletionCodes.insert(call.accountID, b->mailCode(QStringLiteral("Deletion code"), *person->email));
             return DevBackend::reply(APIContracts::DeletionCodeSent{*person->email});
         });
         backend.on("DELETE", "account", [this, b](Call& call) {
-            if (auto refusal = codeRefusal(call))
+            if (auto refusal = codeRefusal(*b, call))
                 return *refusal;
             DemoWorld& world = b->world();
             for (const DemoTeam* team : world.teamsOf(call.accountID))
@@ -198,7 +210,7 @@ public:
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             if (!world.isCoach(team->id, call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            if (auto refusal = codeRefusal(call))
+            if (auto refusal = codeRefusal(*b, call))
                 return *refusal;
             const QString id = team->id;
             // The club's last administrator in a team keeps a way into the club.

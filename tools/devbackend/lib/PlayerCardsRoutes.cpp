@@ -1298,14 +1298,14 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
     // The club's groups are a coach's: one who coaches any of the club's teams.
     const auto clubCoach = [b](const QString& accountId) {
         for (const DemoTeam& team : b->world().teams)
-            if (b->world().isCoach(team.id, accountId))
+            if (team.inClub() && b->world().isCoach(team.id, accountId))
                 return true;
         return false;
     };
     const auto list = [this, b] {
         ClubBenchmarks::GroupList result{state.groups, {}, {QStringLiteral("Youth"), QStringLiteral("Seniors")}};
         for (const DemoTeam& team : b->world().teams)
-            if (!groupOf(team.id))
+            if (team.inClub() && !groupOf(team.id))
                 result.ungroupedTeams.append({team.id, team.name});
         return result;
     };
@@ -1331,7 +1331,7 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
                            return DevBackend::error(403, QStringLiteral("Forbidden"));
                        ClubBenchmarks::Group* g = group(call.param(0));
                        const DemoTeam* team = b->world().team(call.param(1));
-                       if (!g || !team)
+                       if (!g || !team || !team->inClub())
                            return DevBackend::error(404, QStringLiteral("NotFound"));
                        for (auto& other : state.groups)
                            other.teams.removeIf([&](const ClubBenchmarks::TeamRef& t) { return t.id == team->id; });

@@ -1,5 +1,6 @@
 // Video reviews: a team's saved studies of its published scouts (and of the scouts the
-// reports count), listed, made, read, replaced whole and deleted by team members.
+// reports count), listed, made and read by team members; replaced whole and deleted by
+// their author or a coach of the team.
 #include "Routes.h"
 
 #include "reports/ReportText.h"
@@ -17,8 +18,11 @@ namespace {
 
 struct VideoReviewsState {
     QList<VideoReview> reviews;
+    // The account that made each review, by review id (the wire type does not carry it).
+    QMap<QString, QString> authors;
     bool operator==(const VideoReviewsState&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("reviews", &VideoReviewsState::reviews));
+    static constexpr auto coding = coding::fields(coding::field("reviews", &VideoReviewsState::reviews),
+                                                  coding::field("authors", &VideoReviewsState::authors));
 };
 
 constexpr qsizetype kVideoReviewTitleLimit = 80;
@@ -76,6 +80,7 @@ public:
             errors.notes = {{found.at(0).key, QStringLiteral("Watch the toss: it drifts behind the server.")},
                             {found.at(2).key, QStringLiteral("Cover the hitter after a blocked attack.")}};
         }
+        const QString coach = world.accountForEmail(QString::fromLatin1(DemoWorld::coachEmail)).value_or(QString());
         VideoReview first;
         first.id = QStringLiteral("review-demo-1");
         first.teamId = team.id;
@@ -85,6 +90,7 @@ public:
         first.createdAt = now.addDays(-1);
         first.updatedAt = now.addSecs(-2 * 3600);
         state.reviews.append(first);
+        state.authors.insert(first.id, coach);
 
         VideoReview second;
         second.id = QStringLiteral("review-demo-2");
@@ -100,6 +106,7 @@ public:
         second.createdAt = now.addDays(-3);
         second.updatedAt = now.addDays(-3);
         state.reviews.append(second);
+        state.authors.insert(second.id, coach);
     }
 
     void addRoutes(DevBackend& backend) override {
@@ -141,6 +148,7 @@ public:
             review.filters = input->filters;
             review.createdAt = review.updatedAt = m_backend->now();
             state.reviews.append(review);
+            state.authors.insert(review.id, call.accountID);
             return DevBackend::reply(review, 201);
         });
         backend.on("GET", "video-reviews/{}", [this](Call& call) {
@@ -153,6 +161,8 @@ public:
             VideoReview* review = owned(call);
             if (!review)
                 return DevBackend::error(404, "NotFound");
+            if (!mayChange(*review, call.accountID))
+                return DevBackend::error(403, "Forbidden");
             const auto input = DevBackend::body<VideoReviewInput>(call.request);
             if (!input)
                 return DevBackend::error(400, "That review couldn’t be read.");
@@ -168,8 +178,11 @@ public:
             VideoReview* review = owned(call);
             if (!review)
                 return DevBackend::error(404, "NotFound");
+            if (!mayChange(*review, call.accountID))
+                return DevBackend::error(403, "Forbidden");
             const QString id = review->id;
             state.reviews.removeIf([&](const VideoReview& r) { return r.id == id; });
+            state.authors.remove(id);
             return ServerReply::json(200, QJsonObject{{"success", true}});
         });
     }
@@ -182,6 +195,11 @@ private:
             if (review.id == call.param(0))
                 return m_backend->world().member(review.teamId, call.accountID) ? &review : nullptr;
         return nullptr;
+    }
+
+    // Its author and the team's coaches; a review of unknown author, coaches only.
+    bool mayChange(const VideoReview& review, const QString& accountID) const {
+        return state.authors.value(review.id) == accountID || m_backend->world().isCoach(review.teamId, accountID);
     }
 
     std::optional<ServerReply> refuse(const VideoReviewInput& input, const QString& team) const {

@@ -1,0 +1,121 @@
+// Who may do what on the development backend: a new account's own team is in no club,
+// and a video review is changed only by its author or a coach of its team.
+#include "DevBackendFixture.h"
+
+#include "video/ReviewDocument.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::Client;
+using devbackendtest::PrintedLines;
+using testsupport::await;
+
+namespace {
+
+// "" when the call succeeds, "denied" for a 403, the server's code otherwise.
+template <class Task>
+std::string refusalOf(Task&& task) {
+    try {
+        await(std::forward<Task>(task));
+        return {};
+    } catch (const APIError& error) {
+        if (error.kind() == APIError::Kind::accessDenied)
+            return "denied";
+        return error.code().toStdString();
+    }
+}
+
+QCoro::Task<void> call(MobileAPI& api, QString path, const char* method, std::optional<QByteArray> body = {}) {
+    co_await api.send(std::move(path), QString::fromLatin1(method), std::move(body));
+}
+
+class DevBackendRights : public ::testing::Test {
+protected:
+    Client& signedIn(const QString& email) {
+        clients.push_back(std::make_unique<Client>(backend.origin()));
+        Client& client = *clients.back();
+        try {
+            client.signIn(email, [&] { return printed.codeFor(email); });
+        } catch (const APIError&) {
+            // A new address has no team yet: its bootstrap asks for onboarding.
+        }
+        return client;
+    }
+
+    PrintedLines printed;
+    DevBackend backend{devbackendtest::printingInto(printed)};
+    std::vector<std::unique_ptr<Client>> clients;
+};
+
+} // namespace
+
+TEST_F(DevBackendRights, ANewAccountsFirstTeamIsInNoClubAndReadsNoneOfIt) {
+    Client& stranger = signedIn(QStringLiteral("stranger@example.test"));
+    await(call(*stranger.api, QStringLiteral("onboarding"), "POST",
+               QJsonDocument(QJsonObject{{"teamName", "Beach Four"}}).toJson()));
+    const auto boot = await(stranger.api->bootstrap<APIContracts::Bootstrap>());
+    ASSERT_EQ(boot.teams.size(), 1);
+    EXPECT_FALSE(boot.organization) << "its team is in no club";
+
+    for (const char* path : {"club", "club/referee-licences", "club/referee-duties", "club/hall-times",
+                             "organization/club-groups"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(refusalOf(call(*stranger.api, QString::fromLatin1(path), "GET")), "denied");
+    }
+
+    // Nor does the club count the stranger or its team among its own.
+    Client& coach = signedIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const Club club = await(coach.api->get<Club>("club"));
+    EXPECT_EQ(club.teams.size(), 2);
+    for (const Club::Member& person : club.people)
+        EXPECT_NE(person.id, boot.user.id);
+    EXPECT_EQ(refusalOf(call(*coach.api,
+                           QStringLiteral("club/teams/%1/coaches/%2").arg(boot.teams.first().id, club.people.first().id),
+                           "PUT")),
+              "NotFound")
+        << "the administrator cannot reach into a team outside the club";
+}
+
+// A review is read by the whole team; only its author or a coach of the team replaces or
+// deletes it.
+TEST_F(DevBackendRights, AReviewIsChangedOnlyByItsAuthorOrACoach) {
+    Client& coach = signedIn(QString::fromLatin1(DemoWorld::coachEmail));
+    Client& ana = signedIn(QStringLiteral("ana@brindlecot.test"));
+    Client& ben = signedIn(QStringLiteral("ben@brindlecot.test"));
+    const auto demo = await(coach.api->get<VideoReview>(QStringLiteral("video-reviews/review-demo-1")));
+    ASSERT_TRUE(backend.world().member(demo.teamId, backend.world().accountForEmail("ben@brindlecot.test").value()));
+
+    const VideoReviewInput input{QStringLiteral("Our blocks"), demo.scoutIds, {}};
+    const QByteArray body = coding::encode(input, coding::wire());
+    const auto made = [&](Client& author) {
+        return await(author.api->requestWith<VideoReview>(QStringLiteral("teams/%1/video-reviews").arg(demo.teamId),
+                                                           QStringLiteral("POST"), input));
+    };
+    struct Case {
+        const char* what;
+        Client* author; // none: the coach's demo review
+        Client* changer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a player, the coach's review", nullptr, &ana, "denied"},
+        {"a player, a teammate's review", &ana, &ben, "denied"},
+        {"its author", &ana, &ana, ""},
+        {"a coach, a player's review", &ana, &coach, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = c.author ? made(*c.author).id : demo.id;
+        const QString path = QStringLiteral("video-reviews/") + id;
+        EXPECT_EQ(refusalOf(call(*c.changer->api, path, "PUT", body)), c.expected) << "replace";
+        EXPECT_EQ(refusalOf(call(*c.changer->api, path, "DELETE")), c.expected) << "delete";
+        const std::string read = refusalOf(coach.api->get<VideoReview>(path));
+        EXPECT_EQ(read, c.expected.empty() ? "NotFound" : "") << "the review is gone only when it was allowed";
+    }
+    EXPECT_EQ(await(coach.api->get<VideoReview>(QStringLiteral("video-reviews/review-demo-1"))), demo)
+        << "the coach's review is as it was";
+}

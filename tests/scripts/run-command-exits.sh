@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Every way the run command ends leaves no process and no temporary file behind: the
+# application quits; Ctrl+C; a kill of the script inside the session, or of dbus-run-session;
+# kill -9 of the script inside. A stand-in for the application reports the script's process
+# and waits to be ended.
+# Usage: run-command-exits.sh <project root> <development backend program>
+set -euo pipefail
+root="$1"
+devserver="$2"
+command -v gnome-keyring-daemon >/dev/null || { echo "gnome-keyring-daemon is not installed" >&2; exit 77; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/build/src/app" "$work/build/tools/devbackend" "$work/tmp"
+ln -s "$devserver" "$work/build/tools/devbackend/brindlecot_devserver"
+cat >"$work/build/src/app/brindlecot" <<'APP'
+#!/usr/bin/env bash
+# "quit" ends at once; otherwise it writes the run script's process id and waits.
+[ "$BC_STAND_IN" = quit ] && exit 0
+echo "$PPID" >"$BC_STAND_IN_READY.part"
+mv "$BC_STAND_IN_READY.part" "$BC_STAND_IN_READY"
+exec sleep 600
+APP
+chmod +x "$work/build/src/app/brindlecot"
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+mark="bc-run-exits-$$-$RANDOM"
+# A command started with "&" here ignores Ctrl+C; from a terminal it would not.
+terminal='import os, signal, sys
+for s in (signal.SIGINT, signal.SIGQUIT): signal.signal(s, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])'
+
+fail() { echo "$1" >&2; cat "$work/out.txt" >&2 || true; exit 1; }
+# The processes that carry this test's mark in their environment.
+marked() {
+  local pids=()
+  for environ in /proc/[0-9]*/environ; do
+    if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qx "BC_RUN_EXITS_MARK=$mark"; then
+      pid="${environ#/proc/}"
+      pids+=("${pid%/environ}")
+    fi
+  done
+  echo "${pids[@]:-}"
+}
+# Waits (a bounded while) for a condition that the run's ending brings about.
+within() {
+  for _ in $(seq 1 200); do
+    if eval "$1"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+for way in ${BC_RUN_EXITS_WAYS:-quit interrupt terminate-script terminate-session kill-script}; do
+  echo "$way" >&2
+  rm -f "$work/ready"
+  set +m
+  BC_RUN_EXITS_MARK="$mark" BC_RUN_IN_SESSION="" BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" \
+    BC_STAND_IN="$way" BC_STAND_IN_READY="$work/ready" TMPDIR="$work/tmp" \
+    setsid python3 -c "$terminal" bash -c 'export BC_RUN_IN_SESSION=1; exec dbus-run-session -- setpriv --pdeathsig TERM -- "$0"' \
+    "$root/scripts/run.sh" >"$work/out.txt" 2>&1 &
+  session=$!
+  if [ "$way" != quit ]; then
+    within '[ -s "$work/ready" ]' || fail "$way: the stand-in did not start:"
+    script="$(cat "$work/ready")"
+    case "$way" in
+      interrupt) kill -INT -- "-$session" ;; # Ctrl+C: the terminal signals the whole group
+      terminate-script) kill -TERM "$script" ;;
+      terminate-session) kill -TERM "$session" ;;
+      kill-script) kill -KILL "$script" ;;
+    esac
+  fi
+  wait "$session" || true
+  within '[ -z "$(marked)" ]' || { ps -o pid,ppid,args -p "$(marked | tr ' ' ',')" >&2; fail "$way: processes are left:"; }
+  if [ -n "$(ls -A "$work/tmp")" ]; then
+    ls -laR "$work/tmp" >&2
+    fail "$way: the run command left temporary files behind:"
+  fi
+done
+echo "run command: every way it ends leaves no process and no temporary file"

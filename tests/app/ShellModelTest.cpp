@@ -235,8 +235,12 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
         {"a runtime folder open to everyone", shared},
         {"a runtime folder that is not there", scratch.filePath("none")},
         {"no runtime folder", std::nullopt},
+        // A socket's path has room for 107 bytes.
+        {"a runtime folder nested too deep for a socket", scratch.filePath(QString(90, QLatin1Char('d')))},
     };
     ASSERT_TRUE(QDir().mkpath(scratch.filePath("run")));
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath(QString(90, QLatin1Char('d')))));
+    ASSERT_TRUE(QFile::setPermissions(scratch.filePath(QString(90, QLatin1Char('d'))), QFile::Permissions(0x7000)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.runtime ? qputenv("XDG_RUNTIME_DIR", c.runtime->toUtf8()) : qunsetenv("XDG_RUNTIME_DIR");

@@ -137,9 +137,10 @@ TEST_F(SmallWindowTest, AVideoReviewKeepsItsEditorItsTitleOnOneLineAndAWideVideo
         BCTextLabel* title = review->resultTitleLabel();
         ASSERT_FALSE(title->text().isEmpty());
         EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing()) << title->text().toStdString();
-        // The video takes the column's width at 16:9, not a strip of it.
+        // The video takes the column's width at 16:9, not a strip of it (a strip showed it
+        // 284 px wide; the smallest window leaves the column about 370).
         ReviewVideoSurface* video = review->videoSurface();
-        EXPECT_GE(std::min(video->width(), video->height() * 16 / 9), 380) << video->width() << "×" << video->height();
+        EXPECT_GE(std::min(video->width(), video->height() * 16 / 9), 360) << video->width() << "×" << video->height();
         // The filter's editor shows whole: at the side, or in the results column's place.
         if (review->editorShared()) {
             auto* pane = find<BCSegmentedControl>(review, "reviewSidePane");

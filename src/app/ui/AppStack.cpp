@@ -51,6 +51,9 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
         small.setPointSizeF(small.pointSizeF() * 0.85);
     m_subtitle->setFont(small);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    // A long subtitle (a club name and its counts, at a large text size) wraps rather than
+    // being cut.
+    m_subtitle->setWordWrap(true);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(m_title);

@@ -37,15 +37,22 @@ QString LinkHandoff::serverName(const QString& storageOrigin) {
         QCryptographicHash::hash(user + '\n' + storageOrigin.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
     // A bare name would be a socket in the shared temporary folder, where another user
     // could listen first.
+    // A socket's path has room for 107 bytes, and the user-only server is made in a folder
+    // beside it with a longer name: a runtime folder nested too deep is passed over.
+    constexpr qsizetype longestFolder = 64;
+    const auto fits = [](const QString& folder) { return QFile::encodeName(folder).size() <= longestFolder; };
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString folder;
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && fits(runtime + QStringLiteral("/brindlecot")))
         folder = privateFolder(runtime + QStringLiteral("/brindlecot"));
-    if (folder.isEmpty())
-        folder = privateFolder(QDir::tempPath() + QStringLiteral("/brindlecot-") + QString::number(::geteuid()));
+    if (folder.isEmpty()) {
+        const QString shared = QDir::tempPath() + QStringLiteral("/brindlecot-") + QString::number(::geteuid());
+        if (fits(shared))
+            folder = privateFolder(shared);
+    }
     if (folder.isEmpty())
         return {};
-    return folder + QStringLiteral("/brindlecot-") + QString::fromLatin1(digest);
+    return folder + QLatin1Char('/') + QString::fromLatin1(digest);
 }
 
 bool LinkHandoff::peerIsUser(const QLocalSocket& socket, uid_t user) {

@@ -186,16 +186,16 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
                 save();
         });
         editor->addWidget(m_reasonField);
+        // The same limit as the answer sheet's reason, counted under the field.
+        auto* counter = BCCharacterLimit::makeCounter(m_editor);
+        counter->setObjectName(QStringLiteral("macEventSummary-reason-count"));
+        BCCharacterLimit::attach(m_reasonField, ResponseSheet::longestReason, counter);
+        editor->addWidget(counter, 0, Qt::AlignRight);
         auto* footer = new QHBoxLayout;
         auto* note = new BCTextLabel(QStringLiteral("Members who can view this event can see the saved reason."),
                                      [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_editor);
         note->setWordWrap(true);
         footer->addWidget(note, 1);
-        // The same limit as the answer sheet's reason.
-        auto* counter = BCCharacterLimit::makeCounter(m_editor);
-        counter->setObjectName(QStringLiteral("macEventSummary-reason-count"));
-        BCCharacterLimit::attach(m_reasonField, ResponseSheet::longestReason, counter);
-        footer->addWidget(counter);
         m_save = new QPushButton(QStringLiteral("Save response"), m_editor);
         m_save->setObjectName(QStringLiteral("macEventSummary-save"));
         m_save->setDefault(true);

@@ -1,4 +1,5 @@
 #include "api/Notifications.h"
+#include "base/Counted.h"
 
 QList<NotificationKind> allNotificationKinds() {
     QList<NotificationKind> kinds;
@@ -83,5 +84,5 @@ QString rsvpReminderLabel(std::optional<qint64> minutesBefore) {
     const qint64 hours = *minutesBefore / 60;
     if (hours == 1 || hours == -1)
         return QString::number(hours) + QStringLiteral(" hour before");
-    return QString::number(hours) + QStringLiteral(" hours before");
+    return counted(hours, QStringLiteral("hour"), QStringLiteral("hours")) + QStringLiteral(" before");
 }

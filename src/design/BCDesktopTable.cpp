@@ -324,6 +324,11 @@ QColor BCDesktopTable::readable(const QStyleOptionViewItem& option, const QColor
 }
 
 bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
+    // The table's events still come while it is destroyed (its focus leaving, its children
+    // going), when it is no table any more: it is asked what it is through the QObject it
+    // owns this filter by, and nothing of it is touched then.
+    if (!qobject_cast<QTableView*>(parent()))
+        return QObject::eventFilter(watched, event);
     if (watched == m_table->viewport() && event->type() == QEvent::Resize && !m_fittingToWidth) {
         // Wrapping columns give room by what the table shows.
         m_fittingToWidth = true;

@@ -2,6 +2,7 @@
 
 #include "api/HTTPTransport.h"
 #include "api/OffMainThread.h"
+#include "base/PictureSize.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -39,6 +40,8 @@ QImage BCImageLoader::decode(const QByteArray& data, int longest) {
     // A picture far larger than it is ever shown is scaled as it is read, so its full size
     // never reaches the cache (or the caller).
     const QSize stored = reader.size();
+    if (pictureTooLargeToDecode(stored))
+        return {};
     if (stored.isValid() && (stored.width() > longest || stored.height() > longest))
         reader.setScaledSize(stored.scaled(longest, longest, Qt::KeepAspectRatio).expandedTo({1, 1}));
     return reader.read();

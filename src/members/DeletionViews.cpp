@@ -1,4 +1,5 @@
 #include "members/DeletionViews.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
@@ -563,7 +564,7 @@ QString DeleteTeamView::playersTitle(const QString& name, std::optional<qint64> 
         return QStringLiteral("Members lose access to ") + name;
     if (*memberCount == 2)
         return QStringLiteral("1 member loses access to ") + name;
-    return QString::number(std::max<qint64>(*memberCount - 1, 0)) + QStringLiteral(" members lose access to ") + name;
+    return counted(std::max<qint64>(*memberCount - 1, 0), QStringLiteral("member loses"), QStringLiteral("members lose")) + QStringLiteral(" access to ") + name;
 }
 
 std::optional<Team> DeleteTeamView::team() const {

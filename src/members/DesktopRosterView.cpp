@@ -1,4 +1,5 @@
 #include "members/DesktopRosterView.h"
+#include "base/Counted.h"
 
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
@@ -154,8 +155,9 @@ QString subtitle(const QList<TeamMember>& members, bool coach) {
             ++unclaimed;
     }
     if (coach && unclaimed > 0)
-        return QStringLiteral("%1 members \u00b7 %2 not claimed yet").arg(active).arg(unclaimed);
-    return QStringLiteral("%1 members").arg(active);
+        return counted(active, QStringLiteral("member"), QStringLiteral("members")) +
+               QStringLiteral(" \u00b7 %1 not claimed yet").arg(unclaimed);
+    return counted(active, QStringLiteral("member"), QStringLiteral("members"));
 }
 
 } // namespace desktoproster

@@ -1,5 +1,7 @@
 #include "platform/NotificationPermission.h"
 
+#include "base/async/Liveness.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -11,8 +13,12 @@ const QString kNotificationServer = QStringLiteral("org.freedesktop.Notification
 
 class DesktopNotificationPermission final : public NotificationPermission {
 public:
+    // A bus call can answer after the permission's owner let it go: the waits below then
+    // end without coming back into it.
+    ~DesktopNotificationPermission() override { m_liveness.end(); }
+
     QCoro::Task<NotificationAuthorization> authorizationStatus() override {
-        const bool running = co_await serverRuns();
+        const bool running = co_await m_liveness.guard(serverRuns());
         if (running)
             co_return NotificationAuthorization::authorized;
         // Once a request found no server, notifications are off until one runs.
@@ -22,9 +28,9 @@ public:
     // There is nothing to ask on the desktop: a request is granted when a server answers,
     // one the bus starts on demand included, and refused otherwise.
     QCoro::Task<bool> requestAuthorization(int) override {
-        bool granted = co_await serverRuns();
+        bool granted = co_await m_liveness.guard(serverRuns());
         if (!granted)
-            granted = co_await serverAnswers();
+            granted = co_await m_liveness.guard(serverAnswers());
         m_refused = !granted;
         co_return granted;
     }
@@ -58,6 +64,7 @@ private:
     }
 
     bool m_refused = false;
+    Liveness m_liveness;
 };
 
 } // namespace

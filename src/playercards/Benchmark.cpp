@@ -63,4 +63,12 @@ std::optional<double> Benchmark::value(const QString& text) const {
     return valueFrom(text, unit);
 }
 
+std::optional<QString> Benchmark::resultRefusal(double result) const {
+    return PlayerCards::resultRefusal(result, unit, floor, teamTarget);
+}
+
+std::optional<QString> Benchmark::boundsRefusal(double newFloor, double newTarget) const {
+    return PlayerCards::boundsRefusal(direction == Direction::higher, unit, newFloor, newTarget);
+}
+
 } // namespace PlayerCards

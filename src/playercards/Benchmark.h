@@ -84,6 +84,10 @@ struct Benchmark {
 
     // A typed result read with this benchmark's unit; none when the text is no result.
     std::optional<double> value(const QString& text) const;
+    // Why `value` can't be a result of this benchmark, or why `floor` and `target` can't be
+    // its values (the one rule of BenchmarkValueText.h); none when they can.
+    std::optional<QString> resultRefusal(double value) const;
+    std::optional<QString> boundsRefusal(double floor, double target) const;
 
     bool operator==(const Benchmark&) const = default;
 

@@ -1,4 +1,5 @@
 #include "playercards/BenchmarkBoard.h"
+#include "base/Counted.h"
 
 #include "playercards/BenchmarkValueText.h"
 
@@ -10,7 +11,7 @@ namespace PlayerCards {
 
 QString Board::visibilitySummary() const {
     return QStringLiteral("Team boards show ") + QString::number(shownCount) + QStringLiteral(" of ") +
-           QString::number(playerCount) + (playerCount == 1 ? QStringLiteral(" player.") : QStringLiteral(" players."));
+           counted(playerCount, QStringLiteral("player"), QStringLiteral("players")) + u'.';
 }
 
 std::pair<QString, std::optional<QString>> TargetSource::lines(const Benchmark& benchmark) const {

@@ -221,22 +221,56 @@ bool benchmarkValueTextIsTime(const QString& unit) {
 
 } // namespace
 
-std::optional<QString> resultRefusal(double value, const QString& unit, double floor, double target) {
+double unitCeiling(const QString& unit) {
+    if (unit.startsWith(QLatin1String("of "))) {
+        if (const auto most = strictNumber(unit.mid(3)); most && *most > 0 && *most <= kLargestValue)
+            return *most;
+    }
+    if (unit == QLatin1String("%"))
+        return 100;
+    if (benchmarkValueTextIsTime(unit))
+        return 60 * 60;
+    return kLargestValue;
+}
+
+std::optional<QString> valueRefusal(double value, const QString& unit, ValueRole role) {
+    const QString name = role == ValueRole::result  ? QStringLiteral("A result")
+                         : role == ValueRole::floor ? QStringLiteral("The Floor")
+                                                    : QStringLiteral("The Target");
+    if (!std::isfinite(value))
+        return name + QStringLiteral(" must be a number.");
     if (value < 0)
-        return QString::fromUtf8("A result can’t be negative.");
+        return name + QString::fromUtf8(" can’t be negative.");
     if (value == 0 && benchmarkValueTextIsTime(unit))
         return QStringLiteral("A time must be more than 0 s.");
-    const double limit = 10 * std::max(std::abs(floor), std::abs(target));
-    if (limit > 0 && value > limit)
-        return QStringLiteral("Enter a result up to ") + formatValue(limit, unit) + QLatin1Char('.');
+    const double ceiling = unitCeiling(unit);
+    if (value > ceiling)
+        return (role == ValueRole::result ? QStringLiteral("Enter a result up to ")
+                : role == ValueRole::floor ? QStringLiteral("Enter a Floor up to ")
+                                           : QStringLiteral("Enter a Target up to ")) +
+               formatValue(ceiling, unit) + QLatin1Char('.');
     return std::nullopt;
 }
 
+std::optional<QString> resultRefusal(double value, const QString& unit, double floor, double target) {
+    // The tighter of the unit's ceiling and ten times the benchmark's own values.
+    double limit = unitCeiling(unit);
+    if (const double tenfold = 10 * std::max(std::abs(floor), std::abs(target)); tenfold > 0 && tenfold < limit)
+        limit = tenfold;
+    if (std::isfinite(value) && value > limit)
+        return QStringLiteral("Enter a result up to ") + formatValue(limit, unit) + QLatin1Char('.');
+    return valueRefusal(value, unit, ValueRole::result);
+}
+
 std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, double floor, double target) {
+    if (!std::isfinite(floor) || !std::isfinite(target))
+        return QStringLiteral("Floor and Target must be numbers.");
     if (floor < 0 || target < 0)
         return QString::fromUtf8("Floor and Target can’t be negative.");
     if ((floor == 0 || target == 0) && benchmarkValueTextIsTime(unit))
         return QStringLiteral("A time must be more than 0 s.");
+    if (const double ceiling = unitCeiling(unit); floor > ceiling || target > ceiling)
+        return QStringLiteral("Floor and Target go up to ") + formatValue(ceiling, unit) + QLatin1Char('.');
     if (higherIsBetter && !(target > floor))
         return QStringLiteral("Higher is better here: the Target must be above the Floor.");
     if (!higherIsBetter && !(target < floor))

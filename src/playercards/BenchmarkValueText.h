@@ -24,14 +24,28 @@ QString formatChange(double change, const QString& unit);
 // 90 seconds when the unit is "s"; a comma counts as the decimal point).
 std::optional<double> valueFrom(const QString& text, const QString& unit);
 
-// Why `value` can't be a result of a benchmark in `unit` with this floor and target: a
-// negative number, a time of zero, or more than ten times the larger of floor and target
-// (a slip such as "1e9"). None when it can be.
+// One rule for every value a benchmark holds (a result, a Floor, a Target), met wherever one
+// is recorded, corrected, imported or edited, on this side and by the server.
+
+// The most a value in `unit` can be: N for "of N", 100 for "%", an hour for seconds and
+// 100000 in any other unit (so a slip such as "1e9" is refused everywhere).
+inline constexpr double kLargestValue = 100000;
+double unitCeiling(const QString& unit);
+
+enum class ValueRole { result, floor, target };
+
+// Why `value` can't be this role's value of a benchmark in `unit` at all: no finite number,
+// negative, a time of zero or beyond the unit's ceiling. None when it can be.
+std::optional<QString> valueRefusal(double value, const QString& unit, ValueRole role);
+
+// Why `value` can't be a result of a benchmark in `unit` with this floor and target: any
+// refusal of valueRefusal, with the ceiling lowered to ten times the larger of floor and
+// target (a slip such as "1e9"). None when it can be.
 std::optional<QString> resultRefusal(double value, const QString& unit, double floor, double target);
 
-// Why a floor and target can't stand for a benchmark in `unit`: negative, a time of zero,
-// or the target not beyond the floor in the better direction (`higherIsBetter`). None when
-// they can.
+// Why a floor and target can't stand for a benchmark in `unit`: no numbers, negative, a time
+// of zero, beyond the unit's ceiling, or the target not beyond the floor in the better
+// direction (`higherIsBetter`). None when they can.
 std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, double floor, double target);
 
 } // namespace PlayerCards

@@ -1,4 +1,5 @@
 #include "playercards/ClubBenchmarkText.h"
+#include "base/Counted.h"
 
 #include "playercards/BenchmarkValueText.h"
 #include "records/Positions.h"
@@ -41,11 +42,8 @@ QString cellLabel(const Row& row, const QString& groupName, const std::optional<
 }
 
 QString subtitle(const QString& clubName, qsizetype groups, qsizetype benchmarks, bool administrator) {
-    const QString groupText =
-        groups == 1 ? QStringLiteral("1 group") : QString::number(groups) + QStringLiteral(" groups");
-    const QString benchmarkText = benchmarks == 1
-                                      ? QStringLiteral("1 benchmark")
-                                      : QString::number(benchmarks) + QStringLiteral(" benchmarks");
+    const QString groupText = counted(groups, QStringLiteral("group"), QStringLiteral("groups"));
+    const QString benchmarkText = counted(benchmarks, QStringLiteral("benchmark"), QStringLiteral("benchmarks"));
     const QString role =
         administrator ? QStringLiteral("teams inherit, coaches may override") : QStringLiteral("View only");
     return QStringList{clubName, groupText, benchmarkText, role}.join(QStringLiteral(" · "));
@@ -116,8 +114,7 @@ QString statusBadge(const TeamStatus::State& state) {
     if (std::holds_alternative<TeamStatus::Hidden>(state))
         return QStringLiteral("Hidden");
     if (const auto* overrides = std::get_if<TeamStatus::Overrides>(&state))
-        return overrides->count == 1 ? QStringLiteral("1 override")
-                                     : QString::number(overrides->count) + QStringLiteral(" overrides");
+        return counted(overrides->count, QStringLiteral("override"), QStringLiteral("overrides"));
     return QStringLiteral("Club values");
 }
 

@@ -1,4 +1,5 @@
 #include "playercards/HomeChallengeLog.h"
+#include "base/Counted.h"
 
 #include "playercards/BenchmarkValueText.h"
 
@@ -35,7 +36,7 @@ void HomeChallengeLog::setEntry(Entry entry) {
 
 std::optional<double> HomeChallengeLog::typedValue() const {
     const auto value = m_challenge.benchmark.value(m_typed);
-    if (!value || *value < 0)
+    if (!value || m_challenge.benchmark.resultRefusal(*value))
         return std::nullopt;
     return value;
 }
@@ -43,7 +44,7 @@ std::optional<double> HomeChallengeLog::typedValue() const {
 std::optional<double> HomeChallengeLog::valueToSave() const {
     if (!usesTimer())
         return typedValue();
-    if (isRunning() || m_timed < 1)
+    if (isRunning() || m_timed < 1 || m_challenge.benchmark.resultRefusal(std::floor(m_timed)))
         return std::nullopt;
     return std::floor(m_timed);
 }
@@ -98,8 +99,8 @@ QString HomeChallengeLog::clockText(double seconds) {
 QString HomeChallengeLog::spokenDuration(double seconds) {
     const qint64 n = wholeSeconds(seconds);
     if (n > 59)
-        return QString::number(n / 60) + QStringLiteral(" minutes ") + QString::number(n % 60) + QStringLiteral(" seconds");
-    return QString::number(n) + QStringLiteral(" seconds");
+        return counted(n / 60, QStringLiteral("minute"), QStringLiteral("minutes")) + QStringLiteral(" ") + counted(n % 60, QStringLiteral("second"), QStringLiteral("seconds"));
+    return counted(n, QStringLiteral("second"), QStringLiteral("seconds"));
 }
 
 } // namespace PlayerCards

@@ -2,6 +2,7 @@
 
 #include "api/MobileAPI.h"
 #include "api/OffMainThread.h"
+#include "base/PictureSize.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -24,6 +25,8 @@ std::optional<Prepared> makeCoverJPEG(const QByteArray& photo) {
     // made where the format can scale while decoding (JPEG). Turning by the orientation
     // only swaps the sides, so the longer side stays the longer side.
     const QSize stored = reader.size();
+    if (pictureTooLargeToDecode(stored))
+        return std::nullopt;
     if (stored.isValid() && std::max(stored.width(), stored.height()) > maximumPixelSize)
         reader.setScaledSize(stored.scaled(maximumPixelSize, maximumPixelSize, Qt::KeepAspectRatio));
     QImage decoded;

@@ -1,4 +1,5 @@
 #include "reports/ReportColumns.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include <QStringList>
@@ -129,30 +130,64 @@ const QList<Column>& columns() {
 } // namespace SideOutColumns
 
 QString sideOutSummary(const RotationNumbers& n) {
-    return QStringLiteral("side-out ") + percentText(n.sideOutRate) + QStringLiteral(" of ") + QString::number(n.received) +
-           QStringLiteral(" receptions, first ball ") + percentText(n.firstBallSideOutRate) +
+    return QStringLiteral("side-out ") + percentText(n.sideOutRate) + QStringLiteral(" of ") + counted(n.received, QStringLiteral("reception"), QStringLiteral("receptions")) +
+           QStringLiteral(", first ball ") + percentText(n.firstBallSideOutRate) +
            QStringLiteral(", break points ") + percentText(n.breakPointRate) + QStringLiteral(" of ") +
-           QString::number(n.served) + QStringLiteral(" serves");
+           counted(n.served, QStringLiteral("serve"), QStringLiteral("serves"));
 }
 
 QString boxScoreSummary(const Numbers& n) {
-    return QString::number(n.points) + QStringLiteral(" points, ") + QString::number(n.attack.kills) +
-           QStringLiteral(" kills of ") + QString::number(n.attack.total) + QStringLiteral(" attacks, efficiency ") +
-           efficiencyText(n.attackEfficiency) + QStringLiteral(", ") + QString::number(n.serve.aces) +
-           QStringLiteral(" aces, ") + QString::number(n.reception.total) + QStringLiteral(" receptions, ") +
-           percentText(n.receptionPositiveRate) + QStringLiteral(" positive, ") + QString::number(n.dig.digs) +
-           QStringLiteral(" digs, ") + QString::number(n.block.points) + QStringLiteral(" stuff blocks");
+    return counted(n.points, QStringLiteral("point"), QStringLiteral("points")) + QStringLiteral(", ") +
+           counted(n.attack.kills, QStringLiteral("kill"), QStringLiteral("kills")) + QStringLiteral(" of ") +
+           counted(n.attack.total, QStringLiteral("attack"), QStringLiteral("attacks")) + QStringLiteral(", efficiency ") +
+           efficiencyText(n.attackEfficiency) + QStringLiteral(", ") +
+           counted(n.serve.aces, QStringLiteral("ace"), QStringLiteral("aces")) + QStringLiteral(", ") +
+           counted(n.reception.total, QStringLiteral("reception"), QStringLiteral("receptions")) + QStringLiteral(", ") +
+           percentText(n.receptionPositiveRate) + QStringLiteral(" positive, ") +
+           counted(n.dig.digs, QStringLiteral("dig"), QStringLiteral("digs")) + QStringLiteral(", ") +
+           counted(n.block.points, QStringLiteral("stuff block"), QStringLiteral("stuff blocks"));
 }
+
+namespace {
+
+// One point of a source, as a count of 1 names it.
+QString oneOf(WonSource source) {
+    switch (source) {
+    case WonSource::kill: return QStringLiteral("kill");
+    case WonSource::ace: return QStringLiteral("ace");
+    case WonSource::block: return QStringLiteral("stuff block");
+    case WonSource::opponentError: return QStringLiteral("opponent error");
+    case WonSource::other: break;
+    }
+    return QStringLiteral("other");
+}
+
+QString oneOf(LostSource source) {
+    switch (source) {
+    case LostSource::attackError: return QStringLiteral("attack error");
+    case LostSource::blocked: return QStringLiteral("blocked attack");
+    case LostSource::serveError: return QStringLiteral("serve error");
+    case LostSource::receptionError: return QStringLiteral("reception error");
+    case LostSource::blockError: return QStringLiteral("block error");
+    case LostSource::otherError: return QStringLiteral("other error");
+    case LostSource::opponentKill: return QStringLiteral("opponent kill");
+    case LostSource::opponentAce: return QStringLiteral("opponent ace");
+    case LostSource::other: break;
+    }
+    return QStringLiteral("other");
+}
+
+} // namespace
 
 QString pointsSummary(const Points& points) {
     QStringList won;
     for (WonSource source : allWonSources)
         if (const qint64 n = points.wonCount(source); n >= 1)
-            won << QString::number(n) + u' ' + label(source).toLower();
+            won << counted(n, oneOf(source), label(source).toLower());
     QStringList lost;
     for (LostSource source : allLostSources)
         if (const qint64 n = points.lostCount(source); n >= 1)
-            lost << QString::number(n) + u' ' + label(source).toLower();
+            lost << counted(n, oneOf(source), label(source).toLower());
     return QString::number(points.points) + QStringLiteral(" won (") + won.join(QStringLiteral(", ")) +
            QStringLiteral("), ") + QString::number(points.pointsLost) + QStringLiteral(" lost (") +
            lost.join(QStringLiteral(", ")) + QStringLiteral("), difference ") + signedText(points.differential);

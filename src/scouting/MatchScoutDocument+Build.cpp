@@ -21,18 +21,6 @@ struct PointEntry {
 };
 using Entry = std::variant<TouchEntry, PointEntry>;
 
-// The rotation a touch is scouted in: the setter's 1-based slot while the
-// setter stands in the lineup, else the court's own counter.
-qint64 rotationOf(const SideCourt& court, const std::optional<qint64>& setter) {
-    if (setter) {
-        const auto& places = court.lineup.slots_;
-        for (qsizetype i = 0; i < places.size(); ++i)
-            if (places.at(i).number == *setter)
-                return i + 1;
-    }
-    return court.rotation;
-}
-
 MatchScoutDocument::Team buildTeam(ScoutSide side, const QString& name, const ScoutRecord& record,
                                    const ScoutingState& state, const std::map<ScoutSide, QSet<qint64>>& liberos) {
     QHash<qint64, ScoutRosterEntry> roster;
@@ -70,6 +58,16 @@ MatchScoutDocument::Team buildTeam(ScoutSide side, const QString& name, const Sc
 }
 
 } // namespace
+
+qint64 MatchScoutDocument::rotationOf(const SideCourt& court, const std::optional<qint64>& setter) {
+    if (setter) {
+        const auto& places = court.lineup.slots_;
+        for (qsizetype i = 0; i < places.size(); ++i)
+            if (places.at(i).number == *setter)
+                return i + 1;
+    }
+    return court.rotation;
+}
 
 MatchScoutDocument MatchScoutDocument::build(const ScoutRecord& record, const std::optional<QDateTime>& startDate,
                                              const std::optional<QString>& competition, bool includeAppRecord) {

@@ -86,6 +86,9 @@ struct MatchScoutDocument {
     // Throws the engine's ScoutingError for an action the state rejects.
     static MatchScoutDocument build(const ScoutRecord& record, const std::optional<QDateTime>& startDate,
                                     const std::optional<QString>& competition, bool includeAppRecord = true);
+    // The rotation a side is scouted in, as its touches carry it: the setter's 1-based
+    // slot while the setter stands in the lineup, else the court's own counter.
+    static qint64 rotationOf(const SideCourt& court, const std::optional<qint64>& setter);
 
     // "version" first: any other number than 1 fails as an unsupported version
     // before another key is read. An engine run that does not read is absent.

@@ -60,6 +60,25 @@ QCoro::Task<TeamMember> AppStore::convertGuest(QString guestID, std::optional<QS
             co_await guarded(loadLeaderboard());
         if (!self)
             throw CancelledError();
+        // She is no longer a guest: the trainings' guest lists that named her are read again.
+        // The conversion has happened; a list that cannot be read now keeps its old form.
+        QStringList invitedTo;
+        for (auto it = guestInvitations().cbegin(); it != guestInvitations().cend(); ++it)
+            if (it->invitation && std::any_of(it->invitation->guests.cbegin(), it->invitation->guests.cend(),
+                                              [&](const auto& guest) { return guest.id == guestID; }))
+                invitedTo.append(it.key());
+        for (const QString& eventID : std::as_const(invitedTo)) {
+            try {
+                co_await guarded(loadGuestInvitation(eventID));
+            } catch (const CancelledError&) {
+                throw;
+            } catch (const ScopeChanged&) {
+                throw;
+            } catch (...) {
+            }
+            if (!self)
+                throw CancelledError();
+        }
         if (scope() != captured)
             throw ScopeChanged();
     } catch (...) {

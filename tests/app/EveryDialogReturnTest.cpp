@@ -459,7 +459,9 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          [&] { return sheetDone && sheetResult == u"Serve check"; }},
         {"Custom benchmark",
          [&] {
-             return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},
+             // As the setup page opens it: a Floor of 0 and a Target of 10.
+             return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"),
+                                               benchmarksheets::startDefinition(std::nullopt),
                                                [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
          },
          "Save", typeInto("Wall passes")},

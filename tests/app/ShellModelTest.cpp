@@ -11,9 +11,17 @@
 #include "app/ui/TeamCrest.h"
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using S = DesktopSection;
 
@@ -207,6 +215,89 @@ TEST(LinkHandoff, UserOnlySocketCarriesOneLink) {
     // A second server with the same name is refused while the first one runs.
     LinkHandoff second;
     EXPECT_FALSE(second.listen(name));
+}
+
+// The socket sits in a folder only this user enters, whatever the runtime folder is.
+TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString shared = scratch.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::Permissions(0x7777))); // rwx for everyone
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool runtimeWasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    struct Case {
+        const char* what;
+        std::optional<QString> runtime;
+    };
+    const Case cases[] = {
+        {"a runtime folder", scratch.filePath("run")},
+        {"a runtime folder open to everyone", shared},
+        {"a runtime folder that is not there", scratch.filePath("none")},
+        {"no runtime folder", std::nullopt},
+    };
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath("run")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.runtime ? qputenv("XDG_RUNTIME_DIR", c.runtime->toUtf8()) : qunsetenv("XDG_RUNTIME_DIR");
+        const QString name = LinkHandoff::serverName(QStringLiteral("https://api.example.test"));
+        ASSERT_TRUE(QDir::isAbsolutePath(name)) << name.toStdString();
+        struct stat folder {};
+        ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        LinkHandoff running;
+        ASSERT_TRUE(running.listen(name));
+        QSignalSpy links(&running, &LinkHandoff::linkReceived);
+        ASSERT_TRUE(LinkHandoff::handToRunningInstance(name, QUrl("brindlefield://claim/abc")));
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return links.count() == 1; }));
+    }
+    runtimeWasSet ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// Another user's process takes no part: one listening first at the name the socket had in
+// the shared temporary folder hears nothing, and neither side talks to a peer of another
+// user id.
+TEST(LinkHandoff, AnotherUsersProcessGetsNothingAndGivesNothing) {
+    const QString origin = QStringLiteral("http://127.0.0.1:1/") + QUuid::createUuid().toString();
+    const QByteArray link = "brindlefield://claim/Secret_1";
+    QLocalServer planted;
+    const QString oldName = QStringLiteral("brindlecot-") +
+        QString::fromLatin1(QCryptographicHash::hash(qgetenv("USER") + '\n' + origin.toUtf8(), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(24));
+    QLocalServer::removeServer(oldName);
+    ASSERT_TRUE(planted.listen(oldName));
+    const QString name = LinkHandoff::serverName(origin);
+    EXPECT_FALSE(LinkHandoff::handToRunningInstance(name, QUrl(link), 500));
+    EXPECT_FALSE(planted.waitForNewConnection(0)) << "the planted listener was reached";
+
+    // A running instance that sees a client of another user id reads nothing of it.
+    const uid_t another = ::geteuid() + 1;
+    {
+        LinkHandoff running(nullptr, another);
+        ASSERT_TRUE(running.listen(name));
+        QSignalSpy links(&running, &LinkHandoff::linkReceived);
+        QSignalSpy activations(&running, &LinkHandoff::activationRequested);
+        QLocalSocket client;
+        client.connectToServer(name);
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(link + '\n');
+        client.flush();
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_EQ(links.count(), 0);
+        EXPECT_EQ(activations.count(), 0);
+    }
+    // A start that finds a running instance of another user id sends it nothing; the link
+    // of the next start of this user's is the first it gets.
+    LinkHandoff running;
+    ASSERT_TRUE(running.listen(name));
+    QSignalSpy links(&running, &LinkHandoff::linkReceived);
+    EXPECT_FALSE(LinkHandoff::handToRunningInstance(name, QUrl(link), 2000, another));
+    ASSERT_TRUE(LinkHandoff::handToRunningInstance(name, QUrl("brindlefield://claim/abc")));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return links.count() == 1; }));
+    EXPECT_EQ(links.first().first().toUrl(), QUrl("brindlefield://claim/abc"));
 }
 
 } // namespace

@@ -10,3 +10,9 @@ TEST(Counted, OneTakesTheSingularEveryOtherCountThePlural) {
     for (const auto& c : cases)
         EXPECT_EQ(counted(c.count, QStringLiteral("response"), QStringLiteral("responses")), QString::fromLatin1(c.text));
 }
+
+TEST(Counted, InALocaleTheNumberIsWrittenAsTheLocaleWritesIt) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(counted(1, german, QStringLiteral("point"), QStringLiteral("points")), "1 point");
+    EXPECT_EQ(counted(1234, german, QStringLiteral("point"), QStringLiteral("points")), "1.234 points");
+}

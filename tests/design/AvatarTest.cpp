@@ -182,6 +182,40 @@ TEST_F(PictureLoaderTest, AHugePictureArrivesScaledAndTheCacheStaysWithinItsByte
     EXPECT_TRUE(loader.cached(address(fitting + 4)));
 }
 
+// A JPEG whose frame header gives `claimed` as its size; its few real pixels are all there is.
+QByteArray jpegClaiming(QSize claimed) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor(0x11, 0x66, 0xCC));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    bytes[frame + 5] = char(claimed.height() >> 8);
+    bytes[frame + 6] = char(claimed.height() & 0xff);
+    bytes[frame + 7] = char(claimed.width() >> 8);
+    bytes[frame + 8] = char(claimed.width() & 0xff);
+    return bytes;
+}
+
+// A picture of far more pixels than anything shows is refused from its header alone, before
+// seconds go to decoding it; one of a camera's size is still read.
+TEST_F(PictureLoaderTest, APictureOfFarTooManyPixelsIsRefusedFromItsHeader) {
+    struct Case {
+        QSize claimed;
+        bool refused;
+    };
+    const Case cases[] = {{{20000, 20000}, true}, {{60000, 1200}, true}, {{8192, 8192}, false}, {{8000, 6000}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.claimed.width() << "x" << c.claimed.height());
+        EXPECT_EQ(BCImageLoader::decode(jpegClaiming(c.claimed), BCImageLoader::largestSide).isNull(), c.refused);
+    }
+    const QByteArray huge = jpegClaiming({20000, 20000});
+    transport->on("GET", "/huge-*", [&](const HTTPRequest&) { return testsupport::FakeReply::text(200, huge); });
+    EXPECT_THROW(testsupport::await(loader.load(address(0))), std::runtime_error);
+    EXPECT_EQ(loader.cachedBytes(), 0);
+}
+
 TEST_F(PictureLoaderTest, TheDecodeRunsOffTheMainThreadAndALoaderThatWentTakesNothing) {
     const QByteArray picture = pngBytes({1200, 600}, QColor(0x22, 0xAA, 0x44));
     transport->on("GET", "/huge-*", [&](const HTTPRequest&) { return testsupport::FakeReply::text(200, picture); });

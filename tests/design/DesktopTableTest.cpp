@@ -11,12 +11,14 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace desktop_table_test {
@@ -315,6 +317,22 @@ TEST_F(DesktopTableTest, WrappingColumnsGiveRoomSoTheLastColumnStaysInView) {
     const QFontMetrics metrics(table->font());
     EXPECT_GT(table->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Whitaker")));
     EXPECT_GE(table->rowHeight(0), 2 * metrics.height());
+}
+
+// A screen that closes with its table focused: the table's last events (its focus leaving,
+// its viewport and ring going) come while it is destroyed and are left alone. The sanitized
+// run reports a member call on the half-destroyed table otherwise.
+TEST_F(DesktopTableTest, AFocusedTableClosesWithItsScreen) {
+    IdentifiedRows rows(numberedIDs(0, 5));
+    auto page = std::make_unique<TablePage>(new QTableView);
+    page->table->setModel(&rows);
+    QPointer<QTableView> table = page->table;
+    BCDesktopTable::install(table, {.columnWidths = {{0, 160}, {1, 160}}, .wrapColumns = {0}});
+    page->show();
+    table->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return table->hasFocus(); }));
+    page.reset();
+    EXPECT_TRUE(table.isNull());
 }
 
 TEST_F(DesktopTableTest, SecondaryTextReadsOnTheSelectionInBothAppearances) {

@@ -233,4 +233,28 @@ TEST(DevBackendReportsFromScouts, AScoutedAndPublishedMatchCountsInEveryReportKi
     EXPECT_EQ(rally.scoutId, published);
     EXPECT_EQ(rally.touches.at(rally.focus.value_or(-1)).skill, ScoutSkill::attack);
     EXPECT_EQ(rally.touches.at(rally.focus.value_or(-1)).playerNumber, lineup[3]);
+
+    // Every rally counts under the rotation it was played in, also those we never touched:
+    // their ace (rally 5) and their serve error (rally 8), both received in rotation 2.
+    EXPECT_EQ(sideOut.unassigned.received, 0);
+    EXPECT_EQ(sideOut.unassigned.served, 0);
+    struct Rotation {
+        qint64 received, sideOuts, served, breakPoints;
+    };
+    const QList<Rotation> byRotation{{1, 1, 2, 1}, {4, 1, 1, 0}, {2, 0, 4, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    ASSERT_EQ(sideOut.rotations.size(), 6);
+    for (qsizetype r = 0; r < 6; ++r) {
+        SCOPED_TRACE(r + 1);
+        const RotationNumbers& n = sideOut.rotations[r];
+        EXPECT_EQ(n.rotation, r + 1);
+        EXPECT_EQ(n.received, byRotation[r].received);
+        EXPECT_EQ(n.sideOuts, byRotation[r].sideOuts);
+        EXPECT_EQ(n.served, byRotation[r].served);
+        EXPECT_EQ(n.breakPoints, byRotation[r].breakPoints);
+    }
+    const TouchList received = await(reports.touches(Cell::sideOut(2, false, Cell::Phase::received, "Received")));
+    QList<qint64> rallies;
+    for (const auto& result : received.results)
+        rallies << result.rallyNumber;
+    EXPECT_EQ(rallies, (QList<qint64>{5, 6, 7, 8}));
 }

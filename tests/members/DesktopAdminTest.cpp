@@ -91,7 +91,7 @@ TEST(DesktopRosterRules, NamesAccountLabelsAndSubtitle) {
     team << adminDecoded(adminMember("x", "X", "PLAYER", "ON_HOLD")) << adminDecoded(adminMember("y", "Y", "PLAYER", "ACTIVE", false, true));
     EXPECT_EQ(desktoproster::subtitle(team, true), "12 members \u00b7 3 not claimed yet");
     EXPECT_EQ(desktoproster::subtitle(team, false), "12 members");
-    EXPECT_EQ(desktoproster::subtitle(team.mid(3, 1), true), "1 members");
+    EXPECT_EQ(desktoproster::subtitle(team.mid(3, 1), true), "1 member");
 }
 
 TEST(DesktopRosterRules, SearchSortAndLeaderboard) {

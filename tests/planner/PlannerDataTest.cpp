@@ -3,6 +3,7 @@
 #include "base/JsonFiles.h"
 #include "planner/data/PlannerDraft.h"
 #include "planner/diagram/CourtSpace.h"
+#include "support/Await.h"
 
 #include <QDir>
 #include <QFile>
@@ -391,14 +392,16 @@ TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
     const QByteArray whole = readWholeFile(storage.path()).value_or(QByteArray());
     const QString journal = FilePlannerDraftStorage::journalPath(storage.path());
     QList<PlannerDraft> kept;
+    // Answers come on the event loop after the write: counted here, where they outlive the loop's turn.
+    int answers = 0;
     for (int i = 0; i < 10; ++i) {
         draft = plannerJournalCommit(draft, [i](QList<TrainingBlock>& b) { b[i % 8].durationMin = 20 + i; });
-        bool answered = false;
-        storage.saveInBackground(draft, [&](std::exception_ptr failure) {
+        storage.saveInBackground(draft, [&answers](std::exception_ptr failure) {
             EXPECT_FALSE(failure);
-            answered = true;
+            ++answers;
         });
         storage.waitForBackgroundWrites();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return answers == i + 1; })) << "commit " << i << " was not answered";
         kept.append(draft);
         EXPECT_TRUE(readWholeFile(storage.path()) == whole) << "commit " << i << " rewrote the whole file";
         // What a run killed now would find.

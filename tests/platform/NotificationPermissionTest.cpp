@@ -1,11 +1,13 @@
 // The desktop notification permission reads whether a notification server runs on
 // the session bus. The suite runs inside a private session bus (scripts/with-secret-service.sh);
 // this test plays the notification server by owning its name.
+#include "base/async/Cancellation.h"
 #include "platform/NotificationPermission.h"
 #include "support/Await.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,32 @@ TEST(NotificationPermission, AuthorisedWhileAServerRunsAndDeniedOnceARequestFind
     // A granted request clears the refusal: a server that goes away leaves it undecided.
     ASSERT_TRUE(bus.unregisterService(kServer));
     EXPECT_EQ(testsupport::await(permission->authorizationStatus()), NotificationAuthorization::notDetermined);
+}
+
+// The owner may let the permission go while it waits for the bus: the answer that comes
+// later ends the wait as cancelled, without coming back into the permission.
+TEST(NotificationPermission, AnAnswerAfterThePermissionIsGoneEndsTheWaitCancelled) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    struct Case {
+        const char* what;
+        std::function<QCoro::Task<void>(NotificationPermission&)> ask;
+    };
+    const Case cases[] = {
+        {"the status", [](NotificationPermission& p) -> QCoro::Task<void> { (void)co_await p.authorizationStatus(); }},
+        {"a request",
+         [](NotificationPermission& p) -> QCoro::Task<void> {
+             (void)co_await p.requestAuthorization(NotificationPermission::alertSoundBadge);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto permission = makeDesktopNotificationPermission();
+        QCoro::Task<void> asked = c.ask(*permission);
+        ASSERT_FALSE(asked.isReady()) << "the bus answered at once";
+        permission.reset();
+        EXPECT_THROW(testsupport::await(std::move(asked)), CancelledError);
+    }
 }
 
 } // namespace

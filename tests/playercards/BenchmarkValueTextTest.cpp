@@ -119,3 +119,67 @@ TEST(BenchmarkValueText, WrittenTextsReadBack) {
     for (const double value : {3.14159, -0.5, 1234.5})
         EXPECT_NEAR(*plain.value(formatNumber(value)), value, 0.005);
 }
+
+// The one rule for a benchmark's values: what a result, a Floor or a Target can be, and why not.
+TEST(BenchmarkValueText, ImpossibleValuesAreRefusedWithTheirReason) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString cannot = QString::fromUtf8(" can’t be negative.");
+    const struct {
+        double value;
+        const char* unit;
+        ValueRole role;
+        std::optional<QString> refusal;
+    } values[] = {
+        {12, "cm", ValueRole::result, std::nullopt},
+        {-5, "s", ValueRole::result, "A result" + cannot},
+        {-0.0, "s", ValueRole::result, "A time must be more than 0 s."},
+        {0, "reps", ValueRole::result, std::nullopt},
+        {1e9, "cm", ValueRole::target, "Enter a Target up to 100000 cm."},
+        {100000, "cm", ValueRole::target, std::nullopt},
+        {3601, "s", ValueRole::floor, "Enter a Floor up to 60:00."},
+        {11, "of 10", ValueRole::result, "Enter a result up to 10 / 10."},
+        {101, "%", ValueRole::target, "Enter a Target up to 100 %."},
+        {-1, "", ValueRole::floor, "The Floor" + cannot},
+        {inf, "cm", ValueRole::target, "The Target must be a number."},
+        {std::nan(""), "cm", ValueRole::result, "A result must be a number."},
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(valueRefusal(v.value, v.unit, v.role), v.refusal) << v.value << " " << v.unit;
+
+    // A result is held to ten times the benchmark's own values, within the unit's ceiling.
+    Benchmark lineRun;
+    lineRun.unit = QStringLiteral("s");
+    lineRun.direction = Direction::lower;
+    lineRun.floor = 9.5;
+    lineRun.teamTarget = 7.8;
+    EXPECT_EQ(lineRun.resultRefusal(95), std::nullopt);
+    EXPECT_EQ(lineRun.resultRefusal(95.5), "Enter a result up to 1:35.");
+    EXPECT_EQ(lineRun.resultRefusal(-5), "A result" + cannot);
+    EXPECT_EQ(lineRun.resultRefusal(0), "A time must be more than 0 s.");
+    Benchmark huge;
+    huge.unit = QStringLiteral("s");
+    huge.teamTarget = 3000;
+    EXPECT_EQ(huge.resultRefusal(5000), "Enter a result up to 60:00.");
+
+    const struct {
+        Direction direction;
+        const char* unit;
+        double floor, target;
+        std::optional<QString> refusal;
+    } bounds[] = {
+        {Direction::lower, "s", 9.5, 7.8, std::nullopt},
+        {Direction::higher, "cm", -5, 65, QString::fromUtf8("Floor and Target can’t be negative.")},
+        {Direction::higher, "cm", 40, 1e9, "Floor and Target go up to 100000 cm."},
+        {Direction::higher, "s", 0, 60, "A time must be more than 0 s."},
+        {Direction::higher, "of 10", 3, 12, "Floor and Target go up to 10 / 10."},
+        {Direction::lower, "s", 7.8, 9.5, "Lower is better here: the Target must be below the Floor."},
+        {Direction::higher, "reps", 20, 20, "Higher is better here: the Target must be above the Floor."},
+        {Direction::higher, "reps", 20, inf, "Floor and Target must be numbers."},
+    };
+    for (const auto& b : bounds) {
+        Benchmark benchmark;
+        benchmark.unit = QString::fromUtf8(b.unit);
+        benchmark.direction = b.direction;
+        EXPECT_EQ(benchmark.boundsRefusal(b.floor, b.target), b.refusal) << b.unit << " " << b.floor << " " << b.target;
+    }
+}

@@ -62,7 +62,9 @@ TEST(HomeChallengeLogTest, TypedEntryAndTexts) {
     seconds.setTyped(QStringLiteral("12,5"));
     EXPECT_EQ(seconds.valueToSave(), 12.5);
     EXPECT_EQ(seconds.saveTitle(), "Save 0:12");
-    for (const char* bad : {"-3", "abc", ""}) {
+    // What the benchmark's rule refuses is no value to save: a time of zero, or a slip far
+    // beyond the benchmark (ten times its Target of 30 s at most).
+    for (const char* bad : {"-3", "abc", "", "0", "1e9", "5:01"}) {
         seconds.setTyped(QString::fromLatin1(bad));
         EXPECT_FALSE(seconds.valueToSave()) << bad;
         EXPECT_EQ(seconds.saveTitle(), "Save");
@@ -87,6 +89,6 @@ TEST(HomeChallengeLogTest, TypedEntryAndTexts) {
     EXPECT_EQ(HomeChallengeLog::clockText(5), "0:05");
     EXPECT_EQ(HomeChallengeLog::clockText(75.9), "1:15");
     EXPECT_EQ(HomeChallengeLog::clockText(600), "10:00");
-    EXPECT_EQ(HomeChallengeLog::spokenDuration(65), "1 minutes 5 seconds");
+    EXPECT_EQ(HomeChallengeLog::spokenDuration(65), "1 minute 5 seconds");
     EXPECT_EQ(HomeChallengeLog::spokenDuration(42), "42 seconds");
 }

@@ -86,6 +86,15 @@ TEST(PlayerCoverPipeline, TurnsUprightScalesAndKeepsOnlyPixels) {
 }
 
 TEST(PlayerCoverPipeline, ScalesTheLongerSideToTheLimitAndRefusesNonImages) {
+    // A photo whose header claims far more pixels than any camera takes is refused before it
+    // is decoded.
+    QByteArray claimingHuge = coverTestJPEG(coverTestHalves(64, 64));
+    const qsizetype frame = claimingHuge.indexOf(QByteArray("\xff\xc0", 2));
+    for (int at : {5, 7}) { // height, width: 20000 each
+        claimingHuge[frame + at] = char(20000 >> 8);
+        claimingHuge[frame + at + 1] = char(20000 & 0xff);
+    }
+    EXPECT_FALSE(PlayerCover::makeCoverJPEG(claimingHuge));
     const auto large = PlayerCover::makeCoverJPEG(coverTestJPEG(QImage(6000, 4000, QImage::Format_RGB32)));
     ASSERT_TRUE(large);
     EXPECT_EQ(large->image.size(), QSize(2400, 1600));

@@ -93,7 +93,7 @@ TEST(ReportSpokenTexts, RowsAndColumnsReadInFull) {
     box.attackEfficiency = 0.25;
     box.reception.total = 10;
     box.receptionPositiveRate = 0.6;
-    EXPECT_EQ(boxScoreSummary(box), "1 points, 1 kills of 1 attacks, efficiency .250, 0 aces, 10 receptions, 60% positive, "
+    EXPECT_EQ(boxScoreSummary(box), "1 point, 1 kill of 1 attack, efficiency .250, 0 aces, 10 receptions, 60% positive, "
                                     "0 digs, 0 stuff blocks");
 
     RotationNumbers rotation;
@@ -113,6 +113,13 @@ TEST(ReportSpokenTexts, RowsAndColumnsReadInFull) {
     column.differential = 5;
     EXPECT_EQ(pointsSummary(column), "25 won (12 kills, 3 aces, 2 stuff blocks, 8 opponent errors), 20 lost (6 attack "
                                      "errors, 3 serve errors, 11 opponent kills), difference +5");
+    Points single;
+    single.won = {{"kill", 1}, {"opponentError", 1}};
+    single.lost = {{"blocked", 1}, {"opponentAce", 1}};
+    single.points = 2;
+    single.pointsLost = 2;
+    EXPECT_EQ(pointsSummary(single), "2 won (1 kill, 1 opponent error), 2 lost (1 blocked attack, 1 opponent ace), "
+                                  "difference 0");
 }
 
 TEST(SideOutColumnsTable, ColumnsAndCells) {

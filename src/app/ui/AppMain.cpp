@@ -3,13 +3,17 @@
 #include "api/APIError.h"
 #include "api/BundleSettings.h"
 #include "api/ErrorTracking.h"
+#include "api/KeychainTokenStorage.h"
 #include "app/ui/LinkHandoff.h"
+#include "base/JsonFiles.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTimer>
@@ -93,16 +97,42 @@ private:
     bool m_seen = false;
 };
 
+// Without a session bus, D-Bus would start one through X11 the first time anything asks
+// for it (the menu bar's platform theme does), and that daemon outlives the program. An
+// address no bus can be at starts none; the keyring is then missing, as the sign-in view says.
+void startNoSessionBus() {
+    if (!KeychainTokenStorage::hasSessionBus())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
+}
+
 } // namespace
+
+void keepSettingsUserOnly() {
+    const QString path = QSettings().fileName();
+    try {
+        makePrivateFolder(QFileInfo(path).absolutePath());
+    } catch (const FileError&) {
+        return; // QSettings then keeps what it has in memory
+    }
+    // QSettings keeps an existing file's access when it writes the file again.
+    if (QFile::exists(path)) {
+        QFile::setPermissions(path, userOnlyFileAccess);
+    } else {
+        QFile file(path);
+        openUserOnlyFile(file, QIODevice::WriteOnly);
+    }
+}
 
 int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& version,
                   BrindlecotApp::Overrides overrides) {
+    startNoSessionBus(); // before the application object: its platform theme asks for the bus
     BCFonts::readSystemFontsInBackground(); // while the application object is made
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlecot"));
     QApplication::setOrganizationName(QStringLiteral("Brindlecot"));
     QApplication::setOrganizationDomain(QStringLiteral("brindlecot.app"));
     QApplication::setDesktopFileName(QStringLiteral("brindlecot"));
+    keepSettingsUserOnly();
 
     const BundleSettings settings = BundleSettings::load();
 

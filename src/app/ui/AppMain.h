@@ -11,6 +11,10 @@
 
 #include <QElapsedTimer>
 
+// Makes the program's settings file (and its folder) this user's alone, as every other
+// file the program keeps: 0600 in a 0700 folder, before anything is written to it.
+void keepSettingsUserOnly();
+
 // `version` is the program's short version (what error reports carry).
 int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& version,
                   BrindlecotApp::Overrides overrides = {});

@@ -12,6 +12,7 @@
 #include "design/BCImageLoader.h"
 #include "platform/NotificationPermission.h"
 #include "planner/desktop/DiagramCommands.h"
+#include "planner/desktop/EditCommands.h"
 #include "scouting/ui/ScoutingCommands.h"
 #include "store/AppStore.h"
 #include "video/KeychainLocalVideoAccess.h"
@@ -114,6 +115,9 @@ void BrindlecotApp::buildMainWindow() {
     m_main->setObjectName(QStringLiteral("mainWindow"));
     m_main->setWindowTitle(QStringLiteral("Brindlecot"));
     m_main->resize(1440, 900);
+    // The smallest window every screen is laid out for (the court editor's navigator, court
+    // and inspector side by side, its toolbar whole, beside the widest sidebar).
+    m_main->setMinimumSize(1000, 640);
 
     QMenu* appMenu = m_main->menuBar()->addMenu(QStringLiteral("Brindlecot"));
     auto* settingsAction = appMenu->addAction(QStringLiteral("Settings…"));
@@ -126,6 +130,8 @@ void BrindlecotApp::buildMainWindow() {
     auto* quit = appMenu->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    // Undo and Redo of the focused text field, or of the editor in front.
+    m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
     m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.

@@ -1,11 +1,31 @@
 #include "app/ui/LinkHandoff.h"
 
-#include <QCryptographicHash>
-#include <QLocalSocket>
-#include <QPointer>
-#include <QTimer>
+#include "base/JsonFiles.h"
 
-LinkHandoff::LinkHandoff(QObject* parent) : QObject(parent) {
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTimer>
+#include <sys/socket.h>
+
+namespace {
+
+// A folder of this user's alone, made 0700 when it is not; empty when it cannot be had.
+QString privateFolder(const QString& folder) {
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return {};
+    try {
+        makePrivateFolder(folder);
+        return folder;
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+LinkHandoff::LinkHandoff(QObject* parent, uid_t peerUser) : QObject(parent), m_peerUser(peerUser) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(8);
     connect(&m_server, &QLocalServer::newConnection, this, &LinkHandoff::accept);
@@ -15,14 +35,38 @@ QString LinkHandoff::serverName(const QString& storageOrigin) {
     const QByteArray user = qgetenv("USER");
     const QByteArray digest =
         QCryptographicHash::hash(user + '\n' + storageOrigin.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("brindlecot-") + QString::fromLatin1(digest);
+    // A bare name would be a socket in the shared temporary folder, where another user
+    // could listen first.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder;
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        folder = privateFolder(runtime + QStringLiteral("/brindlecot"));
+    if (folder.isEmpty())
+        folder = privateFolder(QDir::tempPath() + QStringLiteral("/brindlecot-") + QString::number(::geteuid()));
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/brindlecot-") + QString::fromLatin1(digest);
 }
 
-bool LinkHandoff::handToRunningInstance(const QString& name, const QUrl& url, int timeoutMs) {
+bool LinkHandoff::peerIsUser(const QLocalSocket& socket, uid_t user) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    const qintptr descriptor = socket.socketDescriptor();
+    return descriptor >= 0 && ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof(peer) && peer.uid == user;
+}
+
+bool LinkHandoff::handToRunningInstance(const QString& name, const QUrl& url, int timeoutMs, uid_t peerUser) {
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    if (!peerIsUser(socket, peerUser)) {
+        socket.abort(); // not a byte of the link to another user's process
+        return false;
+    }
     QByteArray message = url.isEmpty() ? QByteArray() : url.toEncoded();
     if (message.size() >= maxMessageBytes)
         message.clear(); // too long to be a link of ours: only bring the window to front
@@ -37,6 +81,8 @@ bool LinkHandoff::handToRunningInstance(const QString& name, const QUrl& url, in
 }
 
 bool LinkHandoff::listen(const QString& name) {
+    if (name.isEmpty())
+        return false;
     // A user-only server takes the name over even while another instance serves it, so
     // ask first whether one answers. A socket left behind by a crashed instance answers
     // nobody and is replaced.
@@ -52,7 +98,12 @@ bool LinkHandoff::listen(const QString& name) {
 
 void LinkHandoff::accept() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        QPointer<QLocalSocket> guard(socket);
+        if (!peerIsUser(*socket, m_peerUser)) {
+            // Nothing is read from another user's process.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopClubHallTimesView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -212,8 +213,8 @@ QString DesktopClubHallTimesView::subtitle() const {
         teams.insert(slot.teamId);
     const qsizetype halls = plan->halls.size();
     QString text = plan->organization.name + QStringLiteral(" · ") +
-                   (halls == 1 ? tr("1 hall") : tr("%1 halls").arg(halls)) + QStringLiteral(" · ") +
-                   (teams.size() == 1 ? tr("1 team") : tr("%1 teams").arg(teams.size()));
+                   counted(halls, tr("hall"), tr("halls")) + QStringLiteral(" · ") +
+                   counted(teams.size(), tr("team"), tr("teams"));
     if (!plan->canEdit)
         text += tr(" · View only");
     return text;

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopHallEditors.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -572,7 +573,7 @@ void DesktopHallClosureEditor::refresh() {
     m_previewBox->setVisible(m_preview.has_value());
     if (m_preview) {
         const qsizetype count = m_preview->trainings.size();
-        m_previewRows->addWidget(hallEditorText(count == 1 ? tr("1 training affected") : tr("%1 trainings affected").arg(count),
+        m_previewRows->addWidget(hallEditorText(counted(count, tr("training"), tr("trainings")) + tr(" affected"),
                                                 [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text));
         if (count == 0)
             m_previewRows->addWidget(hallEditorText(tr("No linked training is affected."),

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopRefereesView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -490,7 +491,7 @@ QString DesktopRefereesView::subtitle() const {
         return m_store.clubName();
     QStringList parts{m_store.clubName()};
     const qsizetype count = reg->licences.size();
-    parts << (count == 1 ? tr("1 licence") : tr("%1 licences").arg(count));
+    parts << counted(count, tr("licence"), tr("licences"));
     if (const qint64 expired = Referees::expiredCount(*reg); expired > 0)
         parts << tr("%1 expired").arg(expired);
     if (const qint64 due = Referees::refresherDueCount(*reg); due > 0)

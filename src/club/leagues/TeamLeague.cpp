@@ -1,6 +1,7 @@
 // The rules the league screens read from one league answer: the own team, matchdays, zones,
 // the race note, a team's matches and the shared labels. Nothing here is kept or cached.
 #include "club/leagues/TeamLeague.h"
+#include "base/Counted.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -199,7 +200,7 @@ std::optional<QString> TeamLeague::raceNote() const {
             return teamLeagueCount(gap, "point") + QStringLiteral(" behind ") + name +
                    QStringLiteral(". A 3:0 or 3:1 win takes their place.");
         if (gap >= 3)
-            return QString::number(gap) + QStringLiteral(" points behind ") + name + QStringLiteral(". A win closes the gap.");
+            return counted(gap, QStringLiteral("point"), QStringLiteral("points")) + QStringLiteral(" behind ") + name + QStringLiteral(". A win closes the gap.");
         return std::nullopt;
     }
     if (them->rank > own->rank)

@@ -1,4 +1,5 @@
 #include "club/ui/FineCatalogView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -63,7 +64,7 @@ CatalogItemRow::CatalogItemRow(const FineCatalogItem& item, QWidget* parent) : Q
     if (item.description)
         column->addWidget(catalogText(*item.description, [] { return BC::Typography::subheadline(); }, BC::Colors::muted, this));
     if (item.paymentPeriodDays)
-        column->addWidget(catalogText(tr("Due %1 days after it’s issued").arg(*item.paymentPeriodDays),
+        column->addWidget(catalogText(tr("Due ") + counted(*item.paymentPeriodDays, tr("day"), tr("days")) + tr(" after it’s issued"),
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted, this));
     container->addLayout(column, accessibilitySize ? 0 : 1);
     if (!accessibilitySize)

@@ -1,4 +1,5 @@
 #include "club/ui/FineSheets.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -285,7 +286,7 @@ void IssueFineSheet::refresh() {
     const auto item = selectedItem();
     m_dueFooter->setVisible(item && item->paymentPeriodDays);
     if (item && item->paymentPeriodDays)
-        m_dueFooter->setText(tr("Due %1 days after it’s issued.").arg(*item->paymentPeriodDays));
+        m_dueFooter->setText(tr("Due ") + counted(*item->paymentPeriodDays, tr("day"), tr("days")) + tr(" after it’s issued."));
     m_quantitySection->setVisible(item && item->unitLabel);
     while (QLayoutItem* row = m_quantityRows->takeAt(0)) {
         delete row->widget();
@@ -308,7 +309,7 @@ void IssueFineSheet::refresh() {
             qint64 total = 0;
             if (__builtin_mul_overflow(perPersonCents(), qint64(m_memberIDs.size()), &total))
                 total = 0;
-            m_quantityRows->addWidget(clubui::valueRow(tr("Total for %1 people").arg(m_memberIDs.size()),
+            m_quantityRows->addWidget(clubui::valueRow(tr("Total for ") + counted(m_memberIDs.size(), tr("person"), tr("people")),
                                                        fineSheetEuro(total), QStringLiteral("fine-total")));
         }
         auto* footer = fineSheetText(tr("%1 × %2").arg(QString::number(m_quantity),

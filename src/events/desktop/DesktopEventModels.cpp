@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopEventModels.h"
+#include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
 #include "events/HallMove.h"
@@ -31,9 +32,8 @@ QString calendarSubtitle(bool showingPast, qsizetype needingResponse) {
         return QStringLiteral("Past events");
     if (needingResponse == 0)
         return QStringLiteral("Nothing to answer in the next two weeks");
-    if (needingResponse == 1)
-        return QStringLiteral("1 event in the next two weeks needs your response");
-    return QString::number(needingResponse) + QStringLiteral(" events in the next two weeks need your response");
+    return counted(needingResponse, QStringLiteral("event in the next two weeks needs your response"),
+                   QStringLiteral("events in the next two weeks need your response"));
 }
 
 ResponseCell responseCell(const std::optional<ResponseStatus>& status) {
@@ -166,7 +166,7 @@ int historyGoingCount(const QHash<QString, QList<Attendee>>& attendees, const QS
 QString historySubtitle(qsizetype trainings) {
     if (trainings == 1)
         return QStringLiteral("Last training");
-    return QStringLiteral("Last ") + QString::number(trainings) + QStringLiteral(" trainings");
+    return QStringLiteral("Last ") + counted(trainings, QStringLiteral("training"), QStringLiteral("trainings"));
 }
 
 MarkLook markLook(const std::optional<ResponseStatus>& mark) {

@@ -2,7 +2,9 @@
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
+#include "base/coding/Coding.h"
 #include "design/BCAdaptiveGridLayout.h"
+#include "design/BCEnvironment.h"
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -12,6 +14,7 @@
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/HallClosureNoteView.h"
+#include "planner/desktop/DiagramThumbnail.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -103,34 +106,37 @@ private:
     const QString m_full;
 };
 
-// The floor of a block's court: a half court is square, a full court twice as tall as wide.
-class PreviewCourtFloor : public QWidget {
+// A block's court with its first phase, drawn as the planner's phase thumbnails draw it:
+// the court on its side, the arrows and the markers, fitted whole into the card.
+class PreviewCourt : public QWidget {
 public:
-    PreviewCourtFloor(QString mode, QWidget* parent) : QWidget(parent), m_mode(std::move(mode)) {
+    PreviewCourt(std::optional<DrillContent::Phase> phase, QString mode, QWidget* parent)
+        : QWidget(parent), m_phase(phase.value_or(DrillContent::Phase{})) {
+        m_court.mode = std::move(mode);
         setFixedHeight(150);
         setMinimumWidth(60);
     }
-    double aspect() const { return m_mode == u"HALF" ? 1.0 : 0.5; }
+    const DrillContent::Phase& phase() const { return m_phase; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double h = height();
-        const double w = std::min(double(width()), h * aspect());
-        const QRectF court((width() - w) / 2, 0, w, h);
+        // The drawing's width to its height: the court's length and 3 m beyond each end,
+        // to its 9 m width and 3 m beyond each side.
+        const double aspect = ((m_court.mode == u"HALF" ? 9.0 : 18.0) + 6.0) / 15.0;
+        const double h = std::min(double(height()), width() / aspect);
+        const QRectF area((width() - h * aspect) / 2, (height() - h) / 2, h * aspect, h);
         QPainterPath clip;
-        clip.addRoundedRect(court, 6, 6);
+        clip.addRoundedRect(area, 6, 6);
         painter.setClipPath(clip);
-        painter.fillRect(court, QColor(0xE8, 0xB9, 0x7A));
-        painter.setPen(QPen(Qt::white, 2));
-        painter.drawRect(court.adjusted(4, 4, -4, -4));
-        if (m_mode != u"HALF")
-            painter.drawLine(QPointF(court.left() + 4, court.center().y()), QPointF(court.right() - 4, court.center().y()));
+        painter.translate(area.topLeft());
+        DiagramThumbnail::paint(painter, area.size(), m_phase, m_court, BCEnvironment::instance().colorScheme(this));
     }
 
 private:
-    QString m_mode;
+    DrillContent::Phase m_phase;
+    DrillContent::Court m_court;
 };
 
 // The plan on a time line: the headline, its length and end, and the blocks in order.
@@ -421,7 +427,9 @@ void DesktopTrainingPreview::rebuildPlan() {
         for (const auto& block : m_planner->blocks())
             key += QChar(0x1F) + block.id + QChar(0x1E) + block.title.value_or(QString()) + QChar(0x1E) +
                    block.objective.value_or(QString()) + QChar(0x1E) +
-                   (block.durationMin ? QString::number(*block.durationMin) : QString()) + QChar(0x1E) + block.courtMode;
+                   (block.durationMin ? QString::number(*block.durationMin) : QString()) + QChar(0x1E) + block.courtMode +
+                   QChar(0x1E) + (block.firstPhase ? QString::fromUtf8(coding::encode(*block.firstPhase, coding::wire()))
+                                                   : QString());
     }
     if (key == m_planShown)
         return;
@@ -476,7 +484,7 @@ void DesktopTrainingPreview::rebuildPlan() {
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 12, 12, 12);
         lines->setSpacing(6);
-        auto* court = new PreviewCourtFloor(block.courtMode, card);
+        auto* court = new PreviewCourt(block.firstPhase, block.courtMode, card);
         court->setObjectName(QStringLiteral("macTrainingPreview-court"));
         lines->addWidget(court);
         auto* titleRow = new QHBoxLayout;

@@ -92,7 +92,9 @@ private:
     void mirror() {
         QList<Block> blocks;
         for (const auto& b : m_store->blocks())
-            blocks.append(Block{b.id, b.title, b.objective, b.durationMin, b.drillContent.court.mode});
+            blocks.append(Block{b.id, b.title, b.objective, b.durationMin, b.drillContent.court.mode,
+                                b.drillContent.phases.isEmpty() ? std::nullopt
+                                                                : std::optional(b.drillContent.phases.first())});
         setBlocks(blocks);
         setError(m_store->error());
         setCanManage(m_store->canManage());

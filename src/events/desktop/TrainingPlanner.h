@@ -3,6 +3,7 @@
 // seam through which the screen gets one and the full planner for it. The planner area
 // fills the seam with its own store and screens; until then the shell's default gives a
 // plan store that holds no plan and opens the shell's placeholder.
+#include "planner/diagram/DrillContent.h"
 #include "records/Event.h"
 
 #include <QCoro/QCoroTask>
@@ -26,6 +27,9 @@ public:
         std::optional<qint64> durationMin;
         // The court of the block's diagram: "HALF" or "FULL".
         QString courtMode = QStringLiteral("HALF");
+        // The diagram's first phase (none without phases), drawn on the block's card as
+        // the planner's thumbnails draw it.
+        std::optional<DrillContent::Phase> firstPhase;
         bool operator==(const Block&) const = default;
     };
 

@@ -1,4 +1,5 @@
 #include "events/ui/EventEditorView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -54,7 +55,7 @@ QString responseReminderLabel(std::optional<qint64> minutes) {
     default: break;
     }
     const qint64 hours = *minutes >= 0 ? *minutes / 60 : -((-*minutes + 59) / 60);
-    return QString::number(hours) + QStringLiteral(" hours before");
+    return counted(hours, QStringLiteral("hour"), QStringLiteral("hours")) + QStringLiteral(" before");
 }
 
 EventEditorView* EventEditorView::openNewEvent(AppStore& store, QWidget* parent) {

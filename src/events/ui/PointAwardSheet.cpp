@@ -1,4 +1,5 @@
 #include "events/ui/PointAwardSheet.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "design/BCAccessible.h"
@@ -84,7 +85,7 @@ std::optional<PointAward> PointAwardSheet::savedAward(const AppStore& store, con
 
 QString PointAwardSheet::confirmationText(const PointAward& award, bool wasCorrection) {
     const QString sign = wasCorrection ? QString() : QStringLiteral("+");
-    return tr("%1%2 Team Points saved").arg(sign, QLocale().toString(award.finalPoints));
+    return sign + counted(award.finalPoints, QLocale(), tr("Team Point"), tr("Team Points")) + tr(" saved");
 }
 
 QString PointAwardSheet::saveTitle(const Model& model) {
@@ -92,7 +93,7 @@ QString PointAwardSheet::saveTitle(const Model& model) {
         return tr("Retry save");
     if (model.correction)
         return tr("Save correction");
-    return tr("Award %1 Team Points").arg(QLocale().toString(model.entry.selectedPoints().value_or(0)));
+    return tr("Award ") + counted(model.entry.selectedPoints().value_or(0), QLocale(), tr("Team Point"), tr("Team Points"));
 }
 
 PointAwardSheet::PointAwardSheet(AppStore& store, QString eventID, TrainingPlayer player, QWidget* parent)
@@ -249,8 +250,9 @@ void PointAwardSheet::apply(const Model& model) {
     }
 
     m_subtitle->setText(model.correction
-                            ? tr("Correct the saved %1 Team Points. The change will appear in the Event Activity Log.")
-                                  .arg(QLocale().toString(model.savedFinalPoints))
+                            ? tr("Correct the saved ") +
+                                  counted(model.savedFinalPoints, QLocale(), tr("Team Point"), tr("Team Points")) +
+                                  tr(". The change will appear in the Event Activity Log.")
                             : tr("Choose the first award for this Event."));
     rebuildPresets(model.correction);
     m_presets->setSelection(QVariant::fromValue(model.entry.points));

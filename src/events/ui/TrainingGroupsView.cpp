@@ -1,4 +1,5 @@
 #include "events/ui/TrainingGroupsView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/NameOrder.h"
@@ -35,7 +36,7 @@ QList<TrainingPlayer> TrainingGroupsView::sortedLineup(QList<TrainingPlayer> lin
 
 QString TrainingGroupsView::rowLabel(const Row& row) {
     return row.player.name + QStringLiteral(", ") + (row.selected ? tr("selected") : tr("not selected")) +
-           QStringLiteral(", ") + tr("%1 points").arg(QLocale().toString(row.player.points));
+           QStringLiteral(", ") + counted(row.player.points, QLocale(), tr("point"), tr("points"));
 }
 
 TrainingGroupsView::TrainingGroupsView(AppStore& store, QString eventID, QWidget* parent)
@@ -374,7 +375,7 @@ void TrainingGroupsView::applyRows(const Model& model) {
         name->setTextFormat(Qt::PlainText);
         line->addWidget(name, 1);
         line->addSpacing(8);
-        line->addWidget(new BCTextLabel(tr("%1 Team Points").arg(QLocale().toString(row.player.points)),
+        line->addWidget(new BCTextLabel(counted(row.player.points, QLocale(), tr("Team Point"), tr("Team Points")),
                                         [] { return BC::Typography::subheadline(); }, BC::Colors::muted));
         auto* button = new DisclosureButton(content);
         button->setObjectName(QStringLiteral("group-player-") + row.player.id);
@@ -389,7 +390,7 @@ void TrainingGroupsView::applyRows(const Model& model) {
 void TrainingGroupsView::applyGroups(const Model& model) {
     m_groupsSection->setVisible(!model.groups.isEmpty());
     m_groupsSection->header()->titleLabel()->setText(
-        tr("On court · %1 groups").arg(QLocale().toString(qsizetype(model.groups.size()))));
+        tr("On court · ") + counted(model.groups.size(), QLocale(), tr("group"), tr("groups")));
     if (m_shownGroups == model.groups)
         return;
     m_shownGroups = model.groups;
@@ -409,7 +410,7 @@ void TrainingGroupsView::applyGroups(const Model& model) {
         qint64 points = 0;
         for (const TrainingPlayer& player : group.players)
             points += player.points;
-        heading->addWidget(new BCTextLabel(tr("%1 Team Points").arg(QLocale().toString(points)),
+        heading->addWidget(new BCTextLabel(counted(points, QLocale(), tr("Team Point"), tr("Team Points")),
                                            [] { return BC::Typography::subheadline(); }, BC::Colors::muted));
         column->addLayout(heading);
         for (const TrainingPlayer& player : group.players) {

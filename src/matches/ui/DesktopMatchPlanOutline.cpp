@@ -1,4 +1,5 @@
 #include "matches/ui/DesktopMatchPlanOutline.h"
+#include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
 #include "design/BCAccessible.h"
@@ -92,9 +93,7 @@ QWidget* noteBlock(const QString& heading, const QString& text, const QString& n
 QString DesktopMatchPlanOutline::arrowsText(const MatchPlan::Card& card) {
     if (card.attackDirections.isEmpty())
         return tr("No arrows yet");
-    if (card.attackDirections.size() == 1)
-        return tr("1 arrow");
-    return tr("%1 arrows").arg(card.attackDirections.size());
+    return counted(card.attackDirections.size(), tr("arrow"), tr("arrows"));
 }
 
 QString DesktopMatchPlanOutline::cardTitle(const MatchPlan::Card& card) {

@@ -1,4 +1,5 @@
 #include "matches/ui/DesktopScoutEvidence.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -66,20 +67,19 @@ QString efficiencyText(const Player& player, const QLocale& locale) {
 }
 
 QString matchesText(qint64 matches) {
-    return matches == 1 ? QObject::tr("1 match") : QObject::tr("%1 matches").arg(matches);
+    return counted(matches, QObject::tr("match"), QObject::tr("matches"));
 }
 
 QString serveReceiveLine(const Player& player) {
     QStringList parts;
     if (player.serves >= 1)
-        parts << QObject::tr("%1 serves, %2 %3, %4 %5")
-                     .arg(QString::number(player.serves), QString::number(player.aces),
-                          player.aces == 1 ? QObject::tr("ace") : QObject::tr("aces"),
-                          QString::number(player.serveErrors),
-                          player.serveErrors == 1 ? QObject::tr("error") : QObject::tr("errors"));
+        parts << counted(player.serves, QObject::tr("serve"), QObject::tr("serves")) + QStringLiteral(", ") +
+                     counted(player.aces, QObject::tr("ace"), QObject::tr("aces")) + QStringLiteral(", ") +
+                     counted(player.serveErrors, QObject::tr("error"), QObject::tr("errors"));
     if (player.receptions >= 1)
-        parts << QObject::tr("%1 of %2 receptions positive")
-                     .arg(QString::number(player.positiveReceptions), QString::number(player.receptions));
+        parts << QString::number(player.positiveReceptions) + QObject::tr(" of ") +
+                     counted(player.receptions, QObject::tr("reception"), QObject::tr("receptions")) +
+                     QObject::tr(" positive");
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -151,7 +151,7 @@ public:
         column->addStretch(1);
         for (QWidget* child : findChildren<QWidget*>())
             BCAccessible::setHidden(child);
-        setAccessibleName(QObject::tr("Zone %1: %2 attacks").arg(zone).arg(count));
+        setAccessibleName(QObject::tr("Zone %1: ").arg(zone) + counted(count, QObject::tr("attack"), QObject::tr("attacks")));
         setObjectName(QStringLiteral("landingZone-") + QString::number(zone));
     }
     double opacity() const { return scoutevidence::landingOpacity(m_count, m_peak); }

@@ -1,4 +1,5 @@
 #include "planner/data/DrillPlacement.h"
+#include "base/Counted.h"
 
 #include "api/contracts/NonBlank.h"
 #include "planner/data/PlannerText.h"
@@ -209,7 +210,7 @@ std::optional<QString> fitNote(const std::optional<PlannerContracts::DrillFit>& 
     if (!fit || fit->status == u"ok")
         return std::nullopt;
     if (fit->missing.isEmpty())
-        return QStringLiteral("Made for ") + number(fit->slotCount) + QStringLiteral(" players, ") +
+        return QStringLiteral("Made for ") + counted(fit->slotCount, QStringLiteral("player"), QStringLiteral("players")) + QStringLiteral(", ") +
                number(fit->going) + QLatin1Char(' ') + countSentenceVerb(fit->going) +
                QStringLiteral(" going. Some spots stay open.");
     QStringList passages;

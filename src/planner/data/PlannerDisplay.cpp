@@ -1,6 +1,7 @@
 // What the planner's screens show of its wire values: participant names, fit lines,
 // section titles, library drill texts and the court's frame.
 #include "planner/data/PlannerContracts.h"
+#include "base/Counted.h"
 #include "planner/data/PlannerText.h"
 
 #include "api/contracts/NonBlank.h"
@@ -100,7 +101,7 @@ QString LibraryDrill::playersText() const {
         return QStringLiteral("Any players");
     if (n == 1)
         return QStringLiteral("1 player");
-    return plannertext::number(n) + QStringLiteral(" players");
+    return counted(n, QStringLiteral("player"), QStringLiteral("players"));
 }
 
 QString LibraryDrill::sourceLabel() const {

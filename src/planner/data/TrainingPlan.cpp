@@ -1,4 +1,5 @@
 #include "planner/data/TrainingPlan.h"
+#include "base/Counted.h"
 
 #include "api/contracts/TrainingPlayer.h"
 #include "base/Dates.h"
@@ -19,7 +20,7 @@ QString TrainingBlock::Groups::label() const {
         return QStringLiteral("Pairs");
     if (even)
         return QString::number(groups.size()) + QStringLiteral(" \u00D7 ") + QString::number(size);
-    return QString::number(groups.size()) + QStringLiteral(" groups");
+    return counted(groups.size(), QStringLiteral("group"), QStringLiteral("groups"));
 }
 
 TrainingBlock::Groups TrainingBlock::Groups::make(const QList<TrainingGroup>& generated, qint64 groupSize,

@@ -1,4 +1,5 @@
 #include "planner/desktop/DeskParts.h"
+#include "base/Counted.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
@@ -37,7 +38,7 @@ BCColor shareColor(const TrainingSchedule::FocusShare& share) {
 QString mixValue(const QList<TrainingSchedule::FocusShare>& mix) {
     QStringList items;
     for (const auto& share : mix)
-        items << QString::number(share.minutes) + QStringLiteral(" minutes ") +
+        items << counted(share.minutes, QStringLiteral("minute"), QStringLiteral("minutes")) + QStringLiteral(" ") +
                      (share.category ? share.category->label : QStringLiteral("No focus"));
     return items.join(QStringLiteral(", "));
 }

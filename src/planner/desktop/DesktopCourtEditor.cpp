@@ -1,6 +1,7 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 
 #include "planner/desktop/DiagramCommands.h"
+#include "planner/desktop/EditCommands.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
 #include "planner/desktop/DesktopMovesTimeline.h"
 #include "planner/desktop/DesktopPhaseNavigator.h"
@@ -12,7 +13,6 @@
 
 #include "design/BCPopover.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,21 +46,6 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     editor->setTargetRadius(0.63);
     m_state = new DesktopDiagramState(std::move(editor), this);
     m_undo = new QUndoStack(this);
-    // The window's Undo and Redo for this editor: Ctrl+Z and Ctrl+Shift+Z anywhere in it. They
-    // take the road the toolbar's buttons take, so keys and buttons step through one history.
-    m_undoAction = new QAction(QStringLiteral("Undo"), this);
-    m_undoAction->setObjectName(QStringLiteral("diagramUndo"));
-    m_undoAction->setShortcut(QKeySequence::Undo);
-    m_undoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_undoAction, &QAction::triggered, this, [this] { m_state->undo(); });
-    addAction(m_undoAction);
-    m_redoAction = new QAction(QStringLiteral("Redo"), this);
-    m_redoAction->setObjectName(QStringLiteral("diagramRedo"));
-    m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    m_redoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_redoAction, &QAction::triggered, this, [this] { m_state->redo(); });
-    addAction(m_redoAction);
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -110,9 +95,18 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     row->addWidget(m_inspector);
 
     connect(m_state, &DesktopDiagramState::changed, this, &DesktopCourtEditor::layoutPanels);
+    connect(m_state, &DesktopDiagramState::courtFocusWanted, this, [this] {
+        if (isVisible())
+            m_canvas->setFocus(Qt::MouseFocusReason);
+    });
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopCourtEditor::plannerChanged);
     connect(&m_state->editor(), &DiagramEditor::changed, this, &DesktopCourtEditor::editorChanged);
-    updateUndoActions();
+    // The Edit menu's Undo and Redo take the road the toolbar's buttons take, so keys, menu
+    // and buttons step through one history.
+    TrainingPlannerStore* store = m_planner.get();
+    DesktopUndoRegistry::add(this, {[store] { return store->canEdit() && !store->draft().undo.isEmpty(); },
+                                    [store] { return store->canEdit() && !store->draft().redo.isEmpty(); },
+                                    [this] { m_state->undo(); }, [this] { m_state->redo(); }, store});
     m_seenPhaseID = m_planner->selectedPhaseID();
     m_seenBlocks = m_planner->blocks();
     m_seenSelection = m_state->editor().selection();
@@ -122,6 +116,7 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
 
 DesktopCourtEditor::~DesktopCourtEditor() {
     DesktopDiagramRegistry::remove(this);
+    DesktopUndoRegistry::remove(this);
     if (m_planner)
         m_planner->bindUndoManager(nullptr);
     // The panels go while the state they read and write is still there (a metres field
@@ -131,7 +126,6 @@ DesktopCourtEditor::~DesktopCourtEditor() {
 
 // Keeps the selection valid when the phase or the plan changes.
 void DesktopCourtEditor::plannerChanged() {
-    updateUndoActions();
     const auto phase = m_planner->selectedPhaseID();
     const QList<TrainingBlock>& blocks = m_planner->blocks();
     const bool changed = phase != m_seenPhaseID || blocks != m_seenBlocks;
@@ -139,12 +133,6 @@ void DesktopCourtEditor::plannerChanged() {
     m_seenBlocks = blocks;
     if (changed)
         m_state->editor().pruneSelection();
-}
-
-void DesktopCourtEditor::updateUndoActions() {
-    const PlannerDraft draft = m_planner->draft();
-    m_undoAction->setEnabled(m_planner->canEdit() && !draft.undo.isEmpty());
-    m_redoAction->setEnabled(m_planner->canEdit() && !draft.redo.isEmpty());
 }
 
 // A marker or arrow selected: the inspector shows the Object tab.
@@ -231,6 +219,16 @@ void DesktopCourtEditor::layoutPanels() {
     m_inspector->setVisible(m_state->showsInspector());
 }
 
+void DesktopCourtEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A narrow editor keeps its room for the court: the inspector stays at its least width
+    // until the court has room for a court of its own size.
+    const int roomy = m_navigator->width() + 360 + 480;
+    const int widest = width() < roomy ? 260 : 360;
+    if (m_inspector->maximumWidth() != widest)
+        m_inspector->setMaximumWidth(widest);
+}
+
 void DesktopCourtEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     DesktopDiagramRegistry::add(this, m_state);
@@ -290,8 +288,8 @@ void DesktopCourtEditor::beginBenchDrag(const QString& participantID, QPointF wi
 void DesktopCourtEditor::endBenchDrag(const QString& participantID, QPointF windowPoint) {
     DiagramEditor& editor = m_state->editor();
     if (editor.preview().liftedPlayerID == participantID) {
-        if (const auto point = courtPoint(windowPoint))
-            editor.placePlayer(participantID, *point, false);
+        if (const auto point = courtPoint(windowPoint); point && editor.placePlayer(participantID, *point, false))
+            m_state->placedFromBench();
         editor.endLift();
     }
     m_liftLocation.reset();

@@ -18,7 +18,6 @@
 #include <optional>
 
 class BCPopover;
-class QAction;
 class DiagramCourtCanvas;
 class PlannerLiftedToken;
 class QLineEdit;
@@ -71,11 +70,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layoutPanels();
     void plannerChanged();
-    void updateUndoActions();
     void editorChanged();
 
     const std::shared_ptr<TrainingPlannerStore> m_planner;
@@ -85,8 +84,6 @@ private:
     std::optional<QPointF> m_liftLocation;
     PlannerLiftedToken* m_liftedToken = nullptr;
     QUndoStack* m_undo = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
     TaskHandle m_participantsTask;
     std::optional<QString> m_editingNoteID;
     BCPopover* m_notePopover = nullptr;

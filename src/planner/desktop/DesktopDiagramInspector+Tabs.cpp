@@ -1,6 +1,7 @@
 // The inspector's Phase tab (name, transition, order, contents) and Drill tab (title,
 // length, court, editing options).
 #include "design/BCIcon.h"
+#include "base/Counted.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
 #include "planner/desktop/DesktopDiagramState.h"
@@ -118,9 +119,9 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
     contents->layout()->addWidget(counts);
     m_refreshers.append([&editor, counts] {
         const auto shown = editor.displayedPhase();
-        counts->setText(QString::number(editor.participantMarkers().size()) + QStringLiteral(" players \u00B7 ") +
-                        QString::number(shown ? shown->movementPaths.size() : 0) + QStringLiteral(" arrows \u00B7 ") +
-                        QString::number(shown ? shown->inkStrokes.size() : 0) + QStringLiteral(" drawings"));
+        counts->setText(counted(editor.participantMarkers().size(), QStringLiteral("player"), QStringLiteral("players")) + QStringLiteral(" \u00B7 ") +
+                        counted(shown ? shown->movementPaths.size() : 0, QStringLiteral("arrow"), QStringLiteral("arrows")) + QStringLiteral(" \u00B7 ") +
+                        counted(shown ? shown->inkStrokes.size() : 0, QStringLiteral("drawing"), QStringLiteral("drawings")));
     });
 }
 
@@ -156,7 +157,7 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
         if (!b)
             return;
         const auto starts = DiagramPlayback::phaseStartTimes(b->drillContent);
-        length->setText(QString::number(b->drillContent.phases.size()) + QStringLiteral(" phases \u00B7 ") +
+        length->setText(counted(b->drillContent.phases.size(), QStringLiteral("phase"), QStringLiteral("phases")) + QStringLiteral(" \u00B7 ") +
                         QLocale().toString(starts.isEmpty() ? 0.0 : starts.last(), 'f', 1) + QStringLiteral(" s"));
     });
     static_cast<QVBoxLayout*>(drill->layout())->addLayout(rows);

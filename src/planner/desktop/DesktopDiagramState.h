@@ -44,8 +44,13 @@ public:
     void undo();
     void redo();
 
+    // A player put on the court from the bench: the court takes the keyboard, so that the
+    // court's commands act on her, whatever the press on the bench gave the focus to.
+    void placedFromBench() { emit courtFocusWanted(); }
+
 signals:
     void changed();
+    void courtFocusWanted();
 
 private:
     const std::unique_ptr<DiagramEditor> m_editor;

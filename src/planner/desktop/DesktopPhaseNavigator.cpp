@@ -297,7 +297,8 @@ void DesktopPhaseNavigator::rebuildBench() {
 
 void DesktopPhaseNavigator::place(const QString& participantID) {
     // A click on a bench chip: the next free spot, the new marker alone selected.
-    m_state.editor().placePlayer(participantID, {}, true);
+    if (m_state.editor().placePlayer(participantID, {}, true))
+        m_state.placedFromBench();
 }
 
 void DesktopPhaseNavigator::startRenaming(const QString& phaseID) {

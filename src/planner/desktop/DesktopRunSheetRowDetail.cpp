@@ -156,9 +156,11 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
         const QString trimmed = text.trimmed();
         bool ok = true;
         const qint64 minutes = trimmed.isEmpty() ? 0 : QLocale().toLongLong(trimmed, &ok);
+        // The keystrokes of one number are one edit, one undo step.
         if (ok)
-            m_planner->setDuration(minutes, m_block.id);
+            m_planner->setDuration(minutes, m_block.id, QStringLiteral("length:") + m_block.id);
     });
+    connect(m_length, &QLineEdit::editingFinished, this, [this] { m_planner->endTyping(); });
     lengthRow->addWidget(m_length, 1);
     m_stepper = new QSpinBox(left);
     m_stepper->setObjectName(QStringLiteral("plannerRunSheetDuration"));

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopRunSheetView.h"
+#include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
 #include "design/BCComponentKit.h"
@@ -655,7 +656,7 @@ QString DesktopRunSheetView::rowAccessibleText(const TrainingSchedule::Entry& en
                                                const std::optional<PlannerContracts::DrillCategory>& focus) const {
     QStringList items{startText,
                       entry.minutes < 1 ? QStringLiteral("No timer")
-                                        : QString::number(entry.minutes) + QStringLiteral(" minutes"),
+                                        : counted(entry.minutes, QStringLiteral("minute"), QStringLiteral("minutes")),
                       blockTitle(entry.block)};
     if (!runSheetBlank(entry.block.objective))
         items << *entry.block.objective;

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopSessionTimeline.h"
+#include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
 #include "design/BCDesktopTable.h"
@@ -159,13 +160,13 @@ QString DesktopSessionTimeline::detailLine(const TrainingBlock& block) {
     if (block.durationMin)
         parts << QString::number(*block.durationMin) + QStringLiteral(" min");
     if (block.drillContent.phases.size() >= 2)
-        parts << QString::number(block.drillContent.phases.size()) + QStringLiteral(" phases");
+        parts << counted(block.drillContent.phases.size(), QStringLiteral("phase"), QStringLiteral("phases"));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 QString DesktopSessionTimeline::accessibleText(const TrainingBlock& block) {
     return blockTitle(block) + QStringLiteral(", ") +
-           (block.durationMin ? QString::number(*block.durationMin) + QStringLiteral(" minutes")
+           (block.durationMin ? counted(*block.durationMin, QStringLiteral("minute"), QStringLiteral("minutes"))
                               : QStringLiteral("no duration"));
 }
 

@@ -9,6 +9,7 @@
 #include "design/BCViewTasks.h"
 #include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/EditCommands.h"
 #include "planner/desktop/DesktopDrillsSidebar.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "planner/desktop/DesktopPlannerPhases.h"
@@ -368,10 +369,16 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopTrainingWorkspace::coachChanged);
     connect(&m_app, &AppStore::activeTeamChanged, this, &DesktopTrainingWorkspace::coachChanged);
     connect(&m_app, &AppStore::scopeChanged, this, &DesktopTrainingWorkspace::scopeChanged);
+    // The Edit menu steps through the plan's history as the toolbar's Undo and Redo do.
+    TrainingPlannerStore* store = m_planner.get();
+    DesktopUndoRegistry::add(this, {[store] { return store->canEdit() && !store->draft().undo.isEmpty(); },
+                                    [store] { return store->canEdit() && !store->draft().redo.isEmpty(); },
+                                    [store] { store->undo(); }, [store] { store->redo(); }, store});
     refresh();
 }
 
 DesktopTrainingWorkspace::~DesktopTrainingWorkspace() {
+    DesktopUndoRegistry::remove(this);
     if (m_palette)
         delete m_palette.data();
 }

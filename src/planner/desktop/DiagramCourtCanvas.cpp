@@ -377,7 +377,8 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     : QWidget(parent), m_state(state), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("courtArea"));
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(320, 200);
+    // The court fits itself into what is left between the side columns of a narrow window.
+    setMinimumSize(180, 200);
     setAutoFillBackground(true);
     m_view = new CourtView(*this);
     m_arrowHandle = new ArrowHandle(*this);
@@ -480,7 +481,8 @@ void DiagramCourtCanvas::beginNoteEditing(const QString& markerID) {
 
 void DiagramCourtCanvas::place(const QString& participantID) {
     // A click on a bench chip: the next free spot, the new marker alone selected.
-    editor().placePlayer(participantID, {}, true);
+    if (editor().placePlayer(participantID, {}, true))
+        m_state.placedFromBench();
 }
 
 std::optional<QString> DiagramCourtCanvas::playsAs(const Marker& marker) const {

@@ -58,6 +58,8 @@ public:
     std::optional<QPointF> selectionBarAnchor() const;
     QWidget* selectionBar() const { return m_selectionBar; }
     QWidget* toolPalette() const { return m_palette; }
+    // What it would like; short of room, the side columns keep their own widths longer.
+    QSize sizeHint() const override { return {640, 400}; }
     QWidget* benchDock() const { return m_benchDock; }
     QWidget* snapBox() const { return m_snap; }
 

@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramSelectionBar.h"
+#include "base/Counted.h"
 
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
@@ -109,7 +110,7 @@ void DiagramSelectionBar::rebuild(const QStringList& ids) {
             m_row->addWidget(picker);
         }
     } else if (n >= 2) {
-        auto* count = selectionBarCaption(QString::number(n) + QStringLiteral(" players"), this);
+        auto* count = selectionBarCaption(counted(n, QStringLiteral("player"), QStringLiteral("players")), this);
         m_row->addWidget(count);
         m_row->addWidget(selectionBarDivider(this));
         auto* lineUp = selectionBarButton(QStringLiteral("Line Up"), QStringLiteral("align.horizontal.center"), true, this);

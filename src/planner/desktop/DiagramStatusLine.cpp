@@ -110,10 +110,35 @@ DiagramStatusLine::DiagramStatusLine(DesktopDiagramState& state, QWidget* parent
                                        this);
     hint->setObjectName(QStringLiteral("diagramStatusHint"));
     layout->addWidget(hint, 0);
+    m_hint = hint;
 
     connect(&m_state.editor(), &DiagramEditor::changed, this, &DiagramStatusLine::refresh);
     connect(&m_state.editor().planner(), &TrainingPlannerStore::changed, this, &DiagramStatusLine::refresh);
     refresh();
+}
+
+QSize DiagramStatusLine::minimumSizeHint() const {
+    const QSize full = QWidget::minimumSizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    return QSize(margins.left() + margins.right() + m_selection->minimumSizeHint().width(), full.height());
+}
+
+void DiagramStatusLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToWidth();
+}
+
+void DiagramStatusLine::fitToWidth() {
+    // Everything shown, then the parts that can go, until the rest fits.
+    const QList<QWidget*> byPriority{m_hint, m_counts, m_snap};
+    for (QWidget* part : byPriority)
+        part->setVisible(true);
+    m_place->setVisible(!m_place->text().isEmpty());
+    for (QWidget* part : byPriority) {
+        if (layout()->minimumSize().width() <= width())
+            break;
+        part->setVisible(false);
+    }
 }
 
 void DiagramStatusLine::refresh() {
@@ -124,4 +149,5 @@ void DiagramStatusLine::refresh() {
     m_counts->setText(countsText(m_state.editor()));
     if (m_snap->isChecked() != m_state.editor().snapping())
         m_snap->setChecked(m_state.editor().snapping());
+    fitToWidth();
 }

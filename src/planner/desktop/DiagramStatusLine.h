@@ -23,6 +23,12 @@ public:
     QLabel* placeLabel() const { return m_place; }
     QLabel* countsLabel() const { return m_counts; }
     QCheckBox* snapBox() const { return m_snap; }
+    // As narrow as its selection text: what does not fit goes, the hint first, then the
+    // counts, then the snapping box (which the Diagram menu and the inspector also offer).
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
@@ -32,4 +38,6 @@ private:
     QLabel* m_place = nullptr;
     QLabel* m_counts = nullptr;
     QCheckBox* m_snap = nullptr;
+    QWidget* m_hint = nullptr;
+    void fitToWidth();
 };

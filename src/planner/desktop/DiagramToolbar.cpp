@@ -13,6 +13,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +23,32 @@ namespace {
 const BCColor kToolbarSymbol = BCColor::fixed(0x3A3F4A, 1);
 
 QString toolbarKey(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
+
+// One line of the block's title: it asks for its whole text but gives way to the toolbar's
+// controls, then ends in an ellipsis and carries its whole text as the tool tip.
+class ToolbarTitleLine : public QLabel {
+public:
+    explicit ToolbarTitleLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return QSize(24, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setToolTip(elided() == text() ? QString() : text());
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter), elided());
+    }
+
+private:
+    QString elided() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+};
 
 QToolButton* toolbarButton(const QString& title, const QString& symbol, const QString& help, bool checkable,
                            QWidget* parent) {
@@ -40,9 +68,18 @@ QToolButton* toolbarButton(const QString& title, const QString& symbol, const QS
 DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::function<void()> leave, QWidget* parent)
     : QWidget(parent), m_state(state), m_event(std::move(event)), m_leave(std::move(leave)) {
     setObjectName(QStringLiteral("diagramToolbar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    column->addLayout(row);
+    m_row = row;
+    // Where the tools or the phases go when the first row has no room for them.
+    m_lower = new QHBoxLayout;
+    m_lower->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_lower);
 
     m_navigator = toolbarButton(QStringLiteral("Navigator"), QStringLiteral("sidebar.leading"),
                                 QStringLiteral("Show or hide the navigator (") +
@@ -76,20 +113,19 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(2);
-    m_title = new QLabel(titles);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = new ToolbarTitleLine(titles);
     m_title->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
-    m_subtitle = new QLabel(titles);
-    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle = new ToolbarTitleLine(titles);
     m_subtitle->setFont(BC::font(BC::TextStyle::caption, QFont::Normal));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
-    row->addWidget(titles);
+    row->addWidget(titles, 1);
 
     row->addStretch(1);
     m_center = new DiagramToolbarCenter(m_state, this);
     row->addWidget(m_center);
+    m_centerIndex = row->indexOf(m_center);
     row->addStretch(1);
 
     auto* save = new QWidget(this);
@@ -163,6 +199,7 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     connect(&m_state.editor(), &DiagramEditor::changed, this, &DiagramToolbar::refresh);
     connect(&m_state.editor().planner(), &TrainingPlannerStore::changed, this, &DiagramToolbar::refresh);
     refresh();
+    fitToWidth();
 }
 
 QToolButton* DiagramToolbar::button(const QString& objectNameOrTitle) const {
@@ -215,6 +252,7 @@ void DiagramToolbar::refresh() {
     m_title->setText(titleLine());
     m_subtitle->setText(subtitleLine());
     m_saveStatus->setText(planner.saveStatusText());
+    m_saveIcon->setToolTip(m_compact ? m_saveStatus->text() : QString());
     const bool failed = planner.saveFailed();
     if (!m_saveIconSet || failed != m_lastSaveFailed) {
         m_saveIconSet = true;
@@ -232,4 +270,68 @@ void DiagramToolbar::refresh() {
     m_play->setIcon(BCIcon::icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 15, kToolbarSymbol));
     const auto block = planner.selectedBlock();
     m_play->setEnabled(block && block->drillContent.phases.size() >= 2);
+}
+
+QSize DiagramToolbar::minimumSizeHint() const {
+    return QSize(m_smallest, QWidget::minimumSizeHint().height());
+}
+
+void DiagramToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToWidth();
+}
+
+void DiagramToolbar::fitToWidth() {
+    // What one row asks for with every text shown; short of that, the texts that can go
+    // do; short of the least one row needs, the tools or phases take a row of their own.
+    const bool wasCompact = m_compact;
+    const bool wasTwoRows = m_twoRows;
+    // The least width the toolbar can live with, whatever it shows now.
+    // The column's own figures are kept until it is told that its rows changed.
+    const auto measure = [this](bool least) {
+        layout()->invalidate();
+        return least ? layout()->minimumSize().width() : layout()->sizeHint().width();
+    };
+    setCompact(true);
+    setTwoRows(true);
+    m_smallest = measure(true);
+    setTwoRows(false);
+    setCompact(false);
+    if (width() < measure(false)) {
+        setCompact(true);
+        if (width() < measure(true))
+            setTwoRows(true);
+    }
+    layout()->invalidate();
+    if (wasCompact != m_compact || wasTwoRows != m_twoRows)
+        updateGeometry();
+}
+
+void DiagramToolbar::setTwoRows(bool two) {
+    if (m_twoRows == two)
+        return;
+    m_twoRows = two;
+    if (two) {
+        m_row->removeWidget(m_center);
+        m_lower->addStretch(1);
+        m_lower->addWidget(m_center);
+        m_lower->addStretch(1);
+    } else {
+        while (QLayoutItem* item = m_lower->takeAt(0))
+            if (!item->widget())
+                delete item;
+        m_row->insertWidget(m_centerIndex, m_center);
+    }
+}
+
+void DiagramToolbar::setCompact(bool compact) {
+    m_compact = compact;
+    const Qt::ToolButtonStyle back = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    if (m_back->toolButtonStyle() != back)
+        m_back->setToolButtonStyle(back);
+    m_back->setToolTip(compact ? m_event.title + QStringLiteral(" \u00B7 Back to the run sheet")
+                               : QStringLiteral("Back to the run sheet"));
+    if (m_saveStatus->isHidden() != compact)
+        m_saveStatus->setHidden(compact);
+    m_saveIcon->setToolTip(compact ? m_saveStatus->text() : QString());
 }

@@ -11,6 +11,7 @@
 
 class DesktopDiagramState;
 class DiagramToolbarCenter;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -26,8 +27,22 @@ public:
     QLabel* saveStatus() const { return m_saveStatus; }
     DiagramToolbarCenter* center() const { return m_center; }
 
+    // Short of room, the back button shows only its chevron and the save state only its
+    // symbol (both keep their texts as tool tips); the block's title lines give way first.
+    bool isCompact() const { return m_compact; }
+    // The tools or phases on a row of their own under the rest.
+    bool hasTwoRows() const { return m_twoRows; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    void fitToWidth();
+    void setCompact(bool compact);
+    void setTwoRows(bool two);
 
     DesktopDiagramState& m_state;
     const Event m_event;
@@ -45,6 +60,12 @@ private:
     QToolButton* m_redo = nullptr;
     QToolButton* m_play = nullptr;
     QToolButton* m_inspector = nullptr;
+    bool m_compact = false;
+    bool m_twoRows = false;
+    QHBoxLayout* m_row = nullptr;
+    QHBoxLayout* m_lower = nullptr;
+    int m_centerIndex = 0;
+    int m_smallest = 0;
     bool m_lastSaveFailed = false;
     bool m_saveIconSet = false;
 };

@@ -89,6 +89,8 @@ DiagramToolbarCenter::DiagramToolbarCenter(DesktopDiagramState& state, QWidget* 
     }
     connect(m_tools, &BCSegmentedControl::selectionChanged, this,
             [this](const QVariant& v) { m_state.editor().setTool(Tool(v.toInt())); });
+    // At its ideal size: a narrow window never cuts the tools' titles.
+    m_tools->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(m_tools);
 
     m_phaseRow = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingGuestsInspector.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -204,7 +205,7 @@ QString TrainingGuestsInspector::remindTitle(qsizetype open) {
 QString TrainingGuestsInspector::remindedText(qint64 reminded) {
     if (reminded == 1)
         return QStringLiteral("Reminded 1 guest.");
-    return "Reminded " + QString::number(reminded) + " guests.";
+    return "Reminded " + counted(reminded, QStringLiteral("guest"), QStringLiteral("guests")) + QStringLiteral(".");
 }
 
 void TrainingGuestsInspector::load() {
@@ -323,7 +324,7 @@ void TrainingGuestsInspector::render() {
     taken->addWidget(guestsInspectorText(QLocale().toString(places.teamMembersGoing + places.guestsGoing), [] {
         return BC::font(BC::TextStyle::title2, QFont::Bold);
     }, BC::Colors::ink, placesCard, QStringLiteral("training-guests-taken")));
-    taken->addWidget(guestsInspectorText("of " + QString::number(places.maxPlayers) + " spots taken",
+    taken->addWidget(guestsInspectorText("of " + counted(places.maxPlayers, QStringLiteral("spot"), QStringLiteral("spots")) + QStringLiteral(" taken"),
                                          [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary,
                                          placesCard));
     taken->addStretch(1);
@@ -482,7 +483,7 @@ QString TrainingGuestsSummary::answersKey() const {
 QString TrainingGuestsSummary::summaryLine(const GuestInvitationSheet& sheet) {
     const GuestPlaces& places = sheet.places;
     QString line = QString::number(places.teamMembersGoing + places.guestsGoing) + " of " +
-                   QString::number(places.maxPlayers) + " spots taken";
+                   counted(places.maxPlayers, QStringLiteral("spot"), QStringLiteral("spots")) + QStringLiteral(" taken");
     if (sheet.invitation && !sheet.invitation->guests.isEmpty()) {
         const auto& guests = sheet.invitation->guests;
         const auto count = [&](GuestInviteeStatus status) {

@@ -48,18 +48,25 @@ void TrainingPlannerStore::pushUndo(PlannerDraft& draft) {
         draft.undo.remove(0, draft.undo.size() - undoLimit);
 }
 
-void TrainingPlannerStore::commit(Blocks blocks) {
+void TrainingPlannerStore::commit(Blocks blocks, const QString& typingKey) {
     if (!canEdit())
         return;
     PlannerDraft draft = m_draft.value();
     if (blocks == draft.current.blocks)
         return;
-    pushUndo(draft);
+    const bool continues = !typingKey.isEmpty() && m_typing && m_typing->key == typingKey &&
+                           m_typing->undoDepth == draft.undo.size() && m_typing->result == draft.current.blocks;
+    if (!continues)
+        pushUndo(draft);
     draft.redo.clear();
     draft.current.blocks = std::move(blocks);
+    if (typingKey.isEmpty())
+        m_typing.reset();
+    else
+        m_typing = TypingRun{typingKey, draft.undo.size(), draft.current.blocks};
     m_draft = draft;
     markChanged();
-    if (onCommit)
+    if (!continues && onCommit)
         onCommit();
 }
 
@@ -163,14 +170,14 @@ void TrainingPlannerStore::bindUndoManager(QUndoStack* stack) {
 
 // --- Edit paths ------------------------------------------------------------------------
 
-void TrainingPlannerStore::updateBlock(const QString& id, const BlockEdit& edit) {
+void TrainingPlannerStore::updateBlock(const QString& id, const BlockEdit& edit, const QString& typingKey) {
     if (!canEdit())
         return;
     Blocks blocks = m_draft.value().current.blocks;
     for (auto& block : blocks) {
         if (block.id == id) {
             edit(block);
-            commit(blocks);
+            commit(blocks, typingKey);
             return;
         }
     }
@@ -196,10 +203,13 @@ void TrainingPlannerStore::updatePhase(const std::optional<QString>& phaseID, co
 
 // --- Block operations --------------------------------------------------------------------
 
-void TrainingPlannerStore::setDuration(qint64 minutes, const QString& id) {
-    updateBlock(id, [minutes](TrainingBlock& block) {
-        block.durationMin = minutes <= 0 ? std::nullopt : std::optional<qint64>(std::min<qint64>(minutes, 1440));
-    });
+void TrainingPlannerStore::setDuration(qint64 minutes, const QString& id, const QString& typingKey) {
+    updateBlock(
+        id,
+        [minutes](TrainingBlock& block) {
+            block.durationMin = minutes <= 0 ? std::nullopt : std::optional<qint64>(std::min<qint64>(minutes, 1440));
+        },
+        typingKey);
 }
 
 void TrainingPlannerStore::setTitle(const QString& title, const QString& id) {

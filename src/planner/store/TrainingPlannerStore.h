@@ -114,7 +114,12 @@ public:
     void suspend();
 
     // --- Commits, undo and the block list ------------------------------------------------
-    void commit(Blocks blocks);
+    // An edit with a typing key continues the run of edits with that key that came just
+    // before it (nothing else changed the plan since): the run is one undo step, whose
+    // result each keystroke replaces. An empty key: an edit of its own.
+    void commit(Blocks blocks, const QString& typingKey = {});
+    // The field typed in is left: its next edit is a step of its own.
+    void endTyping() { m_typing.reset(); }
     void undo();
     void redo();
     void repairSelection();
@@ -126,10 +131,10 @@ public:
     void bindUndoManager(QUndoStack* stack);
 
     // --- Block edits ----------------------------------------------------------------------
-    void updateBlock(const QString& id, const BlockEdit& edit);
+    void updateBlock(const QString& id, const BlockEdit& edit, const QString& typingKey = {});
     void updateSelectedBlock(const BlockEdit& edit);
     void updatePhase(const std::optional<QString>& phaseID, const PhaseEdit& edit);
-    void setDuration(qint64 minutes, const QString& id);
+    void setDuration(qint64 minutes, const QString& id, const QString& typingKey = {});
     void setTitle(const QString& title, const QString& id);
     void setText(const QString& text, TextField field, const QString& id);
     void setFocusCategory(const std::optional<QString>& categoryID, const QString& id);
@@ -177,6 +182,13 @@ signals:
     void changed();
 
 private:
+    // The run of typed edits the last commit belongs to, and where it left the plan.
+    struct TypingRun {
+        QString key;
+        qsizetype undoDepth = 0;
+        Blocks result;
+    };
+    std::optional<TypingRun> m_typing;
     TrainingPlannerStore(QString eventID, QString teamID, MobileAPI* api,
                          std::shared_ptr<PlannerDraftStorage> storage, std::function<void()> onSessionExpired);
     void setDraft(PlannerDraft draft) { m_draft = std::move(draft); }

@@ -4,6 +4,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "store/StoreSupport.h"
@@ -184,8 +185,15 @@ std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
 bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& custom) {
     if (custom.name.trimmed().isEmpty())
         return false;
-    return custom.direction == PlayerCards::Direction::higher ? custom.target > custom.floor
-                                                              : custom.floor > custom.target;
+    return !PlayerCards::boundsRefusal(custom.direction == PlayerCards::Direction::higher, custom.unit, custom.floor,
+                                       custom.target);
+}
+
+std::optional<QString> DesktopAddClubBenchmarkSheet::valuesRefusal() const {
+    if (!m_floorTyped || !m_targetTyped)
+        return tr("Enter Floor and Target as numbers, such as 12.5.");
+    return PlayerCards::boundsRefusal(m_custom.direction == PlayerCards::Direction::higher, m_custom.unit,
+                                      m_custom.floor, m_custom.target);
 }
 
 bool DesktopAddClubBenchmarkSheet::canAdd() const {
@@ -250,7 +258,9 @@ void DesktopAddClubBenchmarkSheet::refresh() {
     if (choice >= 0)
         m_choice->setCurrentIndex(choice);
     m_customBox->setVisible(!m_catalogKey);
-    m_valueError->setVisible(!(m_floorTyped && m_targetTyped));
+    const auto refusal = valuesRefusal();
+    m_valueError->setText(refusal.value_or(QString()));
+    m_valueError->setVisible(refusal.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
     m_add->setEnabled(canAdd());

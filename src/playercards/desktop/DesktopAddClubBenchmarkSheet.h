@@ -22,8 +22,10 @@ public:
 
     // The chosen group, else the first; none without groups.
     std::optional<ClubBenchmarks::Group> selectedGroup() const;
-    // A name that is not blank, and a target beyond the floor in the better direction.
+    // A name that is not blank, and a Floor and Target the benchmark rule lets stand.
     static bool isValid(const ClubBenchmarks::Definition& custom);
+    // Why the typed Floor and Target can't be added (shown under them); none when they can.
+    std::optional<QString> valuesRefusal() const;
     bool canAdd() const;
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }

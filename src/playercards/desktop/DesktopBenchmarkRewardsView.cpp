@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
+#include "base/Counted.h"
 
 #include "design/BCAlert.h"
 #include "design/BCIcon.h"
@@ -166,7 +167,7 @@ void DesktopBenchmarkRewardsView::apply(const Model& model) {
     if (rewards.payouts.size() >= 2) {
         auto* toggle = new QToolButton;
         toggle->setObjectName(QStringLiteral("mac-all-payouts"));
-        toggle->setText(QStringLiteral("All ") + QString::number(rewards.payouts.size()) + QStringLiteral(" payouts"));
+        toggle->setText(QStringLiteral("All ") + counted(rewards.payouts.size(), QStringLiteral("payout"), QStringLiteral("payouts")));
         toggle->setCheckable(true);
         toggle->setArrowType(Qt::RightArrow);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

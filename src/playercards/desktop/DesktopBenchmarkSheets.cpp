@@ -47,6 +47,13 @@ Definition startDefinition(const std::optional<Benchmark>& benchmark) {
     return Definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, b.teamTarget, b.onCard};
 }
 
+std::optional<QString> valuesRefusal(bool floorTyped, bool targetTyped, bool higherIsBetter, const QString& unit,
+                                     double floor, double target) {
+    if (!floorTyped || !targetTyped)
+        return QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
+    return boundsRefusal(higherIsBetter, unit, floor, target);
+}
+
 QString betterFooter(Direction direction) {
     return direction == Direction::higher
                ? QStringLiteral("The bar starts at the floor and is full at the Target, so the floor is below the Target.")
@@ -97,12 +104,18 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
     form->addRow(QStringLiteral("Floor"), m_floorField);
     form->addRow(QStringLiteral("Target"), m_targetField);
     connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto v = benchmarksheets::localeNumber(text))
+        const auto v = benchmarksheets::localeNumber(text);
+        if (v)
             m_floor = *v;
+        m_floorTyped = v.has_value();
+        refresh();
     });
     connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto v = benchmarksheets::localeNumber(text))
+        const auto v = benchmarksheets::localeNumber(text);
+        if (v)
             m_target = *v;
+        m_targetTyped = v.has_value();
+        refresh();
     });
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 0);
@@ -112,6 +125,10 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
         footer->setObjectName(QStringLiteral("team-benchmark-footer"));
         body->addWidget(footer);
     }
+    m_refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_refusal->setObjectName(QStringLiteral("team-benchmark-refusal"));
+    m_refusal->hide();
+    body->addWidget(m_refusal);
     m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_error->hide();
     body->addWidget(m_error);
@@ -139,10 +156,19 @@ QString DesktopBenchmarkOverrideSheet::errorText() const {
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
+QString DesktopBenchmarkOverrideSheet::refusalText() const {
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
+}
+
 void DesktopBenchmarkOverrideSheet::refresh() {
     const bool own = m_benchmark.hasTeamFloor() || m_benchmark.hasTeamTarget();
     m_reset->setEnabled(!m_saving && m_benchmark.clubBenchmark && own);
-    m_save->setEnabled(!m_saving);
+    const auto refusal = benchmarksheets::valuesRefusal(m_floorTyped, m_targetTyped,
+                                                        m_benchmark.direction == Direction::higher, m_benchmark.unit,
+                                                        m_floor, m_target);
+    m_refusal->setText(refusal.value_or(QString()));
+    m_refusal->setVisible(refusal.has_value());
+    m_save->setEnabled(!m_saving && !refusal);
 }
 
 OverrideChange DesktopBenchmarkOverrideSheet::change() const {
@@ -152,6 +178,8 @@ OverrideChange DesktopBenchmarkOverrideSheet::change() const {
 }
 
 void DesktopBenchmarkOverrideSheet::save() {
+    if (!m_save->isEnabled())
+        return;
     run(change());
 }
 
@@ -205,7 +233,10 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     firstForm->addRow(QStringLiteral("Name"), m_name);
     m_unit = new QLineEdit(m_definition.unit);
     m_unit->setPlaceholderText(QStringLiteral("cm, s, reps, of 10"));
-    connect(m_unit, &QLineEdit::textEdited, this, [this](const QString& text) { m_definition.unit = text; });
+    connect(m_unit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_definition.unit = text;
+        refresh();
+    });
     firstForm->addRow(QStringLiteral("Unit"), m_unit);
     m_section = new QComboBox;
     for (Section s : allSections)
@@ -249,14 +280,20 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     secondForm->addRow(QStringLiteral("Better"), m_better);
     m_floorField = sheetNumberField(m_definition.floor, QStringLiteral("benchmark-editor-floor"));
     connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto v = benchmarksheets::localeNumber(text))
+        const auto v = benchmarksheets::localeNumber(text);
+        if (v)
             m_definition.floor = *v;
+        m_floorTyped = v.has_value();
+        refresh();
     });
     secondForm->addRow(QStringLiteral("Floor"), m_floorField);
     m_targetField = sheetNumberField(m_definition.teamTarget, QStringLiteral("benchmark-editor-target"));
     connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto v = benchmarksheets::localeNumber(text))
+        const auto v = benchmarksheets::localeNumber(text);
+        if (v)
             m_definition.teamTarget = *v;
+        m_targetTyped = v.has_value();
+        refresh();
     });
     secondForm->addRow(QStringLiteral("Team Target"), m_targetField);
     m_onCard = new QCheckBox(QStringLiteral("On card"));
@@ -266,6 +303,10 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     body->addWidget(second);
     m_betterFooter = sheetFooter(QString());
     body->addWidget(m_betterFooter);
+    m_refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_refusal->setObjectName(QStringLiteral("benchmark-editor-refusal"));
+    m_refusal->hide();
+    body->addWidget(m_refusal);
     m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_error->hide();
     body->addWidget(m_error);
@@ -303,7 +344,16 @@ void DesktopBenchmarkEditor::refresh() {
         trimmed.remove(0, 1);
     while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
         trimmed.chop(1);
-    m_save->setEnabled(!m_saving && !trimmed.isEmpty());
+    const auto refusal = benchmarksheets::valuesRefusal(m_floorTyped, m_targetTyped,
+                                                        m_definition.direction == Direction::higher, m_definition.unit,
+                                                        m_definition.floor, m_definition.teamTarget);
+    m_refusal->setText(refusal.value_or(QString()));
+    m_refusal->setVisible(refusal.has_value());
+    m_save->setEnabled(!m_saving && !trimmed.isEmpty() && !refusal);
+}
+
+QString DesktopBenchmarkEditor::refusalText() const {
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
 }
 
 void DesktopBenchmarkEditor::save() {

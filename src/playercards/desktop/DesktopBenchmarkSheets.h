@@ -26,6 +26,10 @@ QString overrideFooter(const PlayerCards::Benchmark& benchmark, const std::optio
 // The definition a new Benchmark starts with, or an existing one's.
 PlayerCards::Definition startDefinition(const std::optional<PlayerCards::Benchmark>& benchmark);
 QString betterFooter(PlayerCards::Direction direction);
+// Why typed Floor and Target can't be saved: a text that is no number, or the benchmark
+// rule's refusal. None when they can.
+std::optional<QString> valuesRefusal(bool floorTyped, bool targetTyped, bool higherIsBetter, const QString& unit,
+                                     double floor, double target);
 } // namespace benchmarksheets
 
 class DesktopBenchmarkOverrideSheet : public QDialog {
@@ -40,6 +44,8 @@ public:
     QPushButton* resetButton() const { return m_reset; }
     QPushButton* saveButton() const { return m_save; }
     QString errorText() const;
+    // Why the typed Floor and Target can't be saved (shown under the fields); empty when they can.
+    QString refusalText() const;
     PlayerCards::OverrideChange change() const;
     void save();
     void resetToClub();
@@ -52,9 +58,12 @@ private:
     Save m_saveAction;
     double m_floor;
     double m_target;
+    bool m_floorTyped = true;
+    bool m_targetTyped = true;
     bool m_saving = false;
     QLineEdit* m_floorField;
     QLineEdit* m_targetField;
+    BCTextLabel* m_refusal;
     BCTextLabel* m_error;
     QPushButton* m_reset;
     QPushButton* m_save;
@@ -77,6 +86,8 @@ public:
     QString betterFooterText() const;
     QString recordedFooterText() const;
     QString errorText() const;
+    // Why the typed Floor and Team Target can't be saved (shown under them); empty when they can.
+    QString refusalText() const;
     void save();
 
 private:
@@ -93,8 +104,11 @@ private:
     QComboBox* m_better;
     QLineEdit* m_floorField;
     QLineEdit* m_targetField;
+    bool m_floorTyped = true;
+    bool m_targetTyped = true;
     QCheckBox* m_onCard;
     BCTextLabel* m_betterFooter;
+    BCTextLabel* m_refusal;
     BCTextLabel* m_error;
     QPushButton* m_save;
 };

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
@@ -63,7 +64,7 @@ QString memberLine(const BenchmarkTargets::MemberTarget& member, const QString& 
     if (member.member.position)
         parts << positionAbbreviation(*member.member.position);
     if (member.age)
-        parts << QString::number(*member.age) + QStringLiteral(" years");
+        parts << counted(*member.age, QStringLiteral("year"), QStringLiteral("years"));
     parts << formatValue(member.target.value, unit);
     return parts.join(QStringLiteral(" · "));
 }
@@ -77,7 +78,7 @@ QString directionLine(const Benchmark& benchmark) {
 
 QString reachText(const std::optional<qint64>& memberCount, bool ageGroup) {
     const qint64 count = memberCount.value_or(0);
-    QString text = count == 1 ? QStringLiteral("1 player") : QString::number(count) + QStringLiteral(" players");
+    QString text = counted(count, QStringLiteral("player"), QStringLiteral("players"));
     if (ageGroup)
         text += QStringLiteral(" with a birth year");
     return text;
@@ -138,8 +139,18 @@ void DesktopTargetField::commit(const QString& text) {
     const std::optional<double> parsed = m_benchmark.value(text);
     if (!parsed) {
         m_field->showText(formatNumber(m_value));
+        desktopcards::markRefused(m_field, std::nullopt);
         return;
     }
+    // The typed Target stays, marked, with the reason in an alert.
+    if (const auto refusal = valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)) {
+        desktopcards::markRefused(m_field, refusal);
+        if (m_alert)
+            m_alert->close();
+        m_alert = targetsAlert(this, *refusal);
+        return;
+    }
+    desktopcards::markRefused(m_field, std::nullopt);
     if (*parsed == m_value)
         return;
     QPointer<DesktopTargetField> self(this);

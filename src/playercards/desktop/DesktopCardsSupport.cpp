@@ -5,8 +5,12 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include "design/BCIcon.h"
+
+#include <QAction>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QTableWidget>
 
 namespace desktopcards {
 
@@ -75,6 +79,52 @@ void clearLayout(QLayout* layout) {
             clearLayout(inner);
         delete item;
     }
+}
+
+void setCell(QTableWidget* table, int row, int column, QWidget* widget) {
+    QWidget* old = table->cellWidget(row, column);
+    if (old == widget)
+        return;
+    retire(old);
+    table->setCellWidget(row, column, widget);
+}
+
+void clearCells(QTableWidget* table) {
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            retire(table->cellWidget(r, c));
+}
+
+namespace {
+const char* const kRefusedMark = "refused-mark";
+} // namespace
+
+void markRefused(QLineEdit* field, const std::optional<QString>& refusal) {
+    if (!field)
+        return;
+    auto* mark = field->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
+    if (!refusal) {
+        if (mark) {
+            field->removeAction(mark);
+            delete mark;
+            field->setToolTip(QString());
+            field->setAccessibleDescription(QString());
+        }
+        return;
+    }
+    if (!mark) {
+        mark = new QAction(field);
+        mark->setObjectName(QLatin1String(kRefusedMark));
+        mark->setIcon(BCIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), 13, BC::Colors::danger));
+        field->addAction(mark, QLineEdit::TrailingPosition);
+    }
+    mark->setToolTip(*refusal);
+    field->setToolTip(*refusal);
+    field->setAccessibleDescription(*refusal);
+}
+
+bool isMarkedRefused(const QLineEdit* field) {
+    return field && field->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
 }
 
 QString directionWord(bool higherIsBetter) {

@@ -14,6 +14,7 @@
 
 class AppStore;
 class QLayout;
+class QTableWidget;
 class TaskKeeper;
 
 namespace desktopcards {
@@ -38,6 +39,16 @@ void runAction(QObject* owner, std::function<QCoro::Task<void>()> operation,
 void clearLayout(QLayout* layout);
 // Takes a widget out of the view at once and deletes it later.
 void retire(QWidget* widget);
+// Puts `widget` in a table cell; the cell's earlier widget leaves the view at once (the
+// table itself would leave it shown beside its successor until it is deleted).
+void setCell(QTableWidget* table, int row, int column, QWidget* widget);
+// Retires every cell widget of a table that is about to be filled again.
+void clearCells(QTableWidget* table);
+
+// Marks a field whose value is refused, with the reason as its tooltip and accessible
+// description, or takes the mark off (none). The field keeps what was typed.
+void markRefused(QLineEdit* field, const std::optional<QString>& refusal);
+bool isMarkedRefused(const QLineEdit* field);
 
 // "Higher" or "Lower", the direction of a benchmark.
 QString directionWord(bool higherIsBetter);

@@ -305,8 +305,13 @@ QWidget* DesktopClubBenchmarkInspector::headerSection() {
 QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benchmark& benchmark) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("club-benchmark-values"));
-    auto* form = new QFormLayout(box);
+    // The footer and the refusal wrap: they sit below the form, whose spanning rows keep the
+    // height of their first line when the text grows.
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(form);
     m_floor = nullptr;
     m_target = nullptr;
     m_save = nullptr;
@@ -357,10 +362,10 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     m_save->setObjectName(QStringLiteral("club-benchmark-save"));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     row->addWidget(m_save);
-    form->addRow(footer);
+    column->addWidget(footer);
     m_refusal = inspectorText(QString(), BC::Typography::callout(), BC::Desktop::Colors::danger);
     m_refusal->setObjectName(QStringLiteral("club-benchmark-values-error"));
-    form->addRow(m_refusal);
+    column->addWidget(m_refusal);
     updateSaveButton();
     return box;
 }

@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace PlayerCards;
 
@@ -484,6 +485,8 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
     m_filling = true;
     if (!m_tableGrid || *m_tableGrid != grid) {
         m_tableGrid = grid;
+        // The old cells leave at once: the table would keep them shown until they are deleted.
+        desktopcards::clearCells(m_table);
         m_table->clear();
         m_table->setColumnCount(int(2 + grid.benchmarks.size()));
         QStringList headers{QStringLiteral("Player"), QStringLiteral("OVR")};
@@ -493,8 +496,10 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
         m_table->horizontalHeader()->resizeSection(0, 180);
         m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
         m_table->horizontalHeader()->resizeSection(1, 56);
+        // A Benchmark's column is wide enough for its whole name ("Serves on target").
+        QHeaderView* header = m_table->horizontalHeader();
         for (int c = 2; c < m_table->columnCount(); ++c)
-            m_table->horizontalHeader()->resizeSection(c, 84);
+            header->resizeSection(c, std::max(84, header->sectionSizeHint(c)));
         m_table->setRowCount(int(grid.rows.size()));
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
         for (int r = 0; r < grid.rows.size(); ++r) {

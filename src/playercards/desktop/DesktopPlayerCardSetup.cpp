@@ -186,7 +186,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
                    return model;
                },
                [this](const Model& model) { apply(model); }) {
-    setObjectName(QStringLiteral("mac-player-card-setup"));
+    setObjectName(QStringLiteral("player-card-setup"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -519,6 +519,8 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
         m_tableBenchmarks = model.benchmarks;
         m_tableExtras = extras;
         m_filling = true;
+        // The old cells leave at once: the table would keep them shown until they are deleted.
+        desktopcards::clearCells(m_table);
         m_table->clearContents();
         m_table->setRowCount(int(model.benchmarks.size()));
         const QString group = groupNameOr(model.clubLayers, QStringLiteral("your club group"));

@@ -224,16 +224,21 @@ void DesktopPlayerCardsView::openTestDay() {
     sheet->open();
 }
 
-void DesktopPlayerCardsView::sheetClosed() {
+void DesktopPlayerCardsView::sheetClosed(int result) {
     QPointer<TestDayStore> days = m_testDays;
     QPointer<TestDayResultsStore> results = m_results;
+    // A Test Day just finished is the one to see in the results, not the one shown before.
+    std::optional<QString> finished;
+    if (result == QDialog::Accepted && days)
+        if (const auto day = days->testDay(); day && !day->isRunning())
+            finished = day->id;
     desktopcards::runAction(
         this,
-        [days, results]() -> QCoro::Task<void> {
+        [days, results, finished]() -> QCoro::Task<void> {
             if (days)
                 co_await days->load();
             if (results)
-                co_await results->perform(results->load());
+                co_await results->perform(results->load(finished));
         },
         {});
 }

@@ -57,7 +57,7 @@ public:
 private:
     void apply(const Model& model);
     void makeStores(const QString& teamID);
-    void sheetClosed();
+    void sheetClosed(int result);
     QString teamKey() const;
 
     AppStore& m_store;

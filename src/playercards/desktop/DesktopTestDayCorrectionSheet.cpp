@@ -25,17 +25,35 @@ QString startText(double value, const QString& unit) {
     return formatNumber(value);
 }
 
-std::optional<QList<std::pair<QString, double>>> changes(const TestDayResults& grid, const QString& memberID,
-                                                          const QMap<QString, QString>& drafts) {
-    QList<std::pair<QString, double>> list;
+QMap<QString, QString> refusals(const TestDayResults& grid, const QString& memberID,
+                                const QMap<QString, QString>& drafts) {
+    QMap<QString, QString> refused;
     for (const Benchmark& b : grid.benchmarks) {
         const auto entry = grid.entry(memberID, b.id);
         if (!entry || !drafts.contains(b.id))
             continue;
         const auto value = b.value(drafts.value(b.id));
         if (!value)
-            return std::nullopt;
-        if (*value != entry->value)
+            refused.insert(b.id, QStringLiteral("Enter a number, like ") + startText(entry->value, b.unit) +
+                                     QLatin1Char('.'));
+        else if (*value != entry->value)
+            if (const auto refusal = b.resultRefusal(*value))
+                refused.insert(b.id, *refusal);
+    }
+    return refused;
+}
+
+std::optional<QList<std::pair<QString, double>>> changes(const TestDayResults& grid, const QString& memberID,
+                                                          const QMap<QString, QString>& drafts) {
+    if (!refusals(grid, memberID, drafts).isEmpty())
+        return std::nullopt;
+    QList<std::pair<QString, double>> list;
+    for (const Benchmark& b : grid.benchmarks) {
+        const auto entry = grid.entry(memberID, b.id);
+        if (!entry || !drafts.contains(b.id))
+            continue;
+        const auto value = b.value(drafts.value(b.id));
+        if (value && *value != entry->value)
             list.append({b.id, *value});
     }
     return list;
@@ -104,6 +122,7 @@ void DesktopTestDayCorrectionSheet::rebuild() {
     if (shown != m_order || shown.isEmpty()) {
         desktopcards::clearLayout(m_rows);
         m_fields.clear();
+        m_refusals.clear();
         m_order.clear();
     }
     if (!grid) {
@@ -134,6 +153,12 @@ void DesktopTestDayCorrectionSheet::rebuild() {
                 refreshSave();
             });
             lines->addWidget(field);
+            auto* refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },
+                                                     BC::Colors::danger);
+            refusal->setObjectName(QStringLiteral("test-day-correction-refusal-") + b.id);
+            refusal->hide();
+            lines->addWidget(refusal);
+            m_refusals.insert(b.id, refusal);
             auto* history = new QWidget;
             history->setObjectName(QStringLiteral("history"));
             history->setLayout(new QVBoxLayout);
@@ -161,8 +186,24 @@ void DesktopTestDayCorrectionSheet::rebuild() {
     refreshSave();
 }
 
+QString DesktopTestDayCorrectionSheet::refusalText(const QString& benchmarkID) const {
+    const BCTextLabel* label = m_refusals.value(benchmarkID);
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
 void DesktopTestDayCorrectionSheet::refreshSave() {
     const auto grid = m_results ? m_results->results() : std::nullopt;
+    const auto refused = grid ? testdaycorrection::refusals(*grid, m_member.id, m_drafts) : QMap<QString, QString>();
+    // A refused value stays as typed, marked, with its reason under it.
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const auto refusal =
+            refused.contains(it.key()) ? std::optional<QString>(refused.value(it.key())) : std::nullopt;
+        desktopcards::markRefused(it.value(), refusal);
+        if (BCTextLabel* label = m_refusals.value(it.key())) {
+            label->setText(refusal.value_or(QString()));
+            label->setVisible(refusal.has_value());
+        }
+    }
     const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
     m_save->setEnabled(!m_saving && list && !list->isEmpty());
 }

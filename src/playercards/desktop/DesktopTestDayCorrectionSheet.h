@@ -20,7 +20,11 @@ class QVBoxLayout;
 namespace testdaycorrection {
 // The text a field starts with: "1:05" for 65.4 s, else at most two decimals with ".".
 QString startText(double value, const QString& unit);
-// The changes to send in row order, or none when a draft cannot be read.
+// Why drafts can't be saved, by Benchmark: a text that is no number, or a changed value the
+// benchmark's rule refuses.
+QMap<QString, QString> refusals(const PlayerCards::TestDayResults& grid, const QString& memberID,
+                                const QMap<QString, QString>& drafts);
+// The changes to send in row order, or none when a draft is refused.
 std::optional<QList<std::pair<QString, double>>> changes(const PlayerCards::TestDayResults& grid, const QString& memberID,
                                                           const QMap<QString, QString>& drafts);
 // "Was 1:15, corrected by Sam 12 Mar, 14:05".
@@ -38,6 +42,8 @@ public:
     QLineEdit* field(const QString& benchmarkID) const { return m_fields.value(benchmarkID); }
     QPushButton* saveButton() const { return m_save; }
     QString errorText() const;
+    // The reason shown under a refused field; empty when it is not refused.
+    QString refusalText(const QString& benchmarkID) const;
     bool isSaving() const { return m_saving; }
     void save();
 
@@ -52,6 +58,7 @@ private:
     bool m_saving = false;
     QVBoxLayout* m_rows;
     QMap<QString, QLineEdit*> m_fields;
+    QMap<QString, BCTextLabel*> m_refusals;
     QStringList m_order;
     BCTextLabel* m_error;
     QPushButton* m_save;

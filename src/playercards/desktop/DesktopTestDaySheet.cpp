@@ -151,6 +151,7 @@ void DesktopTestDayValueField::setBenchmark(const Benchmark& benchmark, std::opt
     m_saved = saved;
     m_field->setAccessibleName(m_member.name + QStringLiteral(", ") + m_benchmark.name);
     m_field->showText(saved ? testdaysheet::displayNumber(*saved) : QString());
+    desktopcards::markRefused(m_field, std::nullopt);
 }
 
 void DesktopTestDayValueField::commit(const QString& typed) {
@@ -161,26 +162,30 @@ void DesktopTestDayValueField::commit(const QString& typed) {
         text.chop(1);
     std::optional<double> value;
     if (text.isEmpty()) {
+        desktopcards::markRefused(m_field, std::nullopt);
         if (!m_saved)
             return;
     } else {
         value = m_benchmark.value(text);
         if (!value) {
+            const QString refusal = QStringLiteral("Enter a number, like ") +
+                                    testdaysheet::displayNumber(m_benchmark.teamTarget) + QLatin1Char('.');
+            desktopcards::markRefused(m_field, refusal);
             if (m_onError)
-                m_onError(QStringLiteral("Enter a number, like ") + testdaysheet::displayNumber(m_benchmark.teamTarget) +
-                          QLatin1Char('.'));
+                m_onError(refusal);
             return;
         }
         // A negative time, a zero time or a slip such as "1e9" would stand as a record.
-        if (const auto refusal =
-                PlayerCards::resultRefusal(*value, m_benchmark.unit, m_benchmark.floor, m_benchmark.teamTarget)) {
+        if (const auto refusal = m_benchmark.resultRefusal(*value)) {
+            desktopcards::markRefused(m_field, refusal);
             if (m_onError)
                 m_onError(*refusal);
             return;
         }
-        if (m_saved && *m_saved == *value)
-            return;
     }
+    desktopcards::markRefused(m_field, std::nullopt);
+    if (value && m_saved && *m_saved == *value)
+        return;
     if (m_save)
         m_save(ResultEntry{m_member.id, m_benchmark.id, value});
 }
@@ -472,6 +477,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
         ids << m.id;
     if (ids != m_rowIDs) {
         m_fields.clear();
+        desktopcards::clearCells(m_table);
         m_table->clearContents();
         m_table->setRowCount(int(day.attendees.size()));
         QPointer<DesktopTestDaySheet> self(this);
@@ -511,7 +517,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
         const Member& m = day.attendees.at(row);
         const auto entry = day.entry(m.id, benchmark.id);
         const bool hasBest = entry && entry->previousBest;
-        m_table->setCellWidget(row, 1, testDayCell(hasBest ? formatValue(*entry->previousBest, benchmark.unit)
+        desktopcards::setCell(m_table, row, 1, testDayCell(hasBest ? formatValue(*entry->previousBest, benchmark.unit)
                                                            : QStringLiteral("First result"),
                                                    BC::Desktop::Colors::textSecondary));
         QWidget* change = new QWidget;
@@ -535,7 +541,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
             }
             layout->addStretch(1);
         }
-        m_table->setCellWidget(row, 3, change);
+        desktopcards::setCell(m_table, row, 3, change);
     }
 }
 

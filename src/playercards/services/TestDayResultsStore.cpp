@@ -4,6 +4,7 @@
 #include "playercards/services/TestDayStore.h"
 
 #include <QPointer>
+#include <algorithm>
 
 TestDayResultsStore::TestDayResultsStore(MobileAPI* api, QString teamID, ErrorHandler onError, QObject* parent)
     : PlayerCardsStore(api, std::move(teamID), std::move(onError), parent) {}
@@ -18,7 +19,7 @@ QCoro::Task<void> TestDayResultsStore::fetchResults(QString testDayID) {
         m_results = answer.results;
 }
 
-QCoro::Task<void> TestDayResultsStore::load() {
+QCoro::Task<void> TestDayResultsStore::load(std::optional<QString> preferred) {
     QPointer<TestDayResultsStore> self(this);
     const QString path = TestDayStore::testDaysPath(teamID());
     const auto list = co_await getJson<PlayerCards::TestDayList>(path);
@@ -30,14 +31,15 @@ QCoro::Task<void> TestDayResultsStore::load() {
         m_results = std::nullopt;
         co_return;
     }
+    const auto listed = [&list](const QString& id) {
+        return std::any_of(list.testDays.begin(), list.testDays.end(),
+                           [&id](const PlayerCards::TestDaySummary& day) { return day.id == id; });
+    };
     QString chosen = list.testDays.first().id;
-    if (const auto shown = m_results.value()) {
-        for (const auto& day : list.testDays)
-            if (day.id == shown->testDay.id) {
-                chosen = day.id;
-                break;
-            }
-    }
+    if (preferred && listed(*preferred))
+        chosen = *preferred;
+    else if (const auto shown = m_results.value(); shown && listed(shown->testDay.id))
+        chosen = shown->testDay.id;
     co_await fetchResults(chosen);
 }
 

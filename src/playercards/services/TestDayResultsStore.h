@@ -18,7 +18,9 @@ public:
 
     // Lists the Test Days and shows the one on show again if still listed, else the first.
     // Throws; run it through perform().
-    QCoro::Task<void> load();
+    // The list, then the Test Day `preferred` names when it is listed, else the one shown
+    // when it still is, else the newest.
+    QCoro::Task<void> load(std::optional<QString> preferred = std::nullopt);
     // Shows another Test Day's results (with the busy flag and error text). Never throws.
     QCoro::Task<void> select(QString testDayID);
     // Corrects one value of the Test Day on show; the answer replaces the results. Throws.

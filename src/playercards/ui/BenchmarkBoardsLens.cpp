@@ -13,9 +13,13 @@
 #include "playercards/ui/BenchmarkBoardViews.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace PlayerCards;
 
@@ -36,6 +40,62 @@ QCoro::Task<void> lensReloadBoard(QPointer<BenchmarkBoardStore> boards, QString 
     if (boards)
         co_await boards->perform(boards->loadBoard(benchmarkID));
 }
+
+// The chips' strip: one line that scrolls sideways. The mouse wheel scrolls it (a wheel has
+// no sideways turn), the chip that gets the keyboard comes into view, and the arrow keys move
+// from chip to chip.
+class BenchmarkChipStrip : public QScrollArea {
+public:
+    BenchmarkChipStrip() {
+        setObjectName(QStringLiteral("ranks-benchmark-chips"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setStyleSheet(QStringLiteral("background: transparent"));
+    }
+
+    void watch(QList<BenchmarkChip*> chips) {
+        m_chips = std::move(chips);
+        for (BenchmarkChip* chip : m_chips)
+            chip->installEventFilter(this);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollBar* bar = horizontalScrollBar();
+        const QPoint pixels = event->pixelDelta();
+        const QPoint angle = event->angleDelta();
+        int delta = 0;
+        if (!pixels.isNull())
+            delta = pixels.x() != 0 ? pixels.x() : pixels.y();
+        else
+            delta = (angle.x() != 0 ? angle.x() : angle.y()) * bar->singleStep() * 3 / 120;
+        const int before = bar->value();
+        bar->setValue(before - delta);
+        // At either end the page under the strip takes the wheel.
+        event->setAccepted(bar->value() != before);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* chip = qobject_cast<BenchmarkChip*>(watched);
+        if (chip && event->type() == QEvent::FocusIn) {
+            ensureWidgetVisible(chip, 16, 0);
+        } else if (chip && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const qsizetype at = m_chips.indexOf(chip);
+            const qsizetype to = key == Qt::Key_Right ? at + 1 : key == Qt::Key_Left ? at - 1 : -1;
+            if ((key == Qt::Key_Right || key == Qt::Key_Left) && to >= 0 && to < m_chips.size()) {
+                m_chips.at(to)->setFocus(key == Qt::Key_Right ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QList<BenchmarkChip*> m_chips;
+};
 
 } // namespace
 
@@ -167,10 +227,21 @@ void BenchmarkBoardsLens::render() {
     if (m_model && *m_model == model)
         return;
     m_model = std::make_unique<Model>(model);
+    int stripOffset = 0;
+    if (auto* strip = findChild<QScrollArea*>(QStringLiteral("ranks-benchmark-chips")))
+        stripOffset = strip->horizontalScrollBar()->value();
+    QString focusedChip;
+    for (BenchmarkChip* chip : m_chips)
+        if (chip->hasFocus())
+            focusedChip = chip->objectName();
     m_chips.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Out of the view at once, so the old chips are never found or shown beside the new.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     if (model.coach) {
@@ -218,12 +289,7 @@ void BenchmarkBoardsLens::render() {
         areaLayout->addWidget(empty);
         return;
     }
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent"));
+    auto* scroll = new BenchmarkChipStrip;
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -237,8 +303,25 @@ void BenchmarkBoardsLens::render() {
     }
     rowLayout->addStretch(1);
     scroll->setWidget(row);
+    scroll->watch(m_chips);
     scroll->setFixedHeight(row->sizeHint().height());
     areaLayout->addWidget(scroll);
+    // The strip is made again with each render: it keeps where it was scrolled to, and the
+    // chip that had the keyboard (a choice by Space) keeps it, in view.
+    QPointer<BenchmarkChipStrip> strip(scroll);
+    QPointer<BenchmarkChip> focusChip;
+    for (BenchmarkChip* chip : m_chips)
+        if (chip->objectName() == focusedChip)
+            focusChip = chip;
+    QTimer::singleShot(0, scroll, [strip, stripOffset, focusChip] {
+        if (!strip)
+            return;
+        strip->horizontalScrollBar()->setValue(stripOffset);
+        if (focusChip) {
+            focusChip->setFocus(Qt::OtherFocusReason);
+            strip->ensureWidgetVisible(focusChip, 16, 0);
+        }
+    });
 
     const auto selected = std::find_if(onCard.begin(), onCard.end(), [&](const Benchmark& b) { return model.selection == b.id; });
     if (selected == onCard.end())

@@ -1,4 +1,5 @@
 #include "playercards/ui/MyCardRewardsSection.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
@@ -228,7 +229,7 @@ void MyCardRewardsSection::rebuild() {
     }
     if (m_rewards.payouts.size() >= 2) {
         auto* toggle = rewardsToggle(m_showsAllPayouts ? QStringLiteral("Hide past payouts")
-                                                       : QStringLiteral("All %1 payouts").arg(m_rewards.payouts.size()),
+                                                       : QStringLiteral("All ") + counted(m_rewards.payouts.size(), QStringLiteral("payout"), QStringLiteral("payouts")),
                                      QStringLiteral("my-card-all-payouts"));
         connect(toggle, &QPushButton::clicked, this, [this] { setShowsAllPayouts(!m_showsAllPayouts); });
         m_layout->addWidget(toggle, 0, Qt::AlignLeft);
@@ -258,7 +259,7 @@ void MyCardRewardsSection::rebuild() {
         if (m_rewards.dutyRewards.size() >= 4) {
             auto* toggle = rewardsToggle(m_showsAllDutyRewards
                                              ? QStringLiteral("Show fewer duty rewards")
-                                             : QStringLiteral("All %1 duty rewards").arg(m_rewards.dutyRewards.size()),
+                                             : QStringLiteral("All ") + counted(m_rewards.dutyRewards.size(), QStringLiteral("duty reward"), QStringLiteral("duty rewards")),
                                          QStringLiteral("my-card-all-duty-rewards"));
             connect(toggle, &QPushButton::clicked, this, [this] { setShowsAllDutyRewards(!m_showsAllDutyRewards); });
             m_layout->addWidget(toggle, 0, Qt::AlignLeft);

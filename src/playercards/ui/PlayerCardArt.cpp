@@ -1,4 +1,5 @@
 #include "playercards/ui/PlayerCardArt.h"
+#include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
@@ -376,7 +377,7 @@ std::optional<QString> PlayerCardArt::testDayFootnote(const std::optional<TestDa
     if (improvedCount == 1)
         text += QString::fromUtf8(" · 1 Benchmark up");
     else if (improvedCount != 0)
-        text += QString::fromUtf8(" · ") + QString::number(improvedCount) + QStringLiteral(" Benchmarks up");
+        text += QString::fromUtf8(" · ") + counted(improvedCount, QStringLiteral("Benchmark"), QStringLiteral("Benchmarks")) + QStringLiteral(" up");
     return text;
 }
 

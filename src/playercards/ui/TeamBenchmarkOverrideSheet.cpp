@@ -135,6 +135,12 @@ std::optional<double> TeamBenchmarkOverrideSheet::number(const QString& text, co
 void TeamBenchmarkOverrideSheet::pressSave() {
     if (m_saving)
         return;
+    // Values the benchmark can't have are refused here with their reason, and nothing is sent.
+    if (const auto refusal = m_benchmark.boundsRefusal(m_floor, m_target)) {
+        m_error = *refusal;
+        render();
+        return;
+    }
     submit(change(m_benchmark, m_floor, m_target));
 }
 

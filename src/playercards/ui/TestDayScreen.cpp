@@ -1,4 +1,5 @@
 #include "playercards/ui/TestDayScreen.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -246,7 +247,7 @@ QString TestDayScreen::editText(double value, const QLocale& locale) {
 QString TestDayScreen::playersHere(qsizetype count) {
     if (count == 1)
         return QStringLiteral("1 player here");
-    return QString::number(count) + QStringLiteral(" players here");
+    return counted(count, QStringLiteral("player"), QStringLiteral("players")) + QStringLiteral(" here");
 }
 
 QString TestDayScreen::nextTitle(const QString& name) {
@@ -375,7 +376,7 @@ void TestDayScreen::commit(const QString& memberID) {
         m_actionError = QStringLiteral("Enter a number, like ") + editText(b.teamTarget) + QLatin1Char('.');
         return;
     }
-    if (const auto refusal = PlayerCards::resultRefusal(*parsed, b.unit, b.floor, b.teamTarget)) {
+    if (const auto refusal = b.resultRefusal(*parsed)) {
         m_actionError = *refusal;
         return;
     }

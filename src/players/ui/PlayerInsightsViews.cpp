@@ -1,4 +1,5 @@
 #include "players/ui/PlayerInsightsViews.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
@@ -125,7 +126,7 @@ QString ScoringSessionRow::pointsText(qint64 points) {
 
 QString ScoringSessionRow::spokenLabel(const PlayerInsights::ScoringSession& session, const QLocale& locale) {
     return session.title + QStringLiteral(", ") + completeDateText(session.date, locale) +
-           QStringLiteral(", ") + QString::number(session.points) + QStringLiteral(" points");
+           QStringLiteral(", ") + counted(session.points, QStringLiteral("point"), QStringLiteral("points"));
 }
 
 ScoringSessionRow::ScoringSessionRow(PlayerInsights::ScoringSession session, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "players/ui/PlayerPeekView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -68,8 +69,8 @@ PlayerPeekView::Model PlayerPeekView::compute(const AppStore& store, const Playe
         model.part = Model::Part::loaded;
         const PlayerInsights::Player& player = insights->player;
         model.totalPoints = QLocale().toString(player.totalPoints);
-        model.attendance = QString::number(player.monthlyAttendance) + QStringLiteral(" sessions");
-        model.streak = QString::number(player.currentStreak) + QStringLiteral(" sessions");
+        model.attendance = counted(player.monthlyAttendance, QStringLiteral("session"), QStringLiteral("sessions"));
+        model.streak = counted(player.currentStreak, QStringLiteral("session"), QStringLiteral("sessions"));
         model.convertible = selection.entry.isGuest.value_or(false) && store.isCoach();
         model.conversionError = conversionError;
         if (const auto& comparison = insights->positionComparison) {

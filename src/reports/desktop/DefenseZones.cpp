@@ -1,4 +1,5 @@
 #include "reports/desktop/DefenseZones.h"
+#include "base/Counted.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
@@ -241,7 +242,8 @@ QString captionText(const DefenseReport& report) {
                    percentText(report.total.digRate) + u'.';
     if (report.withoutZone.attacks > 0)
         text += u' ' + QString::number(report.withoutZone.attacks) + QStringLiteral(" of ") +
-                QString::number(report.total.attacks) + QStringLiteral(" attacks without a Zone.");
+                counted(report.total.attacks, QStringLiteral("attack"), QStringLiteral("attacks")) +
+                QStringLiteral(" without a Zone.");
     if (report.total.noDig > 0)
         text += u' ' + QString::number(report.total.noDig) +
                 QString::fromUtf8(" stayed in play without a recorded dig and don’t count in the dig rate.");
@@ -261,7 +263,8 @@ QString zoneLabel(qint64 zone, const DefenseZoneLine* line, std::optional<double
     if (!line)
         return name + QStringLiteral(": no attacks");
     const DefenseNumbers& n = line->numbers;
-    return name + QStringLiteral(": ") + QString::number(n.attacks) + QStringLiteral(" attacks, ") +
+    return name + QStringLiteral(": ") + counted(n.attacks, QStringLiteral("attack"), QStringLiteral("attacks")) +
+           QStringLiteral(", ") +
            QString::number(n.dug) + QStringLiteral(" of ") + QString::number(diggable(n)) +
            QStringLiteral(" dug, dig rate ") + percentText(n.digRate) +
            (isGap(n, teamRate) ? QStringLiteral(", gap") : QString());
@@ -296,10 +299,12 @@ ReportGrid::Model table(const DefenseReport& report) {
             line.values.append(value);
         }
         line.values.last().width += 10;
-        line.accessibleText = label + QStringLiteral(": ") + QString::number(n.attacks) + QStringLiteral(" attacks, ") +
-                              QString::number(n.dug) + QStringLiteral(" dug, ") + QString::number(n.digError) +
-                              QStringLiteral(" dig errors, ") + QString::number(n.notDug) +
-                              QStringLiteral(" kills without a dig, dig rate ") + percentText(n.digRate) +
+        line.accessibleText = label + QStringLiteral(": ") +
+                              counted(n.attacks, QStringLiteral("attack"), QStringLiteral("attacks")) +
+                              QStringLiteral(", ") + QString::number(n.dug) + QStringLiteral(" dug, ") +
+                              counted(n.digError, QStringLiteral("dig error"), QStringLiteral("dig errors")) +
+                              QStringLiteral(", ") + counted(n.notDug, QStringLiteral("kill"), QStringLiteral("kills")) +
+                              QStringLiteral(" without a dig, dig rate ") + percentText(n.digRate) +
                               (gap ? QStringLiteral(", gap") : QString());
         return line;
     };

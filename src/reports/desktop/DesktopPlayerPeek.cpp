@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopPlayerPeek.h"
+#include "base/Counted.h"
 
 #include "design/BCEnvironment.h"
 #include "base/DateFieldFormat.h"
@@ -130,8 +131,8 @@ DesktopPlayerPeek::Model DesktopPlayerPeek::compute(const AppStore& store, const
     } else if (insights) {
         model.part = Model::Part::loaded;
         model.sessions = recentSessions(*insights);
-        model.chartLabel = QStringLiteral("Points per session, last ") + QString::number(model.sessions.size()) +
-                           QStringLiteral(" sessions");
+        model.chartLabel = QStringLiteral("Points per session, last ") +
+                           counted(model.sessions.size(), QStringLiteral("session"), QStringLiteral("sessions"));
         if (const auto& comparison = insights->positionComparison) {
             model.comparison = comparison->text();
             model.comparisonCaption = QStringLiteral("Ranked by total points among active ") +

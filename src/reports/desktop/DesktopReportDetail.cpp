@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +62,38 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         ReportGrid::strokeCard(painter, this, ReportGrid::fillCard(painter, this, BC::Colors::surface));
+    }
+};
+
+// Tables wider than the pane scroll sideways within it, so the header and the notices
+// above them keep the pane's width and stay whole.
+class SidewaysScroll : public QScrollArea {
+public:
+    SidewaysScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("reportTables"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        setWidget(content);
+    }
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), heightAt(width())}; }
+    QSize minimumSizeHint() const override { return {0, heightAt(width())}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (heightAt(width()) != height())
+            updateGeometry(); // the scroll bar comes or goes
+    }
+
+private:
+    int heightAt(int width) const {
+        const bool sideways = widget()->minimumSizeHint().width() > width;
+        return widget()->sizeHint().height() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
     }
 };
 
@@ -355,17 +388,19 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         card->layout()->addWidget(new DefenseZonesView(*model.defense, true, [this](const Cell& cell) { open(cell); }, card));
         column->addWidget(card, 0, Qt::AlignLeft);
     } else if (!model.grids.isEmpty()) {
-        auto* tables = new QHBoxLayout;
+        auto* tablesHost = new QWidget;
+        auto* tables = new QHBoxLayout(tablesHost);
+        tables->setContentsMargins(0, 0, 0, 0);
         tables->setSpacing(16);
         const bool opens = model.table != Table::sentence;
         for (const ReportGrid::Model& grid : model.grids) {
             auto* view = new ReportGridView(grid, opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
                                                         : ReportGridView::OpenCell(),
-                                            body);
+                                            tablesHost);
             tables->addWidget(view, 0, Qt::AlignTop);
         }
         tables->addStretch(1);
-        column->addLayout(tables);
+        column->addWidget(new SidewaysScroll(tablesHost, body));
         if (model.table == Table::sideOut) {
             auto* footnote = plainLabel(QString::fromUtf8(DesktopSideOutGrid::footnote),
                                         [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary, body);

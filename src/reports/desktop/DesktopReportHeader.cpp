@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopReportHeader.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include <QStringList>
@@ -57,10 +58,11 @@ QList<Notice> notices(const Frame& frame) {
     QList<Notice> out;
     for (const Match& match : frame.matchesNeedingChoice()) {
         Notice notice{Notice::Kind::needsChoice, warning,
-                      match.title + QStringLiteral(" has ") + QString::number(match.candidateCount) +
+                      match.title + QStringLiteral(" has ") +
+                          counted(match.candidateCount, QStringLiteral("Match Scout"), QStringLiteral("Match Scouts")) +
                           (frame.canChooseScouts
-                               ? QStringLiteral(" Match Scouts. Choose the one that counts; until then the match is left out.")
-                               : QStringLiteral(" Match Scouts. A coach chooses the one that counts; until then the match is left out.")),
+                               ? QStringLiteral(". Choose the one that counts; until then the match is left out.")
+                               : QStringLiteral(". A coach chooses the one that counts; until then the match is left out.")),
                       std::nullopt, match};
         if (frame.canChooseScouts)
             notice.button = choose;

@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopReportTables.h"
+#include "base/Counted.h"
 
 #include "records/Positions.h"
 
@@ -444,8 +445,9 @@ ReportGrid::Model players(const PointDifferential& report) {
         Value diff{signedText(difference), 46, Align::trailing, DesktopReportTone::signedValue(difference),
                    Weight::bold};
         line.values = {title, pts, err, diff};
-        line.accessibleText = name + QStringLiteral(": ") + QString::number(points) + QStringLiteral(" points, ") +
-                              QString::number(errors) + QStringLiteral(" errors, ") + signedText(difference);
+        line.accessibleText = name + QStringLiteral(": ") + counted(points, QStringLiteral("point"), QStringLiteral("points")) +
+                              QStringLiteral(", ") + counted(errors, QStringLiteral("error"), QStringLiteral("errors")) +
+                              QStringLiteral(", ") + signedText(difference);
         return line;
     };
     for (const auto& entry : report.players)

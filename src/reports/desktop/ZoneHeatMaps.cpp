@@ -1,4 +1,5 @@
 #include "reports/desktop/ZoneHeatMaps.h"
+#include "base/Counted.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
@@ -135,7 +136,7 @@ QString caption(const ZoneMap& map, bool landing, bool errors) {
     } else {
         const qint64 without = landing ? map.errorsWithoutEnd : map.errorsWithoutStart;
         if (without >= 1)
-            text += u' ' + QString::number(without) + (without == 1 ? QStringLiteral(" error") : QStringLiteral(" errors")) +
+            text += u' ' + counted(without, QStringLiteral("error"), QStringLiteral("errors")) +
                     QStringLiteral(" without a Zone.");
     }
     return text;
@@ -147,12 +148,14 @@ QString zoneLabel(qint64 zone, const ZoneLine* line, Kind skill, bool errors) {
     const QString head = QStringLiteral("Zone ") + QString::number(zone) + QStringLiteral(": ");
     if (errors) {
         const qint64 c = count(line, skill, errors);
-        return head + QString::number(c) + (c == 1 ? QStringLiteral(" error") : QStringLiteral(" errors")) +
-               QStringLiteral(" of ") + QString::number(total) + u' ' + kind + u's';
+        return head + counted(c, QStringLiteral("error"), QStringLiteral("errors")) + QStringLiteral(" of ") +
+               counted(total, kind, kind + u's');
     }
     const qint64 top = line ? line->numbers.count(ScoutQuality::perfect) : 0;
-    return head + QString::number(total) + u' ' + kind + QStringLiteral("s, ") + QString::number(top) + u' ' +
-           (skill == Kind::serve ? QStringLiteral("aces") : QStringLiteral("kills")) + QStringLiteral(", efficiency ") +
+    return head + counted(total, kind, kind + u's') + QStringLiteral(", ") +
+           (skill == Kind::serve ? counted(top, QStringLiteral("ace"), QStringLiteral("aces"))
+                                 : counted(top, QStringLiteral("kill"), QStringLiteral("kills"))) +
+           QStringLiteral(", efficiency ") +
            efficiencyText(line ? line->numbers.efficiency : std::nullopt);
 }
 

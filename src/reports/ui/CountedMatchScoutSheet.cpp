@@ -1,4 +1,5 @@
 #include "reports/ui/CountedMatchScoutSheet.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -90,8 +91,7 @@ QString CountedMatchScoutSheet::title(const Candidate& candidate) {
 QString CountedMatchScoutSheet::summary(const Candidate& candidate, const QLocale& locale) {
     QStringList parts;
     const QString day = dayMonthText(candidate.updatedAt, locale);
-    const QString sets = candidate.setScores.size() == 1 ? QStringLiteral("1 set")
-                                                         : QString::number(candidate.setScores.size()) + QStringLiteral(" sets");
+    const QString sets = counted(candidate.setScores.size(), QStringLiteral("set"), QStringLiteral("sets"));
     if (candidate.inProgress) {
         parts << QStringLiteral("Still being scouted, ") + candidate.progressLabel();
     } else if (candidate.source != PlayerMatch::Source::app) {
@@ -101,7 +101,7 @@ QString CountedMatchScoutSheet::summary(const Candidate& candidate, const QLocal
     } else {
         parts << QStringLiteral("Done ") + day << sets;
     }
-    parts << QString::number(candidate.touchCount) + QStringLiteral(" Touches");
+    parts << counted(candidate.touchCount, QStringLiteral("Touch"), QStringLiteral("Touches"));
     parts << (candidate.hasExactVideoTimes ? QStringLiteral("timed to the video")
               : candidate.hasVideo         ? QStringLiteral("linked to a video")
                                            : QStringLiteral("no video"));

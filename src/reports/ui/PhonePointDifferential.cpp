@@ -1,4 +1,5 @@
 #include "reports/ui/PhonePointDifferential.h"
+#include "base/Counted.h"
 
 #include "design/BCRows.h"
 #include "design/BCSurface.h"
@@ -53,8 +54,9 @@ PhoneReportTable::Table<PlayerPoints> players(const PointDifferential& report, s
     out.viewerID = std::move(viewerID);
     out.columns = playerColumns();
     out.spoken = [](const PlayerPoints& p) {
-        return QString::number(p.points) + QStringLiteral(" points, ") + QString::number(p.errors) +
-               QStringLiteral(" errors, ") + signedText(p.differential);
+        return counted(p.points, QStringLiteral("point"), QStringLiteral("points")) + QStringLiteral(", ") +
+               counted(p.errors, QStringLiteral("error"), QStringLiteral("errors")) + QStringLiteral(", ") +
+               signedText(p.differential);
     };
     out.nameTitle = QStringLiteral("Player");
     return out;

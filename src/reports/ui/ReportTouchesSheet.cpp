@@ -326,6 +326,9 @@ void ReportTouchesSheet::apply(const Model& model) {
                 if (QWidget* row = m_video->row(list->results.at(i).reviewResult(), list->scope == Scope::season, m_list)) {
                     row->setContentsMargins(8, 0, 8, 0);
                     item->setSizeHint(row->sizeHint());
+                    // The list would paint the item's text under the row: it is spoken only.
+                    item->setData(Qt::AccessibleTextRole, model.rows.at(i));
+                    item->setText(QString());
                     m_list->setItemWidget(item, row);
                 }
             }

@@ -1,4 +1,5 @@
 #include "reports/ui/ReportView.h"
+#include "base/Counted.h"
 
 #include "design/BCButton.h"
 #include "design/BCSegmentedControl.h"
@@ -83,8 +84,7 @@ QString title(const std::optional<MyReport>& saved, Kind kind) {
 QString headerTitle(const Frame& frame) {
     if (frame.scope == Scope::season) {
         const qsizetype counted = frame.countedMatches().size();
-        return QString::number(counted) + (counted == 1 ? QStringLiteral(" match") : QStringLiteral(" matches")) +
-               QStringLiteral(" counted");
+        return ::counted(counted, QStringLiteral("match"), QStringLiteral("matches")) + QStringLiteral(" counted");
     }
     if (!frame.matches.isEmpty() && frame.matches.first().counted) {
         QStringList sets;

@@ -1,4 +1,5 @@
 #include "scouting/ui/ScoutVideoPanel.h"
+#include "base/Counted.h"
 
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
@@ -217,7 +218,7 @@ QString ScoutVideoPanel::speedText(double speed) {
 QToolButton* ScoutVideoPanel::jump(double seconds) {
     const int whole = int(std::abs(seconds));
     const QString accessible = (seconds < 0 ? QStringLiteral("Back ") : QStringLiteral("Forward ")) +
-                               QString::number(whole) + QStringLiteral(" seconds");
+                               counted(whole, QStringLiteral("second"), QStringLiteral("seconds"));
     const QString text = (seconds < 0 ? QString(QChar(0x2212)) : QStringLiteral("+")) + QString::number(whole) + u's';
     auto* button = transportButton(text, accessible, this);
     button->setObjectName(QStringLiteral("scoutVideoJump") + (seconds < 0 ? QStringLiteral("Back") : QStringLiteral("Forward")) +

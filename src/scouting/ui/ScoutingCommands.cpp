@@ -1,4 +1,5 @@
 #include "scouting/ui/ScoutingCommands.h"
+#include "base/Counted.h"
 
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/ui/ScoutingUiKit.h"
@@ -146,7 +147,7 @@ void ScoutingCommands::refresh() {
             {
                 const double seconds = std::get<ScoutingVideoCommand::Skip>(s.action.videoValue->value).seconds;
                 return (seconds < 0 ? QStringLiteral("Back ") : QStringLiteral("Forward ")) +
-                       QString::number(std::abs(seconds)) + QStringLiteral(" Seconds");
+                       counted(std::abs(seconds), QStringLiteral("Second"), QStringLiteral("Seconds"));
             }
         case SAction::input:
             if (const auto* q = std::get_if<ScoutingInput::Quality>(&s.action.inputValue->value))

@@ -1,6 +1,7 @@
 // Set-end warnings, Uncertain Touches, rallies without touches and the check
 // before a scout is marked done.
 #include "scouting/workspace/ScoutingWorkspace.h"
+#include "base/Counted.h"
 
 QString setEndIssueMessage(const SetEndIssue& issue) {
     const QString score = QString::number(issue.homeScore) + QStringLiteral(":") + QString::number(issue.awayScore);
@@ -130,10 +131,9 @@ std::optional<QString> ScoutingWorkspace::DoneCheck::message(const std::optional
         parts.append(QStringLiteral("1 Uncertain Touch isn’t checked yet."));
     else if (check->uncertainTouches > 1)
         parts.append(QString::number(check->uncertainTouches) + QStringLiteral(" Uncertain Touches aren’t checked yet."));
-    if (check->ralliesWithoutTouches == 1)
-        parts.append(QStringLiteral("1 point has no Touches yet."));
-    else if (check->ralliesWithoutTouches > 1)
-        parts.append(QString::number(check->ralliesWithoutTouches) + QStringLiteral(" points have no Touches yet."));
+    if (check->ralliesWithoutTouches >= 1)
+        parts.append(counted(check->ralliesWithoutTouches, QStringLiteral("point has"), QStringLiteral("points have")) +
+                     QStringLiteral(" no Touches yet."));
     if (check->setEnds == 1)
         parts.append(QStringLiteral("1 set’s score doesn’t end where the rules say."));
     else if (check->setEnds > 1)

@@ -1,4 +1,5 @@
 #include "squad/ui/ManageCardSheet.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -48,7 +49,7 @@ QString manageExpires(const QDateTime& expiresAt, const QDateTime& now) {
         return QStringLiteral("Expires today");
     if (days == 1)
         return QStringLiteral("Expires tomorrow");
-    return QStringLiteral("Expires in ") + QString::number(days) + QStringLiteral(" days");
+    return QStringLiteral("Expires in ") + counted(days, QStringLiteral("day"), QStringLiteral("days"));
 }
 
 // A pressable row: its children only draw.

@@ -1,4 +1,5 @@
 #include "squad/ui/SideQuestViews.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "api/MobileAPI.h"
@@ -119,12 +120,12 @@ QString unlocked(const QDateTime& date, const QDateTime& now) {
     if (days == 1)
         return QStringLiteral("yesterday");
     if (days < 7)
-        return QString::number(days) + QStringLiteral(" days ago");
+        return counted(days, QStringLiteral("day"), QStringLiteral("days")) + QStringLiteral(" ago");
     if (days < 14)
         return QStringLiteral("last week");
     if (days < 60)
-        return QString::number(days / 7) + QStringLiteral(" weeks ago");
-    return QString::number(days / 30) + QStringLiteral(" months ago");
+        return counted(days / 7, QStringLiteral("week"), QStringLiteral("weeks")) + QStringLiteral(" ago");
+    return counted(days / 30, QStringLiteral("month"), QStringLiteral("months")) + QStringLiteral(" ago");
 }
 
 double goal(const SideQuests::Progress& progress) {
@@ -544,8 +545,9 @@ SideQuestReveal::SideQuestReveal(SideQuestStore* store, QList<SideQuests::Pack> 
     m_open->setObjectName(QStringLiteral("sideQuestRevealOpen"));
     m_open->setMinimumHeight(50);
     controls->addWidget(m_open);
-    m_hint = questLabel(QStringLiteral("or swipe across the top"), [] { return BC::Typography::footnote(); },
+    m_hint = questLabel(QStringLiteral("or drag across the top"), [] { return BC::Typography::footnote(); },
                         BCColor::fixed(0xFFFFFF, 0.7), this);
+    m_hint->setObjectName(QStringLiteral("side-quest-reveal-hint"));
     m_hint->setAlignment(Qt::AlignHCenter);
     controls->addWidget(m_hint);
     m_spinner = new BCProgressBar(QString(), std::nullopt, std::nullopt, this);
@@ -566,6 +568,11 @@ SideQuestReveal::SideQuestReveal(SideQuestStore* store, QList<SideQuests::Pack> 
     controls->addWidget(m_error);
     column->addLayout(controls);
     column->addStretch(1);
+    // Leaving keeps the packs not opened yet for later; a pack already torn is still recorded.
+    auto* cancel = new BCButton(QStringLiteral("Cancel"), QString(), BCButtonStyle::Variant::ghost,
+                                BCButtonStyle::Size::medium, false, false, [this] { reject(); }, this);
+    cancel->setObjectName(QStringLiteral("sideQuestRevealCancel"));
+    column->addWidget(cancel, 0, Qt::AlignHCenter);
 
     if (m_store)
         for (QUntypedBindable bindable : {QUntypedBindable(m_store->bindableOpening()),

@@ -110,7 +110,7 @@ private:
     std::vector<QPropertyNotifier> m_notifiers;
 };
 
-// Opens the packs one after another: tear (button, swipe across the top, or the pack's
+// Opens the packs one after another: tear (button, a drag across the top, or the pack's
 // accessibility action), the server records it, the card turns into view.
 class SideQuestReveal : public QDialog {
     Q_OBJECT
@@ -125,7 +125,8 @@ public:
     std::optional<SideQuests::Pack> currentPack() const;
     // "Next pack · 2 left" or "Done".
     static QString nextText(int index, qsizetype count);
-    // The end of a swipe across the top: more than 80 points either way opens.
+    // The end of a drag across the top: more than 80 points either way opens. Cancel and
+    // Escape leave with the packs not opened yet.
     static bool swipeOpens(double dx) { return std::abs(dx) > 80; }
     void openPack();
     void next();

@@ -108,6 +108,14 @@ QPainterPath pack(const QRectF& r) {
 
 } // namespace SquadShapes
 
+namespace SquadText {
+
+double blockHeight(const QFont& font, const QString& text, double width) {
+    return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignHCenter | Qt::AlignTop, text).height();
+}
+
+} // namespace SquadText
+
 // --- Card --------------------------------------------------------------------------
 
 QList<QColor> SquadCardArt::frameColors(CardRarity rarity) {
@@ -402,7 +410,8 @@ void SquadPackArt::paintEvent(QPaintEvent*) {
     p.fillPath(SquadShapes::cardFacets(r), QColor(255, 255, 255, 18));
     const bool caption = showsCaption(w);
     const QFont captionFont = squadArtFont(0.13 * w, QFont::Black, true);
-    const double captionHeight = caption ? 2 * QFontMetricsF(captionFont).height() : 0;
+    const QString captionText = QStringLiteral("STANDARD\nPACK");
+    const double captionHeight = caption ? SquadText::blockHeight(captionFont, captionText, w) : 0;
     const double total = 0.28 * w + (caption ? 0.05 * w + captionHeight : 0);
     double y = r.center().y() - total / 2;
     squadArtSymbol(p, QStringLiteral("volleyball"), QRectF(r.left(), y, w, 0.28 * w), 0.28 * w, QBrush(Qt::white),
@@ -412,9 +421,9 @@ void SquadPackArt::paintEvent(QPaintEvent*) {
         p.setFont(captionFont);
         const QRectF text(r.left(), y, w, captionHeight);
         p.setPen(QColor(0, 0, 0, 77));
-        p.drawText(text.translated(0, 1), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("STANDARD\nPACK"));
+        p.drawText(text.translated(0, 1), Qt::AlignHCenter | Qt::AlignTop, captionText);
         p.setPen(Qt::white);
-        p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("STANDARD\nPACK"));
+        p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, captionText);
     }
     p.restore();
 }

@@ -19,6 +19,13 @@ QPainterPath courtFloor(const QRectF& rect);
 QPainterPath pack(const QRectF& rect);
 } // namespace SquadShapes
 
+namespace SquadText {
+// The height a text of several lines ("No cards\nyet") takes as the painter lays it out in
+// `width`: its first line and the line spacing (leading included) of each further one. A
+// rect of lines × height() cuts the last line's descenders when the font has leading.
+double blockHeight(const QFont& font, const QString& text, double width);
+} // namespace SquadText
+
 class SquadCardArt : public QWidget {
     Q_OBJECT
 public:

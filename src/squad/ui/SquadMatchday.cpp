@@ -171,23 +171,41 @@ void SquadCardSlot::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
     const QColor tint = shown.highlighted ? accent : BCKit::color(this, BC::Colors::muted);
-    QFont caption = BC::Typography::subheadline();
-    caption.setWeight(QFont::Bold);
-    const QFontMetricsF metrics(caption);
-    const QRectF inner = r.adjusted(8, 8, -8, -8);
-    const double captionHeight = metrics.height() * 2;
     const QPixmap symbol = BCIcon::pixmap(shown.symbol, 20, tint, devicePixelRatioF());
     const QSizeF symbolSize = QSizeF(symbol.size()) / devicePixelRatioF();
-    const bool both = symbolSize.height() + 8 + captionHeight <= inner.height();
-    double y = inner.center().y() - (both ? (symbolSize.height() + 8 + captionHeight) / 2 : captionHeight / 2);
-    if (both) {
-        p.drawPixmap(QRectF(inner.center().x() - symbolSize.width() / 2, y, symbolSize.width(), symbolSize.height()),
+    const auto [text, both] = captionPlace();
+    if (both)
+        p.drawPixmap(QRectF(text.center().x() - symbolSize.width() / 2, text.top() - 8 - symbolSize.height(),
+                            symbolSize.width(), symbolSize.height()),
                      symbol, QRectF(symbol.rect()));
-        y += symbolSize.height() + 8;
-    }
-    p.setFont(caption);
+    p.setFont(captionFont());
     p.setPen(tint);
-    p.drawText(QRectF(inner.left(), y, inner.width(), captionHeight), Qt::AlignHCenter | Qt::AlignTop, shown.caption);
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown.caption);
+}
+
+QFont SquadCardSlot::captionFont() {
+    QFont caption = BC::Typography::subheadline();
+    caption.setWeight(QFont::Bold);
+    return caption;
+}
+
+std::pair<QRectF, bool> SquadCardSlot::captionPlace() const {
+    double w = width() - 8;
+    double h = w * 7 / 5;
+    if (h > height() - 8) {
+        h = height() - 8;
+        w = h * 5 / 7;
+    }
+    const QRectF inner = QRectF((width() - w) / 2, (height() - h) / 2, w, h).adjusted(8, 8, -8, -8);
+    const Face shown = face(m_state.kind);
+    // The caption's whole lines, the last one's descenders ("yet") included.
+    const double captionHeight = SquadText::blockHeight(captionFont(), shown.caption, inner.width());
+    const double symbolHeight = BCIcon::boxSize(20);
+    const bool both = symbolHeight + 8 + captionHeight <= inner.height();
+    double y = inner.center().y() - (both ? (symbolHeight + 8 + captionHeight) / 2 : captionHeight / 2);
+    if (both)
+        y += symbolHeight + 8;
+    return {QRectF(inner.left(), y, inner.width(), captionHeight), both};
 }
 
 // --- Matchday card -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 class BCButton;
 class QTimer;
@@ -42,11 +43,17 @@ public:
     // A stacked layout asks at its whole width; the slot is never wider than its own.
     int heightForWidth(int width) const override { return std::min(width, maximumWidth()) * 7 / 5; }
     QSize sizeHint() const override { return QSize(112, 157); }
+    // The caption's font, and the rect it is drawn in (top-aligned, centred), for the slots
+    // without a card.
+    static QFont captionFont();
+    QRectF captionRect() const { return captionPlace().first; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The caption's rect, and whether the symbol fits above it.
+    std::pair<QRectF, bool> captionPlace() const;
     SquadSlotState m_state;
 };
 

@@ -1,4 +1,5 @@
 #include "squad/ui/SquadRouteView.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
@@ -57,7 +58,7 @@ QString weekSummary(qsizetype sessions) {
         return QStringLiteral("No trainings this week.");
     if (sessions == 1)
         return QStringLiteral("One training this week. Keep showing up.");
-    return QString::number(sessions) + QStringLiteral(" trainings this week. Keep showing up.");
+    return counted(sessions, QStringLiteral("training"), QStringLiteral("trainings")) + QStringLiteral(" this week. Keep showing up.");
 }
 
 QString statusText(const SquadRoute::Session& session) {

@@ -1,4 +1,5 @@
 #include "squad/ui/SquadView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -77,7 +78,7 @@ QString SquadView::questLabel(const SideQuests::Board& board) {
     const qsizetype packs = board.unopenedPacks().size();
     if (packs == 0)
         return QStringLiteral("Side Quests");
-    return QStringLiteral("Side Quests, ") + QString::number(packs) + QStringLiteral(" packs to open");
+    return QStringLiteral("Side Quests, ") + counted(packs, QStringLiteral("pack"), QStringLiteral("packs")) + QStringLiteral(" to open");
 }
 
 QString SquadView::streakFooter(const SquadAttendance& attendance, const QLocale& locale) {
@@ -85,8 +86,8 @@ QString SquadView::streakFooter(const SquadAttendance& attendance, const QLocale
 }
 
 QString SquadView::streakLabel(const SquadAttendance& attendance, const QLocale& locale) {
-    return QStringLiteral("Streak of %1 trainings, times %2 tokens")
-        .arg(attendance.currentStreak)
+    return (QStringLiteral("Streak of ") + counted(attendance.currentStreak, QStringLiteral("training"), QStringLiteral("trainings")) +
+            QStringLiteral(", times %1 tokens"))
         .arg(squadMultiplier(attendance.multiplier, locale));
 }
 

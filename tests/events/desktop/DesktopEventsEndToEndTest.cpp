@@ -15,6 +15,7 @@
 #include "planner/desktop/DesktopSessionTimeline.h"
 #include "design/BCPopover.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
+#include "planner/desktop/EditCommands.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
@@ -342,11 +343,14 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_FALSE(diagram.isPlaying());
 
-    // 5. Undo and redo through the editor's Undo and Redo; then back to the list.
+    // 5. Undo and redo through the window's Edit menu; then back to the list.
     const auto drawn = *planner.selectedBlock();
-    auto* undo = editor->findChild<QAction*>("diagramUndo");
-    auto* redo = editor->findChild<QAction*>("diagramRedo");
-    ASSERT_TRUE(undo && redo);
+    EditCommands edit(&view);
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &view; }));
+    edit.refresh();
+    QAction* undo = edit.undoAction();
+    QAction* redo = edit.redoAction();
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_NE(*planner.selectedBlock(), drawn);

@@ -182,14 +182,20 @@ TEST_F(DesktopTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsIt
 
     DesktopTrainingPreview* preview = view->preview();
     auto* open = find<QPushButton>(preview, "openTrainingPlanner");
+    const auto blockTitles = [&] {
+        QStringList titles;
+        for (QLabel* label : preview->findChildren<QLabel*>("macTrainingPreview-blockTitle"))
+            titles << label->text();
+        return titles;
+    };
+    // The preview shows the plan with its render after the planner has loaded it.
+    ASSERT_TRUE(waitFor([&] { settle(); return open->isEnabled() && blockTitles().size() == 2; }))
+        << open->text().toStdString() << " " << blockTitles().join(", ").toStdString();
     EXPECT_EQ(open->text(), "Open planner");
-    EXPECT_TRUE(open->isEnabled());
-    QStringList titles;
-    for (QLabel* label : preview->findChildren<QLabel*>("macTrainingPreview-blockTitle"))
-        titles << label->text();
-    EXPECT_EQ(titles, (QStringList{"1. Untitled block", "2. Sixes"}));
-    EXPECT_EQ(preview->findChildren<QLabel*>("macTrainingPreview-blockMinutes").size(), 1);
-    EXPECT_EQ(preview->findChild<QLabel*>("macTrainingPreview-blockMinutes")->text(), "0 min");
+    EXPECT_EQ(blockTitles(), (QStringList{"1. Untitled block", "2. Sixes"}));
+    const auto minutes = preview->findChildren<QLabel*>("macTrainingPreview-blockMinutes");
+    ASSERT_EQ(minutes.size(), 1);
+    EXPECT_EQ(minutes.first()->text(), "0 min");
     ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("t-a"); }));
     settle();
     EXPECT_EQ(find<QLabel>(preview, "macTrainingPreview-answers")->text(), "1 going");

@@ -397,7 +397,7 @@ TEST_F(TeamPointsViewTest, TheGroupsScreenSeedsTheSelectionAndExplainsWhatItCant
     QTest::mouseClick(find<QWidget>(view, "group-player-u4"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(view->selectedIDs().contains("u4"));
-    EXPECT_EQ(find<QWidget>(view, "group-player-u4")->accessibleName(), "Chris, not selected, 1 points");
+    EXPECT_EQ(find<QWidget>(view, "group-player-u4")->accessibleName(), "Chris, not selected, 1 point");
 
     // Over 100 selected: the limit note and no button.
     QJsonArray many;

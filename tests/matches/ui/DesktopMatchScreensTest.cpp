@@ -75,12 +75,12 @@ TEST(ScoutEvidenceFiguresTest, AttackFiguresAndLines) {
     serving.serves = 1;
     serving.aces = 1;
     serving.serveErrors = 1;
-    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serves, 1 ace, 1 error");
+    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serve, 1 ace, 1 error");
     serving.aces = 2;
     serving.serveErrors = 0;
     serving.receptions = 5;
     serving.positiveReceptions = 3;
-    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serves, 2 aces, 0 errors · 3 of 5 receptions positive");
+    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serve, 2 aces, 0 errors · 3 of 5 receptions positive");
     EXPECT_EQ(scoutevidence::serveReceiveLine(Player{}), "");
     EXPECT_EQ(scoutevidence::unreadableText(1), "1 imported scout couldn’t tell which side was yours.");
     EXPECT_EQ(scoutevidence::unreadableText(2), "2 imported scouts couldn’t tell which side was yours.");

@@ -4,6 +4,7 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCommands.h"
+#include "planner/desktop/EditCommands.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramCourtLayer.h"
 #include "planner/desktop/DiagramMarkerToken.h"
@@ -472,6 +473,7 @@ TEST(DesktopCourtEditorShell, UndoKeysAndToolbarButtonsStepThroughOneHistory) {
                               return FakeReply::json(200, QJsonObject{{"participants", QJsonArray()}});
                           });
     DesktopCourtEditor editor(planner.store, Event(), [] {});
+    EditCommands edit(&editor); // the keys are the Edit menu's
     DiagramEditor& diagram = editor.state().editor();
     // One note placed before the editor is on screen, one after.
     diagram.addMarker(DrillContent::Marker{"n1", "note", {}, QString("First"), 0, 0, true}, 0.3, 0.3);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using devbackend::DemoWorld;
@@ -126,5 +127,36 @@ TEST_F(TrainingInspectorJourneyTest, ACoachAnswersAddsAGuestRemindsAndMakesGroup
     settle();
     EXPECT_FALSE(groups->draft().groups.isEmpty());
     EXPECT_TRUE(find<QToolButton>(&workspace, "plannerSidebarBack")->isVisible());
+    planner->suspend();
+}
+
+// A guest who becomes a team member is no longer one of the training's invited guests: not
+// on the open guests page, and not after the page asks the backend again.
+TEST_F(TrainingInspectorJourneyTest, AGuestMadeATeamMemberLeavesTheGuestsPage) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    testsupport::await(store->loadEvents());
+    const QList<Event> trainings = desktopevents::upcomingTrainings(store->events());
+    ASSERT_FALSE(trainings.isEmpty());
+    const Event training = trainings.first();
+    auto planner = makeTrainingPlanner(*store, training);
+    testsupport::await(planner->load());
+    DesktopTrainingWorkspace workspace(*store, planner, training, [] {});
+    workspace.resize(1200, 900);
+    workspace.show();
+    workspace.showPage(TrainingSidebar::guests);
+    settle();
+    auto* guests = qobject_cast<TrainingGuestsInspector*>(workspace.page(TrainingSidebar::guests));
+    ASSERT_TRUE(guests);
+    const QString noor = QStringLiteral("training-guest-guest-noor");
+    ASSERT_TRUE(waitFor([&] { settle(); return findAll(guests, noor).size() == 1; }, std::chrono::seconds(10)));
+
+    const TeamMember member = testsupport::await(store->convertGuest("guest-noor", std::nullopt, std::nullopt, QString()));
+    EXPECT_EQ(member.userId, "guest-noor");
+    ASSERT_TRUE(waitFor([&] { settle(); return findAll(guests, noor).isEmpty(); }, std::chrono::seconds(10)))
+        << "the open page still lists her";
+    QTest::mouseClick(find<QToolButton>(guests, "training-guests-refresh"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !guests->isLoading(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_TRUE(findAll(guests, noor).isEmpty()) << "the backend still lists her";
     planner->suspend();
 }

@@ -226,9 +226,14 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     DesktopBenchmarkRewardsView view(*store, memberID, memberName, cards.benchmarks());
     view.resize(380, 600);
     view.show();
-    ASSERT_TRUE(waitFor([&] { settle(); return view.model().rewards.has_value(); }, std::chrono::seconds(10)));
-    EXPECT_TRUE(find<QToolButton>(&view, "mac-add-reward")->isEnabled());
     const QString lineRun = teamID + QStringLiteral("-line-run");
+    // The rows come with the render after the rewards arrive.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return view.model().rewards.has_value() &&
+               testsupport::ui::findAllExact(&view, "mac-reward-amount-" + lineRun).size() == 1;
+    }, std::chrono::seconds(10)));
+    EXPECT_TRUE(find<QToolButton>(&view, "mac-add-reward")->isEnabled());
     ASSERT_TRUE(view.model().rewards->reward(lineRun));
     auto* amount = find<DesktopCommitField>(&view, "mac-reward-amount-" + lineRun);
 

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -297,7 +298,8 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
         const char* target;
         QString refusal;
     } refused[] = {
-        {"1e9", "Lower is better here: the Target must be below the Floor."},
+        {"12", "Lower is better here: the Target must be below the Floor."},
+        {"1e9", "Floor and Target go up to 60:00."},
         {"-1", QString::fromUtf8("Floor and Target can’t be negative.")},
         {"0", "A time must be more than 0 s."},
     };
@@ -308,6 +310,9 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
         EXPECT_FALSE(save->isEnabled()) << r.target;
         EXPECT_TRUE(refusal->isVisibleTo(inspector)) << r.target;
         EXPECT_EQ(refusal->property("text").toString(), r.refusal);
+        // The reason shows whole, on as many lines as it takes.
+        settle();
+        EXPECT_TRUE(testsupport::ui::labelTextFits(qobject_cast<QLabel*>(refusal))) << r.target;
         QTest::keyClick(target, Qt::Key_Return);
     }
     settle();
@@ -455,20 +460,26 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
     auto* target = find<QLineEdit>(sheet, "club-add-benchmark-target");
     auto* direction = find<QComboBox>(sheet, "club-add-benchmark-direction");
     EXPECT_FALSE(add->isEnabled());
+    const QString numbers = "Enter Floor and Target as numbers, such as 12.5.";
     const struct {
         QString name, floor, target;
         int direction; // 0 higher, 1 lower
         bool valid;
+        QString refusal; // shown under the values; empty when none
     } cases[] = {
-        {"Block jump", "0", "10", 0, true},
-        {"Block jump", "0", "10", 1, false}, // lower needs the floor above the target
-        {"Block jump", "12", "10", 1, true},
-        {"   ", "0", "10", 0, false},
-        {"Block jump", "10", "10", 0, false},
+        {"Block jump", "0", "10", 0, true, {}},
+        // Lower needs the floor above the target.
+        {"Block jump", "0", "10", 1, false, "Lower is better here: the Target must be below the Floor."},
+        {"Block jump", "12", "10", 1, true, {}},
+        {"   ", "0", "10", 0, false, {}},
+        {"Block jump", "10", "10", 0, false, "Higher is better here: the Target must be above the Floor."},
+        // Values no benchmark can have.
+        {"Block jump", "-5", "10", 0, false, QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"Block jump", "0", "1e9", 0, false, "Floor and Target go up to 100000."},
         // Text that is no number is refused, not read as the value before it.
-        {"Block jump", "nan", "10", 0, false},
-        {"Block jump", "0", "inf", 0, false},
-        {"Block jump", "0", "12\u00BD", 0, false},
+        {"Block jump", "nan", "10", 0, false, numbers},
+        {"Block jump", "0", "inf", 0, false, numbers},
+        {"Block jump", "0", "12\u00BD", 0, false, numbers},
     };
     auto* refused = find<QWidget>(sheet, "club-add-benchmark-value-error");
     for (const auto& c : cases) {
@@ -477,12 +488,16 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         target->clear();
         QTest::keyClicks(target, c.target);
         direction->setCurrentIndex(c.direction);
-        const bool numbers = !c.floor.contains("nan") && !c.target.contains("inf") && !c.target.contains(u'\u00BD');
-        EXPECT_EQ(add->isEnabled(), c.valid) << c.name.toStdString() << " " << c.floor.toStdString() << " "
-                                             << c.target.toStdString() << " " << c.direction;
-        EXPECT_EQ(refused->isVisibleTo(sheet), !numbers) << c.target.toStdString();
+        const std::string label = c.name.toStdString() + " " + c.floor.toStdString() + " " + c.target.toStdString() +
+                                  " " + std::to_string(c.direction);
+        EXPECT_EQ(add->isEnabled(), c.valid) << label;
+        EXPECT_EQ(refused->isVisibleTo(sheet), !c.refusal.isEmpty()) << label;
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(refused->property("text").toString(), c.refusal) << label;
+            settle();
+            EXPECT_TRUE(testsupport::ui::labelTextFits(qobject_cast<QLabel*>(refused))) << label;
+        }
     }
-    EXPECT_EQ(refused->property("text").toString(), "Enter Floor and Target as numbers, such as 12.5.");
     // Only two sections and two ways of recording for a custom benchmark.
     EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-section")->count(), 2);
     EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-source")->count(), 2);

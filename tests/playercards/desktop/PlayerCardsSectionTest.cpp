@@ -23,9 +23,11 @@
 #include "playercards/services/TestDayStore.h"
 #include "support/Await.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/ui/TextChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -405,10 +407,10 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         if (progress.benchmark.unit == "s" && progress.benchmark.direction == Direction::lower)
             timed = progress.benchmark;
     ASSERT_TRUE(timed);
-    auto* picker = sheet->findChild<QComboBox*>();
-    ASSERT_TRUE(picker);
+    // The picker lists the Test Day's Benchmarks from the sheet's next render on.
+    QComboBox* picker = sheet->benchmarkPicker();
+    ASSERT_TRUE(waitFor([&] { settle(); return picker->findData(timed->id) >= 0; }, std::chrono::seconds(10)));
     const int index = picker->findData(timed->id);
-    ASSERT_GE(index, 0);
     picker->setFocus();
     for (int step = 0; step < picker->count() && picker->currentIndex() != index; ++step)
         QTest::keyClick(picker, picker->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
@@ -436,6 +438,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         ASSERT_TRUE(sheet->alert()) << c.typed;
         EXPECT_EQ(sheet->alert()->informativeText(), c.refusal) << c.typed;
         EXPECT_EQ(field->field()->text(), c.typed);
+        EXPECT_TRUE(desktopcards::isMarkedRefused(field->field())) << c.typed;
+        EXPECT_EQ(field->field()->accessibleDescription(), c.refusal);
         sheet->alert()->close();
         settle();
     }
@@ -447,9 +451,10 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
                         std::chrono::seconds(10)));
     settle();
     EXPECT_FALSE(sheet->alert());
+    EXPECT_FALSE(desktopcards::isMarkedRefused(field->field()));
 
-    // Another device may still send one: the backend refuses it with its own text.
-    for (const double value : {-5.0, -0.0, 0.0}) {
+    // Another device may still send one: the backend refuses it with the same rule and text.
+    for (const double value : {-5.0, -0.0, 0.0, 1e9}) {
         std::exception_ptr failure;
         try {
             testsupport::await(view->testDays()->saveResult(ResultEntry{first.id, timed->id, value}));
@@ -457,9 +462,215 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
             failure = std::current_exception();
         }
         ASSERT_TRUE(failure) << value;
-        EXPECT_EQ(APIError::userMessage(failure),
-                  QString::fromUtf8("A result can’t be negative, and a time must be more than 0 s."));
+        EXPECT_EQ(APIError::userMessage(failure), timed->resultRefusal(value).value_or(QString())) << value;
     }
+}
+
+// Correct Results…, the Benchmark editors and the backend meet the same rule as the Test Day:
+// a refused value stays in its field, marked, with its reason shown whole, and nothing is sent;
+// what another client sends anyway the backend refuses with the same text.
+TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    const TestDayResults grid = *view->results()->results();
+    std::optional<Benchmark> lineRun;
+    QString player;
+    for (const Benchmark& b : grid.benchmarks)
+        if (b.catalogKey == QStringLiteral("line-run"))
+            lineRun = b;
+    ASSERT_TRUE(lineRun);
+    for (const auto& row : grid.rows)
+        if (player.isEmpty() && grid.entry(row.member.id, lineRun->id))
+            player = row.member.id;
+    ASSERT_FALSE(player.isEmpty());
+    const double held = grid.entry(player, lineRun->id)->value;
+
+    DesktopPlayerCardResults* results = view->resultsPage();
+    results->correct(player);
+    QPointer<DesktopTestDayCorrectionSheet> sheet = results->correctionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isVisible() && sheet->field(lineRun->id); }));
+    QLineEdit* field = sheet->field(lineRun->id);
+    const qsizetype from = mark();
+    const struct {
+        const char* typed;
+        QString refusal;
+    } refused[] = {
+        {"-5", QString::fromUtf8("A result can’t be negative.")},
+        {"0", "A time must be more than 0 s."},
+        {"1e9", "Enter a result up to " + formatValue(10 * lineRun->floor, "s") + "."},
+        {"fast", "Enter a number, like " + testdaycorrection::startText(held, "s") + "."},
+    };
+    for (const auto& r : refused) {
+        field->selectAll();
+        QTest::keyClicks(field, r.typed);
+        settle();
+        EXPECT_EQ(field->text(), r.typed);
+        EXPECT_TRUE(desktopcards::isMarkedRefused(field)) << r.typed;
+        EXPECT_EQ(sheet->refusalText(lineRun->id), r.refusal);
+        auto* reason = find<QLabel>(sheet, "test-day-correction-refusal-" + lineRun->id);
+        EXPECT_TRUE(testsupport::ui::labelTextFits(reason)) << r.typed;
+        EXPECT_FALSE(sheet->saveButton()->isEnabled()) << r.typed;
+        sheet->save();
+    }
+    settle();
+    EXPECT_EQ(counting->count(from, "POST", "/corrections"), 0);
+    field->selectAll();
+    QTest::keyClicks(field, "9.1");
+    settle();
+    EXPECT_FALSE(desktopcards::isMarkedRefused(field));
+    EXPECT_TRUE(sheet->refusalText(lineRun->id).isEmpty());
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    sheet->close();
+
+    // A Benchmark's own Floor and Target meet the rule in the editor.
+    int saves = 0;
+    DesktopBenchmarkEditor editor(QStringLiteral("New Benchmark"), benchmarksheets::startDefinition(std::nullopt),
+                                  [&saves](Definition) -> QCoro::Task<void> {
+                                      ++saves;
+                                      co_return;
+                                  });
+    editor.show();
+    QTest::keyClicks(editor.nameField(), "Block jump");
+    const struct {
+        const char* floor;
+        const char* target;
+        QString refusal;
+    } bounds[] = {
+        {"-5", "10", QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"0", "1e9", "Floor and Target go up to 100000."},
+        {"12", "10", "Higher is better here: the Target must be above the Floor."},
+        {"x", "10", "Enter Floor and Target as numbers, such as 12.5."},
+    };
+    for (const auto& b : bounds) {
+        editor.floorField()->selectAll();
+        QTest::keyClicks(editor.floorField(), b.floor);
+        editor.targetField()->selectAll();
+        QTest::keyClicks(editor.targetField(), b.target);
+        settle();
+        EXPECT_EQ(editor.refusalText(), b.refusal) << b.floor << " " << b.target;
+        EXPECT_TRUE(testsupport::ui::labelTextFits(find<QLabel>(&editor, "benchmark-editor-refusal")));
+        EXPECT_FALSE(editor.saveButton()->isEnabled());
+        editor.save();
+    }
+    settle();
+    EXPECT_EQ(saves, 0);
+
+    // Whatever another client sends, the backend holds to the same rule and says why.
+    const auto refusal = [](QCoro::Task<void> call) {
+        try {
+            testsupport::await(std::move(call));
+        } catch (...) {
+            return APIError::userMessage(std::current_exception());
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, -5)),
+              QString::fromUtf8("A result can’t be negative."));
+    EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, 0)), "A time must be more than 0 s.");
+    EXPECT_EQ(view->results()->results()->entry(player, lineRun->id)->value, held);
+    PlayerCardStore* cards = view->cards();
+    Definition negative = benchmarksheets::startDefinition(std::nullopt);
+    negative.name = QStringLiteral("Block jump");
+    negative.floor = -5;
+    EXPECT_EQ(refusal([](PlayerCardStore* c, Definition d) -> QCoro::Task<void> {
+                  co_await c->createBenchmark(d);
+              }(cards, negative)),
+              QString::fromUtf8("Floor and Target can’t be negative."));
+    std::optional<Benchmark> club;
+    for (const Benchmark& b : cards->benchmarks())
+        if (b.isInherited() && b.direction == Direction::higher)
+            club = b;
+    ASSERT_TRUE(club);
+    EXPECT_EQ(refusal(cards->overrideBenchmark(*club, coding::Patch<double>::unchanged(),
+                                               coding::Patch<double>::set(1e9))),
+              "Floor and Target go up to " + formatValue(unitCeiling(club->unit), club->unit) + ".");
+    PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
+    EXPECT_EQ(refusal(targets.setTarget(TargetScope::forPosition(QStringLiteral("SETTER")), club->id, -1)),
+              QString::fromUtf8("The Target can’t be negative."));
+    EXPECT_EQ(refusal(targets.setTarget(TargetScope::forAgeGroup(16), club->id, 1e9)),
+              "Enter a Target up to " + formatValue(unitCeiling(club->unit), club->unit) + ".");
+}
+
+// A table filled again shows each row once: the cells it replaces leave the view at once,
+// before anything is drawn, instead of staying shown until they are deleted.
+TEST_F(PlayerCardsSectionTest, RefilledTablesShowEachRowOnce) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    auto* setup = find<DesktopPlayerCardSetup>(view.get(), "player-card-setup");
+    ASSERT_EQ(setup, view->setupPage());
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !testsupport::ui::findAll(setup, "player-card-own-value-").isEmpty();
+    }));
+    const QString own = testsupport::ui::findAll(setup, "player-card-own-value-").first()->objectName();
+    // A switch of appearance fills the Benchmarks table again at once.
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(testsupport::ui::findAllExact(setup, own).size(), 1);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("light"));
+    EXPECT_EQ(testsupport::ui::findAllExact(setup, own).size(), 1);
+
+    view->openTestDay();
+    QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && sheet->benchmarkPicker()->count() > 1; },
+                        std::chrono::seconds(10)));
+    const TestDay day = *view->testDays()->testDay();
+    for (const auto& progress : day.benchmarks) {
+        sheet->chooseBenchmark(progress.benchmark.id); // renders at once
+        for (const Member& m : day.attendees)
+            EXPECT_EQ(testsupport::ui::findAllExact(sheet, "test-day-change-" + m.id).size(), 1)
+                << progress.benchmark.name.toStdString();
+    }
+}
+
+// After a Test Day is finished the results show it, not the Test Day they showed before, with
+// every Benchmark's name whole in its column header.
+TEST_F(PlayerCardsSectionTest, FinishingATestDayShowsItInTheResults) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    const QString before = view->results()->results()->testDay.id;
+
+    view->openTestDay();
+    QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
+    const TestDay day = *view->testDays()->testDay();
+    DesktopTestDayValueField* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(day.attendees.first().id)) != nullptr; }));
+    field->field()->setFocus();
+    QTest::keyClicks(field->field(), "9");
+    QTest::keyClick(field->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return sheet->savesInFlight() == 0 && sheet->bottomText().startsWith("1 of ");
+    }));
+    sheet->finishButton()->click();
+    ASSERT_TRUE(sheet->finishConfirmation());
+    BCAlert::button(sheet->finishConfirmation(), "Finish Test Day")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet; }, std::chrono::seconds(10)));
+
+    auto* chooser = find<QComboBox>(view->resultsPage(), "player-card-results-test-day");
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto shown = view->results()->results();
+        return shown && shown->testDay.id == day.id && chooser->currentData().toString() == day.id;
+    }, std::chrono::seconds(10)))
+        << "still " << before.toStdString();
+    auto* table = find<QTableWidget>(view->resultsPage(), "player-card-results");
+    QHeaderView* header = table->horizontalHeader();
+    ASSERT_GT(header->count(), 2);
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << table->horizontalHeaderItem(c)->text().toStdString();
 }
 
 TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {

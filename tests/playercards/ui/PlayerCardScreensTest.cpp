@@ -144,6 +144,32 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0], (OverrideChange{P::unchanged(), P::set(58)}));
     EXPECT_EQ(sent[1], (OverrideChange{P::clear(), P::clear()}));
+
+    // Values the benchmark can't have are refused in the sheet, with their reason, and not sent.
+    TeamBenchmarkOverrideSheet refusing(screenBenchmark(clubLayer(40, 60), 40, 60), "Youth",
+                                        [&](OverrideChange change) -> QCoro::Task<void> {
+                                            sent << change;
+                                            co_return;
+                                        });
+    const struct {
+        const char* floor;
+        const char* target;
+        QString refusal;
+    } refused[] = {
+        {"-5", "60", QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"40", "1e9", "Floor and Target go up to 100000 cm."},
+        {"70", "60", "Higher is better here: the Target must be above the Floor."},
+    };
+    for (const auto& r : refused) {
+        refusing.floorField()->selectAll();
+        QTest::keyClicks(refusing.floorField(), r.floor);
+        refusing.targetField()->selectAll();
+        QTest::keyClicks(refusing.targetField(), r.target);
+        refusing.pressSave();
+        settle();
+        EXPECT_EQ(refusing.error(), r.refusal) << r.floor << " " << r.target;
+    }
+    EXPECT_EQ(sent.size(), 2);
     QLocale::setDefault(QLocale::c());
 }
 

@@ -15,7 +15,12 @@
 #include "playercards/ui/BenchmarkSummaryCard.h"
 #include "support/Await.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 using devbackend::DemoWorld;
 using testsupport::ui::settle;
@@ -182,4 +187,55 @@ TEST_F(PlayerCardsEndToEndTest, BenchmarksLensShowsChipsAndTheChosenBoard) {
     settle();
     EXPECT_TRUE(lens.chips().last()->isSelected());
     EXPECT_TRUE(lens.findChild<QWidget*>(QStringLiteral("benchmark-board-privacy")));
+}
+
+// In a strip narrower than its chips, every chip can be reached: the keyboard moves along them
+// and brings the focused one into view, and the mouse wheel scrolls the strip sideways.
+TEST_F(PlayerCardsEndToEndTest, EveryBenchmarkChipCanBeReachedInANarrowStrip) {
+    BenchmarkBoardsLens lens(*store, 1);
+    lens.resize(320, 900);
+    lens.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return lens.chips().size() >= 3 && lens.findChild<BenchmarkBoardList*>(); },
+                        std::chrono::seconds(30)));
+    // The strip is made again with each render.
+    const auto strip = [&] { return testsupport::ui::find<QScrollArea>(&lens, "ranks-benchmark-chips"); };
+    const auto inView = [&](const QWidget* chip) {
+        const QRect shown(chip->mapTo(strip()->viewport(), QPoint(0, 0)), chip->size());
+        return strip()->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(inView(lens.chips().last())) << "the chips overflow the strip";
+
+    // The keyboard: Tab from the first chip, then the arrow keys, reach the last one.
+    lens.activateWindow();
+    lens.chips().first()->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < lens.chips().size() && QApplication::focusWidget() != lens.chips().last(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), lens.chips().last());
+    EXPECT_TRUE(inView(lens.chips().last()));
+    QTest::keyClick(lens.chips().last(), Qt::Key_Left);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), lens.chips().at(lens.chips().size() - 2));
+    // Space chooses it; the strip made again keeps it in view, with the keyboard.
+    const QString chosen = lens.chips().at(lens.chips().size() - 2)->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return lens.chips().size() >= 2 && lens.chips().at(lens.chips().size() - 2)->isSelected() &&
+               QApplication::focusWidget() == lens.chips().at(lens.chips().size() - 2);
+    }, std::chrono::seconds(30)));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), chosen);
+    EXPECT_TRUE(inView(lens.chips().at(lens.chips().size() - 2)));
+
+    // The wheel: back to the start, then turned down until the last chip shows.
+    strip()->horizontalScrollBar()->setValue(0);
+    ASSERT_FALSE(inView(lens.chips().last()));
+    for (int turn = 0; turn < 20 && !inView(lens.chips().last()); ++turn) {
+        QWidget* viewport = strip()->viewport();
+        const QPointF at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    EXPECT_TRUE(inView(lens.chips().last()));
 }

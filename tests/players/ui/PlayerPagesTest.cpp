@@ -370,7 +370,7 @@ TEST_F(PlayerTextsTest, ThePeekShowsTotalsAndTheComparisonItHas) {
     const Peek loaded = PlayerPeekView::compute(bare, selection, insights, std::nullopt, false, std::nullopt);
     EXPECT_EQ(loaded.subtitle, QString::fromUtf8("Setter · First Team"));
     EXPECT_EQ(loaded.totalPoints, "1,234");
-    EXPECT_EQ(loaded.attendance, "1 sessions");
+    EXPECT_EQ(loaded.attendance, "1 session");
     EXPECT_EQ(loaded.streak, "0 sessions");
     EXPECT_EQ(loaded.comparisonLines.value(1), "Ranked by total points among active setters");
     EXPECT_FALSE(loaded.convertible) << "only a coach converts a guest";

@@ -443,7 +443,7 @@ TEST(ZoneHeatTest, CountsShadesCaptionsAndLabels) {
     EXPECT_EQ(ZoneHeat::maxCount({}, Report::Kind::serve, false), 1);
     EXPECT_NEAR(ZoneHeat::opacity(1, 1), 0.5, 1e-9);
     EXPECT_NEAR(ZoneHeat::opacity(0, 5), 0.03, 1e-9);
-    EXPECT_EQ(ZoneHeat::zoneLabel(5, &attack, Report::Kind::serve, false), "Zone 5: 12 serves, 1 aces, efficiency .250");
+    EXPECT_EQ(ZoneHeat::zoneLabel(5, &attack, Report::Kind::serve, false), "Zone 5: 12 serves, 1 ace, efficiency .250");
     EXPECT_EQ(ZoneHeat::zoneLabel(5, &attack, Report::Kind::serve, true), "Zone 5: 2 errors of 12 serves");
     EXPECT_EQ(ZoneHeat::zoneLabel(7, nullptr, Report::Kind::serve, false),
               QString::fromUtf8("Zone 7: 0 serves, 0 aces, efficiency –"));

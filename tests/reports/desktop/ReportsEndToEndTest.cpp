@@ -18,6 +18,8 @@
 
 #include "design/BCButton.h"
 #include <QAbstractButton>
+#include <QImage>
+#include <QSet>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -376,6 +378,46 @@ TEST_F(ReportsEndToEndTest, AFailedLoadOffersTryAgainAndAnEmptyKindExplainsItsel
     EXPECT_TRUE(failure->isVisible());
     EXPECT_EQ(DesktopReportDetail::failureTitle(Kind::sideOut), QString::fromUtf8("The side-out by rotation report couldn’t load"));
     EXPECT_TRUE(find<QAbstractButton>(failure, "reportRetry")->isVisible());
+}
+
+// A player that draws its own rows: the list paints no caption of its own beneath them.
+class PlainRowsVideo : public TouchesVideo {
+public:
+    QWidget* surface(QWidget* parent) override { return new QWidget(parent); }
+    QCoro::Task<void> show(ReviewResult) override { co_return; }
+    void stop() override {}
+    QWidget* row(const ReviewResult& result, bool, QWidget* parent) override {
+        auto* row = new QWidget(parent); // draws nothing: whatever shows is the list's
+        row->setObjectName(QStringLiteral("plainRow-") + result.key);
+        row->setMinimumSize(200, 48);
+        return row;
+    }
+};
+
+TEST_F(ReportsEndToEndTest, TheTouchesListDrawsNoCaptionUnderARowOfItsOwn) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    TouchesVideo::setFactory([] { return std::make_unique<PlainRowsVideo>(); });
+    auto reports = std::make_shared<ReportStore>(backend->world().teams.first().id, api.get(), Kind::boxScore, nullptr);
+    ReportTouchesSheet sheet(reports, Cell::skill(ScoutSkill::serve, {}, {}, std::nullopt, QStringLiteral("Team · Serves")),
+                             {});
+    sheet.show();
+    const bool listed = waitFor([&] { settle(); return sheet.list()->count() > 2; }, std::chrono::seconds(10));
+    TouchesVideo::setFactory({});
+    ASSERT_TRUE(listed);
+    settle();
+    QListWidget* list = sheet.list();
+    for (int i : {1, 2}) { // rows that are not selected
+        SCOPED_TRACE(i);
+        QListWidgetItem* item = list->item(i);
+        ASSERT_TRUE(list->itemWidget(item));
+        EXPECT_TRUE(item->data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("Rally ")));
+        const QImage shown = list->viewport()->grab(list->visualItemRect(item)).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        EXPECT_EQ(colours.size(), 1) << "something is drawn under the row";
+    }
 }
 
 } // namespace

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QSpinBox>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
@@ -147,6 +150,53 @@ TEST_F(SideQuestScreenTest, APlayerOpensAllPacksOneAfterAnother) {
     ASSERT_TRUE(waitFor([&] { settle(); return openReveal() == nullptr; }));
     ASSERT_TRUE(waitFor([&] { settle(); return view.store()->board()->unopenedPacks().isEmpty(); }));
     EXPECT_TRUE(findAll(&view, "sideQuestOpen-").isEmpty());
+}
+
+// The reveal says how to open a pack on this computer, and Cancel or Escape leave it with the
+// packs still to open.
+TEST_F(SideQuestScreenTest, TheRevealCanBeLeftByCancelAndEscape) {
+    signIn(playerEmail());
+    SideQuestsView view(*store);
+    view.now = [] { return kQuestsNow; };
+    view.resize(700, 1000);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.store() && view.store()->board(); }, std::chrono::seconds(10)));
+    settle();
+    const QList<Pack> toOpen = view.store()->board()->unopenedPacks();
+    ASSERT_GE(toOpen.size(), 1) << "the demo member has packs to open";
+    const auto open = [&]() -> SideQuestReveal* {
+        find<BCButton>(&view, "sideQuestOpen-" + toOpen.first().id)->click();
+        return waitFor([&] { settle(); return openReveal() != nullptr; }) ? openReveal() : nullptr;
+    };
+    const struct {
+        const char* how;
+        std::function<void(SideQuestReveal*)> leave;
+    } ways[] = {
+        {"Cancel", [](SideQuestReveal* r) { find<QAbstractButton>(r, "sideQuestRevealCancel")->click(); }},
+        // Escape goes where the keyboard is, as a person's key press does.
+        {"Escape",
+         [](SideQuestReveal* r) {
+             QWidget* focused = QApplication::focusWidget();
+             QTest::keyClick(focused && focused->window() == r ? focused : r, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& way : ways) {
+        SideQuestReveal* reveal = open();
+        ASSERT_TRUE(reveal) << way.how;
+        EXPECT_EQ(find<QLabel>(reveal, "side-quest-reveal-hint")->text(), "or drag across the top");
+        way.leave(reveal);
+        ASSERT_TRUE(waitFor([&] { settle(); return openReveal() == nullptr; })) << way.how;
+        EXPECT_EQ(view.store()->board()->unopenedPacks().size(), toOpen.size()) << way.how;
+    }
+    // Once a pack is open and its card shown, the reveal still leaves the same ways.
+    SideQuestReveal* reveal = open();
+    ASSERT_TRUE(reveal);
+    find<BCButton>(reveal, "sideQuestRevealOpen")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return reveal->phase() == SideQuestReveal::Phase::revealed; },
+                        std::chrono::seconds(10)));
+    ways[1].leave(reveal);
+    ASSERT_TRUE(waitFor([&] { settle(); return openReveal() == nullptr; }));
+    EXPECT_EQ(view.store()->board()->unopenedPacks().size(), toOpen.size() - 1);
 }
 
 TEST_F(SideQuestScreenTest, ACoachChangesTheSettingsWithOneSavePerChange) {

@@ -18,6 +18,7 @@
 #include "squad/ui/SquadSections.h"
 #include "squad/ui/SquadView.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -187,6 +188,25 @@ TEST_F(SquadTextsTest, TheMatchdayCountdownAndHeadlines) {
     EXPECT_EQ(card.state().kind, SquadSlotState::Kind::needsGoing);
     auto* button = find<BCButton>(&card, "squad-going");
     EXPECT_TRUE(button->isPending());
+}
+
+// Every face of an empty slot keeps its two lines whole at the slot's sizes, the second
+// line's descenders included ("No cards yet", not "No cards vet").
+TEST_F(SquadTextsTest, EmptySlotCaptionsKeepTheirDescenders) {
+    using Kind = SquadSlotState::Kind;
+    for (const Kind kind : {Kind::open, Kind::needsGoing, Kind::lifeline, Kind::noCards, Kind::lockedEmpty,
+                            Kind::noTraining}) {
+        SquadSlotState state;
+        state.kind = kind;
+        SquadCardSlot slot(state);
+        for (const QSize size : {QSize(112, 157), QSize(90, 126), QSize(160, 224)}) {
+            slot.resize(size);
+            const QString caption = SquadCardSlot::face(kind).caption;
+            EXPECT_TRUE(testsupport::ui::drawnTextFits(SquadCardSlot::captionFont(), caption, slot.captionRect(),
+                                                       Qt::AlignHCenter | Qt::AlignTop))
+                << caption.toStdString() << " at " << size.width();
+        }
+    }
 }
 
 TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {

@@ -1,8 +1,12 @@
 #include "support/ui/TextChecks.h"
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
+#include <QRectF>
 #include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
@@ -91,6 +95,25 @@ bool labelTextFits(const QLabel* label) {
         fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
     }
     return fits || label->toolTip() == text;
+}
+
+bool drawnTextFits(const QFont& font, const QString& text, const QRectF& area, int flags) {
+    // Room around the area for whatever the free drawing puts outside it.
+    const QFontMetricsF metrics(font);
+    const double margin = std::ceil(metrics.height() * 2);
+    const QSize canvas(int(std::ceil(area.width() + 2 * margin)), int(std::ceil(area.height() + 4 * margin)));
+    const QRectF placed(margin, margin, area.width(), area.height());
+    const auto draw = [&](int extra) {
+        QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(placed, flags | extra, text);
+        return image;
+    };
+    return draw(0) == draw(Qt::TextDontClip);
 }
 
 } // namespace testsupport::ui

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QRect>
 
+class QFont;
 class QLabel;
+class QRectF;
+class QString;
 class QWidget;
 
 namespace testsupport::ui {
@@ -33,5 +36,11 @@ double textContrast(QWidget* widget, const QRect& area);
 // as tall as its own height for its width, and a stock one's widest word fits the line), or
 // the label elides by design and carries the whole text as its tool tip.
 bool labelTextFits(const QLabel* label);
+
+// True when `text`, drawn in `area` with these alignment `flags` and `font` the way a widget
+// paints it, keeps every line whole: drawn held to the area it looks the same as drawn free of
+// it, so no line loses its descenders at the bottom ("No cards yet" read "vet") or its ends
+// at the sides.
+bool drawnTextFits(const QFont& font, const QString& text, const QRectF& area, int flags);
 
 } // namespace testsupport::ui

@@ -316,7 +316,7 @@ public:
             if (body->position)
                 found->position = body->position;
             if (pools)
-                pools->leavePool(team->id, found->userId);
+                pools->becameMember(b->world(), b->now(), team->id, found->userId);
             return DevBackend::reply(APIContracts::MemberMutation{*found}, 201);
         });
     }

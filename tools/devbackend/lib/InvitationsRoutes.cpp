@@ -156,6 +156,22 @@ public:
         state.guestPool.removeIf([&](const PoolGuest& e) { return e.teamId == teamId && e.guest.id == guestId; });
     }
 
+    void becameMember(const DemoWorld& world, const QDateTime& now, const QString& teamId,
+                      const QString& guestId) override {
+        leavePool(teamId, guestId);
+        leaveUpcomingInvitations(world, now, teamId, guestId);
+    }
+
+    // The guest is taken off the invitations of the team's trainings that have not begun.
+    void leaveUpcomingInvitations(const DemoWorld& world, const QDateTime& now, const QString& teamId,
+                                  const QString& guestId) {
+        for (SentGuestInvitation& sent : state.guestInvitations) {
+            const Event* event = world.event(sent.eventId);
+            if (event && event->teamId == teamId && now < event->date)
+                sent.invitation.guests.removeIf([&](const GuestInvitationSheet::Invitee& g) { return g.id == guestId; });
+        }
+    }
+
     void seed(DemoWorld& world, const QDateTime& now) override {
         seedGuest(world, now);
         for (DemoTeam& team : world.teams)
@@ -658,12 +674,7 @@ public:
                 [&](const TeamMember& m) { return m.userId == call.accountID && m.status == u"GUEST"; });
             state.guestPool.removeIf(
                 [&](const PoolGuest& e) { return e.teamId == team->id && e.guest.id == call.accountID; });
-            for (SentGuestInvitation& sent : state.guestInvitations) {
-                const Event* event = world.event(sent.eventId);
-                if (event && event->teamId == team->id && b->now() < event->date)
-                    sent.invitation.guests.removeIf(
-                        [&](const GuestInvitationSheet::Invitee& g) { return g.id == call.accountID; });
-            }
+            leaveUpcomingInvitations(world, b->now(), team->id, call.accountID);
             return DevBackend::reply(APIContracts::Success{true});
         });
     }

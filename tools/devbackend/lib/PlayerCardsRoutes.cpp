@@ -6,6 +6,7 @@
 #include "playercards/BenchmarkBoard.h"
 #include "playercards/BenchmarkRewards.h"
 #include "playercards/BenchmarkTargets.h"
+#include "playercards/BenchmarkValueText.h"
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/HomeChallenge.h"
 #include "playercards/TestDay.h"
@@ -609,6 +610,14 @@ std::optional<ServerReply> refusal(const DemoWorld& world, const QString& teamId
     return std::nullopt;
 }
 
+// The client's rule for a benchmark's values holds here too: what it refuses is refused
+// with its own text, so another client can't store what this one never sends.
+std::optional<ServerReply> refusedValue(const std::optional<QString>& refusal) {
+    if (!refusal)
+        return std::nullopt;
+    return DevBackend::error(400, *refusal);
+}
+
 // A member asks about themselves; a coach about anyone of the team.
 bool maySee(const DemoWorld& world, const QString& teamId, const QString& accountId, const QString& memberId) {
     return accountId == memberId || world.isCoach(teamId, accountId);
@@ -644,6 +653,9 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         } else if (const auto definition = DevBackend::body<Definition>(call.request)) {
             if (definition->name.trimmed().isEmpty())
                 return DevBackend::error(400, QStringLiteral("InvalidName"));
+            if (auto refused = refusedValue(boundsRefusal(definition->direction == Direction::higher, definition->unit,
+                                                          definition->floor, definition->teamTarget)))
+                return *refused;
             created = Benchmark{b->newID(QStringLiteral("bm")), definition->name, definition->unit,
                                 definition->section, definition->direction, definition->source, definition->floor,
                                 definition->teamTarget, definition->onCard, std::nullopt, std::nullopt, std::nullopt};
@@ -682,6 +694,9 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             const auto definition = DevBackend::body<Definition>(call.request);
             if (!definition)
                 return DevBackend::error(400, QStringLiteral("InvalidBody"));
+            if (auto refused = refusedValue(boundsRefusal(definition->direction == Direction::higher, definition->unit,
+                                                          definition->floor, definition->teamTarget)))
+                return *refused;
             found->name = definition->name;
             found->unit = definition->unit;
             found->section = definition->section;
@@ -692,21 +707,30 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             found->onCard = definition->onCard;
         } else if (found->clubBenchmark) {
             // A team's own values of a club Benchmark: a number sets one, null follows the club again.
-            auto& club = *found->clubBenchmark;
+            Benchmark::Inherited club = *found->clubBenchmark;
             const auto own = [&body](const QString& key, std::optional<double>& value) {
                 if (body.contains(key))
                     value = body.value(key).isDouble() ? std::optional<double>(body.value(key).toDouble()) : std::nullopt;
             };
             own(QStringLiteral("floor"), club.teamFloor);
             own(QStringLiteral("teamTarget"), club.teamTarget);
+            if (auto refused = refusedValue(found->boundsRefusal(club.currentFloor(), club.currentTarget())))
+                return *refused;
+            *found->clubBenchmark = club;
             found->floor = club.currentFloor();
             found->teamTarget = club.currentTarget();
             keepLayer(cards->teamId, club);
         } else {
+            double floor = found->floor;
+            double target = found->teamTarget;
             if (body.contains(QStringLiteral("floor")) && body.value(QStringLiteral("floor")).isDouble())
-                found->floor = body.value(QStringLiteral("floor")).toDouble();
+                floor = body.value(QStringLiteral("floor")).toDouble();
             if (body.contains(QStringLiteral("teamTarget")) && body.value(QStringLiteral("teamTarget")).isDouble())
-                found->teamTarget = body.value(QStringLiteral("teamTarget")).toDouble();
+                target = body.value(QStringLiteral("teamTarget")).toDouble();
+            if (auto refused = refusedValue(found->boundsRefusal(floor, target)))
+                return *refused;
+            found->floor = floor;
+            found->teamTarget = target;
         }
         return DevBackend::reply(BenchmarkResult{*found});
     });
@@ -890,13 +914,17 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         Benchmark* bm = findBenchmark(*cards, call.param(1));
         if (!bm)
             return DevBackend::error(404, QStringLiteral("NotFound"));
-        cards->overrides.removeIf([&](const TargetOverride& o) { return o.benchmarkId == bm->id && o.scope == scope; });
+        std::optional<TargetValue> value;
         if (!remove) {
-            const auto value = DevBackend::body<TargetValue>(call.request);
+            value = DevBackend::body<TargetValue>(call.request);
             if (!value)
                 return DevBackend::error(400, QStringLiteral("InvalidBody"));
-            cards->overrides.append({bm->id, scope, value->value, std::nullopt});
+            if (auto refused = refusedValue(valueRefusal(value->value, bm->unit, ValueRole::target)))
+                return *refused;
         }
+        cards->overrides.removeIf([&](const TargetOverride& o) { return o.benchmarkId == bm->id && o.scope == scope; });
+        if (value)
+            cards->overrides.append({bm->id, scope, value->value, std::nullopt});
         return DevBackend::reply(targets(b->world(), *cards, *bm));
     };
     for (const bool remove : {false, true}) {
@@ -971,8 +999,10 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         Benchmark* bm = entry ? findBenchmark(*cards, entry->benchmarkId) : nullptr;
         if (!bm || bm->source != Source::homeChallenge)
             return DevBackend::error(400, QStringLiteral("InvalidBenchmark"));
-        if (!std::isfinite(entry->value) || entry->value < 0)
+        if (!std::isfinite(entry->value))
             return DevBackend::error(400, QStringLiteral("InvalidValue"));
+        if (auto refused = refusedValue(bm->resultRefusal(entry->value)))
+            return *refused;
         HomeChallengeResult result{b->newID(QStringLiteral("hc")), bm->id, entry->value, HomeChallengeStatus::pending,
                                    b->now(), std::nullopt, std::nullopt};
         cards->homeResults.append({call.param(1), result});
@@ -1097,9 +1127,10 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         Benchmark* bm = entry ? findBenchmark(*cards, entry->benchmarkId) : nullptr;
         if (!bm || (entry->value && !std::isfinite(*entry->value)))
             return DevBackend::error(400, QStringLiteral("InvalidBody"));
-        // A negative result or a time of zero would stand as everyone's record.
-        if (entry->value && (*entry->value < 0 || (*entry->value == 0 && bm->unit == u"s")))
-            return DevBackend::error(400, QStringLiteral("InvalidResult"));
+        // A negative result, a time of zero or a slip such as 1e9 would stand as everyone's record.
+        if (entry->value)
+            if (auto refused = refusedValue(bm->resultRefusal(*entry->value)))
+                return *refused;
         found->entries.removeIf([&](const TestDay::Entry& e) {
             return e.memberId == entry->memberId && e.benchmarkId == entry->benchmarkId;
         });
@@ -1243,6 +1274,9 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
             return DevBackend::error(404, QStringLiteral("NotFound"));
         if (!correction || !std::isfinite(correction->value))
             return DevBackend::error(400, QStringLiteral("InvalidBody"));
+        if (const Benchmark* bm = findBenchmark(*cards, correction->benchmarkId))
+            if (auto refused = refusedValue(bm->resultRefusal(correction->value)))
+                return *refused;
         for (CardResult& r : cards->results) {
             if (r.testDayId != found->id || r.memberId != correction->memberId ||
                 r.benchmarkId != correction->benchmarkId)
@@ -1338,6 +1372,9 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
             added.floor = definition->floor;
             added.target = definition->target;
             added.onCard = definition->onCard;
+            if (auto refused = refusedValue(boundsRefusal(added.direction == Direction::higher, added.unit, added.floor,
+                                                          added.target)))
+                return *refused;
         } else {
             return DevBackend::error(400, QStringLiteral("InvalidBody"));
         }
@@ -1357,6 +1394,9 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
             return DevBackend::error(400, QStringLiteral("InvalidBody"));
         for (auto& bm : g->benchmarks)
             if (bm.id == call.param(1)) {
+                if (auto refused = refusedValue(boundsRefusal(bm.direction == Direction::higher, bm.unit,
+                                                              floor.toDouble(), target.toDouble())))
+                    return *refused;
                 bm.floor = floor.toDouble();
                 bm.target = target.toDouble();
                 return DevBackend::reply(ClubBenchmarks::BenchmarkResult{bm});

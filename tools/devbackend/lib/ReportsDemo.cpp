@@ -1,5 +1,6 @@
 #include "ReportsDemo.h"
 #include "ScoutCounting.h"
+#include "scouting/ScoutingSession.h"
 
 #include <QSet>
 #include <algorithm>
@@ -322,6 +323,33 @@ bool qualityIn(const DemoTouch& t, const QList<ScoutQuality>& qualities) {
     return qualities.isEmpty() || (t.quality && qualities.contains(*t.quality));
 }
 
+// The own team's rotation at each rally (by set and rally number) as the scout's state
+// stood when the rally's first touch or point was entered: a rally the own team never
+// touched (an opponent's ace or serve error, a point given without touches) has one too.
+// Empty when the record does not replay.
+std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& record, ScoutSide own) {
+    std::map<std::pair<qint64, qint64>, qint64> out;
+    const std::optional<qint64>& setter = own == ScoutSide::home ? record.homeSetter : record.awaySetter;
+    ScoutingState state = record.initialState();
+    const QList<bool> holds = ScoutingSession::lookAhead(record.actions);
+    try {
+        for (qsizetype i = 0; i < record.actions.size(); ++i) {
+            const ScoutingAction& action = record.actions.at(i);
+            if (state.current && (action.as<ScoutingAction::Touch>() || action.as<ScoutingAction::AwardPoint>()))
+                out.emplace(std::make_pair(state.current->number, state.current->rallyNumber),
+                            MatchScoutDocument::rotationOf(state.current->court(own), setter));
+            state.replaying = true;
+            state.holdsSetEnd = holds.at(i);
+            state.apply(action);
+            state.replaying = false;
+            state.holdsSetEnd = false;
+        }
+    } catch (const ScoutingError&) {
+        return {};
+    }
+    return out;
+}
+
 } // namespace
 
 Candidate DemoScout::candidate() const {
@@ -359,6 +387,8 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
     out.exactVideoTimes = scout.hasExactVideoTimes;
     out.updatedAt = scout.updatedAt;
     const ScoutSide own = scout.ownSide.value_or(document.ownSide);
+    const auto rotations = document.appRecord ? ownRotations(*document.appRecord, own)
+                                              : std::map<std::pair<qint64, qint64>, qint64>();
     QList<SetScore> sets;
     for (const PlayerMatch::SetScore& set : scout.setScores)
         sets.append(own == ScoutSide::home ? SetScore{set.setNumber, set.home, set.away}
@@ -386,6 +416,8 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
             rally.weServed = previousWinner == own;
             rally.us = us;
             rally.them = them;
+            if (const auto it = rotations.find({rally.setNumber, rally.rallyNumber}); it != rotations.end())
+                rally.rotation = it->second;
             out.rallies.append(rally);
         }
         DemoRally& rally = out.rallies.last();
@@ -400,6 +432,7 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
             t.videoTimeMs = touch.videoTimeMs;
             if (rally.touches.isEmpty() && t.skill == ScoutSkill::serve)
                 rally.weServed = t.ours;
+            // Without a record to replay, an own touch tells the rotation.
             if (t.ours && !rally.rotation)
                 rally.rotation = touch.rotation;
             rally.touches.append(t);

@@ -17,6 +17,10 @@ public:
     virtual ~GuestPools() = default;
     virtual std::optional<GuestPoolMember> pooled(const QString& teamId, const QString& guestId) const = 0;
     virtual void leavePool(const QString& teamId, const QString& guestId) = 0;
+    // The guest is a member of the team now: out of its pool, and no longer a guest invited
+    // to the team's trainings still to come.
+    virtual void becameMember(const DemoWorld& world, const QDateTime& now, const QString& teamId,
+                              const QString& guestId) = 0;
 };
 
 // The club's referee register, kept by the club area: a deleted account's licences leave

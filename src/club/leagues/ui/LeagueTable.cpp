@@ -1,4 +1,5 @@
 #include "club/leagues/ui/LeagueTable.h"
+#include "base/Counted.h"
 
 #include "club/leagues/ui/LeagueComponents.h"
 #include "design/BCAccessible.h"
@@ -167,7 +168,7 @@ QString LeagueTable::spokenLabel(const TeamLeague::Row& row, TeamLeague::Zone zo
         parts << QStringLiteral("your team");
     if (isNextOpponent)
         parts << QStringLiteral("next opponent");
-    parts << QString::number(row.points) + QStringLiteral(" points, ") + QString::number(row.matchesPlayed) +
+    parts << counted(row.points, QStringLiteral("point"), QStringLiteral("points")) + QStringLiteral(", ") + QString::number(row.matchesPlayed) +
                  QStringLiteral(" played, sets ") + QString::number(row.setWins) + QStringLiteral(" to ") +
                  QString::number(row.setLosses);
     return parts.join(QStringLiteral(", "));

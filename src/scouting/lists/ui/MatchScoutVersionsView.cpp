@@ -1,4 +1,5 @@
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -113,7 +114,7 @@ QWidget* MatchScoutVersionsView::versionRow(const PrivateMatchScout::Version& ve
     saved->setObjectName(QStringLiteral("scoutVersionSaved"));
     layout->addWidget(saved);
     const MatchScoutDocument& document = version.document;
-    auto* summary = versionsText(QString::number(document.touches.size()) + QString::fromUtf8(" Touches · ") +
+    auto* summary = versionsText(counted(document.touches.size(), QString::fromUtf8("Touch"), QString::fromUtf8("Touches")) + QString::fromUtf8(" · ") +
                                      document.teams.home.name + QStringLiteral(" vs ") + document.teams.away.name,
                                  [] { return BC::Typography::body(); }, BC::Assets::primaryText, row);
     summary->setObjectName(QStringLiteral("scoutVersionSummary"));

@@ -1,4 +1,5 @@
 #include "video/review/ui/MatchVideoPlayerView.h"
+#include "base/Counted.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -55,7 +56,7 @@ private:
 
 QString MatchVideoPlayerView::positionValue(double scrubTime, double duration) {
     return QString::number(qint64(std::trunc(std::max(0.0, scrubTime)))) + QStringLiteral(" of ") +
-           QString::number(qint64(std::trunc(std::max(0.0, duration)))) + QStringLiteral(" seconds");
+           counted(qint64(std::trunc(std::max(0.0, duration))), QStringLiteral("second"), QStringLiteral("seconds"));
 }
 
 MatchVideoPlayerView::MatchVideoPlayerView(TrainingVideoPlayback& playback, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "video/review/ui/MatchVideoReviewsSection.h"
+#include "base/Counted.h"
 
 #include "account/DevicesView.h"
 #include "base/async/TaskKeeper.h"
@@ -38,9 +39,8 @@ QList<VideoReviewSummary> MatchVideoReviewsSection::matchingReviews(const QList<
 
 QString MatchVideoReviewsSection::subtitle(const VideoReviewSummary& review, const QDateTime& now) {
     const qsizetype matches = review.scoutIds.size();
-    return (matches == 1 ? QStringLiteral("1 match") : QString::number(matches) + QStringLiteral(" matches")) +
-           QStringLiteral(" \u00b7 ") +
-           (review.filterCount == 1 ? QStringLiteral("1 filter") : QString::number(review.filterCount) + QStringLiteral(" filters")) +
+    return counted(matches, QStringLiteral("match"), QStringLiteral("matches")) + QStringLiteral(" \u00b7 ") +
+           counted(review.filterCount, QStringLiteral("filter"), QStringLiteral("filters")) +
            QStringLiteral(" \u00b7 ") + DeviceText::relative(review.updatedAt, now);
 }
 

@@ -1,4 +1,5 @@
 #include "video/review/ui/PlayerMatchStatisticsView.h"
+#include "base/Counted.h"
 
 #include "design/BCDivider.h"
 #include "design/BCTextLabel.h"
@@ -101,17 +102,20 @@ QList<PlayerMatchStatisticsView::Row> PlayerMatchStatisticsView::rows(const Play
 QString PlayerMatchStatisticsView::playerLine(const PlayerMatch::Statistics::Player& p) {
     QStringList parts;
     if (p.serves > 0)
-        parts << QStringLiteral("Serve ") + statisticsCount(p.serveAces) + QStringLiteral(" aces, ") +
-                     statisticsCount(p.serveErrors) + QStringLiteral(" errors of ") + statisticsCount(p.serves);
+        parts << QStringLiteral("Serve ") + counted(p.serveAces, QStringLiteral("ace"), QStringLiteral("aces")) +
+                     QStringLiteral(", ") + counted(p.serveErrors, QStringLiteral("error"), QStringLiteral("errors")) +
+                     QStringLiteral(" of ") + statisticsCount(p.serves);
     if (p.attacks > 0)
-        parts << QStringLiteral("Attack ") + statisticsCount(p.attackKills) + QStringLiteral(" kills, ") +
-                     statisticsCount(p.attackErrors) + QStringLiteral(" errors of ") + statisticsCount(p.attacks);
+        parts << QStringLiteral("Attack ") + counted(p.attackKills, QStringLiteral("kill"), QStringLiteral("kills")) +
+                     QStringLiteral(", ") + counted(p.attackErrors, QStringLiteral("error"), QStringLiteral("errors")) +
+                     QStringLiteral(" of ") + statisticsCount(p.attacks);
     if (p.receptions > 0)
         parts << QStringLiteral("Reception ") + statisticsPercent(p.receptionPositiveRate) +
                      QStringLiteral(" positive of ") + statisticsCount(p.receptions);
     if (p.blocks.value_or(0) > 0)
-        parts << QStringLiteral("Block ") + statisticsCount(p.blockPoints.value_or(0)) + QStringLiteral(" points, ") +
-                     statisticsCount(p.blockErrors.value_or(0)) + QStringLiteral(" errors of ") +
+        parts << QStringLiteral("Block ") + counted(p.blockPoints.value_or(0), QStringLiteral("point"), QStringLiteral("points")) +
+                     QStringLiteral(", ") + counted(p.blockErrors.value_or(0), QStringLiteral("error"), QStringLiteral("errors")) +
+                     QStringLiteral(" of ") +
                      statisticsCount(*p.blocks);
     if (parts.isEmpty())
         return QStringLiteral("No serves, attacks, blocks or receptions");
@@ -207,7 +211,7 @@ void PlayerMatchStatisticsView::render() {
                 top->addWidget(statisticsLabel(player.playerName, BC::TextStyle::subheadline, QFont::DemiBold,
                                                StudioColors::primaryText, row),
                                1);
-                const QString count = statisticsCount(player.totalActions) + QStringLiteral(" touches");
+                const QString count = counted(player.totalActions, QStringLiteral("touch"), QStringLiteral("touches"));
                 top->addWidget(statisticsLabel(count, BC::TextStyle::footnote, QFont::Normal,
                                                StudioColors::secondaryText, row));
                 rowLayout->addLayout(top);

@@ -1,4 +1,5 @@
 #include "video/review/ui/VideoReviewScreen.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -7,6 +8,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -26,6 +28,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -36,6 +39,12 @@
 namespace {
 
 constexpr int kReviewKeyRole = Qt::UserRole + 1;
+constexpr int kResultsWidth = 380;
+constexpr int kEditorWidth = 320;
+// Narrower than the two side columns, their margins and a video of 480: the editor shares
+// the results column's place, so the video keeps its width.
+constexpr int kBesideWidth = kResultsWidth + kEditorWidth + 3 * 16 + 1 + 480;
+constexpr int kSharedColumnWidth = 340;
 const QString kReviewDot = QStringLiteral(" \u00b7 ");
 
 TaskKeeper& reviewScreenTasks() {
@@ -44,7 +53,7 @@ TaskKeeper& reviewScreenTasks() {
 }
 
 QString reviewCountPhrase(qsizetype count, const QString& one, const QString& many) {
-    return count == 1 ? QStringLiteral("1 ") + one : QString::number(count) + u' ' + many;
+    return counted(count, one, many);
 }
 
 QWidget* reviewScreenWaiting(const QString& text, QWidget* parent) {
@@ -264,15 +273,38 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
+    m_body = body;
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(16, 16, 16, 16);
     columns->setSpacing(16);
     // Results column.
     auto* resultsColumn = new QWidget(m_ready);
-    resultsColumn->setFixedWidth(380);
-    auto* results = new QVBoxLayout(resultsColumn);
-    results->setContentsMargins(12, 12, 12, 12);
+    resultsColumn->setFixedWidth(kResultsWidth);
+    m_resultsColumn = resultsColumn;
+    resultsColumn->installEventFilter(this);
+    auto* side = new QVBoxLayout(resultsColumn);
+    side->setContentsMargins(12, 12, 12, 12);
+    side->setSpacing(8);
+    // In a narrow window the column shows the results or the filter's editor.
+    m_sideSwitch = BCSegmentedControl::create<int>(
+        QStringLiteral("Show"), {0, 1}, 0,
+        [](const int& page) { return page == 0 ? QStringLiteral("Results") : QStringLiteral("Filter"); }, resultsColumn);
+    m_sideSwitch->setObjectName(QStringLiteral("reviewSidePane"));
+    m_sideSwitch->hide();
+    side->addWidget(m_sideSwitch);
+    m_sidePages = new QStackedWidget(resultsColumn);
+    connect(m_sideSwitch, &BCSegmentedControl::selectionChanged, m_sidePages,
+            [this](const QVariant& page) { m_sidePages->setCurrentIndex(page.toInt()); });
+    side->addWidget(m_sidePages, 1);
+    auto* resultsPage = new QWidget(m_sidePages);
+    auto* results = new QVBoxLayout(resultsPage);
+    results->setContentsMargins(0, 0, 0, 0);
     results->setSpacing(8);
+    m_sidePages->addWidget(resultsPage);
+    m_editorPage = new QWidget(m_sidePages);
+    auto* editorPage = new QVBoxLayout(m_editorPage);
+    editorPage->setContentsMargins(0, 0, 0, 0);
+    m_sidePages->addWidget(m_editorPage);
     auto* header = new QHBoxLayout;
     m_count = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, resultsColumn);
     m_count->setObjectName(QStringLiteral("reviewResultsCount"));
@@ -327,10 +359,14 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     auto* detail = new QVBoxLayout;
     detail->setSpacing(10);
     m_surface = new ReviewVideoSurface(*m_video, m_ready);
+    m_surface->installEventFilter(this);
     detail->addWidget(m_surface);
     m_detailHeader = new QWidget(m_ready);
-    auto* detailRow = new QHBoxLayout(m_detailHeader);
-    detailRow->setContentsMargins(0, 0, 0, 0);
+    // The titles, then the commands; in a narrow window the commands go under the titles.
+    m_detailRow = new QBoxLayout(QBoxLayout::LeftToRight, m_detailHeader);
+    m_detailRow->setContentsMargins(0, 0, 0, 0);
+    m_detailRow->setSpacing(10);
+    auto* detailRow = new QHBoxLayout;
     detailRow->setSpacing(10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -342,7 +378,8 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_resultSubtitle->setObjectName(QStringLiteral("reviewResultSubtitle"));
     m_resultSubtitle->setTextFormat(Qt::PlainText);
     titles->addWidget(m_resultSubtitle);
-    detailRow->addLayout(titles);
+    m_detailRow->addLayout(titles);
+    m_detailRow->addLayout(detailRow);
     detailRow->addStretch(1);
     m_wholeRally = new QPushButton(BCIcon::icon(QStringLiteral("arrow.left.and.right.circle"), 14, BC::Colors::accent),
                                    QStringLiteral("Watch whole Rally"), m_detailHeader);
@@ -411,10 +448,12 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     auto* editorDivider = new QFrame(m_ready);
     editorDivider->setFrameShape(QFrame::VLine);
     body->addWidget(editorDivider);
+    m_editorDivider = editorDivider;
     // Editor column.
     auto* editorScroll = new QScrollArea(m_ready);
     editorScroll->setObjectName(QStringLiteral("reviewEditor"));
-    editorScroll->setFixedWidth(320);
+    editorScroll->setFixedWidth(kEditorWidth);
+    m_editorColumn = editorScroll;
     editorScroll->setWidgetResizable(true);
     editorScroll->setFrameShape(QFrame::NoFrame);
     auto* editorHost = new QWidget(editorScroll);
@@ -431,6 +470,54 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
 
     const std::shared_ptr<VideoReviewStore> review = m_review;
     m_tasks->task(QStringLiteral("load"), [review](CancellationToken) -> QCoro::Task<void> { co_await review->load(); });
+}
+
+void VideoReviewScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitWidth();
+}
+
+bool VideoReviewScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == m_surface || watched == m_resultsColumn))
+        fitVideo();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The video as high as its width asks (16:9), as far as the column's height leaves room
+// beside the rally's titles and note.
+void VideoReviewScreen::fitVideo() {
+    const int room = m_resultsColumn->height() - m_detailHeader->sizeHint().height() - m_note->height() - 2 * 10;
+    const int height = std::max(160, std::min(m_surface->heightForWidth(m_surface->width()), room));
+    if (m_surface->height() != height || m_surface->minimumHeight() != height)
+        m_surface->setFixedHeight(height);
+}
+
+bool VideoReviewScreen::editorShared() const {
+    return m_narrow.value_or(false);
+}
+
+void VideoReviewScreen::fitWidth() {
+    const bool narrow = width() < kBesideWidth;
+    if (m_narrow == narrow)
+        return;
+    m_narrow = narrow;
+    if (narrow) {
+        m_resultsColumn->setFixedWidth(kSharedColumnWidth);
+        m_editorColumn->setMinimumWidth(0);
+        m_editorColumn->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_editorPage->layout()->addWidget(m_editorColumn);
+        m_detailRow->setDirection(QBoxLayout::TopToBottom);
+    } else {
+        m_resultsColumn->setFixedWidth(kResultsWidth);
+        m_editorColumn->setFixedWidth(kEditorWidth);
+        m_body->addWidget(m_editorColumn);
+        m_sideSwitch->setSelection(0);
+        m_sidePages->setCurrentIndex(0);
+        m_detailRow->setDirection(QBoxLayout::LeftToRight);
+    }
+    m_editorColumn->show();
+    m_editorDivider->setVisible(!narrow);
+    m_sideSwitch->setVisible(narrow);
 }
 
 VideoReviewScreen::~VideoReviewScreen() {

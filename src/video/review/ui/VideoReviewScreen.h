@@ -19,8 +19,10 @@
 class AppStore;
 class PlaybackEngine;
 class BCEmptyState;
+class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
+class QBoxLayout;
 class QHBoxLayout;
 class QListWidget;
 class QMenu;
@@ -125,10 +127,15 @@ public:
     ReviewStepBuilder* stepBuilder() const { return m_builder; }
     ReviewVideoSurface* videoSurface() const { return m_surface; }
     QWidget* phasePage() const;
+    // Whether the filter's editor shares the results column (a narrow window) instead of
+    // standing at the right side.
+    bool editorShared() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply(const Model& model);
@@ -138,6 +145,8 @@ private:
     void applyDetail(const Model& model);
     void playSelected(const std::optional<QString>& key);
     void leave();
+    void fitWidth();
+    void fitVideo();
 
     AppStore& m_store;
     std::shared_ptr<VideoReviewStore> m_review;
@@ -182,5 +191,14 @@ private:
     QList<Row> m_shownRows;
     bool m_showsMatch = false;
     BCViewTasks* m_tasks = nullptr;
+    QBoxLayout* m_body = nullptr;
+    QWidget* m_resultsColumn = nullptr;
+    BCSegmentedControl* m_sideSwitch = nullptr;
+    QStackedWidget* m_sidePages = nullptr;
+    QWidget* m_editorPage = nullptr;
+    QWidget* m_editorColumn = nullptr;
+    QWidget* m_editorDivider = nullptr;
+    QBoxLayout* m_detailRow = nullptr;
+    std::optional<bool> m_narrow;
     BCRender<Model> m_render;
 };

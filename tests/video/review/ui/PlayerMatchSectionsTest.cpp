@@ -65,6 +65,7 @@ protected:
         // The away side served once and did nothing else; no block statistics.
         d.statistics.away.serve = {1, 0, 1};
         d.statistics.away.players = {sectionsPlayer(21, "Cy")};
+        d.statistics.away.players.first().totalActions = 1;
         return d;
     }
 
@@ -127,7 +128,7 @@ TEST_F(PlayerMatchSectionsTest, PlayerLines) {
     p.blocks = 2;
     p.blockPoints = 1;
     EXPECT_EQ(PlayerMatchStatisticsView::playerLine(p),
-              "Serve 3 aces, 1 errors of 12 · Reception 62% positive of 8 · Block 1 points, 0 errors of 2");
+              "Serve 3 aces, 1 error of 12 · Reception 62% positive of 8 · Block 1 point, 0 errors of 2");
     Statistics::Player attacker = sectionsPlayer(8, "Lu");
     attacker.attacks = 5;
     attacker.attackKills = 1;
@@ -135,7 +136,7 @@ TEST_F(PlayerMatchSectionsTest, PlayerLines) {
     attacker.receptionPositiveRate = 0.5;
     attacker.blocks = 0;
     EXPECT_EQ(PlayerMatchStatisticsView::playerLine(attacker),
-              "Attack 1 kills, 0 errors of 5 · Reception 50% positive of 2");
+              "Attack 1 kill, 0 errors of 5 · Reception 50% positive of 2");
     QLocale::setDefault(before);
 }
 
@@ -173,6 +174,7 @@ TEST_F(PlayerMatchSectionsTest, StatisticsViewStates) {
     EXPECT_LT(awayCard->mapTo(&view, QPoint()).y(), homeCard->mapTo(&view, QPoint()).y());
     EXPECT_TRUE(sectionTexts(homeCard).contains("Ana"));
     EXPECT_TRUE(sectionTexts(homeCard).contains("0 touches"));
+    EXPECT_TRUE(sectionTexts(awayCard).contains("1 touch"));
 
     // A side without players has no card; the table keeps both columns.
     auto noAway = detail(std::nullopt);

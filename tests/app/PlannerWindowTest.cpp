@@ -1,0 +1,118 @@
+// The court editor in the main window at its smallest widths, against the development
+// backend: no control behind a scroll bar, no tool's title cut.
+#include "ShellFixture.h"
+
+#include "app/ui/DesktopSection.h"
+#include "events/desktop/DesktopTrainingsView.h"
+#include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopTrainingWorkspace.h"
+#include "planner/store/TrainingPlannerStore.h"
+
+#include <QAbstractButton>
+#include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolButton>
+
+using namespace shelltest;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+class PlannerWindowTest : public ShellTest {};
+}
+
+TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmallestWindow) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    QMainWindow* window = app->mainWindow();
+    EXPECT_EQ(window->minimumSize(), QSize(1000, 640));
+    mainView()->select(DesktopSection::trainings);
+    DesktopTrainingsView* trainings = nullptr;
+    QPushButton* open = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        trainings = window->findChild<DesktopTrainingsView*>();
+        open = window->findChild<QPushButton*>("openTrainingPlanner");
+        return trainings && open && open->isEnabled() && open->isVisible();
+    }, std::chrono::seconds(10)));
+    open->click();
+    DesktopTrainingWorkspace* workspace = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        workspace = window->findChild<DesktopTrainingWorkspace*>();
+        return workspace && workspace->isVisible() && !workspace->planner()->blocks().isEmpty();
+    }, std::chrono::seconds(10)));
+    workspace->editDiagram(workspace->planner()->blocks().first().id);
+    DesktopCourtEditor* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        editor = workspace->findChild<DesktopCourtEditor*>();
+        return editor && editor->isVisible();
+    }, std::chrono::seconds(10)));
+    QScrollArea* page = nullptr;
+    for (QWidget* up = editor; up && !page; up = up->parentWidget())
+        page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page);
+    auto* split = mainView()->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(split);
+
+    // 1000 px with the sidebar as it opens, then the smallest window with the widest sidebar.
+    for (const bool widestSidebar : {false, true}) {
+        window->resize(widestSidebar ? QSize(0, 0) : QSize(1000, 800));
+        if (widestSidebar)
+            split->setSizes({split->widget(0)->maximumWidth(), 10000});
+        // Layouts hand their sizes down one level a turn.
+        for (int turn = 0; turn < 4; ++turn)
+            settle();
+        SCOPED_TRACE(QStringLiteral("window %1, sidebar %2, editor %3")
+                         .arg(window->width())
+                         .arg(split->sizes().value(0))
+                         .arg(page->viewport()->width())
+                         .toStdString());
+        EXPECT_EQ(window->width(), 1000);
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "the editor is wider than its page";
+        const QRect seen = page->viewport()->rect();
+        // Across the page, whole; down it, at least begun (a tall column scrolls).
+        const auto inSight = [&](QWidget* widget) {
+            if (!widget || !widget->isVisible())
+                return false;
+            const QPoint at = widget->mapTo(page->viewport(), QPoint(0, 0));
+            return at.x() >= seen.left() && at.x() + widget->width() <= seen.right() + 1 && seen.contains(at);
+        };
+        for (const QString& name : {QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Play"),
+                                    QStringLiteral("Inspector"), QStringLiteral("Navigator")}) {
+            QToolButton* button = nullptr;
+            for (auto* candidate : editor->toolbarSlot()->findChildren<QToolButton*>())
+                if (candidate->accessibleName() == name)
+                    button = candidate;
+            EXPECT_TRUE(inSight(button)) << name.toStdString();
+        }
+        EXPECT_TRUE(inSight(editor->inspectorSlot()));
+        EXPECT_TRUE(inSight(editor->navigatorSlot()));
+        EXPECT_GE(editor->courtArea()->width(), 120) << "inspector " << editor->inspectorSlot()->width();
+        // Each tool shows its whole title.
+        auto* tools = editor->toolbarSlot()->findChild<QWidget*>("diagramTools");
+        ASSERT_TRUE(tools);
+        EXPECT_TRUE(inSight(tools));
+        const auto whole = [&] {
+            for (auto* segment : tools->findChildren<QAbstractButton*>())
+                if (segment->isVisible() && segment->width() < segment->fontMetrics().horizontalAdvance(segment->text()))
+                    return false;
+            return true;
+        };
+        waitFor([&] { settle(); return whole(); }, std::chrono::seconds(2));
+        int segments = 0;
+        for (auto* segment : tools->findChildren<QAbstractButton*>()) {
+            if (!segment->isVisible())
+                continue;
+            ++segments;
+            EXPECT_GE(segment->width(), segment->fontMetrics().horizontalAdvance(segment->text()))
+                << segment->text().toStdString();
+        }
+        EXPECT_EQ(segments, 6);
+    }
+}

@@ -1,0 +1,123 @@
+// The real program's start on a desktop without a session bus: it starts no bus (a daemon
+// D-Bus would start through X11 outlives it), and its settings file is the user's alone.
+#include "app/ui/AppMain.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+unsigned accessOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0xFFFF;
+}
+
+// A folder and file an older start left readable by everyone, or none yet.
+void prepareSettings(const QString& folder, bool looseBefore) {
+    if (!looseBefore)
+        return;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QFile file(folder + "/Brindlecot.conf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nmacSection=calendar\n");
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0644), 0);
+}
+
+TEST(ProgramStart, WithoutASessionBusNoneIsStartedAndTheSettingsAreTheUsersAlone) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "no xvfb-run";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    struct Case {
+        const char* what;
+        bool looseBefore;
+    };
+    const Case cases[] = {{"a first start", false}, {"settings an older start left open to others", true}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = scratch.filePath(QString::number(++run));
+        const QString config = root + "/config";
+        const QString folder = config + "/Brindlecot";
+        ASSERT_NO_FATAL_FAILURE(prepareSettings(folder, c.looseBefore));
+        ASSERT_TRUE(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/run")); // a runtime folder with no bus
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.insert("XDG_RUNTIME_DIR", root + "/run");
+        environment.insert("HOME", root + "/home");
+        environment.insert("XDG_CONFIG_HOME", config);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "window");
+        environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+        // The program alone carries the mark, and whatever it starts inherits it: once it
+        // has quit, while the X server still runs, every process that carries it is left over.
+        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString script = QStringLiteral(
+            "BC_START_MARK=\"$1\" \"$0\"; echo \"status $?\"; "
+            "for f in /proc/[0-9]*/environ; do "
+            "if grep -qsa \"BC_START_MARK=$1\" \"$f\"; then p=\"${f#/proc/}\"; echo \"left ${p%/environ}\"; fi; "
+            "done");
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        start.start(xvfbRun, {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", script,
+                              QStringLiteral(BC_BRINDLECOT_PATH), mark});
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return start.state() == QProcess::NotRunning; },
+                                             std::chrono::seconds(60)));
+        const QString output = QString::fromUtf8(start.readAllStandardOutput());
+        EXPECT_TRUE(output.contains("status 0")) << output.toStdString()
+                                                 << start.readAllStandardError().toStdString();
+        QStringList left;
+        for (const QString& line : output.split('\n')) {
+            if (!line.startsWith("left "))
+                continue;
+            const pid_t pid = line.mid(5).toInt();
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            left << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : line);
+            ::kill(pid, SIGTERM); // started by this test's program: ended here
+        }
+        EXPECT_TRUE(left.isEmpty()) << "left running: " << left.join(", ").toStdString();
+
+        EXPECT_EQ(accessOf(folder), 0700u);
+        EXPECT_EQ(accessOf(folder + "/Brindlecot.conf"), 0600u);
+    }
+}
+
+// The file stays the user's alone once QSettings writes it again.
+TEST(ProgramStart, TheSettingsFileStaysTheUsersAloneWhenWritten) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString before = QSettings().fileName();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(path.startsWith(scratch.path())) << path.toStdString();
+    keepSettingsUserOnly();
+    {
+        QSettings settings;
+        settings.setValue("macSection", "ranks");
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    EXPECT_EQ(accessOf(QFileInfo(path).absolutePath()), 0700u);
+    EXPECT_EQ(accessOf(path), 0600u);
+    EXPECT_EQ(QSettings().value("macSection").toString(), "ranks");
+    // Back to where the other tests keep theirs.
+    QString base = QFileInfo(before).absolutePath();
+    if (!QCoreApplication::organizationName().isEmpty())
+        base = QFileInfo(base).absolutePath();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, base);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The reports and a video review at 1280×800 and in the smallest window the program
+// allows: what a coach needs stays in its pane (reachable by scrolling within it or
+// wrapped), and the video review keeps its title on whole lines and its video wide.
+#include "ShellFixture.h"
+
+#include "app/ui/AppStack.h"
+#include "app/ui/Navigation.h"
+#include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/ReportGrid.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
+#include "video/review/ui/ReviewStepBuilder.h"
+#include "video/review/ui/ReviewVideo.h"
+#include "video/review/ui/VideoReviewScreen.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+using shelltest::ShellTest;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+class SmallWindowTest : public ShellTest {
+protected:
+    // The sizes a person meets: 1280×800 and the smallest the main window takes.
+    QList<QSize> sizes() {
+        const QSize smallest = app->mainWindow()->minimumSize();
+        EXPECT_GE(smallest.width(), 800) << "the main window sets the smallest size it is laid out for";
+        return {QSize(1280, 800), smallest.expandedTo(QSize(800, 500))};
+    }
+    void resizeTo(QSize size) {
+        app->mainWindow()->resize(size);
+        settle();
+        settle();
+        ASSERT_EQ(app->mainWindow()->size(), size);
+    }
+    void signInAsCoach() {
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    }
+};
+
+// Whether all of `w` shows within `pane`: no ancestor up to `pane` cuts it.
+bool wholeIn(const QWidget* w, const QWidget* pane) {
+    if (!w->isVisible())
+        return false;
+    const QRect whole(w->mapTo(pane, QPoint()), w->size());
+    QRect shown = whole;
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        shown &= QRect(up->mapTo(pane, QPoint()), up->size());
+        if (up == pane)
+            break;
+    }
+    return shown == whole;
+}
+
+TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsButton) {
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    find<QToolButton>(main, "macSidebar-reports")->click();
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "reportNoticeChoose").isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "boxScore").isEmpty(); }, std::chrono::seconds(10)));
+    for (const QSize size : sizes()) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        resizeTo(size);
+        auto* detail = find<QWidget>(main, "reportDetail");
+        ASSERT_LE(detail->mapTo(detail->window(), QPoint()).x() + detail->width(), size.width());
+        auto* body = find<QScrollArea>(detail, "reportBody");
+        // The pane itself never scrolls sideways: the notices wrap in its width.
+        EXPECT_EQ(body->horizontalScrollBar()->maximum(), 0) << "the pane is wider than its window";
+        for (QWidget* choose : findAll(detail, "reportNoticeChoose")) {
+            body->ensureVisible(0, choose->mapTo(body->widget(), QPoint()).y(), 0, choose->height());
+            settle();
+            EXPECT_TRUE(wholeIn(choose, body->viewport())) << "the notice's button is out of the pane";
+        }
+        // Every column of the box score comes into the pane by scrolling the table sideways.
+        auto* grid = find<ReportGridView>(detail, "boxScore");
+        QScrollArea* tables = nullptr; // the nearest area that scrolls it
+        for (QWidget* w = grid->parentWidget(); w && !tables; w = w->parentWidget())
+            tables = qobject_cast<QScrollArea*>(w);
+        ASSERT_TRUE(tables);
+        EXPECT_LE(tables->width(), body->viewport()->width());
+        QStringList reached;
+        for (int row = 0; row < grid->model().header.size(); ++row)
+            for (int column = 0; column < grid->model().header.at(row).size(); ++column) {
+                const QString title = grid->model().header.at(row).at(column).text;
+                if (title != u"BE" && title != u"Pts" && title != QString::fromUtf8("+/−"))
+                    continue;
+                const QRect cell = grid->headerRect(row, column).toAlignedRect();
+                tables->ensureVisible(grid->mapTo(tables->widget(), cell.center()).x(),
+                                      grid->mapTo(tables->widget(), cell.center()).y(), cell.width() / 2 + 1, 0);
+                const QPoint inBody = grid->mapTo(body->widget(), cell.center());
+                body->ensureVisible(inBody.x(), inBody.y(), 0, cell.height());
+                settle();
+                const QRect shown(grid->mapTo(tables->viewport(), cell.topLeft()), cell.size());
+                const QRect shownInPane(grid->mapTo(body->viewport(), cell.topLeft()), cell.size());
+                if (tables->viewport()->rect().contains(shown) && body->viewport()->rect().contains(shownInPane))
+                    reached << title;
+            }
+        EXPECT_EQ(reached.join(u' '), QString::fromUtf8("BE Pts +/−"));
+    }
+}
+
+TEST_F(SmallWindowTest, AVideoReviewKeepsItsEditorItsTitleOnOneLineAndAWideVideo) {
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    AppStack::openDestination(main->detailStack()->rootContent(),
+                              Destination::withID(Destination::Case::videoReview, "review-demo-1"));
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "reviewResult-").isEmpty(); }, std::chrono::seconds(10)));
+    auto* review = qobject_cast<VideoReviewScreen*>(find<QWidget>(main, "videoReview"));
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(waitFor([&] { return review->reviewStore()->selectedResult().has_value(); }));
+    for (const QSize size : sizes()) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        resizeTo(size);
+        EXPECT_LE(review->mapTo(review->window(), QPoint()).x() + review->width(), size.width())
+            << "the review is wider than its pane";
+        const QList<QWidget*> commands{review->wholeRallyButton(), review->pinButton(),     review->hideButton(),
+                                       review->previousButton(),   review->nextButton(), review->noteEditor()};
+        for (QWidget* command : commands)
+            EXPECT_TRUE(wholeIn(command, review)) << command->objectName().toStdString();
+        // The rally's title reads on one line.
+        BCTextLabel* title = review->resultTitleLabel();
+        ASSERT_FALSE(title->text().isEmpty());
+        EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing()) << title->text().toStdString();
+        // The video takes the column's width at 16:9, not a strip of it.
+        ReviewVideoSurface* video = review->videoSurface();
+        EXPECT_GE(std::min(video->width(), video->height() * 16 / 9), 380) << video->width() << "×" << video->height();
+        // The filter's editor shows whole: at the side, or in the results column's place.
+        if (review->editorShared()) {
+            auto* pane = find<BCSegmentedControl>(review, "reviewSidePane");
+            ASSERT_TRUE(pane->isVisible());
+            pane->segment(1)->click();
+            settle();
+        }
+        auto* editor = find<QScrollArea>(review, "reviewEditor");
+        EXPECT_TRUE(wholeIn(editor, review)) << "the filter's editor is cut";
+        EXPECT_LE(review->stepBuilder()->width(), editor->viewport()->width()) << "the filter's editor is cut";
+        if (review->editorShared()) {
+            find<BCSegmentedControl>(review, "reviewSidePane")->segment(0)->click();
+            settle();
+            EXPECT_TRUE(wholeIn(review->results(), review));
+        }
+    }
+}
+
+} // namespace

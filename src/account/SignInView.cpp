@@ -1,4 +1,5 @@
 #include "account/SignInView.h"
+#include "design/BCRefusal.h"
 
 #include "account/AccountTasks.h"
 #include "api/APIError.h"
@@ -63,6 +64,7 @@ EmailStep::EmailStep(AppStore& store, QString email, std::function<void(QString)
           m.sending = m_sending.value();
           m.error = m_error.value();
           m.canSubmit = canSubmit();
+          m.refusal = emailRefusal(m_email.value());
           return m;
       }, [this](const Model& m) { apply(m); }) {
     addContent(new BCStepHeading(tr("What’s your email?"), tr("We’ll send you a sign-in code. No password needed.")));
@@ -79,15 +81,28 @@ EmailStep::EmailStep(AppStore& store, QString email, std::function<void(QString)
     m_send->setAction([this] { AccountTasks::start(submit()); });
 }
 
+std::optional<QString> EmailStep::emailRefusal(const QString& typed) {
+    const QString email = SignInText::normalizedEmail(typed);
+    if (email.isEmpty())
+        return tr("Enter your email address.");
+    if (!email.contains(QLatin1Char('@')))
+        return tr("Enter the whole address, with its @.");
+    return std::nullopt;
+}
+
 bool EmailStep::canSubmit() const {
-    return SignInText::normalizedEmail(m_email.value()).contains(QLatin1Char('@')) && !m_sending.value();
+    return !emailRefusal(m_email.value()) && !m_sending.value();
 }
 
 void EmailStep::apply(const Model& m) {
     m_field->setError(m.error);
+    m_field->setRefusal(m.refusal);
     m_field->setEnabled(!m.sending);
     m_send->setPending(m.sending);
-    m_send->setEnabled(m.canSubmit || m.sending);
+    if (m.sending)
+        m_send->setEnabled(true); // pending: it shows the progress and ignores presses
+    else
+        BCRefusal::apply(m_send, m.refusal);
 }
 
 void EmailStep::showEvent(QShowEvent* event) {
@@ -159,6 +174,8 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
           m.fieldError = authError ? authError : m_resendError.value();
           m.canVerify = !m_code.value().trimmed().isEmpty() && !m.authenticating;
           m.codeEmpty = m_code.value().isEmpty();
+          if (m_code.value().trimmed().isEmpty())
+              m.refusal = tr("Type or paste the code from the email."); // the field's own hint
           m.remaining = SignInText::remainingSeconds(m_resendAt.value(), m_tickNow.value());
           m.resending = m_resending.value();
           return m;
@@ -210,9 +227,13 @@ bool CodeStep::canVerify() const {
 
 void CodeStep::apply(const Model& m) {
     m_field->setError(m.fieldError);
+    m_field->setRefusal(m.refusal);
     m_field->setEnabled(!m.authenticating);
     m_signIn->setPending(m.authenticating);
-    m_signIn->setEnabled(m.canVerify || m.authenticating);
+    if (m.authenticating)
+        m_signIn->setEnabled(true); // pending: it shows the progress and ignores presses
+    else
+        BCRefusal::apply(m_signIn, m.refusal);
     const bool canResendNow = m.remaining < 1;
     m_countdown->setVisible(!canResendNow);
     m_countdown->setText(tr("No email? Send a new code in %1").arg(SignInText::countdown(m.remaining)));

@@ -43,6 +43,8 @@ public:
 
     QCoro::Task<void> submit();
     bool canSubmit() const;
+    // Why the address cannot be sent yet, shown under the field while Send code greys.
+    static std::optional<QString> emailRefusal(const QString& typed);
     bool isSending() const { return m_sending.value(); }
     std::optional<QString> error() const { return m_error.value(); }
 
@@ -57,6 +59,7 @@ private:
         bool sending = false;
         bool canSubmit = false;
         std::optional<QString> error;
+        std::optional<QString> refusal;
         bool operator==(const Model&) const = default;
     };
     void apply(const Model& model);
@@ -108,6 +111,7 @@ private:
         bool authenticating = false;
         bool canVerify = false;
         std::optional<QString> fieldError;
+        std::optional<QString> refusal;
         bool codeEmpty = true;
         qint64 remaining = 0;
         bool resending = false;

@@ -56,6 +56,14 @@ std::optional<qint64> amountCents(const QString& text) {
     return cents;
 }
 
+std::optional<QString> amountRefusal(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Enter an amount.");
+    if (!amountCents(text))
+        return QStringLiteral("Enter an amount from 0.01 to 10000, e.g. 2.50.");
+    return std::nullopt;
+}
+
 QString amountText(qint64 cents) {
     if (cents % 100 == 0)
         return QString::number(cents / 100);

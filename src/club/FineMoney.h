@@ -11,6 +11,8 @@
 std::optional<qint64> amountCents(const QString& text);
 // The text an amount field starts with: "12" for 1200, "12.50" for 1250.
 QString amountText(qint64 cents);
+// Why a typed price is no price yet (nothing typed, or not one `amountCents` reads), or nothing.
+std::optional<QString> amountRefusal(const QString& text);
 // The amount in the currency's style of the locale ("€12.50", "12,50 €").
 QString currencyText(qint64 cents, const QString& currency, const QLocale& locale = QLocale());
 // "3 × €1.50 / serve" for a fine priced per unit; none for a flat fine.

@@ -33,6 +33,10 @@ struct HallDraft {
         return draft;
     }
 
+    // The most characters of a hall's or section's name and of its address the server keeps.
+    static constexpr qsizetype longestName = 100;
+    static constexpr qsizetype longestAddress = 200;
+
     bool operator==(const HallDraft&) const = default;
     static constexpr auto coding =
         coding::fields(coding::field("name", &HallDraft::name), coding::field("address", &HallDraft::address),

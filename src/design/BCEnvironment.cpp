@@ -1,4 +1,5 @@
 #include "design/BCEnvironment.h"
+#include "design/BCOneLine.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
@@ -10,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QEvent>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -279,6 +281,9 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
                 bcEnvironmentFitLayoutButton(button);
             if (auto* combo = qobject_cast<QComboBox*>(w))
                 connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
+            // Every line edit of the program keeps to one line, typed, pasted or set.
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                BCOneLine::attach(edit);
             if (w->isWindow())
                 applyToWindow(w);
         }

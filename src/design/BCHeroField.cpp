@@ -1,4 +1,5 @@
 #include "design/BCHeroField.h"
+#include "design/BCOneLine.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
@@ -54,6 +55,7 @@ BCHeroField::BCHeroField(const QString& label, const QString& text, const QStrin
     m_input->setObjectName(identifier.value_or(label));
     m_input->setAttribute(Qt::WA_TranslucentBackground);
     m_input->installEventFilter(this);
+    BCOneLine::attach(m_input);
     QFont f = BC::Typography::title2();
     if (tracking != 0) // 0 keeps the style's own spacing
         f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
@@ -110,8 +112,15 @@ QString BCHeroField::messageText() const {
     return m_message->isHidden() ? QString() : m_message->textLabel()->text();
 }
 
+void BCHeroField::setRefusal(std::optional<QString> reason) {
+    if (reason == m_reason)
+        return;
+    m_reason = std::move(reason);
+    refreshMessage();
+}
+
 void BCHeroField::refreshMessage() {
-    m_message->setMessages(m_hint, m_error);
+    m_message->setMessages(m_hint, m_error, m_reason);
 }
 
 BCColor BCHeroField::borderColor() const {

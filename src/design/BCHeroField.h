@@ -87,6 +87,8 @@ public:
     void setFocused(bool focused);
     void setHint(std::optional<QString> hint);
     void setError(std::optional<QString> error);
+    // Why the form cannot go on because of this field, in place of the hint (see BCRefusal).
+    void setRefusal(std::optional<QString> reason);
     std::optional<QString> error() const { return m_error; }
     bool isInvalid() const { return m_error.has_value(); }
 
@@ -118,6 +120,7 @@ private:
     QString m_label;
     std::optional<QString> m_hint;
     std::optional<QString> m_error;
+    std::optional<QString> m_reason;
     double m_tracking;
     QWidget* m_body = nullptr;
     QWidget* m_lead = nullptr;

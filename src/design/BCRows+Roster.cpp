@@ -1,4 +1,5 @@
 #include "design/BCRows.h"
+#include "design/BCElidedLabel.h"
 
 #include "design/BCAdaptiveGridLayout.h"
 #include "design/BCAvatar.h"
@@ -225,7 +226,10 @@ void BCRosterRow::rebuild() {
         text->addWidget(m_positionsArea);
     }
     if (m_detail) {
-        text->addWidget(new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, m_text));
+        // What people typed (an answer's reason) keeps the row to its line; the whole text shows on hover.
+        auto* detail = new BCElidedLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, m_text);
+        detail->setObjectName(QStringLiteral("bc-roster-detail"));
+        text->addWidget(detail);
         spoken << *m_detail;
     }
     // Name, badges and detail read as one element.

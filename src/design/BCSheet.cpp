@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
 
@@ -77,6 +78,10 @@ BCButton* BCSheet::defaultButton() const { return m_default; }
 void BCSheet::setConfirmEnabled(bool enabled) {
     if (m_confirm)
         m_confirm->setEnabled(enabled);
+}
+
+void BCSheet::setConfirmRefusal(const std::optional<QString>& reason, bool busy) {
+    BCRefusal::apply(m_confirm, reason, busy);
 }
 
 void BCSheet::setConfirmPending(bool pending) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class BCButton;
 class QVBoxLayout;
@@ -31,6 +32,8 @@ public:
     void setDefaultButton(BCButton* button);
     BCButton* defaultButton() const;
     void setConfirmEnabled(bool enabled);
+    // Greys the confirming button with its reason (see BCRefusal), or while busy.
+    void setConfirmRefusal(const std::optional<QString>& reason, bool busy = false);
     void setConfirmPending(bool pending);
 
     // Gives the focus to the first field of the content (else the confirming button). Called

@@ -1,4 +1,5 @@
 #include "design/BCTextField.h"
+#include "design/BCCharacterLimit.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCCaret.h"
@@ -7,6 +8,7 @@
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCOneLine.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <cmath>
 
@@ -182,15 +185,22 @@ BCFieldMessage::BCFieldMessage(std::optional<QString> hint, std::optional<QStrin
     setMessages(std::move(hint), std::move(error));
 }
 
-void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QString> error) {
+void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QString> error,
+                                 std::optional<QString> reason) {
     m_hint = std::move(hint);
     m_error = std::move(error);
+    m_reason = std::move(reason);
+    const std::optional<QString> muted = m_reason ? m_reason : m_hint;
     m_icon->setVisible(m_error.has_value());
     m_text->setColorToken(m_error ? BC::Colors::danger : BC::Colors::muted);
-    m_text->setText(m_error ? *m_error : m_hint.value_or(QString()));
-    m_text->setVisible(m_error.has_value() || m_hint.has_value());
-    // Neither: the line takes no space at all.
-    setVisible(m_error.has_value() || m_hint.has_value());
+    m_text->setText(m_error ? *m_error : muted.value_or(QString()));
+    m_text->setVisible(m_error.has_value() || muted.has_value());
+    // None: the line takes no space at all.
+    setVisible(m_error.has_value() || muted.has_value());
+}
+
+QString BCFieldMessage::shownText() const {
+    return isHidden() ? QString() : m_text->text();
 }
 
 // ---- BCTextField ---------------------------------------------------------------------
@@ -231,7 +241,11 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(BC::Space::s1_5));
-    column->addWidget(m_label);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(int(BC::Space::s2));
+    top->addWidget(m_label, 1);
+    column->addLayout(top);
     column->addWidget(m_body);
     column->addWidget(m_message);
 
@@ -264,7 +278,10 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
         padded->addWidget(m_plain);
         row->addLayout(padded, 1);
         m_body->setMinimumHeight(std::max(96, lines + 2 * int(BC::Space::s2_5)));
-        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(m_plain->toPlainText()); });
+        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
+            keepToLimit();
+            emit textChanged(m_plain->toPlainText());
+        });
         BCCaret::attach(m_plain);
     } else {
         m_line = new QLineEdit(text);
@@ -280,7 +297,12 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
             m_line->setPlaceholderText(*prompt);
         row->addWidget(m_line, 1);
         m_body->setMinimumHeight(44);
-        connect(m_line, &QLineEdit::textChanged, this, &BCTextField::textChanged);
+        BCOneLine::attach(m_line);
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString& text) {
+            keepToLimit();
+            if (m_line->text() == text)
+                emit textChanged(text);
+        });
         BCCaret::attach(m_line);
     }
     if (m_plain) {
@@ -321,10 +343,75 @@ void BCTextField::setHint(std::optional<QString> hint) {
     refresh();
 }
 
+void BCTextField::setRefusal(std::optional<QString> reason) {
+    if (reason == m_reason)
+        return;
+    m_reason = std::move(reason);
+    refresh();
+}
+
+void BCTextField::setCharacterLimit(qsizetype limit) {
+    m_limit = std::max<qsizetype>(0, limit);
+    if (m_limit > 0 && !m_counter) {
+        m_counter = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, this);
+        m_counter->setObjectName(QStringLiteral("bc-field-counter"));
+        m_counter->setTextFormat(Qt::PlainText);
+        auto* top = static_cast<QBoxLayout*>(static_cast<QBoxLayout*>(layout())->itemAt(0)->layout());
+        top->addWidget(m_counter, 0, Qt::AlignBottom);
+    }
+    if (m_counter)
+        m_counter->setVisible(m_limit > 0);
+    BCCharacterLimit::mark(input(), m_limit);
+    keepToLimit();
+}
+
+namespace {
+qsizetype bcFieldCharacters(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+} // namespace
+
+void BCTextField::keepToLimit() {
+    if (m_limit <= 0)
+        return;
+    const QString current = text();
+    qsizetype count = bcFieldCharacters(current);
+    if (count > m_limit) {
+        // Cut at the last whole character within the limit (a paste stops where it no longer fits).
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, current);
+        qsizetype kept = 0;
+        qsizetype end = 0;
+        while (kept < m_limit && finder.toNextBoundary() > 0) {
+            end = finder.position();
+            ++kept;
+        }
+        const QString cut = current.left(end);
+        if (m_line) {
+            const int cursor = std::min<int>(m_line->cursorPosition(), int(cut.size()));
+            m_line->setText(cut);
+            m_line->setCursorPosition(cursor);
+        } else {
+            QTextCursor caret = m_plain->textCursor();
+            const int position = std::min<int>(caret.position(), int(cut.size()));
+            m_plain->setPlainText(cut);
+            caret = m_plain->textCursor();
+            caret.setPosition(position);
+            m_plain->setTextCursor(caret);
+        }
+        count = m_limit;
+    }
+    if (m_counter)
+        m_counter->setText(QString::number(count) + u'/' + QString::number(m_limit));
+}
+
 void BCTextField::refresh() {
-    m_message->setMessages(m_hint, m_error);
+    m_message->setMessages(m_hint, m_error, m_reason);
     // The body's hint to assistive technologies: the error, else the hint, else nothing.
-    input()->setAccessibleDescription(m_error ? *m_error : m_hint.value_or(QString()));
+    input()->setAccessibleDescription(m_error ? *m_error : m_reason ? *m_reason : m_hint.value_or(QString()));
     m_body->refresh();
 }
 

@@ -86,19 +86,26 @@ private:
     bool m_optional;
 };
 
-// The message line: the error (with its symbol, in danger) or the hint (muted), or nothing.
+// The message line: the error (with its symbol, in danger), else the reason a form refuses
+// to go on (muted, in place of the hint, see BCRefusal), else the hint (muted), or nothing.
 class BCFieldMessage : public QWidget {
     Q_OBJECT
 public:
     BCFieldMessage(std::optional<QString> hint, std::optional<QString> error, QWidget* parent = nullptr);
-    void setMessages(std::optional<QString> hint, std::optional<QString> error);
+    void setMessages(std::optional<QString> hint, std::optional<QString> error,
+                     std::optional<QString> reason = std::nullopt);
+    // Only the reason (a line of its own beside a stock field).
+    void setReason(std::optional<QString> reason) { setMessages(m_hint, m_error, std::move(reason)); }
     bool showsError() const { return m_error.has_value(); }
+    // The text shown now ("" when the line is hidden).
+    QString shownText() const;
     BCTextLabel* textLabel() const { return m_text; }
     BCSymbolLabel* icon() const { return m_icon; }
 
 private:
     std::optional<QString> m_hint;
     std::optional<QString> m_error;
+    std::optional<QString> m_reason;
     BCSymbolLabel* m_icon;
     BCTextLabel* m_text;
 };
@@ -115,10 +122,18 @@ public:
     void setText(const QString& text);
     void setError(std::optional<QString> error);
     void setHint(std::optional<QString> hint);
+    // Why the form cannot go on because of this field, shown in place of the hint (the error
+    // still comes first); see BCRefusal.
+    void setRefusal(std::optional<QString> reason);
     std::optional<QString> error() const { return m_error; }
     bool isInvalid() const { return m_error.has_value(); }
     bool isFocused() const { return m_focused; }
     bool isMultiline() const { return m_multiline; }
+    // The most characters (user-perceived) the text may have, 0 for none: typing or pasting
+    // stops there, and a counter ("12/500") at the end of the label line shows how many are used.
+    void setCharacterLimit(qsizetype limit);
+    qsizetype characterLimit() const { return m_limit; }
+    BCTextLabel* counter() const { return m_counter; }
 
     // The input widget (a QLineEdit, or a QPlainTextEdit when multiline).
     QWidget* input() const;
@@ -137,10 +152,14 @@ protected:
 private:
     class Body;
     void refresh();
+    void keepToLimit();
 
     bool m_multiline;
     std::optional<QString> m_hint;
     std::optional<QString> m_error;
+    std::optional<QString> m_reason;
+    qsizetype m_limit = 0;
+    BCTextLabel* m_counter = nullptr;
     bool m_focused = false;
     BCFieldLabel* m_label;
     Body* m_body;

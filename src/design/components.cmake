@@ -5,6 +5,10 @@ list(APPEND DESIGN_SOURCES
   BCDesktopTable.h BCDesktopTable.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp
+  BCOneLine.h BCOneLine.cpp
+  BCElidedLabel.h BCElidedLabel.cpp
+  BCCharacterLimit.h BCCharacterLimit.cpp
+  BCRefusal.h BCRefusal.cpp
   BCSymbolLabel.h BCSymbolLabel.cpp
   BCDivider.h BCDivider.cpp
   BCAdaptiveGridLayout.h BCAdaptiveGridLayout.cpp

@@ -5,6 +5,8 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCRefusal.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
@@ -16,6 +18,7 @@
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 
+#include <QLineEdit>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -28,15 +31,25 @@ bool AddPlayerDraft::emailIsInvalid() const {
     return !trimmed.isEmpty() && !isValidEmail(trimmed);
 }
 
-bool AddPlayerDraft::canSave() const {
-    if (name.trimmed().isEmpty() || graphemeCount(name) > 100 || emailIsInvalid())
-        return false;
+std::optional<QString> AddPlayerDraft::nameRefusal() const {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Enter the player’s name.");
+    if (graphemeCount(name) > 100)
+        return QStringLiteral("Enter a name up to 100 characters.");
+    return std::nullopt;
+}
+
+std::optional<QString> AddPlayerDraft::jerseyRefusal() const {
     try {
         checkedJerseyNumber(jersey);
     } catch (const APIError&) {
-        return false;
+        return QStringLiteral("Jersey number must be between 1 and 99.");
     }
-    return true;
+    return std::nullopt;
+}
+
+bool AddPlayerDraft::canSave() const {
+    return !nameRefusal() && !jerseyRefusal() && !emailIsInvalid();
 }
 
 void AddPlayerDraft::toggleGuest(const PredefinedGuest& tapped) {
@@ -87,6 +100,8 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
         m_draft.name = text;
         refresh();
     });
+    // Refused past 100 characters, with its reason.
+    BCCharacterLimit::mark(m_name->input(), 100);
     layout->addWidget(m_name);
     m_position = new QComboBox(m_form);
     m_position->setObjectName(QStringLiteral("player-position"));
@@ -101,6 +116,7 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
     layout->addWidget(m_position);
     m_jersey = new BCTextField(QStringLiteral("Jersey number (optional)"));
     m_jersey->setObjectName(QStringLiteral("player-jersey"));
+    m_jersey->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_jersey, &BCTextField::textChanged, this, [this](const QString& text) {
         m_draft.jersey = text;
         refresh();
@@ -112,6 +128,9 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
     emailLayout->setContentsMargins(0, 0, 0, 0);
     m_email = new BCTextField(QStringLiteral("Email (optional)"));
     m_email->setObjectName(QStringLiteral("player-email"));
+    // The longest address mail can carry.
+    if (auto* line = qobject_cast<QLineEdit*>(m_email->input()))
+        line->setMaxLength(254);
     connect(m_email, &BCTextField::textChanged, this, [this](const QString& text) {
         m_draft.email = text;
         refresh();
@@ -190,7 +209,20 @@ void AddPlayerSheet::rebuildGuests() {
 void AddPlayerSheet::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(!m_saving && m_draft.canSave() && m_store.isCoach());
+    // A name not typed yet waits for one; what was typed wrong is an error of its field.
+    const std::optional<QString> name = m_draft.nameRefusal();
+    const bool nameEmpty = m_draft.name.trimmed().isEmpty();
+    m_name->setRefusal(nameEmpty ? name : std::nullopt);
+    m_name->setError(nameEmpty ? std::nullopt : name);
+    const std::optional<QString> jersey = m_draft.jerseyRefusal();
+    m_jersey->setError(jersey);
+    const std::optional<QString> email =
+        m_draft.emailIsInvalid() ? std::optional<QString>(QStringLiteral("Enter a valid email address.")) : std::nullopt;
+    const std::optional<QString> coach =
+        m_store.isCoach() ? std::nullopt : std::optional<QString>(QStringLiteral("Only coaches can add players."));
+    if (coach)
+        m_name->setRefusal(coach);
+    setConfirmRefusal(BCRefusal::first({coach, name, jersey, email}), m_saving);
     setDismissRefused(m_saving || m_draft.hasChanges());
     m_errorBlock->setVisible(m_error.has_value());
     if (m_error)
@@ -198,8 +230,7 @@ void AddPlayerSheet::refresh() {
     m_emailSection->setVisible(!m_draft.guest);
     m_email->setHint(m_draft.emailIsInvalid() ? std::nullopt
                                               : std::optional<QString>(QStringLiteral("They can sign in with this email to join.")));
-    m_email->setError(m_draft.emailIsInvalid() ? std::optional<QString>(QStringLiteral("Enter a valid email address."))
-                                               : std::nullopt);
+    m_email->setError(email);
     m_progress->setVisible(m_saving);
 }
 

@@ -28,6 +28,9 @@ struct AddPlayerDraft {
     bool hasChanges() const { return !name.isEmpty() || !position.isEmpty() || !jersey.isEmpty() || !email.isEmpty(); }
     bool emailIsInvalid() const;
     bool canSave() const;
+    // Why the sheet cannot add the player because of the name or the jersey number, or nothing.
+    std::optional<QString> nameRefusal() const;
+    std::optional<QString> jerseyRefusal() const;
     // Choosing the chosen guest again drops it and empties the name; another one replaces both.
     void toggleGuest(const PredefinedGuest& tapped);
 };

@@ -9,6 +9,12 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCOneLine.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
+#include "base/OneLineText.h"
+#include "events/TextLength.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/DesktopStatePages.h"
@@ -229,14 +235,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(8);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(clubTeamsText(QStringLiteral("Teams"), [] { return BC::Typography::title2(); },
-                                    BC::Desktop::Colors::text));
-    m_subtitle = clubTeamsText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("macClubTeams-subtitle"));
-    titles->addWidget(m_subtitle);
-    bar->addLayout(titles);
+    // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     m_newTeam = new QPushButton(QStringLiteral("New team"));
     m_newTeam->setObjectName(QStringLiteral("macClubTeams-new"));
@@ -358,6 +357,22 @@ void DesktopClubTeamsView::present(QWidget* dialog) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 }
 
+std::optional<QString> DesktopClubTeamsView::newTeamRefusal(const QString& typed) {
+    const QString name = oneLineText(typed).trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Enter a team name.");
+    if (graphemeCount(name) > 100)
+        return QStringLiteral("Use up to 100 characters.");
+    return std::nullopt;
+}
+
+namespace {
+struct NewTeamState {
+    bool creating = false;
+    std::optional<QString> error;
+};
+} // namespace
+
 void DesktopClubTeamsView::newTeam() {
     m_newTeamName.clear();
     auto* dialog = new QDialog(this);
@@ -373,22 +388,67 @@ void DesktopClubTeamsView::newTeam() {
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("macClubTeams-newTeamName"));
     field->setPlaceholderText(QStringLiteral("Team name"));
+    field->setAccessibleName(QStringLiteral("Team name"));
+    BCOneLine::attach(field);
+    // Refused past 100 characters, with its reason under it.
+    BCCharacterLimit::mark(field, 100);
     layout->addWidget(field);
+    // Why Create is greyed, or why the last create failed, under the name.
+    auto* message = new BCFieldMessage(std::nullopt, std::nullopt);
+    message->setObjectName(QStringLiteral("macClubTeams-newTeamMessage"));
+    layout->addWidget(message);
     auto* buttons = new QDialogButtonBox;
     QPushButton* create = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
     create->setObjectName(QStringLiteral("macClubTeams-create"));
-    create->setEnabled(false);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
-    connect(field, &QLineEdit::textChanged, dialog, [this, create](const QString& text) {
+
+    const auto state = std::make_shared<NewTeamState>();
+    const auto refresh = [this, state, field, message, create] {
+        const std::optional<QString> reason = newTeamRefusal(m_newTeamName);
+        // Too long is an error of what was typed; an empty name only waits for one.
+        const bool typedWrong = reason && !oneLineText(m_newTeamName).trimmed().isEmpty();
+        message->setMessages(std::nullopt, typedWrong ? reason : state->error, typedWrong ? std::nullopt : reason);
+        BCRefusal::apply(create, reason, state->creating);
+        field->setReadOnly(state->creating);
+    };
+    connect(field, &QLineEdit::textChanged, dialog, [this, state, refresh](const QString& text) {
         m_newTeamName = text;
-        create->setEnabled(!text.trimmed().isEmpty());
+        state->error.reset();
+        refresh();
     });
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog] {
-        dialog->accept();
-        createTeam(m_newTeamName);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, state, refresh] {
+        if (state->creating || newTeamRefusal(m_newTeamName))
+            return;
+        // The sheet stays open with the name until the team is made: a refusal shows in it.
+        state->creating = true;
+        state->error.reset();
+        refresh();
+        clubTeamsTasks().keep([](QPointer<QDialog> sheet, AppStore* store, QString name,
+                                 std::shared_ptr<NewTeamState> state, std::function<void()> refresh) -> QCoro::Task<void> {
+            std::exception_ptr failure;
+            try {
+                co_await store->createClubTeam(name);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!sheet)
+                co_return;
+            state->creating = false;
+            if (!failure) {
+                sheet->accept();
+                co_return;
+            }
+            if (!storesupport::isCancelled(failure))
+                state->error = APIError::userMessage(failure);
+            refresh();
+            // The refused name is mended where it was typed.
+            if (auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("macClubTeams-newTeamName")))
+                field->setFocus(Qt::OtherFocusReason);
+        }(QPointer<QDialog>(dialog), &m_store, m_newTeamName, state, refresh));
     });
+    refresh();
     present(dialog);
     dialog->open();
 }
@@ -468,7 +528,7 @@ void DesktopClubTeamsView::showError(const QString& text) {
 }
 
 void DesktopClubTeamsView::apply(const Model& model) {
-    m_subtitle->setText(model.subtitle);
+    setProperty("navigationSubtitle", model.subtitle);
     m_newTeam->setVisible(model.content == Content::loaded && model.canEdit);
     switch (model.content) {
     case Content::loading:

@@ -94,6 +94,8 @@ public:
     void toggleInspector();
     // "New team": opens the name dialog with an empty field.
     void newTeam();
+    // Why the New team sheet cannot create a team with this name yet, or nothing.
+    static std::optional<QString> newTeamRefusal(const QString& typed);
     void createTeam(const QString& name);
     void confirmRemoval(const Club::Person& person);
     // The row menu of a team: "Add coach" with the team's candidates; empty without edit rights.
@@ -119,7 +121,6 @@ private:
     QString m_newTeamName;
     std::optional<QString> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QPushButton* m_newTeam = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;

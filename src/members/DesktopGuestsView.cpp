@@ -298,14 +298,7 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     outer->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 12);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(guestsText(QStringLiteral("Guests"), [] { return BC::Typography::title2(); },
-                                 BC::Desktop::Colors::text));
-    m_subtitle = guestsText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("macGuests-subtitle"));
-    titles->addWidget(m_subtitle);
-    bar->addLayout(titles);
+    // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Desktop::Colors::text),
                                 QStringLiteral("Refresh"));
@@ -563,7 +556,7 @@ QWidget* DesktopGuestsView::rowActions(const GuestPoolMember& guest) {
 }
 
 void DesktopGuestsView::apply(const Model& model) {
-    m_subtitle->setText(model.subtitle);
+    setProperty("navigationSubtitle", model.subtitle);
     m_refresh->setEnabled(!model.loading);
     m_content->setCurrentIndex(int(model.content));
     if (model.content == Content::failed) {

@@ -127,7 +127,6 @@ private:
     QProperty<int> m_loads{0};
     QProperty<std::optional<QString>> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QPushButton* m_refresh = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;

@@ -483,15 +483,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(8);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new BCTextLabel(QStringLiteral("Roster"), [] { return BC::Typography::title2(); },
-                                      BC::Desktop::Colors::text));
-    m_subtitle = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("macRoster-subtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    titles->addWidget(m_subtitle);
-    bar->addLayout(titles);
+    // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("macRoster-search"));
@@ -691,7 +683,7 @@ void DesktopRosterView::showPage(const std::optional<QString>& memberID) {
 }
 
 void DesktopRosterView::apply(const Model& model) {
-    m_subtitle->setText(model.subtitle);
+    setProperty("navigationSubtitle", model.subtitle);
     m_add->setVisible(model.coach);
     m_inspectorButton->setVisible(model.coach);
     switch (model.content) {

@@ -152,7 +152,6 @@ private:
     QProperty<QList<desktoproster::SortComparator>> m_sortOrder{
         QList<desktoproster::SortComparator>{desktoproster::SortComparator{}}};
     BCViewTasks* m_tasks = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QLineEdit* m_searchField = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_inspectorButton = nullptr;

@@ -5,6 +5,7 @@
 // key kept would refuse that change until sign-out); one that ends after a sign-out finds
 // the set emptied by the reset and leaves the keys of the new session alone.
 #include "club/RefereeInputs.h"
+#include "base/OneLineText.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -162,7 +163,8 @@ QCoro::Task<void> AppStore::createClubTeam(QString name) {
     const auto loaded = club();
     if (!loaded || !loaded->canEdit)
         throw APIError::accessDenied();
-    const ClubTeamName body{name.trimmed()};
+    // One line, then trimmed; the server's answer decides the rest.
+    const ClubTeamName body{oneLineText(name).trimmed()};
     std::function<QCoro::Task<bool>()> operation = [this, body]() -> QCoro::Task<bool> {
         if (!m_api)
             throw CancelledError();

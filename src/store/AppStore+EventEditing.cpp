@@ -3,6 +3,7 @@
 // check and one write key per event in `eventWrites`; a team switch while a write waits
 // drops its answer and ends it as cancelled.
 #include "store/AppStore.h"
+#include "base/OneLineText.h"
 #include "store/StoreSupport.h"
 
 #include "api/contracts/EventContracts.h"
@@ -150,7 +151,7 @@ QCoro::Task<void> AppStore::reloadAfterGuestChange(QString eventID, QUuid captur
 
 QCoro::Task<void> AppStore::addGuest(QString eventID, QString name) {
     checkEventWrite(eventID);
-    const QString trimmed = name.trimmed();
+    const QString trimmed = oneLineText(name).trimmed();
     if (trimmed.isEmpty() || graphemeCount(trimmed) > 100)
         throw APIError::server(400, QStringLiteral("Enter a guest name up to 100 characters."));
     const QString path = QStringLiteral("events/") + pathID(eventID) + QStringLiteral("/guests");

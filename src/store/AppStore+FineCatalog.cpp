@@ -2,6 +2,7 @@
 // the board, the store never patches the catalogue: every successful write reloads it
 // through the coalesced "fineCatalog" load.
 #include "store/AppStore.h"
+#include "base/OneLineText.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;
@@ -54,11 +55,11 @@ QCoro::Task<FineCatalogItem> AppStore::saveFineCatalogItem(std::optional<FineCat
     if (!team || !isCoach())
         throw APIError::accessDenied();
     APIContracts::FineCatalogRequest body;
-    body.title = title.trimmed();
+    body.title = oneLineText(title).trimmed();
     body.description = description.trimmed();
     body.defaultAmountCents = defaultAmountCents;
     if (unitLabel && !unitLabel->trimmed().isEmpty())
-        body.unitLabel = unitLabel->trimmed();
+        body.unitLabel = oneLineText(*unitLabel).trimmed();
     body.paymentPeriodDays = paymentPeriodDays;
     QString path = QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/fines/catalog");
     if (item)

@@ -2,6 +2,7 @@
 // closures. The writes never patch the plan: each reloads it when it succeeded, so the
 // screens always show the server's state.
 #include "club/HallDrafts.h"
+#include "base/OneLineText.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -79,6 +80,11 @@ void checkHallPlanEditable(const std::optional<HallTimes>& plan) {
 
 QCoro::Task<void> AppStore::saveHall(std::optional<QString> id, HallDraft draft) {
     checkHallPlanEditable(hallTimes());
+    // Names and addresses are one line wherever they come from.
+    draft.name = oneLineText(draft.name);
+    draft.address = oneLineText(draft.address);
+    for (HallDraft::Section& section : draft.sections)
+        section.name = oneLineText(section.name);
     const QString path = id ? QStringLiteral("club/halls/") + pathID(*id) : QStringLiteral("club/halls");
     const QString method = id ? QStringLiteral("PUT") : QStringLiteral("POST");
     const QString key = QStringLiteral("hall-") + (id ? *id : QStringLiteral("new"));
@@ -105,6 +111,8 @@ QCoro::Task<void> AppStore::deleteHall(QString id) {
 
 QCoro::Task<HallTimes::Slot> AppStore::saveHallSlot(std::optional<QString> id, HallSlotDraft draft) {
     checkHallPlanEditable(hallTimes());
+    for (QString* text : {&draft.bookedWith, &draft.keyHolder, &draft.note})
+        *text = oneLineText(*text);
     const QString path = id ? QStringLiteral("club/hall-slots/") + pathID(*id) : QStringLiteral("club/hall-slots");
     const QString method = id ? QStringLiteral("PATCH") : QStringLiteral("POST");
     const QString key = QStringLiteral("slot-") + (id ? *id : QStringLiteral("new"));

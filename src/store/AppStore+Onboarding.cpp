@@ -1,5 +1,6 @@
 // Onboarding diverts, the first team, team-setup markers and member takeover.
 #include "store/AppStore.h"
+#include "base/OneLineText.h"
 #include "store/StoreSupport.h"
 
 #include "records/TeamMember.h"
@@ -18,7 +19,7 @@ QCoro::Task<void> AppStore::createTeam(QString name) {
     if (phase() != Phase::onboarding)
         throw APIError::accessDenied();
     MobileAPI::StringBody body;
-    body.insert(QStringLiteral("teamName"), name.trimmed());
+    body.insert(QStringLiteral("teamName"), oneLineText(name).trimmed());
     // The account may already coach a team (created from another device): the
     // bootstrap below then brings that team.
     QString createdTeamID;

@@ -1,6 +1,7 @@
 // The coach's roster and a player's teammates of the active team, and the member writes
 // on it: adding players, positions, removal, birth years.
 #include "store/AppStore.h"
+#include "base/OneLineText.h"
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 
@@ -169,7 +170,7 @@ QCoro::Task<void> AppStore::loadTeammates() {
 
 QCoro::Task<TeamMember> AppStore::addPlayer(QString name, std::optional<QString> position, QString jerseyNumber,
                                             QString email) {
-    const QString trimmedName = name.trimmed();
+    const QString trimmedName = oneLineText(name).trimmed();
     const QString trimmedEmail = email.trimmed();
     if (!trimmedEmail.isEmpty() && !isValidEmail(trimmedEmail))
         throw APIError::server(400, QStringLiteral("Enter a valid email address."));

@@ -9,6 +9,7 @@
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QTest>
@@ -371,6 +372,46 @@ TEST_F(RowsTest, ADividerIsAHairlineInTheLineColour) {
     EXPECT_EQ(image.pixelColor(100, divider->y()).rgb(), line.rgb());
     EXPECT_EQ(image.pixelColor(4, divider->y()).rgb(), QColor(Qt::white).rgb());
     EXPECT_TRUE(BCKit::isHidden(divider));
+}
+
+} // namespace
+
+namespace {
+
+// What people typed (an answer's reason) keeps a roster row to its line, however long or
+// broken it is; the whole text, breaks as spaces, shows on hover only while it is cut, as plain text.
+TEST_F(RowsTest, RosterRowKeepsATypedDetailToOneLine) {
+    BCRosterRow plain("Hana Ito", std::nullopt, {}, std::optional<QString>("Late"), false, false, {});
+    showAt(plain, 400);
+    const int oneLine = plain.height();
+    const QString essay = QStringLiteral("Stuck at work\nback by eight. ").repeated(400);
+    const struct {
+        const char* what;
+        QString detail;
+        QString tip; // "" = not cut, no tool tip
+    } cases[] = {
+        {"short", QStringLiteral("Late"), QString()},
+        {"a short break", QStringLiteral("Late\nbus"), QString()},
+        {"10,000 characters with breaks", essay, QString(essay).replace(u'\n', u' ')},
+        {"reads as markup", QStringLiteral("<b>late</b> ").repeated(80),
+         QStringLiteral("<p>") + QStringLiteral("<b>late</b> ").repeated(80).toHtmlEscaped() + QStringLiteral("</p>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BCRosterRow row("Hana Ito", std::nullopt, {}, std::optional<QString>(c.detail), false, false, {});
+        row.resize(400, row.sizeHint().height());
+        row.show();
+        testsupport::ui::settle();
+        EXPECT_EQ(row.sizeHint().height(), oneLine);
+        EXPECT_EQ(row.height(), oneLine);
+        auto* detail = row.findChild<QLabel*>(QStringLiteral("bc-roster-detail"));
+        ASSERT_TRUE(detail);
+        EXPECT_FALSE(detail->text().contains(u'\n'));
+        EXPECT_LE(detail->fontMetrics().horizontalAdvance(detail->text()), detail->contentsRect().width());
+        EXPECT_EQ(detail->toolTip(), c.tip);
+        // Read out whole.
+        EXPECT_TRUE(row.textBlock()->accessibleName().endsWith(c.detail));
+    }
 }
 
 } // namespace

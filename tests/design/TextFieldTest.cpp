@@ -1,10 +1,20 @@
 #include "design/BCAccessible.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
+#include "design/BCHeroField.h"
+#include "design/BCOneLine.h"
+#include "design/BCRefusal.h"
+#include "base/OneLineText.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +138,138 @@ TEST_F(TextFieldTest, MultilineReservesFourLinesAndPutsTheSymbolAtTheTop) {
     auto* symbol = field.body()->findChild<BCSymbolLabel*>();
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->y(), 12);
+}
+
+} // namespace
+
+namespace {
+
+// One-line fields: whatever comes in with a break (typed, pasted, set by code) is kept as a
+// space in the field itself, the text the form then saves. The design kit's fields and every
+// plain line edit (through the environment) follow the same rule.
+TEST_F(TextFieldTest, AOneLineFieldKeepsOneLineWhateverComesIn) {
+    BCTextField field(QStringLiteral("Name"));
+    BCHeroField hero(QStringLiteral("Team name"), QString(), QStringLiteral("e.g. Damen 1"), std::nullopt, std::nullopt);
+    QWidget host;
+    auto* plain = new QLineEdit(&host);
+    host.show();
+    settle();
+    auto* fieldInput = qobject_cast<QLineEdit*>(field.input());
+    ASSERT_TRUE(fieldInput);
+    for (QLineEdit* edit : {fieldInput, hero.input(), plain}) {
+        SCOPED_TRACE(edit->metaObject()->className());
+        QStringList reported;
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [&](const QString& t) { reported << t; });
+        edit->setText(QStringLiteral("Damen\r\n1"));
+        EXPECT_EQ(edit->text(), "Damen 1");
+        edit->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Herren\n2\tU18") + QChar(0x2029));
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("A "));
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(edit->text(), "A Herren 2 U18 ");
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+        for (const QString& t : reported)
+            EXPECT_TRUE(isOneLineText(t)) << t.toStdString();
+    }
+    EXPECT_EQ(field.text(), "A Herren 2 U18 ");
+    // A number field keeps its own validator.
+    QSpinBox spin(&host);
+    settle();
+    EXPECT_FALSE(BCOneLine::isAttached(spin.findChild<QLineEdit*>()));
+}
+
+// A limited field stops at its limit (counted as people count characters) and shows how much
+// of it is used.
+TEST_F(TextFieldTest, ALimitedFieldStopsAtItsLimitAndCountsWhatIsUsed) {
+    for (const bool multiline : {false, true}) {
+        SCOPED_TRACE(multiline ? "multiline" : "one line");
+        BCTextField field(QStringLiteral("Reason"), QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          true, multiline);
+        field.setCharacterLimit(5);
+        ASSERT_TRUE(field.counter());
+        EXPECT_EQ(field.counter()->text(), "0/5");
+        field.setText(QStringLiteral("ab"));
+        EXPECT_EQ(field.counter()->text(), "2/5");
+        // An accented letter and a flag count once each; what passes the limit is not taken.
+        const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+        field.setText(QStringLiteral("e\u0301") + flag + QStringLiteral("cdefgh"));
+        EXPECT_EQ(field.text(), QStringLiteral("e\u0301") + flag + QStringLiteral("cde"));
+        EXPECT_EQ(field.counter()->text(), "5/5");
+    }
+}
+
+// A refusal shows in the message line in place of the hint; an error still comes first.
+TEST_F(TextFieldTest, ARefusalShowsInPlaceOfTheHint) {
+    BCTextField field(QStringLiteral("Name"), QString(), std::nullopt, QStringLiteral("Shown to players."));
+    field.setRefusal(QStringLiteral("Enter a name."));
+    EXPECT_EQ(field.message()->shownText(), "Enter a name.");
+    EXPECT_FALSE(field.message()->showsError());
+    EXPECT_EQ(field.input()->accessibleDescription(), "Enter a name.");
+    field.setError(QStringLiteral("Taken."));
+    EXPECT_EQ(field.message()->shownText(), "Taken.");
+    field.setError(std::nullopt);
+    field.setRefusal(std::nullopt);
+    EXPECT_EQ(field.message()->shownText(), "Shown to players.");
+
+    QPushButton button;
+    BCRefusal::apply(&button, QStringLiteral("Enter a name."));
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(BCRefusal::reason(&button), "Enter a name.");
+    EXPECT_EQ(button.accessibleDescription(), "Enter a name.");
+    BCRefusal::apply(&button, std::nullopt, true);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_TRUE(BCRefusal::isBusy(&button));
+    BCRefusal::apply(&button, std::nullopt);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_EQ(button.accessibleDescription(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A stock field with a limit (a sheet's own reason or note) stops there as the kit's field does:
+// a paste keeps what fits, text set by the program is cut after the limit, and its counter shows
+// what is used.
+TEST_F(TextFieldTest, AStockFieldWithALimitStopsThereAndCounts) {
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    QWidget host;
+    auto* line = new QLineEdit(&host);
+    auto* lines = new QPlainTextEdit(&host);
+    QLabel lineCount, linesCount;
+    BCCharacterLimit::attach(line, 5, &lineCount);
+    BCCharacterLimit::attach(lines, 5, &linesCount);
+    host.show();
+    settle();
+    const auto text = [&](QWidget* edit) {
+        return edit == line ? line->text() : lines->toPlainText();
+    };
+    for (QWidget* edit : {static_cast<QWidget*>(line), static_cast<QWidget*>(lines)}) {
+        SCOPED_TRACE(edit->metaObject()->className());
+        QLabel& counter = edit == line ? lineCount : linesCount;
+        EXPECT_EQ(counter.text(), "0/5");
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        EXPECT_EQ(counter.text(), "2/5");
+        // A paste at the end keeps its first characters; a flag counts once.
+        QGuiApplication::clipboard()->setText(flag + QStringLiteral("cdefgh"));
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(text(edit), QStringLiteral("ab") + flag + QStringLiteral("cd"));
+        EXPECT_EQ(counter.text(), "5/5");
+        EXPECT_EQ(counter.accessibleName(), "5 of 5 characters");
+        // Full: a key typed in the middle is not taken, the rest stays.
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClicks(edit, QStringLiteral("X"));
+        EXPECT_EQ(text(edit), QStringLiteral("ab") + flag + QStringLiteral("cd"));
+    }
+    // Set by the program, wherever the caret stands: the text after the limit goes.
+    line->setText(QStringLiteral("0123456789"));
+    lines->setPlainText(QStringLiteral("0123456789"));
+    EXPECT_EQ(line->text(), "01234");
+    EXPECT_EQ(lines->toPlainText(), "01234");
+    EXPECT_EQ(BCCharacterLimit::count(QStringLiteral("e\u0301") + flag), 2);
 }
 
 } // namespace

@@ -293,7 +293,7 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     QTableView* table = view.table();
     ASSERT_EQ(table->model()->columnCount(), 6);
     EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal).toString(), "Account");
-    EXPECT_EQ(view.findChild<QWidget*>("macRoster-subtitle")->property("text").toString(),
+    EXPECT_EQ(view.property("navigationSubtitle").toString(),
               "3 members \u00b7 1 not claimed yet");
     ASSERT_EQ(table->model()->rowCount(), 4);
     // Bo's row: points with the locale's grouping, sessions from the monthly attendance.

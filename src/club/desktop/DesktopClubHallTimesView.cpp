@@ -73,10 +73,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     auto* toolbar = new QWidget(this);
     auto* bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(20, 8, 20, 8);
-    m_subtitle = hallTimesText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("hallTimes-subtitle"));
-    m_subtitle->setWordWrap(false);
-    bar->addWidget(m_subtitle);
+    // The subtitle is the window's, which the stack shows under the title.
     bar->addStretch(1);
     auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));
     previous->setAccessibleName(tr("Previous"));
@@ -244,7 +241,6 @@ void DesktopClubHallTimesView::scheduleRefresh() {
 
 void DesktopClubHallTimesView::refresh() {
     const auto plan = m_store.hallTimes();
-    m_subtitle->setText(subtitle());
     setProperty("navigationSubtitle", subtitle());
     m_label->setText(periodLabel());
     m_label->setToolTip(m_period.isWeek() ? tr("Go to this week") : tr("Go to this season"));

@@ -63,7 +63,6 @@ private:
     std::optional<QString> m_actionError;
     bool m_scheduled = false;
 
-    BCTextLabel* m_subtitle = nullptr;
     QPushButton* m_previous = nullptr;
     QPushButton* m_label = nullptr;
     QPushButton* m_next = nullptr;

@@ -182,13 +182,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(8);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(finesText(QStringLiteral("Fines"), [] { return BC::Typography::title2(); }, BC::Desktop::Colors::text));
-    m_subtitle = finesText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("macFines-subtitle"));
-    titles->addWidget(m_subtitle);
-    bar->addLayout(titles);
+    // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     auto* show = new QButtonGroup(this);
     m_open = new QPushButton(QStringLiteral("Open"));
@@ -455,8 +449,8 @@ QCoro::Task<void> DesktopFinesView::runOperation(QPointer<DesktopFinesView> self
 }
 
 void DesktopFinesView::apply(const Model& model) {
-    m_subtitle->setText(model.coach ? QStringLiteral("Issue, settle and waive the team\u2019s fines")
-                                    : QStringLiteral("Pay the treasurer; your coach marks fines as paid"));
+    setProperty("navigationSubtitle", model.coach ? QStringLiteral("Issue, settle and waive the team\u2019s fines")
+                                                  : QStringLiteral("Pay the treasurer; your coach marks fines as paid"));
     m_open->setChecked(m_owedOnly.value());
     m_all->setChecked(!m_owedOnly.value());
     m_mine->setChecked(m_mineOnly.value());

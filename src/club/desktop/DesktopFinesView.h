@@ -111,7 +111,6 @@ private:
         QList<desktopfines::SortComparator>{desktopfines::SortComparator{}}};
     QProperty<std::optional<QString>> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_all = nullptr;
     QPushButton* m_mine = nullptr;

@@ -6,6 +6,8 @@
 #include "base/async/TaskKeeper.h"
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "design/BCAlert.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
@@ -97,6 +99,16 @@ void DesktopHallSheet::reject() {
     QDialog::reject(); // Escape closes; a running write goes on
 }
 
+void DesktopHallSheet::refuse(const std::optional<QString>& reason) {
+    BCRefusal::apply(m_primary, reason, m_working);
+}
+
+BCFieldMessage* DesktopHallSheet::reasonLine(const QString& identifier) {
+    auto* line = new BCFieldMessage(std::nullopt, std::nullopt, this);
+    line->setObjectName(identifier);
+    return line;
+}
+
 void DesktopHallSheet::setError(std::optional<QString> error) {
     m_error = std::move(error);
     m_errorLabel->setVisible(m_error.has_value());
@@ -153,8 +165,21 @@ HallSlotDraft DesktopHallSlotEditor::initialDraft(const HallTimes& hallTimes, co
     return draft;
 }
 
+std::optional<QString> DesktopHallSlotEditor::timesRefusal(const HallSlotDraft& draft) {
+    if (HallGrid::minutes(draft.startTime) < HallGrid::minutes(draft.endTime))
+        return std::nullopt;
+    return tr("End the hall time after it starts.");
+}
+
+std::optional<QString> DesktopHallSlotEditor::seasonRefusal(const HallSlotDraft& draft) {
+    // Day texts ("2026-09-01") order as their days do.
+    if (draft.seasonEndsOn.isEmpty() || draft.seasonStartsOn.isEmpty() || draft.seasonStartsOn <= draft.seasonEndsOn)
+        return std::nullopt;
+    return tr("End the season on or after its first day.");
+}
+
 bool DesktopHallSlotEditor::canSave(const HallSlotDraft& draft) {
-    return HallGrid::minutes(draft.startTime) < HallGrid::minutes(draft.endTime);
+    return !timesRefusal(draft) && !seasonRefusal(draft);
 }
 
 DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot,
@@ -199,10 +224,16 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     m_seasonFrom->setCalendarPopup(true);
     m_seasonUntil = new QDateEdit(this);
     m_seasonUntil->setCalendarPopup(true);
+    m_seasonFrom->setObjectName(QStringLiteral("hallSlot-seasonFrom"));
+    m_seasonUntil->setObjectName(QStringLiteral("hallSlot-seasonUntil"));
+    m_timesLine = reasonLine(QStringLiteral("hallSlot-timesReason"));
+    m_seasonLine = reasonLine(QStringLiteral("hallSlot-seasonReason"));
     second->addRow(tr("Starts"), m_starts);
     second->addRow(tr("Ends"), m_ends);
+    second->addRow(QString(), m_timesLine);
     second->addRow(tr("Season from"), m_seasonFrom);
     second->addRow(tr("Season until"), m_seasonUntil);
+    second->addRow(QString(), m_seasonLine);
     form()->addLayout(second);
 
     auto* third = new QFormLayout;
@@ -278,7 +309,11 @@ void DesktopHallSlotEditor::setDraft(HallSlotDraft draft) {
 void DesktopHallSlotEditor::refresh() {
     m_team->setEnabled(!isLocked());
     m_weekday->setEnabled(!isLocked());
-    primaryButton()->setEnabled(!isWorking() && canSave(m_draft));
+    const std::optional<QString> times = timesRefusal(m_draft);
+    const std::optional<QString> season = seasonRefusal(m_draft);
+    m_timesLine->setMessages(std::nullopt, times);
+    m_seasonLine->setMessages(std::nullopt, season);
+    refuse(BCRefusal::first({times, season}));
 }
 
 void DesktopHallSlotEditor::save() {
@@ -292,13 +327,21 @@ void DesktopHallSlotEditor::save() {
 
 // ---- Hall -------------------------------------------------------------------------------
 
-bool DesktopHallEditor::canSave(const HallDraft& draft) {
+std::optional<QString> DesktopHallEditor::nameRefusal(const HallDraft& draft) {
     if (draft.name.trimmed().isEmpty())
-        return false;
+        return tr("Enter the hall’s name.");
+    return std::nullopt;
+}
+
+std::optional<QString> DesktopHallEditor::sectionsRefusal(const HallDraft& draft) {
     for (const HallDraft::Section& section : draft.sections)
         if (section.name.trimmed().isEmpty())
-            return false;
-    return true;
+            return tr("Name every section.");
+    return std::nullopt;
+}
+
+bool DesktopHallEditor::canSave(const HallDraft& draft) {
+    return !nameRefusal(draft) && !sectionsRefusal(draft);
 }
 
 DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::Hall> hall, QWidget* parent)
@@ -311,7 +354,12 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     m_name->setPlaceholderText(tr("e.g. Sporthalle Mitte"));
     m_address = new QLineEdit(m_draft.address, this);
     m_address->setObjectName(QStringLiteral("hall-address"));
+    m_nameLine = reasonLine(QStringLiteral("hall-nameReason"));
+    // The server keeps up to this many characters of each, as of a hall time's texts.
+    m_name->setMaxLength(int(HallDraft::longestName));
+    m_address->setMaxLength(int(HallDraft::longestAddress));
     first->addRow(tr("Name"), m_name);
+    first->addRow(QString(), m_nameLine);
     first->addRow(tr("Address"), m_address);
     form()->addLayout(first);
     form()->addWidget(hallEditorText(tr("Sections"), [] { return BC::Typography::footnote(); },
@@ -320,6 +368,13 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     m_sections = new QVBoxLayout(sectionsHost);
     m_sections->setContentsMargins(0, 0, 0, 0);
     form()->addWidget(sectionsHost);
+    m_sectionsLine = reasonLine(QStringLiteral("hall-sectionsReason"));
+    form()->addWidget(m_sectionsLine);
+    auto* limit = hallEditorFooter(tr("Name and sections: up to %1 characters each. Address: up to %2.")
+                                       .arg(HallDraft::longestName)
+                                       .arg(HallDraft::longestAddress));
+    limit->setObjectName(QStringLiteral("hall-textLimit"));
+    form()->addWidget(limit);
     auto* add = new QPushButton(tr("Add Section"), this);
     add->setObjectName(QStringLiteral("hall-add-section"));
     connect(add, &QPushButton::clicked, this, [this] { addSection(); });
@@ -388,6 +443,7 @@ void DesktopHallEditor::rebuildSections() {
         field->setObjectName(QStringLiteral("hall-section-%1").arg(i));
         field->setPlaceholderText(tr("e.g. Halle 2"));
         field->setAccessibleName(tr("Section"));
+        field->setMaxLength(int(HallDraft::longestName));
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& t) { setSectionName(i, t); });
         line->addWidget(field, 1);
         auto* remove = new QPushButton(QString::fromUtf8("−"), row);
@@ -404,7 +460,11 @@ void DesktopHallEditor::rebuildSections() {
 }
 
 void DesktopHallEditor::refresh() {
-    primaryButton()->setEnabled(!isWorking() && canSave(m_draft));
+    const std::optional<QString> name = nameRefusal(m_draft);
+    const std::optional<QString> sections = sectionsRefusal(m_draft);
+    m_nameLine->setReason(name);
+    m_sectionsLine->setMessages(std::nullopt, sections);
+    refuse(BCRefusal::first({name, sections}));
 }
 
 void DesktopHallEditor::save() {
@@ -456,6 +516,8 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     for (const HallTimes::Hall& hall : m_hallTimes.halls)
         m_hall->addItem(hall.name, hall.id);
     fields->addRow(tr("Hall"), m_hall);
+    m_hallLine = reasonLine(QStringLiteral("closure-hallReason"));
+    fields->addRow(QString(), m_hallLine);
     m_section = new QComboBox(this);
     m_section->setObjectName(QStringLiteral("closure-section"));
     fields->addRow(tr("Closed"), m_section);
@@ -471,7 +533,13 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     m_reason->setObjectName(QStringLiteral("closure-reason"));
     m_reason->setPlaceholderText(tr("e.g. Weihnachtsferien"));
     fields->addRow(tr("Reason"), m_reason);
+    m_reasonLine = reasonLine(QStringLiteral("closure-reasonReason"));
+    m_reason->setMaxLength(int(HallSlotDraft::longestText));
+    fields->addRow(QString(), m_reasonLine);
     form()->addLayout(fields);
+    auto* limit = hallEditorFooter(tr("Reason: up to %1 characters.").arg(HallSlotDraft::longestText));
+    limit->setObjectName(QStringLiteral("closure-textLimit"));
+    form()->addWidget(limit);
     form()->addWidget(hallEditorFooter(tr("Affected trainings aren’t cancelled. Their coaches get a push to move or cancel them.")));
     m_previewBox = new QWidget(this);
     m_previewBox->setObjectName(QStringLiteral("closure-preview"));
@@ -595,7 +663,15 @@ void DesktopHallClosureEditor::refresh() {
             m_previewRows->addWidget(hallEditorFooter(tr("They show “%1 closed” until their coach acts.").arg(m_preview->place)));
     }
     primaryButton()->setText(!m_preview ? tr("Check Trainings") : m_closure ? tr("Save") : tr("Close Hall"));
-    primaryButton()->setEnabled(canSubmit());
+    const std::optional<QString> hallReason =
+        m_draft.hallId.isEmpty() ? std::optional(tr("Add a hall first.")) : std::nullopt;
+    const std::optional<QString> reasonReason =
+        m_draft.reason.trimmed().isEmpty() ? std::optional(tr("Enter why the hall is closed.")) : std::nullopt;
+    const std::optional<QString> datesReason =
+        m_draft.endsOn < m_draft.startsOn ? std::optional(tr("End the closure on or after its first day.")) : std::nullopt;
+    m_hallLine->setReason(hallReason);
+    m_reasonLine->setReason(BCRefusal::first({reasonReason, datesReason}));
+    refuse(BCRefusal::first({hallReason, reasonReason, datesReason}));
 }
 
 void DesktopHallClosureEditor::submit() {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class QComboBox;
 class QDateEdit;
@@ -39,6 +40,10 @@ protected:
     void run(std::function<QCoro::Task<void>()> operation, bool closeOnSuccess = true,
              std::function<void()> onSuccess = {});
     bool isWorking() const { return m_working; }
+    // Greys the primary button with the reason the sheet shows beside its field (or while working).
+    void refuse(const std::optional<QString>& reason);
+    // A line for that reason, under a field.
+    BCFieldMessage* reasonLine(const QString& identifier);
     virtual void refresh() = 0;
 
 private:
@@ -58,8 +63,10 @@ public:
                           const HallGrid::Period& period, QWidget* parent = nullptr);
     static HallSlotDraft initialDraft(const HallTimes& hallTimes, const std::optional<HallTimes::Slot>& slot,
                                       const HallGrid::Period& period);
-    // The end must come after the start, compared as times.
+    // The end must come after the start, compared as times; the season may not end before it begins.
     static bool canSave(const HallSlotDraft& draft);
+    static std::optional<QString> timesRefusal(const HallSlotDraft& draft);
+    static std::optional<QString> seasonRefusal(const HallSlotDraft& draft);
     HallSlotDraft draft() const { return m_draft; }
     void setDraft(HallSlotDraft draft);
     bool isLocked() const;
@@ -83,6 +90,8 @@ private:
     QLineEdit* m_bookedWith = nullptr;
     QLineEdit* m_keyHolder = nullptr;
     QLineEdit* m_note = nullptr;
+    BCFieldMessage* m_timesLine = nullptr;
+    BCFieldMessage* m_seasonLine = nullptr;
 };
 
 class DesktopHallEditor : public DesktopHallSheet {
@@ -90,6 +99,8 @@ class DesktopHallEditor : public DesktopHallSheet {
 public:
     DesktopHallEditor(AppStore& store, std::optional<HallTimes::Hall> hall, QWidget* parent = nullptr);
     static bool canSave(const HallDraft& draft);
+    static std::optional<QString> nameRefusal(const HallDraft& draft);
+    static std::optional<QString> sectionsRefusal(const HallDraft& draft);
     HallDraft draft() const { return m_draft; }
     void setName(const QString& name);
     void setAddress(const QString& address);
@@ -112,6 +123,8 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_address = nullptr;
     QVBoxLayout* m_sections = nullptr;
+    BCFieldMessage* m_nameLine = nullptr;
+    BCFieldMessage* m_sectionsLine = nullptr;
     QPointer<QWidget> m_question;
 };
 
@@ -148,6 +161,8 @@ private:
     QDateEdit* m_from = nullptr;
     QDateEdit* m_until = nullptr;
     QLineEdit* m_reason = nullptr;
+    BCFieldMessage* m_hallLine = nullptr;
+    BCFieldMessage* m_reasonLine = nullptr;
     QWidget* m_previewBox = nullptr;
     QVBoxLayout* m_previewRows = nullptr;
     QPointer<QWidget> m_question;

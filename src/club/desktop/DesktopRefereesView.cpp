@@ -384,10 +384,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     outer->setSpacing(0);
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(20, 8, 20, 8);
-    m_subtitle = refereesText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("referees-subtitle"));
-    m_subtitle->setWordWrap(false);
-    toolbar->addWidget(m_subtitle);
+    // The subtitle is the window's, which the stack shows under the title.
     toolbar->addStretch(1);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("referees-search"));
@@ -555,7 +552,6 @@ void DesktopRefereesView::scheduleRefresh() {
 void DesktopRefereesView::refresh() {
     const auto reg = m_store.refereeLicences();
     const auto board = m_store.refereeDuties();
-    m_subtitle->setText(subtitle());
     setProperty("navigationSubtitle", subtitle());
     m_dutyRewards->setVisible(m_store.isCoach());
     m_addMatch->setVisible(board && board->canEdit);

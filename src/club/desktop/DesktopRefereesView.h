@@ -75,7 +75,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::optional<QString> m_actionError;
     bool m_scheduled = false;
-    BCTextLabel* m_subtitle = nullptr;
     QPushButton* m_dutyRewards = nullptr;
     QPushButton* m_addMatch = nullptr;
     QPushButton* m_addLicence = nullptr;

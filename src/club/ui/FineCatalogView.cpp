@@ -1,4 +1,7 @@
 #include "club/ui/FineCatalogView.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCTextField.h"
+#include "design/BCRefusal.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -91,11 +94,20 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_titleField->setPlaceholderText(tr("Title (e.g. Late to training)"));
     m_titleField->setAccessibleName(tr("Title"));
     layout->addWidget(m_titleField);
+    m_titleLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_titleLine->setObjectName(QStringLiteral("catalog-title-reason"));
+    layout->addWidget(m_titleLine);
     m_details = new QPlainTextEdit(m_item ? m_item->description.value_or(QString()) : QString(), m_form);
     m_details->setPlaceholderText(tr("Description (optional)"));
     m_details->setAccessibleName(tr("Description (optional)"));
     m_details->setMaximumHeight(m_details->fontMetrics().lineSpacing() * 3 + 12);
     layout->addWidget(m_details);
+    // What the server keeps of each text; the description counts what it uses.
+    BCCharacterLimit::attach(m_titleField, longestTitle, nullptr);
+    auto* detailsCount = BCCharacterLimit::makeCounter(m_form);
+    detailsCount->setObjectName(QStringLiteral("catalog-description-count"));
+    BCCharacterLimit::attach(m_details, longestDescription, detailsCount);
+    layout->addWidget(detailsCount);
 
     layout->addSpacing(8);
     auto* priceHeader = catalogText(tr("Price"), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
@@ -105,11 +117,15 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     amountRow->addWidget(catalogText(tr("Amount (€)"), [] { return BC::Typography::body(); }, BC::Colors::ink, m_form));
     m_amountField = new QLineEdit(m_item ? amountText(m_item->defaultAmountCents) : QString(), m_form);
     m_amountField->setObjectName(QStringLiteral("catalog-amount"));
+    m_amountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amountField->setPlaceholderText(QStringLiteral("1.00"));
     m_amountField->setAccessibleName(tr("Amount (€)"));
     m_amountField->setAlignment(Qt::AlignRight);
     amountRow->addWidget(m_amountField, 1);
     layout->addLayout(amountRow);
+    m_amountLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_amountLine->setObjectName(QStringLiteral("catalog-amount-reason"));
+    layout->addWidget(m_amountLine);
     m_perUnitToggle = new QCheckBox(tr("Charge per unit"), m_form);
     m_perUnitToggle->setChecked(m_item && m_item->unitLabel);
     layout->addWidget(m_perUnitToggle);
@@ -118,8 +134,16 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_unitField->setPlaceholderText(tr("Unit (e.g. minute)"));
     m_unitField->setAccessibleName(tr("Unit"));
     layout->addWidget(m_unitField);
+    BCCharacterLimit::attach(m_unitField, longestUnit, nullptr);
+    m_unitLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_unitLine->setObjectName(QStringLiteral("catalog-unit-reason"));
+    layout->addWidget(m_unitLine);
     m_priceFooter = catalogText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_priceFooter);
+    auto* limits = catalogText(tr("Title: up to %1 characters. Unit: up to %2.").arg(longestTitle).arg(longestUnit),
+                               [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
+    limits->setObjectName(QStringLiteral("catalog-textLimit"));
+    layout->addWidget(limits);
 
     layout->addSpacing(8);
     m_periodToggle = new QCheckBox(tr("Set a payment period"), m_form);
@@ -157,7 +181,18 @@ bool FineCatalogItemEditor::canSave() const {
 void FineCatalogItemEditor::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(canSave() && !m_saving);
+    const std::optional<QString> title =
+        m_titleField->text().trimmed().isEmpty() ? std::optional(tr("Enter a title.")) : std::nullopt;
+    const std::optional<QString> amount = amountRefusal(m_amountField->text());
+    const std::optional<QString> unit = m_perUnitToggle->isChecked() && m_unitField->text().trimmed().isEmpty()
+                                            ? std::optional(tr("Enter the unit, e.g. minute."))
+                                            : std::nullopt;
+    m_titleLine->setReason(title);
+    // Nothing typed waits for an amount; what was typed and reads as none is an error.
+    const bool amountTyped = !m_amountField->text().trimmed().isEmpty();
+    m_amountLine->setMessages(std::nullopt, amountTyped ? amount : std::nullopt, amountTyped ? std::nullopt : amount);
+    m_unitLine->setReason(unit);
+    setConfirmRefusal(BCRefusal::first({title, amount, unit}), m_saving);
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Saving…") : tr("Save"));
     setDismissRefused(m_saving);

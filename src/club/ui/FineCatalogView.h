@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class BCViewTasks;
 class QCheckBox;
@@ -28,6 +29,10 @@ public:
 class FineCatalogItemEditor : public BCSheet {
     Q_OBJECT
 public:
+    // The most characters the server keeps of a title, a unit and a description.
+    static constexpr qsizetype longestTitle = 80;
+    static constexpr qsizetype longestUnit = 20;
+    static constexpr qsizetype longestDescription = 500;
     FineCatalogItemEditor(AppStore& store, std::optional<FineCatalogItem> item, QWidget* parent = nullptr);
 
     bool canSave() const;
@@ -60,6 +65,9 @@ private:
     QCheckBox* m_periodToggle = nullptr;
     QSpinBox* m_days = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
+    BCFieldMessage* m_titleLine = nullptr;
+    BCFieldMessage* m_amountLine = nullptr;
+    BCFieldMessage* m_unitLine = nullptr;
 };
 
 class FineCatalogView : public QWidget {

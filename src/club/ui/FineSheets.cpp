@@ -1,4 +1,7 @@
 #include "club/ui/FineSheets.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCTextField.h"
+#include "design/BCRefusal.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -46,6 +49,15 @@ BCTextLabel* fineSheetHeader(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A fine's note keeps to what the server keeps, counted under it.
+constexpr qsizetype kLongestFineNote = 500;
+BCTextLabel* fineSheetNoteCounter(QPlainTextEdit* note, QWidget* parent) {
+    auto* counter = BCCharacterLimit::makeCounter(parent);
+    counter->setObjectName(note->objectName() + QStringLiteral("-count"));
+    BCCharacterLimit::attach(note, kLongestFineNote, counter);
+    return counter;
+}
+
 // 1 to 4 lines, then it scrolls.
 QPlainTextEdit* fineSheetNote(const QString& title, const QString& text, QWidget* parent) {
     auto* edit = new QPlainTextEdit(text, parent);
@@ -81,6 +93,9 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
         setItemID(value.isValid() ? std::optional(value.toString()) : std::nullopt);
     });
     layout->addWidget(m_picker);
+    m_pickerLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_pickerLine->setObjectName(QStringLiteral("fine-picker-reason"));
+    layout->addWidget(m_pickerLine);
     m_catalogNote = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_catalogNote);
     m_dueFooter = fineSheetText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
@@ -119,8 +134,10 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     layout->addWidget(m_eventPicker);
     m_noteEdit = fineSheetNote(tr("Note (visible to the team)"), QString(), m_form);
     m_noteEdit->setObjectName(QStringLiteral("fine-note"));
+    auto* noteCount = fineSheetNoteCounter(m_noteEdit, m_form);
     connect(m_noteEdit, &QPlainTextEdit::textChanged, this, [this] { setNote(m_noteEdit->toPlainText()); });
     layout->addWidget(m_noteEdit);
+    layout->addWidget(noteCount);
 
     layout->addSpacing(8);
     layout->addWidget(fineSheetHeader(tr("Who"), m_form));
@@ -129,6 +146,9 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     m_memberRows->setContentsMargins(0, 0, 0, 0);
     m_memberRows->setSpacing(0);
     layout->addWidget(members);
+    m_whoLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_whoLine->setObjectName(QStringLiteral("fine-who-reason"));
+    layout->addWidget(m_whoLine);
     m_memberFooter = fineSheetText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_memberFooter);
     m_errorLabel = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
@@ -262,7 +282,23 @@ void IssueFineSheet::scheduleRefresh() {
 void IssueFineSheet::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(canIssue() && !m_saving);
+    {
+        const auto chosen = selectedItem();
+        const std::optional<QString> fine =
+            chosen ? std::nullopt
+                   : std::optional(!activeItems().isEmpty()        ? tr("Choose a fine.")
+                                   : m_store.fineCatalogLoaded() ? tr("The catalog is empty. Add a fine in Fine catalog first.")
+                                                                 : tr("Loading the catalog…"));
+        const std::optional<QString> quantity = chosen && chosen->unitLabel && !m_quantityShown
+                                                    ? std::optional(BC::spinRangeText(*m_quantityBox))
+                                                    : std::nullopt;
+        const std::optional<QString> who =
+            m_memberIDs.isEmpty() ? std::optional(tr("Choose who gets the fine.")) : std::nullopt;
+        // The empty catalog says so in its own note; the quantity in its own error line.
+        m_pickerLine->setReason(fine && !activeItems().isEmpty() ? fine : std::nullopt);
+        m_whoLine->setReason(who);
+        setConfirmRefusal(BCRefusal::first({fine, quantity, who}), m_saving);
+    }
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Issuing…") : tr("Issue"));
     setDismissRefused(m_saving || hasChanges());
@@ -503,8 +539,11 @@ EditFineSheet::EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* par
     layout->addWidget(fineSheetHeader(tr("Note"), m_form));
     m_noteEdit = fineSheetNote(tr("Note (visible to the team)"), m_note, m_form);
     m_noteEdit->setObjectName(QStringLiteral("edit-fine-note"));
+    auto* noteCount = fineSheetNoteCounter(m_noteEdit, m_form);
+    m_note = m_noteEdit->toPlainText();
     connect(m_noteEdit, &QPlainTextEdit::textChanged, this, [this] { setNote(m_noteEdit->toPlainText()); });
     layout->addWidget(m_noteEdit);
+    layout->addWidget(noteCount);
     m_errorLabel = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
     m_errorLabel->setObjectName(QStringLiteral("edit-fine-error"));
     layout->addWidget(m_errorLabel);

@@ -11,6 +11,7 @@
 #include <QSet>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class BCViewTasks;
 class QComboBox;
@@ -69,6 +70,8 @@ private:
     QWidget* m_form = nullptr;
     QComboBox* m_picker = nullptr;
     BCTextLabel* m_catalogNote = nullptr;
+    BCFieldMessage* m_pickerLine = nullptr;
+    BCFieldMessage* m_whoLine = nullptr;
     BCTextLabel* m_dueFooter = nullptr;
     QWidget* m_quantitySection = nullptr;
     QSpinBox* m_quantityBox = nullptr;

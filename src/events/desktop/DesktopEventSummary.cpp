@@ -1,4 +1,6 @@
 #include "events/desktop/DesktopEventSummary.h"
+#include "design/BCCharacterLimit.h"
+#include "events/ui/ResponseSheet.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -189,6 +191,11 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
                                      [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_editor);
         note->setWordWrap(true);
         footer->addWidget(note, 1);
+        // The same limit as the answer sheet's reason.
+        auto* counter = BCCharacterLimit::makeCounter(m_editor);
+        counter->setObjectName(QStringLiteral("macEventSummary-reason-count"));
+        BCCharacterLimit::attach(m_reasonField, ResponseSheet::longestReason, counter);
+        footer->addWidget(counter);
         m_save = new QPushButton(QStringLiteral("Save response"), m_editor);
         m_save->setObjectName(QStringLiteral("macEventSummary-save"));
         m_save->setDefault(true);

@@ -1,4 +1,5 @@
 #include "events/ui/ResponseSheet.h"
+#include "design/BCCharacterLimit.h"
 
 #include "api/APIError.h"
 #include "design/BCAccessible.h"
@@ -90,8 +91,14 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
     m_reasonField->setPlainText(m_reason);
     m_reasonField->setTabChangesFocus(true);
     m_reasonField->setFixedHeight(QFontMetrics(m_reasonField->font()).lineSpacing() * 3 + 16);
+    // A reason is a sentence or two, not a letter: it stops at its limit, counted under it.
+    auto* counter = BCCharacterLimit::makeCounter(form);
+    counter->setObjectName(QStringLiteral("response-reason-count"));
+    BCCharacterLimit::attach(m_reasonField, longestReason, counter);
+    m_reason = m_reasonField->toPlainText();
     connect(m_reasonField, &QPlainTextEdit::textChanged, this, [this] { setReason(m_reasonField->toPlainText()); });
     layout->addWidget(m_reasonField);
+    layout->addWidget(counter);
     layout->addWidget(new BCTextLabel("Members who can view this event can see the saved reason.",
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted, form));
 

@@ -41,6 +41,8 @@ class ResponseSheet : public BCSheet {
     Q_OBJECT
 public:
     enum class Detent { medium, memberFraction, large };
+    // The most characters of a reason.
+    static constexpr qsizetype longestReason = 500;
 
     ResponseSheet(AppStore& store, ResponseDraft draft, std::function<void()> onSaved, QWidget* parent = nullptr);
 

@@ -124,10 +124,8 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     auto* toolbar = new QWidget(this);
     auto* bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(20, 8, 20, 8);
-    m_subtitle = clubBenchmarksText(QString(), BC::Typography::callout(), BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("club-benchmarks-subtitle"));
-    m_subtitle->setWordWrap(false);
-    bar->addWidget(m_subtitle, 1);
+    // The subtitle is the window's, which the stack shows under the title.
+    bar->addStretch(1);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("club-benchmarks-search"));
     m_searchField->setPlaceholderText(tr("Search benchmarks"));
@@ -436,7 +434,6 @@ void DesktopClubBenchmarksView::scheduleRefresh() {
 void DesktopClubBenchmarksView::refresh() {
     const auto list = m_benchmarks->list();
     const bool administrator = isAdministrator();
-    m_subtitle->setText(subtitle());
     setProperty("navigationSubtitle", subtitle());
     m_addGroup->setVisible(administrator);
     m_addBenchmark->setVisible(administrator);

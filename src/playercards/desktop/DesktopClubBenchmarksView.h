@@ -69,7 +69,6 @@ private:
     bool m_scheduled = false;
     QString m_inspectorIdentity;
 
-    BCTextLabel* m_subtitle = nullptr;
     QLineEdit* m_searchField = nullptr;
     QPushButton* m_addGroup = nullptr;
     QPushButton* m_addBenchmark = nullptr;

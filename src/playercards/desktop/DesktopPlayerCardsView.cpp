@@ -57,15 +57,7 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(8);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(desktopcards::plainLabel(QStringLiteral("Player cards"), [] { return BC::Typography::title2(); },
-                                               BC::Desktop::Colors::text));
-    m_subtitle = desktopcards::plainLabel(QString(), [] { return BC::Typography::callout(); },
-                                          BC::Desktop::Colors::textSecondary);
-    m_subtitle->setObjectName(QStringLiteral("player-cards-subtitle"));
-    titles->addWidget(m_subtitle);
-    bar->addLayout(titles);
+    // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     m_picker = new QWidget;
     m_picker->setObjectName(QStringLiteral("player-cards-page"));
@@ -161,7 +153,7 @@ QPointer<DesktopTestDaySheet> DesktopPlayerCardsView::testDaySheet() const {
 }
 
 QString DesktopPlayerCardsView::subtitle() const {
-    return m_subtitle->text();
+    return property("navigationSubtitle").toString();
 }
 
 void DesktopPlayerCardsView::setPage(Page page) {
@@ -190,7 +182,7 @@ void DesktopPlayerCardsView::makeStores(const QString& teamID) {
 }
 
 void DesktopPlayerCardsView::apply(const Model& model) {
-    m_subtitle->setText(model.subtitle);
+    setProperty("navigationSubtitle", model.subtitle);
     m_picker->setVisible(model.coach);
     m_testDayButton->setVisible(model.coach);
     m_setupSegment->setChecked(model.page == Page::setup);

@@ -68,7 +68,6 @@ private:
     QProperty<int> m_generation{0};
     QProperty<Page> m_page{Page::setup};
     BCViewTasks* m_tasks;
-    BCTextLabel* m_subtitle;
     QWidget* m_picker;
     QPushButton* m_setupSegment;
     QPushButton* m_resultsSegment;

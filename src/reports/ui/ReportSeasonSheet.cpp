@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "design/BCButton.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
@@ -21,7 +22,9 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
                    Model model;
                    model.startsOn = m_startsOn.value();
                    model.endsOn = m_endsOn.value();
-                   model.canSave = !m_saving.value() && model.endsOn >= model.startsOn;
+                   if (model.endsOn < model.startsOn)
+                       model.daysRefusal = QStringLiteral("End the season on or after its first day.");
+                   model.canSave = !m_saving.value() && !model.daysRefusal;
                    const auto season = m_reports->season();
                    model.canReset = season && season->source == Season::Source::team;
                    model.error = m_error.value();
@@ -46,6 +49,9 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
     m_last->setCalendarPopup(true);
     form->addRow(QStringLiteral("First day"), m_first);
     form->addRow(QStringLiteral("Last day"), m_last);
+    m_daysLine = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_daysLine->setObjectName(QStringLiteral("seasonDaysReason"));
+    form->addRow(QString(), m_daysLine);
     column->addLayout(form);
     auto* footer = new BCTextLabel(QStringLiteral("Reports count the matches between these days. Following a SAMS "
                                                   "league sets the Season for you."),
@@ -107,7 +113,8 @@ void ReportSeasonSheet::apply(const Model& model) {
     const QSignalBlocker last(m_last);
     m_first->setDate(model.startsOn);
     m_last->setDate(model.endsOn);
-    setConfirmEnabled(model.canSave);
+    m_daysLine->setReason(model.daysRefusal);
+    setConfirmRefusal(model.daysRefusal, m_saving.value());
     m_reset->setVisible(model.canReset);
     m_errorLine->setVisible(model.error.has_value());
     m_errorLine->setText(model.error.value_or(QString()));

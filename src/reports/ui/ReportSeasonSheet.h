@@ -12,6 +12,7 @@
 #include <memory>
 
 class BCButton;
+class BCFieldMessage;
 class BCTextLabel;
 class QDateEdit;
 
@@ -26,6 +27,8 @@ public:
         QDate startsOn;
         QDate endsOn;
         bool canSave = false;
+        // Why "Save" greys when the days are the wrong way round, shown under the last day.
+        std::optional<QString> daysRefusal;
         bool canReset = false;
         std::optional<QString> error;
         bool operator==(const Model&) const = default;
@@ -52,6 +55,7 @@ private:
     QDateEdit* m_first = nullptr;
     QDateEdit* m_last = nullptr;
     BCButton* m_reset = nullptr;
+    BCFieldMessage* m_daysLine = nullptr;
     BCTextLabel* m_errorLine = nullptr;
     BCRender<Model> m_render;
 };

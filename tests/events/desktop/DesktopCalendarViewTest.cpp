@@ -13,6 +13,9 @@
 #include "events/ui/EventEditorView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -591,3 +594,26 @@ TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
 }
 
 } // namespace
+
+// The pane's reason keeps to the answer sheet's limit: a long paste saves what fits, counted beside it.
+TEST_F(DesktopEventSummaryTest, TheReasonStopsAtItsLimit) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("COACH");
+    await(store->loadEventDetail("e1"));
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.resize(900, 400);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    pane.choose(ResponseStatus::maybe);
+    auto* reason = find<QLineEdit>(&pane, "macEventSummary-reason");
+    reason->setFocus();
+    QGuiApplication::clipboard()->setText(QString(10000, u'w'));
+    QTest::keySequence(reason, QKeySequence::Paste);
+    EXPECT_EQ(reason->text(), QString(500, u'w'));
+    EXPECT_EQ(pane.reason(), QString(500, u'w'));
+    EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-reason-count")->text(), "500/500");
+    QTest::mouseClick(find<QPushButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
+    ASSERT_TRUE(lastWrite());
+    EXPECT_EQ(FakeTransport::bodyObject(*lastWrite())["reason"].toString(), QString(500, u'w'));
+}

@@ -7,6 +7,9 @@
 #include "events/ui/ResponseSheet.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -194,6 +197,32 @@ TEST_F(ResponseSheetTest, CancelClosesWithoutSaving) {
     ASSERT_TRUE(waitFor([&] { return sheet.isNull() || !sheet->isVisible(); }));
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(lastWrite(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A reason stops at its limit, counted under the field; a longer paste saves what fits, and a
+// longer reason on record opens cut to it.
+TEST_F(ResponseSheetTest, TheReasonStopsAtItsLimitAndSaysHowMuchIsUsed) {
+    auto sheet = open(ownDraft(ResponseStatus::notGoing, QString(), ResponseStatus::notGoing));
+    auto* reason = find<QPlainTextEdit>(sheet, "response-reason");
+    auto* count = find<QLabel>(sheet, "response-reason-count");
+    EXPECT_EQ(count->text(), "0/500");
+    QGuiApplication::clipboard()->setText(QString(10000, u'w'));
+    reason->setFocus();
+    QTest::keySequence(reason, QKeySequence::Paste);
+    EXPECT_EQ(reason->toPlainText(), QString(500, u'w'));
+    EXPECT_EQ(count->text(), "500/500");
+    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    ASSERT_NE(lastWrite(), nullptr);
+    EXPECT_EQ(FakeTransport::bodyObject(*lastWrite())["reason"].toString(), QString(500, u'w'));
+
+    auto recorded = open(ownDraft(ResponseStatus::notGoing, QString(600, u'r'), ResponseStatus::notGoing));
+    EXPECT_EQ(find<QPlainTextEdit>(recorded, "response-reason")->toPlainText(), QString(500, u'r'));
+    EXPECT_EQ(find<QLabel>(recorded, "response-reason-count")->text(), "500/500");
 }
 
 } // namespace

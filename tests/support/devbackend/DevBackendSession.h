@@ -55,8 +55,10 @@ public:
     std::shared_ptr<HTTPTransport> transport;
     std::unique_ptr<AppStore> store;
 
-private:
+    // True while a request of a sign-in's client waits for its answer.
     bool requestsInFlight() const;
+
+private:
 
     QDateTime m_now;
     // The network sessions of the sign-ins' clients; an exchange in flight keeps its own alive.

@@ -1,0 +1,316 @@
+// Forms against the development backend as the club's coach: a confirming button that greys
+// says why beside the field that holds it back, and goes on once that field is mended; the New
+// team sheet refuses a name in itself and keeps it, instead of closing and losing it.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "account/SignInView.h"
+#include "club/desktop/DesktopHallEditors.h"
+#include "club/ui/FineCatalogView.h"
+#include "club/ui/FineSheets.h"
+#include "design/BCButton.h"
+#include "design/BCHeroField.h"
+#include "design/BCTextField.h"
+#include "members/AddPlayerSheet.h"
+#include "members/DesktopClubTeamsView.h"
+#include "reports/ui/ReportSeasonSheet.h"
+#include "support/Await.h"
+#include "support/ui/FormChecks.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimeEdit>
+
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::shownRefusal;
+using testsupport::ui::unexplainedRefusals;
+using testsupport::ui::unlimitedFreeTexts;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kFormsNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
+
+class FormRefusalsTest : public devbackendtest::DevBackendViewTest {
+protected:
+    FormRefusalsTest() : DevBackendViewTest(kFormsNow) {}
+    void SetUp() override {
+        DevBackendViewTest::SetUp();
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    }
+};
+
+// Types into the line edit of this name (or inside the widget of this name) as a person would,
+// replacing what it holds.
+void retype(QWidget* root, const QString& name, const QString& text) {
+    auto* line = qobject_cast<QLineEdit*>(root->findChild<QWidget*>(name));
+    if (!line)
+        if (QWidget* holder = root->findChild<QWidget*>(name))
+            line = holder->findChild<QLineEdit*>();
+    ASSERT_TRUE(line) << name.toStdString();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(line, text);
+    } else {
+        // Keys for what a keyboard has no key for: the text arrives as a paste.
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(line, QKeySequence::Paste);
+    }
+}
+
+bool hasTeamNamed(const devbackend::DemoWorld& world, const QString& name) {
+    return std::any_of(world.teams.cbegin(), world.teams.cend(), [&](const auto& t) { return t.name == name; });
+}
+
+} // namespace
+
+TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
+    testsupport::await(store->loadHallTimes());
+    ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
+    std::unique_ptr<DesktopClubTeamsView> clubTeams;
+
+    struct Step {
+        const char* what;
+        std::function<void(QDialog*)> act;
+        QString reason; // "" = the button goes on
+    };
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        std::function<QAbstractButton*(QDialog*)> confirm;
+        QList<Step> steps;
+    };
+    const auto primary = [](QDialog* d) -> QAbstractButton* { return static_cast<DesktopHallSheet*>(d)->primaryButton(); };
+    const auto sheetConfirm = [](QDialog* d) -> QAbstractButton* { return static_cast<BCSheet*>(d)->confirmButton(); };
+    const QString longName = QString(101, u'x');
+    const QList<Case> cases{
+        {"Hall time",
+         [&] {
+             return new DesktopHallSlotEditor(*store, *store->hallTimes(), std::nullopt,
+                                              HallGrid::Period::week(QStringLiteral("2026-11-09")));
+         },
+         primary,
+         {{"opened at 18:00 to 20:00", {}, ""},
+          {"ends before it starts",
+           [](QDialog* d) { find<QTimeEdit>(d, "hallSlot-ends")->setTime(QTime(17, 0)); },
+           "End the hall time after it starts."},
+          {"ends as it starts",
+           [](QDialog* d) { find<QTimeEdit>(d, "hallSlot-ends")->setTime(QTime(18, 0)); },
+           "End the hall time after it starts."},
+          {"ends after it starts", [](QDialog* d) { find<QTimeEdit>(d, "hallSlot-ends")->setTime(QTime(21, 0)); }, ""},
+          {"the season ends before it begins",
+           [](QDialog* d) {
+               auto* from = find<QDateEdit>(d, "hallSlot-seasonFrom");
+               find<QDateEdit>(d, "hallSlot-seasonUntil")->setDate(from->date().addDays(-1));
+           },
+           "End the season on or after its first day."},
+          {"a one-day season",
+           [](QDialog* d) {
+               auto* from = find<QDateEdit>(d, "hallSlot-seasonFrom");
+               find<QDateEdit>(d, "hallSlot-seasonUntil")->setDate(from->date());
+           },
+           ""}}},
+        {"New hall", [&] { return new DesktopHallEditor(*store, std::nullopt); }, primary,
+         {{"opened", {}, "Enter the hall’s name."},
+          {"named", [](QDialog* d) { retype(d, "hall-name", "North Hall"); }, ""},
+          {"a section without a name", [](QDialog* d) { retype(d, "hall-section-0", " "); }, "Name every section."}}},
+        {"Add player", [&] { return new AddPlayerSheet(*store); }, sheetConfirm,
+         {{"opened", {}, "Enter the player’s name."},
+          {"named", [](QDialog* d) { retype(d, "player-name", "Mia Lund"); }, ""},
+          {"shirt 100", [](QDialog* d) { retype(d, "player-jersey", "100"); }, "Jersey number must be between 1 and 99."},
+          {"shirt 0", [](QDialog* d) { retype(d, "player-jersey", "0"); }, "Jersey number must be between 1 and 99."},
+          {"shirt 7", [](QDialog* d) { retype(d, "player-jersey", "7"); }, ""},
+          {"a name too long", [&](QDialog* d) { retype(d, "player-name", longName); }, "Enter a name up to 100 characters."}}},
+        {"Add fine to the catalogue", [&] { return new FineCatalogItemEditor(*store, std::nullopt); }, sheetConfirm,
+         {{"opened", {}, "Enter a title."},
+          {"titled", [](QDialog* d) { retype(d, "catalog-title", "Late"); }, "Enter an amount."},
+          {"no amount", [](QDialog* d) { retype(d, "catalog-amount", "2,5,0"); },
+           "Enter an amount from 0.01 to 10000, e.g. 2.50."},
+          {"too much", [](QDialog* d) { retype(d, "catalog-amount", "10000.01"); },
+           "Enter an amount from 0.01 to 10000, e.g. 2.50."},
+          {"nothing", [](QDialog* d) { retype(d, "catalog-amount", "0"); }, "Enter an amount from 0.01 to 10000, e.g. 2.50."},
+          {"an amount", [](QDialog* d) { retype(d, "catalog-amount", "2.50"); }, ""},
+          {"per unit",
+           [](QDialog* d) { static_cast<FineCatalogItemEditor*>(d)->perUnitToggle()->click(); },
+           "Enter the unit, e.g. minute."},
+          {"a unit", [](QDialog* d) { retype(d, "catalog-unit", "minute"); }, ""}}},
+        {"Issue fine", [&] { return new IssueFineSheet(*store); }, sheetConfirm,
+         {{"loaded",
+           [](QDialog* d) {
+               auto* sheet = static_cast<IssueFineSheet*>(d);
+               ASSERT_TRUE(waitFor([&] { settle(); return !sheet->activeItems().isEmpty() && !sheet->members().isEmpty(); }));
+           },
+           "Choose a fine."},
+          {"a flat fine chosen",
+           [](QDialog* d) {
+               auto* sheet = static_cast<IssueFineSheet*>(d);
+               for (const FineCatalogItem& item : sheet->activeItems())
+                   if (!item.unitLabel)
+                       sheet->setItemID(item.id);
+           },
+           "Choose who gets the fine."},
+          {"someone chosen",
+           [](QDialog* d) {
+               auto* sheet = static_cast<IssueFineSheet*>(d);
+               sheet->toggle(sheet->members().first().user.id);
+           },
+           ""}}},
+        {"Report season",
+         [&] {
+             auto reports = std::make_shared<ReportStore>(backend->world().teams.first().id, &store->api(), Report::Kind::serve, nullptr);
+             return new ReportSeasonSheet(reports, kFormsNow.date());
+         },
+         sheetConfirm,
+         {{"opened on today", {}, ""},
+          {"the last day before the first",
+           [](QDialog* d) { find<QDateEdit>(d, "seasonLastDay")->setDate(kFormsNow.date().addDays(-1)); },
+           "End the season on or after its first day."},
+          {"the first day moved back", [](QDialog* d) { find<QDateEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
+           ""}}},
+        {"New team",
+         [&] {
+             clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
+             clubTeams->resize(900, 600);
+             clubTeams->show();
+             EXPECT_TRUE(waitFor([&] { settle(); return store->club().has_value(); }));
+             clubTeams->newTeam();
+             return qobject_cast<QDialog*>(clubTeams->presented().data());
+         },
+         [](QDialog* d) -> QAbstractButton* { return find<QAbstractButton>(d, "macClubTeams-create"); },
+         {{"opened", {}, "Enter a team name."},
+          {"only spaces", [](QDialog* d) { retype(d, "macClubTeams-newTeamName", "   "); }, "Enter a team name."},
+          {"100 characters", [](QDialog* d) { retype(d, "macClubTeams-newTeamName", QString(100, u'y')); }, ""},
+          {"101 characters", [&](QDialog* d) { retype(d, "macClubTeams-newTeamName", longName); },
+           "Use up to 100 characters."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QDialog> dialog = c.open();
+        ASSERT_TRUE(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (!dialog->isVisible())
+            dialog->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            if (step.act)
+                step.act(dialog);
+            settle();
+            QAbstractButton* confirm = c.confirm(dialog);
+            ASSERT_TRUE(confirm);
+            EXPECT_EQ(confirm->isEnabled(), step.reason.isEmpty());
+            EXPECT_EQ(shownRefusal(dialog, confirm), std::optional(step.reason));
+            EXPECT_EQ(unexplainedRefusals(dialog), QStringList());
+            if (!step.reason.isEmpty())
+                EXPECT_EQ(confirm->accessibleDescription(), step.reason);
+        }
+        // What people type keeps to a limit.
+        const QStringList unlimited = unlimitedFreeTexts(dialog);
+        EXPECT_TRUE(unlimited.isEmpty()) << unlimited.join(u", ").toStdString();
+        dialog->close();
+        settle();
+    }
+}
+
+// Send code says why it waits, under the address.
+TEST_F(FormRefusalsTest, TheEmailStepSaysWhatItWaitsFor) {
+    QWidget host;
+    auto* step = new EmailStep(*store, QString(), {}, QStringLiteral("We send the code here."),
+                               [](QString email) -> QCoro::Task<QString> { co_return email; }, {}, &host);
+    host.resize(600, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const struct {
+        const char* typed;
+        QString reason;
+    } cases[] = {
+        {"", "Enter your email address."},
+        {"   ", "Enter your email address."},
+        {"mia.lund", "Enter the whole address, with its @."},
+        {"mia@club.test", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        retype(&host, step->field()->input()->objectName(), QString::fromUtf8(c.typed));
+        settle();
+        EXPECT_EQ(step->sendButton()->isEnabled(), c.reason.isEmpty());
+        EXPECT_EQ(shownRefusal(&host, step->sendButton()), std::optional(c.reason));
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(step->field()->messageText(), c.reason);
+    }
+    // With the reason gone, the field's hint is back.
+    EXPECT_EQ(step->field()->messageText(), "We send the code here.");
+}
+
+// The New team sheet stays open until the team is made: a name the sheet or the server refuses
+// stays typed with the reason under it, a pasted line break is saved as the space it shows as.
+TEST_F(FormRefusalsTest, TheNewTeamSheetKeepsItsNameUntilTheTeamIsMade) {
+    DesktopClubTeamsView view(*store);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->club().has_value(); }));
+    view.newTeam();
+    QPointer<QDialog> sheet = qobject_cast<QDialog*>(view.presented().data());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    auto* name = find<QLineEdit>(sheet, "macClubTeams-newTeamName");
+    auto* create = find<QAbstractButton>(sheet, "macClubTeams-create");
+    auto* message = find<BCFieldMessage>(sheet, "macClubTeams-newTeamMessage");
+
+    // Refused in the sheet: Return leaves it open with the name and the reason.
+    const QString tooLong = QString(101, u'z');
+    retype(sheet, "macClubTeams-newTeamName", tooLong);
+    QTest::keyClick(name, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(name->text(), tooLong);
+    EXPECT_EQ(message->shownText(), "Use up to 100 characters.");
+    EXPECT_TRUE(message->showsError());
+    EXPECT_FALSE(create->isEnabled());
+
+    // Refused by the server (it counts code units: 30 flags are 120): the sheet stays with
+    // the name and says why; nothing else opens.
+    QString flags;
+    for (int i = 0; i < 30; ++i)
+        flags += QStringLiteral("\U0001F1E9\U0001F1EA");
+    retype(sheet, "macClubTeams-newTeamName", flags);
+    settle();
+    ASSERT_TRUE(create->isEnabled());
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return message->showsError(); }));
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(name->text(), flags);
+    EXPECT_EQ(message->shownText(), "Enter a team name up to 100 characters.");
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(view.findChild<QDialog*>(QStringLiteral("macClubTeams-error")));
+
+    // The refused name keeps the focus, to be mended there. A pasted line break shows and is
+    // saved as a space; the sheet closes once the team is made.
+    EXPECT_TRUE(name->hasFocus());
+    name->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("U14\nGirls"));
+    QTest::keySequence(name, QKeySequence::Paste);
+    EXPECT_EQ(name->text(), "U14 Girls");
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet || !sheet->isVisible(); }));
+    EXPECT_TRUE(hasTeamNamed(backend->world(), QStringLiteral("U14 Girls")));
+}
+
+// A name that does not come from the sheet is kept to one line by the store as well.
+TEST_F(FormRefusalsTest, TheStoreKeepsTeamNamesToOneLine) {
+    testsupport::await(store->loadClub());
+    testsupport::await(store->createClubTeam(QStringLiteral("Mixed\r\nU12\tB")));
+    EXPECT_TRUE(hasTeamNamed(backend->world(), QStringLiteral("Mixed U12 B")));
+}

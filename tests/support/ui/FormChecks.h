@@ -1,0 +1,36 @@
+#pragma once
+// Checks of forms and screens as people see them, for view tests and the screen audit:
+// a confirming button that greys must say why, and a text a screen shows once (its title,
+// its subtitle) must not show twice, and a free text keeps to a limit.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QAbstractButton;
+class QWidget;
+
+namespace testsupport::ui {
+
+// The confirming buttons of `window`: a sheet's confirming button, the accepting buttons of a
+// dialog button box, and default push buttons; only those shown.
+QList<QAbstractButton*> confirmingButtons(QWidget* window);
+
+// The visible texts of `root` (labels, also inside buttons) that read exactly `text`.
+int timesShown(QWidget* root, const QString& text);
+
+// Why `button` is disabled as `window` shows it: its reason (BCRefusal) when a visible text of
+// the window shows it; "" when it is enabled or busy (its progress shows). Nothing when it is
+// disabled and no reason shows.
+std::optional<QString> shownRefusal(QWidget* window, QAbstractButton* button);
+
+// The confirming buttons of `window` that are disabled and show no reason, described for a
+// failure message ("hallSheet-primary “Save”"). Empty when every one says why.
+QStringList unexplainedRefusals(QWidget* window);
+
+// The free texts of `window` people can type into (line edits and text edits, not those of a
+// number, date or choice box, nor a line edit hinted for digits or numbers) that take any length, described for a failure message by their
+// object name or accessible name. Empty when every one keeps to a limit.
+QStringList unlimitedFreeTexts(QWidget* window);
+
+} // namespace testsupport::ui

@@ -188,6 +188,13 @@ bool bcEnvironmentIgnoresWheel(const QObject* watched) {
     return qobject_cast<const QAbstractSlider*>(watched) && !qobject_cast<const QScrollBar*>(watched);
 }
 
+// A wheel never moves the focus: a notch over a combo box or a spin box on the way down a
+// page took the focus from the field being typed in. Click and Tab still give it.
+void bcEnvironmentNoWheelFocus(QWidget* widget) {
+    if (widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+}
+
 // Tab moves on from every table, list and text area: the arrow keys move inside them, and
 // a keyboard user must reach the controls after them.
 void bcEnvironmentReleaseTab(QWidget* widget) {
@@ -268,6 +275,7 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Polish:
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             bcEnvironmentReleaseTab(w);
+            bcEnvironmentNoWheelFocus(w);
             bcEnvironmentFitCombo(w);
             if (auto* button = qobject_cast<QAbstractButton*>(w))
                 bcEnvironmentFitLayoutButton(button);

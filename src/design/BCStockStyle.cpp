@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QFrame>
 #include <QFontInfo>
 #include <QIconEngine>
 #include <QLineEdit>
@@ -454,6 +455,21 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
             QStyleOptionHeader quiet = *header;
             quiet.palette.setColor(QPalette::ButtonText, D::textSecondary.resolve(scheme));
             QProxyStyle::drawControl(element, &quiet, painter, widget);
+            return;
+        }
+        break;
+    case CE_ShapedFrame:
+        // A frame drawn as a line (between list rows, beside a column) is a hairline in the
+        // separator colour, as the splitter handles are: Qt drew it in the text colour (plain)
+        // or in bevel shades (sunken, raised).
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+            frame && (frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)) {
+            const QColor line = D::separator.resolve(scheme);
+            const QRect r = option->rect;
+            if (frame->frameShape == QFrame::HLine)
+                painter->fillRect(QRect(r.left(), r.top() + (r.height() - 1) / 2, r.width(), 1), line);
+            else
+                painter->fillRect(QRect(r.left() + (r.width() - 1) / 2, r.top(), 1, r.height()), line);
             return;
         }
         break;

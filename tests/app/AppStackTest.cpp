@@ -38,7 +38,13 @@
 #include "support/api/FakeTransport.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include "app/ui/DesktopSidebar.h"
 #include <QMap>
 #include <QTemporaryDir>
 #include "events/ui/PointAwardsView.h"
@@ -47,6 +53,7 @@
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/TeamFinesView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -383,6 +390,66 @@ TEST_F(AppStackTest, EachScreenScrollsOnItsOwnInsteadOfGrowingTheWindow) {
     // The way back from a pushed screen still finds the stack.
     AppStack::openDestination(tall, Destination::event("e1"));
     EXPECT_EQ(stack.path().size(), 2);
+}
+
+// The widgets Tab stops on, once round the window from `start`.
+QList<QWidget*> tabRound(QWidget* window, QWidget* start) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops{QApplication::focusWidget()};
+    for (int step = 0; step < 200; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == stops.first())
+            break;
+        stops.append(now);
+    }
+    return stops;
+}
+
+TEST_F(AppStackTest, TabNeverStopsOnAScrollAreaAndStillReachesAndShowsTheControlsInside) {
+    // A pushed screen taller than the window: its buttons are all reached, the last one
+    // scrolled into view, and the page around them is no stop.
+    AppStack stack(store, content);
+    stack.resize(600, 400);
+    auto* screen = new QWidget;
+    auto* column = new QVBoxLayout(screen);
+    QList<QWidget*> buttons;
+    for (int i = 0; i < 12; ++i) {
+        buttons.append(new QPushButton(QStringLiteral("Button %1").arg(i)));
+        buttons.last()->setMinimumHeight(80);
+        column->addWidget(buttons.last());
+    }
+    stack.show();
+    AppStack::openScreen(stack.rootContent(), screen);
+    testsupport::ui::settle();
+    const QList<QWidget*> pageStops = tabRound(&stack, buttons.first());
+    for (QWidget* stop : pageStops)
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
+    for (QWidget* button : buttons)
+        EXPECT_TRUE(pageStops.contains(button)) << button->objectName().toStdString();
+    buttons[buttons.size() - 2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), buttons.last());
+    EXPECT_FALSE(buttons.last()->visibleRegion().isEmpty());
+
+    // The sidebar: its section rows sit in a scroll area that is no stop either.
+    store.setActiveTeam(stackTeam("t1"));
+    testsupport::ui::settle();
+    DesktopSidebar sidebar(store);
+    sidebar.resize(260, 700);
+    const QList<QWidget*> sidebarStops = tabRound(&sidebar, sidebar.teamSwitcher());
+    ASSERT_GT(sidebarStops.size(), 2);
+    for (QWidget* stop : sidebarStops)
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
+    EXPECT_TRUE(std::any_of(sidebarStops.begin(), sidebarStops.end(), [](QWidget* stop) {
+        for (QWidget* up = stop->parentWidget(); up; up = up->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(up))
+                return true;
+        return false;
+    })) << "no section row reached";
 }
 
 TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {

@@ -307,6 +307,36 @@ TEST_F(EnvironmentTest, TheWheelScrollsThePageOverAValueControlAndNeverChangesIt
     EXPECT_GT(page.verticalScrollBar()->value(), 0);
 }
 
+TEST_F(EnvironmentTest, AWheelNotchOverAControlLeavesTheFocusWithTheFieldBeingTypedIn) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* combo = new QComboBox;
+    combo->addItems({"Setter", "Opposite"});
+    auto* editable = new QComboBox;
+    editable->setEditable(true);
+    auto* spin = new QSpinBox;
+    auto* slider = new QSlider(Qt::Horizontal);
+    auto* list = new QListWidget;
+    list->addItems({"one", "two"});
+    column->addWidget(field);
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, editable, spin, slider, list})
+        column->addWidget(w);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    for (QWidget* control : std::initializer_list<QWidget*>{combo, editable, spin, slider, list}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        field->setFocus();
+        QCoreApplication::processEvents();
+        wheelOver(control);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        // A click or Tab still gives it the focus.
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus);
+        EXPECT_TRUE(control->focusPolicy() & Qt::ClickFocus);
+    }
+}
+
 TEST_F(EnvironmentTest, TabMovesOnFromEveryTableListAndTextAreaAndComesBackAround) {
     QWidget window;
     auto* column = new QVBoxLayout(&window);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -219,6 +220,65 @@ TEST_F(StockStyleTest, ASplitterHandleKeepsToTheAppearance) {
                 widest = std::max(widest, contrastRatio(image.pixelColor(x, y), window));
         EXPECT_GT(widest, 1.05) << "the handle cannot be seen";
         EXPECT_LT(widest, 1.6) << "the handle stands out from the window";
+    }
+}
+
+// A line across a list or between columns (a frame drawn as a line, whatever its shadow) and a
+// splitter's handle are one colour: the separator token over the window, in both appearances.
+TEST_F(StockStyleTest, LinesAndSplitterHandlesAreDrawnInTheSeparatorColour) {
+    struct Row {
+        const char* name;
+        QFrame::Shape shape;
+        QFrame::Shadow shadow;
+    };
+    const Row rows[] = {
+        {"across, plain", QFrame::HLine, QFrame::Plain},
+        {"across, sunken", QFrame::HLine, QFrame::Sunken},
+        {"down, sunken", QFrame::VLine, QFrame::Sunken},
+        {"down, raised", QFrame::VLine, QFrame::Raised},
+    };
+    // The colour farthest from the window's along the middle of `area` in `image`.
+    const auto lineColour = [](const QImage& image, QRect area, QColor window) {
+        QColor found = window;
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (distance(image.pixelColor(x, y), window) > distance(found, window))
+                    found = image.pixelColor(x, y);
+        return found;
+    };
+    for (const char* scheme : kSchemes) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const BCColorScheme colors = BCEnvironment::instance().colorScheme();
+        const QColor window = BC::Desktop::Colors::window.resolve(colors);
+        const QColor token = BC::Desktop::Colors::separator.resolve(colors);
+        const double a = token.alphaF();
+        const QColor expected = QColor::fromRgbF(float(a * token.redF() + (1 - a) * window.redF()),
+                                                 float(a * token.greenF() + (1 - a) * window.greenF()),
+                                                 float(a * token.blueF() + (1 - a) * window.blueF()));
+        QSplitter splitter;
+        splitter.addWidget(new QWidget);
+        splitter.addWidget(new QWidget);
+        splitter.resize(300, 120);
+        show(splitter);
+        QWidget* handle = splitter.handle(1);
+        {
+            SCOPED_TRACE(std::string(scheme) + ", splitter");
+            const QColor drawn = lineColour(splitter.grab().toImage(), handle->geometry().adjusted(0, 10, 0, -10), window);
+            EXPECT_LT(distance(drawn, expected), 4) << drawn.name().toStdString() << " " << expected.name().toStdString();
+        }
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(scheme) + ", " + r.name);
+            QWidget holder;
+            holder.resize(120, 120);
+            auto* line = new QFrame(&holder);
+            line->setFrameShape(r.shape);
+            line->setFrameShadow(r.shadow);
+            line->setGeometry(r.shape == QFrame::HLine ? QRect(10, 50, 100, 5) : QRect(50, 10, 5, 100));
+            show(holder);
+            const QImage image = holder.grab().toImage();
+            const QColor drawn = lineColour(image, r.shape == QFrame::HLine ? line->geometry().adjusted(2, 0, -2, 0) : line->geometry().adjusted(0, 2, 0, -2), window);
+            EXPECT_LT(distance(drawn, expected), 4) << drawn.name().toStdString() << " " << expected.name().toStdString();
+        }
     }
 }
 

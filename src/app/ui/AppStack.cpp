@@ -136,6 +136,8 @@ void AppStack::addScreen(QWidget* screen) {
     page->setObjectName(QStringLiteral("appStack-page"));
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
+    // Tab goes to the screen's controls (scrolled into view), never to the page, which shows no focus.
+    page->setFocusPolicy(Qt::NoFocus);
     page->viewport()->setAutoFillBackground(false);
     page->setWidget(screen);
     if (screen != m_root)

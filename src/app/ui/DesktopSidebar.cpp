@@ -167,6 +167,8 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // It only holds the rows: Tab goes to them, never to the area, which shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_rows = new QWidget(scroll);
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(8, 4, 8, 4);

@@ -112,6 +112,8 @@ StarRatingInput::StarRatingInput(QWidget* parent) : QWidget(parent) {
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(glyph, 0, Qt::AlignCenter);
         BCAccessible::setHidden(button);
+        // The row is the one stop (the arrows change the stars): a star drew no focus.
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QAbstractButton::clicked, this, [this, n] { choose(n); });
         m_stars.append(button);
         m_glyphs.append(glyph);
@@ -148,6 +150,11 @@ void StarRatingInput::choose(int value) {
     m_value = value;
     refresh();
     emit valueChanged(m_value);
+}
+
+bool StarRatingInput::event(QEvent* event) {
+    BCShadowPainter::follow(this, event);
+    return QWidget::event(event);
 }
 
 void StarRatingInput::keyPressEvent(QKeyEvent* event) {

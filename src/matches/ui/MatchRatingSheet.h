@@ -2,6 +2,7 @@
 // The sheet in which a player rates their own play in one match: one to five stars, an
 // optional 0–10 per discipline the server offers, and a note. It works on the store's
 // cached ratings of the match and saves through the store; it keeps only the form.
+#include "design/BCFocusRingSource.h"
 #include "design/BCSheet.h"
 #include "matches/MatchRatings.h"
 
@@ -24,7 +25,8 @@ class QVBoxLayout;
 class RecoveryView;
 
 // Five stars choosing 1 to 5; once chosen there is no way back to none.
-class StarRatingInput : public QWidget {
+// One Tab stop for the whole row, which shows the focus ring; the stars take clicks only.
+class StarRatingInput : public QWidget, public BCFocusRingSource {
     Q_OBJECT
 public:
     explicit StarRatingInput(QWidget* parent = nullptr);
@@ -41,6 +43,7 @@ signals:
     void valueChanged(std::optional<int> value);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

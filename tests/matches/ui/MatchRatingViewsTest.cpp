@@ -22,6 +22,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QLineEdit>
 
 using namespace storetest;
 using testsupport::await;
@@ -210,6 +213,41 @@ TEST(StarRatingInputSteps, AdjustingFromNoneGivesOneAndStaysInRange) {
     EXPECT_EQ(StarRatingInput::decremented(1), 1);
     EXPECT_EQ(StarRatingInput::spokenValue(std::nullopt), "Not rated");
     EXPECT_EQ(StarRatingInput::spokenValue(4), "4 of 5 stars, Strong match");
+}
+
+class StarRowFocusTest : public testsupport::ui::ViewTest {};
+
+// The star row is one Tab stop, which shows where it is; its stars take clicks, not Tab.
+TEST_F(StarRowFocusTest, TheRowIsOneStopThatShowsItsRingAndTheArrowsChangeTheStars) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* before = new QLineEdit;
+    auto* stars = new StarRatingInput;
+    auto* after = new QPushButton(QStringLiteral("Save"));
+    for (QWidget* w : std::initializer_list<QWidget*>{before, stars, after})
+        column->addWidget(w);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::TabFocusReason);
+    testsupport::ui::settle();
+    const QRect band = stars->geometry().adjusted(-3, -3, 3, 3);
+    const QImage unfocused = window.grab(band).toImage();
+    QList<QWidget*> stops;
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (QList<QWidget*>{stars, after, before}));
+
+    stars->setFocus(Qt::TabFocusReason);
+    testsupport::ui::settle();
+    EXPECT_NE(window.grab(band).toImage(), unfocused) << "the focused row shows no ring";
+    QTest::keyClick(stars, Qt::Key_Right);
+    EXPECT_EQ(stars->value(), 1);
+    stars->star(4)->click();
+    EXPECT_EQ(stars->value(), 4);
 }
 
 TEST(DisciplineSliderStates, TouchingRatesFiveZeroIsAScoreAndClearUnrates) {

@@ -54,6 +54,9 @@ TEST(ProgramStart, WithoutASessionBusNoneIsStartedAndTheSettingsAreTheUsersAlone
         const QString folder = config + "/Brindlecot";
         ASSERT_NO_FATAL_FAILURE(prepareSettings(folder, c.looseBefore));
         ASSERT_TRUE(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/run")); // a runtime folder with no bus
+        // The user's alone, as a runtime folder is: one open to others is passed over for a
+        // folder in the shared temporary folder.
+        ASSERT_TRUE(QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         environment.insert("XDG_RUNTIME_DIR", root + "/run");

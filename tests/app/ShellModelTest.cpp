@@ -219,13 +219,24 @@ TEST(LinkHandoff, UserOnlySocketCarriesOneLink) {
 
 // The socket sits in a folder only this user enters, whatever the runtime folder is.
 TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
-    QTemporaryDir scratch;
+    // A short name: the socket's whole path must stay within 107 bytes.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/l-XXXXXX"));
     ASSERT_TRUE(scratch.isValid());
     const QString shared = scratch.filePath("shared");
     ASSERT_TRUE(QDir().mkpath(shared));
     ASSERT_TRUE(QFile::setPermissions(shared, QFile::Permissions(0x7777))); // rwx for everyone
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const bool runtimeWasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    // The variables come back however the test ends; the shared temporary folder, where the
+    // socket falls back to, is one inside the scratch folder.
+    struct Restored {
+        const char* name;
+        QByteArray saved = qgetenv(name);
+        bool wasSet = qEnvironmentVariableIsSet(name);
+        ~Restored() { wasSet ? qputenv(name, saved) : qunsetenv(name); }
+    };
+    const Restored runtimeRestored{"XDG_RUNTIME_DIR"};
+    const Restored tempRestored{"TMPDIR"};
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath("tmp")));
+    qputenv("TMPDIR", scratch.filePath("tmp").toUtf8());
     struct Case {
         const char* what;
         std::optional<QString> runtime;
@@ -245,7 +256,7 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
         SCOPED_TRACE(c.what);
         c.runtime ? qputenv("XDG_RUNTIME_DIR", c.runtime->toUtf8()) : qunsetenv("XDG_RUNTIME_DIR");
         const QString name = LinkHandoff::serverName(QStringLiteral("https://api.example.test"));
-        ASSERT_TRUE(QDir::isAbsolutePath(name)) << name.toStdString();
+        ASSERT_TRUE(QDir::isAbsolutePath(name)) << name.toStdString() << " in " << scratch.path().toStdString();
         struct stat folder {};
         ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder), 0);
         EXPECT_TRUE(S_ISDIR(folder.st_mode));
@@ -257,7 +268,6 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
         ASSERT_TRUE(LinkHandoff::handToRunningInstance(name, QUrl("brindlefield://claim/abc")));
         ASSERT_TRUE(testsupport::ui::waitFor([&] { return links.count() == 1; }));
     }
-    runtimeWasSet ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
 }
 
 // Another user's process takes no part: one listening first at the name the socket had in

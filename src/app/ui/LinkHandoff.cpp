@@ -37,9 +37,8 @@ QString LinkHandoff::serverName(const QString& storageOrigin) {
         QCryptographicHash::hash(user + '\n' + storageOrigin.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
     // A bare name would be a socket in the shared temporary folder, where another user
     // could listen first.
-    // A socket's path has room for 107 bytes, and the user-only server is made in a folder
-    // beside it with a longer name: a runtime folder nested too deep is passed over.
-    constexpr qsizetype longestFolder = 64;
+    // A socket's path has room for 107 bytes: a runtime folder nested too deep is passed over.
+    constexpr qsizetype longestFolder = 107 - 1 - 24;
     const auto fits = [](const QString& folder) { return QFile::encodeName(folder).size() <= longestFolder; };
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString folder;

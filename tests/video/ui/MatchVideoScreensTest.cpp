@@ -717,10 +717,13 @@ TEST_F(MatchVideoScreensTest, UploadSheetChecksTheLabelAndStartsTheJob) {
     ScoutVideoUploadSheet sheet(*store, waiting);
     sheet.open();
     auto* confirm = find<BCButton>(&sheet, "scoutVideoStartUpload");
-    sheet.cameraField()->setText("  \t ");
-    EXPECT_FALSE(confirm->isEnabled());
+    // Breaks become spaces in a one-line field: a label of breaks alone is blank.
+    for (const QString& blank : {QString("  \t "), QString("\n\n")}) {
+        sheet.cameraField()->setText(blank);
+        EXPECT_FALSE(confirm->isEnabled());
+    }
     const QString refused = "Name the camera and add at least one video file.";
-    for (const QString& label : {QString("\n\n"), QString(81, 'x')}) {
+    for (const QString& label : {QString(81, 'x')}) {
         sheet.cameraField()->setText(label);
         EXPECT_TRUE(confirm->isEnabled());
         sheet.upload();

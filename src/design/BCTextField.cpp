@@ -365,21 +365,11 @@ void BCTextField::setCharacterLimit(qsizetype limit) {
     keepToLimit();
 }
 
-namespace {
-qsizetype bcFieldCharacters(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-} // namespace
-
 void BCTextField::keepToLimit() {
     if (m_limit <= 0)
         return;
     const QString current = text();
-    qsizetype count = bcFieldCharacters(current);
+    qsizetype count = BCCharacterLimit::count(current);
     if (count > m_limit) {
         // Cut at the last whole character within the limit (a paste stops where it no longer fits).
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, current);

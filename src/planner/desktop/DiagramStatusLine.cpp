@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramStatusLine.h"
+#include "planner/desktop/ElidedLine.h"
 
 #include "api/contracts/NonBlank.h"
 #include "planner/desktop/DesktopDiagramState.h"
@@ -24,28 +25,6 @@ QString kindTitle(QString kind) {
             word = word.left(1).toUpper() + word.mid(1).toLower();
     return words.join(QLatin1Char(' '));
 }
-
-// The line's hint gives way first: where the line has no room for it, it ends in an
-// ellipsis and carries its whole text as the tool tip, instead of being cut mid-word.
-class DiagramStatusHint : public QLabel {
-public:
-    DiagramStatusHint(const QString& text, QWidget* parent) : QLabel(text, parent) {}
-    QSize minimumSizeHint() const override { return QSize(40, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        setToolTip(elided() == text() ? QString() : text());
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter), elided());
-    }
-
-private:
-    QString elided() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
-};
 
 } // namespace
 
@@ -104,10 +83,10 @@ DiagramStatusLine::DiagramStatusLine(DesktopDiagramState& state, QWidget* parent
     // The modifier keys by their Linux names.
     const QString shift = QKeySequence(Qt::SHIFT).toString(QKeySequence::NativeText).remove(QLatin1Char('+'));
     const QString ctrl = QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText).remove(QLatin1Char('+'));
-    auto* hint = new DiagramStatusHint(shift + QStringLiteral("-click adds to the selection") + kDot +
-                                           QStringLiteral("hold ") + ctrl +
-                                           QStringLiteral(" while dragging to skip snapping"),
-                                       this);
+    // The hint gives way first.
+    auto* hint = new ElidedLine(shift + QStringLiteral("-click adds to the selection") + kDot +
+                                    QStringLiteral("hold ") + ctrl + QStringLiteral(" while dragging to skip snapping"),
+                                40, this);
     hint->setObjectName(QStringLiteral("diagramStatusHint"));
     layout->addWidget(hint, 0);
     m_hint = hint;

@@ -7,6 +7,7 @@
 #include "planner/data/TrainingRun.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramToolbarCenter.h"
+#include "planner/desktop/ElidedLine.h"
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QHBoxLayout>
@@ -23,32 +24,6 @@ namespace {
 const BCColor kToolbarSymbol = BCColor::fixed(0x3A3F4A, 1);
 
 QString toolbarKey(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
-
-// One line of the block's title: it asks for its whole text but gives way to the toolbar's
-// controls, then ends in an ellipsis and carries its whole text as the tool tip.
-class ToolbarTitleLine : public QLabel {
-public:
-    explicit ToolbarTitleLine(QWidget* parent) : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-    QSize minimumSizeHint() const override { return QSize(24, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        setToolTip(elided() == text() ? QString() : text());
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter), elided());
-    }
-
-private:
-    QString elided() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
-};
 
 QToolButton* toolbarButton(const QString& title, const QString& symbol, const QString& help, bool checkable,
                            QWidget* parent) {
@@ -113,9 +88,9 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(2);
-    m_title = new ToolbarTitleLine(titles);
+    m_title = new ElidedLine(QString(), 24, titles);
     m_title->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
-    m_subtitle = new ToolbarTitleLine(titles);
+    m_subtitle = new ElidedLine(QString(), 24, titles);
     m_subtitle->setFont(BC::font(BC::TextStyle::caption, QFont::Normal));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     titleColumn->addWidget(m_title);

@@ -43,6 +43,14 @@ backend_pid=""
 keyring_pid=""
 forward_pid=""
 bus_pid=""
+# Ends a child: asked first, then killed when it has not ended within five seconds.
+stop() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 cleanup() {
   # Whatever way the processes end (a stopped backend's wait reports 143), the clean-up
   # goes on to the end: the scratch folder holds the keyring's runtime files (and, without
@@ -50,9 +58,13 @@ cleanup() {
   local status=$?
   set +e
   trap '' INT TERM HUP
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
-  if [ -n "$backend_pid" ]; then kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null; fi
-  if [ -n "$keyring_pid" ]; then kill "$keyring_pid" 2>/dev/null; wait "$keyring_pid" 2>/dev/null; fi
+  # The reaper below ends only once this script lets go of its pipe; while it lives, a wait
+  # of this shell that misses a child's end (which bash can, when the child is reaped during
+  # a trap) would wait for the reaper, and so for ever. Let go of it first.
+  if [ -n "${reaper:-}" ]; then exec {reaper}>&-; fi
+  stop "$app_pid"
+  stop "$backend_pid"
+  stop "$keyring_pid"
   if [ -n "$forward_pid" ]; then wait "$forward_pid" 2>/dev/null; fi
   # dbus-run-session ends its bus when this script ends; when it was killed first, the bus
   # is ours to end.

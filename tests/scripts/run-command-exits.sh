@@ -29,22 +29,26 @@ for s in (signal.SIGINT, signal.SIGQUIT): signal.signal(s, signal.SIG_DFL)
 os.execvp(sys.argv[1], sys.argv[1:])'
 
 fail() { echo "$1" >&2; cat "$work/out.txt" >&2 || true; exit 1; }
-# The processes that carry this test's mark in their environment.
+# The processes that carry this test's mark in their environment (one reader for them all: a
+# reader per process would take seconds on a busy machine).
 marked() {
-  local pids=()
-  for environ in /proc/[0-9]*/environ; do
-    if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qx "BC_RUN_EXITS_MARK=$mark"; then
-      pid="${environ#/proc/}"
-      pids+=("${pid%/environ}")
-    fi
-  done
-  echo "${pids[@]:-}"
+  grep -lzx "BC_RUN_EXITS_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/||; s|/environ$||' |
+    tr '\n' ' ' || true
 }
-# Waits (a bounded while) for a condition that the run's ending brings about.
+# What the marked processes are doing, for a failure's report.
+show_marked() {
+  local pids
+  pids="$(marked | tr -s ' ' ',')"
+  pids="${pids%,}"
+  [ -n "$pids" ] && ps -o pid,ppid,stat,wchan:20,args -p "$pids" >&2
+  return 0
+}
+# Waits (a bounded while: $2 tenths of a second, ten seconds unless given) for a condition
+# that the run's ending brings about.
 within() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 "${2:-100}"); do
     if eval "$1"; then return 0; fi
-    sleep 0.05
+    sleep 0.1
   done
   return 1
 }
@@ -68,8 +72,10 @@ for way in ${BC_RUN_EXITS_WAYS:-quit interrupt terminate-script terminate-sessio
       kill-script) kill -KILL "$script" ;;
     esac
   fi
+  within '! kill -0 "$session" 2>/dev/null || ! [ -d "/proc/$session" ] || grep -q "^State:.*Z" "/proc/$session/status"' 300 ||
+    { show_marked; fail "$way: the run command did not end:"; }
   wait "$session" || true
-  within '[ -z "$(marked)" ]' || { ps -o pid,ppid,args -p "$(marked | tr ' ' ',')" >&2; fail "$way: processes are left:"; }
+  within '[ -z "$(marked)" ]' || { show_marked; fail "$way: processes are left:"; }
   if [ -n "$(ls -A "$work/tmp")" ]; then
     ls -laR "$work/tmp" >&2
     fail "$way: the run command left temporary files behind:"

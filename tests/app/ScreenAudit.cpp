@@ -2,6 +2,7 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCStockStyle.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +52,10 @@ QString checkName(Check check) {
         return QStringLiteral("title");
     case Check::wheel:
         return QStringLiteral("wheel");
+    case Check::ring:
+        return QStringLiteral("ring");
+    case Check::tabOrder:
+        return QStringLiteral("tab order");
     }
     return {};
 }
@@ -241,6 +247,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     if (writes && writes() != writesBefore)
         fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server %1 times").arg(writes() - writesBefore));
     checkWheel(window);
+    checkRings(window);
+    checkTabOrder(window);
 }
 
 void Auditor::checkNative(QWidget* window) {
@@ -627,6 +635,204 @@ void Auditor::checkWheel(QWidget* window) {
         QObject::disconnect(moves);
         if (writes && writes() != writesBefore)
             fault(Check::wheel, w, QStringLiteral("the wheel wrote to the server %1 times").arg(writes() - writesBefore));
+    }
+}
+
+namespace {
+// The stops Tab reaches once round the window from its first control, in the order it
+// reaches them; `atStop` sees each while it has the focus (and may move the focus, which is
+// put back before the next Tab). The focus is cleared at the end.
+QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidget*)>& atStop = {}) {
+    QWidget* first = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window && !first; w = w->nextInFocusChain())
+        if (takesTab(w, window))
+            first = w;
+    QList<QPointer<QWidget>> stops;
+    if (!first)
+        return stops;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 1000))
+        return stops;
+    first->setFocus(Qt::TabFocusReason);
+    testsupport::ui::settle();
+    QPointer<QWidget> at = QApplication::focusWidget();
+    for (int step = 0; at && at->window() == window && step < 500 && !stops.contains(at); ++step) {
+        stops.append(at);
+        if (atStop) {
+            atStop(at);
+            if (!at)
+                break;
+            if (QApplication::focusWidget() != at) {
+                at->setFocus(Qt::TabFocusReason);
+                testsupport::ui::settle();
+            }
+        }
+        QTest::keyClick(at, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        at = QApplication::focusWidget();
+    }
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    return stops;
+}
+
+// How far out from a control and in from its edges its focus ring is looked for, and the
+// contrast a ring pixel keeps against what the same pixel shows without the focus.
+constexpr int kRingOut = 16;
+constexpr int kRingIn = 3;
+constexpr double kRingContrast = 3.0;
+
+enum class Side { top, bottom, left, right };
+
+QString sideName(Side side) {
+    switch (side) {
+    case Side::top:
+        return QStringLiteral("top");
+    case Side::bottom:
+        return QStringLiteral("bottom");
+    case Side::left:
+        return QStringLiteral("left");
+    case Side::right:
+        return QStringLiteral("right");
+    }
+    return {};
+}
+
+// Whether the side's edge line of `target` (window coordinates) is scrolled away or beyond
+// the window rather than cut: past a viewport that scrolls that way, or off the window.
+bool sideOutOfView(const QWidget* target, const QWidget* window, Side side) {
+    const QRect whole(target->mapTo(window, QPoint()), target->size());
+    const bool vertical = side == Side::top || side == Side::bottom;
+    const int edge = side == Side::top ? whole.top() - kRingIn
+                     : side == Side::bottom ? whole.bottom() + kRingIn
+                     : side == Side::left ? whole.left() - kRingIn
+                                          : whole.right() + kRingIn;
+    const auto outside = [&](const QRect& bounds) {
+        return vertical ? edge < bounds.top() || edge > bounds.bottom() : edge < bounds.left() || edge > bounds.right();
+    };
+    if (outside(window->rect()))
+        return true;
+    for (const QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (!isViewport(p))
+            continue;
+        auto* area = static_cast<const QAbstractScrollArea*>(p->parentWidget());
+        const QScrollBar* bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+        if (bar->maximum() > 0 && outside(QRect(p->mapTo(window, QPoint()), p->size())))
+            return true;
+    }
+    return false;
+}
+
+// Whether the ring shows on `side` of `body` (image coordinates): somewhere along the
+// middle half of that side, two pixels of the band across its edge changed with the focus
+// to a colour of 3:1 against what they show without it.
+bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Side side) {
+    const bool vertical = side == Side::top || side == Side::bottom;
+    const int length = vertical ? body.width() : body.height();
+    const int from = (vertical ? body.left() : body.top()) + length / 4;
+    const int to = (vertical ? body.left() : body.top()) + std::max(length - length / 4, length / 4 + 1);
+    for (int along = from; along < to; ++along) {
+        int strong = 0;
+        for (int depth = -kRingOut; depth <= kRingIn; ++depth) {
+            QPoint at;
+            switch (side) {
+            case Side::top:
+                at = QPoint(along, body.top() + depth);
+                break;
+            case Side::bottom:
+                at = QPoint(along, body.bottom() - depth);
+                break;
+            case Side::left:
+                at = QPoint(body.left() + depth, along);
+                break;
+            case Side::right:
+                at = QPoint(body.right() - depth, along);
+                break;
+            }
+            if (!focused.rect().contains(at))
+                continue;
+            const QColor a = focused.pixelColor(at), b = plain.pixelColor(at);
+            if (a != b && testsupport::ui::contrastRatio(a, b) >= kRingContrast)
+                ++strong;
+        }
+        if (strong >= 2)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void Auditor::checkRings(QWidget* window) {
+    walkTab(window, [&](QWidget* focus) {
+        // The control the ring goes round: a spin or combo box for its editor.
+        QWidget* target = BCStockStyle::ringedControl(focus);
+        if (!target)
+            target = focus;
+        if (covered(target, window, target->rect()))
+            return;
+        const QRect body(target->mapTo(window, QPoint()), target->size());
+        const QRect area = body.adjusted(-kRingOut - 1, -kRingOut - 1, kRingOut + 1, kRingOut + 1) & window->rect();
+        if (area.isEmpty())
+            return;
+        testsupport::ui::settle();
+        const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        QPointer<QWidget> guard = focus;
+        focus->clearFocus();
+        testsupport::ui::settle();
+        if (!guard || !target->isVisible())
+            return;
+        const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        if (focused.size() != plain.size())
+            return;
+        if (focused == plain) {
+            fault(Check::ring, focus, QStringLiteral("a Tab stop that shows no focus (focused and not, it looks the same)"));
+            return;
+        }
+        const QRect local(body.topLeft() - area.topLeft(), body.size());
+        QStringList missing;
+        for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
+            if (!sideOutOfView(target, window, side) && !ringShows(focused, plain, local, side))
+                missing << sideName(side);
+        if (!missing.isEmpty())
+            fault(Check::ring, focus,
+                  QStringLiteral("no ring of 3:1 on its %1 side (cut or faint)").arg(missing.join(QStringLiteral(", "))));
+    });
+}
+
+namespace {
+// `w`'s rectangle in the window, as the window lays it out now.
+QRect windowRect(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
+
+int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
+} // namespace
+
+void Auditor::checkTabOrder(QWidget* window) {
+    // Where every stop sits, taken before Tab scrolls any page: one frame for all of them.
+    QHash<const QWidget*, QRect> where;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (takesTab(w, window) && !covered(w, window, w->rect()))
+            where.insert(w, windowRect(w, window));
+    const QList<QPointer<QWidget>> stops = walkTab(window);
+    QList<std::pair<QWidget*, QRect>> placed;
+    for (const QPointer<QWidget>& stop : stops)
+        if (stop && where.contains(stop))
+            placed.append({stop, where.value(stop)});
+    for (qsizetype j = 1; j < placed.size(); ++j) {
+        const auto& [later, b] = placed.at(j);
+        for (qsizetype i = 0; i < j; ++i) {
+            const auto& [earlier, a] = placed.at(i);
+            const int across = overlap(a.left(), a.right() + 1, b.left(), b.right() + 1);
+            const int down = overlap(a.top(), a.bottom() + 1, b.top(), b.bottom() + 1);
+            // Above it in its column, or left of it on its line (sharing half the lower one's height).
+            const bool above = across > 4 && b.bottom() + 2 < a.top();
+            const bool leftOf = down * 2 >= std::min(a.height(), b.height()) && b.right() + 2 < a.left();
+            if (above || leftOf) {
+                fault(Check::tabOrder, later,
+                      QStringLiteral("Tab reaches it after %1, which lies %2 it")
+                          .arg(describe(earlier), above ? QStringLiteral("below") : QStringLiteral("right of")));
+                break;
+            }
+        }
     }
 }
 

@@ -10,7 +10,12 @@
 // - native: no native child window other than video surfaces;
 // - title: every pushed screen has a navigation title;
 // - wheel: no combo box, spin box or slider changes under a wheel event delivered as the
-//   window system does, and nothing is written to the server meanwhile.
+//   window system does, and nothing is written to the server meanwhile;
+// - ring: every Tab stop shows where it is (its grab focused and not differ, on each of its
+//   four sides, in a band at least two pixels deep of 3:1 contrast), so no stop is invisible,
+//   faint or clipped to slivers;
+// - tab order: Tab follows the reading order, down each column and along each line: no stop
+//   comes after one below it in its column or after one to its right on its line.
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -20,7 +25,7 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel };
+enum class Check { tab, text, contrast, native, title, wheel, ring, tabOrder };
 QString checkName(Check check);
 
 struct Fault {
@@ -79,6 +84,8 @@ private:
     void checkContrast(QWidget* window);
     void checkTab(QWidget* window);
     void checkWheel(QWidget* window);
+    void checkRings(QWidget* window);
+    void checkTabOrder(QWidget* window);
 
     QString m_state;
     QString m_screen;

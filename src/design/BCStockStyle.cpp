@@ -212,8 +212,8 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     const QVariant wanted = w->property("bc.focusRing");
     if (wanted.isValid() && !wanted.toBool())
         return nullptr;
-    if (dynamic_cast<const BCShadowSource*>(w))
-        return nullptr;
+    if (const auto* source = dynamic_cast<const BCShadowSource*>(w))
+        return source->ringsFocus() ? w : nullptr;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
         return area->frameShape() != QFrame::NoFrame &&
                        (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) ||
@@ -367,6 +367,12 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
         const auto* frame = qobject_cast<const QFocusFrame*>(widget);
         const QWidget* target = frame ? frame->widget() : nullptr;
         const double reach = BC::focusRingReach;
+        if (const auto* source = dynamic_cast<const BCShadowSource*>(target)) {
+            painter->save();
+            source->paintFocusRing(*painter, QRectF(rect.topLeft() + QPointF(reach, reach), QSizeF(target->size())));
+            painter->restore();
+            return;
+        }
         painter->save();
         BC::paintFocusRing(*painter, rect.adjusted(reach, reach, -reach, -reach), radiusOfRinged(target),
                            stockScheme(option, target ? target : widget));
@@ -779,7 +785,19 @@ int BCStockStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 int BCStockStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
     switch (hint) {
-    case SH_FocusFrame_AboveWidget: return 0; // under the control: only the band outside it shows
+    // Above the control, on the nearest window or scrolling viewport: no container between
+    // cuts the ring, and its mask (the band outside the control) keeps the control uncovered.
+    case SH_FocusFrame_AboveWidget: return 1;
+    case SH_FocusFrame_Mask:
+        // A designed control may ring its body inside its own rectangle: its frame keeps all
+        // it covers (it paints nothing but the ring).
+        if (const auto* frame = qobject_cast<const QFocusFrame*>(widget);
+            frame && dynamic_cast<const BCShadowSource*>(frame->widget())) {
+            if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData))
+                mask->region = QRegion(frame->rect());
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFocusFrame>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -639,7 +641,7 @@ void Auditor::checkWheel(QWidget* window) {
 }
 
 namespace {
-// The stops Tab reaches once round the window from its first control, in the order it
+// The stops Tab reaches once round the window from where Tab first goes, in the order it
 // reaches them; `atStop` sees each while it has the focus (and may move the focus, which is
 // put back before the next Tab). The focus is cleared at the end.
 QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidget*)>& atStop = {}) {
@@ -653,7 +655,10 @@ QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidg
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window, 1000))
         return stops;
-    first->setFocus(Qt::TabFocusReason);
+    // As a person starts: Tab with nothing focused.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
     testsupport::ui::settle();
     QPointer<QWidget> at = QApplication::focusWidget();
     for (int step = 0; at && at->window() == window && step < 500 && !stops.contains(at); ++step) {
@@ -776,6 +781,8 @@ void Auditor::checkRings(QWidget* window) {
             return;
         testsupport::ui::settle();
         const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        if (qEnvironmentVariableIsSet("DBG_RING") && !focus->objectName().startsWith("mac"))
+            for (QFocusFrame* f : window->findChildren<QFocusFrame*>()) qDebug() << "frame" << focus << f->parentWidget() << f->geometry() << f->isVisible() << f->widget() << (f->widget() ? f->widget()->mapTo(window, QPoint()) : QPoint()) << f->mask().boundingRect() << f->parentWidget()->children().indexOf(f) << f->parentWidget()->children().size();
         QPointer<QWidget> guard = focus;
         focus->clearFocus();
         testsupport::ui::settle();
@@ -793,6 +800,18 @@ void Auditor::checkRings(QWidget* window) {
         for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
             if (!sideOutOfView(target, window, side) && !ringShows(focused, plain, local, side))
                 missing << sideName(side);
+        // For a person reading the faults: the grabs with and without the focus, beside the contrast grabs.
+        if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty() && (!missing.isEmpty())) {
+            QString name = m_state + QLatin1Char(' ') + m_screen + QLatin1Char(' ') + describe(focus);
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            QImage both(focused.width() * 2 + 4, focused.height(), QImage::Format_RGB32);
+            both.fill(Qt::red);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, focused);
+            painter.drawImage(focused.width() + 4, 0, plain);
+            painter.end();
+            both.scaled(both.size() * 3).save(shots + QStringLiteral("/ring-") + name + QStringLiteral(".png"));
+        }
         if (!missing.isEmpty())
             fault(Check::ring, focus,
                   QStringLiteral("no ring of 3:1 on its %1 side (cut or faint)").arg(missing.join(QStringLiteral(", "))));

@@ -87,14 +87,20 @@ TEST_F(ScreenAuditFocus, FaultsEveryStopThatShowsNoWholeRingAndNoRingedOne) {
     bare->setFixedHeight(30);
     column->addWidget(bare);
     column->addWidget(named(new FaintFocus, "faintFocus"));
-    // A strip exactly as tall as its button: the ring above and below it is cut away.
+    // A page as tall as its button, in a scroll area that has nothing to scroll: its viewport
+    // cuts the ring above and below the button.
+    auto* page = new QScrollArea;
+    page->setFrameShape(QFrame::NoFrame);
+    page->setFocusPolicy(Qt::NoFocus);
+    page->setWidgetResizable(true);
     auto* strip = new QWidget;
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(12, 0, 12, 0);
     auto* cut = named(new QPushButton(QStringLiteral("Week")), "cutButton");
     row->addWidget(cut);
-    strip->setFixedHeight(cut->sizeHint().height());
-    column->addWidget(strip);
+    page->setWidget(strip);
+    page->setFixedHeight(cut->sizeHint().height());
+    column->addWidget(page);
     column->addStretch(1);
 
     const QMap<QString, QString> faults = faultsOf(&window, Check::ring);
@@ -192,6 +198,8 @@ TEST_F(ScreenAuditFocus, FaultsTabStopsThatGoAgainstTheReadingOrder) {
         SCOPED_TRACE(c.name);
         QWidget window;
         window.resize(520, 420);
+        // The chain as planted, not as the design kit would put it.
+        window.setProperty("bc.ownTabOrder", true);
         // A hidden field first in the window's chain, so the chain can start at any stop.
         auto* start = new QLineEdit(&window);
         start->hide();

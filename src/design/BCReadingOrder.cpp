@@ -112,9 +112,25 @@ bool BCReadingOrder::eventFilter(QObject* watched, QEvent* event) {
                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         // Once per press: for the widget it goes to first (the focus widget, or the window
         // when nothing has the focus).
-        if (auto* w = qobject_cast<QWidget*>(watched);
-            tab && w && (w == QApplication::focusWidget() || (!QApplication::focusWidget() && w->isWindow())))
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (tab && w && w == QApplication::focusWidget()) {
             apply(w->window());
+        } else if (tab && w && !QApplication::focusWidget() && w->isWindow() &&
+                   !w->property("bc.ownTabOrder").toBool()) {
+            // Nothing has the focus yet: Tab goes to the first stop the window reads, Shift+Tab
+            // to the last, wherever the window itself stands in its chain.
+            apply(w);
+            QList<QWidget*> ordered = stops(w);
+            ordered.removeIf([](const QWidget* stop) { return !stop->isEnabled(); });
+            if (ordered.isEmpty())
+                return QObject::eventFilter(watched, event);
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            if (back)
+                ordered.last()->setFocus(Qt::BacktabFocusReason);
+            else
+                ordered.first()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

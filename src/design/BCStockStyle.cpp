@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QScrollArea>
 #include <QFrame>
 #include <QFontInfo>
 #include <QIconEngine>
@@ -214,14 +215,16 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
         return nullptr;
     if (const auto* source = dynamic_cast<const BCShadowSource*>(w))
         return source->ringsFocus() ? w : nullptr;
+    // A list or table is ringed whole, framed or not; a text area with a frame (a frameless
+    // one is a designed field's).
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
-        return area->frameShape() != QFrame::NoFrame &&
-                       (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) ||
-                        qobject_cast<QPlainTextEdit*>(w))
+        return qobject_cast<QAbstractItemView*>(w) ||
+                       (area->frameShape() != QFrame::NoFrame &&
+                        (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
                    ? w
                    : nullptr;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) ||
-        qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) ||
+    // Every button, the painted ones too (rows, disclosures, cards).
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QSlider*>(w))
         return w;
     return nullptr;
@@ -242,6 +245,10 @@ void BCStockStyle::followFocus(QWidget* now) {
 
 void BCStockStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    // A page's scroll area shows no focus: Tab goes to the controls inside it (scrolled into
+    // view), never to the area.
+    if (widget->metaObject() == &QScrollArea::staticMetaObject)
+        widget->setFocusPolicy(Qt::NoFocus);
     if (qobject_cast<QTabBar*>(widget))
         widget->setAttribute(Qt::WA_Hover, true);
 }

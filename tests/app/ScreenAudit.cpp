@@ -819,14 +819,23 @@ void Auditor::checkRings(QWidget* window) {
 }
 
 namespace {
-// `w`'s rectangle in the window, as the window lays it out now.
-QRect windowRect(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
+// `w`'s rectangle in the window as the window lays it out with every scroll area scrolled to
+// its start: one frame for all stops, however Tab left the pages scrolled.
+QRect windowRect(const QWidget* w, const QWidget* window) {
+    QPoint at = w->mapTo(window, QPoint());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (isViewport(p)) {
+            auto* area = static_cast<const QAbstractScrollArea*>(p->parentWidget());
+            at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        }
+    return QRect(at, w->size());
+}
 
 int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
 } // namespace
 
 void Auditor::checkTabOrder(QWidget* window) {
-    // Where every stop sits, taken before Tab scrolls any page: one frame for all of them.
+    // Where every stop sits, taken before Tab scrolls any page.
     QHash<const QWidget*, QRect> where;
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
         if (takesTab(w, window) && !covered(w, window, w->rect()))

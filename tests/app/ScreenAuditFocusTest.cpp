@@ -75,11 +75,10 @@ TEST_F(ScreenAuditFocus, FaultsEveryStopThatShowsNoWholeRingAndNoRingedOne) {
     column->addWidget(named(new BCButton(QStringLiteral("Invite"), QString(), BCButtonStyle::Variant::primary,
                                          BCButtonStyle::Size::medium),
                             "designedButton"));
-    // A frameless scroll area and a bare widget take Tab and draw nothing for it.
-    auto* area = named(new QScrollArea, "bareArea");
+    // A frameless scrolling area and a bare widget take Tab and draw nothing for it.
+    auto* area = named(new QAbstractScrollArea, "bareArea");
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::StrongFocus);
-    area->setWidget(new QLabel(QStringLiteral("Notes")));
     area->setFixedHeight(60);
     column->addWidget(area);
     auto* bare = named(new QWidget, "bareWidget");
@@ -164,6 +163,26 @@ TEST_F(ScreenAuditFocus, FaultsTabStopsThatGoAgainstTheReadingOrder) {
              QWidget* c = field(right, "rightTop");
              QWidget* d = field(right, "rightBottom");
              return QList<QWidget*>{a, b, c, d};
+         },
+         {}},
+        // A bar over a page taller than its view: Tab leaves the page scrolled to its end,
+        // which moves its first field up past the bar but not out of reading order.
+        {"a page scrolled under its bar",
+         [&](QWidget* w) {
+             auto* c = new QVBoxLayout(w);
+             QWidget* bar = button(c, "bar");
+             auto* area = new QScrollArea;
+             area->setWidgetResizable(true);
+             auto* page = new QWidget;
+             auto* fields = new QVBoxLayout(page);
+             QList<QWidget*> stops{bar};
+             for (const char* name : {"pageTop", "pageMiddle", "pageEnd"}) {
+                 stops << field(fields, name);
+                 fields->addSpacing(300);
+             }
+             area->setWidget(page);
+             c->addWidget(area);
+             return stops;
          },
          {}},
         {"a line of buttons right to left",

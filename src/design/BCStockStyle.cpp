@@ -191,6 +191,28 @@ QString menuIndicatorSymbol(const QWidget* widget) {
 int spinButtonWidth(const QWidget* widget) { return std::max(16, int(chevronSide(widget)) + 6); }
 } // namespace
 
+namespace {
+// The focus frame, kept showing while its control shows and has the focus: the stock frame
+// hides on some of its control's events (a style change) and only shows again when the
+// control is shown anew.
+class BCRingFrame : public QFocusFrame {
+public:
+    using QFocusFrame::QFocusFrame;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool handled = QFocusFrame::eventFilter(watched, event);
+        QWidget* target = widget();
+        if (target && watched == target && !isVisible() && target->isVisible() && target->hasFocus() &&
+            parentWidget() && parentWidget()->isAncestorOf(target)) {
+            raise();
+            show();
+        }
+        return handled;
+    }
+};
+} // namespace
+
 BCStockStyle::BCStockStyle(QStyle* base) : QProxyStyle(base) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         QObject::connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
@@ -237,10 +259,15 @@ void BCStockStyle::followFocus(QWidget* now) {
             m_ring->setWidget(nullptr);
         return;
     }
-    // The frame lives beside the control (its parent's child), so it dies with that page.
+    // The frame lives on the control's window or scrolling viewport, so it dies with that page.
     if (!m_ring)
-        m_ring = new QFocusFrame(target);
+        m_ring = new BCRingFrame(target);
     m_ring->setWidget(target);
+    if (!m_ring->isVisible() && target->isVisible() && m_ring->parentWidget() &&
+        m_ring->parentWidget()->isAncestorOf(target)) {
+        m_ring->raise();
+        m_ring->show();
+    }
 }
 
 void BCStockStyle::polish(QWidget* widget) {

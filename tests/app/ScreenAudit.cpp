@@ -781,8 +781,6 @@ void Auditor::checkRings(QWidget* window) {
             return;
         testsupport::ui::settle();
         const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        if (qEnvironmentVariableIsSet("DBG_RING") && !focus->objectName().startsWith("mac"))
-            for (QFocusFrame* f : window->findChildren<QFocusFrame*>()) qDebug() << "frame" << focus << f->parentWidget() << f->geometry() << f->isVisible() << f->widget() << (f->widget() ? f->widget()->mapTo(window, QPoint()) : QPoint()) << f->mask().boundingRect() << f->parentWidget()->children().indexOf(f) << f->parentWidget()->children().size();
         QPointer<QWidget> guard = focus;
         focus->clearFocus();
         testsupport::ui::settle();
@@ -819,36 +817,62 @@ void Auditor::checkRings(QWidget* window) {
 }
 
 namespace {
-// `w`'s rectangle in the window as the window lays it out with every scroll area scrolled to
-// its start: one frame for all stops, however Tab left the pages scrolled.
-QRect windowRect(const QWidget* w, const QWidget* window) {
-    QPoint at = w->mapTo(window, QPoint());
+QPoint scrolled(const QWidget* viewport) {
+    auto* area = static_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    return QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+}
+
+// The scrolling viewports `w` lies in, the outermost first.
+QList<const QWidget*> viewportsOf(const QWidget* w, const QWidget* window) {
+    QList<const QWidget*> ports;
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (isViewport(p)) {
-            auto* area = static_cast<const QAbstractScrollArea*>(p->parentWidget());
-            at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
-        }
+        if (isViewport(p))
+            ports.prepend(p);
+    return ports;
+}
+
+// `w`'s rectangle in the content of `frame` (a viewport, or the window when null) with every
+// scroll area scrolled to its start: one frame however Tab left the pages scrolled.
+QRect unscrolledRect(const QWidget* w, const QWidget* frame, const QWidget* window) {
+    const QWidget* base = frame ? frame : window;
+    QPoint at = w->mapTo(base, QPoint());
+    for (const QWidget* p = w->parentWidget(); p && p != base; p = p->parentWidget())
+        if (isViewport(p))
+            at += scrolled(p);
+    if (frame)
+        at += scrolled(frame);
     return QRect(at, w->size());
+}
+
+// Where `a` and `b` stand to each other: in the content of the innermost scroll area both lie
+// in, where a stop inside a further scroll area stands for that area's viewport (a list
+// scrolls inside its place on the page).
+std::pair<QRect, QRect> placed(const QWidget* a, const QWidget* b, const QWidget* window) {
+    const QList<const QWidget*> pa = viewportsOf(a, window), pb = viewportsOf(b, window);
+    qsizetype common = 0;
+    while (common < pa.size() && common < pb.size() && pa.at(common) == pb.at(common))
+        ++common;
+    const QWidget* frame = common > 0 ? pa.at(common - 1) : nullptr;
+    const QWidget* ra = common < pa.size() ? pa.at(common) : a;
+    const QWidget* rb = common < pb.size() ? pb.at(common) : b;
+    return {unscrolledRect(ra, frame, window), unscrolledRect(rb, frame, window)};
 }
 
 int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
 } // namespace
 
 void Auditor::checkTabOrder(QWidget* window) {
-    // Where every stop sits, taken before Tab scrolls any page.
-    QHash<const QWidget*, QRect> where;
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if (takesTab(w, window) && !covered(w, window, w->rect()))
-            where.insert(w, windowRect(w, window));
-    const QList<QPointer<QWidget>> stops = walkTab(window);
-    QList<std::pair<QWidget*, QRect>> placed;
-    for (const QPointer<QWidget>& stop : stops)
-        if (stop && where.contains(stop))
-            placed.append({stop, where.value(stop)});
-    for (qsizetype j = 1; j < placed.size(); ++j) {
-        const auto& [later, b] = placed.at(j);
+    QList<QWidget*> stops;
+    for (const QPointer<QWidget>& stop : walkTab(window))
+        if (stop && stop->isVisible() && !covered(stop, window, stop->rect()))
+            stops.append(stop);
+    for (qsizetype j = 1; j < stops.size(); ++j) {
+        QWidget* later = stops.at(j);
         for (qsizetype i = 0; i < j; ++i) {
-            const auto& [earlier, a] = placed.at(i);
+            QWidget* earlier = stops.at(i);
+            const auto [a, b] = placed(earlier, later, window);
+            if (a == b)
+                continue; // the same list or area
             const int across = overlap(a.left(), a.right() + 1, b.left(), b.right() + 1);
             const int down = overlap(a.top(), a.bottom() + 1, b.top(), b.bottom() + 1);
             // Above it in its column, or left of it on its line (sharing half the lower one's height).

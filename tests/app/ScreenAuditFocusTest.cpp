@@ -185,6 +185,26 @@ TEST_F(ScreenAuditFocus, FaultsTabStopsThatGoAgainstTheReadingOrder) {
              return stops;
          },
          {}},
+        // Rows scrolling in a short area above an account row: the rows past the area's
+        // end still read before the row under the area.
+        {"rows scrolling above a row under them",
+         [&](QWidget* w) {
+             auto* c = new QVBoxLayout(w);
+             auto* area = new QScrollArea;
+             area->setWidgetResizable(true);
+             area->setFixedHeight(90);
+             auto* rows = new QWidget;
+             auto* list = new QVBoxLayout(rows);
+             QList<QWidget*> stops;
+             for (const char* name : {"row1", "row2", "row3", "row4", "row5", "row6"})
+                 stops << button(list, name);
+             area->setWidget(rows);
+             c->addWidget(area);
+             stops << button(c, "account");
+             c->addStretch(1);
+             return stops;
+         },
+         {}},
         {"a line of buttons right to left",
          [&](QWidget* w) {
              auto* row = new QHBoxLayout(w);

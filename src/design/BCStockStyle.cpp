@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QTableView>
 #include <QScrollArea>
 #include <QFrame>
 #include <QFontInfo>
@@ -237,14 +238,18 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
         return nullptr;
     if (const auto* source = dynamic_cast<const BCShadowSource*>(w))
         return source->ringsFocus() ? w : nullptr;
-    // A list or table is ringed whole, framed or not; a text area with a frame (a frameless
-    // one is a designed field's).
+    // A list or table is ringed whole, framed or not; a text area with a frame or read only (a
+    // frameless one to type in is a designed field's).
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+    {
+        const auto* text = qobject_cast<QTextEdit*>(w);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        const bool readOnly = (text && text->isReadOnly()) || (plain && plain->isReadOnly());
         return qobject_cast<QAbstractItemView*>(w) ||
-                       (area->frameShape() != QFrame::NoFrame &&
-                        (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
+                       ((text || plain) && (area->frameShape() != QFrame::NoFrame || readOnly))
                    ? w
                    : nullptr;
+    }
     // Every button, the painted ones too (rows, disclosures, cards).
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QSlider*>(w))
@@ -307,10 +312,10 @@ void BCStockStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         break;
     }
     case PE_FrameFocusRect:
-        // The ring outside the control stands for focus; a current cell of a table or list
-        // keeps its own mark.
-        if (qobject_cast<const QAbstractItemView*>(widget) ||
-            (widget && qobject_cast<const QAbstractItemView*>(widget->parentWidget())))
+        // The ring round the control stands for focus; a current cell of a table keeps its own
+        // mark (a list's current row is its selection).
+        if (qobject_cast<const QTableView*>(widget) ||
+            (widget && qobject_cast<const QTableView*>(widget->parentWidget())))
             break;
         return;
     case PE_FrameTabBarBase:
@@ -401,6 +406,14 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
         const auto* frame = qobject_cast<const QFocusFrame*>(widget);
         const QWidget* target = frame ? frame->widget() : nullptr;
         const double reach = BC::focusRingReach;
+        // A list or table fills its pane to the edge: its ring lies just inside it.
+        if (qobject_cast<const QAbstractItemView*>(target)) {
+            painter->save();
+            BC::paintFocusRing(*painter, rect.adjusted(2 * reach, 2 * reach, -2 * reach, -2 * reach),
+                               radiusOfRinged(target), stockScheme(option, target));
+            painter->restore();
+            return;
+        }
         if (const auto* source = dynamic_cast<const BCShadowSource*>(target)) {
             painter->save();
             source->paintFocusRing(*painter, QRectF(rect.topLeft() + QPointF(reach, reach), QSizeF(target->size())));
@@ -829,6 +842,15 @@ int BCStockStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
             frame && dynamic_cast<const BCShadowSource*>(frame->widget())) {
             if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData))
                 mask->region = QRegion(frame->rect());
+            return 1;
+        }
+        // A list's ring lies inside its edge: the frame keeps that band too.
+        if (const auto* frame = qobject_cast<const QFocusFrame*>(widget);
+            frame && qobject_cast<const QAbstractItemView*>(frame->widget())) {
+            if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData)) {
+                const int band = 2 * BC::focusRingReach;
+                mask->region = QRegion(frame->rect()) - QRegion(frame->rect().adjusted(band, band, -band, -band));
+            }
             return 1;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);

@@ -2,6 +2,8 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BCStockStyle.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -684,7 +686,7 @@ QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidg
 // How far out from a control and in from its edges its focus ring is looked for, and the
 // contrast a ring pixel keeps against what the same pixel shows without the focus.
 constexpr int kRingOut = 16;
-constexpr int kRingIn = 3;
+constexpr int kRingIn = 10;
 constexpr double kRingContrast = 3.0;
 
 enum class Side { top, bottom, left, right };
@@ -708,10 +710,11 @@ QString sideName(Side side) {
 bool sideOutOfView(const QWidget* target, const QWidget* window, Side side) {
     const QRect whole(target->mapTo(window, QPoint()), target->size());
     const bool vertical = side == Side::top || side == Side::bottom;
-    const int edge = side == Side::top ? whole.top() - kRingIn
-                     : side == Side::bottom ? whole.bottom() + kRingIn
-                     : side == Side::left ? whole.left() - kRingIn
-                                          : whole.right() + kRingIn;
+    const int reach = BC::focusRingReach;
+    const int edge = side == Side::top ? whole.top() - reach
+                     : side == Side::bottom ? whole.bottom() + reach
+                     : side == Side::left ? whole.left() - reach
+                                          : whole.right() + reach;
     const auto outside = [&](const QRect& bounds) {
         return vertical ? edge < bounds.top() || edge > bounds.bottom() : edge < bounds.left() || edge > bounds.right();
     };
@@ -730,15 +733,19 @@ bool sideOutOfView(const QWidget* target, const QWidget* window, Side side) {
 
 // Whether the ring shows on `side` of `body` (image coordinates): somewhere along the
 // middle half of that side, two pixels of the band across its edge changed with the focus
-// to a colour of 3:1 against what they show without it.
-bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Side side) {
+// to a colour of 3:1 against what they show without it, or one to the ring's own colour.
+bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Side side, const QColor& ring) {
     const bool vertical = side == Side::top || side == Side::bottom;
     const int length = vertical ? body.width() : body.height();
+    // A ring may lie inside the control (round a segment's thumb, a link's title), never past
+    // a quarter of it.
+    const int in = std::min(kRingIn, (vertical ? body.height() : body.width()) / 4);
     const int from = (vertical ? body.left() : body.top()) + length / 4;
     const int to = (vertical ? body.left() : body.top()) + std::max(length - length / 4, length / 4 + 1);
     for (int along = from; along < to; ++along) {
         int strong = 0;
-        for (int depth = -kRingOut; depth <= kRingIn; ++depth) {
+        bool ringColour = false;
+        for (int depth = -kRingOut; depth <= in; ++depth) {
             QPoint at;
             switch (side) {
             case Side::top:
@@ -757,10 +764,15 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Si
             if (!focused.rect().contains(at))
                 continue;
             const QColor a = focused.pixelColor(at), b = plain.pixelColor(at);
-            if (a != b && testsupport::ui::contrastRatio(a, b) >= kRingContrast)
+            if (a != b && testsupport::ui::contrastRatio(a, b) >= kRingContrast) {
                 ++strong;
+                // A designed field's focused border, a point of the ring's own colour.
+                ringColour = ringColour || (std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
+                                                std::abs(a.blue() - ring.blue()) <
+                                            24);
+            }
         }
-        if (strong >= 2)
+        if (strong >= 2 || ringColour)
             return true;
     }
     return false;
@@ -796,7 +808,8 @@ void Auditor::checkRings(QWidget* window) {
         const QRect local(body.topLeft() - area.topLeft(), body.size());
         QStringList missing;
         for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
-            if (!sideOutOfView(target, window, side) && !ringShows(focused, plain, local, side))
+            if (!sideOutOfView(target, window, side) &&
+                !ringShows(focused, plain, local, side, BC::focusRingColor(BCEnvironment::instance().colorScheme(target))))
                 missing << sideName(side);
         // For a person reading the faults: the grabs with and without the focus, beside the contrast grabs.
         if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty() && (!missing.isEmpty())) {

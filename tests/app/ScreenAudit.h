@@ -12,8 +12,8 @@
 // - wheel: no combo box, spin box or slider changes under a wheel event delivered as the
 //   window system does, and nothing is written to the server meanwhile;
 // - ring: every Tab stop shows where it is (its grab focused and not differ, on each of its
-//   four sides, in a band at least two pixels deep of 3:1 contrast), so no stop is invisible,
-//   faint or clipped to slivers;
+//   four sides, in a band at least two pixels deep of 3:1 contrast or a line of the ring's
+//   colour), so no stop is invisible, faint or clipped to slivers;
 // - tab order: Tab follows the reading order, down each column and along each line: no stop
 //   comes after one below it in its column or after one to its right on its line.
 #include <QList>

@@ -3,6 +3,8 @@
 #include "ScreenAudit.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHBoxLayout>
@@ -39,6 +41,23 @@ protected:
             p.setPen(QPen(QColor(0xdc, 0xdc, 0xdc), 1, Qt::DotLine));
             p.drawRect(rect().adjusted(1, 1, -2, -2));
         }
+    }
+};
+
+// A field that shows its focus as a border of the ring's colour, one pixel wide.
+class BorderFocus : public QWidget {
+public:
+    BorderFocus() {
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedSize(160, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(hasFocus() ? BC::focusRingColor(BCEnvironment::instance().colorScheme(this)) : QColor(0xc8, 0xc8, 0xc8));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
 
@@ -86,6 +105,7 @@ TEST_F(ScreenAuditFocus, FaultsEveryStopThatShowsNoWholeRingAndNoRingedOne) {
     bare->setFixedHeight(30);
     column->addWidget(bare);
     column->addWidget(named(new FaintFocus, "faintFocus"));
+    column->addWidget(named(new BorderFocus, "borderFocus"));
     // A page as tall as its button, in a scroll area that has nothing to scroll: its viewport
     // cuts the ring above and below the button.
     auto* page = new QScrollArea;
@@ -107,7 +127,7 @@ TEST_F(ScreenAuditFocus, FaultsEveryStopThatShowsNoWholeRingAndNoRingedOne) {
         const char* name;
         bool fault;
     } cases[] = {{"stockButton", false}, {"stockField", false}, {"designedButton", false}, {"bareArea", true},
-                 {"bareWidget", true},   {"faintFocus", true},  {"cutButton", true}};
+                 {"bareWidget", true},   {"faintFocus", true},  {"borderFocus", false}, {"cutButton", true}};
     for (const auto& c : cases)
         EXPECT_EQ(faults.contains(QString::fromLatin1(c.name)), c.fault)
             << c.name << ": " << faults.value(QString::fromLatin1(c.name)).toStdString();

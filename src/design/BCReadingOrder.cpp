@@ -7,8 +7,17 @@
 
 namespace {
 
+// A widget whose focus goes to a control inside it (a designed field to its text): Tab
+// stops on it where it stands, and the control moves with it.
+bool isCompound(const QWidget* w) {
+    const QWidget* proxy = w->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    return proxy && w->isAncestorOf(proxy) && (proxy->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
 bool isStop(const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+    return isCompound(w) || ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy());
 }
 
 bool shown(const QWidget* w, const QWidget* window) { return !w->isWindow() && w->isVisibleTo(window); }
@@ -67,7 +76,8 @@ void collect(QWidget* container, const QWidget* window, QList<QWidget*>& into) {
     for (QWidget* child : readingOrder(children)) {
         if (isStop(child))
             into.append(child);
-        collect(child, window, into);
+        if (!isCompound(child))
+            collect(child, window, into);
     }
 }
 

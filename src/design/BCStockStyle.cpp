@@ -223,6 +223,9 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     QWidget* w = focused;
     if (!w)
         return nullptr;
+    if (w->property("bc.focusRing").toBool() && !w->isWindow() && w->parentWidget() &&
+        !dynamic_cast<const BCShadowSource*>(w))
+        return w;
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasFrame()) {
         // The editor of a spin box or combo box: the ring goes round the whole control. Other
         // frameless fields belong to a designed field that draws its own.
@@ -278,8 +281,8 @@ void BCStockStyle::followFocus(QWidget* now) {
 void BCStockStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     // A page's scroll area shows no focus: Tab goes to the controls inside it (scrolled into
-    // view), never to the area.
-    if (widget->metaObject() == &QScrollArea::staticMetaObject)
+    // view), never to the area, unless the area is a control of its own that asks for the ring.
+    if (qobject_cast<QScrollArea*>(widget) && !widget->property("bc.focusRing").toBool())
         widget->setFocusPolicy(Qt::NoFocus);
     if (qobject_cast<QTabBar*>(widget))
         widget->setAttribute(Qt::WA_Hover, true);
@@ -406,8 +409,10 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
         const auto* frame = qobject_cast<const QFocusFrame*>(widget);
         const QWidget* target = frame ? frame->widget() : nullptr;
         const double reach = BC::focusRingReach;
-        // A list or table fills its pane to the edge: its ring lies just inside it.
-        if (qobject_cast<const QAbstractItemView*>(target)) {
+        // A list, a table or a scrolling control fills its pane to the edge: its ring lies
+        // just inside it.
+        if (qobject_cast<const QAbstractScrollArea*>(target) && !qobject_cast<const QTextEdit*>(target) &&
+            !qobject_cast<const QPlainTextEdit*>(target)) {
             painter->save();
             BC::paintFocusRing(*painter, rect.adjusted(2 * reach, 2 * reach, -2 * reach, -2 * reach),
                                radiusOfRinged(target), stockScheme(option, target));
@@ -846,7 +851,8 @@ int BCStockStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
         }
         // A list's ring lies inside its edge: the frame keeps that band too.
         if (const auto* frame = qobject_cast<const QFocusFrame*>(widget);
-            frame && qobject_cast<const QAbstractItemView*>(frame->widget())) {
+            frame && qobject_cast<const QAbstractScrollArea*>(frame->widget()) &&
+            !qobject_cast<const QTextEdit*>(frame->widget()) && !qobject_cast<const QPlainTextEdit*>(frame->widget())) {
             if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData)) {
                 const int band = 2 * BC::focusRingReach;
                 mask->region = QRegion(frame->rect()) - QRegion(frame->rect().adjusted(band, band, -band, -band));

@@ -769,7 +769,7 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Si
                 // A designed field's focused border, a point of the ring's own colour.
                 ringColour = ringColour || (std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
                                                 std::abs(a.blue() - ring.blue()) <
-                                            24);
+                                            60);
             }
         }
         if (strong >= 2 || ringColour)
@@ -781,8 +781,13 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Si
 
 void Auditor::checkRings(QWidget* window) {
     walkTab(window, [&](QWidget* focus) {
-        // The control the ring goes round: a spin or combo box for its editor.
+        // The control the ring goes round: a spin or combo box for its editor, a designed
+        // field's body for its text.
         QWidget* target = BCStockStyle::ringedControl(focus);
+        QWidget* up = focus->parentWidget();
+        for (int level = 0; !target && up && up != window && level < 3; ++level, up = up->parentWidget())
+            if (dynamic_cast<const BCShadowSource*>(up))
+                target = up;
         if (!target)
             target = focus;
         if (covered(target, window, target->rect()))

@@ -95,6 +95,35 @@ TEST_F(ReadingOrderTest, TabReadsDownEachColumnAndAlongEachLineWhateverTheOrderW
                                              "remove", "notes"}));
 }
 
+TEST_F(ReadingOrderTest, AFieldWhoseFocusGoesToItsTextTakesItsPlaceAndTabStillGoesRound) {
+    // A designed field (its focus goes to the text inside it) joins the window after the
+    // button below it.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(button("top"));
+    column->addWidget(button("bottom"));
+    auto* field = new QWidget;
+    auto* inside = new QHBoxLayout(field);
+    auto* text = new QLineEdit;
+    text->setObjectName(QStringLiteral("text"));
+    inside->addWidget(text);
+    field->setFocusPolicy(Qt::StrongFocus);
+    field->setFocusProxy(text);
+    column->insertWidget(1, field);
+    EXPECT_EQ(tabRound(window), (QStringList{"top", "text", "bottom"}));
+    // Round: Tab from the bottom button comes back to the top one, not to the text again.
+    auto* bottom = window.findChild<QPushButton*>(QStringLiteral("bottom"));
+    bottom->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bottom, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("top"));
+    // And back: Shift+Tab from the bottom button reaches the text, then the top button.
+    bottom->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("top"));
+}
+
 TEST_F(ReadingOrderTest, AWindowThatKeepsItsOwnOrderIsLeftAlone) {
     QWidget window;
     window.setProperty("bc.ownTabOrder", true);

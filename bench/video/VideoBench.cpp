@@ -1,7 +1,8 @@
 // The review-copy export against a bare ffmpeg run of the same arguments ("export/bare",
 // to read as at most 1.1), and the local HLS proxy: a cold fetch through it against the
-// same fetch straight from the origin ("direct/proxy", at least 0.8), and a warm segment
-// asked by 16 clients at once ("origin GETs per key", 1).
+// same fetch straight from the origin ("direct/proxy", at least 0.8; the proxy's client
+// reads on a thread of its own, as the player does), and a warm segment asked by 16
+// clients at once ("origin GETs per key", 1).
 #include "support/Await.h"
 #include "api/URLSessionTransport.h"
 #include "support/api/RawLoopbackServer.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -71,17 +74,29 @@ void BM_ExportVersusBareFfmpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportVersusBareFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A player's fetch from the proxy: a client on a thread of its own (as the player is) reads
+// until the proxy closes the connection, while the main thread runs the proxy.
 QByteArray proxyGet(quint16 port, const QString& path) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    socket.waitForConnected(5000);
-    socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::atomic<bool> done{false};
     QByteArray received;
-    testsupport::spinUntil([&] {
-        received += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
+    std::thread client([&] {
+        {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(5000)) {
+                socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+                while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+                    received += socket.readAll();
+                received += socket.readAll();
+            }
+        }
+        done = true;
+        // Wakes the main thread's wait at once.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    return received + socket.readAll();
+    testsupport::spinUntil([&] { return done.load(); }, std::chrono::seconds(60));
+    client.join();
+    return received;
 }
 
 // The origin: a real loopback server, reached for "https" addresses of the video host by a

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -83,9 +84,17 @@ const Floor& floorLayout() {
         f.side = view.court()->side();
         f.courtSize = view.court()->size();
         f.courtOrigin = view.court()->origin();
-        for (const QAbstractButton* chip : view.findChildren<QAbstractButton*>())
-            if (chip->isVisibleTo(&view))
-                f.texts << PlainText{QRectF(chip->mapTo(&view, QPoint(0, 0)), chip->size()), chip->font(), chip->text()};
+        // The chips the scroll area shows: those past its right edge are not drawn.
+        for (const QAbstractButton* chip : view.findChildren<QAbstractButton*>()) {
+            const QRect at(chip->mapTo(&view, QPoint(0, 0)), chip->size());
+            const QAbstractScrollArea* scroll = nullptr;
+            for (const QWidget* up = chip->parentWidget(); up && !scroll; up = up->parentWidget())
+                scroll = qobject_cast<const QAbstractScrollArea*>(up);
+            const QRect shown = scroll ? QRect(scroll->viewport()->mapTo(&view, QPoint(0, 0)), scroll->viewport()->size())
+                                       : view.rect();
+            if (chip->isVisibleTo(&view) && at.intersects(shown))
+                f.texts << PlainText{QRectF(at), chip->font(), chip->text()};
+        }
         for (const QLabel* label : view.findChildren<QLabel*>())
             if (label->isVisibleTo(&view) && !label->text().isEmpty())
                 f.texts << PlainText{QRectF(label->mapTo(&view, QPoint(0, 0)), label->size()), label->font(),

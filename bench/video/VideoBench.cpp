@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -74,22 +78,36 @@ void BM_ExportVersusBareFfmpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportVersusBareFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A player's fetch from the proxy: a client on a thread of its own (as the player is) reads
-// until the proxy closes the connection, while the main thread runs the proxy.
+// A player's fetch from the proxy: a plain blocking client on a thread of its own (as the
+// player is) reads into one buffer until the proxy closes the connection, while the main
+// thread runs the proxy. Returns the bytes received, head included.
 QByteArray proxyGet(quint16 port, const QString& path) {
     std::atomic<bool> done{false};
     QByteArray received;
     std::thread client([&] {
-        {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            if (socket.waitForConnected(5000)) {
-                socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
-                while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
-                    received += socket.readAll();
-                received += socket.readAll();
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const QByteArray request = "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n";
+            if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+                received.resize(8 << 20);
+                qsizetype size = 0;
+                for (;;) {
+                    if (size == received.size())
+                        received.resize(2 * size);
+                    const ssize_t n = ::recv(fd, received.data() + size, size_t(received.size() - size), 0);
+                    if (n <= 0)
+                        break;
+                    size += n;
+                }
+                received.truncate(size);
             }
         }
+        if (fd >= 0)
+            ::close(fd);
         done = true;
         // Wakes the main thread's wait at once.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
@@ -161,8 +179,14 @@ void BM_ProxyColdVersusDirect(benchmark::State& state) {
     }
     // Throughput ratio: the proxy's pace against the direct one.
     state.counters["direct/proxy"] = proxied.count() > 0 ? double(direct.count()) / double(proxied.count()) : 0.0;
+    // The times beside it, to tell which side moved.
+    const auto ms = [&state](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(std::max<int64_t>(1, state.iterations()));
+    };
+    state.counters["direct ms"] = ms(direct);
+    state.counters["proxy ms"] = ms(proxied);
 }
-BENCHMARK(BM_ProxyColdVersusDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProxyColdVersusDirect)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ProxyWarmSixteenClients(benchmark::State& state) {
     ProxyFixture fixture;

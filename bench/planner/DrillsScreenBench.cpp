@@ -270,7 +270,7 @@ BENCHMARK(BM_RunSheet40)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-constexpr double kRepeatedSeconds = 2.0;
+constexpr double kRepeatedSeconds = 3.0;
 constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {

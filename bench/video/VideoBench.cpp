@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -148,12 +149,33 @@ private:
         std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
 };
 
+// The origin's server on a thread of its own, as a remote host is: its writes do not take
+// turns with the proxy's on the main thread.
+struct OriginServer {
+    QThread thread;
+    QObject context; // lives on the thread
+    std::unique_ptr<testsupport::RawLoopbackServer> server;
+
+    explicit OriginServer(QByteArray segment) {
+        thread.start();
+        context.moveToThread(&thread);
+        QMetaObject::invokeMethod(&context, [this, segment] {
+            server = std::make_unique<testsupport::RawLoopbackServer>([segment](const testsupport::RawRequest&) {
+                return testsupport::RawScript{testsupport::RawLoopbackServer::reply(200, segment, segment.size())};
+            });
+        }, Qt::BlockingQueuedConnection);
+    }
+    ~OriginServer() {
+        QMetaObject::invokeMethod(&context, [this] { server.reset(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    quint16 port() const { return server->port(); }
+};
+
 struct ProxyFixture {
     QTemporaryDir dir;
-    QByteArray segment = QByteArray(4 << 20, 'S');
-    testsupport::RawLoopbackServer server{[this](const testsupport::RawRequest&) {
-        return testsupport::RawScript{testsupport::RawLoopbackServer::reply(200, segment, segment.size())};
-    }};
+    OriginServer server{QByteArray(4 << 20, 'S')};
     std::shared_ptr<LoopbackOrigin> origin = std::make_shared<LoopbackOrigin>(server.port());
     QDateTime now = QDateTime::currentDateTimeUtc();
 };

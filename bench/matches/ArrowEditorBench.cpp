@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../RepeatedRuns.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include <QPixmap>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -180,8 +184,27 @@ QPixmap plainCourtFrame(const QList<Arrow>& arrows) {
     return pixmap;
 }
 
-double g_firstPaint = 0; // the last ratios, printed after the run
-double g_drag = 0;
+// Every run's ratio with its number of iterations, printed after the runs: the repetitions
+// share the largest count (the runs that find it have fewer).
+std::vector<std::pair<benchmark::IterationCount, double>> g_firstPaint;
+std::vector<std::pair<benchmark::IterationCount, double>> g_drag;
+
+// "min / median / max" of the repetitions' ratios.
+std::string spread(const std::vector<std::pair<benchmark::IterationCount, double>>& runs) {
+    benchmark::IterationCount most = 0;
+    for (const auto& run : runs)
+        most = std::max(most, run.first);
+    std::vector<double> kept;
+    for (const auto& run : runs)
+        if (run.first == most)
+            kept.push_back(run.second);
+    if (kept.empty())
+        return "-";
+    std::sort(kept.begin(), kept.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", kept.front(), kept[kept.size() / 2], kept.back());
+    return text;
+}
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
@@ -202,11 +225,13 @@ void BM_ArrowEditorFirstPaint(benchmark::State& state) {
             benchmark::DoNotOptimize(plainEditor(arrows));
         floor += seconds(timer);
     }
-    g_firstPaint = floor > 0 ? editor / floor : 0.0;
-    state.counters["editor/floor"] = g_firstPaint;
+    const double firstPaint = floor > 0 ? editor / floor : 0.0;
+    g_firstPaint.emplace_back(state.iterations(), firstPaint);
+    state.counters["editor/floor"] = firstPaint;
     state.counters["editor ms per plan"] = 1000 * editor / double(state.iterations());
 }
-BENCHMARK(BM_ArrowEditorFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowEditorFirstPaint)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 void BM_ArrowEditorDragFrame(benchmark::State& state) {
     AttackDirectionsEditor view(plan().front());
@@ -235,22 +260,26 @@ void BM_ArrowEditorDragFrame(benchmark::State& state) {
         floor += seconds(timer);
     }
     view.pointerReleased(grabbed);
-    g_drag = floor > 0 ? editor / floor : 0.0;
-    state.counters["editor/floor"] = g_drag;
+    const double drag = floor > 0 ? editor / floor : 0.0;
+    g_drag.emplace_back(state.iterations(), drag);
+    state.counters["editor/floor"] = drag;
     state.counters["editor ms per frame"] = 1000 * editor / double(state.iterations());
 }
-BENCHMARK(BM_ArrowEditorDragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowEditorDragFrame)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of at least two seconds each (RepeatedRuns.h): one run of a few rounds
+    // swings by a fifth.
+    if (!repeatedruns::initialize(argc, argv, 2.0, 5))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("arrow editor against its floor (%d cards of %d arrows): first paint %.2f, drag frame %.2f\n",
-                kCards, kArrows, g_firstPaint, g_drag);
+    std::printf("arrow editor against its floor (%d cards of %d arrows), min / median / max: first paint %s, drag "
+                "frame %s\n",
+                kCards, kArrows, spread(g_firstPaint).c_str(), spread(g_drag).c_str());
     return 0;
 }

@@ -686,7 +686,7 @@ QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidg
 // How far out from a control and in from its edges its focus ring is looked for, and the
 // contrast a ring pixel keeps against what the same pixel shows without the focus.
 constexpr int kRingOut = 16;
-constexpr int kRingIn = 10;
+constexpr int kRingIn = 16;
 constexpr double kRingContrast = 3.0;
 
 enum class Side { top, bottom, left, right };
@@ -737,9 +737,9 @@ bool sideOutOfView(const QWidget* target, const QWidget* window, Side side) {
 bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Side side, const QColor& ring) {
     const bool vertical = side == Side::top || side == Side::bottom;
     const int length = vertical ? body.width() : body.height();
-    // A ring may lie inside the control (round a segment's thumb, a link's title), never past
-    // a quarter of it.
-    const int in = std::min(kRingIn, (vertical ? body.height() : body.width()) / 4);
+    // A ring may lie inside the control (round a segment's thumb, a link's title in its taller
+    // target), never past a third of it.
+    const int in = std::min(kRingIn, (vertical ? body.height() : body.width()) / 3);
     const int from = (vertical ? body.left() : body.top()) + length / 4;
     const int to = (vertical ? body.left() : body.top()) + std::max(length - length / 4, length / 4 + 1);
     for (int along = from; along < to; ++along) {

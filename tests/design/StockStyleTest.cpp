@@ -85,16 +85,8 @@ TEST_F(StockStyleTest, AFocusedStockControlShowsTheRingOutsideItsRectangle) {
         {"line edit", [] { return new QLineEdit(QStringLiteral("Night Owls")); }},
         {"spin box", [] { return new QSpinBox; }},
         {"check box", [] { return new QCheckBox(QStringLiteral("Fits the hall")); }},
-        // A row a screen paints itself, and a list without a frame.
+        // A row a screen paints itself.
         {"painted button", [] { return new PaintedRow; }},
-        {"frameless list",
-         [] {
-             auto* list = new QListWidget;
-             list->setFrameShape(QFrame::NoFrame);
-             list->addItems({QStringLiteral("Ana"), QStringLiteral("Ben")});
-             list->setFixedSize(160, 80);
-             return list;
-         }},
     };
     for (const char* scheme : kSchemes) {
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
@@ -190,6 +182,36 @@ TEST_F(StockStyleTest, TheRingIsWholeWhereTheContainerLeavesItNoRoom) {
                 EXPECT_LT(distance(image.pixelColor(at), ring), 40.0)
                     << "at " << at.x() << "," << at.y() << ": " << image.pixelColor(at).name().toStdString();
         }
+    }
+}
+
+// A list fills its pane to the edge, framed or not: its ring lies just inside that edge, in
+// both appearances.
+TEST_F(StockStyleTest, AListIsRingedJustInsideItsEdge) {
+    for (const char* scheme : kSchemes) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme());
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* list = new QListWidget;
+        list->setFrameShape(QFrame::NoFrame);
+        list->addItems({QStringLiteral("Ana"), QStringLiteral("Ben")});
+        layout->addWidget(list);
+        auto* other = new QPushButton(QStringLiteral("Other"));
+        layout->addWidget(other);
+        window.resize(300, 120);
+        show(window);
+        other->setFocus(Qt::TabFocusReason);
+        settle();
+        const QPoint band(list->x() + 1, list->y() + list->height() / 2);
+        const QColor unfocused = window.grab().toImage().pixelColor(band);
+        list->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_LT(distance(window.grab().toImage().pixelColor(band), ring), 40.0);
+        EXPECT_GT(distance(unfocused, ring), 80.0);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTest>
@@ -764,13 +765,14 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Si
             if (!focused.rect().contains(at))
                 continue;
             const QColor a = focused.pixelColor(at), b = plain.pixelColor(at);
-            if (a != b && testsupport::ui::contrastRatio(a, b) >= kRingContrast) {
+            if (a == b)
+                continue;
+            if (testsupport::ui::contrastRatio(a, b) >= kRingContrast)
                 ++strong;
-                // A designed field's focused border, a point of the ring's own colour.
-                ringColour = ringColour || (std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
-                                                std::abs(a.blue() - ring.blue()) <
-                                            60);
-            }
+            // A designed field's focused border: a point turned to the ring's own colour.
+            ringColour = ringColour || std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
+                                               std::abs(a.blue() - ring.blue()) <
+                                           40;
         }
         if (strong >= 2 || ringColour)
             return true;
@@ -792,7 +794,11 @@ void Auditor::checkRings(QWidget* window) {
             target = focus;
         if (covered(target, window, target->rect()))
             return;
-        const QRect body(target->mapTo(window, QPoint()), target->size());
+        QRect body(target->mapTo(window, QPoint()), target->size());
+        // A tab bar rings its current tab.
+        if (auto* tabs = qobject_cast<QTabBar*>(target); tabs && tabs->currentIndex() >= 0)
+            body = QRect(tabs->mapTo(window, tabs->tabRect(tabs->currentIndex()).topLeft()),
+                         tabs->tabRect(tabs->currentIndex()).size());
         const QRect area = body.adjusted(-kRingOut - 1, -kRingOut - 1, kRingOut + 1, kRingOut + 1) & window->rect();
         if (area.isEmpty())
             return;

@@ -1,6 +1,7 @@
 #include "planner/desktop/DesktopPlannerPhases.h"
 
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -113,7 +114,8 @@ DesktopPlannerPhases::DesktopPlannerPhases(std::shared_ptr<TrainingPlannerStore>
     setFixedHeight(std::max(40, plannerPhaseChipHeight(BC::Typography::footnote()) + 12));
     m_row = new QWidget(this);
     m_chips = new QHBoxLayout(m_row);
-    m_chips->setContentsMargins(0, 0, 0, 0);
+    // Room inside the scrolling row for a focused chip's ring.
+    m_chips->setContentsMargins(BC::focusRingReach + 1, 0, BC::focusRingReach + 1, 0);
     m_chips->setSpacing(4);
     m_chips->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWidget(m_row);

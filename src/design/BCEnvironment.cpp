@@ -4,12 +4,14 @@
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
 #include "design/BCStockStyle.h"
+#include "design/BCWindowKeys.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QEvent>
@@ -265,6 +267,10 @@ void bcEnvironmentTipCombo(QComboBox* combo) {
 
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (BCWindowKeys::handleKeyPress(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::Wheel:
         if (bcEnvironmentIgnoresWheel(watched)) {
             // Left unaccepted, the application hands the wheel on to the parents (the page).

@@ -747,19 +747,15 @@ bool isClass(const QWidget* w, const char* name) {
     return qstrcmp(w->metaObject()->className(), name) == 0;
 }
 
-// What the stock style draws whole, of a kind the design kit draws itself: a push button,
-// a tool button with a title, a framed box. A widget that paints itself (a ring source, a
-// subclass of its own) is not the style's.
+// What the stock style draws whole, of a kind the design kit draws itself: a push button
+// (the design's is BCButton), a framed box (the design's is BCSurface). Tool buttons are the
+// toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
+// source, a subclass of its own) is not the style's.
 QString stockKind(const QWidget* w) {
     if (dynamic_cast<const BCFocusRingSource*>(w))
         return {};
     if (isClass(w, "QPushButton"))
         return QStringLiteral("push button");
-    if (isClass(w, "QToolButton")) {
-        auto* tool = static_cast<const QToolButton*>(w);
-        if (!tool->text().isEmpty() && !(tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
-            return QStringLiteral("tool button");
-    }
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);
         const QFrame::Shape shape = frame->frameShape();

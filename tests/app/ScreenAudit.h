@@ -13,8 +13,8 @@
 //   window system does, and nothing is written to the server meanwhile;
 // - modal: an overlay laid over the whole of its parent, above controls, holds the focus
 //   (it has it when it shows, and Tab and Shift+Tab stay on it) and closes on Escape;
-// - stock: no control of a kind the design kit draws (a button, a check box) is drawn by
-//   the stock style in a window that shows the design's own.
+// - stock: no control of a kind the design kit draws (a push button, a framed box) is drawn
+//   by the stock style on a screen that shows the design's own.
 #include <QList>
 #include <QSet>
 #include <QString>

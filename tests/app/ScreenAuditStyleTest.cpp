@@ -156,7 +156,8 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
     const Case cases[] = {
         {"push-beside", [] { return new QPushButton(QStringLiteral("Rate match")); }, true, true},
         {"push-alone", [] { return new QPushButton(QStringLiteral("Rate match")); }, false, false},
-        {"text-tool-beside", textTool, true, true},
+        // A toolbar's kind: the style draws it for the design.
+        {"text-tool-beside", textTool, true, false},
         {"icon-tool-beside", iconTool, true, false},
         {"frame-beside", framed, true, true},
         {"plain-frame-beside", [] { return new QFrame; }, true, false},

@@ -748,13 +748,15 @@ bool isClass(const QWidget* w, const char* name) {
 }
 
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
-// (the design's is BCButton), a framed box (the design's is BCSurface). Tool buttons are the
+// with its body (the design's is BCButton), a framed box (the design's is BCSurface). Tool buttons are the
 // toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
 // source, a subclass of its own) is not the style's.
 QString stockKind(const QWidget* w) {
     if (dynamic_cast<const BCFocusRingSource*>(w))
         return {};
-    if (isClass(w, "QPushButton"))
+    // A flat push button (a row that is a button) paints no body until the pointer is on it;
+    // a checkable one is an option of a row of choices, which the style draws as a segment.
+    if (auto* push = static_cast<const QPushButton*>(w); isClass(w, "QPushButton") && !push->isFlat() && !push->isCheckable())
         return QStringLiteral("push button");
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);

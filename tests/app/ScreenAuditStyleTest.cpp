@@ -156,6 +156,13 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
     const Case cases[] = {
         {"push-beside", [] { return new QPushButton(QStringLiteral("Rate match")); }, true, true},
         {"push-alone", [] { return new QPushButton(QStringLiteral("Rate match")); }, false, false},
+        {"flat-push-beside",
+         [] {
+             auto* row = new QPushButton(QStringLiteral("View 3 responses"));
+             row->setFlat(true);
+             return row;
+         },
+         true, false},
         // A toolbar's kind: the style draws it for the design.
         {"text-tool-beside", textTool, true, false},
         {"icon-tool-beside", iconTool, true, false},

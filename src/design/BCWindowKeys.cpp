@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -36,8 +37,12 @@ bool closeLikeEscape(QWidget* window) {
 
 bool pressesLikeSpace(QWidget* focused) {
     auto* button = qobject_cast<QAbstractButton*>(focused);
-    return button && !qobject_cast<BCButton*>(button) && !qobject_cast<QCheckBox*>(button) &&
-           !qobject_cast<QRadioButton*>(button) && button->isEnabled();
+    if (!button || qobject_cast<BCButton*>(button) || qobject_cast<QCheckBox*>(button) ||
+        qobject_cast<QRadioButton*>(button) || !button->isEnabled())
+        return false;
+    // In a dialog a push button answers Return by its own rule: it presses itself when it may
+    // be the default, and one that may not (a destructive answer) is never pressed by Return.
+    return !(qobject_cast<QPushButton*>(button) && qobject_cast<QDialog*>(button->window()));
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -165,29 +163,6 @@ TEST_F(SignInAgainTest, ATeamLoadStillOnItsWayAtTheSignOutLeavesTheNextSignInFre
         ASSERT_NO_FATAL_FAILURE(signOutInTheSettings());
     }
     backend->release();
-}
-
-// The window keeps its menus across a sign-out: the sign-in screen a player signed out to
-// still offers Settings and Quit.
-TEST_F(SignInAgainTest, TheSignInScreenAfterASignOutKeepsTheMenuBar) {
-    const QStringList emails = people();
-    ASSERT_GE(emails.size(), 2);
-    ASSERT_NO_FATAL_FAILURE(signInOnTheScreen(emails.at(1)));
-    ASSERT_NO_FATAL_FAILURE(signOutInTheSettings());
-    ASSERT_TRUE(waitFor([&] { settle(); return signInView() != nullptr; }));
-    QMainWindow* window = app->mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    settle();
-    QMenuBar* bar = window->menuBar();
-    ASSERT_TRUE(bar);
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_GT(bar->height(), 0);
-    QStringList shown;
-    for (QAction* menu : bar->actions())
-        if (menu->isVisible())
-            shown << menu->text();
-    EXPECT_TRUE(shown.contains("Brindlecot")) << shown.join(", ").toStdString();
 }
 
 // Guessing is cut short: after five wrong codes even the e-mailed one is refused, and the

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -149,6 +150,33 @@ TEST_F(WindowKeysTest, ReturnPressesAFocusedButtonAsSpaceDoes) {
     push->setFocus();
     QTest::keyClick(push, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(clicks, 0);
+}
+
+// In a dialog a push button keeps the dialog's rule: a focused destructive answer is never
+// pressed by Return, a focused confirming one is.
+TEST_F(WindowKeysTest, ReturnNeverPressesAFocusedDestructiveAnswer) {
+    QWidget parent;
+    parent.show();
+    bool deleted = false, kept = false;
+    QMessageBox* box = BCAlert::make(&parent, QStringLiteral("Delete account?"), QString(),
+                                     {{QStringLiteral("Delete"), BCAlert::Role::destructive, [&] { deleted = true; }},
+                                      {QStringLiteral("Keep"), BCAlert::Role::confirm, [&] { kept = true; }}});
+    box->open();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    QAbstractButton* destroy = BCAlert::button(box, QStringLiteral("Delete"));
+    destroy->setFocus();
+    QTest::keyClick(destroy, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(deleted);
+    if (box->isVisible()) {
+        QAbstractButton* keep = BCAlert::button(box, QStringLiteral("Keep"));
+        keep->setFocus();
+        QTest::keyClick(keep, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(kept);
+    }
+    delete box;
 }
 
 TEST_F(WindowKeysTest, ReturnOpensAFocusedMenuButtonsMenu) {

@@ -283,8 +283,10 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
             bcEnvironmentReleaseTab(w);
             bcEnvironmentNoWheelFocus(w);
             bcEnvironmentFitCombo(w);
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
                 bcEnvironmentFitLayoutButton(button);
+                BCWindowKeys::watchButton(button);
+            }
             if (auto* combo = qobject_cast<QComboBox*>(w))
                 connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
             // Every line edit of the program keeps to one line, typed, pasted or set.

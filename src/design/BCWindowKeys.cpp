@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -40,10 +39,47 @@ bool pressesLikeSpace(QWidget* focused) {
     if (!button || qobject_cast<BCButton*>(button) || qobject_cast<QCheckBox*>(button) ||
         qobject_cast<QRadioButton*>(button) || !button->isEnabled())
         return false;
-    // In a dialog a push button answers Return by its own rule: it presses itself when it may
-    // be the default, and one that may not (a destructive answer) is never pressed by Return.
-    return !(qobject_cast<QPushButton*>(button) && qobject_cast<QDialog*>(button->window()));
+    // A dialog answers Return by its own rule: a push button that may be the default presses
+    // itself, one that may not (a destructive answer) never does, and on any other control
+    // (a row to choose) Return presses the dialog's default button.
+    return !qobject_cast<QDialog*>(button->window());
 }
+
+// Return and Enter on a watched button, as Space.
+class BCButtonKeys : public QObject {
+public:
+    static BCButtonKeys* instance() {
+        static BCButtonKeys* keys = new BCButtonKeys;
+        return keys;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !widget ||
+            widget != QApplication::focusWidget() || !pressesLikeSpace(widget))
+            return false;
+        // A screen whose bare keys are typed commands keeps Return for them.
+        for (const QWidget* p = widget; p; p = p->parentWidget())
+            if (p->property("bc.typedKeys").toBool())
+                return false;
+        if (!key->isAutoRepeat()) {
+            // Space down and up: the button shows pressed, then clicks (or opens its menu).
+            const QPointer<QWidget> guard(widget);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(widget, &down);
+            if (guard) {
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(widget, &up);
+            }
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -53,20 +89,10 @@ bool BCWindowKeys::handleKeyPress(QObject* receiver, QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     if (!widget || (widget != focus && !(focus == nullptr && widget->isWindow())))
         return false;
-    if (isCloseKey(event))
-        return closeLikeEscape(widget->window());
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !pressesLikeSpace(widget))
-        return false;
-    if (!event->isAutoRepeat()) {
-        // Space down and up: the button shows pressed, then clicks (or opens its menu).
-        const QPointer<QWidget> guard(widget);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCoreApplication::sendEvent(widget, &down);
-        if (guard) {
-            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QCoreApplication::sendEvent(widget, &up);
-        }
-    }
-    return true;
+    return isCloseKey(event) && closeLikeEscape(widget->window());
+}
+
+void BCWindowKeys::watchButton(QAbstractButton* button) {
+    if (button && !qobject_cast<BCButton*>(button))
+        button->installEventFilter(BCButtonKeys::instance());
 }

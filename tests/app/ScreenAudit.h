@@ -10,8 +10,11 @@
 // - native: no native child window other than video surfaces;
 // - title: every pushed screen has a navigation title;
 // - wheel: no combo box, spin box or slider changes under a wheel event delivered as the
-//   window system does, and nothing is written to the server meanwhile.
+//   window system does, and nothing is written to the server meanwhile;
+// - fit: neither the window nor a sheet open over it asks more than the screen's available
+//   size (its least size, as its layout and its own minimum set it, and its size now).
 #include <QList>
+#include <QSize>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -20,7 +23,7 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel };
+enum class Check { tab, text, contrast, native, title, wheel, fit };
 QString checkName(Check check);
 
 struct Fault {
@@ -63,6 +66,8 @@ class Auditor {
 public:
     // How many requests that write (not GET) the backend has taken so far.
     std::function<int()> writes;
+    // The available size of the screen the windows are on; empty: the window's own screen's.
+    QSize screen;
 
     // Audits `window` as it shows `screen` now. Scrolls its pages (the Tab check) and
     // wheels over its value controls, so the window is left as a user would leave it.
@@ -79,6 +84,7 @@ private:
     void checkContrast(QWidget* window);
     void checkTab(QWidget* window);
     void checkWheel(QWidget* window);
+    void checkFit(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -2,9 +2,11 @@
 // signed in to the demo club as a coach, a player and a guest, in light and in dark, at the
 // normal and at the largest text size. In each of these states it opens every sidebar
 // section (the guest's tabs) and every destination a user of that role can push, and the
-// settings window, and audits each as it shows (ScreenAudit.h: Tab, cut text, contrast,
-// native windows, titles, the wheel). One test per role and appearance, so that each ctest
-// entry stays short; each prints its counts.
+// settings window with its deletion sheets, and audits each as it shows (ScreenAudit.h: Tab,
+// cut text, contrast, native windows, titles, the wheel, fit). The window has today's size,
+// 1280×800 (in light) and the smallest it allows (in dark), each size taken as the screen's
+// available size. One test per role, appearance and size, so that each ctest entry stays
+// short; each prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
@@ -82,10 +84,16 @@ struct TypeSize {
 const TypeSize kTypeSizes[] = {{BC::DynamicTypeSize::large, "large"},
                                {BC::DynamicTypeSize::accessibility5, "accessibility5"}};
 
+// The window sizes walked: today's, a common laptop's screen and the smallest the window
+// allows.
+enum class WindowSize { today, laptop, smallest };
+
 class ScreenAudit : public ShellTest {
 protected:
-    // Audits every screen of `role` in `appearance` at both text sizes.
-    void auditRole(Role role, const QString& appearance) {
+    // Audits every screen of `role` in `appearance` at both text sizes, in a window of
+    // `windowSize` on a screen of that size.
+    void auditRole(Role role, const QString& appearance, WindowSize windowSize = WindowSize::today) {
+        m_windowSize = windowSize;
         // BRINDLECOT_AUDIT_SIZE keeps one text size ("large", "accessibility5") for a person
         // looking into a fault.
         const QString onlySize = qEnvironmentVariable("BRINDLECOT_AUDIT_SIZE");
@@ -113,9 +121,17 @@ private:
                 signIn(emailOf(role));
         }
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
-        m_state = QStringLiteral("%1 · %2 · %3").arg(roleName(role), appearance, QString::fromLatin1(size.name));
-        m_auditor.writes = [this] { return writeCount(); };
         QWidget* window = app->mainWindow();
+        m_size = m_windowSize == WindowSize::today    ? window->size()
+                 : m_windowSize == WindowSize::laptop ? QSize(1280, 800)
+                                                      : window->minimumSize();
+        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5")
+                      .arg(roleName(role), appearance, QString::fromLatin1(size.name))
+                      .arg(m_size.width())
+                      .arg(m_size.height());
+        m_auditor.writes = [this] { return writeCount(); };
+        m_auditor.screen = m_size;
+        window->resize(m_size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         if (role == Role::guest)
@@ -159,6 +175,12 @@ private:
         if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
             return;
         SCOPED_TRACE(screen.toStdString());
+        // Each screen in the window of the walked size: one that made it larger is faulted
+        // where it shows, not in the screens after it.
+        if (window == app->mainWindow() && window->size() != m_size) {
+            window->resize(m_size);
+            testsupport::ui::settle();
+        }
         waitQuiet(window);
         // For a person looking into a fault: the widgets of the screens whose name holds
         // BRINDLECOT_AUDIT_TREE, with their geometry.
@@ -301,12 +323,36 @@ private:
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i));
+                auditSettingsSheets(settings);
             }
         } else {
             auditScreen(settings, QStringLiteral("settings"));
         }
         settings->close();
         testsupport::ui::settle();
+    }
+
+    // The sheets the settings tab in front opens from its buttons (deleting the account, and
+    // the coach's team), each audited as it shows and closed.
+    void auditSettingsSheets(QWidget* settings) {
+        static const std::pair<const char*, const char*> sheets[] = {
+            {"settings-delete-account", "settings-deleteAccountSheet"},
+            {"settings-delete-team", "settings-deleteTeamSheet"},
+        };
+        for (const auto& [buttonName, sheetName] : sheets) {
+            auto* button = settings->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+            if (!button || !button->isVisible())
+                continue;
+            button->click();
+            QWidget* sheet = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                sheet = settings->findChild<QWidget*>(QString::fromLatin1(sheetName));
+                return sheet && sheet->isVisible();
+            })) << sheetName;
+            auditScreen(sheet, QStringLiteral("sheet ") + QString::fromLatin1(sheetName));
+            sheet->close();
+            testsupport::ui::settle();
+        }
     }
 
     // The events of the demo club's first team a destination shows.
@@ -390,6 +436,8 @@ private:
 
     screenaudit::Auditor m_auditor;
     QString m_state;
+    WindowSize m_windowSize = WindowSize::today;
+    QSize m_size;
 };
 
 TEST_F(ScreenAudit, CoachLight) {
@@ -414,6 +462,30 @@ TEST_F(ScreenAudit, GuestLight) {
 
 TEST_F(ScreenAudit, GuestDark) {
     auditRole(Role::guest, QStringLiteral("dark"));
+}
+
+TEST_F(ScreenAudit, At1280Coach) {
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::laptop);
+}
+
+TEST_F(ScreenAudit, At1280Player) {
+    auditRole(Role::player, QStringLiteral("light"), WindowSize::laptop);
+}
+
+TEST_F(ScreenAudit, At1280Guest) {
+    auditRole(Role::guest, QStringLiteral("light"), WindowSize::laptop);
+}
+
+TEST_F(ScreenAudit, SmallestCoach) {
+    auditRole(Role::coach, QStringLiteral("dark"), WindowSize::smallest);
+}
+
+TEST_F(ScreenAudit, SmallestPlayer) {
+    auditRole(Role::player, QStringLiteral("dark"), WindowSize::smallest);
+}
+
+TEST_F(ScreenAudit, SmallestGuest) {
+    auditRole(Role::guest, QStringLiteral("dark"), WindowSize::smallest);
 }
 
 } // namespace

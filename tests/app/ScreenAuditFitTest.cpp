@@ -1,6 +1,6 @@
 // The audit's fit check against windows planted with what does not fit a 1280×800 screen:
-// a part wider than the screen, a sheet taller than it, a window left larger than it, and
-// the same parts once they scroll.
+// a part wider than the screen, a sheet taller than it, a window left larger than it, a page
+// laid out wider than its area, and the same parts once they scroll as they should.
 #include "ScreenAudit.h"
 
 #include "support/ui/ViewFixture.h"
@@ -30,21 +30,27 @@ QWidget* block(const QString& name, QSize least) {
     return w;
 }
 
-// A row of a sidebar and a pane: the pane asks `pane` at least.
-QWidget* twoPanes(QSize pane, bool scrolls) {
+enum class Holder { none, page, strip };
+
+// A row of a sidebar and a pane: the pane asks `pane` at least, placed as it stands, on a page
+// that takes the area's width and scrolls, or on a strip that only scrolls sideways.
+QWidget* twoPanes(QSize pane, Holder holder = Holder::none) {
     auto* window = new QWidget;
     auto* row = new QHBoxLayout(window);
     row->addWidget(block(QStringLiteral("sidebar"), QSize(256, 200)));
     QWidget* content = block(QStringLiteral("wideBoard"), pane);
-    if (scrolls) {
-        auto* area = new QScrollArea;
-        area->setObjectName(QStringLiteral("boardScroll"));
-        area->setWidgetResizable(true);
-        area->setWidget(content);
-        row->addWidget(area, 1);
-    } else {
+    if (holder == Holder::none) {
         row->addWidget(content, 1);
+        return window;
     }
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("boardScroll"));
+    area->setWidgetResizable(true);
+    if (holder == Holder::strip)
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    row->addWidget(area, 1);
+    window->resize(kScreen);
     return window;
 }
 
@@ -74,20 +80,24 @@ TEST_F(ScreenAuditFit, FaultsWhatAsksMoreThanTheScreenAndNothingThatScrolls) {
         QString faultHolds; // empty: no fit fault
     };
     const Case cases[] = {
-        {"fits", [] { return std::pair{twoPanes(QSize(900, 600), false), nullptr}; }, {}},
+        {"fits", [] { return std::pair{twoPanes(QSize(900, 600)), nullptr}; }, {}},
         // The whole window as wide as the screen, not more.
         {"fits-exactly",
          [] {
-             const std::unique_ptr<QWidget> probe(twoPanes(QSize(100, 600), false));
+             const std::unique_ptr<QWidget> probe(twoPanes(QSize(100, 600)));
              const int besides = probe->minimumSizeHint().width() - 100;
-             return std::pair{twoPanes(QSize(kScreen.width() - besides, 600), false), nullptr};
+             return std::pair{twoPanes(QSize(kScreen.width() - besides, 600)), nullptr};
          },
          {}},
-        {"pane-too-wide", [] { return std::pair{twoPanes(QSize(1500, 600), false), nullptr}; },
+        {"pane-too-wide", [] { return std::pair{twoPanes(QSize(1500, 600)), nullptr}; },
          QStringLiteral("wideBoard")},
-        {"pane-too-tall", [] { return std::pair{twoPanes(QSize(900, 900), false), nullptr}; },
+        {"pane-too-tall", [] { return std::pair{twoPanes(QSize(900, 900)), nullptr}; },
          QStringLiteral("wideBoard")},
-        {"pane-scrolls", [] { return std::pair{twoPanes(QSize(1500, 900), true), nullptr}; }, {}},
+        {"page-scrolls-down", [] { return std::pair{twoPanes(QSize(700, 2000), Holder::page), nullptr}; }, {}},
+        // A page that takes its area's width, laid out wider: the whole pane scrolls sideways.
+        {"page-scrolls-sideways", [] { return std::pair{twoPanes(QSize(1500, 2000), Holder::page), nullptr}; },
+         QStringLiteral("boardScroll [QScrollArea]: its page asks at least 1500 wide")},
+        {"strip-scrolls-sideways", [] { return std::pair{twoPanes(QSize(1500, 300), Holder::strip), nullptr}; }, {}},
         {"sheet-too-tall",
          [] {
              auto [window, sheet] = windowWithSheet(QSize(500, 1100), false);
@@ -104,7 +114,7 @@ TEST_F(ScreenAuditFit, FaultsWhatAsksMoreThanTheScreenAndNothingThatScrolls) {
         // Asks little but was left larger than the screen (by a screen shown before).
         {"window-left-larger",
          [] {
-             QWidget* window = twoPanes(QSize(400, 300), false);
+             QWidget* window = twoPanes(QSize(400, 300));
              window->resize(1500, 700);
              return std::pair{window, nullptr};
          },

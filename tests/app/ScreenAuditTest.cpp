@@ -42,8 +42,9 @@ void printTree(QWidget* w, int depth) {
     if (!w->isVisible())
         return;
     auto* label = qobject_cast<QLabel*>(w);
-    std::printf("%*s%s [%s] %dx%d+%d+%d%s\n", depth * 2, "", qPrintable(w->objectName()), w->metaObject()->className(),
-                w->width(), w->height(), w->x(), w->y(),
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    std::printf("%*s%s [%s] %dx%d+%d+%d (least %dx%d)%s\n", depth * 2, "", qPrintable(w->objectName()),
+                w->metaObject()->className(), w->width(), w->height(), w->x(), w->y(), least.width(), least.height(),
                 label ? qPrintable(QStringLiteral(" \"") + label->text().left(30) + QStringLiteral("\"")) : "");
     for (QObject* child : w->children())
         if (auto* cw = qobject_cast<QWidget*>(child))

@@ -42,6 +42,19 @@ public:
         });
     }
 
+    // The content's sizes change as it fills in (a list that loads, a text that wraps): the
+    // sheet measures it again.
+    void hold(QWidget* content) {
+        setWidget(content);
+        content->installEventFilter(this);
+        updateGeometry();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return contentHeight(width - barBeside()); }
     QSize sizeHint() const override {
@@ -141,7 +154,7 @@ void BCSheet::setContent(QWidget* content) {
     if (content) {
         // The area would paint the content's background; it keeps its own.
         const bool fills = content->autoFillBackground();
-        m_scroll->setWidget(content);
+        static_cast<BCSheetScroll*>(m_scroll)->hold(content);
         content->setAutoFillBackground(fills);
     }
 }

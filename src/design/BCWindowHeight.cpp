@@ -42,6 +42,15 @@ private:
             m_window->setMinimumHeight(height); // resizes the window when it is shorter
             m_set = height;
         }
+        // A minimum width the owner set keeps the layout from raising it: the window is at least
+        // as wide as its layout needs, as far as the screen allows, else its content is squeezed.
+        if (QLayout* layout = m_window->layout()) {
+            int least = layout->totalMinimumSize().width();
+            if (QScreen* screen = m_window->screen())
+                least = std::min(least, screen->availableGeometry().width());
+            if (m_window->minimumWidth() < least)
+                m_window->setMinimumWidth(least);
+        }
         // Made taller before its frame was known: it keeps to the screen.
         if (room > 0 && m_window->height() > room)
             m_window->resize(m_window->width(), room);

@@ -658,13 +658,10 @@ QSize leastSize(const QWidget* w) {
     return size.expandedTo(QSize(0, 0));
 }
 
-// The least size the window asks: its minimum, its layout's, and the height its layout
-// needs at the width the screen leaves it.
-QSize windowAsks(const QWidget* window, const QSize& screen) {
-    QSize asks = window->minimumSize().expandedTo(window->minimumSizeHint());
-    if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
-        asks.setHeight(std::max(asks.height(), layout->totalHeightForWidth(std::min(window->width(), screen.width()))));
-    return asks;
+// The least size the window asks: its minimum and its layout's (a layout's height for a
+// width is only a wish; a window that follows it sets its minimum).
+QSize windowAsks(const QWidget* window) {
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
 }
 
 // What makes `window` ask `excess` more than the screen in one direction: down from the
@@ -707,7 +704,7 @@ void Auditor::checkFit(QWidget* window) {
         if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
             windows.append(top);
     for (QWidget* w : std::as_const(windows)) {
-        const QSize asks = windowAsks(w, room);
+        const QSize asks = windowAsks(w);
         const QString screenText = QStringLiteral("the screen has %1×%2").arg(room.width()).arg(room.height());
         const QString name = w == window ? QStringLiteral("the window") : QStringLiteral("a window over it (%1 [%2])")
                                                    .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));

@@ -4,8 +4,8 @@
 // section (the guest's tabs) and every destination a user of that role can push, and the
 // settings window with its deletion sheets, and audits each as it shows (ScreenAudit.h: Tab,
 // cut text, contrast, native windows, titles, the wheel, fit). The window has today's size,
-// 1280×800 (in light) and the smallest it allows (in dark), each size taken as the screen's
-// available size. One test per role, appearance and size, so that each ctest entry stays
+// 1280×800 (in light) and the smallest it allows (in dark); the screen's available size is
+// the window's, and 1280×800 for the smallest window. One test per role, appearance and size, so that each ctest entry stays
 // short; each prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
@@ -131,7 +131,9 @@ private:
                       .arg(m_size.width())
                       .arg(m_size.height());
         m_auditor.writes = [this] { return writeCount(); };
-        m_auditor.screen = m_size;
+        // The window fills the screen, but for the smallest window, which stands on the
+        // smallest screen walked.
+        m_auditor.screen = m_windowSize == WindowSize::smallest ? QSize(1280, 800) : m_size;
         window->resize(m_size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -246,11 +246,14 @@ TEST_F(ViewFoundationTest, ASheetTallerThanItsScreenScrolls) {
         auto* column = new QVBoxLayout(content);
         auto* tall = new QLabel(QStringLiteral("What will be removed"));
         tall->setMinimumHeight(int(screenHeight * share));
+        tall->setMinimumWidth(500);
         column->addWidget(tall);
         auto* last = new QLineEdit;
         last->setObjectName(QStringLiteral("last-field"));
         column->addWidget(last);
         sheet->setContent(content);
+        // A narrower least size of its own does not squeeze the content.
+        sheet->setMinimumSize(300, 200);
         sheet->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         settle();
@@ -266,7 +269,8 @@ TEST_F(ViewFoundationTest, ASheetTallerThanItsScreenScrolls) {
             EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
             // The content keeps its least height and width: it is scrolled, never squeezed.
             EXPECT_GE(content->height(), tall->minimumHeight());
-            EXPECT_LE(content->width(), scroll->viewport()->width());
+            EXPECT_GE(content->width(), tall->minimumWidth());
+            EXPECT_LE(content->width(), scroll->viewport()->width()) << "the content scrolls sideways";
             sheet->cancelButton()->setFocus(Qt::TabFocusReason);
             QTest::keyClick(sheet->cancelButton(), Qt::Key_Tab);
             settle();

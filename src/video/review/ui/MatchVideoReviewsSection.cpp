@@ -3,6 +3,7 @@
 
 #include "account/DevicesView.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCIcon.h"
@@ -62,11 +63,13 @@ MatchVideoReviewsSection::MatchVideoReviewsSection(AppStore& store, QString even
     m_rows->setSpacing(0);
     m_list = studioSurface(listHost);
     column->addWidget(m_list);
-    m_start = new QPushButton(BCIcon::icon(QStringLiteral("line.3.horizontal.decrease.circle"), 14, BC::Colors::accent),
-                              QStringLiteral("Review this match’s video"), content);
+    // The design's button: its title wraps at a large text size, so the list stays as narrow
+    // as its pane.
+    m_start = new BCButton(QStringLiteral("Review this match’s video"),
+                           QStringLiteral("line.3.horizontal.decrease.circle"), BCButtonStyle::Variant::secondary,
+                           BCButtonStyle::Size::medium, false, false,
+                           [this] { matchReviewsTasks().keep(start()); }, content);
     m_start->setObjectName(QStringLiteral("videoReviewStart"));
-    m_start->setMinimumHeight(44);
-    connect(m_start, &QPushButton::clicked, this, [this] { matchReviewsTasks().keep(start()); });
     column->addWidget(m_start);
     m_hint = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, StudioColors::secondaryText, content);
     m_hint->setObjectName(QStringLiteral("videoReviewHint"));

@@ -14,6 +14,7 @@
 class AppStore;
 class BCTextLabel;
 class BCViewTasks;
+class BCButton;
 class QPushButton;
 class QVBoxLayout;
 
@@ -40,7 +41,7 @@ public:
     QCoro::Task<void> load();
     QCoro::Task<void> start();
 
-    QPushButton* startButton() const { return m_start; }
+    BCButton* startButton() const { return m_start; }
     BCTextLabel* hintLabel() const { return m_hint; }
     BCTextLabel* failureLabel() const { return m_failureLabel; }
     QWidget* reviewRow(const QString& reviewID) const;
@@ -59,7 +60,7 @@ private:
     QProperty<std::optional<QString>> m_failure;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
-    QPushButton* m_start = nullptr;
+    BCButton* m_start = nullptr;
     BCTextLabel* m_hint = nullptr;
     BCTextLabel* m_failureLabel = nullptr;
     BCViewTasks* m_tasks = nullptr;

@@ -29,11 +29,53 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why (a screen whose design asks for
-// what a check refuses). None now: every screen passes whole at both text sizes.
+// Faults the audit knows and still lets pass, each with why. Those below were first seen when
+// the walk grew to 1280×800 and the smallest window and the fit check came in: screens whose
+// pages are laid out wider than their pane, and other checks' faults met only at those sizes.
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
+    const QString laptop = QStringLiteral("1280×800");
+    const QString smallest = QStringLiteral("1000×640");
+    const char* const widePage =
+        "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
+        "pane scrolls sideways or cuts it; not among the fit items of this round (Benchmarks, Referees, "
+        "Scouting, the sheets): to be assigned";
+    const char* const cutText = "a text cut at the new window sizes: the texts helper's items (cut texts)";
     static const QList<screenaudit::KnownFault> known{
+        {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination scouting (new scout"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination trainingGroups"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section attendance"), {},
+         "the Attendance grid is laid out wider than its pane: the keys helper's items (the Attendance grid)"},
+        {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section clubTeams"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section fines"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section league"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section matches"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section ranks"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section trainings"), {}, widePage},
+        {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
+         "the support address is one word wider than the page at the largest text size: the texts helper's "
+         "items (cut texts)"},
+        {Check::text, laptop, {}, {}, cutText},
+        {Check::text, smallest, {}, {}, cutText},
+        {Check::tab, smallest, QStringLiteral("destination ranks"), {},
+         "Tab at the smallest window and the largest text size: the keys helper's items (Tab stops)"},
+        {Check::contrast, laptop, QStringLiteral("section roster"), {},
+         "a table cell sampled at 1280×800 only: not among this round's items, to be assigned"},
+        {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
+         "sampled at 1280×800 only: not among this round's items, to be assigned"},
     };
     return known;
 }

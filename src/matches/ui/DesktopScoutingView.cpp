@@ -51,7 +51,7 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     // the smallest window.
     m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this, 1.0);
     m_list->setObjectName(QStringLiteral("macScoutingMatches"));
-    const auto fitList = [list = m_list] { list->setWidth(BCKit::accessibilitySize() ? 240 : 300); };
+    const auto fitList = [list = m_list] { list->setWidth(BCKit::accessibilitySize() ? 220 : 300); };
     fitList();
     BCKit::onTypeSizeChanged(m_list, fitList);
     m_row->addWidget(m_list);

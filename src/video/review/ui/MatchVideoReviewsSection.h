@@ -15,7 +15,6 @@ class AppStore;
 class BCTextLabel;
 class BCViewTasks;
 class BCButton;
-class QPushButton;
 class QVBoxLayout;
 
 class MatchVideoReviewsSection : public QWidget {

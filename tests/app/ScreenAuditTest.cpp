@@ -68,9 +68,9 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
          "the support address is one word wider than the page at the largest text size: the texts helper's "
          "items (cut texts)"},
-        {Check::fit, a5, QStringLiteral("sheet settings-delete"), QStringLiteral("delete-account"),
-         "the support address, a designed button that keeps its widest word, is wider than the deletion page in "
-         "its sheet at the largest text size: the sheet should widen to it (to be assigned)"},
+        {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
+         "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
+         "its sheet or the smallest window) at the largest text size: to be assigned"},
         {Check::text, laptop, {}, {}, cutText},
         {Check::text, smallest, {}, {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},

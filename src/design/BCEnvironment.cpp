@@ -24,14 +24,18 @@
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QWidget>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 const char* const kPreferredAppearance = "preferredAppearance";
 const char* const kAccentTint = "bc.accentTint";
 const char* const kSchemeOverride = "bc.colorScheme";
 
-BC::DynamicTypeSize typeSizeFromEnvironment() {
+// The text size BRINDLECOT_TYPE_SIZE names (for tests and development), if any.
+std::optional<BC::DynamicTypeSize> typeSizeFromVariable() {
     static const char* const names[] = {"xSmall",         "small",          "medium",         "large",
                                         "xLarge",         "xxLarge",        "xxxLarge",       "accessibility1",
                                         "accessibility2", "accessibility3", "accessibility4", "accessibility5"};
@@ -39,7 +43,7 @@ BC::DynamicTypeSize typeSizeFromEnvironment() {
     for (int i = 0; i < 12; ++i)
         if (wanted == QLatin1String(names[i]))
             return BC::DynamicTypeSize(i);
-    return BC::DynamicTypeSize::large;
+    return std::nullopt;
 }
 } // namespace
 
@@ -55,7 +59,9 @@ BCEnvironment& BCEnvironment::instance() {
 }
 
 BCEnvironment::BCEnvironment() {
-    m_typeSize = typeSizeFromEnvironment();
+    const std::optional<BC::DynamicTypeSize> named = typeSizeFromVariable();
+    m_typeSizeFromVariable = named.has_value();
+    m_typeSize = named.value_or(BC::DynamicTypeSize::large);
     m_reduceMotion = qEnvironmentVariableIntValue("BRINDLECOT_REDUCE_MOTION") != 0;
     m_platformPalette = QGuiApplication::palette();
     m_systemColorScheme = schemeOfPalette(m_platformPalette);
@@ -79,11 +85,42 @@ void BCEnvironment::install(QApplication& app) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new BCStockStyle(fusion));
     BCReadingOrder::install();
-    QApplication::setFont(BC::Typography::body());
+    // The platform's font, before ours takes its place: the desktop's text size.
+    followDesktopFont(QGuiApplication::font());
+    applyFont();
     // Stock widgets (menus, lists, dialogs) follow the text size too.
-    connect(this, &BCEnvironment::typeSizeChanged, qApp, [] { QApplication::setFont(BC::Typography::body()); });
+    connect(this, &BCEnvironment::typeSizeChanged, this, &BCEnvironment::applyFont);
     app.installEventFilter(this);
     applyToWindows();
+}
+
+BC::DynamicTypeSize BCEnvironment::typeSizeOfFont(const QFont& font, qreal dpi) {
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
+    if (!(pixels > 0))
+        return BC::DynamicTypeSize::large;
+    const double body = BC::basePixelSize(BC::TextStyle::body);
+    auto nearest = BC::DynamicTypeSize::xSmall;
+    for (int i = 0; i <= int(BC::DynamicTypeSize::accessibility5); ++i) {
+        const auto size = BC::DynamicTypeSize(i);
+        if (std::abs(body * BC::typeScale(size) - pixels) < std::abs(body * BC::typeScale(nearest) - pixels))
+            nearest = size;
+    }
+    return nearest;
+}
+
+void BCEnvironment::followDesktopFont(const QFont& desktop) {
+    if (m_typeSizeFromVariable)
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_typeSize = typeSizeOfFont(desktop, screen ? screen->logicalDotsPerInchY() : 96.0);
+}
+
+void BCEnvironment::applyFont() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    m_applyingFont = true;
+    QApplication::setFont(BC::Typography::body());
+    m_applyingFont = false;
 }
 
 void BCEnvironment::setPreferredAppearance(const QString& value) {
@@ -307,6 +344,16 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::LayoutRequest:
         if (auto* button = qobject_cast<QAbstractButton*>(watched))
             bcEnvironmentFitLayoutButton(button);
+        break;
+    case QEvent::ApplicationFontChange:
+        // The desktop set its font (its integration does when the user changes it): its size
+        // is the text size now, and the design's font stays the application's.
+        if (watched == QCoreApplication::instance() && !m_applyingFont &&
+            QGuiApplication::font() != BC::Typography::body()) {
+            const QFont desktop = QGuiApplication::font();
+            followDesktopFont(desktop);
+            applyFont();
+        }
         break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:

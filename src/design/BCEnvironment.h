@@ -1,10 +1,12 @@
 #pragma once
 // The appearance environment of every view: colour scheme (from the user's
-// "preferredAppearance"), text size and reduce motion. One instance per application;
+// "preferredAppearance"), text size (the desktop's font size, or BRINDLECOT_TYPE_SIZE) and
+// reduce motion. One instance per application;
 // tests set its values directly. Reads of its bindable properties inside a QProperty
 // binding are tracked, so views that compute from them refresh on their own.
 #include "design/BrindleTokens.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPalette>
 #include <QProperty>
@@ -45,6 +47,13 @@ public:
     void setTypeSize(BC::DynamicTypeSize size) { m_typeSize = size; }
     QBindable<BC::DynamicTypeSize> bindableTypeSize() { return &m_typeSize; }
     bool isAccessibilitySize() const { return BC::isAccessibilitySize(typeSize()); }
+    // The text size that matches a desktop font: the step of the type ramp whose body text is
+    // nearest the font's size in pixels (its points at `dpi`).
+    static BC::DynamicTypeSize typeSizeOfFont(const QFont& font, qreal dpi = 96);
+    // Takes the text size from the desktop's font (the application font the platform gives),
+    // unless BRINDLECOT_TYPE_SIZE names one. install() reads the platform's font; a font the
+    // desktop sets later is followed the same way.
+    void followDesktopFont(const QFont& desktop);
 
     bool reduceMotion() const { return m_reduceMotion.value(); }
     void setReduceMotion(bool on) { m_reduceMotion = on; }
@@ -74,6 +83,7 @@ private:
     void applyToWindows();
     void applyToWindow(QWidget* window);
     void refreshSystemScheme();
+    void applyFont();
 
     Q_OBJECT_BINDABLE_PROPERTY(BCEnvironment, QString, m_preferredAppearance,
                                &BCEnvironment::preferredAppearanceChanged)
@@ -86,4 +96,6 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QPalette m_platformPalette;
     bool m_installed = false;
+    bool m_typeSizeFromVariable = false;
+    bool m_applyingFont = false;
 };

@@ -6,6 +6,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -13,9 +14,104 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QScrollBar>
 #include <QShowEvent>
+
+namespace {
+// The sheet's content, scrolling once the sheet would be taller than its screen. It asks the
+// height its content needs at its width (so the sheet is as tall as its content where the
+// screen has room), but sets no least height: the sheet's height follows the content up to the
+// screen's height, past which the content scrolls. It asks the content's least width, and the
+// scroll bar's beside it while it scrolls, never more than the screen has.
+class BCSheetScroll final : public QScrollArea {
+public:
+    explicit BCSheetScroll(QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("bcSheet-scroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        // Tab goes to the content's controls (scrolled into view), never to the area.
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        // A control that takes the focus shows whole, also one reached from the bar above.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now);
+        });
+    }
+
+    // The content's sizes change as it fills in (a list that loads, a text that wraps): the
+    // sheet measures it again.
+    void hold(QWidget* content) {
+        setWidget(content);
+        content->installEventFilter(this);
+        updateGeometry();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return contentHeight(width - barBeside()); }
+    QSize sizeHint() const override {
+        const QWidget* content = widget();
+        if (!content)
+            return QSize(0, 0);
+        const QSize hint = content->sizeHint().expandedTo(least());
+        return QSize(std::min(hint.width() + barBeside(), roomAcross()), contentHeight(hint.width()));
+    }
+    QSize minimumSizeHint() const override {
+        return QSize(std::min(least().width() + barBeside(), roomAcross()), 0);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        // Whether the content scrolls decides whether the bar takes room beside it.
+        const bool scrolls = widget() && contentHeight(width()) > height();
+        if (scrolls != m_scrolls) {
+            m_scrolls = scrolls;
+            updateGeometry();
+        }
+    }
+
+private:
+    QSize least() const {
+        const QWidget* content = widget();
+        if (!content)
+            return QSize(0, 0);
+        QSize size = content->minimumSizeHint().expandedTo(QSize(0, 0));
+        if (content->minimumWidth() > 0)
+            size.setWidth(content->minimumWidth());
+        if (content->minimumHeight() > 0)
+            size.setHeight(content->minimumHeight());
+        return size;
+    }
+    int contentHeight(int width) const {
+        const QWidget* content = widget();
+        if (!content)
+            return 0;
+        const int wrapped = content->hasHeightForWidth() ? content->heightForWidth(std::max(width, least().width())) : 0;
+        return std::max(least().height(), wrapped);
+    }
+    int barBeside() const { return m_scrolls ? verticalScrollBar()->sizeHint().width() : 0; }
+    // The widest the area may ask: the screen's width without the sheet's margins.
+    int roomAcross() const {
+        const QWidget* sheet = window();
+        QScreen* screen = sheet ? sheet->screen() : nullptr;
+        if (!screen || !sheet->layout())
+            return QWIDGETSIZE_MAX;
+        const QMargins margins = sheet->layout()->contentsMargins();
+        return std::max(1, screen->availableGeometry().width() - margins.left() - margins.right());
+    }
+
+    bool m_scrolls = false;
+};
+} // namespace
 
 BCSheet::BCSheet(const QString& title, QWidget* parent)
     : QDialog(parent), m_title(new BCTextLabel(title, [] { return BC::Typography::headline(); },
@@ -35,6 +131,8 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     bar->addWidget(m_title, 1);
     outer->addLayout(bar);
     m_body = new QVBoxLayout;
+    m_scroll = new BCSheetScroll(this);
+    m_body->addWidget(m_scroll);
     outer->addLayout(m_body, 1);
     connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
     // Texts that wrap (a message after a send, a larger text size) make the sheet taller
@@ -48,11 +146,17 @@ void BCSheet::setTitle(const QString& title) {
 }
 
 void BCSheet::setContent(QWidget* content) {
-    if (m_content)
+    if (m_content) {
+        m_scroll->takeWidget();
         m_content->deleteLater();
+    }
     m_content = content;
-    if (content)
-        m_body->addWidget(content);
+    if (content) {
+        // The area would paint the content's background; it keeps its own.
+        const bool fills = content->autoFillBackground();
+        static_cast<BCSheetScroll*>(m_scroll)->hold(content);
+        content->setAutoFillBackground(fills);
+    }
 }
 
 BCButton* BCSheet::setConfirm(const QString& title, std::function<void()> onConfirm) {

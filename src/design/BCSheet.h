@@ -1,13 +1,15 @@
 #pragma once
 // A window-modal sheet with its own bar: Cancel leading, the confirming action trailing.
 // Opened with open() (through BCPresentation), never exec(). A sheet may refuse dismissal
-// (while saving): Escape, Cancel and the window's close button are then ignored.
+// (while saving): Escape, Cancel and the window's close button are then ignored. The sheet is
+// as tall as its content needs, up to its screen's height; past it the content scrolls.
 #include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <optional>
 
 class BCButton;
+class QScrollArea;
 class QVBoxLayout;
 class BCTextLabel;
 
@@ -53,6 +55,8 @@ protected:
 
 private:
     QVBoxLayout* m_body;
+    // Holds the content: it scrolls once the sheet would be taller than its screen.
+    QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
     BCTextLabel* m_title;
     BCButton* m_cancel;

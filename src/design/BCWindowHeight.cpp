@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,11 +34,26 @@ private:
         // A minimum the owner set since (not this one) becomes the floor.
         if (m_set >= 0 && m_window->minimumHeight() != m_set)
             m_floor = m_window->minimumHeight();
-        const int height = std::max(m_floor, BCWindowHeight::needed(m_window, m_window->width()));
+        int height = std::max(m_floor, BCWindowHeight::needed(m_window, m_window->width()));
+        const int room = BCWindowHeight::screenRoom(m_window);
+        if (room > 0)
+            height = std::min(height, room);
         if (m_set != height || m_window->minimumHeight() != height) {
             m_window->setMinimumHeight(height); // resizes the window when it is shorter
             m_set = height;
         }
+        // A minimum width the owner set keeps the layout from raising it: the window is at least
+        // as wide as its layout needs, as far as the screen allows, else its content is squeezed.
+        if (QLayout* layout = m_window->layout()) {
+            int least = layout->totalMinimumSize().width();
+            if (QScreen* screen = m_window->screen())
+                least = std::min(least, screen->availableGeometry().width());
+            if (m_window->minimumWidth() < least)
+                m_window->setMinimumWidth(least);
+        }
+        // Made taller before its frame was known: it keeps to the screen.
+        if (room > 0 && m_window->height() > room)
+            m_window->resize(m_window->width(), room);
         m_applying = false;
     }
 
@@ -54,6 +70,15 @@ namespace BCWindowHeight {
 void follow(QWidget* window, int floor) {
     if (window)
         new BCWindowHeightFollower(window, std::max(floor, window->minimumHeight()));
+}
+
+int screenRoom(const QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return 0;
+    // The frame (a title bar) is known once the window shows.
+    const int frame = window->isVisible() ? std::max(0, window->frameGeometry().height() - window->height()) : 0;
+    return std::max(1, screen->availableGeometry().height() - frame);
 }
 
 int needed(const QWidget* window, int width) {

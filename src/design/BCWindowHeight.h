@@ -5,11 +5,16 @@
 // wraps: once a wrapped text gets longer (a message shown after a send, a bigger text
 // size, a narrower window), the window stays short and the layout pushes its fields
 // under one another. A window that follows this grows (and may not be shrunk) to the
-// height its layout needs for its current width, and never below `floor`.
+// height its layout needs for its current width, and never below `floor`, but never taller
+// than its screen's available height: the bottom of a taller window is off the screen, so
+// what does not fit scrolls inside it. A minimum width its owner set never makes it narrower
+// than its layout needs.
 class QWidget;
 
 namespace BCWindowHeight {
 void follow(QWidget* window, int floor = 0);
 // The height the window's layout needs at `width` (0 without a layout).
 int needed(const QWidget* window, int width);
+// The tallest the window may be on its screen (its frame left out); 0 when not known.
+int screenRoom(const QWidget* window);
 } // namespace BCWindowHeight

@@ -177,7 +177,7 @@ inline constexpr BCColor notGoing = Colors::danger;
 // The platform text styles the type tokens are relative to.
 enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote, caption, caption2 };
 
-// The user's text size. Linux has no such setting: the default is `large`.
+// The user's text size: the step nearest the desktop's font size (BCEnvironment).
 enum class DynamicTypeSize {
     xSmall, small, medium, large, xLarge, xxLarge, xxxLarge,
     accessibility1, accessibility2, accessibility3, accessibility4, accessibility5

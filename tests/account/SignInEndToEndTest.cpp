@@ -189,7 +189,7 @@ TEST_F(SignInEndToEnd, EmailCodeSignedInDevicesAndSignOut) {
     auto* tabs = settings.findChild<QTabWidget*>(QStringLiteral("settings-tabs"));
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(1);
-    auto* devices = qobject_cast<DevicesView*>(tabs->currentWidget());
+    auto* devices = tabs->currentWidget()->findChild<DevicesView*>();
     ASSERT_NE(devices, nullptr);
     ASSERT_TRUE(waitFor([&] { return store->sessionsLoaded(); }));
     settle();

@@ -209,7 +209,7 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(tabs->currentWidget()->isVisible());
     tabs->setCurrentIndex(2);
-    EXPECT_TRUE(qobject_cast<NotificationSettingsView*>(tabs->currentWidget()));
+    EXPECT_TRUE(tabs->currentWidget()->findChild<NotificationSettingsView*>());
     EXPECT_TRUE(tabs->currentWidget()->isVisible());
     tabs->setCurrentIndex(0);
     testsupport::ui::settle();

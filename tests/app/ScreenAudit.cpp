@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QFocusFrame>
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -68,6 +71,8 @@ QString checkName(Check check) {
         return QStringLiteral("ring");
     case Check::tabOrder:
         return QStringLiteral("tab order");
+    case Check::fit:
+        return QStringLiteral("fit");
     }
     return {};
 }
@@ -268,6 +273,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkWheel(window);
     checkRings(window);
     checkTabOrder(window);
+    checkFit(window);
 }
 
 void Auditor::checkNative(QWidget* window) {
@@ -922,6 +928,119 @@ void Auditor::checkTabOrder(QWidget* window) {
                           .arg(describe(earlier), above ? QStringLiteral("below") : QStringLiteral("right of")));
                 break;
             }
+// The least size a layout gives `w` (as Qt's layouts reckon it): its own minimum where set,
+// else its least size hint, or its size hint where its policy may not shrink.
+QSize leastSize(const QWidget* w) {
+    const QSizePolicy policy = w->sizePolicy();
+    const QSize hint = w->sizeHint();
+    const QSize least = w->minimumSizeHint();
+    QSize size(0, 0);
+    if (policy.horizontalPolicy() != QSizePolicy::Ignored)
+        size.setWidth(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag ? least.width()
+                                                                          : std::max(hint.width(), least.width()));
+    if (policy.verticalPolicy() != QSizePolicy::Ignored)
+        size.setHeight(policy.verticalPolicy() & QSizePolicy::ShrinkFlag ? least.height()
+                                                                         : std::max(hint.height(), least.height()));
+    size = size.boundedTo(w->maximumSize());
+    if (w->minimumWidth() > 0)
+        size.setWidth(w->minimumWidth());
+    if (w->minimumHeight() > 0)
+        size.setHeight(w->minimumHeight());
+    return size.expandedTo(QSize(0, 0));
+}
+
+// The least size the window asks: its minimum and its layout's (a layout's height for a
+// width is only a wish; a window that follows it sets its minimum).
+QSize windowAsks(const QWidget* window) {
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
+}
+
+// What makes `window` ask `excess` more than the screen in one direction: down from the
+// window, the part that asks the most, to the deepest that alone asks more than the
+// excess (past it the excess is the sum of parts side by side). Scrolled pages ask nothing.
+const QWidget* widestPart(const QWidget* window, int excess, bool across) {
+    const QWidget* at = window;
+    for (;;) {
+        if (qobject_cast<const QAbstractScrollArea*>(at))
+            return at;
+        const QWidget* most = nullptr;
+        int mostAsks = -1;
+        for (QObject* child : at->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w->isWindow() || !w->isVisible())
+                continue;
+            const QSize least = leastSize(w);
+            const int asks = across ? least.width() : least.height();
+            if (asks > mostAsks) {
+                mostAsks = asks;
+                most = w;
+            }
+        }
+        if (!most || mostAsks <= excess)
+            return at;
+        at = most;
+    }
+}
+} // namespace
+
+void Auditor::checkFit(QWidget* window) {
+    const QSize room = !screen.isEmpty() ? screen
+                       : window->screen() ? window->screen()->availableGeometry().size()
+                                          : QSize();
+    if (room.isEmpty())
+        return;
+    // The window and every sheet or dialog open over it.
+    QList<QWidget*> windows{window};
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
+            windows.append(top);
+    for (QWidget* w : std::as_const(windows)) {
+        const QSize asks = windowAsks(w);
+        const QString screenText = QStringLiteral("the screen has %1×%2").arg(room.width()).arg(room.height());
+        const QString name = w == window ? QStringLiteral("the window") : QStringLiteral("a window over it (%1 [%2])")
+                                                   .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        if (asks.width() > room.width() || asks.height() > room.height()) {
+            const bool across = asks.width() > room.width();
+            const int excess = across ? asks.width() - room.width() : asks.height() - room.height();
+            const QWidget* part = widestPart(w, excess, across);
+            const QSize partAsks = leastSize(part);
+            fault(Check::fit, part == w ? nullptr : part,
+                  QStringLiteral("%1 asks at least %2×%3, %4; this part asks %5×%6")
+                      .arg(name).arg(asks.width()).arg(asks.height()).arg(screenText)
+                      .arg(partAsks.width()).arg(partAsks.height()));
+        } else if (w->width() > room.width() || w->height() > room.height()) {
+            fault(Check::fit, nullptr,
+                  QStringLiteral("%1 is %2×%3, %4").arg(name).arg(w->width()).arg(w->height()).arg(screenText));
+        }
+        // The pages in the window: one laid out wider than its area asks more than the
+        // window has.
+        QList<const QWidget*> parts{w};
+        while (!parts.isEmpty()) {
+            const QWidget* at = parts.takeFirst();
+            // A page that takes its area's width (and scrolls down) but is laid out wider than
+            // the area: the screen scrolls sideways or is cut. A strip that only scrolls
+            // sideways is made to.
+            if (auto* area = qobject_cast<const QScrollArea*>(at)) {
+                const QWidget* page = area->widget();
+                if (page && page->isVisible() && area->widgetResizable() &&
+                    area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                    leastSize(page).width() > area->viewport()->width() + 1)
+                    fault(Check::fit, area,
+                          QStringLiteral("its page asks at least %1 wide, it has %2 (%3)")
+                              .arg(leastSize(page).width())
+                              .arg(area->viewport()->width())
+                              .arg(area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                       ? QStringLiteral("cut")
+                                       : QStringLiteral("the page scrolls sideways")));
+                else if (page)
+                    parts.append(page);
+                continue;
+            }
+            if (qobject_cast<const QAbstractScrollArea*>(at))
+                continue;
+            for (QObject* child : at->children())
+                if (auto* part = qobject_cast<QWidget*>(child); part && !part->isWindow() && part->isVisible())
+                    parts.append(part);
         }
     }
 }

@@ -20,7 +20,10 @@
 //   colour), so no stop is invisible, faint or clipped to slivers;
 // - tab order: Tab follows the reading order, down each column and along each line: no stop
 //   comes after one below it in its column or after one to its right on its line.
+// - fit: neither the window nor a sheet open over it asks more than the screen's available
+//   size (its least size, as its layout and its own minimum set it, and its size now).
 #include <QList>
+#include <QSize>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -29,7 +32,7 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder };
+enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit };
 QString checkName(Check check);
 
 struct Fault {
@@ -74,6 +77,8 @@ class Auditor {
 public:
     // How many requests that write (not GET) the backend has taken so far.
     std::function<int()> writes;
+    // The available size of the screen the windows are on; empty: the window's own screen's.
+    QSize screen;
 
     // Audits `window` as it shows `screen` now. Scrolls its pages (the Tab check) and
     // wheels over its value controls, so the window is left as a user would leave it.
@@ -94,6 +99,7 @@ private:
     void checkStock(QWidget* window);
     void checkRings(QWidget* window);
     void checkTabOrder(QWidget* window);
+    void checkFit(QWidget* window);
 
     QString m_state;
     QString m_screen;

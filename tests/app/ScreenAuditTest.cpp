@@ -2,9 +2,11 @@
 // signed in to the demo club as a coach, a player and a guest, in light and in dark, at the
 // normal and at the largest text size. In each of these states it opens every sidebar
 // section (the guest's tabs) and every destination a user of that role can push, and the
-// settings window, and audits each as it shows (ScreenAudit.h: Tab, cut text, contrast,
-// native windows, titles, the wheel). One test per role and appearance, so that each ctest
-// entry stays short; each prints its counts.
+// settings window with its deletion sheets, and audits each as it shows (ScreenAudit.h: Tab,
+// cut text, contrast, native windows, titles, the wheel, fit). The window has today's size,
+// 1280×800 (in light) and the smallest it allows (in dark); the screen's available size is
+// the window's, and 1280×800 for the smallest window. One test per role, appearance and size, so that each ctest entry stays
+// short; each prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
@@ -27,10 +29,18 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why (a screen whose design asks for
-// what a check refuses, or a fault still to mend).
+// Faults the audit knows and still lets pass, each with why: faults still to mend. The fit
+// faults were first seen when the walk grew to 1280×800 and the smallest window: screens whose
+// pages are laid out wider than their pane, and other checks' faults met only at those sizes.
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
+    const QString laptop = QStringLiteral("1280×800");
+    const QString smallest = QStringLiteral("1000×640");
+    const char* const widePage =
+        "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
+        "pane scrolls sideways or cuts it; not among the fit items of this round (Benchmarks, Referees, "
+        "Scouting, the sheets): to be assigned";
+    const char* const cutText = "a text cut at the new window sizes: the texts helper's items (cut texts)";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
         {Check::ring, a5, QStringLiteral("destination videoReview"), QStringLiteral("reviewFilter-"),
@@ -46,6 +56,43 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("leave-guests-team-"),
          "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
          "the guest teams section after it, why is not found yet"},
+        {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination scouting (new scout"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination trainingGroups"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section attendance"), {},
+         "the Attendance grid is laid out wider than its pane: the keys helper's items (the Attendance grid)"},
+        {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section clubTeams"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section fines"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section league"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section matches"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section ranks"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("section trainings"), {}, widePage},
+        {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
+         "the support address is one word wider than the page at the largest text size: the texts helper's "
+         "items (cut texts)"},
+        {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
+         "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
+         "its sheet or the smallest window) at the largest text size: to be assigned"},
+        {Check::text, laptop, {}, {}, cutText},
+        {Check::text, smallest, {}, {}, cutText},
+        {Check::tab, smallest, QStringLiteral("destination ranks"), {},
+         "Tab at the smallest window and the largest text size: the keys helper's items (Tab stops)"},
+        {Check::contrast, laptop, QStringLiteral("section roster"), {},
+         "a table cell sampled at 1280×800 only: not among this round's items, to be assigned"},
+        {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
+         "sampled at 1280×800 only: not among this round's items, to be assigned"},
     };
     return known;
 }
@@ -54,8 +101,9 @@ void printTree(QWidget* w, int depth) {
     if (!w->isVisible())
         return;
     auto* label = qobject_cast<QLabel*>(w);
-    std::printf("%*s%s [%s] %dx%d+%d+%d%s\n", depth * 2, "", qPrintable(w->objectName()), w->metaObject()->className(),
-                w->width(), w->height(), w->x(), w->y(),
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    std::printf("%*s%s [%s] %dx%d+%d+%d (least %dx%d)%s\n", depth * 2, "", qPrintable(w->objectName()),
+                w->metaObject()->className(), w->width(), w->height(), w->x(), w->y(), least.width(), least.height(),
                 label ? qPrintable(QStringLiteral(" \"") + label->text().left(30) + QStringLiteral("\"")) : "");
     for (QObject* child : w->children())
         if (auto* cw = qobject_cast<QWidget*>(child))
@@ -96,10 +144,16 @@ struct TypeSize {
 const TypeSize kTypeSizes[] = {{BC::DynamicTypeSize::large, "large"},
                                {BC::DynamicTypeSize::accessibility5, "accessibility5"}};
 
+// The window sizes walked: today's, a common laptop's screen and the smallest the window
+// allows.
+enum class WindowSize { today, laptop, smallest };
+
 class ScreenAudit : public ShellTest {
 protected:
-    // Audits every screen of `role` in `appearance` at both text sizes.
-    void auditRole(Role role, const QString& appearance) {
+    // Audits every screen of `role` in `appearance` at both text sizes, in a window of
+    // `windowSize` on a screen of that size.
+    void auditRole(Role role, const QString& appearance, WindowSize windowSize = WindowSize::today) {
+        m_windowSize = windowSize;
         // BRINDLECOT_AUDIT_SIZE keeps one text size ("large", "accessibility5") for a person
         // looking into a fault.
         const QString onlySize = qEnvironmentVariable("BRINDLECOT_AUDIT_SIZE");
@@ -127,9 +181,19 @@ private:
                 signIn(emailOf(role));
         }
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
-        m_state = QStringLiteral("%1 · %2 · %3").arg(roleName(role), appearance, QString::fromLatin1(size.name));
-        m_auditor.writes = [this] { return writeCount(); };
         QWidget* window = app->mainWindow();
+        m_size = m_windowSize == WindowSize::today    ? window->size()
+                 : m_windowSize == WindowSize::laptop ? QSize(1280, 800)
+                                                      : window->minimumSize();
+        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5")
+                      .arg(roleName(role), appearance, QString::fromLatin1(size.name))
+                      .arg(m_size.width())
+                      .arg(m_size.height());
+        m_auditor.writes = [this] { return writeCount(); };
+        // The window fills the screen, but for the smallest window, which stands on the
+        // smallest screen walked.
+        m_auditor.screen = m_windowSize == WindowSize::smallest ? QSize(1280, 800) : m_size;
+        window->resize(m_size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         if (role == Role::guest)
@@ -173,6 +237,12 @@ private:
         if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
             return;
         SCOPED_TRACE(screen.toStdString());
+        // Each screen in the window of the walked size: one that made it larger is faulted
+        // where it shows, not in the screens after it.
+        if (window == app->mainWindow() && window->size() != m_size) {
+            window->resize(m_size);
+            testsupport::ui::settle();
+        }
         waitQuiet(window);
         // For a person looking into a fault: the widgets of the screens whose name holds
         // BRINDLECOT_AUDIT_TREE, with their geometry.
@@ -315,12 +385,36 @@ private:
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i));
+                auditSettingsSheets(settings);
             }
         } else {
             auditScreen(settings, QStringLiteral("settings"));
         }
         settings->close();
         testsupport::ui::settle();
+    }
+
+    // The sheets the settings tab in front opens from its buttons (deleting the account, and
+    // the coach's team), each audited as it shows and closed.
+    void auditSettingsSheets(QWidget* settings) {
+        static const std::pair<const char*, const char*> sheets[] = {
+            {"settings-delete-account", "settings-deleteAccountSheet"},
+            {"settings-delete-team", "settings-deleteTeamSheet"},
+        };
+        for (const auto& [buttonName, sheetName] : sheets) {
+            auto* button = settings->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+            if (!button || !button->isVisible())
+                continue;
+            button->click();
+            QWidget* sheet = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                sheet = settings->findChild<QWidget*>(QString::fromLatin1(sheetName));
+                return sheet && sheet->isVisible();
+            })) << sheetName;
+            auditScreen(sheet, QStringLiteral("sheet ") + QString::fromLatin1(sheetName));
+            sheet->close();
+            testsupport::ui::settle();
+        }
     }
 
     // The events of the demo club's first team a destination shows.
@@ -404,6 +498,8 @@ private:
 
     screenaudit::Auditor m_auditor;
     QString m_state;
+    WindowSize m_windowSize = WindowSize::today;
+    QSize m_size;
 };
 
 TEST_F(ScreenAudit, CoachLight) {
@@ -428,6 +524,30 @@ TEST_F(ScreenAudit, GuestLight) {
 
 TEST_F(ScreenAudit, GuestDark) {
     auditRole(Role::guest, QStringLiteral("dark"));
+}
+
+TEST_F(ScreenAudit, At1280Coach) {
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::laptop);
+}
+
+TEST_F(ScreenAudit, At1280Player) {
+    auditRole(Role::player, QStringLiteral("light"), WindowSize::laptop);
+}
+
+TEST_F(ScreenAudit, At1280Guest) {
+    auditRole(Role::guest, QStringLiteral("light"), WindowSize::laptop);
+}
+
+TEST_F(ScreenAudit, SmallestCoach) {
+    auditRole(Role::coach, QStringLiteral("dark"), WindowSize::smallest);
+}
+
+TEST_F(ScreenAudit, SmallestPlayer) {
+    auditRole(Role::player, QStringLiteral("dark"), WindowSize::smallest);
+}
+
+TEST_F(ScreenAudit, SmallestGuest) {
+    auditRole(Role::guest, QStringLiteral("dark"), WindowSize::smallest);
 }
 
 } // namespace

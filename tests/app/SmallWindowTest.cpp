@@ -5,6 +5,8 @@
 
 #include "app/ui/AppStack.h"
 #include "app/ui/Navigation.h"
+#include "app/ui/DesktopSection.h"
+#include "design/BCEnvironment.h"
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/ReportGrid.h"
 #include "design/BCSegmentedControl.h"
@@ -111,6 +113,48 @@ TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsB
                     reached << title;
             }
         EXPECT_EQ(reached.join(u' '), QString::fromUtf8("BE Pts +/−"));
+    }
+}
+
+// At the largest text size in the smallest window, the club's Benchmarks and Referees and the
+// Scouting section lay their pages out in the pane's width: nothing asks the pane to scroll
+// sideways or cuts a page, their toolbars wrap instead.
+TEST_F(SmallWindowTest, BenchmarksRefereesAndScoutingFitThePaneAtTheLargestTextSize) {
+    app.reset();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    launch();
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    resizeTo(sizes().last());
+    // Each section with what shows once it has loaded.
+    const std::pair<DesktopSection, const char*> sections[] = {
+        {DesktopSection::clubBenchmarks, "club-benchmarks-matrix"},
+        {DesktopSection::clubReferees, "refereed-match-"},
+        {DesktopSection::scouting, "videoReviewStart"},
+    };
+    for (const auto& [section, loaded] : sections) {
+        SCOPED_TRACE(DesktopSections::rawValue(section).toStdString());
+        main->select(section);
+        ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* w : findAll(main, QString::fromLatin1(loaded)))
+                if (w->isVisible())
+                    return true;
+            return false;
+        }, std::chrono::seconds(10)));
+        // The referees' licences are in (their loading line is gone).
+        if (section == DesktopSection::clubReferees)
+            ASSERT_TRUE(waitFor([&] { return !find<QWidget>(main, "referees-state")->isVisible(); },
+                                std::chrono::seconds(10)));
+        settle();
+        for (QScrollArea* area : main->detailStack()->findChildren<QScrollArea*>()) {
+            if (!area->isVisible() || !area->widgetResizable() || !area->widget() ||
+                area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                continue;
+            EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width())
+                << testsupport::ui::identifiers(area).join(u' ').left(120).toStdString();
+        }
     }
 }
 

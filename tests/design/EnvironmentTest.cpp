@@ -366,3 +366,55 @@ TEST_F(EnvironmentTest, TabMovesOnFromEveryTableListAndTextAreaAndComesBackAroun
     EXPECT_EQ(table->currentRow(), 1);
     EXPECT_EQ(text->toPlainText(), QString());
 }
+
+namespace {
+
+// The desktop's font size picks the step of the type ramp whose body text is nearest it: the
+// usual desktop fonts of 10 and 11 points land beside the design's normal size.
+TEST(EnvironmentTypeSize, TheDesktopFontPicksTheNearestStepOfTheRamp) {
+    using T = BC::DynamicTypeSize;
+    struct Case {
+        double points;
+        int pixels; // used when set
+        T size;
+    };
+    const Case cases[] = {
+        {6, 0, T::xSmall},   {9, 0, T::xSmall},  {10, 0, T::medium},         {11, 0, T::large},
+        {12, 0, T::xLarge},  {13, 0, T::xxLarge}, {14, 0, T::xxxLarge},      {16, 0, T::accessibility1},
+        {20, 0, T::accessibility2}, {24, 0, T::accessibility3}, {29, 0, T::accessibility4},
+        {40, 0, T::accessibility5}, {0, 14, T::large}, {0, 43, T::accessibility5},
+    };
+    for (const Case& c : cases) {
+        QFont font(QStringLiteral("Sans Serif"));
+        if (c.pixels > 0)
+            font.setPixelSize(c.pixels);
+        else
+            font.setPointSizeF(c.points);
+        EXPECT_EQ(BCEnvironment::typeSizeOfFont(font), c.size) << c.points << " pt, " << c.pixels << " px";
+    }
+    // Points are read at the screen's resolution: 10 points at 120 dpi are 16.7 pixels.
+    QFont ten(QStringLiteral("Sans Serif"));
+    ten.setPointSizeF(10);
+    EXPECT_EQ(BCEnvironment::typeSizeOfFont(ten, 120), BC::DynamicTypeSize::xxLarge);
+}
+
+// When the desktop sets another font while the program runs, the text size follows its size
+// and the application font stays the design's, at the new size.
+TEST_F(EnvironmentTest, AFontTheDesktopSetsLaterSetsTheTextSize) {
+    if (qEnvironmentVariableIsSet("BRINDLECOT_TYPE_SIZE"))
+        GTEST_SKIP() << "BRINDLECOT_TYPE_SIZE holds the text size";
+    auto& env = BCEnvironment::instance();
+    ASSERT_EQ(env.typeSize(), BC::DynamicTypeSize::large);
+    QFont desktop(QStringLiteral("Sans Serif"));
+    desktop.setPixelSize(22);
+    QApplication::setFont(desktop);
+    EXPECT_EQ(env.typeSize(), BC::DynamicTypeSize::accessibility1);
+    EXPECT_EQ(QApplication::font(), BC::Typography::body());
+    EXPECT_EQ(QApplication::font().pixelSize(), qRound(14 * 1.6));
+    // The design's own font is not taken for the desktop's.
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_EQ(env.typeSize(), BC::DynamicTypeSize::large);
+    EXPECT_EQ(QApplication::font().pixelSize(), 14);
+}
+
+} // namespace

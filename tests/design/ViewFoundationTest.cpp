@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -227,6 +230,58 @@ TEST_F(ViewFoundationTest, SheetCanRefuseDismissal) {
     sheet.setDismissRefused(false);
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
+}
+
+// A sheet is as tall as its content needs where its screen has room; taller content scrolls
+// inside it, the sheet's bar and its bottom stay on the screen, and a field Tab reaches at
+// the bottom scrolls into view.
+TEST_F(ViewFoundationTest, ASheetTallerThanItsScreenScrolls) {
+    QWidget host;
+    host.show();
+    const int screenHeight = host.screen()->availableGeometry().height();
+    for (const double share : {0.5, 2.0}) {
+        SCOPED_TRACE(share);
+        auto* sheet = new BCSheet(QStringLiteral("Delete account"), &host);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* tall = new QLabel(QStringLiteral("What will be removed"));
+        tall->setMinimumHeight(int(screenHeight * share));
+        tall->setMinimumWidth(500);
+        column->addWidget(tall);
+        auto* last = new QLineEdit;
+        last->setObjectName(QStringLiteral("last-field"));
+        column->addWidget(last);
+        sheet->setContent(content);
+        // A narrower least size of its own does not squeeze the content.
+        sheet->setMinimumSize(300, 200);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        settle();
+        auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("bcSheet-scroll"));
+        ASSERT_TRUE(scroll);
+        EXPECT_LE(sheet->frameGeometry().height(), screenHeight);
+        EXPECT_LE(sheet->minimumHeight(), screenHeight);
+        if (share < 1) {
+            // Room enough: the whole content shows, nothing scrolls.
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(content->height(), content->minimumSizeHint().height());
+        } else {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+            // The content keeps its least height and width: it is scrolled, never squeezed.
+            EXPECT_GE(content->height(), tall->minimumHeight());
+            EXPECT_GE(content->width(), tall->minimumWidth());
+            EXPECT_LE(content->width(), scroll->viewport()->width()) << "the content scrolls sideways";
+            sheet->cancelButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(sheet->cancelButton(), Qt::Key_Tab);
+            settle();
+            ASSERT_EQ(QApplication::focusWidget(), last);
+            const QRect shown(last->mapTo(scroll->viewport(), QPoint()), last->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "the field Tab reached is out of view";
+        }
+        sheet->close();
+        settle();
+    }
 }
 
 // Return in a sheet presses its default button, as in any dialog: from a field, while the

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -358,7 +359,14 @@ TEST_F(DesktopRosterJourney, TheNewCoachListKeepsEachNameAboveItsPosition) {
         settle();
         const QRect last(rows.last()->mapTo(list->viewport(), QPoint(0, 0)), rows.last()->size());
         EXPECT_TRUE(list->viewport()->rect().contains(last));
+        // The list's end comes into the sheet, scrolled there where the sheet is as tall as
+        // its screen.
+        auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("bcSheet-scroll"));
+        ASSERT_TRUE(scroll);
+        scroll->ensureVisible(0, list->mapTo(scroll->widget(), QPoint(0, list->height())).y(), 0, 0);
+        settle();
         EXPECT_LE(list->mapTo(sheet, QPoint(0, list->height())).y(), sheet->height());
+        EXPECT_LE(sheet->frameGeometry().height(), sheet->screen()->availableGeometry().height());
         sheet->close();
         settle();
     }

@@ -240,6 +240,24 @@ void DesktopAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
     m_sheet->open();
 }
 
+namespace {
+// A tab's page in the window of fixed size: taller content (a larger text size, a long list)
+// scrolls inside it instead of being squeezed.
+QWidget* scrollingPage(QWidget* view) {
+    auto* page = new QScrollArea;
+    page->setObjectName(QStringLiteral("settings-page"));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    // Tab goes to the page's controls (scrolled into view), never to the page.
+    page->setFocusPolicy(Qt::NoFocus);
+    page->viewport()->setAutoFillBackground(false);
+    const bool fills = view->autoFillBackground();
+    page->setWidget(view);
+    view->setAutoFillBackground(fills);
+    return page;
+}
+} // namespace
+
 DesktopSettingsView::DesktopSettingsView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("macSettingsView"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -267,9 +285,9 @@ void DesktopSettingsView::refresh() {
         m_tabs = new QTabWidget(this);
         m_tabs->setObjectName(QStringLiteral("settings-tabs"));
         m_tabs->addTab(new DesktopAccountSettings(m_store), QStringLiteral("Account"));
-        m_tabs->addTab(PhaseScreens::devices(m_store), QStringLiteral("Devices"));
+        m_tabs->addTab(scrollingPage(PhaseScreens::devices(m_store)), QStringLiteral("Devices"));
         // The notification settings' one way in on the desktop.
-        m_tabs->addTab(PhaseScreens::notifications(m_store), QStringLiteral("Notifications"));
+        m_tabs->addTab(scrollingPage(PhaseScreens::notifications(m_store)), QStringLiteral("Notifications"));
         m_content = m_tabs;
     } else {
         auto* empty = new BCEmptyState(QStringLiteral("Not signed in"), QStringLiteral("Sign in to change your account."),

@@ -6,6 +6,7 @@
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopRefereeSheets.h"
+#include "reports/ui/WordFlow.h"
 #include "design/BCAlert.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
@@ -158,9 +159,10 @@ QString DesktopRefereeDutiesPane::dutyStatus(const RefereeDuties& board, const R
 
 DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("refereeDutiesPane"));
-    // 340 to 520 px at the normal text size, up to 1.6 times that with larger text.
+    // 340 to 520 px at the normal text size, up to 1.3 times that with larger text: beside the
+    // licences it fits the smallest window at the largest text size, where its rows stack.
     const auto fitWidth = [this] {
-        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.3);
         setMinimumWidth(int(340 * grow));
         setMaximumWidth(int(520 * grow));
     };
@@ -197,6 +199,8 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     };
     arrangeHeader();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, arrangeHeader);
+    // The rows stack their duties under the accessibility sizes: they are built again.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { scheduleRefresh(); });
     outer->addLayout(header);
     outer->addWidget(new BCDivider);
     auto* scroll = new QScrollArea(this);
@@ -269,14 +273,18 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
     grid->setVerticalSpacing(6);
     // At least 84 px, and never narrower than a role's longest word.
     grid->setColumnMinimumWidth(0, 84);
+    // Under the accessibility sizes who takes a duty has a line of its own below its role,
+    // so that the row fits the pane.
+    const bool stacked = BCKit::accessibilitySize();
     for (int i = 0; i < match.duties.size(); ++i) {
         const RefereeDuties::Duty& duty = match.duties[i];
+        const int at = stacked ? 2 * i : i;
         auto* role = refereesText(Referees::label(duty.role), [] { return BC::Typography::body(); },
                                   BC::Desktop::Colors::textSecondary);
-        grid->addWidget(role, i, 0);
+        grid->addWidget(role, at, 0);
         grid->addWidget(refereesText(duty.minLevel ? Referees::label(*duty.minLevel) + u'+' : QString(),
                                      [] { return BC::Typography::caption(); }, BC::Colors::accent),
-                        i, 1);
+                        at, 1);
         auto* cell = new QVBoxLayout;
         cell->setSpacing(2);
         if (duty.assignee) {
@@ -294,7 +302,10 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
             open->setObjectName(QStringLiteral("duty-open-") + duty.id);
             cell->addWidget(open);
         }
-        grid->addLayout(cell, i, 2);
+        if (stacked)
+            grid->addLayout(cell, at + 1, 0, 1, 2);
+        else
+            grid->addLayout(cell, at, 2);
     }
     details->addLayout(grid);
     line->addLayout(details, 1);
@@ -382,13 +393,20 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setContentsMargins(20, 8, 20, 8);
+    auto* toolbarRow = new QHBoxLayout;
+    toolbarRow->setContentsMargins(20, 8, 20, 8);
     // The subtitle is the window's, which the stack shows under the title.
-    toolbar->addStretch(1);
+    toolbarRow->addStretch(1);
+    // The tools wrap onto a second line where the pane is narrower than they are (a large
+    // text size in a small window), so that the screen never asks more than the window has.
+    auto* tools = new QWidget(this);
+    tools->setObjectName(QStringLiteral("referees-tools"));
+    auto* toolbar = new WordFlow(6, tools);
+    toolbarRow->addWidget(tools);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("referees-search"));
     m_searchField->setPlaceholderText(tr("Search people"));
+    m_searchField->setMaximumWidth(240);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     toolbar->addWidget(m_searchField);
     // The duties done for the active team, to thank members for them (coaches only).
@@ -406,7 +424,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_addLicence->setDefault(true);
     connect(m_addLicence, &QPushButton::clicked, this, [this] { openLicenceSheet(std::nullopt); });
     toolbar->addWidget(m_addLicence);
-    outer->addLayout(toolbar);
+    outer->addLayout(toolbarRow);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);

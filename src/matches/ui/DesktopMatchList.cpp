@@ -153,6 +153,11 @@ void DesktopMatchList::setContent(const Content& content) {
     syncSelection();
 }
 
+void DesktopMatchList::setWidth(int width) {
+    m_width = width;
+    fitWidth();
+}
+
 // The given width holds the normal text size; larger text widens the list up to its growth.
 void DesktopMatchList::fitWidth() {
     setFixedWidth(int(std::ceil(std::clamp(BC::scaled(m_width), double(m_width), m_maximumGrowth * m_width))));

@@ -56,6 +56,8 @@ public:
     // text size, and at most `maximumGrowth` times that at a larger one, its rows wrapping.
     DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr, double maximumGrowth = 1.6);
 
+    // The width at the normal text size, for a screen that narrows the list at larger ones.
+    void setWidth(int width);
     void setContent(const Content& content);
     void setSelection(const std::optional<QString>& id);
     std::optional<QString> selection() const { return m_selection; }

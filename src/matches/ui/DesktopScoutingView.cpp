@@ -1,5 +1,6 @@
 #include "matches/ui/DesktopScoutingView.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
@@ -46,9 +47,13 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     // The scouts beside the list need the room a larger text size takes: the list keeps its
-    // width and wraps its rows.
+    // width and wraps its rows, and under the accessibility sizes it narrows, so that both fit
+    // the smallest window.
     m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this, 1.0);
     m_list->setObjectName(QStringLiteral("macScoutingMatches"));
+    const auto fitList = [list = m_list] { list->setWidth(BCKit::accessibilitySize() ? 220 : 300); };
+    fitList();
+    BCKit::onTypeSizeChanged(m_list, fitList);
     m_row->addWidget(m_list);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);

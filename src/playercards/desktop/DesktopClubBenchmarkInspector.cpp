@@ -441,7 +441,12 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         initials->setFixedSize(side, side);
         initials->setAlignment(Qt::AlignCenter);
         layout->addWidget(initials);
-        layout->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);
+        // Under the accessibility sizes the badge has a line of its own below the name, so
+        // that the row fits the inspector.
+        auto* words = new QBoxLayout(BCKit::accessibilitySize() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        words->setSpacing(BCKit::accessibilitySize() ? 2 : 10);
+        layout->addLayout(words, 1);
+        words->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);
         for (const TeamStatus& status : statuses) {
             if (status.teamID != team.id)
                 continue;
@@ -455,7 +460,7 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
             badge->setObjectName(QStringLiteral("club-group-team-badge"));
             badge->setWordWrap(false);
             badge->setContentsMargins(6, 2, 6, 2);
-            layout->addWidget(badge);
+            words->addWidget(badge, 0, Qt::AlignLeft);
             break;
         }
         line->setContextMenuPolicy(Qt::CustomContextMenu);

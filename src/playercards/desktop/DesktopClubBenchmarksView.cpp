@@ -14,6 +14,7 @@
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -122,10 +123,16 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* toolbar = new QWidget(this);
-    auto* bar = new QHBoxLayout(toolbar);
-    bar->setContentsMargins(20, 8, 20, 8);
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(20, 8, 20, 8);
     // The subtitle is the window's, which the stack shows under the title.
-    bar->addStretch(1);
+    row->addStretch(1);
+    // The tools wrap onto a second line where the pane is narrower than they are (a large
+    // text size in a small window), so that the screen never asks more than the window has.
+    auto* tools = new QWidget(toolbar);
+    tools->setObjectName(QStringLiteral("club-benchmarks-tools"));
+    auto* bar = new WordFlow(6, tools);
+    row->addWidget(tools);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("club-benchmarks-search"));
     m_searchField->setPlaceholderText(tr("Search benchmarks"));
@@ -186,28 +193,42 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     connect(m_matrix, &DesktopClubBenchmarkMatrix::cellChosen, this,
             [this](const Position& position) { select(position); });
     matrixColumn->addWidget(m_matrix, 1);
-    auto* legendRow = new QHBoxLayout;
-    legendRow->setSpacing(16);
+    // The legend's lines under one another, each wrapping in the matrix's width.
+    auto* legendColumn = new QVBoxLayout;
+    legendColumn->setSpacing(4);
     m_legend = clubBenchmarksText(QString(), BC::Typography::callout(), BC::Desktop::Colors::textSecondary);
     m_legend->setObjectName(QStringLiteral("club-benchmarks-legend"));
-    m_legend->setWordWrap(false);
-    legendRow->addWidget(m_legend);
+    legendColumn->addWidget(m_legend);
+    auto* overrides = new QHBoxLayout;
+    overrides->setSpacing(8);
     auto* dot = new ClubBenchmarksViewDot;
     dot->setObjectName(QStringLiteral("club-benchmarks-override-dot"));
     dot->setFixedSize(6, 6);
-    legendRow->addWidget(dot);
-    legendRow->addWidget(clubBenchmarksText(tr("A team overrides this value"), BC::Typography::callout(),
-                                            BC::Desktop::Colors::textSecondary));
-    legendRow->addWidget(clubBenchmarksText(tr("Arrow keys move · Ctrl with an arrow jumps to the edge"),
-                                            BC::Typography::callout(), BC::Desktop::Colors::textTertiary));
-    legendRow->addStretch(1);
-    matrixColumn->addLayout(legendRow);
+    overrides->addWidget(dot, 0, Qt::AlignVCenter);
+    overrides->addWidget(clubBenchmarksText(tr("A team overrides this value"), BC::Typography::callout(),
+                                            BC::Desktop::Colors::textSecondary),
+                         1);
+    legendColumn->addLayout(overrides);
+    legendColumn->addWidget(clubBenchmarksText(tr("Arrow keys move · Ctrl with an arrow jumps to the edge"),
+                                               BC::Typography::callout(), BC::Desktop::Colors::textTertiary));
+    matrixColumn->addLayout(legendColumn);
     m_pages->addWidget(m_matrixPage);
+    // The pages' stack is as narrow as the page it shows: a hidden state's text (loading,
+    // failed) never widens the matrix.
+    const auto fitPages = [pages = m_pages] {
+        for (int i = 0; i < pages->count(); ++i)
+            pages->widget(i)->setSizePolicy(i == pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                            i == pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        pages->updateGeometry();
+    };
+    connect(m_pages, &QStackedWidget::currentChanged, this, fitPages);
+    fitPages();
     body->addWidget(m_pages);
 
     m_inspectorHost = new QWidget;
     m_inspectorHost->setObjectName(QStringLiteral("club-benchmarks-inspector-column"));
-    m_inspectorHost->setMinimumWidth(300);
+    // 240 at least: beside the matrix it fits the smallest window at the largest text size.
+    m_inspectorHost->setMinimumWidth(240);
     m_inspectorHost->setMaximumWidth(420);
     auto* inspectorLayout = new QVBoxLayout(m_inspectorHost);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);

@@ -101,6 +101,9 @@ ScoutDraftRow::ScoutDraftRow(const MatchScoutDraft& draft, const QDateTime& now,
     setAccessibleDescription(QStringLiteral("Opens the scout"));
     setContextMenuPolicy(Qt::CustomContextMenu);
     setMinimumHeight(44);
+    // A button keeps to its one-line width by default; the row narrows with its list, its
+    // texts wrapping, so that the list fits its pane at a large text size.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

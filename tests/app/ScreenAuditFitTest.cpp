@@ -1,0 +1,151 @@
+// The audit's fit check against windows planted with what does not fit a 1280×800 screen:
+// a part wider than the screen, a sheet taller than it, a window left larger than it, a page
+// laid out wider than its area, and the same parts once they scroll as they should.
+#include "ScreenAudit.h"
+
+#include "support/ui/ViewFixture.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testsupport::ui::ViewTest;
+
+class ScreenAuditFit : public ViewTest {};
+
+const QSize kScreen(1280, 800);
+
+QWidget* block(const QString& name, QSize least) {
+    auto* w = new QLabel(name);
+    w->setObjectName(name);
+    w->setMinimumSize(least);
+    return w;
+}
+
+enum class Holder { none, page, strip };
+
+// A row of a sidebar and a pane: the pane asks `pane` at least, placed as it stands, on a page
+// that takes the area's width and scrolls, or on a strip that only scrolls sideways.
+QWidget* twoPanes(QSize pane, Holder holder = Holder::none) {
+    auto* window = new QWidget;
+    auto* row = new QHBoxLayout(window);
+    row->addWidget(block(QStringLiteral("sidebar"), QSize(256, 200)));
+    QWidget* content = block(QStringLiteral("wideBoard"), pane);
+    if (holder == Holder::none) {
+        row->addWidget(content, 1);
+        return window;
+    }
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("boardScroll"));
+    area->setWidgetResizable(true);
+    if (holder == Holder::strip)
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    row->addWidget(area, 1);
+    window->resize(kScreen);
+    return window;
+}
+
+// A window with a sheet over it whose content asks `content` at least.
+std::pair<QWidget*, QWidget*> windowWithSheet(QSize content, bool scrolls) {
+    auto* window = new QWidget;
+    window->resize(900, 600);
+    auto* sheet = new QDialog(window);
+    sheet->setObjectName(QStringLiteral("planted-sheet"));
+    auto* column = new QVBoxLayout(sheet);
+    QWidget* body = block(QStringLiteral("sheetBody"), content);
+    if (scrolls) {
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setWidget(body);
+        column->addWidget(area);
+    } else {
+        column->addWidget(body);
+    }
+    return {window, sheet};
+}
+
+TEST_F(ScreenAuditFit, FaultsWhatAsksMoreThanTheScreenAndNothingThatScrolls) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<QWidget*, QWidget*>()> make; // the window, and a sheet over it or none
+        QString faultHolds; // empty: no fit fault
+    };
+    const Case cases[] = {
+        {"fits", [] { return std::pair{twoPanes(QSize(900, 600)), nullptr}; }, {}},
+        // The whole window as wide as the screen, not more.
+        {"fits-exactly",
+         [] {
+             const std::unique_ptr<QWidget> probe(twoPanes(QSize(100, 600)));
+             const int besides = probe->minimumSizeHint().width() - 100;
+             return std::pair{twoPanes(QSize(kScreen.width() - besides, 600)), nullptr};
+         },
+         {}},
+        {"pane-too-wide", [] { return std::pair{twoPanes(QSize(1500, 600)), nullptr}; },
+         QStringLiteral("wideBoard")},
+        {"pane-too-tall", [] { return std::pair{twoPanes(QSize(900, 900)), nullptr}; },
+         QStringLiteral("wideBoard")},
+        {"page-scrolls-down", [] { return std::pair{twoPanes(QSize(700, 2000), Holder::page), nullptr}; }, {}},
+        // A page that takes its area's width, laid out wider: the whole pane scrolls sideways.
+        {"page-scrolls-sideways", [] { return std::pair{twoPanes(QSize(1500, 2000), Holder::page), nullptr}; },
+         QStringLiteral("boardScroll [QScrollArea]: its page asks at least 1500 wide")},
+        {"strip-scrolls-sideways", [] { return std::pair{twoPanes(QSize(1500, 300), Holder::strip), nullptr}; }, {}},
+        {"sheet-too-tall",
+         [] {
+             auto [window, sheet] = windowWithSheet(QSize(500, 1100), false);
+             return std::pair{window, sheet};
+         },
+         QStringLiteral("a window over it (planted-sheet")},
+        {"sheet-scrolls",
+         [] {
+             auto [window, sheet] = windowWithSheet(QSize(500, 1100), true);
+             sheet->resize(540, 700);
+             return std::pair{window, sheet};
+         },
+         {}},
+        // Asks little but was left larger than the screen (by a screen shown before).
+        {"window-left-larger",
+         [] {
+             QWidget* window = twoPanes(QSize(400, 300));
+             window->resize(1500, 700);
+             return std::pair{window, nullptr};
+         },
+         QStringLiteral("the window is 1500×700")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [made, sheet] = c.make();
+        std::unique_ptr<QWidget> window(made);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (sheet) {
+            sheet->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        }
+        testsupport::ui::settle();
+
+        screenaudit::Auditor auditor;
+        auditor.screen = kScreen;
+        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
+        QStringList faults;
+        for (const screenaudit::Fault& f : auditor.faults)
+            if (f.check == screenaudit::Check::fit)
+                faults << f.line();
+        if (c.faultHolds.isEmpty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
+        }
+    }
+}
+
+} // namespace

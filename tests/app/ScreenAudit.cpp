@@ -928,6 +928,11 @@ void Auditor::checkTabOrder(QWidget* window) {
                           .arg(describe(earlier), above ? QStringLiteral("below") : QStringLiteral("right of")));
                 break;
             }
+        }
+    }
+}
+
+namespace {
 // The least size a layout gives `w` (as Qt's layouts reckon it): its own minimum where set,
 // else its least size hint, or its size hint where its policy may not shrink.
 QSize leastSize(const QWidget* w) {

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QGraphicsOpacityEffect>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -50,6 +52,12 @@ QString checkName(Check check) {
         return QStringLiteral("title");
     case Check::wheel:
         return QStringLiteral("wheel");
+    case Check::overlap:
+        return QStringLiteral("overlap");
+    case Check::unelided:
+        return QStringLiteral("unelided");
+    case Check::cutBottom:
+        return QStringLiteral("cutBottom");
     }
     return {};
 }
@@ -72,11 +80,12 @@ void Counts::add(const Counts& other) {
     contrastAreas += other.contrastAreas;
     valueControls += other.valueControls;
     pushedScreens += other.pushedScreens;
+    drawnTexts += other.drawnTexts;
 }
 
 QString Counts::text() const {
     return QStringLiteral("%1 screens, %2 screen states, %3 widgets checked (%4 Tab stops, %5 texts measured, "
-                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles)")
+                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 painted texts)")
         .arg(screens.size())
         .arg(screenStates)
         .arg(widgets)
@@ -84,7 +93,8 @@ QString Counts::text() const {
         .arg(texts)
         .arg(contrastAreas)
         .arg(valueControls)
-        .arg(pushedScreens);
+        .arg(pushedScreens)
+        .arg(drawnTexts);
 }
 
 namespace {
@@ -236,6 +246,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTitles(window);
     checkTexts(window);
     checkContrast(window);
+    checkDrawnTexts(window);
     const int writesBefore = writes ? writes() : 0;
     checkTab(window);
     if (writes && writes() != writesBefore)
@@ -628,6 +639,66 @@ void Auditor::checkWheel(QWidget* window) {
         if (writes && writes() != writesBefore)
             fault(Check::wheel, w, QStringLiteral("the wheel wrote to the server %1 times").arg(writes() - writesBefore));
     }
+}
+
+void Auditor::checkDrawnTexts(QWidget* window) {
+    struct Shown {
+        const QWidget* widget;
+        QString text;
+        QRectF ink; // in the window, as far as it shows
+    };
+    QList<Shown> shown;
+    const QChar ellipsis(0x2026);
+    for (QWidget* w : shownWidgets(window)) {
+        // What a viewport does not show is scrolled away, not cut: only its painter's clips cut.
+        const bool viewport = isViewport(w);
+        const QRect visible = shownRect(w, window, w->rect());
+        const QPoint offset = w->mapTo(window, QPoint());
+        for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(w)) {
+            if (viewport && drawn.clip.isNull())
+                continue;
+            const QRectF room = viewport ? drawn.clip : drawn.shown;
+            const QRectF ink = drawn.ink;
+            // A text the clips hide whole is not drawn for a person (a row scrolled out of its band).
+            if (!ink.intersects(room))
+                continue;
+            if (covered(w, window, ink.toAlignedRect().intersected(w->rect())))
+                continue;
+            ++counts.drawnTexts;
+            const QString what = QStringLiteral("\"%1\"").arg(shortText(drawn.text));
+            const double left = room.left() - ink.left(), right = ink.right() - room.right();
+            const double above = room.top() - ink.top(), below = ink.bottom() - room.bottom();
+            if ((left > 1 || right > 1) && !drawn.text.contains(ellipsis))
+                fault(Check::unelided, w,
+                      QStringLiteral("%1 is cut %2 px at its side, without an ellipsis").arg(what).arg(int(std::ceil(std::max(left, right)))));
+            if (below > 1 || above > 1)
+                fault(Check::cutBottom, w,
+                      QStringLiteral("%1 is cut %2 px %3").arg(what).arg(int(std::ceil(std::max(below, above))))
+                          .arg(below >= above ? QStringLiteral("at the bottom") : QStringLiteral("at the top")));
+            const QRectF inWindow = (ink & room).translated(offset) & QRectF(visible);
+            if (!inWindow.isEmpty())
+                shown.append({w, drawn.text, inWindow});
+        }
+    }
+    // Texts overlap where their glyphs' rectangles share more than a pixel each way.
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.ink.left() < b.ink.left(); });
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size() && shown.at(j).ink.left() < shown.at(i).ink.right() - 1; ++j) {
+            const Shown& a = shown.at(i);
+            const Shown& b = shown.at(j);
+            const QRectF both = a.ink & b.ink;
+            if (both.width() <= 1.5 || both.height() <= 1.5)
+                continue;
+            // The same text drawn twice in the same place (a shadow under it) reads as one.
+            if (a.widget == b.widget && a.text == b.text && a.ink == b.ink)
+                continue;
+            fault(Check::overlap, a.widget,
+                  QStringLiteral("\"%1\" overlaps \"%2\"%3 by %4×%5 px")
+                      .arg(shortText(a.text), shortText(b.text),
+                           a.widget == b.widget ? QString() : QStringLiteral(" of ") + describe(b.widget))
+                      .arg(int(std::ceil(both.width())))
+                      .arg(int(std::ceil(both.height()))));
+        }
 }
 
 } // namespace screenaudit

@@ -10,7 +10,12 @@
 // - native: no native child window other than video surfaces;
 // - title: every pushed screen has a navigation title;
 // - wheel: no combo box, spin box or slider changes under a wheel event delivered as the
-//   window system does, and nothing is written to the server meanwhile.
+//   window system does, and nothing is written to the server meanwhile;
+// - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
+//   they show;
+// - unelided: no painted text runs past its clip or its widget's edge at a side unless it
+//   ends in an ellipsis;
+// - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge.
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -20,7 +25,7 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel };
+enum class Check { tab, text, contrast, native, title, wheel, overlap, unelided, cutBottom };
 QString checkName(Check check);
 
 struct Fault {
@@ -52,6 +57,7 @@ struct Counts {
     int contrastAreas = 0;    // texts sampled for contrast
     int valueControls = 0;    // combo boxes, spin boxes and sliders given a wheel
     int pushedScreens = 0;    // pushed screens whose title was checked
+    int drawnTexts = 0;       // texts recorded as the widgets paint them
     void add(const Counts& other);
     QString text() const;
 };
@@ -79,6 +85,7 @@ private:
     void checkContrast(QWidget* window);
     void checkTab(QWidget* window);
     void checkWheel(QWidget* window);
+    void checkDrawnTexts(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -5,7 +5,10 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTextItem>
 #include <QRectF>
 #include <QTextDocument>
 #include <QWidget>
@@ -114,6 +117,111 @@ bool drawnTextFits(const QFont& font, const QString& text, const QRectF& area, i
         return image;
     };
     return draw(0) == draw(Qt::TextDontClip);
+}
+
+namespace {
+
+// A paint engine that draws nothing and keeps each text item with where it lands and what
+// the painter's clip lets show of it.
+class TextRecordingEngine : public QPaintEngine {
+public:
+    explicit TextRecordingEngine(const QPaintDevice* metrics) : QPaintEngine(QPaintEngine::AllFeatures), m_metrics(metrics) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        const QString text = item.text();
+        if (text.trimmed().isEmpty())
+            return;
+        QPainter* p = painter();
+        const QTransform toDevice = p->deviceTransform();
+        DrawnText drawn;
+        drawn.text = text;
+        drawn.font = item.font();
+        drawn.line = toDevice.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        const QRectF tight = QFontMetricsF(item.font(), m_metrics).tightBoundingRect(text);
+        drawn.ink = toDevice.mapRect(tight.translated(at));
+        drawn.shown = bounds;
+        if (p->hasClipping()) {
+            // The clip in the painter's coordinates, as the painter keeps it.
+            drawn.clip = toDevice.mapRect(p->clipBoundingRect());
+            drawn.shown &= drawn.clip;
+        }
+        texts.append(drawn);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QRectF bounds;
+    QList<DrawnText> texts;
+
+private:
+    const QPaintDevice* m_metrics;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+public:
+    explicit TextRecordingDevice(QWidget* widget) : m_widget(widget), m_engine(widget) {
+        m_engine.bounds = QRectF(widget->rect());
+    }
+    ~TextRecordingDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QList<DrawnText> texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_widget->width();
+        case PdmHeight:
+            return m_widget->height();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        // The widget's own dots per inch, so that fonts resolve as on its screen.
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_widget->logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_widget->logicalDpiY();
+        case PdmWidthMM:
+            return m_widget->widthMM();
+        case PdmHeightMM:
+            return m_widget->heightMM();
+        case PdmDepth:
+            return m_widget->depth();
+        case PdmNumColors:
+            return m_widget->colorCount();
+        }
+        return 0;
+    }
+
+private:
+    QWidget* m_widget;
+    mutable TextRecordingEngine m_engine;
+};
+
+} // namespace
+
+QList<DrawnText> drawnTexts(QWidget* widget) {
+    TextRecordingDevice device(widget);
+    widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    return device.texts();
 }
 
 } // namespace testsupport::ui

@@ -2,10 +2,12 @@
 // Checks of text as people see it: the contrast of what a widget paints against the
 // background it is painted on (sampled from a grab), and whether a label's text fits.
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QRect>
+#include <QString>
 
-class QFont;
 class QLabel;
 class QRectF;
 class QString;
@@ -42,5 +44,19 @@ bool labelTextFits(const QLabel* label);
 // it, so no line loses its descenders at the bottom ("No cards yet" read "vet") or its ends
 // at the sides.
 bool drawnTextFits(const QFont& font, const QString& text, const QRectF& area, int flags);
+
+// One run of text as a widget's own painting draws it, in the widget's coordinates.
+struct DrawnText {
+    QString text;
+    QFont font;
+    QRectF line;  // its advance across, its ascent and descent down, from its baseline
+    QRectF ink;   // the rectangle its glyphs cover
+    QRectF clip;  // the painter's own clip as it drew the text; null when it drew unclipped
+    QRectF shown; // what that clip and the widget's edges leave of the widget
+};
+
+// Every text `widget` paints itself (its children left out), as its paint event draws it now,
+// recorded by a paint device that draws nothing.
+QList<DrawnText> drawnTexts(QWidget* widget);
 
 } // namespace testsupport::ui

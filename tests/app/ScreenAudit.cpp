@@ -648,7 +648,6 @@ void Auditor::checkDrawnTexts(QWidget* window) {
         QRectF ink; // in the window, as far as it shows
     };
     QList<Shown> shown;
-    const QChar ellipsis(0x2026);
     for (QWidget* w : shownWidgets(window)) {
         // What a viewport does not show is scrolled away, not cut: only its painter's clips cut.
         const bool viewport = isViewport(w);
@@ -665,16 +664,9 @@ void Auditor::checkDrawnTexts(QWidget* window) {
             if (covered(w, window, ink.toAlignedRect().intersected(w->rect())))
                 continue;
             ++counts.drawnTexts;
-            const QString what = QStringLiteral("\"%1\"").arg(shortText(drawn.text));
-            const double left = room.left() - ink.left(), right = ink.right() - room.right();
-            const double above = room.top() - ink.top(), below = ink.bottom() - room.bottom();
-            if ((left > 1 || right > 1) && !drawn.text.contains(ellipsis))
-                fault(Check::unelided, w,
-                      QStringLiteral("%1 is cut %2 px at its side, without an ellipsis").arg(what).arg(int(std::ceil(std::max(left, right)))));
-            if (below > 1 || above > 1)
-                fault(Check::cutBottom, w,
-                      QStringLiteral("%1 is cut %2 px %3").arg(what).arg(int(std::ceil(std::max(below, above))))
-                          .arg(below >= above ? QStringLiteral("at the bottom") : QStringLiteral("at the top")));
+            if (const QString how = testsupport::ui::cutOf(drawn, room); !how.isEmpty())
+                fault(how.contains(QLatin1String("side")) ? Check::unelided : Check::cutBottom, w,
+                      QStringLiteral("\"%1\" is cut %2").arg(shortText(drawn.text), how));
             const QRectF inWindow = (ink & room).translated(offset) & QRectF(visible);
             if (!inWindow.isEmpty())
                 shown.append({w, drawn.text, inWindow});
@@ -689,8 +681,9 @@ void Auditor::checkDrawnTexts(QWidget* window) {
             const QRectF both = a.ink & b.ink;
             if (both.width() <= 1.5 || both.height() <= 1.5)
                 continue;
-            // The same text drawn twice in the same place (a shadow under it) reads as one.
-            if (a.widget == b.widget && a.text == b.text && a.ink == b.ink)
+            // One widget drawing a text again over itself (a shadow, an outline, a stack of
+            // the same art) draws it on purpose.
+            if (a.widget == b.widget && a.text == b.text)
                 continue;
             fault(Check::overlap, a.widget,
                   QStringLiteral("\"%1\" overlaps \"%2\"%3 by %4×%5 px")

@@ -17,9 +17,11 @@
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
@@ -342,6 +344,28 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     EXPECT_DOUBLE_EQ(early.hours[1].first - early.hours[0].first, 37.5);
 
     EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free slots this week");
+}
+
+TEST(ClubHallGrid, RowsGrowWithTheTextSoNoTextIsCutOrRunsIntoAnother) {
+    // Day headers, hall names and section lines, hall times and free gaps, and the hours of
+    // the axis, at the normal and at the largest text size.
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    HallTimes plan;
+    plan.halls = {HallTimes::Hall{"h1", "Riverside Gym", {}, {{"a", "Court A"}, {"b", "Court B"}}}};
+    plan.teams = {HallTimes::Team{"t1", "Women 1", HallTimes::Colour::green}};
+    const QList<HallTimes::Slot> hallSlots{gridSlot("s1", "08:00", "11:30"), gridSlot("s2", "17:00", "21:00")};
+    const HallGrid::Grid grid = HallGrid::grid(plan.halls, hallSlots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopHallGridPanel panel(plan, grid, 150);
+        panel.resize(960, panel.heightForWidth(960));
+        const QStringList faults = testsupport::ui::cutTexts(&panel) + testsupport::ui::overlappingTexts(&panel);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_GE(testsupport::ui::drawnTexts(&panel).size(), 8);
+    }
 }
 
 TEST(ClubHallGrid, APanelDrawsAndHitsItsLayoutAtTheWidthItHasNow) {

@@ -224,4 +224,39 @@ QList<DrawnText> drawnTexts(QWidget* widget) {
     return device.texts();
 }
 
+QString cutOf(const DrawnText& text, const QRectF& room) {
+    constexpr double slack = 2;
+    const QRectF& ink = text.ink;
+    const double left = room.left() - ink.left(), right = ink.right() - room.right();
+    const double above = room.top() - ink.top(), below = ink.bottom() - room.bottom();
+    const auto px = [](double cut) { return int(std::ceil(cut)); };
+    if (below > slack || above > slack)
+        return below >= above ? QStringLiteral("%1 px at the bottom").arg(px(below))
+                              : QStringLiteral("%1 px at the top").arg(px(above));
+    if ((left > slack || right > slack) && !text.text.contains(QChar(0x2026)))
+        return QStringLiteral("%1 px at its side, without an ellipsis").arg(px(std::max(left, right)));
+    return {};
+}
+
+QStringList cutTexts(QWidget* widget) {
+    QStringList cut;
+    for (const DrawnText& text : drawnTexts(widget))
+        if (text.ink.intersects(text.shown))
+            if (const QString how = cutOf(text, text.shown); !how.isEmpty())
+                cut << QStringLiteral("\"%1\" is cut %2").arg(text.text, how);
+    return cut;
+}
+
+QStringList overlappingTexts(QWidget* widget) {
+    const QList<DrawnText> texts = drawnTexts(widget);
+    QStringList overlaps;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = (texts[i].ink & texts[i].shown) & (texts[j].ink & texts[j].shown);
+            if (both.width() > 1.5 && both.height() > 1.5 && texts[i].text != texts[j].text)
+                overlaps << QStringLiteral("\"%1\" overlaps \"%2\"").arg(texts[i].text, texts[j].text);
+        }
+    return overlaps;
+}
+
 } // namespace testsupport::ui

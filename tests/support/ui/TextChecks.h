@@ -59,4 +59,15 @@ struct DrawnText {
 // recorded by a paint device that draws nothing.
 QList<DrawnText> drawnTexts(QWidget* widget);
 
+// How a drawn text is cut by `room` (its clip and its widget's edges, or less): empty when it
+// shows whole, else "at its side" (only when the text does not end in an ellipsis), "at the
+// bottom" or "at the top", with how many pixels. A glyph's ink may run a pixel or two past its
+// advance: what is cut is more than that.
+QString cutOf(const DrawnText& text, const QRectF& room);
+
+// The texts `widget` paints cut, and the pairs of its texts that overlap, described for a
+// failure message ("\"Free\" is cut 7 px at the top"). Empty when every text shows whole.
+QStringList cutTexts(QWidget* widget);
+QStringList overlappingTexts(QWidget* widget);
+
 } // namespace testsupport::ui

@@ -14,9 +14,11 @@
 #include "records/Positions.h"
 #include "reports/desktop/DesktopPlayerPeek.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "reports/desktop/ReportGrid.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QScopeGuard>
@@ -176,6 +178,26 @@ TEST_F(DesktopReportsViewTest, ThePeeksFiguresKeepTheirWordsApartAtTheLargestTex
         const int advance = QFontMetrics(label->font()).horizontalAdvance(word);
         EXPECT_GE(label->width(), advance) << word.toStdString();
         EXPECT_GE(label->visibleRegion().boundingRect().width(), advance) << word.toStdString();
+    }
+}
+
+TEST_F(DesktopReportsViewTest, TheBoxScoresHeadersAndFiguresKeepApartAtEveryTextSize) {
+    // The columns were as wide at the largest text size as at the normal one: headers and
+    // figures were cut and ran together ("SASETATAPosPerfErr", "100%0%").
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopReportsView view(*store);
+        open(view);
+        settle();
+        auto* box = find<ReportGridView>(view.detail(), "boxScore");
+        ASSERT_GT(box->model().lines.size(), 1);
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        const QStringList faults = testsupport::ui::cutTexts(box) + testsupport::ui::overlappingTexts(box);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_GT(testsupport::ui::drawnTexts(box).size(), 40);
     }
 }
 

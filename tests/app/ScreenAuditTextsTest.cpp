@@ -91,9 +91,11 @@ TEST_F(ScreenAuditTexts, FaultsPaintedTextsThatOverlapOrAreCutAndNoWholeOnes) {
         // Unclipped titles in narrow cells run into each other ("SASETA").
         {"run-together",
          painted([](QPainter& p, const QWidget* w) {
+             const QStringList titles{kHeader, QStringLiteral("Positive passes"), QStringLiteral("Reception errors")};
              const double cell = advance(w, kHeader) / 2;
              for (int i = 0; i < 3; ++i)
-                 p.drawText(QRectF((i + 1) * cell, 0, cell, lineHeight(w) + 4), Qt::AlignCenter | Qt::TextDontClip, kHeader);
+                 p.drawText(QRectF((i + 1) * cell, 0, cell, lineHeight(w) + 4), Qt::AlignCenter | Qt::TextDontClip,
+                            titles.at(i));
          }),
          {Check::overlap}},
         // A row that keeps its height while the text grows: the line loses its descenders.

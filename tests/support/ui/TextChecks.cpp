@@ -1,5 +1,6 @@
 #include "support/ui/TextChecks.h"
 
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -239,11 +240,18 @@ QString cutOf(const DrawnText& text, const QRectF& room) {
 }
 
 QStringList cutTexts(QWidget* widget) {
+    // What a scroll area's viewport does not show is scrolled away: only its painter's clips cut.
+    auto* area = widget->parentWidget() ? qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+    const bool viewport = area && area->viewport() == widget;
     QStringList cut;
-    for (const DrawnText& text : drawnTexts(widget))
-        if (text.ink.intersects(text.shown))
-            if (const QString how = cutOf(text, text.shown); !how.isEmpty())
+    for (const DrawnText& text : drawnTexts(widget)) {
+        if (viewport && text.clip.isNull())
+            continue;
+        const QRectF room = viewport ? text.clip : text.shown;
+        if (text.ink.intersects(room))
+            if (const QString how = cutOf(text, room); !how.isEmpty())
                 cut << QStringLiteral("\"%1\" is cut %2").arg(text.text, how);
+    }
     return cut;
 }
 

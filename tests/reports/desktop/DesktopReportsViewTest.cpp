@@ -311,3 +311,33 @@ TEST_F(DesktopReportsViewTest, RanksFiguresKeepTheirHeadersAndNumbersWholeAtTheL
 }
 
 } // namespace
+
+namespace {
+
+// The peek's chart dates keep apart: at a large text size in a narrow column a date that
+// would run into the one before it is left out, the first and the last kept where they fit.
+TEST(DesktopPeekSessionBarsTest, TheDatesUnderTheBarsNeverRunIntoEachOther) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QList<PlayerInsights::ScoringSession> sessions;
+    for (int i = 0; i < 8; ++i)
+        sessions.append({QStringLiteral("s%1").arg(i), QStringLiteral("Training"),
+                         QDateTime(QDate(2026, 10, 1).addDays(3 * i), QTime(18, 0)), 2 + i});
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        BCEnvironment::instance().setTypeSize(size);
+        for (const int width : {180, 320, 600}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(int(size)).arg(width).toStdString());
+            DesktopPeekSessionBars chart(sessions);
+            chart.resize(width, chart.height());
+            const QStringList faults = testsupport::ui::overlappingTexts(&chart) + testsupport::ui::cutTexts(&chart);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            ASSERT_FALSE(chart.marks().isEmpty());
+            EXPECT_EQ(chart.marks().first().text, testsupport::ui::drawnTexts(&chart).first().text);
+        }
+        // Wide enough, all three dates show.
+        DesktopPeekSessionBars wide(sessions);
+        wide.resize(1200, wide.height());
+        EXPECT_EQ(wide.marks().size(), 3);
+    }
+}
+
+} // namespace

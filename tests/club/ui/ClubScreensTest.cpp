@@ -458,6 +458,25 @@ TEST(ClubReferees, OpenDutiesSayHowManyAreFree) {
     EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), "Open");
 }
 
+// At the largest text size the register's column titles show whole ("Name" was cut by its
+// stretching column).
+TEST_F(ClubScreensTest, TheLicenceRegistersTitlesShowWholeAtTheLargestTextSize) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopRefereesView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
+    settle();
+    QWidget* titles = view.table()->horizontalHeader()->viewport();
+    const QStringList cut = testsupport::ui::cutTexts(titles);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_GE(testsupport::ui::drawnTexts(titles).size(), 3);
+}
+
 TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWireState) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     DesktopRefereesView view(*store);

@@ -8,9 +8,20 @@
 #   scripts/test-sanitized.sh --dry-run NAME…  the programs each named entry needs, from the
 #                                              build folder as it is; nothing is configured
 #                                              or built
+#   scripts/test-sanitized.sh --plan [NAME…]   the steps a run takes (which programs it
+#                                              builds, which entries it runs with them, which
+#                                              programs it then deletes), from the build
+#                                              folder as it is; nothing is built
 #
 # An entry's programs are found in its command (the test program itself, or the one an
 # X server or a network namespace runs): every word of it that the build makes.
+#
+# A sanitized test program holds every library it links, with their debug information, and
+# takes 0.8 to 1.7 GB: all of them together would take some 60 GB. So the run goes program
+# by program: it builds one test program (and whatever else its entries run), runs the
+# entries that need it, and deletes the programs no later entry needs. The libraries' objects
+# stay, about 10 GB. KEEP_PROGRAMS=1 keeps every program (the whole 60 GB), so that a later
+# run relinks nothing.
 #
 # $JOBS bounds the build's parallel jobs, $TEST_JOBS the tests run at once (default: every
 # core for both).
@@ -19,8 +30,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${BUILD_DIR:-$root/build-asan}")"
 
 dry_run=0
+plan_only=0
 if [ "${1:-}" = "--dry-run" ]; then
   dry_run=1
+  shift
+elif [ "${1:-}" = "--plan" ]; then
+  plan_only=1
   shift
 fi
 tests=()
@@ -114,38 +129,122 @@ entry_targets() {
   done
 }
 
+# Every ctest entry of the build folder, in its order.
+all_entries() {
+  local commands
+  commands="$(entry_commands)" || { echo "test-sanitized: cannot read the ctest entries of $build" >&2; return 1; }
+  cut -f1 <<<"$commands"
+}
+
+# The run's steps for the entries on standard input ("<entry><TAB><outputs>", as
+# entry_targets prints them), one line each: "build<TAB><outputs>", "run<TAB><entries>",
+# "delete<TAB><outputs>". The entries that need the same first program run together; a
+# program is deleted once no later entry needs it; entries that run only a script come last.
+plan_steps() {
+  local names=() needs=() line name outputs
+  while IFS=$'\t' read -r name outputs; do
+    names+=("$name")
+    needs+=("$outputs")
+  done
+  local count=${#names[@]} done_=() i j
+  for ((i = 0; i < count; i++)); do done_+=(0); done
+  local built=()
+  for ((i = 0; i < count; i++)); do
+    [ "${done_[i]}" -eq 0 ] && [ -n "${needs[i]}" ] || continue
+    local first="${needs[i]%% *}" group=() outputs_=()
+    for ((j = i; j < count; j++)); do
+      [ "${done_[j]}" -eq 0 ] || continue
+      case " ${needs[j]} " in *" $first "*) ;; *) continue ;; esac
+      group+=("${names[j]}")
+      done_[j]=1
+      local output
+      for output in ${needs[j]}; do
+        case " ${outputs_[*]} " in *" $output "*) ;; *) outputs_+=("$output") ;; esac
+      done
+    done
+    printf 'build\t%s\n' "${outputs_[*]}"
+    printf 'run\t%s\n' "${group[*]}"
+    local output gone=()
+    for output in "${outputs_[@]}"; do
+      local later=0
+      for ((j = 0; j < count; j++)); do
+        [ "${done_[j]}" -eq 0 ] || continue
+        case " ${needs[j]} " in *" $output "*) later=1; break ;; esac
+      done
+      [ "$later" -eq 1 ] || gone+=("$output")
+    done
+    [ ${#gone[@]} -eq 0 ] || printf 'delete\t%s\n' "${gone[*]}"
+  done
+  local scripts=()
+  for ((i = 0; i < count; i++)); do
+    [ "${done_[i]}" -eq 0 ] && scripts+=("${names[i]}")
+  done
+  [ ${#scripts[@]} -eq 0 ] || printf 'run\t%s\n' "${scripts[*]}"
+}
+
 if [ "$dry_run" -eq 1 ]; then
   entry_targets "${tests[@]}"
+  exit
+fi
+if [ "$plan_only" -eq 1 ]; then
+  [ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(all_entries)
+  entry_targets "${tests[@]}" | plan_steps
   exit
 fi
 
 jobs=()
 if [ -n "${JOBS:-}" ]; then
   jobs=(-j "$JOBS")
-  # scripts/build.sh runs a bare `cmake --build`, which reads the bound from here.
   export CMAKE_BUILD_PARALLEL_LEVEL="$JOBS"
 fi
-if [ ${#tests[@]} -eq 0 ]; then
-  BUILD_DIR="$build" "$root/scripts/build.sh" -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF
-  selection=()
-else
-  "$root/scripts/setup-debian.sh"
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Develop}" \
-    -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF >/dev/null
-  mapping="$(entry_targets "${tests[@]}")" || exit 1
-  targets=()
-  while IFS=$'\t' read -r _ outputs; do
-    for output in $outputs; do
-      targets+=("$output")
-    done
-  done <<<"$mapping"
-  # An entry that runs only a script needs nothing built.
-  [ ${#targets[@]} -eq 0 ] || cmake --build "$build" "${jobs[@]}" --target "${targets[@]}"
-  pattern="$(IFS='|'; echo "${tests[*]}")"
-  selection=(-R "^($pattern)\$")
-fi
+"$root/scripts/setup-debian.sh"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Develop}" \
+  -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF >/dev/null
+[ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(all_entries)
+mapping="$(entry_targets "${tests[@]}")" || exit 1
+steps="$(plan_steps <<<"$mapping")"
 
-exec "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
-  ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "${selection[@]}" "$@"
+# Each step's entries run in a private home, checked afterwards; a failing step does not stop
+# the run, whose status then lists every entry that failed.
+failed=()
+status=0
+while IFS=$'\t' read -r step words; do
+  case "$step" in
+    build)
+      read -r -a targets <<<"$words"
+      if ! cmake --build "$build" "${jobs[@]}" --target "${targets[@]}" </dev/null; then
+        echo "test-sanitized: could not build ${words}" >&2
+        exit 1
+      fi
+      ;;
+    run)
+      read -r -a entries <<<"$words"
+      escaped=()
+      for entry in "${entries[@]}"; do escaped+=("${entry//./\\.}"); done
+      pattern="$(IFS='|'; echo "${escaped[*]}")"
+      rm -f "$build/Testing/Temporary/LastTestsFailed.log"
+      if ! "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
+        ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" \
+        -R "^($pattern)\$" "$@" </dev/null; then
+        status=1
+        if [ -f "$build/Testing/Temporary/LastTestsFailed.log" ]; then
+          mapfile -t -O "${#failed[@]}" failed < <(cut -d: -f2 "$build/Testing/Temporary/LastTestsFailed.log")
+        else
+          failed+=("(the run of ${words} left something behind)")
+        fi
+      fi
+      ;;
+    delete)
+      [ -n "${KEEP_PROGRAMS:-}" ] && continue
+      read -r -a outputs <<<"$words"
+      for output in "${outputs[@]}"; do rm -f -- "$build/$output"; done
+      ;;
+  esac
+done <<<"$steps"
+if [ "$status" -ne 0 ]; then
+  echo "test-sanitized: failed:" >&2
+  printf '  %s\n' "${failed[@]}" >&2
+fi
+exit "$status"

@@ -359,7 +359,6 @@ TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile
     QTemporaryDir dir;
     for (const Row row : {Row{"/unannounced", true}, Row{"/chunked", false}, Row{"/announced", true},
                           Row{"/announced-stalled", true}}) {
-        const qint64 streamedBefore = raw.streamed;
         HTTPRequest built;
         built.url = raw.url(QString::fromLatin1(row.target));
         const QString destination =
@@ -370,8 +369,13 @@ TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile
         } catch (const URLError& error) {
             EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum) << row.target;
         }
+        // The refusal closes the connection, even one the host keeps open and silent; what
+        // counts is what the host wrote to this row's own connection until then (an earlier
+        // row's connection may still be winding down in the network thread).
+        EXPECT_EQ(raw.answered.back().target, QByteArray(row.target));
+        EXPECT_TRUE(testsupport::spinUntil([&] { return raw.answered.back().ended; })) << row.target;
         if (row.readStopsNearTheBound) {
-            EXPECT_LT(raw.streamed - streamedBefore, readNearTheBound) << row.target;
+            EXPECT_LT(raw.answered.back().streamed, readNearTheBound) << row.target;
         }
         EXPECT_FALSE(QFile::exists(destination)) << row.target;
         EXPECT_EQ(stagedDownloads(dir.path()), 0) << row.target;

@@ -38,6 +38,9 @@ void RawLoopbackServer::serve(QTcpSocket* socket) {
     const auto answer = [this, socket](const RawRequest& request) {
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         requests.append(request);
+        const std::size_t index = answered.size();
+        answered.push_back({request.target});
+        connect(socket, &QAbstractSocket::disconnected, this, [this, index] { answered[index].ended = true; });
         const RawScript script = m_handler(request);
         socket->write(script.bytes);
         if (script.more) {
@@ -45,7 +48,7 @@ void RawLoopbackServer::serve(QTcpSocket* socket) {
             // `streamed` counts what the peer could have read.
             const std::function<QByteArray()> more = script.more;
             const bool close = script.closeAfterwards;
-            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, more, close] {
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, more, close, index] {
                 if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
                     return;
                 const QByteArray piece = more();
@@ -57,6 +60,7 @@ void RawLoopbackServer::serve(QTcpSocket* socket) {
                 }
                 socket->write(piece);
                 streamed += piece.size();
+                answered[index].streamed += piece.size();
             });
             return;
         }

@@ -53,6 +53,14 @@ public:
     // Bytes of the scripts' `more` pieces written, over all connections (each written only
     // once the system took all before it).
     qint64 streamed = 0;
+    // Each answered connection: its request's target, the `more` bytes written to it, and
+    // whether it has ended (the peer closed it, or the server did).
+    struct Answered {
+        QByteArray target;
+        qint64 streamed = 0;
+        bool ended = false;
+    };
+    std::vector<Answered> answered;
 
     // A reply that announces `announced` bytes of body and sends `body`.
     static QByteArray reply(int status, const QByteArray& body, qint64 announced,

@@ -26,6 +26,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
@@ -199,6 +200,35 @@ TEST_F(DesktopReportsViewTest, TheBoxScoresHeadersAndFiguresKeepApartAtEveryText
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         EXPECT_GT(testsupport::ui::drawnTexts(box).size(), 40);
     }
+}
+
+// At the largest text size the reports list's rows keep to the sidebar: a title too long
+// for it is elided and carries its whole label as its tool tip, never cut at the edge.
+TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopReportsView view(*store);
+    open(view);
+    settle();
+    const QList<QWidget*> rows = testsupport::ui::findAll(&view, "report-");
+    ASSERT_FALSE(rows.isEmpty());
+    QWidget* sidebar = find<QScrollArea>(&view, "macReports-sidebar")->viewport();
+    int elided = 0;
+    for (QWidget* w : rows) {
+        auto* row = qobject_cast<QToolButton*>(w);
+        if (!row || !row->isVisible())
+            continue;
+        const QStringList cut = testsupport::ui::cutTexts(row);
+        EXPECT_TRUE(cut.isEmpty()) << row->objectName().toStdString() << ": " << cut.join(u'\n').toStdString();
+        // The whole row inside the sidebar: nothing of it stands past the sidebar's edge.
+        EXPECT_LE(row->mapTo(sidebar, QPoint(row->width(), 0)).x(), sidebar->width()) << row->objectName().toStdString();
+        if (row->text().endsWith(QChar(0x2026))) {
+            ++elided;
+            EXPECT_FALSE(row->toolTip().isEmpty()) << row->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(elided, 0) << "no row too long for the sidebar at this size";
 }
 
 TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlayerReadsAsGone) {

@@ -11,6 +11,7 @@
 #include "design/BCButton.h"
 #include "design/BCBadge.h"
 #include "design/BCFeedback.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "members/DeletionPage.h"
 #include "members/DeletionViews.h"
@@ -799,6 +800,22 @@ TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
     EXPECT_TRUE(page.findChild<QWidget*>("close-club-email"));
     EXPECT_TRUE(page.findChild<QWidget*>("open-fine-t1"));
     EXPECT_EQ(DeleteAccountView::placePhrase(*store), "your teams"); // two teams
+
+    // The rows' symbols grow with the text in their columns (they kept 16 points in 28), and
+    // show whole.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    int symbols = 0;
+    for (QWidget* symbol : page.findChildren<QWidget*>("deletion-row-symbol")) {
+        if (!symbol->isVisible())
+            continue;
+        ++symbols;
+        EXPECT_GE(symbol->width(), int(BC::scaled(28)));
+        const QStringList cut = testsupport::ui::cutTexts(symbol);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    }
+    EXPECT_GE(symbols, 1);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {

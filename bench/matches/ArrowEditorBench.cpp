@@ -1,18 +1,27 @@
 // The arrow editor with a plan of 40 cards of 30 arrows each: the first paint of every
 // card's editor, and one frame of dragging an arrow (the model's change and the court's
-// repaint), each against the same arrows drawn as plain lines into a pixmap of the same
-// size. Both sides run in one loop so the ratios ("editor/lines") come from the same
-// machine state; they are the numbers to read.
+// repaint), each against its floor, the same pixels drawn with plain QPainter calls: the
+// court, every shaft stroked with its width, round caps and dashes, its head and dot, and
+// the editor's texts. Both sides run in one loop so the ratios ("editor/floor") come from
+// the same machine state; they are the numbers to read.
 #include "matches/ui/AttackDirectionsCourt.h"
 #include "matches/ui/AttackDirectionsEditor.h"
 
 #include <benchmark/benchmark.h>
 
+#include "../RepeatedRuns.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,26 +54,163 @@ const std::vector<QList<Arrow>>& plan() {
     return cards;
 }
 
-// The same arrows as plain one-pixel lines on a white square.
-QPixmap plainLines(const QList<Arrow>& arrows) {
-    QPixmap pixmap(kSide, kSide);
+// The floor: the court and its arrows as the editor draws them (the court's fill, outline,
+// attack line and net; each shaft stroked with its width, round caps and, for a secondary
+// arrow, its dashes; each head and dot filled), with plain QPainter calls and nothing kept
+// between frames, into a pixmap of the editor's size. The editor's texts under the court
+// (its arrows' chips and the limit line) are drawn as plain texts where the editor has them.
+struct PlainText {
+    QRectF rect;
+    QFont font;
+    QString text;
+    int flags = Qt::AlignCenter | Qt::TextWordWrap;
+};
+
+struct Floor {
+    QSize size;
+    QPointF courtAt;
+    QSize courtSize;
+    QPointF courtOrigin; // in the court widget
+    double side = 0;
+    QList<PlainText> texts;
+    QColor inset, line, ink, accent, muted;
+};
+
+// Where the editor of the first card put its court and texts, read once from a built editor.
+const Floor& floorLayout() {
+    static const Floor floor = [] {
+        Floor f;
+        AttackDirectionsEditor view(plan().front());
+        view.resize(kSide, kSide + 160);
+        (void)view.grab();
+        f.size = view.size();
+        f.courtAt = view.court()->mapTo(&view, view.court()->origin());
+        f.side = view.court()->side();
+        f.courtSize = view.court()->size();
+        f.courtOrigin = view.court()->origin();
+        // The chips the scroll area shows: those past its right edge are not drawn.
+        for (const QAbstractButton* chip : view.findChildren<QAbstractButton*>()) {
+            const QRect at(chip->mapTo(&view, QPoint(0, 0)), chip->size());
+            const QAbstractScrollArea* scroll = nullptr;
+            for (const QWidget* up = chip->parentWidget(); up && !scroll; up = up->parentWidget())
+                scroll = qobject_cast<const QAbstractScrollArea*>(up);
+            const QRect shown = scroll ? QRect(scroll->viewport()->mapTo(&view, QPoint(0, 0)), scroll->viewport()->size())
+                                       : view.rect();
+            if (chip->isVisibleTo(&view) && at.intersects(shown))
+                f.texts << PlainText{QRectF(at), chip->font(), chip->text()};
+        }
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            if (label->isVisibleTo(&view) && !label->text().isEmpty())
+                f.texts << PlainText{QRectF(label->mapTo(&view, QPoint(0, 0)), label->size()), label->font(),
+                                     label->text(), int(label->alignment()) | Qt::TextWordWrap};
+        const auto scheme = BCColorScheme::light;
+        f.inset = BC::Colors::inset.resolve(scheme);
+        f.line = BC::Colors::lineStrong.resolve(scheme);
+        f.ink = BC::Colors::ink.resolve(scheme);
+        f.accent = BC::Colors::accent.resolve(scheme);
+        f.muted = BC::Colors::muted.resolve(scheme);
+        return f;
+    }();
+    return floor;
+}
+
+void plainCourt(QPainter& painter, const Floor& f, const QList<Arrow>& arrows) {
+    const double side = f.side;
+    const double u = side / 100;
+    painter.save();
+    painter.translate(f.courtAt);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF court = Arrow::courtRect(side);
+    painter.setBrush(f.inset);
+    painter.setPen(QPen(f.line, 0.8 * u));
+    painter.drawRoundedRect(court, u, u);
+    painter.setPen(QPen(f.line, 0.6 * u));
+    const double attackLine = court.bottom() - court.height() / 3;
+    painter.drawLine(QPointF(court.left(), attackLine), QPointF(court.right(), attackLine));
+    QPen net(f.ink, 2 * u);
+    net.setCapStyle(Qt::RoundCap);
+    painter.setPen(net);
+    painter.drawLine(QPointF(court.left() - 4 * u, court.bottom()), QPointF(court.right() + 4 * u, court.bottom()));
+    for (const Arrow& a : arrows) {
+        const bool main = a.emphasis == Arrow::Emphasis::main;
+        const double width = (main ? 2.4 : 1.3) * u;
+        const QPointF s = Arrow::viewPoint(a.from, side);
+        const QPointF e = Arrow::viewPoint(a.to, side);
+        const QPointF d = e - s;
+        const double length = std::max(1.0, std::hypot(d.x(), d.y()));
+        const QPointF n = d / length;
+        const double h = std::min(0.6 * length, (main ? 6.5 : 4.8) * u);
+        const QPointF base = e - n * h;
+        QPen shaft(f.accent, width);
+        shaft.setCapStyle(Qt::RoundCap);
+        if (!main)
+            shaft.setDashPattern({3.5 / 1.3, 2.5 / 1.3});
+        painter.setPen(shaft);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(s, base);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(f.accent);
+        const double w = 0.55 * h;
+        const QPointF head[] = {e, QPointF(base.x() - n.y() * w, base.y() + n.x() * w),
+                                QPointF(base.x() + n.y() * w, base.y() - n.x() * w)};
+        painter.drawPolygon(head, 3);
+        painter.drawEllipse(s, 0.9 * width, 0.9 * width);
+    }
+    painter.restore();
+}
+
+QPixmap plainEditor(const QList<Arrow>& arrows) {
+    const Floor& f = floorLayout();
+    QPixmap pixmap(f.size);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::blue, 2));
-    for (const Arrow& a : arrows)
-        painter.drawLine(Arrow::viewPoint(a.from, kSide), Arrow::viewPoint(a.to, kSide));
+    plainCourt(painter, f, arrows);
+    painter.setPen(f.muted);
+    for (const PlainText& t : f.texts) {
+        painter.setFont(t.font);
+        painter.drawText(t.rect, t.flags, t.text);
+    }
     return pixmap;
 }
 
-double g_firstPaint = 0; // the last ratios, printed after the run
-double g_drag = 0;
+QPixmap plainCourtFrame(const QList<Arrow>& arrows) {
+    const Floor& f = floorLayout();
+    QPixmap pixmap(f.courtSize);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    Floor at = f;
+    at.courtAt = f.courtOrigin;
+    plainCourt(painter, at, arrows);
+    return pixmap;
+}
+
+// Every run's ratio with its number of iterations, printed after the runs: the repetitions
+// share the largest count (the runs that find it have fewer).
+std::vector<std::pair<benchmark::IterationCount, double>> g_firstPaint;
+std::vector<std::pair<benchmark::IterationCount, double>> g_drag;
+
+// "min / median / max" of the repetitions' ratios.
+std::string spread(const std::vector<std::pair<benchmark::IterationCount, double>>& runs) {
+    benchmark::IterationCount most = 0;
+    for (const auto& run : runs)
+        most = std::max(most, run.first);
+    std::vector<double> kept;
+    for (const auto& run : runs)
+        if (run.first == most)
+            kept.push_back(run.second);
+    if (kept.empty())
+        return "-";
+    std::sort(kept.begin(), kept.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", kept.front(), kept[kept.size() / 2], kept.back());
+    return text;
+}
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
 void BM_ArrowEditorFirstPaint(benchmark::State& state) {
     double editor = 0;
-    double lines = 0;
+    double floor = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -76,14 +222,16 @@ void BM_ArrowEditorFirstPaint(benchmark::State& state) {
         editor += seconds(timer);
         timer.restart();
         for (const QList<Arrow>& arrows : plan())
-            benchmark::DoNotOptimize(plainLines(arrows));
-        lines += seconds(timer);
+            benchmark::DoNotOptimize(plainEditor(arrows));
+        floor += seconds(timer);
     }
-    g_firstPaint = lines > 0 ? editor / lines : 0.0;
-    state.counters["editor/lines"] = g_firstPaint;
+    const double firstPaint = floor > 0 ? editor / floor : 0.0;
+    g_firstPaint.emplace_back(state.iterations(), firstPaint);
+    state.counters["editor/floor"] = firstPaint;
     state.counters["editor ms per plan"] = 1000 * editor / double(state.iterations());
 }
-BENCHMARK(BM_ArrowEditorFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowEditorFirstPaint)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 void BM_ArrowEditorDragFrame(benchmark::State& state) {
     AttackDirectionsEditor view(plan().front());
@@ -95,7 +243,7 @@ void BM_ArrowEditorDragFrame(benchmark::State& state) {
     const QPointF grabbed = Arrow::viewPoint(
         Arrow::Point{(arrows[5].from.x + arrows[5].to.x) / 2, (arrows[5].from.y + arrows[5].to.y) / 2}, side);
     double editor = 0;
-    double lines = 0;
+    double floor = 0;
     int frame = 0;
     for (auto _ : state) {
         const QPointF to = grabbed + QPointF(frame % 20, frame % 13);
@@ -108,26 +256,30 @@ void BM_ArrowEditorDragFrame(benchmark::State& state) {
         timer.restart();
         QList<Arrow> moved = arrows;
         moved[5] = arrows[5].moved((to.x() - grabbed.x()) / side, (to.y() - grabbed.y()) / side);
-        benchmark::DoNotOptimize(plainLines(moved));
-        lines += seconds(timer);
+        benchmark::DoNotOptimize(plainCourtFrame(moved));
+        floor += seconds(timer);
     }
     view.pointerReleased(grabbed);
-    g_drag = lines > 0 ? editor / lines : 0.0;
-    state.counters["editor/lines"] = g_drag;
+    const double drag = floor > 0 ? editor / floor : 0.0;
+    g_drag.emplace_back(state.iterations(), drag);
+    state.counters["editor/floor"] = drag;
     state.counters["editor ms per frame"] = 1000 * editor / double(state.iterations());
 }
-BENCHMARK(BM_ArrowEditorDragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowEditorDragFrame)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of at least two seconds each (RepeatedRuns.h): one run of a few rounds
+    // swings by a fifth.
+    if (!repeatedruns::initialize(argc, argv, 2.0, 5))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("arrow editor against plain lines (%d cards of %d arrows): first paint %.2f, drag frame %.2f\n",
-                kCards, kArrows, g_firstPaint, g_drag);
+    std::printf("arrow editor against its floor (%d cards of %d arrows), min / median / max: first paint %s, drag "
+                "frame %s\n",
+                kCards, kArrows, spread(g_firstPaint).c_str(), spread(g_drag).c_str());
     return 0;
 }

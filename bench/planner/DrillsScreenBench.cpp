@@ -3,7 +3,8 @@
 // a grid of the same drills' names as plain labels. Read "paint/plain", "scroll/plain" and
 // "search/plain". Then the run sheet of a 40-block plan with court thumbnails: the first
 // paint and one edit of a block's length, against the same rows as plain labels; read
-// "sheet paint/plain" and "sheet edit/plain".
+// "sheet paint/plain" and "sheet edit/plain". Each figure is read in the "_median" row, taken
+// over repetitions, with their min and max beside it.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "design/BCAdaptiveGridLayout.h"
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+
+#include "../RepeatedRuns.h"
 
 using testsupport::FakeReply;
 using testsupport::FakeTransport;
@@ -165,7 +168,8 @@ void BM_DrillsScreen2000(benchmark::State& state) {
     state.counters["scroll ms"] = double(scrollNanos) / 1e6 / double(state.iterations());
     state.counters["search ms"] = double(searchNanos) / 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_DrillsScreen2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrillsScreen2000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 constexpr int kRunSheetBlocks = 40;
 
@@ -261,13 +265,20 @@ void BM_RunSheet40(benchmark::State& state) {
     state.counters["sheet edit ms"] = ms(editNanos);
     state.counters["plain edit ms"] = ms(plainEditNanos);
 }
-BENCHMARK(BM_RunSheet40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunSheet40)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 } // namespace
 
+constexpr double kRepeatedSeconds = 3.0;
+constexpr int kRepetitions = 5;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // One round swings by a factor of three: the figures are the median of repetitions of
+    // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
+    if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,12 @@
 // One commit of a plan of 8 blocks × 4 phases × 10 players at undo depth 0, 50 and 100,
 // with the draft file written (as the store does) and with the draft kept in memory,
-// against a bare QFile write of the same bytes. Read the counters "commit/bare" (the
-// time the main thread spends in the commit) and "written/bare" (until the draft file
-// written in the background holds the commit).
+// against a bare write of the same bytes the same way: the line the commit adds to the
+// draft's journal, appended and synced (or, when the storage folds its journal into the
+// whole file, that file written beside, synced and renamed into place, and its folder
+// synced). Read the counters "commit/bare" (the time the main thread spends in the commit)
+// and "written/bare" (until the draft written in the background holds the commit). With
+// the draft in memory nothing is written: the bare write is the journal line the file
+// would have taken.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -11,10 +15,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using testsupport::FakeReply;
 using testsupport::FakeTransport;
@@ -88,15 +96,63 @@ struct Setup {
     }
 };
 
-// Both sides in one loop: a commit, then a bare write of the draft's bytes.
+void syncFolderOf(const QString& path) {
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The bare write: `bytes` written to `path` (appended, or from the start) and synced with
+// fdatasync.
+void bareWrite(const QString& path, const QByteArray& bytes, bool append) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
+// What the storage put on disk for one commit, found by comparing its journal before and after.
+struct Written {
+    QByteArray bytes;
+    enum class How { append, startJournal, wholeFile } how = How::append;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Written whatWasWritten(const FilePlannerDraftStorage& file, qint64 journalBefore) {
+    const QString journal = FilePlannerDraftStorage::journalPath(file.path());
+    if (!QFileInfo::exists(journal))
+        return {readAll(file.path()), Written::How::wholeFile};
+    const QByteArray now = readAll(journal);
+    if (journalBefore <= 0 || now.size() <= journalBefore)
+        return {now, Written::How::startJournal};
+    return {now.mid(journalBefore), Written::How::append};
+}
+
+// Both sides in one loop: a commit, then a bare write of what it wrote.
 void BM_CommitVersusBareWrite(benchmark::State& state) {
     Setup setup(state.range(1) != 0, int(state.range(0)));
-    const QString bare = setup.dir.filePath("bare.json");
+    const QString bareFolder = setup.dir.filePath("bare");
+    QDir().mkpath(bareFolder);
+    const QString bareJournal = bareFolder + "/draft.json.journal";
+    const QString bareFile = bareFolder + "/draft.json";
     qint64 commitNanos = 0;
     qint64 writtenNanos = 0;
     qint64 bareNanos = 0;
     qint64 minutes = 20;
+    qint64 lineBytes = 0;
     for (auto _ : state) {
+        const QString journal = setup.file ? FilePlannerDraftStorage::journalPath(setup.file->path()) : QString();
+        const qint64 journalBefore = setup.file ? QFileInfo(journal).size() : 0;
+        const PlannerDraft before = setup.file ? PlannerDraft{} : setup.store->draft();
         QElapsedTimer timer;
         timer.start();
         setup.store->setDuration(++minutes % 600 + 1, setup.store->blocks().first().id);
@@ -104,15 +160,32 @@ void BM_CommitVersusBareWrite(benchmark::State& state) {
         if (setup.file)
             setup.file->waitForBackgroundWrites();
         writtenNanos += timer.nsecsElapsed();
-        const QByteArray bytes = FilePlannerDraftStorage::encode(setup.store->draft());
+        const Written written =
+            setup.file ? whatWasWritten(*setup.file, journalBefore)
+                       : Written{FilePlannerDraftStorage::journalLine(PlannerDraftChange::encode(before, setup.store->draft())),
+                                 Written::How::append};
+        if (written.how == Written::How::append)
+            lineBytes = written.bytes.size();
         timer.restart();
-        QFile file(bare);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        file.close();
+        switch (written.how) {
+        case Written::How::append:
+            bareWrite(bareJournal, written.bytes, true);
+            break;
+        case Written::How::startJournal:
+            bareWrite(bareJournal, written.bytes, false);
+            syncFolderOf(bareJournal);
+            break;
+        case Written::How::wholeFile:
+            bareWrite(bareFile + ".new", written.bytes, false);
+            ::rename(QFile::encodeName(bareFile + ".new").constData(), QFile::encodeName(bareFile).constData());
+            syncFolderOf(bareFile);
+            ::unlink(QFile::encodeName(bareJournal).constData());
+            break;
+        }
         bareNanos += timer.nsecsElapsed();
     }
     state.counters["draft KiB"] = double(FilePlannerDraftStorage::encode(setup.store->draft()).size()) / 1024.0;
+    state.counters["journal line B"] = double(lineBytes);
     state.counters["commit/bare"] = bareNanos ? double(commitNanos) / double(bareNanos) : 0;
     state.counters["written/bare"] = bareNanos ? double(writtenNanos) / double(bareNanos) : 0;
 }

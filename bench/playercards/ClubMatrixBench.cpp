@@ -2,7 +2,8 @@
 // painted into an image), then 100 keyboard moves, each moving the highlight, scrolling it
 // into view and painting again; against a plain QTableView over a QStandardItemModel of
 // the same cell texts, moved by its own arrow keys. Read "paint/plain" and "moves/plain"
-// ("paint_ms" and "plain_paint_ms" are the first paints alone).
+// ("paint_ms" and "plain_paint_ms" are the first paints alone), in the "_median" row: each
+// figure is taken over repetitions, with their min and max beside it.
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
@@ -15,6 +16,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+
+#include "../RepeatedRuns.h"
 
 using ClubBenchmarks::Cell;
 using ClubBenchmarks::Column;
@@ -30,6 +33,7 @@ namespace {
 constexpr int kClubRows = 40;
 constexpr int kClubGroups = 8;
 constexpr int kClubMoves = 100;
+constexpr int kPaintRounds = 10;
 
 QList<Group> clubGroups() {
     QList<Group> groups;
@@ -91,7 +95,7 @@ struct Timed {
     qint64 moves = 0;
 };
 
-Timed runMatrix(const QList<Group>& groups, QImage& image) {
+Timed runMatrix(const QList<Group>& groups, QImage& image, int moves = kClubMoves) {
     Timed timed;
     QElapsedTimer timer;
     timer.start();
@@ -112,7 +116,7 @@ Timed runMatrix(const QList<Group>& groups, QImage& image) {
     matrix.render(&image);
     timed.paint = timer.nsecsElapsed();
     timer.restart();
-    for (int i = 0; i < kClubMoves; ++i) {
+    for (int i = 0; i < moves; ++i) {
         press(&matrix, kClubKeys[i % 5]);
         matrix.render(&image);
     }
@@ -120,7 +124,7 @@ Timed runMatrix(const QList<Group>& groups, QImage& image) {
     return timed;
 }
 
-Timed runPlain(const QList<Group>& groups, QImage& image) {
+Timed runPlain(const QList<Group>& groups, QImage& image, int moves = kClubMoves) {
     Timed timed;
     QElapsedTimer timer;
     timer.start();
@@ -136,7 +140,7 @@ Timed runPlain(const QList<Group>& groups, QImage& image) {
     table.render(&image);
     timed.paint = timer.nsecsElapsed();
     timer.restart();
-    for (int i = 0; i < kClubMoves; ++i) {
+    for (int i = 0; i < moves; ++i) {
         press(&table, kClubKeys[i % 5]);
         table.render(&image);
     }
@@ -154,26 +158,36 @@ void BM_ClubMatrix(benchmark::State& state) {
     runMatrix(groups, image);
     runPlain(groups, image);
     for (auto _ : state) {
-        const Timed m = runMatrix(groups, image);
-        const Timed p = runPlain(groups, image);
-        matrix.paint += m.paint;
-        matrix.moves += m.moves;
-        plain.paint += p.paint;
-        plain.moves += p.moves;
+        // A first paint is a fiftieth of the moves: it is timed over several rounds of its
+        // own, each side in turn, so that one slow round does not make the ratio.
+        for (int round = 0; round < kPaintRounds; ++round) {
+            matrix.paint += runMatrix(groups, image, 0).paint;
+            plain.paint += runPlain(groups, image, 0).paint;
+        }
+        matrix.moves += runMatrix(groups, image).moves;
+        plain.moves += runPlain(groups, image).moves;
     }
     state.counters["paint/plain"] = plain.paint ? double(matrix.paint) / double(plain.paint) : 0;
     state.counters["moves/plain"] = plain.moves ? double(matrix.moves) / double(plain.moves) : 0;
-    state.counters["matrix_ms"] = double(matrix.paint + matrix.moves) / 1e6 / double(state.iterations());
-    state.counters["paint_ms"] = double(matrix.paint) / 1e6 / double(state.iterations());
-    state.counters["plain_paint_ms"] = double(plain.paint) / 1e6 / double(state.iterations());
+    const double paints = double(state.iterations()) * kPaintRounds;
+    state.counters["matrix_ms"] = (double(matrix.paint) / paints + double(matrix.moves) / double(state.iterations())) / 1e6;
+    state.counters["paint_ms"] = double(matrix.paint) / 1e6 / paints;
+    state.counters["plain_paint_ms"] = double(plain.paint) / 1e6 / paints;
 }
-BENCHMARK(BM_ClubMatrix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClubMatrix)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 } // namespace
 
+constexpr double kRepeatedSeconds = 4.0;
+constexpr int kRepetitions = 5;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // One round swings by a factor of three: the figures are the median of repetitions of
+    // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
+    if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -6,12 +6,16 @@
 // - five drawn squad cards during their light sweep, frames per second, against five
 //   plain rounded rectangles with the same texts; counter "cards/plain fps" (the plain
 //   side's frame rate divided by the cards', so below 1 would mean the cards are faster).
+// Each figure is read in the "_median" row, taken over repetitions, with their min and max
+// beside it.
 #include "club/leagues/Leaderboard.h"
 #include "players/ui/RanksView.h"
 #include "squad/ui/SquadArt.h"
 #include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
+
+#include "../RepeatedRuns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,7 +134,8 @@ void BM_LeaderboardVersusPlain(benchmark::State& state) {
                 kRows, lensPaint / plainPaint, lensScroll / plainScroll, lensPaint * 1e3, plainPaint * 1e3,
                 lensScroll * 1e3, plainScroll * 1e3);
 }
-BENCHMARK(BM_LeaderboardVersusPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LeaderboardVersusPlain)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 class PlainCard : public QWidget {
 public:
@@ -205,13 +210,20 @@ void BM_CardSweepVersusPlain(benchmark::State& state) {
     std::printf("five cards during the sweep: %.0f fps, plain %.0f fps, plain/cards %.2f\n", cardFps, plainFps,
                 plainFps / cardFps);
 }
-BENCHMARK(BM_CardSweepVersusPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardSweepVersusPlain)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
 } // namespace
 
+constexpr double kRepeatedSeconds = 3.0;
+constexpr int kRepetitions = 5;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // One round swings by a factor of three: the figures are the median of repetitions of
+    // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
+    if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

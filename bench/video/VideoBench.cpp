@@ -1,7 +1,8 @@
 // The review-copy export against a bare ffmpeg run of the same arguments ("export/bare",
 // to read as at most 1.1), and the local HLS proxy: a cold fetch through it against the
-// same fetch straight from the origin ("direct/proxy", at least 0.8), and a warm segment
-// asked by 16 clients at once ("origin GETs per key", 1).
+// same fetch straight from the origin ("direct/proxy", at least 0.8; the proxy's client
+// reads on a thread of its own, as the player does), and a warm segment asked by 16
+// clients at once ("origin GETs per key", 1).
 #include "support/Await.h"
 #include "api/URLSessionTransport.h"
 #include "support/api/RawLoopbackServer.h"
@@ -12,11 +13,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -71,17 +79,43 @@ void BM_ExportVersusBareFfmpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportVersusBareFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A player's fetch from the proxy: a plain blocking client on a thread of its own (as the
+// player is) reads into one buffer until the proxy closes the connection, while the main
+// thread runs the proxy. Returns the bytes received, head included.
 QByteArray proxyGet(quint16 port, const QString& path) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    socket.waitForConnected(5000);
-    socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::atomic<bool> done{false};
     QByteArray received;
-    testsupport::spinUntil([&] {
-        received += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
+    std::thread client([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const QByteArray request = "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n";
+            if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+                received.resize(8 << 20);
+                qsizetype size = 0;
+                for (;;) {
+                    if (size == received.size())
+                        received.resize(2 * size);
+                    const ssize_t n = ::recv(fd, received.data() + size, size_t(received.size() - size), 0);
+                    if (n <= 0)
+                        break;
+                    size += n;
+                }
+                received.truncate(size);
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        done = true;
+        // Wakes the main thread's wait at once.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    return received + socket.readAll();
+    testsupport::spinUntil([&] { return done.load(); }, std::chrono::seconds(60));
+    client.join();
+    return received;
 }
 
 // The origin: a real loopback server, reached for "https" addresses of the video host by a
@@ -115,12 +149,33 @@ private:
         std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
 };
 
+// The origin's server on a thread of its own, as a remote host is: its writes do not take
+// turns with the proxy's on the main thread.
+struct OriginServer {
+    QThread thread;
+    QObject context; // lives on the thread
+    std::unique_ptr<testsupport::RawLoopbackServer> server;
+
+    explicit OriginServer(QByteArray segment) {
+        thread.start();
+        context.moveToThread(&thread);
+        QMetaObject::invokeMethod(&context, [this, segment] {
+            server = std::make_unique<testsupport::RawLoopbackServer>([segment](const testsupport::RawRequest&) {
+                return testsupport::RawScript{testsupport::RawLoopbackServer::reply(200, segment, segment.size())};
+            });
+        }, Qt::BlockingQueuedConnection);
+    }
+    ~OriginServer() {
+        QMetaObject::invokeMethod(&context, [this] { server.reset(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    quint16 port() const { return server->port(); }
+};
+
 struct ProxyFixture {
     QTemporaryDir dir;
-    QByteArray segment = QByteArray(4 << 20, 'S');
-    testsupport::RawLoopbackServer server{[this](const testsupport::RawRequest&) {
-        return testsupport::RawScript{testsupport::RawLoopbackServer::reply(200, segment, segment.size())};
-    }};
+    OriginServer server{QByteArray(4 << 20, 'S')};
     std::shared_ptr<LoopbackOrigin> origin = std::make_shared<LoopbackOrigin>(server.port());
     QDateTime now = QDateTime::currentDateTimeUtc();
 };
@@ -146,8 +201,14 @@ void BM_ProxyColdVersusDirect(benchmark::State& state) {
     }
     // Throughput ratio: the proxy's pace against the direct one.
     state.counters["direct/proxy"] = proxied.count() > 0 ? double(direct.count()) / double(proxied.count()) : 0.0;
+    // The times beside it, to tell which side moved.
+    const auto ms = [&state](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(std::max<int64_t>(1, state.iterations()));
+    };
+    state.counters["direct ms"] = ms(direct);
+    state.counters["proxy ms"] = ms(proxied);
 }
-BENCHMARK(BM_ProxyColdVersusDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProxyColdVersusDirect)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ProxyWarmSixteenClients(benchmark::State& state) {
     ProxyFixture fixture;

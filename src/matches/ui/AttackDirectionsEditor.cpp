@@ -313,8 +313,10 @@ void AttackDirectionsEditor::rebuildRows() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    auto* chips = new QWidget(scroll);
+    auto* chips = new QWidget;
     chips->setObjectName("attackDirectionChips");
+    // In its place before the chips go in: setting it afterwards moves them all with it.
+    scroll->setWidget(chips);
     auto* chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(8);
@@ -340,7 +342,6 @@ void AttackDirectionsEditor::rebuildRows() {
         chipRow->addWidget(chip, 0, Qt::AlignVCenter);
     }
     chipRow->addStretch(1);
-    scroll->setWidget(chips);
     scroll->setFixedHeight(chips->sizeHint().height());
     m_rowsLayout->addWidget(scroll);
 

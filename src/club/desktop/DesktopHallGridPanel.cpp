@@ -376,11 +376,11 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     // An hour's label where it keeps clear of the last one drawn and of the panel's edge: at a
     // large text size every second or third hour is labelled.
     const QFontMetricsF captionMetrics(caption);
-    const double axisTop = (axisHeight() - captionMetrics.height()) / 2;
+    const double axisTop = BC::scaled(8);
     double labelsEnd = -1;
     for (const auto& [x, label] : layout.hours) {
         const double labelWidth = captionMetrics.horizontalAdvance(label);
-        if (x + 4 < labelsEnd + 8 || x + 4 + labelWidth > width() - 8)
+        if (x + 4 < labelsEnd + 4 || x + 4 + labelWidth > width() - 8)
             continue;
         p.drawText(QPointF(x + 4, axisTop + captionMetrics.ascent()), label);
         labelsEnd = x + 4 + labelWidth;

@@ -1,6 +1,7 @@
 #include "api/InMemoryTokenStorage.h"
 
 #include "api/APIError.h"
+#include "base/async/WaitUntil.h"
 
 std::optional<SessionTokens> InMemoryTokenStorage::stored() const {
     if (!item)
@@ -24,6 +25,8 @@ QCoro::Task<void> InMemoryTokenStorage::save(std::optional<SessionTokens> tokens
         co_return;
     }
     ++saves;
+    if (holdSaves.value())
+        co_await waitUntil([this] { return !holdSaves.value(); });
     const QByteArray bytes = coding::encode(*tokens, coding::file());
     if (failSaves)
         throw APIError::storage();

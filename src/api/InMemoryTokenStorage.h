@@ -2,6 +2,7 @@
 #include "api/TokenStorage.h"
 
 #include <QByteArray>
+#include <QProperty>
 
 // The secret store's twin for tests and development: keeps the same JSON bytes
 // in memory, and can be told to fail like a locked store.
@@ -17,6 +18,8 @@ public:
     bool failLoads = false;         // load() throws APIError::storage
     bool failSaves = false;         // save() of a value throws APIError::storage
     bool failDeletes = false;       // save() of none throws APIError::storage
+    // While true, save() of a value waits (a slow keyring); each goes on once it is false.
+    QProperty<bool> holdSaves{false};
     int loads = 0;
     int saves = 0;
     int deletes = 0;

@@ -45,16 +45,13 @@ QCoro::Task<void> MobileAPI::signIn(QString email, QString code) {
     m_tokens = verified;
 }
 
-QCoro::Task<void> MobileAPI::adoptVerifiedAccount(QString accountID) {
+void MobileAPI::adoptVerifiedAccount(const QString& accountID) {
     if (!m_tokens)
         throw APIError::sessionExpired();
     // Saved on every call, also when the identifier is already recorded.
-    const TokenChange change = [accountID](const std::optional<SessionTokens>& held) {
-        SessionTokens next = *held;
-        next.verifiedAccountID = accountID;
-        return next;
-    };
-    co_await guarded(updateTokens(change, m_generation, true));
+    SessionTokens next = *m_tokens;
+    next.verifiedAccountID = accountID;
+    installAndSave(std::move(next));
 }
 
 QCoro::Task<QString> MobileAPI::requestAccountEmail(QString email) {

@@ -241,21 +241,42 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
         throw APIError::sessionExpired();
     }
 
-    const TokenChange change = [fresh](const std::optional<SessionTokens>& held) {
-        return SessionTokens{fresh.accessToken, fresh.refreshToken, held ? held->verifiedAccountID : std::nullopt,
-                             held ? held->pendingPlayerQRClaim : std::nullopt};
-    };
+    // The old refresh token is spent at the service: the new pair is the session from now
+    // on, whether or not the keyring takes it.
+    const std::optional<SessionTokens>& held = m_tokens;
+    installAndSave(SessionTokens{fresh.accessToken, fresh.refreshToken, held ? held->verifiedAccountID : std::nullopt,
+                                 held ? held->pendingPlayerQRClaim : std::nullopt});
+}
+
+void MobileAPI::installAndSave(SessionTokens next) {
+    m_tokens = next;
+    m_save = SharedTask<void>(runSave(std::move(next), m_generation));
+}
+
+QCoro::Task<void> MobileAPI::runSave(SessionTokens tokens, QUuid generation) {
+    const std::shared_ptr<TokenStorage> storage = m_storage;
     try {
-        co_await guarded(updateTokens(change, generation, false));
+        co_await guarded(storage->save(tokens));
     } catch (const CancelledError&) {
         throw;
     } catch (...) {
-        // The old refresh token is spent: keep the new pair in memory so this run
-        // goes on, and still report that it could not be stored.
-        if (m_generation == generation)
-            m_tokens = change(m_tokens);
+        const std::exception_ptr failure = std::current_exception();
+        // A failure of an ended session is nobody's to show.
+        if (m_generation == generation) {
+            if (tokensNotSaved)
+                tokensNotSaved(failure);
+            else
+                (void)APIError::userMessage(failure);
+        }
         throw;
     }
+}
+
+QCoro::Task<void> MobileAPI::tokensSaved() {
+    if (!m_save.isValid())
+        co_return;
+    const SharedTask<void> newest = m_save;
+    co_await guarded(newest.result());
 }
 
 QCoro::Task<void> MobileAPI::updateTokens(TokenChange change, QUuid generation, bool requireTokens) {

@@ -52,6 +52,9 @@ public:
 
     // The user's preferred languages for "Accept-Language"; the system's by default.
     std::function<QStringList()> preferredLanguages = systemPreferredLanguages;
+    // Told of a save that ran beside the requests and failed, while its session lasts (the
+    // tokens stay in memory and the session goes on). None set: the error is reported.
+    std::function<void(std::exception_ptr)> tokensNotSaved;
 
     // --- Core requests -------------------------------------------------------------
     // Authorised, with one shared refresh and one retry on 401; only 2xx replies return.
@@ -85,6 +88,9 @@ public:
     QCoro::Task<void> refreshSession();
     // Loads the stored session and refreshes it; false when none is stored.
     QCoro::Task<bool> restoreSession();
+    // Waits for the saves of the tokens started so far (a refresh's, the bootstrap's);
+    // throws the failure of the newest one.
+    QCoro::Task<void> tokensSaved();
     // Forgets the tokens, renews the generation, cancels the shared refresh.
     void resetSession();
     // Clears memory and the stored item first; the service logout follows, best effort.
@@ -148,7 +154,13 @@ private:
     // destroys some temporaries (closures, aggregates) twice when they initialise a
     // coroutine parameter.
     QCoro::Task<void> updateTokens(TokenChange change, QUuid generation, bool requireTokens);
-    QCoro::Task<void> adoptVerifiedAccount(QString accountID);
+    // Installs the tokens in memory at once and saves them beside the requests that follow:
+    // nothing that goes on needs the keyring's answer. The store runs saves in the order
+    // they start, so the newest value (or a later deletion) is what stays stored.
+    void installAndSave(SessionTokens next);
+    QCoro::Task<void> runSave(SessionTokens tokens, QUuid generation);
+    // Records the identifier in memory at once; its save runs beside.
+    void adoptVerifiedAccount(const QString& accountID);
     QUrl requestURL(const QString& path) const;
     HTTPRequest buildRequest(const QString& path, const QString& method, const std::optional<QByteArray>& body,
                              const Headers& headers, bool authorized) const;
@@ -170,6 +182,7 @@ private:
     std::shared_ptr<SupabaseAuth> m_auth;
     std::optional<SessionTokens> m_tokens;
     std::optional<RefreshSlot> m_refresh;
+    SharedTask<void> m_save; // the newest save beside the requests
     quint64 m_refreshCounter = 0;
     QUuid m_generation;
     TaskKeeper m_background; // best-effort work (the service logout)
@@ -210,6 +223,6 @@ QCoro::Task<T> MobileAPI::get(QString path) {
 template <class Bootstrap>
 QCoro::Task<Bootstrap> MobileAPI::bootstrap() {
     Bootstrap value = co_await guarded(get<Bootstrap>(QStringLiteral("bootstrap")));
-    co_await guarded(adoptVerifiedAccount(value.user.id));
+    adoptVerifiedAccount(value.user.id);
     co_return value;
 }

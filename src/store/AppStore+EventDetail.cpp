@@ -75,16 +75,21 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
 }
 
 void AppStore::storeDetail(const QString& eventID, EventDetail detail) {
-    const auto viewer = detail.viewerRsvp;
+    std::optional<QList<Event::SavedResponse>> rsvps = listedResponses(detail);
     editDetails([&](IdMap<EventDetail>& map) { map.insert(eventID, std::move(detail)); });
     editConfirmedResponses([&](auto& map) { map.remove(eventID); });
+    if (rsvps)
+        setListedResponses(eventID, std::move(*rsvps));
+}
+
+std::optional<QList<Event::SavedResponse>> AppStore::listedResponses(const EventDetail& detail) const {
     const auto boot = bootstrap();
     if (!boot)
-        return;
+        return std::nullopt;
     QList<Event::SavedResponse> rsvps;
-    if (viewer)
-        rsvps.append(Event::SavedResponse{viewer->status, boot->user.id});
-    setListedResponses(eventID, std::move(rsvps));
+    if (detail.viewerRsvp)
+        rsvps.append(Event::SavedResponse{detail.viewerRsvp->status, boot->user.id});
+    return rsvps;
 }
 
 void AppStore::setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps) {

@@ -14,6 +14,8 @@ using namespace storesupport;
 
 namespace {
 constexpr int pageSize = 50;
+// As many as the calendar's first rows: those whose counts come with the list.
+constexpr qsizetype eventsDetailedWithTheList = 30;
 } // namespace
 
 QCoro::Task<void> AppStore::loadTeamData() {
@@ -101,19 +103,33 @@ QCoro::Task<void> AppStore::fetchEvents() {
                     std::move(kept.begin(), kept.end(), std::back_inserter(collected));
             }
             pages.clear();
-            setEvents(orderedEvents(std::move(collected)));
-            setEventsLoaded(true);
-            // Only the id is kept across the wait: a copy of the list held there would
-            // make the detail load's in-place edit copy every event.
-            std::optional<QString> firstID;
-            {
-                const QList<Event> stored = events();
-                if (!stored.isEmpty())
-                    firstID = stored.constFirst().id;
+            QList<Event> ordered = orderedEvents(std::move(collected));
+            // The details of the first events (their answer counts) are asked for now, all
+            // at once, and the list is announced once they are in: a screen never shows
+            // these rows before their counts. The first event's detail is always asked for
+            // again; the others only when none is held.
+            std::vector<QCoro::Task<void>> detailLoads;
+            QSet<QString> asked;
+            const qsizetype detailed = std::min<qsizetype>(ordered.size(), eventsDetailedWithTheList);
+            for (qsizetype i = 0; i < detailed; ++i) {
+                const QString eventID = ordered.at(i).id;
+                if (i == 0 || !details().contains(eventID)) {
+                    asked.insert(eventID);
+                    detailLoads.push_back(loadEventDetail(eventID));
+                }
             }
-            if (firstID) {
-                const QString eventID = *firstID;
-                co_await guarded(loadEventDetail(eventID));
+            for (QCoro::Task<void>& load : detailLoads)
+                co_await guarded(std::move(load));
+            if (stillCurrent()) {
+                // A detail's own answer replaces the list's, as when it comes after the list.
+                const IdMap<EventDetail> held = details();
+                for (Event& event : ordered)
+                    if (asked.contains(event.id))
+                        if (const auto found = held.constFind(event.id); found != held.cend())
+                            if (auto rsvps = listedResponses(*found))
+                                event.rsvps = std::move(*rsvps);
+                setEvents(std::move(ordered));
+                setEventsLoaded(true);
             }
         }
     } catch (...) {

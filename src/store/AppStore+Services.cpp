@@ -4,6 +4,8 @@
 #include "base/Hashing.h"
 #include "video/FfmpegReviewCopyMaker.h"
 
+#include <QPointer>
+
 AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLibrary> localVideos,
                    std::shared_ptr<MatchVideoStore> matchVideos, QString appSupport, QObject* parent)
     : AppStore(appSupport, parent) {
@@ -21,4 +23,11 @@ AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLib
                                       MatchVideoStore::defaultTemporaryDirectory(),
                                       std::make_shared<FfmpegReviewCopyMaker>());
     m_matchPlanCache = MatchPlanCache{MatchPlanCache::directory(appSupport, origin)};
+    // A save of the tokens beside the requests that failed: a start (restore or sign-in)
+    // shows it once its requests are answered; at any other time it is reported.
+    QPointer<AppStore> self(this);
+    m_api->tokensNotSaved = [self](std::exception_ptr error) {
+        if (self && !self->authenticating())
+            self->reportError(error);
+    };
 }

@@ -45,7 +45,8 @@ QCoro::Task<void> AppStore::restoreSession() {
         bool pending = false;
         PendingPlayerQRClaim claim;
         if (exists) {
-            const std::optional<SessionTokens> tokens = co_await guarded(storedTokens());
+            // What the restore just read from the keyring, held in memory: no second read.
+            const std::optional<SessionTokens> tokens = m_api->tokens();
             if (tokens && tokens->pendingPlayerQRClaim) {
                 pending = true;
                 claim = *tokens->pendingPlayerQRClaim;
@@ -82,6 +83,9 @@ QCoro::Task<void> AppStore::restoreSession() {
         } else {
             co_await guarded(loadBootstrap());
         }
+        // The refreshed tokens were saved beside the requests: a failed save is shown now.
+        if (exists)
+            co_await guarded(m_api->tokensSaved());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -237,6 +241,7 @@ QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> oper
             throw CancelledError();
         setPhase(Phase::recovery);
         co_await guarded(loadBootstrap());
+        co_await guarded(m_api->tokensSaved());
     } catch (...) {
         failure = std::current_exception();
     }

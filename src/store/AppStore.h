@@ -742,6 +742,9 @@ private:
     // otherwise one fetched now, shared by every caller that asks while it runs.
     QCoro::Task<APIContracts::Bootstrap> currentBootstrap();
     void storeDetail(const QString& eventID, EventDetail detail);
+    // The answers a listed event shows once its detail is held: the viewer's own, or none
+    // (an empty list); nothing without a signed-in account.
+    std::optional<QList<Event::SavedResponse>> listedResponses(const EventDetail& detail) const;
     // Replaces the answers shown on the listed event, when it is listed.
     void setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps);
     void reportError(std::exception_ptr error);

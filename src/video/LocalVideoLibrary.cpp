@@ -88,17 +88,67 @@ QCoro::Task<void> LocalVideoLibrary::activateSession(QString accountID, QSet<QSt
     co_await access_->save(std::move(state));
 }
 
+struct LocalVideoLibrary::GrantBatch {
+    struct Grant {
+        QString accountID;
+        QString teamID;
+        QString eventID;
+        QString eventTitle;
+        std::exception_ptr failure;
+    };
+    QList<Grant> grants;
+    SharedTask<void> written;
+};
+
 QCoro::Task<void> LocalVideoLibrary::recordGrant(QString accountID, QString teamID, QString eventID,
                                                  QString eventTitle) {
+    std::shared_ptr<GrantBatch> batch = openGrants_;
+    const bool opens = !batch;
+    if (opens) {
+        batch = std::make_shared<GrantBatch>();
+        openGrants_ = batch;
+    }
+    const qsizetype index = batch->grants.size();
+    batch->grants.append(GrantBatch::Grant{accountID, teamID, eventID, eventTitle, {}});
+    // Started after the grant is in: with the gate free the write may run at once.
+    if (opens)
+        batch->written = SharedTask<void>(writeGrants(batch));
+    const SharedTask<void> written = batch->written;
+    co_await written.result();
+    if (const std::exception_ptr failure = batch->grants.at(index).failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> batch) {
     auto turn = co_await SerialGate::enter(gate_);
-    LocalVideoAccessState state = co_await access_->load();
-    if (!state.sessionAccountID || *state.sessionAccountID != accountID)
-        deny();
-    state.grants.removeIf([&](const LocalVideoGrant& g) {
-        return g.accountID == accountID && g.teamID == teamID && g.eventID == eventID;
-    });
-    state.grants.append(LocalVideoGrant{accountID, teamID, eventID, eventTitle, now_()});
-    co_await access_->save(std::move(state));
+    // Grants asked for from now on wait for the next turn.
+    if (openGrants_ == batch)
+        openGrants_.reset();
+    std::exception_ptr failure;
+    try {
+        LocalVideoAccessState state = co_await access_->load();
+        bool changed = false;
+        for (GrantBatch::Grant& asked : batch->grants) {
+            // Only the bound account records grants; a refused one changes nothing.
+            if (!state.sessionAccountID || *state.sessionAccountID != asked.accountID) {
+                asked.failure = std::make_exception_ptr(Failure(Failure::Case::accessDenied));
+                continue;
+            }
+            state.grants.removeIf([&](const LocalVideoGrant& g) {
+                return g.accountID == asked.accountID && g.teamID == asked.teamID && g.eventID == asked.eventID;
+            });
+            state.grants.append(LocalVideoGrant{asked.accountID, asked.teamID, asked.eventID, asked.eventTitle, now_()});
+            changed = true;
+        }
+        if (changed)
+            co_await access_->save(std::move(state));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        for (GrantBatch::Grant& asked : batch->grants)
+            if (!asked.failure)
+                asked.failure = failure;
 }
 
 QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {

@@ -2,6 +2,7 @@
 #include "video/LocalVideoAccess.h"
 #include "video/LocalVideoDraft.h"
 #include "base/async/SerialGate.h"
+#include "base/async/SharedTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -52,6 +53,9 @@ public:
     // Returns normally when access is allowed; throws the load's failure or accessDenied.
     QCoro::Task<void> hasFreshGrant(LocalVideoGrant grant);
     QCoro::Task<void> activateSession(QString accountID, QSet<QString> coachTeamIDs);
+    // Grants asked for while the state waits for its turn are written together, in one
+    // load and one save (a coach's start asks for one per listed event); each call still
+    // gets its own outcome.
     QCoro::Task<void> recordGrant(QString accountID, QString teamID, QString eventID, QString eventTitle);
     QCoro::Task<void> revokeGrant(QString eventID);
     QCoro::Task<void> detachSession();
@@ -68,10 +72,13 @@ public:
     static QString folderName(const QString& identifier);
 
 private:
+    struct GrantBatch;
     QCoro::Task<void> checkFreshGrant(const LocalVideoGrant& grant);
+    QCoro::Task<void> writeGrants(std::shared_ptr<GrantBatch> batch);
 
     QString root_;
     std::shared_ptr<LocalVideoAccess> access_;
     Clock now_;
     std::shared_ptr<SerialGate> gate_;
+    std::shared_ptr<GrantBatch> openGrants_; // the batch still waiting for its turn
 };

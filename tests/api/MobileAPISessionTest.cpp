@@ -51,12 +51,19 @@ TEST_F(MobileAPISessionTest, SignInStoresTheVerifiedPairThenBootstrapRecordsTheA
     await(api->bootstrap<TestBootstrap>());
     EXPECT_EQ(storage->saves, saves + 1) << "saved again with the same identifier";
 
+    // The identifier is the session's at once; a save that fails is told, not thrown.
     storage->failSaves = true;
+    std::exception_ptr told;
+    api->tokensNotSaved = [&told](std::exception_ptr error) { told = error; };
     transport->on("GET", "/api/mobile/bootstrap", [](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"user", QJsonObject{{"id", "account-2"}}}});
     });
-    expectThrows([&] { await(api->bootstrap<TestBootstrap>()); }, APIError::storage());
-    EXPECT_EQ(api->tokens()->verifiedAccountID, "account-1");
+    EXPECT_EQ(await(api->bootstrap<TestBootstrap>()).user.id, "account-2");
+    EXPECT_EQ(api->tokens()->verifiedAccountID, "account-2");
+    EXPECT_EQ(storage->stored()->verifiedAccountID, "account-1");
+    ASSERT_TRUE(told);
+    expectThrows([&] { std::rethrow_exception(told); }, APIError::storage());
+    expectThrows([&] { await(api->tokensSaved()); }, APIError::storage());
 }
 
 TEST_F(MobileAPISessionTest, SignInCancelsARunningRefreshAndStopsWhenTheStoreFails) {

@@ -31,6 +31,24 @@ std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
     return outcome;
 }
 
+struct Ended {
+    std::exception_ptr error;
+    bool done = false;
+};
+
+std::shared_ptr<Ended> startVoid(QCoro::Task<void> task) {
+    auto outcome = std::make_shared<Ended>();
+    [](QCoro::Task<void> inner, std::shared_ptr<Ended> out) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            out->error = std::current_exception();
+        }
+        out->done = true;
+    }(std::move(task), outcome);
+    return outcome;
+}
+
 template <class E>
 bool holds(const std::exception_ptr& error, const E& expected) {
     try {
@@ -255,24 +273,60 @@ TEST_F(MobileAPITest, ARefreshWithoutNetworkLeavesTheSessionAlone) {
     EXPECT_FALSE(api->isRefreshing());
 }
 
-TEST_F(MobileAPITest, ARefreshedPairThatCannotBeStoredStaysInMemory) {
-    restore("account-1");
-    transport->on("GET", "/api/mobile/x", acceptOnly("access-2"));
-    storage->failSaves = true;
-    try {
-        await(api->send("x", "GET"));
-        ADD_FAILURE();
-    } catch (const APIError& error) {
-        EXPECT_EQ(error, APIError::storage());
+// The refreshed pair is the session at once: the retry goes out with it whatever the
+// keyring does, and a save that fails is told (never thrown at the request).
+TEST_F(MobileAPITest, ARefreshedPairIsUsedAtOnceAndItsSaveRunsBeside) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the save fails" : "the save is slow");
+        restore("account-1");
+        transport->on("GET", "/api/mobile/x", acceptOnly("access-2"));
+        std::vector<std::exception_ptr> told;
+        api->tokensNotSaved = [&told](std::exception_ptr error) { told.push_back(error); };
+        storage->failSaves = fails;
+        storage->holdSaves = !fails;
+        EXPECT_EQ(await(api->send("x", "GET")).status, 200);
+        EXPECT_EQ(transport->count("GET", "/api/mobile/x"), 2) << "the retry did not wait for the keyring";
+        EXPECT_EQ(api->tokens(), (SessionTokens{"access-2", "refresh-2", "account-1", std::nullopt}));
+        EXPECT_EQ(storage->stored()->refreshToken, "refresh-1") << "nothing stored yet";
+
+        auto saved = startVoid(api->tokensSaved());
+        storage->holdSaves = false;
+        ASSERT_TRUE(spinUntil([&] { return saved->done; }));
+        if (fails) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(holds(told.front(), APIError::storage()));
+            EXPECT_TRUE(holds(saved->error, APIError::storage()));
+            // Memory keeps the new pair (the old refresh token is spent); the next request needs no refresh.
+            storage->failSaves = false;
+            EXPECT_EQ(await(api->send("x", "GET")).status, 200);
+            EXPECT_EQ(refreshes, 2);
+        } else {
+            EXPECT_TRUE(told.empty());
+            EXPECT_FALSE(saved->error);
+            EXPECT_EQ(storage->stored(), api->tokens());
+        }
+        storage->failSaves = false;
+        refreshes = 0;
+        SetUp();
     }
-    // The old refresh token was spent at the service: memory keeps the new pair.
-    EXPECT_EQ(api->tokens()->accessToken, "access-2");
-    EXPECT_EQ(api->tokens()->refreshToken, "refresh-2");
-    EXPECT_EQ(api->tokens()->verifiedAccountID, "account-1");
-    EXPECT_EQ(storage->stored()->refreshToken, "refresh-1");
-    storage->failSaves = false;
+}
+
+// A save of an ended session is nobody's to tell about; the deletion after it wins.
+TEST_F(MobileAPITest, ASaveBesideThatEndsAfterASignOutLeavesNothingStored) {
+    restore();
+    transport->on("GET", "/api/mobile/x", acceptOnly("access-2"));
+    int told = 0;
+    api->tokensNotSaved = [&told](std::exception_ptr) { ++told; };
+    storage->holdSaves = true;
     EXPECT_EQ(await(api->send("x", "GET")).status, 200);
-    EXPECT_EQ(refreshes, 2);
+    auto signedOut = startVoid(api->signOut());
+    storage->failSaves = true;
+    storage->holdSaves = false;
+    ASSERT_TRUE(spinUntil([&] { return signedOut->done; }));
+    EXPECT_FALSE(signedOut->error);
+    EXPECT_FALSE(storage->item);
+    EXPECT_FALSE(api->tokens());
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(MobileAPITest, ALateCancelledRefreshLeavesANewerOneInPlace) {

@@ -111,7 +111,8 @@ TEST_F(Responses, GuardsRefuseBeforeAnythingIsSent) {
         {"refreshing", [&] { store->editLoadingDetails([](auto& s) { s.insert("e1"); }); }, "e1", std::nullopt,
          QString("Response details are refreshing. Please try again.")},
         {"another member", [] {}, "e1", QString("u2"), std::nullopt},
-        {"no detail", [] {}, "e2", std::nullopt, std::nullopt},
+        {"no detail", [&] { store->editDetails([](auto& map) { map.remove("e2"); }); }, "e2", std::nullopt,
+         std::nullopt},
         {"other team's detail",
          [&] {
              store->editDetails([](auto& map) { map["e1"].event.teamId = QString("t2"); });

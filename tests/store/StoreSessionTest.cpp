@@ -49,6 +49,48 @@ TEST_F(StoreSession, RestoreInstallsTheBootstrapAndStartsTheTeamLoadsOnce) {
     EXPECT_EQ(sent("GET", "bootstrap"), 1);
 }
 
+// The keyring's saves of the refreshed tokens and of the verified account run beside the
+// start's requests: a slow keyring holds up no request and no screen; one that fails still
+// lets every request go out and then shows its text, as a start always has (and the next
+// start finds what was stored last, or signs in).
+TEST_F(StoreSession, TheStartsRequestsNeverWaitForTheKeyringsSave) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the keyring fails" : "the keyring is slow");
+        restart();
+        quietTeam("t1");
+        quietEvents();
+        storeTokens();
+        const QJsonObject body = bootstrapBody({team("t1")});
+        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+        storage->holdSaves = !fails;
+        storage->failSaves = fails;
+        bool ended = false;
+        [](AppStore& started, bool& done) -> QCoro::Task<void> {
+            co_await started.start();
+            done = true;
+        }(*store, ended);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return fails ? ended : store->eventsLoaded(); }));
+        EXPECT_EQ(sent("GET", "bootstrap"), 1);
+        EXPECT_EQ(sentStartingWith("GET", "events?limit=50&dayStart="), 1);
+        EXPECT_EQ(sent("GET", "teams/t1/leaderboard"), 1);
+        if (fails) {
+            EXPECT_EQ(store->phase(), AppStore::Phase::recovery);
+            EXPECT_EQ(store->authError(), APIError::userMessage(std::make_exception_ptr(APIError::storage())));
+            EXPECT_EQ(storage->stored()->refreshToken, "r0") << "the stored item is left as it was";
+        } else {
+            EXPECT_EQ(store->phase(), AppStore::Phase::ready);
+            EXPECT_EQ(storage->loads, 1) << "the start reads the keyring once";
+            EXPECT_EQ(storage->stored()->refreshToken, "r0") << "the saves are still held";
+            storage->holdSaves = false;
+            ASSERT_TRUE(testsupport::spinUntil([&] { return ended; }));
+            EXPECT_EQ(store->phase(), AppStore::Phase::ready);
+            EXPECT_FALSE(store->authError());
+            EXPECT_EQ(storage->stored(), (SessionTokens{"access-1", "refresh-1", QString("u1"), std::nullopt}));
+        }
+        EXPECT_FALSE(store->authenticating());
+    }
+}
+
 TEST_F(StoreSession, DefaultTeamFallsBackToTheFirstTeamAndNoTeamIsStillReady) {
     struct Row {
         QJsonArray teams;

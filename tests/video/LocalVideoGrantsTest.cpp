@@ -34,12 +34,19 @@ public:
 class YieldingAccess : public LocalVideoAccess {
 public:
     LocalVideoAccessState state;
+    int loads = 0;
+    int saves = 0;
+    bool failSaves = false;
     QCoro::Task<LocalVideoAccessState> load() override {
+        ++loads;
         LocalVideoAccessState copy = state;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         co_return copy;
     }
     QCoro::Task<void> save(LocalVideoAccessState s) override {
+        ++saves;
+        if (failSaves)
+            throw std::runtime_error("keyring refused");
         state = std::move(s);
         co_return;
     }
@@ -199,6 +206,46 @@ TEST(LocalVideoGrantWrites, ConcurrentChangesTakeTurnsAndLoseNothing) {
     await(std::move(third));
     ASSERT_EQ(access->state.grants.size(), 1);
     EXPECT_EQ(access->state.grants[0].eventID, "E2");
+}
+
+// Grants asked for while the state is busy share one load and one save, and each call
+// keeps its own outcome: a grant of another account is refused alone, a failed save
+// fails every grant of its write.
+TEST(LocalVideoGrantWrites, GrantsAskedForTogetherShareOneWriteWithTheirOwnOutcomes) {
+    for (const bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails ? "the save fails" : "the save succeeds");
+        auto access = std::make_shared<YieldingAccess>();
+        access->state = {QStringLiteral("A"), {}};
+        LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return grantsT0; });
+        auto busy = library.revokeGrant("none"); // holds the state while the grants are asked for
+        std::vector<QCoro::Task<void>> grants;
+        for (const char* event : {"E1", "E2", "E3", "E4"})
+            grants.push_back(library.recordGrant("A", "T", event, event));
+        auto refused = library.recordGrant("B", "T", "E5", "other account");
+        access->failSaves = saveFails;
+        try {
+            await(std::move(busy));
+        } catch (const std::runtime_error&) { // its own save, refused too
+        }
+        for (QCoro::Task<void>& granted : grants) {
+            if (saveFails)
+                EXPECT_THROW(await(std::move(granted)), std::runtime_error);
+            else
+                EXPECT_NO_THROW(await(std::move(granted)));
+        }
+        try {
+            await(std::move(refused));
+            ADD_FAILURE() << "another account's grant was recorded";
+        } catch (const LocalVideoLibrary::Failure& failure) {
+            EXPECT_EQ(failure.which, LocalVideoLibrary::Failure::Case::accessDenied);
+        }
+        EXPECT_EQ(access->loads, 2) << "the revocation's and the grants' one";
+        EXPECT_EQ(access->saves, 2);
+        QStringList events;
+        for (const LocalVideoGrant& kept : access->state.grants)
+            events << kept.eventID;
+        EXPECT_EQ(events, saveFails ? QStringList{} : (QStringList{"E1", "E2", "E3", "E4"}));
+    }
 }
 
 TEST(LocalVideoAccessFailures, AnUnreadableItemFailsChecksWithItsOwnErrorAndListsNothing) {

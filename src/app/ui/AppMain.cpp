@@ -8,8 +8,9 @@
 #include "base/JsonFiles.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
+#include "events/desktop/DesktopCalendarView.h"
 
-#include <QAbstractItemView>
+#include <QTableView>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -71,7 +73,7 @@ protected:
     }
 
 private:
-    bool isTarget(QObject* watched) const {
+    bool isTarget(QObject* watched) {
         switch (m_target) {
         case Target::window:
             return true;
@@ -86,15 +88,42 @@ private:
         return false;
     }
 
-    static bool isCalendarWithRows(QObject* watched) {
-        const auto* table = qobject_cast<QAbstractItemView*>(watched->parent());
-        return table && table->viewport() == watched && table->objectName() == u"macCalendar-table" &&
-               table->model() && table->model()->rowCount() > 0;
+    // The calendar is finished once the rows in view show their answer counts: a cell
+    // still waiting for its count reads "–". The first paint with rows is reported too
+    // ("calendar-rows-ms <ms> <cells still waiting>"), once.
+    bool isCalendarWithRows(QObject* watched) {
+        const auto* table = qobject_cast<QTableView*>(watched->parent());
+        if (!table || table->viewport() != watched || table->objectName() != u"macCalendar-table" || !table->model() ||
+            table->model()->rowCount() == 0)
+            return false;
+        const int waiting = countsWaiting(*table);
+        if (!m_rowsSeen) {
+            m_rowsSeen = true;
+            std::printf("calendar-rows-ms %lld %d\n", static_cast<long long>(m_started.elapsed()), waiting);
+            std::fflush(stdout);
+        }
+        return waiting == 0;
+    }
+
+    static int countsWaiting(const QTableView& table) {
+        const QAbstractItemModel& model = *table.model();
+        const int top = std::max(0, table.rowAt(0));
+        int bottom = table.rowAt(table.viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = model.rowCount() - 1;
+        const QString dash(QChar(0x2013));
+        int waiting = 0;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = DesktopCalendarTableModel::going; column <= DesktopCalendarTableModel::notGoing; ++column)
+                if (model.index(row, column).data().toString() == dash)
+                    ++waiting;
+        return waiting;
     }
 
     QElapsedTimer m_started;
     Target m_target = Target::window;
     bool m_seen = false;
+    bool m_rowsSeen = false;
 };
 
 // Without a session bus, D-Bus would start one through X11 the first time anything asks

@@ -5,8 +5,8 @@
 //
 // With BRINDLECOT_EXIT_AFTER_FIRST_PAINT set (the start-up benchmarks), it prints
 // "first-paint-ms <ms since `started`>" once the main window's first paint has ended (with
-// the value "signIn", the sign-in view's; with "calendar", the paint of the calendar's rows
-// of events) and quits.
+// the value "signIn", the sign-in view's; with "calendar", the paint of the calendar whose
+// rows in view show their answer counts) and quits.
 #include "app/ui/BrindlecotApp.h"
 
 #include <QElapsedTimer>

@@ -132,6 +132,60 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
     EXPECT_EQ(reason->text(), "Video call until 7");
 }
 
+// What the table's count cells of the rows in view read at a paint of the viewport.
+struct CountsAtPaint : QObject {
+    QTableView* table;
+    std::optional<QStringList> firstWithRows; // the count cells of the first paint with rows
+    int rowsInView = 0;
+    bool armed = true; // false: waits for a paint without rows first
+
+    explicit CountsAtPaint(QTableView* watched) : table(watched) { table->viewport()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QAbstractItemModel* model = table->model();
+        if (event->type() != QEvent::Paint || watched != table->viewport())
+            return QObject::eventFilter(watched, event);
+        if (model->rowCount() == 0)
+            armed = true;
+        if (armed && !firstWithRows && model->rowCount() > 0) {
+            QStringList cells;
+            const int top = std::max(0, table->rowAt(0));
+            int bottom = table->rowAt(table->viewport()->height() - 1);
+            if (bottom < 0)
+                bottom = model->rowCount() - 1;
+            for (int row = top; row <= bottom; ++row)
+                for (int column : {DesktopCalendarTableModel::going, DesktopCalendarTableModel::maybe,
+                                   DesktopCalendarTableModel::notGoing})
+                    cells << model->index(row, column).data().toString();
+            rowsInView = bottom - top + 1;
+            firstWithRows = cells;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The first frame that shows the calendar's rows shows their answer counts too: after the
+// sign-in, and after a team switch while the calendar is on screen.
+TEST_F(DesktopEventsEndToEndTest, TheFirstFrameWithRowsShowsTheirCounts) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "after a team switch" : "after the sign-in");
+        DesktopCalendarView calendar(*store);
+        calendar.resize(1200, 900);
+        CountsAtPaint counts(calendar.table());
+        calendar.show();
+        if (switched) {
+            ASSERT_TRUE(waitFor([&] { settle(); return counts.firstWithRows.has_value(); }, std::chrono::seconds(10)));
+            counts.firstWithRows.reset();
+            counts.armed = false; // the other team's rows come after an empty table
+            await(store->selectTeam(otherTeam()));
+        }
+        ASSERT_TRUE(waitFor([&] { settle(); return counts.firstWithRows.has_value(); }, std::chrono::seconds(10)));
+        ASSERT_GT(counts.rowsInView, 5);
+        EXPECT_FALSE(counts.firstWithRows->contains(QString(QChar(0x2013)))) << counts.firstWithRows->join(' ').toStdString();
+    }
+}
+
 TEST_F(DesktopEventsEndToEndTest, TheAttendanceHistoryLoadsAgainForTheOtherTeam) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     auto settings = std::make_shared<QSettings>(support.filePath("history.ini"), QSettings::IniFormat);

@@ -1,9 +1,12 @@
-// The baseline of the start-up benchmark: an empty widget window of the main window's
-// size that reports the end of its first paint and quits, as the application does under the same
+// The floor of the start-up benchmark: a window of the main window's size with one label
+// (so that, as every screen of the program, it starts fontconfig and a font engine), that
+// reports the end of its first paint and quits, as the application does under the same
 // variable. Under BRINDLECOT_BENCH_HOLD it prints "held" once the paint has ended and
 // waits for its input to close before it quits, so that what it holds can be read.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -20,7 +23,11 @@ void holdAfterPaint() {
 
 class Window : public QWidget {
 public:
-    explicit Window(QElapsedTimer started) : m_started(started) { resize(1440, 900); }
+    explicit Window(QElapsedTimer started) : m_started(started) {
+        resize(1440, 900);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Brindlecot"), this), 0, Qt::AlignCenter);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

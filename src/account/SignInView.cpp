@@ -184,7 +184,12 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
     const QString message = tr("From the email we sent to %1.")
                                 .arg(QStringLiteral("<b>%1</b>").arg(m_emailText.toHtmlEscaped()));
     auto* heading = new BCStepHeading(tr("Enter your code"), message, Qt::RichText);
-    addContent(m_banner);
+    // The step's column has no room at its top: the banner keeps its own from the bar above.
+    auto* bannerRoom = new QWidget;
+    auto* bannerLayout = new QVBoxLayout(bannerRoom);
+    bannerLayout->setContentsMargins(0, int(BC::Space::s3), 0, 0);
+    bannerLayout->addWidget(m_banner);
+    addContent(bannerRoom);
     addContent(heading);
     addContent(m_field);
     m_field->input()->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);

@@ -1,7 +1,21 @@
 #include "design/BCAlert.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
+
+namespace {
+// An alert is never narrower than this, and leaves this much beside its title for the
+// title bar's buttons.
+constexpr int kAlertMinimumWidth = 360;
+constexpr int kAlertTitleRoom = 160;
+} // namespace
 
 QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString& message,
                            const QList<Button>& buttons) {
@@ -35,6 +49,18 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
         }
         if (b.action)
             QObject::connect(pb, &QPushButton::clicked, box, b.action);
+    }
+    // Wide enough for its title in the window's title bar as well as in the box (a message box
+    // sizes itself to its text and ignores a minimum width, but not a spacer in its grid).
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        titleFont.setPixelSize(std::max(QFontInfo(titleFont).pixelSize(), QFontInfo(QApplication::font("QMdiSubWindowTitleBar")).pixelSize()) + 2);
+        int wide = std::max(kAlertMinimumWidth, QFontMetrics(titleFont).horizontalAdvance(title) + kAlertTitleRoom);
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            wide = std::min(wide, screen->availableGeometry().width() - 80);
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     // The default (and first focus) is the confirming button, else Cancel; never a destructive one.
     if (QPushButton* preferred = confirm ? confirm : cancel)

@@ -401,7 +401,9 @@ QSize BCButton::minimumSizeHint() const {
     if (m_iconOnly)
         return hint;
     const double pad = m_variant == Variant::link ? 0 : BCButtonStyle::horizontalPadding(m_size);
-    return {int(std::ceil(std::min<double>(hint.width(), 2 * pad + 48))), hint.height()};
+    // Narrower, the title wraps; never past its symbol and its widest word, which cannot wrap.
+    const double narrowest = contentSize(0).width();
+    return {int(std::ceil(std::min<double>(hint.width(), 2 * pad + std::max(48.0, narrowest)))), hint.height()};
 }
 
 int BCButton::heightForWidth(int width) const {

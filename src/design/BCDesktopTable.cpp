@@ -80,6 +80,8 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = table->horizontalHeader();
     header->setHighlightSections(false);
+    // The rows reach the table's frame: the last column takes the room the others leave.
+    header->setStretchLastSection(true);
     if (options.sortColumn >= 0) {
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);

@@ -4,12 +4,14 @@
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
 #include "design/BCStockStyle.h"
+#include "design/BCWindowKeys.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QEvent>
@@ -265,6 +267,10 @@ void bcEnvironmentTipCombo(QComboBox* combo) {
 
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (BCWindowKeys::handleKeyPress(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::Wheel:
         if (bcEnvironmentIgnoresWheel(watched)) {
             // Left unaccepted, the application hands the wheel on to the parents (the page).
@@ -277,8 +283,10 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
             bcEnvironmentReleaseTab(w);
             bcEnvironmentNoWheelFocus(w);
             bcEnvironmentFitCombo(w);
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
                 bcEnvironmentFitLayoutButton(button);
+                BCWindowKeys::watchButton(button);
+            }
             if (auto* combo = qobject_cast<QComboBox*>(w))
                 connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
             // Every line edit of the program keeps to one line, typed, pasted or set.

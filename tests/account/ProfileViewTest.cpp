@@ -142,6 +142,40 @@ TEST_F(ProfileViewTest, MembershipRowsAndThePlayerPage) {
     }
 }
 
+// The Dark Mode switch is a row of its card: its title at the leading edge, the switch at
+// the trailing edge (what changes when it turns), and a press anywhere on the row turns it.
+TEST_F(ProfileViewTest, DarkModeIsASwitchRowAcrossItsCard) {
+    signIn();
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("light"));
+    ProfileView& v = make();
+    QCheckBox* toggle = v.darkModeToggle();
+    QWidget* row = toggle->parentWidget();
+    ASSERT_TRUE(row);
+    EXPECT_GE(toggle->width(), row->width() - 32) << "spans the row between its insets";
+    EXPECT_LE(toggle->mapTo(row, QPoint()).x(), 16) << "starts at the row's leading inset";
+    const QImage off = toggle->grab().toImage();
+    toggle->setChecked(true);
+    const QImage on = toggle->grab().toImage();
+    toggle->setChecked(false);
+    // Which columns change between off and on: only the trailing switch.
+    int firstChanged = off.width(), lastChanged = -1;
+    for (int x = 0; x < off.width(); ++x)
+        for (int y = 0; y < off.height(); ++y)
+            if (off.pixel(x, y) != on.pixel(x, y)) {
+                firstChanged = std::min(firstChanged, x);
+                lastChanged = std::max(lastChanged, x);
+            }
+    ASSERT_GE(lastChanged, 0) << "turning it on shows";
+    EXPECT_GT(firstChanged, off.width() * 3 / 4) << "the switch stands at the trailing edge";
+    EXPECT_GE(lastChanged, off.width() - 4 * int(off.devicePixelRatio()));
+    // A press on the title, far from the switch, turns it.
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(4, toggle->height() / 2));
+    settle();
+    EXPECT_EQ(BCEnvironment::instance().preferredAppearance(), "dark");
+    EXPECT_TRUE(toggle->isChecked());
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("light"));
+}
+
 TEST_F(ProfileViewTest, DarkModeNeverWritesSystemAndLegalRowsOpenTheWebOrigin) {
     signIn();
     BCEnvironment::instance().setPreferredAppearance(QStringLiteral("system"));

@@ -231,6 +231,17 @@ TEST_F(SignInViewTest, ResendCountdownRunsOnTheClockAndRestartsAfterAResend) {
     EXPECT_EQ(step->countdownLabel()->text(), "No email? Send a new code in 1:00");
 }
 
+TEST_F(SignInViewTest, TheCodeSentBannerKeepsAGapBelowTheBackBar) {
+    SignInView& v = make({SignInView::Step::email, SignInView::Step::code}, "ana@example.test");
+    CodeStep* step = v.codeStep();
+    ASSERT_NE(step, nullptr);
+    QWidget* bar = v.backButton()->parentWidget();
+    ASSERT_TRUE(step->banner()->isVisibleTo(&v));
+    const int barBottom = bar->mapTo(&v, QPoint(0, bar->height())).y();
+    const int bannerTop = step->banner()->mapTo(&v, QPoint()).y();
+    EXPECT_GE(bannerTop - barBottom, 12) << "bar ends at " << barBottom << ", banner starts at " << bannerTop;
+}
+
 TEST_F(SignInViewTest, FailedResendKeepsTheButtonAndShowsItsErrorUnderASignInError) {
     SignInView& v = make({SignInView::Step::email, SignInView::Step::code}, "ana@example.test");
     CodeStep* step = v.codeStep();

@@ -369,15 +369,17 @@ TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile
         } catch (const URLError& error) {
             EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum) << row.target;
         }
-        // The refusal closes the connection, even one the host keeps open and silent; what
-        // counts is what the host wrote to this row's own connection until then (an earlier
-        // row's connection may still be winding down in the network thread). The chunked
-        // row's connection may be read to its end first, which a loaded machine takes long over:
-        // it is let wind down before the next row, which shares the network thread.
+        // What the host wrote to this row's own connection when the download gave up (an
+        // earlier row's connection may still be winding down in the network thread). Then the
+        // refusal closes the connection, even one the host keeps open and silent, before the
+        // host has written all it offered. The chunked row's connection may be read to its end,
+        // which a loaded machine takes long over: it is let wind down before the next row,
+        // which shares the network thread.
         EXPECT_EQ(raw.answered.back().target, QByteArray(row.target));
         if (row.readStopsNearTheBound) {
-            EXPECT_TRUE(testsupport::spinUntil([&] { return raw.answered.back().ended; })) << row.target;
             EXPECT_LT(raw.answered.back().streamed, readNearTheBound) << row.target;
+            EXPECT_TRUE(testsupport::spinUntil([&] { return raw.answered.back().ended; })) << row.target;
+            EXPECT_LT(raw.answered.back().streamed, offered) << row.target << ": read to its end";
         } else {
             testsupport::spinUntil([&] { return raw.answered.back().ended; }, std::chrono::seconds(60));
         }

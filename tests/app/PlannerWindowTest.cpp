@@ -32,11 +32,11 @@ TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmalles
     EXPECT_EQ(window->minimumSize(), QSize(1000, 640));
     mainView()->select(DesktopSection::trainings);
     DesktopTrainingsView* trainings = nullptr;
-    QPushButton* open = nullptr;
+    QAbstractButton* open = nullptr;
     ASSERT_TRUE(waitFor([&] {
         settle();
         trainings = window->findChild<DesktopTrainingsView*>();
-        open = window->findChild<QPushButton*>("openTrainingPlanner");
+        open = window->findChild<QAbstractButton*>("openTrainingPlanner");
         return trainings && open && open->isEnabled() && open->isVisible();
     }, std::chrono::seconds(10)));
     open->click();

@@ -2,6 +2,8 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCFocusRingSource.h"
+#include "design/BCSurface.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -14,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +56,10 @@ QString checkName(Check check) {
         return QStringLiteral("title");
     case Check::wheel:
         return QStringLiteral("wheel");
+    case Check::modal:
+        return QStringLiteral("modal");
+    case Check::stock:
+        return QStringLiteral("stock");
     case Check::overlap:
         return QStringLiteral("overlap");
     case Check::unelided:
@@ -80,12 +88,15 @@ void Counts::add(const Counts& other) {
     contrastAreas += other.contrastAreas;
     valueControls += other.valueControls;
     pushedScreens += other.pushedScreens;
+    overlays += other.overlays;
+    stockControls += other.stockControls;
     drawnTexts += other.drawnTexts;
 }
 
 QString Counts::text() const {
     return QStringLiteral("%1 screens, %2 screen states, %3 widgets checked (%4 Tab stops, %5 texts measured, "
-                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 painted texts)")
+                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 modal overlays, "
+                          "%10 stock-drawn controls, %11 painted texts)")
         .arg(screens.size())
         .arg(screenStates)
         .arg(widgets)
@@ -94,6 +105,8 @@ QString Counts::text() const {
         .arg(contrastAreas)
         .arg(valueControls)
         .arg(pushedScreens)
+        .arg(overlays)
+        .arg(stockControls)
         .arg(drawnTexts);
 }
 
@@ -247,6 +260,9 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTexts(window);
     checkContrast(window);
     checkDrawnTexts(window);
+    checkStock(window);
+    // Escape closes the overlay: the Tab and wheel checks then walk the screen under it.
+    checkModal(window);
     const int writesBefore = writes ? writes() : 0;
     checkTab(window);
     if (writes && writes() != writesBefore)
@@ -692,6 +708,164 @@ void Auditor::checkDrawnTexts(QWidget* window) {
                       .arg(int(std::ceil(both.width())))
                       .arg(int(std::ceil(both.height()))));
         }
+}
+
+} // namespace screenaudit
+
+namespace screenaudit {
+
+namespace {
+bool holdsTabStop(const QWidget* w, const QWidget* window) {
+    if (takesTab(w, window))
+        return true;
+    for (const QWidget* child : w->findChildren<QWidget*>())
+        if (takesTab(child, window))
+            return true;
+    return false;
+}
+
+// The widgets laid over the whole of their parent, above a shown sibling that holds a
+// control (the scrim of a greeting card, a dimmed layer with a card on it); the outermost
+// only.
+QList<QWidget*> modalOverlays(QWidget* window) {
+    QList<QWidget*> overlays;
+    for (QWidget* w : shownWidgets(window)) {
+        QWidget* parent = w->parentWidget();
+        if (!parent || isViewport(w) || w->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+            !w->geometry().contains(parent->rect()))
+            continue;
+        bool inside = false;
+        for (const QWidget* o : std::as_const(overlays))
+            inside = inside || o->isAncestorOf(w);
+        if (inside)
+            continue;
+        bool hides = false;
+        for (QObject* sibling : parent->children()) {
+            if (sibling == w)
+                break;
+            auto* below = qobject_cast<QWidget*>(sibling);
+            hides = hides || (below && !below->isWindow() && below->isVisible() && holdsTabStop(below, window));
+        }
+        if (hides)
+            overlays.append(w);
+    }
+    return overlays;
+}
+} // namespace
+
+void Auditor::checkModal(QWidget* window) {
+    for (const QPointer<QWidget> overlay : modalOverlays(window)) {
+        ++counts.overlays;
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window, 1000);
+        testsupport::ui::settle();
+        const auto holds = [&](const QWidget* w) { return w && overlay && (w == overlay || overlay->isAncestorOf(w)); };
+        if (!holds(QApplication::focusWidget())) {
+            QWidget* focus = QApplication::focusWidget();
+            fault(Check::modal, overlay,
+                  focus ? QStringLiteral("the focus is behind the overlay, on %1").arg(describe(focus))
+                        : QStringLiteral("the overlay takes no focus"));
+            // Go on from its first control, as a person would click it.
+            for (QWidget* w = overlay->nextInFocusChain(); w && w != overlay; w = w->nextInFocusChain())
+                if (overlay->isAncestorOf(w) && takesTab(w, window)) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            testsupport::ui::settle();
+        }
+        int stops = 0;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            stops += takesTab(w, window) ? 1 : 0;
+        for (const bool forward : {true, false}) {
+            for (int step = 0; step <= stops && holds(QApplication::focusWidget()); ++step) {
+                QWidget* from = QApplication::focusWidget();
+                if (forward)
+                    QTest::keyClick(from, Qt::Key_Tab);
+                else
+                    QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
+                QCoreApplication::processEvents();
+                if (QWidget* to = QApplication::focusWidget(); !holds(to)) {
+                    fault(Check::modal, overlay,
+                          QStringLiteral("%1 from %2 leaves the overlay for %3")
+                              .arg(forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), describe(from),
+                                   to ? describe(to) : QStringLiteral("no control")));
+                    break;
+                }
+            }
+        }
+        if (!overlay)
+            continue;
+        QWidget* target = holds(QApplication::focusWidget()) ? QApplication::focusWidget() : overlay.data();
+        QTest::keyClick(target, Qt::Key_Escape);
+        testsupport::ui::settle();
+        if (overlay && overlay->isVisible())
+            fault(Check::modal, overlay, QStringLiteral("Escape does not close it"));
+    }
+}
+
+} // namespace screenaudit
+
+namespace screenaudit {
+
+namespace {
+bool isClass(const QWidget* w, const char* name) {
+    return qstrcmp(w->metaObject()->className(), name) == 0;
+}
+
+// What the stock style draws whole, of a kind the design kit draws itself: a push button
+// with its body (the design's is BCButton), a framed box (the design's is BCSurface). Tool buttons are the
+// toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
+// source, a subclass of its own) is not the style's.
+QString stockKind(const QWidget* w) {
+    if (dynamic_cast<const BCFocusRingSource*>(w))
+        return {};
+    // A flat push button (a row that is a button) paints no body until the pointer is on it;
+    // a checkable one is an option of a row of choices, which the style draws as a segment.
+    if (auto* push = static_cast<const QPushButton*>(w); isClass(w, "QPushButton") && !push->isFlat() && !push->isCheckable())
+        return QStringLiteral("push button");
+    if (isClass(w, "QFrame")) {
+        auto* frame = static_cast<const QFrame*>(w);
+        const QFrame::Shape shape = frame->frameShape();
+        if (frame->frameWidth() > 0 && (shape == QFrame::Box || shape == QFrame::Panel ||
+                                        shape == QFrame::StyledPanel || shape == QFrame::WinPanel))
+            return QStringLiteral("framed box");
+    }
+    return {};
+}
+
+// The screen a widget belongs to: the pushed or shown screen of the stack it is in, or else
+// the window.
+const QWidget* screenOf(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+        if (auto* stack = qobject_cast<const AppStack*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+            stack && stack->topScreen() == p)
+            return p;
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+        if (auto* stack = qobject_cast<const AppStack*>(p); stack && stack->topScreen())
+            return stack->topScreen();
+    return window;
+}
+} // namespace
+
+void Auditor::checkStock(QWidget* window) {
+    QHash<const QWidget*, const QWidget*> designed; // screen -> a designed control on it
+    QList<std::pair<QWidget*, QString>> stock;
+    for (QWidget* w : shownWidgets(window)) {
+        if (covered(w, window, w->rect()))
+            continue;
+        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
+            designed.insert(screenOf(w, window), w);
+            continue;
+        }
+        if (const QString kind = stockKind(w); !kind.isEmpty())
+            stock.append({w, kind});
+    }
+    for (const auto& [w, kind] : std::as_const(stock)) {
+        ++counts.stockControls;
+        if (const QWidget* beside = designed.value(screenOf(w, window)))
+            fault(Check::stock, w,
+                  QStringLiteral("a %1 drawn by the stock style beside the design's %2").arg(kind, describe(beside)));
+    }
 }
 
 } // namespace screenaudit

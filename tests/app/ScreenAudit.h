@@ -11,6 +11,10 @@
 // - title: every pushed screen has a navigation title;
 // - wheel: no combo box, spin box or slider changes under a wheel event delivered as the
 //   window system does, and nothing is written to the server meanwhile;
+// - modal: an overlay laid over the whole of its parent, above controls, holds the focus
+//   (it has it when it shows, and Tab and Shift+Tab stay on it) and closes on Escape;
+// - stock: no control of a kind the design kit draws (a push button, a framed box) is drawn
+//   by the stock style on a screen that shows the design's own.
 // - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
 //   they show;
 // - unelided: no painted text runs past its clip or its widget's edge at a side unless it
@@ -25,7 +29,7 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel, overlap, unelided, cutBottom };
+enum class Check { tab, text, contrast, native, title, wheel, modal, stock, overlap, unelided, cutBottom };
 QString checkName(Check check);
 
 struct Fault {
@@ -57,6 +61,8 @@ struct Counts {
     int contrastAreas = 0;    // texts sampled for contrast
     int valueControls = 0;    // combo boxes, spin boxes and sliders given a wheel
     int pushedScreens = 0;    // pushed screens whose title was checked
+    int overlays = 0;         // modal overlays given Tab and Escape
+    int stockControls = 0;    // controls of a designed kind drawn by the stock style
     int drawnTexts = 0;       // texts recorded as the widgets paint them
     void add(const Counts& other);
     QString text() const;
@@ -85,6 +91,8 @@ private:
     void checkContrast(QWidget* window);
     void checkTab(QWidget* window);
     void checkWheel(QWidget* window);
+    void checkModal(QWidget* window);
+    void checkStock(QWidget* window);
     void checkDrawnTexts(QWidget* window);
 
     QString m_state;

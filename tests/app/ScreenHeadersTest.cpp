@@ -9,8 +9,12 @@
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using testsupport::ui::find;
 using testsupport::ui::settle;
@@ -51,4 +55,39 @@ TEST_F(ScreenHeadersTest, EverySectionShowsItsTitleAndSubtitleOnce) {
     }
     // The walk met the screens that have a subtitle.
     EXPECT_GT(subtitles, 3);
+}
+
+// The toolbar over a section's page: its controls stand apart, none touching the next.
+TEST_F(ScreenHeadersTest, ToolbarControlsKeepAGapBetweenThem) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    for (const DesktopSection section :
+         {DesktopSection::attendance, DesktopSection::clubHallTimes, DesktopSection::clubBenchmarks}) {
+        SCOPED_TRACE(DesktopSections::rawValue(section).toStdString());
+        AppStack stack(*store, [&] { return sectionScreen(section, *store); });
+        stack.resize(1280, 860);
+        stack.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+        for (int round = 0; round < 3; ++round)
+            EXPECT_TRUE(waitFor([&] { settle(); return !requestsInFlight(); }, std::chrono::seconds(10)));
+        settle();
+        QWidget* page = stack.topScreen();
+        ASSERT_TRUE(page);
+        // The controls of the page's top band (its toolbar), left to right.
+        QList<QRect> controls;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                                     qobject_cast<QLineEdit*>(w)))
+                continue;
+            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            const QRect rect(w->mapTo(page, QPoint()), w->size());
+            if (rect.top() < 60)
+                controls.append(rect);
+        }
+        ASSERT_GE(controls.size(), 2);
+        std::sort(controls.begin(), controls.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        for (qsizetype i = 1; i < controls.size(); ++i)
+            EXPECT_GE(controls[i].left() - (controls[i - 1].right() + 1), 6)
+                << "controls at " << controls[i - 1].left() << " and " << controls[i].left();
+    }
 }

@@ -451,3 +451,29 @@ TEST_F(ButtonTest, AMenuButtonSetsItsChevronApartFromItsTitle) {
 }
 
 } // namespace
+
+namespace {
+// Squeezed by its row, a button's title wraps but keeps room for its widest word beside its
+// symbol, at every text size.
+TEST_F(ButtonTest, ASqueezedButtonKeepsRoomForItsWidestWord) {
+    auto& env = BCEnvironment::instance();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        env.setTypeSize(size);
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        auto* squeezer = new QWidget;
+        squeezer->setMinimumWidth(2000);
+        layout->addWidget(squeezer, 1);
+        auto* button = new BCButton(QStringLiteral("Open planner"), QStringLiteral("rectangle.and.pencil.and.ellipsis"),
+                                    V::secondary, S::small);
+        layout->addWidget(button);
+        row.resize(200, 300);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        testsupport::ui::settle();
+        EXPECT_GE(button->titleRoom().width() + 1, button->fontMetrics().horizontalAdvance(QStringLiteral("planner")))
+            << int(size) << ": " << button->width() << " wide";
+    }
+    env.setTypeSize(BC::DynamicTypeSize::large);
+}
+} // namespace

@@ -193,6 +193,19 @@ TEST_F(DesktopTableTest, TheSortIndicatorStartsWhereTheScreenSays) {
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+TEST_F(DesktopTableTest, RowsReachTheTablesFrame) {
+    IdentifiedRows rows(numberedIDs(0, 3));
+    auto* table = new QTableView;
+    table->setModel(&rows);
+    TablePage page(table);
+    BCDesktopTable::install(table, {.columnWidths = {{0, 60}}});
+    page.window.resize(900, 400);
+    page.show();
+    const QHeaderView* header = table->horizontalHeader();
+    const int last = header->count() - 1;
+    EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), table->viewport()->width());
+}
+
 TEST_F(DesktopTableTest, RowsGrowWithTheTextSize) {
     auto* table = new QTableWidget(3, 2);
     for (int row = 0; row < 3; ++row)

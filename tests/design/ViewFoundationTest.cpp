@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -425,6 +426,30 @@ TEST_F(ViewFoundationTest, AlertRunsTheChosenActionAndResetsItsFlag) {
     BCAlert::button(box, QStringLiteral("Delete"))->click();
     EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(testsupport::ui::waitFor([&] { return !confirming.value(); }));
+}
+
+// An alert is wide enough for its title, in the box and in the window's title bar, whatever
+// its message and buttons.
+TEST_F(ViewFoundationTest, AnAlertIsWideEnoughForItsTitle) {
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    for (const QString& title : {QStringLiteral("Activate Chemistry Link?"), QStringLiteral("Delete?")}) {
+        SCOPED_TRACE(title.toStdString());
+        QMessageBox* box = BCAlert::make(&host, title, QStringLiteral("Ana and Ben."),
+                                         {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+                                          {QStringLiteral("Activate"), BCAlert::Role::confirm, {}}});
+        box->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QFont bold = box->font();
+        bold.setBold(true);
+        EXPECT_GE(box->width(), 360);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 120);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(title)) << "the title stays on one line";
+        delete box;
+    }
 }
 
 TEST_F(ViewFoundationTest, AnnouncerKeepsALog) {

@@ -9,25 +9,65 @@
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QShortcut>
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// The dimming layer under the greeting card, filling the whole root.
+// The dimming layer under the greeting card, filling the whole root. It is modal: the
+// focus stays on the card (Tab and Shift+Tab go round its controls, a focus that strays
+// behind it is brought back) and Escape answers it as `onEscape` does.
 class GuestRootScrim : public QWidget {
 public:
-    explicit GuestRootScrim(QWidget* parent) : QWidget(parent) {
+    GuestRootScrim(QWidget* parent, std::function<void()> onEscape) : QWidget(parent) {
         setObjectName(QStringLiteral("ranks-unlocked-overlay"));
         BCAccessible::setLabel(this, QString());
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, std::move(onEscape));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && isVisible() && now->window() == window() && now != this && !isAncestorOf(now))
+                focusFirst(Qt::OtherFocusReason);
+        });
+    }
+
+    // Gives the focus to the card's first control.
+    void focusFirst(Qt::FocusReason reason) {
+        const QList<QWidget*> controls = stops();
+        if (!controls.isEmpty())
+            controls.first()->setFocus(reason);
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        const QList<QWidget*> controls = stops();
+        if (controls.isEmpty())
+            return false;
+        const qsizetype at = controls.indexOf(QApplication::focusWidget());
+        const qsizetype count = controls.size();
+        const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+        controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), BCKit::color(this, BC::Colors::scrim));
+    }
+
+private:
+    // The card's controls Tab stops at, in the window's focus order.
+    QList<QWidget*> stops() const {
+        QList<QWidget*> controls;
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+            if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && !w->focusProxy() &&
+                (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                controls.append(w);
+        return controls;
     }
 };
 
@@ -122,13 +162,17 @@ void GuestRootView::apply(const Model& model) {
 
 void GuestRootView::showCard(const GuestTeam& team) {
     m_unlock = team;
-    m_overlay = new GuestRootScrim(this);
+    QPointer<GuestRootView> self(this);
+    auto* scrim = new GuestRootScrim(this, [self] {
+        if (self)
+            self->later();
+    });
+    m_overlay = scrim;
     auto* center = new QVBoxLayout(m_overlay);
     center->setContentsMargins(20, 20, 20, 20);
     auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::overlay, 24, m_overlay);
     auto* surfaceLayout = new QVBoxLayout(surface);
     surfaceLayout->setContentsMargins(0, 0, 0, 0);
-    QPointer<GuestRootView> self(this);
     m_card = new RanksUnlockedView(
         team,
         [self] {
@@ -145,6 +189,7 @@ void GuestRootView::showCard(const GuestTeam& team) {
     m_overlay->setGeometry(rect());
     m_overlay->show();
     m_overlay->raise();
+    scrim->focusFirst(Qt::OtherFocusReason);
 }
 
 void GuestRootView::closeCard() {

@@ -96,6 +96,8 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     outer->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
+    // Its own spacing: a layout inside another takes the outer one's, which is none.
+    bar->setSpacing(8);
     // The subtitle is the window's, which the stack shows under the title.
     bar->addStretch(1);
     m_countPicker = new QComboBox(this);

@@ -3,6 +3,8 @@
 
 #include "api/APIError.h"
 #include "base/coding/Coding.h"
+#include "design/BCButton.h"
+#include "design/BCSurface.h"
 #include "design/BCAdaptiveGridLayout.h"
 #include "design/BCEnvironment.h"
 #include "design/BCAlert.h"
@@ -236,10 +238,11 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     labels->addStretch(1);
     titles->addLayout(labels);
     header->addLayout(titles, 1);
-    m_open = new QPushButton(page);
+    m_open = new BCButton(QStringLiteral("Open planner"), QStringLiteral("rectangle.and.pencil.and.ellipsis"),
+                          BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, page);
     m_open->setObjectName(QStringLiteral("openTrainingPlanner"));
-    m_open->setIcon(BCIcon::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), 14, BC::Colors::ink));
-    connect(m_open, &QPushButton::clicked, this, [this] {
+    m_open->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_open, &QAbstractButton::clicked, this, [this] {
         if (m_openAction)
             m_openAction();
     });
@@ -406,7 +409,7 @@ void DesktopTrainingPreview::render() {
         m_editErrorLine->setVisible(!m_editWanted && !m_editErrorText->text().isEmpty() && !loaded);
     }
     const bool manage = m_planner && m_planner->canManage();
-    m_open->setText(manage ? QStringLiteral("Open planner") : QStringLiteral("View plan"));
+    m_open->setTitle(manage ? QStringLiteral("Open planner") : QStringLiteral("View plan"));
     m_open->setEnabled(m_planner && m_planner->loaded());
     rebuildPlan();
 }
@@ -478,9 +481,8 @@ void DesktopTrainingPreview::rebuildPlan() {
     cards->setRowSpacing(14);
     for (int i = 0; i < blocks.size(); ++i) {
         const auto& block = blocks[i];
-        auto* card = new QFrame(grid);
+        auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card, grid);
         card->setObjectName(QStringLiteral("macTrainingPreview-block-") + block.id);
-        card->setFrameShape(QFrame::StyledPanel);
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 12, 12, 12);
         lines->setSpacing(6);

@@ -21,7 +21,7 @@ class BCViewTasks;
 class EventEditorView;
 class HallMoveSheet;
 class QMessageBox;
-class QPushButton;
+class BCButton;
 class QVBoxLayout;
 
 class DesktopTrainingPreview : public QWidget {
@@ -49,7 +49,7 @@ public:
     HallMoveSheet* hallMoveSheet() const { return m_moveSheet; }
     EventEditorView* editor() const { return m_editor; }
     QMessageBox* cancelQuestion() const { return m_cancelQuestion; }
-    QPushButton* openButton() const { return m_open; }
+    BCButton* openButton() const { return m_open; }
 
 private:
     void scheduleRender();
@@ -72,7 +72,7 @@ private:
     QPointer<QMessageBox> m_cancelQuestion;
 
     BCViewTasks* m_tasks = nullptr;
-    QPushButton* m_open = nullptr;
+    BCButton* m_open = nullptr;
     QWidget* m_answersLine = nullptr;
     BCTextLabel* m_answers = nullptr;
     QWidget* m_closure = nullptr;

@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopTrainingsView.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
@@ -84,10 +85,11 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
     bar->addStretch(1);
-    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink),
-                            QStringLiteral("New training"), m_listPage);
+    m_new = new BCButton(QStringLiteral("New training"), QStringLiteral("plus"), BCButton::Variant::secondary,
+                         BCButton::Size::small, false, false, {}, m_listPage);
     m_new->setObjectName(QStringLiteral("macTrainings-newTraining"));
-    connect(m_new, &QPushButton::clicked, this, [this] { newTraining(); });
+    m_new->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_new, &QAbstractButton::clicked, this, [this] { newTraining(); });
     bar->addWidget(m_new);
     listPage->addLayout(bar);
     auto* body = new QHBoxLayout;

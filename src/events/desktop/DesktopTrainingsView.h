@@ -21,7 +21,7 @@ class BCViewTasks;
 class EventEditorView;
 class DesktopTrainingPreview;
 class QListWidget;
-class QPushButton;
+class BCButton;
 class QStackedWidget;
 
 class DesktopTrainingsView : public QWidget {
@@ -76,7 +76,7 @@ private:
     QWidget* m_listPage = nullptr;
     QWidget* m_plannerPage = nullptr;
     QListWidget* m_list = nullptr;
-    QPushButton* m_new = nullptr;
+    BCButton* m_new = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_noSelection = nullptr;
     QWidget* m_loadingPlan = nullptr;

@@ -1,4 +1,5 @@
 #include "events/ui/AttendanceView.h"
+#include "design/BCButton.h"
 #include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
 
@@ -67,9 +68,11 @@ AttendanceView::AttendanceView(AppStore& store, QString eventID, QWidget* parent
     m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     bar->addWidget(m_searchField, 1);
-    m_addGuest = new QPushButton(QStringLiteral("Add guest"), this);
+    m_addGuest = new BCButton(QStringLiteral("Add guest"), QStringLiteral("person.badge.plus"),
+                              BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, this);
     m_addGuest->setAccessibleName(QStringLiteral("Add guest"));
-    connect(m_addGuest, &QPushButton::clicked, this, [this] { addGuest(); });
+    m_addGuest->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_addGuest, &QAbstractButton::clicked, this, [this] { addGuest(); });
     bar->addWidget(m_addGuest);
     outer->addLayout(bar);
 

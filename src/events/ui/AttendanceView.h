@@ -17,7 +17,7 @@ class AttendanceFilters;
 class BCTextLabel;
 class BCViewTasks;
 class QLineEdit;
-class QPushButton;
+class BCButton;
 class QVBoxLayout;
 namespace eventsui { class RecoveryBlock; }
 
@@ -54,7 +54,7 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     QLineEdit* m_searchField = nullptr;
-    QPushButton* m_addGuest = nullptr;
+    BCButton* m_addGuest = nullptr;
     QWidget* m_loading = nullptr;
     eventsui::RecoveryBlock* m_loadError = nullptr;
     QWidget* m_header = nullptr;

@@ -55,6 +55,8 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
     setObjectName(QStringLiteral("scoutingWorkspace"));
     setAccessibleName(QStringLiteral("Match scout"));
     setWindowTitle(QStringLiteral("Match scout"));
+    // Return completes the typed rally code, whichever of its buttons has the focus.
+    setProperty("bc.typedKeys", true);
     // The toolbar has its own way back, which stops the remote, the voice and the video first.
     setProperty("navigationTitle", QStringLiteral("Match scout"));
     setProperty("navigationBackHidden", true);

@@ -254,7 +254,7 @@ void SideQuestCardArt::paintEvent(QPaintEvent*) {
     const QRectF emblem(column.left(), top + (bottom - top - 0.46 * w) / 2, column.width(), 0.46 * w);
     if (m_pack.medal) {
         SideQuestMedal medal(*m_pack.medal, 0.46 * w, true);
-        const QPixmap drawn = medal.grab();
+        const QPixmap drawn = SquadPictures::picture(&medal);
         p.drawPixmap(QRectF(emblem.center().x() - 0.23 * w, emblem.top(), 0.46 * w, 0.46 * w), drawn,
                      QRectF(drawn.rect()));
     } else {

@@ -507,6 +507,15 @@ void TurnedArt::resizeEvent(QResizeEvent* event) {
     m_art->resize(r.size().toSize());
 }
 
+QPixmap SquadPictures::picture(QWidget* art) {
+    const qreal ratio = art->devicePixelRatioF();
+    QPixmap picture(art->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    art->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
 void TurnedArt::paintEvent(QPaintEvent*) {
     const QRectF r = artRect();
     if (r.isEmpty())
@@ -514,7 +523,7 @@ void TurnedArt::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap face = m_art->grab();
+    const QPixmap face = SquadPictures::picture(m_art);
     QTransform turn;
     turn.translate(r.center().x(), r.center().y());
     turn.rotate(m_turn, Qt::YAxis);

@@ -26,6 +26,12 @@ namespace SquadText {
 double blockHeight(const QFont& font, const QString& text, double width);
 } // namespace SquadText
 
+namespace SquadPictures {
+// What `art` paints, on a transparent ground: neither a window's background (a widget with
+// no parent is a window) nor anything under it shows around its shape.
+QPixmap picture(QWidget* art);
+} // namespace SquadPictures
+
 class SquadCardArt : public QWidget {
     Q_OBJECT
 public:

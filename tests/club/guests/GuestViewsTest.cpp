@@ -27,7 +27,9 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace storetest;
 using testsupport::await;
@@ -366,6 +368,46 @@ TEST_F(GuestViewsTest, TheRootAddsRanksAndGreetsEachNewlyReachedTeamOnce) {
     settle();
     EXPECT_FALSE(again.unlock());
     EXPECT_EQ(store->setupDefaults().value("guestRanksUnlocked.u1").toStringList(), (QStringList{"g1", "g2"}));
+}
+
+TEST_F(GuestViewsTest, TheGreetingHoldsTheFocusAndEscapeAnswersLater) {
+    teams = QJsonArray{guestViewsTeam("g1", true, true)};
+    signInAsGuest(false);
+    GuestRootView root(*store);
+    root.resize(800, 700);
+    root.show();
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    ASSERT_TRUE(waitFor([&] { settle(); return root.unlockCard() != nullptr; }));
+    settle();
+    BCButton* open = root.unlockCard()->openButton();
+    BCButton* later = root.unlockCard()->laterButton();
+    EXPECT_EQ(QApplication::focusWidget(), open) << "the focus starts on the card";
+    // Tab and Shift+Tab go round the card's two buttons, never to the tabs behind it.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        BCButton* lands;
+    } steps[] = {{Qt::Key_Tab, Qt::NoModifier, later},
+                 {Qt::Key_Tab, Qt::NoModifier, open},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, later},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, open}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.lands) << QApplication::focusWidget()->objectName().toStdString();
+    }
+    // A focus given behind the card comes back to it.
+    root.tabs()->tabBar()->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), open);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(root.unlock()) << "Escape answers Later";
+    EXPECT_EQ(root.selection(), GuestRootView::GuestTab::invites);
+    EXPECT_EQ(store->setupDefaults().value("guestRanksUnlocked.u1").toStringList(), QStringList{"g1"});
+    const QWidget* overlay = root.findChild<QWidget*>(QStringLiteral("ranks-unlocked-overlay"));
+    EXPECT_TRUE(!overlay || !overlay->isVisible());
 }
 
 TEST_F(GuestViewsTest, LeavingATeamsGuestsIsConfirmedAndAFailureStaysBelowTheList) {

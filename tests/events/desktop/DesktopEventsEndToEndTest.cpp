@@ -241,7 +241,7 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
     EXPECT_EQ(titles, (QStringList{"1. Transition attack", "2. Pepper warm-up", "3. Serve receive to target",
                                    "4. Wash drill six on six"}));
     EXPECT_TRUE(view.planner()->canManage());
-    EXPECT_EQ(find<QPushButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
+    EXPECT_EQ(find<QAbstractButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
     // The plan's time line is the planner's: a block clicked there is selected.
     auto* timeline = view.preview()->findChild<DesktopSessionTimeline*>("macSessionTimeline");
     ASSERT_TRUE(timeline);
@@ -249,7 +249,7 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
     EXPECT_EQ(timeline->blockButtons()[1]->text(), "Pepper warm-up");
 
     // The planner opens the training's workspace; its way back saves and suspends the plan.
-    QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("inlineTrainingPlanner"); }));
     auto planner = view.planner();
     QTest::mouseClick(find<QToolButton>(view.findChild<QWidget*>("inlineTrainingPlanner"), "plannerBack"), Qt::LeftButton);
@@ -277,7 +277,7 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     const QString trainingID = view.selectedTraining()->id;
 
     // 1. The court editor of the demo training's first block, from the planner's workspace.
-    QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
     DesktopTrainingWorkspace* workspace = nullptr;
     ASSERT_TRUE(waitFor([&] {
         settle();

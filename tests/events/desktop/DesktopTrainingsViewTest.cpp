@@ -182,7 +182,7 @@ TEST_F(DesktopTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsIt
     EXPECT_TRUE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
 
     DesktopTrainingPreview* preview = view->preview();
-    auto* open = find<QPushButton>(preview, "openTrainingPlanner");
+    auto* open = find<QAbstractButton>(preview, "openTrainingPlanner");
     const auto blockTitles = [&] {
         QStringList titles;
         for (QLabel* label : preview->findChildren<QLabel*>("macTrainingPreview-blockTitle"))
@@ -290,7 +290,7 @@ TEST_F(DesktopTrainingsViewTest, PlayersSeeNoNewTrainingAndAViewOnlyPlan) {
     show();
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
     EXPECT_FALSE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
-    EXPECT_EQ(find<QPushButton>(view->preview(), "openTrainingPlanner")->text(), "View plan");
+    EXPECT_EQ(find<QAbstractButton>(view->preview(), "openTrainingPlanner")->text(), "View plan");
     auto* empty = find<BCEmptyState>(view->preview(), "macTrainingPreview-empty");
     EXPECT_EQ(empty->messageLabel()->text(), QString::fromUtf8("Your coach hasn’t added a plan for this training."));
     EXPECT_EQ(pastRequests("t1"), 0);
@@ -301,11 +301,11 @@ TEST_F(DesktopTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
     signIn("COACH");
     show();
     ASSERT_TRUE(waitFor([&] { settle(); return view->preview() && view->preview()->findChild<QLabel*>("macTrainingPreview-planError"); }));
-    EXPECT_FALSE(find<QPushButton>(view->preview(), "openTrainingPlanner")->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(view->preview(), "openTrainingPlanner")->isEnabled());
     made["t-a"]->loadError.reset();
     QTest::mouseClick(find<QPushButton>(view->preview(), "macTrainingPreview-retryPlan"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
-    EXPECT_TRUE(find<QPushButton>(view->preview(), "openTrainingPlanner")->isEnabled());
+    EXPECT_TRUE(find<QAbstractButton>(view->preview(), "openTrainingPlanner")->isEnabled());
 }
 
 TEST_F(DesktopTrainingsViewTest, ABlockCardCutsALongObjectiveToTwoLinesAndShowsItWholeAsItsToolTip) {

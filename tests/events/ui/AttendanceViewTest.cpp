@@ -154,7 +154,7 @@ TEST_F(AttendanceViewTest, AMemberSeesOnlyTheAnswersAndCannotEdit) {
         footnote = footnote || (label->text() == "Only people who answered appear here." && label->isVisibleTo(view.get()));
     EXPECT_TRUE(footnote);
     bool addGuest = false;
-    for (QPushButton* b : view->findChildren<QPushButton*>())
+    for (QAbstractButton* b : view->findChildren<QAbstractButton*>())
         addGuest = addGuest || (b->text() == "Add guest" && b->isVisibleTo(view.get()));
     EXPECT_FALSE(addGuest);
 }

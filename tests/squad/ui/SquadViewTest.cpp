@@ -12,6 +12,7 @@
 #include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
 #include "squad/ui/SideQuestViews.h"
+#include "squad/ui/SideQuestArt.h"
 #include "squad/ui/SquadArt.h"
 #include "squad/ui/SquadMatchday.h"
 #include "squad/ui/SquadRouteView.h"
@@ -667,4 +668,35 @@ TEST_F(SquadScreenTest, ThePickACardSheetFitsItsWidth) {
         }
     }
     EXPECT_GT(uses, 0);
+}
+
+// The revealed card: its medal stands on the card's face (no white square behind it), and
+// the card's rounded corners show what lies under it (no black corners).
+TEST_F(SquadTextsTest, TheRevealedCardShowsItsMedalOnItsFaceAndRoundCorners) {
+    SideQuests::Pack pack;
+    pack.quest = SideQuests::Quest::scout;
+    pack.medal = SideQuests::Medal::gold;
+    pack.teamPoints = 50;
+    QWidget host;
+    host.setProperty("bc.colorScheme", QStringLiteral("dark"));
+    auto* art = new SideQuestCardArt(pack, QStringLiteral("2026/27"));
+    auto* turned = new TurnedArt(art, 1.4, &host);
+    turned->setGeometry(0, 0, 280, 392);
+    host.resize(280, 392);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    settle();
+    const QImage card = SquadPictures::picture(art).toImage();
+    ASSERT_FALSE(card.isNull());
+    EXPECT_EQ(qAlpha(card.pixel(1, 1)), 0) << "a corner outside the rounded card";
+    // Down a column beside the medal, within the square it would stand on, no long run of
+    // near-white pixels.
+    const int x = int(0.3 * card.width());
+    int run = 0, longest = 0;
+    for (int y = 0; y < card.height(); ++y) {
+        const QColor c = card.pixelColor(x, y);
+        run = (c.alpha() > 200 && c.red() > 235 && c.green() > 235 && c.blue() > 235) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, int(0.3 * card.width())) << "a white square behind the medal";
 }

@@ -1,4 +1,5 @@
 #include "video/review/ui/MatchVideoReviewsSection.h"
+#include "design/BCButton.h"
 #include "base/Counted.h"
 
 #include "account/DevicesView.h"
@@ -62,11 +63,11 @@ MatchVideoReviewsSection::MatchVideoReviewsSection(AppStore& store, QString even
     m_rows->setSpacing(0);
     m_list = studioSurface(listHost);
     column->addWidget(m_list);
-    m_start = new QPushButton(BCIcon::icon(QStringLiteral("line.3.horizontal.decrease.circle"), 14, BC::Colors::accent),
-                              QStringLiteral("Review this match’s video"), content);
+    m_start = new BCButton(QStringLiteral("Review this match’s video"), QStringLiteral("line.3.horizontal.decrease.circle"),
+                           BCButton::Variant::secondary, BCButton::Size::large, true, false, {}, content);
     m_start->setObjectName(QStringLiteral("videoReviewStart"));
     m_start->setMinimumHeight(44);
-    connect(m_start, &QPushButton::clicked, this, [this] { matchReviewsTasks().keep(start()); });
+    connect(m_start, &QAbstractButton::clicked, this, [this] { matchReviewsTasks().keep(start()); });
     column->addWidget(m_start);
     m_hint = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, StudioColors::secondaryText, content);
     m_hint->setObjectName(QStringLiteral("videoReviewHint"));
@@ -170,7 +171,7 @@ void MatchVideoReviewsSection::apply(const Model& model) {
         m_rows->addWidget(row);
     }
     m_list->setVisible(!model.matching.isEmpty());
-    m_start->setText(model.starting ? QStringLiteral("Starting…") : QStringLiteral("Review this match’s video"));
+    m_start->setTitle(model.starting ? QStringLiteral("Starting…") : QStringLiteral("Review this match’s video"));
     m_start->setEnabled(!model.starting && model.hasScouts);
     m_hint->setText(model.hasScouts
                         ? QStringLiteral("Filter Rallies and Touches by skill, Quality and player, and prepare them for a "

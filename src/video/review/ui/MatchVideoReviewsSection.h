@@ -14,7 +14,7 @@
 class AppStore;
 class BCTextLabel;
 class BCViewTasks;
-class QPushButton;
+class BCButton;
 class QVBoxLayout;
 
 class MatchVideoReviewsSection : public QWidget {
@@ -40,7 +40,7 @@ public:
     QCoro::Task<void> load();
     QCoro::Task<void> start();
 
-    QPushButton* startButton() const { return m_start; }
+    BCButton* startButton() const { return m_start; }
     BCTextLabel* hintLabel() const { return m_hint; }
     BCTextLabel* failureLabel() const { return m_failureLabel; }
     QWidget* reviewRow(const QString& reviewID) const;
@@ -59,7 +59,7 @@ private:
     QProperty<std::optional<QString>> m_failure;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
-    QPushButton* m_start = nullptr;
+    BCButton* m_start = nullptr;
     BCTextLabel* m_hint = nullptr;
     BCTextLabel* m_failureLabel = nullptr;
     BCViewTasks* m_tasks = nullptr;

@@ -1,0 +1,98 @@
+#include "design/BCWindowKeys.h"
+
+#include "design/BCButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace {
+
+bool isCloseKey(const QKeyEvent* event) {
+    const QKeyCombination pressed = event->keyCombination();
+    if (pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_W))
+        return true;
+    return event->matches(QKeySequence::Close);
+}
+
+// What Escape does in `window`: a dialog (a sheet, a message box) is sent Escape itself, so
+// that its own rule answers (a refused dismissal, a message box's escape button); any other
+// secondary window closes.
+bool closeLikeEscape(QWidget* window) {
+    if (!window || qobject_cast<QMainWindow*>(window) || !window->isVisible())
+        return false;
+    if (qobject_cast<QDialog*>(window)) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &escape);
+        return true;
+    }
+    return window->close();
+}
+
+bool pressesLikeSpace(QWidget* focused) {
+    auto* button = qobject_cast<QAbstractButton*>(focused);
+    if (!button || qobject_cast<BCButton*>(button) || qobject_cast<QCheckBox*>(button) ||
+        qobject_cast<QRadioButton*>(button) || !button->isEnabled())
+        return false;
+    // A dialog answers Return by its own rule: a push button that may be the default presses
+    // itself, one that may not (a destructive answer) never does, and on any other control
+    // (a row to choose) Return presses the dialog's default button.
+    return !qobject_cast<QDialog*>(button->window());
+}
+
+// Return and Enter on a watched button, as Space.
+class BCButtonKeys : public QObject {
+public:
+    static BCButtonKeys* instance() {
+        static BCButtonKeys* keys = new BCButtonKeys;
+        return keys;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !widget ||
+            widget != QApplication::focusWidget() || !pressesLikeSpace(widget))
+            return false;
+        // A screen whose bare keys are typed commands keeps Return for them.
+        for (const QWidget* p = widget; p; p = p->parentWidget())
+            if (p->property("bc.typedKeys").toBool())
+                return false;
+        if (!key->isAutoRepeat()) {
+            // Space down and up: the button shows pressed, then clicks (or opens its menu).
+            const QPointer<QWidget> guard(widget);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(widget, &down);
+            if (guard) {
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(widget, &up);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool BCWindowKeys::handleKeyPress(QObject* receiver, QKeyEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    // A key travels from the focus widget up to its parents: answer it once, where it starts.
+    QWidget* focus = QApplication::focusWidget();
+    if (!widget || (widget != focus && !(focus == nullptr && widget->isWindow())))
+        return false;
+    return isCloseKey(event) && closeLikeEscape(widget->window());
+}
+
+void BCWindowKeys::watchButton(QAbstractButton* button) {
+    if (button && !qobject_cast<BCButton*>(button))
+        button->installEventFilter(BCButtonKeys::instance());
+}

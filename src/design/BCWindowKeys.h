@@ -1,0 +1,22 @@
+#pragma once
+// Keys every window of the program answers alike, whatever builds it:
+// - Ctrl+W (and the platform's Close key) closes the dialog, sheet or secondary window in
+//   front as Escape does (a sheet that refuses dismissal stays); the main window stays;
+// - Return and Enter press a focused stock button as Space does (a designed button takes
+//   them itself; a check box or radio button keeps Space for its choice; a dialog keeps its
+//   own rule, under which a destructive answer never takes Return; a screen whose bare keys
+//   are typed commands sets the property "bc.typedKeys" and keeps Return for them).
+class QAbstractButton;
+class QObject;
+class QKeyEvent;
+
+namespace BCWindowKeys {
+
+// Acts on a key press delivered to `receiver` (Ctrl+W); true when it took the key.
+bool handleKeyPress(QObject* receiver, QKeyEvent* event);
+
+// Lets `button` take Return and Enter. The key reaches it after the application's own
+// filters (the scouting keys), which keep a Return they claim.
+void watchButton(QAbstractButton* button);
+
+} // namespace BCWindowKeys

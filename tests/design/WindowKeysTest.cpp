@@ -1,0 +1,207 @@
+// Ctrl+W closes the window in front as Escape does, whatever kind it is, and Return presses
+// a focused stock button as Space does.
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+class WindowKeysTest : public testsupport::ui::ViewTest {};
+
+TEST_F(WindowKeysTest, CtrlWClosesTheWindowInFrontAsEscapeDoes) {
+    QMainWindow main;
+    main.setCentralWidget(new QLineEdit);
+    main.resize(600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+        bool closes;
+        std::function<bool()> answered; // what Escape would have done, checked after Ctrl+W
+    };
+    bool cancelled = false;
+    const Case cases[] = {
+        {"sheet",
+         [&] {
+             auto* sheet = new BCSheet(QStringLiteral("New event"), &main);
+             sheet->setContent(new QLineEdit);
+             return sheet;
+         },
+         true, nullptr},
+        {"sheet refusing dismissal",
+         [&] {
+             auto* sheet = new BCSheet(QStringLiteral("Saving"), &main);
+             sheet->setContent(new QLineEdit);
+             sheet->setDismissRefused(true);
+             return sheet;
+         },
+         false, nullptr},
+        {"alert",
+         [&] {
+             return BCAlert::make(&main, QStringLiteral("Delete account?"), QStringLiteral("This cannot be undone."),
+                                  {{QStringLiteral("Cancel"), BCAlert::Role::cancel, [&] { cancelled = true; }},
+                                   {QStringLiteral("Delete"), BCAlert::Role::destructive, nullptr}});
+         },
+         true, [&] { return cancelled; }},
+        {"secondary window",
+         [] {
+             auto* window = new QWidget;
+             window->setAttribute(Qt::WA_DeleteOnClose);
+             new QLineEdit(window);
+             return window;
+         },
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = c.open();
+        if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+            dialog->open();
+        else
+            window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (QWidget* field = window->findChild<QLineEdit*>())
+            field->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.data(), Qt::Key_W,
+                        Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(!window || !window->isVisible(), c.closes);
+        if (c.answered) {
+            EXPECT_TRUE(c.answered());
+        }
+        EXPECT_TRUE(main.isVisible());
+        if (window && window->isVisible()) {
+            if (auto* sheet = qobject_cast<BCSheet*>(window.data()))
+                sheet->setDismissRefused(false);
+            window->close();
+        }
+        delete window.data();
+        settle();
+    }
+    // The main window stays.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.centralWidget()->setFocus();
+    QTest::keyClick(main.centralWidget(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(WindowKeysTest, ReturnPressesAFocusedButtonAsSpaceDoes) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* push = new QPushButton(QStringLiteral("Rate match"));
+    auto* tool = new QToolButton;
+    tool->setText(QStringLiteral("Calendar"));
+    auto* designed = new BCButton(QStringLiteral("Save"), QString(), BCButton::Variant::primary, BCButton::Size::medium);
+    auto* check = new QCheckBox(QStringLiteral("Fits the hall"));
+    auto* off = new QPushButton(QStringLiteral("Export"));
+    off->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(push), static_cast<QWidget*>(tool), static_cast<QWidget*>(designed),
+                       static_cast<QWidget*>(check), static_cast<QWidget*>(off)})
+        layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const struct {
+        QAbstractButton* button;
+        int clicks; // by Return, then by Enter
+    } cases[] = {{push, 2}, {tool, 2}, {designed, 2}, {check, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        int clicks = 0;
+        const auto counting = QObject::connect(c.button, &QAbstractButton::clicked, [&] { ++clicks; });
+        c.button->setFocus();
+        QTest::keyClick(c.button, Qt::Key_Return);
+        QTest::keyClick(c.button, Qt::Key_Enter, Qt::KeypadModifier);
+        // A held Return presses once.
+        QTest::keyPress(c.button, Qt::Key_Return);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(c.button, &repeat);
+        QTest::keyRelease(c.button, Qt::Key_Return);
+        EXPECT_EQ(clicks, c.clicks ? c.clicks + 1 : 0);
+        EXPECT_FALSE(check->isChecked()) << "Return leaves a check box's choice alone";
+        QObject::disconnect(counting);
+    }
+    // With a modifier, Return is not a press.
+    int clicks = 0;
+    QObject::connect(push, &QAbstractButton::clicked, [&] { ++clicks; });
+    push->setFocus();
+    QTest::keyClick(push, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(clicks, 0);
+}
+
+// In a dialog a push button keeps the dialog's rule: a focused destructive answer is never
+// pressed by Return, a focused confirming one is.
+TEST_F(WindowKeysTest, ReturnNeverPressesAFocusedDestructiveAnswer) {
+    QWidget parent;
+    parent.show();
+    bool deleted = false, kept = false;
+    QMessageBox* box = BCAlert::make(&parent, QStringLiteral("Delete account?"), QString(),
+                                     {{QStringLiteral("Delete"), BCAlert::Role::destructive, [&] { deleted = true; }},
+                                      {QStringLiteral("Keep"), BCAlert::Role::confirm, [&] { kept = true; }}});
+    box->open();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    QAbstractButton* destroy = BCAlert::button(box, QStringLiteral("Delete"));
+    destroy->setFocus();
+    QTest::keyClick(destroy, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(deleted);
+    if (box->isVisible()) {
+        QAbstractButton* keep = BCAlert::button(box, QStringLiteral("Keep"));
+        keep->setFocus();
+        QTest::keyClick(keep, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(kept);
+    }
+    delete box;
+}
+
+TEST_F(WindowKeysTest, ReturnOpensAFocusedMenuButtonsMenu) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* filter = new QToolButton;
+    filter->setText(QStringLiteral("Skills"));
+    filter->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(filter);
+    menu->addAction(QStringLiteral("Serve"));
+    filter->setMenu(menu);
+    layout->addWidget(filter);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    filter->setFocus();
+    bool shown = false;
+    // The menu runs its own loop while it shows: note it and close it from inside.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        shown = true;
+        QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+    });
+    QTest::keyClick(filter, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(shown);
+}
+
+} // namespace

@@ -488,6 +488,12 @@ bool BCButton::event(QEvent* event) {
 }
 
 void BCButton::paintOutside(QPainter& painter, const QRectF& rect) const {
+    // Nothing: the ring is painted over the surroundings by paintFocusRing().
+    Q_UNUSED(painter);
+    Q_UNUSED(rect);
+}
+
+void BCButton::paintFocusRing(QPainter& painter, const QRectF& rect) const {
     if (!hasFocus() || focusPolicy() == Qt::NoFocus || !isVisible())
         return;
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);

@@ -118,6 +118,8 @@ public:
     QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
     double shadowRadius() const override { return BC::Radius::control; }
     void paintOutside(QPainter& painter, const QRectF& rect) const override;
+    bool ringsFocus() const override { return true; }
+    void paintFocusRing(QPainter& painter, const QRectF& rect) const override;
     QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
 signals:

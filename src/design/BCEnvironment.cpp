@@ -3,6 +3,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
+#include "design/BCReadingOrder.h"
 #include "design/BCStockStyle.h"
 #include "design/BCWindowKeys.h"
 
@@ -77,6 +78,7 @@ void BCEnvironment::install(QApplication& app) {
     m_installed = true;
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new BCStockStyle(fusion));
+    BCReadingOrder::install();
     QApplication::setFont(BC::Typography::body());
     // Stock widgets (menus, lists, dialogs) follow the text size too.
     connect(this, &BCEnvironment::typeSizeChanged, qApp, [] { QApplication::setFont(BC::Typography::body()); });

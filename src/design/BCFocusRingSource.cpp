@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-void BCFocusRingSource::paintOutside(QPainter& painter, const QRectF& rect) const {
+void BCFocusRingSource::paintFocusRing(QPainter& painter, const QRectF& rect) const {
     const auto* widget = dynamic_cast<const QWidget*>(this);
     if (widget && widget->hasFocus() && widget->isVisible())
         BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(widget));

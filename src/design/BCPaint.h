@@ -73,6 +73,14 @@ public:
     virtual void paintOutside(QPainter& painter, const QRectF& rect) const;
     // How far paintOutside() reaches past the widget's rectangle.
     virtual QMargins outsideReach() const;
+    // A source that shows its keyboard focus as a ring returns true and paints it in
+    // paintFocusRing(), which the style's focus frame calls over whatever lies round the
+    // widget, so no neighbour covers it and no container cuts it; `rect` as for paintOutside.
+    virtual bool ringsFocus() const { return false; }
+    virtual void paintFocusRing(QPainter& painter, const QRectF& rect) const {
+        Q_UNUSED(painter);
+        Q_UNUSED(rect);
+    }
 };
 
 class BCShadowPainter : public QObject {

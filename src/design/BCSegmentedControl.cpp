@@ -42,6 +42,8 @@ public:
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_TranslucentBackground);
+        // The row rings the focused segment round its thumb.
+        setProperty("bc.focusRing", false);
     }
 
     QSize sizeHint() const override {

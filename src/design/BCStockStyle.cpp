@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QTableView>
+#include <QScrollArea>
 #include <QFrame>
 #include <QFontInfo>
 #include <QIconEngine>
@@ -190,6 +192,28 @@ QString menuIndicatorSymbol(const QWidget* widget) {
 int spinButtonWidth(const QWidget* widget) { return std::max(16, int(chevronSide(widget)) + 6); }
 } // namespace
 
+namespace {
+// The focus frame, kept showing while its control shows and has the focus: the stock frame
+// hides on some of its control's events (a style change) and only shows again when the
+// control is shown anew.
+class BCRingFrame : public QFocusFrame {
+public:
+    using QFocusFrame::QFocusFrame;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool handled = QFocusFrame::eventFilter(watched, event);
+        QWidget* target = widget();
+        if (target && watched == target && !isVisible() && target->isVisible() && target->hasFocus() &&
+            parentWidget() && parentWidget()->isAncestorOf(target)) {
+            raise();
+            show();
+        }
+        return handled;
+    }
+};
+} // namespace
+
 BCStockStyle::BCStockStyle(QStyle* base) : QProxyStyle(base) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         QObject::connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
@@ -199,6 +223,9 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     QWidget* w = focused;
     if (!w)
         return nullptr;
+    if (w->property("bc.focusRing").toBool() && !w->isWindow() && w->parentWidget() &&
+        !dynamic_cast<const BCShadowSource*>(w))
+        return w;
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasFrame()) {
         // The editor of a spin box or combo box: the ring goes round the whole control. Other
         // frameless fields belong to a designed field that draws its own.
@@ -212,16 +239,22 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     const QVariant wanted = w->property("bc.focusRing");
     if (wanted.isValid() && !wanted.toBool())
         return nullptr;
-    if (dynamic_cast<const BCShadowSource*>(w))
-        return nullptr;
+    if (const auto* source = dynamic_cast<const BCShadowSource*>(w))
+        return source->ringsFocus() ? w : nullptr;
+    // A list or table is ringed whole, framed or not; a text area with a frame or read only (a
+    // frameless one to type in is a designed field's).
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
-        return area->frameShape() != QFrame::NoFrame &&
-                       (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) ||
-                        qobject_cast<QPlainTextEdit*>(w))
+    {
+        const auto* text = qobject_cast<QTextEdit*>(w);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        const bool readOnly = (text && text->isReadOnly()) || (plain && plain->isReadOnly());
+        return qobject_cast<QAbstractItemView*>(w) ||
+                       ((text || plain) && (area->frameShape() != QFrame::NoFrame || readOnly))
                    ? w
                    : nullptr;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) ||
-        qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) ||
+    }
+    // Every button, the painted ones too (rows, disclosures, cards).
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QSlider*>(w))
         return w;
     return nullptr;
@@ -234,14 +267,23 @@ void BCStockStyle::followFocus(QWidget* now) {
             m_ring->setWidget(nullptr);
         return;
     }
-    // The frame lives beside the control (its parent's child), so it dies with that page.
+    // The frame lives on the control's window or scrolling viewport, so it dies with that page.
     if (!m_ring)
-        m_ring = new QFocusFrame(target);
+        m_ring = new BCRingFrame(target);
     m_ring->setWidget(target);
+    if (!m_ring->isVisible() && target->isVisible() && m_ring->parentWidget() &&
+        m_ring->parentWidget()->isAncestorOf(target)) {
+        m_ring->raise();
+        m_ring->show();
+    }
 }
 
 void BCStockStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    // A page's scroll area shows no focus: Tab goes to the controls inside it (scrolled into
+    // view), never to the area, unless the area is a control of its own that asks for the ring.
+    if (qobject_cast<QScrollArea*>(widget) && !widget->property("bc.focusRing").toBool())
+        widget->setFocusPolicy(Qt::NoFocus);
     if (qobject_cast<QTabBar*>(widget))
         widget->setAttribute(Qt::WA_Hover, true);
 }
@@ -273,10 +315,10 @@ void BCStockStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         break;
     }
     case PE_FrameFocusRect:
-        // The ring outside the control stands for focus; a current cell of a table or list
-        // keeps its own mark.
-        if (qobject_cast<const QAbstractItemView*>(widget) ||
-            (widget && qobject_cast<const QAbstractItemView*>(widget->parentWidget())))
+        // The ring round the control stands for focus; a current cell of a table keeps its own
+        // mark (a list's current row is its selection).
+        if (qobject_cast<const QTableView*>(widget) ||
+            (widget && qobject_cast<const QTableView*>(widget->parentWidget())))
             break;
         return;
     case PE_FrameTabBarBase:
@@ -367,6 +409,22 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
         const auto* frame = qobject_cast<const QFocusFrame*>(widget);
         const QWidget* target = frame ? frame->widget() : nullptr;
         const double reach = BC::focusRingReach;
+        // A list, a table or a scrolling control fills its pane to the edge: its ring lies
+        // just inside it.
+        if (qobject_cast<const QAbstractScrollArea*>(target) && !qobject_cast<const QTextEdit*>(target) &&
+            !qobject_cast<const QPlainTextEdit*>(target)) {
+            painter->save();
+            BC::paintFocusRing(*painter, rect.adjusted(2 * reach, 2 * reach, -2 * reach, -2 * reach),
+                               radiusOfRinged(target), stockScheme(option, target));
+            painter->restore();
+            return;
+        }
+        if (const auto* source = dynamic_cast<const BCShadowSource*>(target)) {
+            painter->save();
+            source->paintFocusRing(*painter, QRectF(rect.topLeft() + QPointF(reach, reach), QSizeF(target->size())));
+            painter->restore();
+            return;
+        }
         painter->save();
         BC::paintFocusRing(*painter, rect.adjusted(reach, reach, -reach, -reach), radiusOfRinged(target),
                            stockScheme(option, target ? target : widget));
@@ -782,7 +840,29 @@ int BCStockStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 int BCStockStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
     switch (hint) {
-    case SH_FocusFrame_AboveWidget: return 0; // under the control: only the band outside it shows
+    // Above the control, on the nearest window or scrolling viewport: no container between
+    // cuts the ring, and its mask (the band outside the control) keeps the control uncovered.
+    case SH_FocusFrame_AboveWidget: return 1;
+    case SH_FocusFrame_Mask:
+        // A designed control may ring its body inside its own rectangle: its frame keeps all
+        // it covers (it paints nothing but the ring).
+        if (const auto* frame = qobject_cast<const QFocusFrame*>(widget);
+            frame && dynamic_cast<const BCShadowSource*>(frame->widget())) {
+            if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData))
+                mask->region = QRegion(frame->rect());
+            return 1;
+        }
+        // A list's ring lies inside its edge: the frame keeps that band too.
+        if (const auto* frame = qobject_cast<const QFocusFrame*>(widget);
+            frame && qobject_cast<const QAbstractScrollArea*>(frame->widget()) &&
+            !qobject_cast<const QTextEdit*>(frame->widget()) && !qobject_cast<const QPlainTextEdit*>(frame->widget())) {
+            if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData)) {
+                const int band = 2 * BC::focusRingReach;
+                mask->region = QRegion(frame->rect()) - QRegion(frame->rect().adjusted(band, band, -band, -band));
+            }
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }

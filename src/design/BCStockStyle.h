@@ -5,7 +5,9 @@
 // outside the focused control the way the designed controls draw it.
 //
 // A widget that draws its own ring outside itself (a BCShadowSource) or sets the dynamic
-// property "bc.focusRing" to false gets none from the style. A tool button's menu indicator
+// property "bc.focusRing" to false gets none from the style; one that sets it to true gets
+// the ring whatever it is (a scrolling control that takes keys). A scroll area takes no Tab
+// unless it sets it to true. A tool button's menu indicator
 // is "chevron.down", or the symbol named by its "bc.menuIndicator" property. A combo box
 // narrower than its current text elides it.
 #include <QPointer>

@@ -2,7 +2,10 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
+#include "design/BCPaint.h"
+#include "design/BCStockStyle.h"
 #include "design/BCSurface.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -22,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFocusFrame>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +34,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTest>
@@ -60,6 +66,10 @@ QString checkName(Check check) {
         return QStringLiteral("modal");
     case Check::stock:
         return QStringLiteral("stock");
+    case Check::ring:
+        return QStringLiteral("ring");
+    case Check::tabOrder:
+        return QStringLiteral("tab order");
     case Check::overlap:
         return QStringLiteral("overlap");
     case Check::unelided:
@@ -268,6 +278,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     if (writes && writes() != writesBefore)
         fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server %1 times").arg(writes() - writesBefore));
     checkWheel(window);
+    checkRings(window);
+    checkTabOrder(window);
 }
 
 void Auditor::checkNative(QWidget* window) {
@@ -657,6 +669,273 @@ void Auditor::checkWheel(QWidget* window) {
     }
 }
 
+namespace {
+// The stops Tab reaches once round the window from where Tab first goes, in the order it
+// reaches them; `atStop` sees each while it has the focus (and may move the focus, which is
+// put back before the next Tab). The focus is cleared at the end.
+QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidget*)>& atStop = {}) {
+    QWidget* first = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window && !first; w = w->nextInFocusChain())
+        if (takesTab(w, window))
+            first = w;
+    QList<QPointer<QWidget>> stops;
+    if (!first)
+        return stops;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 1000))
+        return stops;
+    // As a person starts: Tab with nothing focused.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    testsupport::ui::settle();
+    QPointer<QWidget> at = QApplication::focusWidget();
+    for (int step = 0; at && at->window() == window && step < 500 && !stops.contains(at); ++step) {
+        stops.append(at);
+        if (atStop) {
+            atStop(at);
+            if (!at)
+                break;
+            if (QApplication::focusWidget() != at) {
+                at->setFocus(Qt::TabFocusReason);
+                testsupport::ui::settle();
+            }
+        }
+        QTest::keyClick(at, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        at = QApplication::focusWidget();
+    }
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    return stops;
+}
+
+// How far out from a control and in from its edges its focus ring is looked for, and the
+// contrast a ring pixel keeps against what the same pixel shows without the focus.
+constexpr int kRingOut = 16;
+constexpr int kRingIn = 16;
+constexpr double kRingContrast = 3.0;
+
+enum class Side { top, bottom, left, right };
+
+QString sideName(Side side) {
+    switch (side) {
+    case Side::top:
+        return QStringLiteral("top");
+    case Side::bottom:
+        return QStringLiteral("bottom");
+    case Side::left:
+        return QStringLiteral("left");
+    case Side::right:
+        return QStringLiteral("right");
+    }
+    return {};
+}
+
+// Whether the side's edge line of `target` (window coordinates) is scrolled away or beyond
+// the window rather than cut: past a viewport that scrolls that way, or off the window.
+bool sideOutOfView(const QWidget* target, const QWidget* window, Side side) {
+    const QRect whole(target->mapTo(window, QPoint()), target->size());
+    const bool vertical = side == Side::top || side == Side::bottom;
+    const int reach = BC::focusRingReach;
+    const int edge = side == Side::top ? whole.top() - reach
+                     : side == Side::bottom ? whole.bottom() + reach
+                     : side == Side::left ? whole.left() - reach
+                                          : whole.right() + reach;
+    const auto outside = [&](const QRect& bounds) {
+        return vertical ? edge < bounds.top() || edge > bounds.bottom() : edge < bounds.left() || edge > bounds.right();
+    };
+    if (outside(window->rect()))
+        return true;
+    for (const QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (!isViewport(p))
+            continue;
+        auto* area = static_cast<const QAbstractScrollArea*>(p->parentWidget());
+        const QScrollBar* bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+        if (bar->maximum() > 0 && outside(QRect(p->mapTo(window, QPoint()), p->size())))
+            return true;
+    }
+    return false;
+}
+
+// Whether the ring shows on `side` of `body` (image coordinates): somewhere along the
+// middle half of that side, two pixels of the band across its edge changed with the focus
+// to a colour of 3:1 against what they show without it, or one to the ring's own colour.
+bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Side side, const QColor& ring) {
+    const bool vertical = side == Side::top || side == Side::bottom;
+    const int length = vertical ? body.width() : body.height();
+    // A ring may lie inside the control (round a segment's thumb, a link's title in its taller
+    // target), never past a third of it.
+    const int in = std::min(kRingIn, (vertical ? body.height() : body.width()) / 3);
+    const int from = (vertical ? body.left() : body.top()) + length / 4;
+    const int to = (vertical ? body.left() : body.top()) + std::max(length - length / 4, length / 4 + 1);
+    for (int along = from; along < to; ++along) {
+        int strong = 0;
+        bool ringColour = false;
+        for (int depth = -kRingOut; depth <= in; ++depth) {
+            QPoint at;
+            switch (side) {
+            case Side::top:
+                at = QPoint(along, body.top() + depth);
+                break;
+            case Side::bottom:
+                at = QPoint(along, body.bottom() - depth);
+                break;
+            case Side::left:
+                at = QPoint(body.left() + depth, along);
+                break;
+            case Side::right:
+                at = QPoint(body.right() - depth, along);
+                break;
+            }
+            if (!focused.rect().contains(at))
+                continue;
+            const QColor a = focused.pixelColor(at), b = plain.pixelColor(at);
+            if (a == b)
+                continue;
+            if (testsupport::ui::contrastRatio(a, b) >= kRingContrast)
+                ++strong;
+            // A designed field's focused border: a point turned to the ring's own colour.
+            ringColour = ringColour || std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
+                                               std::abs(a.blue() - ring.blue()) <
+                                           40;
+        }
+        if (strong >= 2 || ringColour)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void Auditor::checkRings(QWidget* window) {
+    walkTab(window, [&](QWidget* focus) {
+        // The control the ring goes round: a spin or combo box for its editor, a designed
+        // field's body for its text.
+        QWidget* target = BCStockStyle::ringedControl(focus);
+        QWidget* up = focus->parentWidget();
+        for (int level = 0; !target && up && up != window && level < 3; ++level, up = up->parentWidget())
+            if (dynamic_cast<const BCShadowSource*>(up))
+                target = up;
+        if (!target)
+            target = focus;
+        if (covered(target, window, target->rect()))
+            return;
+        QRect body(target->mapTo(window, QPoint()), target->size());
+        // A tab bar rings its current tab.
+        if (auto* tabs = qobject_cast<QTabBar*>(target); tabs && tabs->currentIndex() >= 0)
+            body = QRect(tabs->mapTo(window, tabs->tabRect(tabs->currentIndex()).topLeft()),
+                         tabs->tabRect(tabs->currentIndex()).size());
+        const QRect area = body.adjusted(-kRingOut - 1, -kRingOut - 1, kRingOut + 1, kRingOut + 1) & window->rect();
+        if (area.isEmpty())
+            return;
+        testsupport::ui::settle();
+        const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        QPointer<QWidget> guard = focus;
+        focus->clearFocus();
+        testsupport::ui::settle();
+        if (!guard || !target->isVisible())
+            return;
+        const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        if (focused.size() != plain.size())
+            return;
+        if (focused == plain) {
+            fault(Check::ring, focus, QStringLiteral("a Tab stop that shows no focus (focused and not, it looks the same)"));
+            return;
+        }
+        const QRect local(body.topLeft() - area.topLeft(), body.size());
+        QStringList missing;
+        for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
+            if (!sideOutOfView(target, window, side) &&
+                !ringShows(focused, plain, local, side, BC::focusRingColor(BCEnvironment::instance().colorScheme(target))))
+                missing << sideName(side);
+        // For a person reading the faults: the grabs with and without the focus, beside the contrast grabs.
+        if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty() && (!missing.isEmpty())) {
+            QString name = m_state + QLatin1Char(' ') + m_screen + QLatin1Char(' ') + describe(focus);
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            QImage both(focused.width() * 2 + 4, focused.height(), QImage::Format_RGB32);
+            both.fill(Qt::red);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, focused);
+            painter.drawImage(focused.width() + 4, 0, plain);
+            painter.end();
+            both.scaled(both.size() * 3).save(shots + QStringLiteral("/ring-") + name + QStringLiteral(".png"));
+        }
+        if (!missing.isEmpty())
+            fault(Check::ring, focus,
+                  QStringLiteral("no ring of 3:1 on its %1 side (cut or faint)").arg(missing.join(QStringLiteral(", "))));
+    });
+}
+
+namespace {
+QPoint scrolled(const QWidget* viewport) {
+    auto* area = static_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    return QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+}
+
+// The scrolling viewports `w` lies in, the outermost first.
+QList<const QWidget*> viewportsOf(const QWidget* w, const QWidget* window) {
+    QList<const QWidget*> ports;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (isViewport(p))
+            ports.prepend(p);
+    return ports;
+}
+
+// `w`'s rectangle in the content of `frame` (a viewport, or the window when null) with every
+// scroll area scrolled to its start: one frame however Tab left the pages scrolled.
+QRect unscrolledRect(const QWidget* w, const QWidget* frame, const QWidget* window) {
+    const QWidget* base = frame ? frame : window;
+    QPoint at = w->mapTo(base, QPoint());
+    for (const QWidget* p = w->parentWidget(); p && p != base; p = p->parentWidget())
+        if (isViewport(p))
+            at += scrolled(p);
+    if (frame)
+        at += scrolled(frame);
+    return QRect(at, w->size());
+}
+
+// Where `a` and `b` stand to each other: in the content of the innermost scroll area both lie
+// in, where a stop inside a further scroll area stands for that area's viewport (a list
+// scrolls inside its place on the page).
+std::pair<QRect, QRect> placed(const QWidget* a, const QWidget* b, const QWidget* window) {
+    const QList<const QWidget*> pa = viewportsOf(a, window), pb = viewportsOf(b, window);
+    qsizetype common = 0;
+    while (common < pa.size() && common < pb.size() && pa.at(common) == pb.at(common))
+        ++common;
+    const QWidget* frame = common > 0 ? pa.at(common - 1) : nullptr;
+    const QWidget* ra = common < pa.size() ? pa.at(common) : a;
+    const QWidget* rb = common < pb.size() ? pb.at(common) : b;
+    return {unscrolledRect(ra, frame, window), unscrolledRect(rb, frame, window)};
+}
+
+int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
+} // namespace
+
+void Auditor::checkTabOrder(QWidget* window) {
+    QList<QWidget*> stops;
+    for (const QPointer<QWidget>& stop : walkTab(window))
+        if (stop && stop->isVisible() && !covered(stop, window, stop->rect()))
+            stops.append(stop);
+    for (qsizetype j = 1; j < stops.size(); ++j) {
+        QWidget* later = stops.at(j);
+        for (qsizetype i = 0; i < j; ++i) {
+            QWidget* earlier = stops.at(i);
+            const auto [a, b] = placed(earlier, later, window);
+            if (a == b)
+                continue; // the same list or area
+            const int across = overlap(a.left(), a.right() + 1, b.left(), b.right() + 1);
+            const int down = overlap(a.top(), a.bottom() + 1, b.top(), b.bottom() + 1);
+            // Above it in its column, or left of it on its line (sharing half the lower one's height).
+            const bool above = across > 4 && b.bottom() + 2 < a.top();
+            const bool leftOf = down * 2 >= std::min(a.height(), b.height()) && b.right() + 2 < a.left();
+            if (above || leftOf) {
+                fault(Check::tabOrder, later,
+                      QStringLiteral("Tab reaches it after %1, which lies %2 it")
+                          .arg(describe(earlier), above ? QStringLiteral("below") : QStringLiteral("right of")));
+                break;
+            }
+        }
+    }
 void Auditor::checkDrawnTexts(QWidget* window) {
     struct Shown {
         const QWidget* widget;

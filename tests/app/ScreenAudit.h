@@ -14,7 +14,12 @@
 // - modal: an overlay laid over the whole of its parent, above controls, holds the focus
 //   (it has it when it shows, and Tab and Shift+Tab stay on it) and closes on Escape;
 // - stock: no control of a kind the design kit draws (a push button, a framed box) is drawn
-//   by the stock style on a screen that shows the design's own.
+//   by the stock style on a screen that shows the design's own;
+// - ring: every Tab stop shows where it is (its grab focused and not differ, on each of its
+//   four sides, in a band at least two pixels deep of 3:1 contrast or a line of the ring's
+//   colour), so no stop is invisible, faint or clipped to slivers;
+// - tab order: Tab follows the reading order, down each column and along each line: no stop
+//   comes after one below it in its column or after one to its right on its line;
 // - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
 //   they show;
 // - unelided: no painted text runs past its clip or its widget's edge at a side unless it
@@ -29,7 +34,7 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel, modal, stock, overlap, unelided, cutBottom };
+enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, overlap, unelided, cutBottom };
 QString checkName(Check check);
 
 struct Fault {
@@ -93,6 +98,8 @@ private:
     void checkWheel(QWidget* window);
     void checkModal(QWidget* window);
     void checkStock(QWidget* window);
+    void checkRings(QWidget* window);
+    void checkTabOrder(QWidget* window);
     void checkDrawnTexts(QWidget* window);
 
     QString m_state;

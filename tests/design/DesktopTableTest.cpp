@@ -2,6 +2,7 @@
 // keeps the selected row and the scroll position, the sort indicator starts where asked,
 // rows grow with the text size and secondary text stays readable on the selection.
 #include "design/BCDesktopTable.h"
+#include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"

@@ -1,11 +1,16 @@
 // Stock Qt controls drawn by the program's style: probes on grabs of real widgets in both
 // appearances, no golden images.
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QPainter>
+#include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -20,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -35,6 +41,15 @@ double distance(QColor a, QColor b) {
 }
 
 const char* const kSchemes[] = {"light", "dark"};
+
+// A button that paints its own plain body and nothing for focus.
+class PaintedRow : public QAbstractButton {
+public:
+    PaintedRow() { setFixedSize(160, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0xf0, 0xf0, 0xf0)); }
+};
 
 class StockStyleTest : public ViewTest {
 protected:
@@ -70,6 +85,8 @@ TEST_F(StockStyleTest, AFocusedStockControlShowsTheRingOutsideItsRectangle) {
         {"line edit", [] { return new QLineEdit(QStringLiteral("Night Owls")); }},
         {"spin box", [] { return new QSpinBox; }},
         {"check box", [] { return new QCheckBox(QStringLiteral("Fits the hall")); }},
+        // A row a screen paints itself.
+        {"painted button", [] { return new PaintedRow; }},
     };
     for (const char* scheme : kSchemes) {
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
@@ -101,6 +118,114 @@ TEST_F(StockStyleTest, AFocusedStockControlShowsTheRingOutsideItsRectangle) {
             EXPECT_GT(distance(unfocused, ring), 80.0) << "the ring shows without focus";
         }
     }
+}
+
+// The ring shows whole round a focused control that its container leaves no room for (a
+// strip as tall as its button, a designed row flush under an opaque neighbour), in both
+// appearances: it is drawn above the controls, not inside their container.
+TEST_F(StockStyleTest, TheRingIsWholeWhereTheContainerLeavesItNoRoom) {
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Row rows[] = {
+        {"push button", [] { return new QPushButton(QStringLiteral("Week")); }},
+        {"combo box",
+         [] {
+             auto* c = new QComboBox;
+             c->addItems({QStringLiteral("Matchday 1"), QStringLiteral("Matchday 2")});
+             return c;
+         }},
+        {"designed button",
+         [] {
+             auto* b = new BCButton(QStringLiteral("Activate"), QString(), BCButtonStyle::Variant::primary,
+                                    BCButtonStyle::Size::medium);
+             b->setFixedHeight(b->sizeHint().height());
+             return b;
+         }},
+    };
+    for (const char* scheme : kSchemes) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme());
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(scheme) + " " + row.name);
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->setContentsMargins(20, 20, 20, 20);
+            column->setSpacing(0);
+            // An opaque neighbour right above the strip.
+            auto* above = new QFrame;
+            above->setAutoFillBackground(true);
+            above->setFixedHeight(20);
+            column->addWidget(above);
+            auto* strip = new QWidget;
+            auto* line = new QHBoxLayout(strip);
+            line->setContentsMargins(12, 0, 12, 0);
+            QWidget* control = row.make();
+            line->addWidget(control);
+            strip->setFixedHeight(control->sizeHint().height());
+            column->addWidget(strip);
+            column->addStretch(1);
+            window.resize(320, 160);
+            show(window);
+            control->setFocus(Qt::TabFocusReason);
+            settle();
+            ASSERT_TRUE(control->hasFocus());
+            const QImage image = window.grab().toImage();
+            const QRect body(control->mapTo(&window, QPoint()), control->size());
+            // Two pixels out from the middle of each side: inside the ring's band.
+            const QPoint sides[] = {{body.center().x(), body.top() - 2},
+                                    {body.center().x(), body.bottom() + 2},
+                                    {body.left() - 2, body.center().y()},
+                                    {body.right() + 2, body.center().y()}};
+            for (const QPoint& at : sides)
+                EXPECT_LT(distance(image.pixelColor(at), ring), 40.0)
+                    << "at " << at.x() << "," << at.y() << ": " << image.pixelColor(at).name().toStdString();
+        }
+    }
+}
+
+// A list fills its pane to the edge, framed or not: its ring lies just inside that edge, in
+// both appearances.
+TEST_F(StockStyleTest, AListIsRingedJustInsideItsEdge) {
+    for (const char* scheme : kSchemes) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme());
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* list = new QListWidget;
+        list->setFrameShape(QFrame::NoFrame);
+        list->addItems({QStringLiteral("Ana"), QStringLiteral("Ben")});
+        layout->addWidget(list);
+        auto* other = new QPushButton(QStringLiteral("Other"));
+        layout->addWidget(other);
+        window.resize(300, 120);
+        show(window);
+        other->setFocus(Qt::TabFocusReason);
+        settle();
+        const QPoint band(list->x() + 1, list->y() + list->height() / 2);
+        const QColor unfocused = window.grab().toImage().pixelColor(band);
+        list->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_LT(distance(window.grab().toImage().pixelColor(band), ring), 40.0);
+        EXPECT_GT(distance(unfocused, ring), 80.0);
+    }
+}
+
+// A page's scroll area shows no focus, so Tab never stops on it; the control inside it does.
+TEST_F(StockStyleTest, APagesScrollAreaTakesNoTab) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* area = new QScrollArea;
+    auto* inside = new QPushButton(QStringLiteral("Inside"));
+    area->setWidget(inside);
+    column->addWidget(area);
+    show(window);
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(inside->focusPolicy(), Qt::StrongFocus);
 }
 
 // The ring drawn beside a focused control inside a splitter never becomes one of its panes.

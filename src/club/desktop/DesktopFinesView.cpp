@@ -13,6 +13,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -320,7 +321,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     side->setFrameShape(QFrame::NoFrame);
     auto* sideBody = new QWidget;
     m_side = new QVBoxLayout(sideBody);
-    m_side->setContentsMargins(0, 0, 0, 0);
+    // Room inside the scrolling column for a focused control's ring.
+    const int ring = BC::focusRingReach + 1;
+    m_side->setContentsMargins(ring, ring, ring, ring);
     side->setWidget(sideBody);
     row->addWidget(side);
     m_content->addWidget(loaded);

@@ -213,6 +213,8 @@ void TeamFinesView::refresh() {
                                             QStringLiteral("list.bullet.rectangle"), false, std::nullopt));
     auto* link = new TeamFinesLink(linkSurface, [this] { emit destinationRequested(QStringLiteral("fineCatalog"), QString()); });
     link->setObjectName(QStringLiteral("fine-catalog-link"));
+    // A card that opens the catalog: the style rings it while it has the focus.
+    link->setProperty("bc.focusRing", true);
     m_bodyLayout->addWidget(link);
     m_bodyLayout->addWidget(totalsSection(*board));
     m_bodyLayout->addWidget(finesSection(*board));

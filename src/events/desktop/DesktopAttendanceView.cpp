@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -135,6 +136,8 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     gridPage->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(m_gridPage);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the grid's current cell, never to the area, which shows no focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     auto* page = new QWidget(m_scroll);
     auto* pageLayout = new QVBoxLayout(page);
@@ -330,6 +333,8 @@ void DesktopAttendanceView::render() {
 }
 
 void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
+    const bool hadFocus = m_grid->isAncestorOf(QApplication::focusWidget());
+    m_cells.clear();
     while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -379,6 +384,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     nameColumn << player;
     player->setContentsMargins(12, 8, 0, 8);
     m_gridLayout->addWidget(fixedCell(player, nameWidth, Qt::AlignLeft), row, 0);
+    m_cells.append(QList<QAbstractButton*>());
     for (int c = 0; c < model.trainings.size(); ++c) {
         const Event& training = model.trainings[c];
         const QDateTime local = training.date.toLocalTime();
@@ -393,6 +399,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         const QString id = training.id;
         connect(date, &QPushButton::clicked, this, [openTraining, id] { openTraining(id); });
         m_gridLayout->addWidget(date, row, c + 1, Qt::AlignCenter);
+        m_cells.last().append(date);
     }
     m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Attended"), caption, BC::Colors::muted, m_grid),
                                       rateWidth, Qt::AlignHCenter),
@@ -433,6 +440,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
             nameLayout->addWidget(historyText(QStringLiteral("Guest"), BC::Typography::caption(), BC::Colors::muted, name));
         m_gridLayout->addWidget(name, row, 0);
         nameColumn << name;
+        m_cells.append(QList<QAbstractButton*>());
         for (int c = 0; c < model.trainings.size(); ++c) {
             const auto mark = model.marks[p][c];
             const auto look = desktopevents::markLook(mark);
@@ -445,6 +453,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
             const QString id = model.trainings[c].id;
             connect(cell, &QToolButton::clicked, this, [openTraining, id] { openTraining(id); });
             m_gridLayout->addWidget(cell, row, c + 1, Qt::AlignCenter);
+            m_cells.last().append(cell);
         }
         int attended = 0;
         for (const auto& mark : model.marks[p])
@@ -485,4 +494,50 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     if (holds != nameWidth)
         for (QWidget* cell : std::as_const(nameColumn))
             cell->setFixedWidth(holds);
+    for (const auto& cellRow : std::as_const(m_cells))
+        for (QAbstractButton* cell : cellRow)
+            cell->installEventFilter(this);
+    setCurrentCell(m_currentRow, m_currentColumn, hadFocus);
+}
+
+void DesktopAttendanceView::setCurrentCell(int row, int column, bool focus) {
+    if (m_cells.isEmpty() || m_cells.first().isEmpty())
+        return;
+    m_currentRow = std::clamp(row, 0, int(m_cells.size()) - 1);
+    m_currentColumn = std::clamp(column, 0, int(m_cells.at(m_currentRow).size()) - 1);
+    // The grid is one Tab stop, as a table is: only the current cell takes the focus.
+    QAbstractButton* current = m_cells.at(m_currentRow).at(m_currentColumn);
+    for (const auto& cellRow : std::as_const(m_cells))
+        for (QAbstractButton* cell : cellRow)
+            cell->setFocusPolicy(cell == current ? Qt::StrongFocus : Qt::NoFocus);
+    if (focus) {
+        current->setFocus(Qt::TabFocusReason);
+        m_scroll->ensureWidgetVisible(current, 24, 24);
+    }
+}
+
+bool DesktopAttendanceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !m_cells.isEmpty()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int row = m_currentRow, column = m_currentColumn;
+        switch (key->key()) {
+        case Qt::Key_Left: --column; break;
+        case Qt::Key_Right: ++column; break;
+        case Qt::Key_Up: --row; break;
+        case Qt::Key_Down: ++row; break;
+        case Qt::Key_Home: column = 0; break;
+        case Qt::Key_End: column = int(m_cells.at(row).size()) - 1; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto* cell = qobject_cast<QAbstractButton*>(watched)) {
+                cell->click();
+                return true;
+            }
+            return false;
+        default: return QWidget::eventFilter(watched, event);
+        }
+        setCurrentCell(row, column, true);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

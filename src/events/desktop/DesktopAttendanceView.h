@@ -11,6 +11,7 @@
 #include <memory>
 
 class AppStore;
+class QAbstractButton;
 class BCTextLabel;
 class BCViewTasks;
 class QComboBox;
@@ -41,6 +42,9 @@ public:
                                   CancellationToken token = {});
 
     QWidget* grid() const { return m_grid; }
+    // The grid's cells by row (the date headers first, then one row of marks per person): one
+    // Tab stop among them, the current one, moved with the arrow keys.
+    QList<QList<QAbstractButton*>> cells() const { return m_cells; }
 
 signals:
     // A destination case name ("attendance") and the training's id.
@@ -60,6 +64,12 @@ private:
     void render();
     void rebuildGrid(const GridModel& model);
     QVariant loadKey() const;
+    void setCurrentCell(int row, int column, bool focus);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
 
     AppStore& m_store;
     std::shared_ptr<QSettings> m_settings;
@@ -81,4 +91,7 @@ private:
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
     QWidget* m_loadingCapsule = nullptr;
+    QList<QList<QAbstractButton*>> m_cells;
+    int m_currentRow = 0;
+    int m_currentColumn = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 
 #include <QComboBox>
@@ -92,7 +93,9 @@ void AttendanceFilters::rebuild() {
         scroll->setWidgetResizable(true);
         auto* row = new QWidget(scroll);
         auto* chips = new QHBoxLayout(row);
-        chips->setContentsMargins(0, 0, 0, 0);
+        // Room inside the scrolling row for a focused chip's ring.
+        const int ring = BC::focusRingReach + 1;
+        chips->setContentsMargins(ring, ring, ring, ring);
         chips->setSpacing(8);
         for (AttendanceFilter f : visibleChoices()) {
             auto* chip = new QPushButton(label(f), row);

@@ -144,6 +144,8 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     m_field = new QLineEdit(search);
     m_field->setObjectName(QStringLiteral("macDrillsSidebarSearch"));
     m_field->setFrame(false);
+    // A bare field in its own pill: the style rings it.
+    m_field->setProperty("bc.focusRing", true);
     m_field->setFont(BC::Typography::footnote());
     m_field->setPlaceholderText(QStringLiteral("Search drills"));
     connect(m_field, &QLineEdit::textEdited, this, &DesktopDrillsSidebar::setQuery);

@@ -1,6 +1,7 @@
 #include "planner/desktop/DesktopPlannerPhases.h"
 
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -106,14 +107,16 @@ DesktopPlannerPhases::DesktopPlannerPhases(std::shared_ptr<TrainingPlannerStore>
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumWidth(160);
-    // 420 × 40 at the normal text size, growing with the text; the chips' height and room
-    // for the scroll bar under them.
+    // 420 × 40 at the normal text size, growing with the text; the chips' height, room for
+    // the scroll bar under them and for a focused chip's ring round them.
     setMaximumWidth(int(420 * plannerPhasesGrowth()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(std::max(40, plannerPhaseChipHeight(BC::Typography::footnote()) + 12));
+    setFixedHeight(std::max(40, plannerPhaseChipHeight(BC::Typography::footnote()) + 12 + 2 * (BC::focusRingReach + 1)));
     m_row = new QWidget(this);
     m_chips = new QHBoxLayout(m_row);
-    m_chips->setContentsMargins(0, 0, 0, 0);
+    // Room inside the scrolling row for a focused chip's ring.
+    const int ring = BC::focusRingReach + 1;
+    m_chips->setContentsMargins(ring, ring, ring, ring);
     m_chips->setSpacing(4);
     m_chips->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWidget(m_row);

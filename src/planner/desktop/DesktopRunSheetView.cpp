@@ -466,6 +466,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The sheet takes keys of its own: it shows the ring when it has the focus.
+    setProperty("bc.focusRing", true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Narrower than its columns (inline in an event, at large text), the sheet scrolls across
     // rather than cutting its last columns off.
@@ -567,6 +569,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_addField = new QLineEdit(field);
     m_addField->setObjectName(QStringLiteral("macRunSheetAddField"));
     m_addField->setFrame(false);
+    // A bare field in its own pill: the style rings it.
+    m_addField->setProperty("bc.focusRing", true);
     BCKit::followTextSize(m_addField, [] { return BC::Typography::subheadline(); });
     connect(m_addField, &QLineEdit::returnPressed, this, &DesktopRunSheetView::submitNewTitle);
     fieldLine->addWidget(m_addField, 1);

@@ -251,7 +251,7 @@ bool SquadTile::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void SquadTile::paintOutside(QPainter& painter, const QRectF& rect) const {
+void SquadTile::paintFocusRing(QPainter& painter, const QRectF& rect) const {
     if (m_action && hasFocus() && isVisible())
         BC::paintFocusRing(painter, rect, shadowRadius(), BCEnvironment::instance().colorScheme(this));
 }

@@ -46,7 +46,12 @@ public:
 
     QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
     double shadowRadius() const override { return 16; }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override;
+    void paintOutside(QPainter& painter, const QRectF& rect) const override {
+        Q_UNUSED(painter);
+        Q_UNUSED(rect);
+    }
+    bool ringsFocus() const override { return true; }
+    void paintFocusRing(QPainter& painter, const QRectF& rect) const override;
     QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
 protected:

@@ -7,6 +7,7 @@
 #include "events/desktop/DesktopAttendanceView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -127,6 +128,63 @@ TEST_F(DesktopAttendanceViewTest, TheGridShowsMarksRatesAndStreaksAndOpensATrain
     EXPECT_EQ(settings->value("macAttendanceCount").toInt(), 5);
     ASSERT_TRUE(waitFor([&] { return idle(); }));
     EXPECT_EQ(pastRequests("t1"), pastBefore);
+}
+
+TEST_F(DesktopAttendanceViewTest, TheGridIsOneTabStopWalkedWithTheArrowKeys) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return idle() && store->attendees().size() == 3 && store->leaderboard(); }));
+    settle();
+    const QList<QList<QAbstractButton*>> cells = view->cells();
+    ASSERT_EQ(cells.size(), 5); // the dates, then four people
+    ASSERT_EQ(cells.first().size(), 3);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+
+    // Once round the view with Tab: one stop in the whole grid, its first date.
+    const auto tabRound = [&] {
+        QList<QWidget*> stops;
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        for (int step = 0; step < 60 && QApplication::focusWidget() && !stops.contains(QApplication::focusWidget());
+             ++step) {
+            stops.append(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return stops;
+    };
+    const auto inGrid = [&](const QList<QWidget*>& stops) {
+        QList<QWidget*> found;
+        for (QWidget* stop : stops)
+            if (view->grid()->isAncestorOf(stop))
+                found.append(stop);
+        return found;
+    };
+    QList<QWidget*> gridStops = inGrid(tabRound());
+    ASSERT_EQ(gridStops.size(), 1);
+    EXPECT_EQ(gridStops.first(), cells[0][0]);
+
+    // The arrows walk it (stopping at its edges), Home and End go along a row, and Return opens
+    // the current cell's training.
+    cells[0][0]->setFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::Key key;
+        int row, column;
+    } steps[] = {{Qt::Key_Left, 0, 0}, {Qt::Key_Up, 0, 0},   {Qt::Key_Right, 0, 1}, {Qt::Key_Down, 1, 1},
+                 {Qt::Key_Down, 2, 1}, {Qt::Key_End, 2, 2},  {Qt::Key_Right, 2, 2}, {Qt::Key_Home, 2, 0},
+                 {Qt::Key_Down, 3, 0}, {Qt::Key_Down, 4, 0}, {Qt::Key_Down, 4, 0},  {Qt::Key_Up, 3, 0}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_EQ(QApplication::focusWidget(), cells[step.row][step.column])
+            << QTest::toString(step.key) << " to " << step.row << "," << step.column;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(opened, (QStringList{"attendance:p1"}));
+
+    // Tab comes back to the cell it left, still the grid's only stop.
+    QApplication::focusWidget()->clearFocus();
+    gridStops = inGrid(tabRound());
+    ASSERT_EQ(gridStops.size(), 1);
+    EXPECT_EQ(gridStops.first(), cells[3][0]);
 }
 
 TEST_F(DesktopAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {

@@ -1,0 +1,146 @@
+#include "design/BCReadingOrder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// A widget whose focus goes to a control inside it (a designed field to its text): Tab
+// stops on it where it stands, and the control moves with it.
+bool isCompound(const QWidget* w) {
+    const QWidget* proxy = w->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    return proxy && w->isAncestorOf(proxy) && (proxy->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool isStop(const QWidget* w) {
+    return isCompound(w) || ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy());
+}
+
+bool shown(const QWidget* w, const QWidget* window) { return !w->isWindow() && w->isVisibleTo(window); }
+
+// Whether `w` or something inside it is a Tab stop of `window`.
+bool holdsStops(const QWidget* w, const QWidget* window) {
+    if (isStop(w))
+        return true;
+    for (const QObject* child : w->children())
+        if (const auto* cw = qobject_cast<const QWidget*>(child); cw && shown(cw, window) && holdsStops(cw, window))
+            return true;
+    return false;
+}
+
+// The children in reading order: lines from the top (a child joins the line when its middle
+// lies above the line's bottom), along each line by column (children one above the other
+// in a column by their tops), columns from the left.
+QList<QWidget*> readingOrder(QList<QWidget*> children) {
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->geometry().top() < b->geometry().top(); });
+    QList<QWidget*> ordered;
+    qsizetype at = 0;
+    while (at < children.size()) {
+        QList<QWidget*> line{children.at(at)};
+        int bottom = children.at(at)->geometry().bottom();
+        for (++at; at < children.size() && children.at(at)->geometry().center().y() < bottom; ++at) {
+            line.append(children.at(at));
+            bottom = std::max(bottom, children.at(at)->geometry().bottom());
+        }
+        // Insertion by a rule that needs no total order: after every child left of it or
+        // above it in its column.
+        QList<QWidget*> sorted;
+        for (QWidget* w : std::as_const(line)) {
+            const QRect r = w->geometry();
+            qsizetype place = sorted.size();
+            for (qsizetype i = 0; i < sorted.size(); ++i) {
+                const QRect s = sorted.at(i)->geometry();
+                const bool sameColumn = std::min(r.right(), s.right()) > std::max(r.left(), s.left());
+                if (sameColumn ? r.top() < s.top() : r.left() < s.left()) {
+                    place = i;
+                    break;
+                }
+            }
+            sorted.insert(place, w);
+        }
+        ordered += sorted;
+    }
+    return ordered;
+}
+
+void collect(QWidget* container, const QWidget* window, QList<QWidget*>& into) {
+    QList<QWidget*> children;
+    for (QObject* child : container->children())
+        if (auto* cw = qobject_cast<QWidget*>(child); cw && shown(cw, window) && holdsStops(cw, window))
+            children.append(cw);
+    for (QWidget* child : readingOrder(children)) {
+        if (isStop(child))
+            into.append(child);
+        if (!isCompound(child))
+            collect(child, window, into);
+    }
+}
+
+} // namespace
+
+void BCReadingOrder::install() {
+    static BCReadingOrder* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new BCReadingOrder(qApp);
+    qApp->installEventFilter(filter);
+}
+
+QList<QWidget*> BCReadingOrder::stops(QWidget* window) {
+    QList<QWidget*> list;
+    if (window)
+        collect(window, window, list);
+    return list;
+}
+
+void BCReadingOrder::apply(QWidget* window) {
+    if (!window || window->property("bc.ownTabOrder").toBool())
+        return;
+    const QList<QWidget*> ordered = stops(window);
+    if (ordered.size() < 2)
+        return;
+    // Left alone when the chain already reads so (the usual case), so Tab costs no reordering.
+    QList<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (ordered.contains(w))
+            chain.append(w);
+    if (chain == ordered)
+        return;
+    for (qsizetype i = 0; i + 1 < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered.at(i), ordered.at(i + 1));
+}
+
+bool BCReadingOrder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // Once per press: for the widget it goes to first (the focus widget, or the window
+        // when nothing has the focus).
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (tab && w && w == QApplication::focusWidget()) {
+            apply(w->window());
+        } else if (tab && w && !QApplication::focusWidget() && w->isWindow() &&
+                   !w->property("bc.ownTabOrder").toBool()) {
+            // Nothing has the focus yet: Tab goes to the first stop the window reads, Shift+Tab
+            // to the last, wherever the window itself stands in its chain.
+            apply(w);
+            QList<QWidget*> ordered = stops(w);
+            ordered.removeIf([](const QWidget* stop) { return !stop->isEnabled(); });
+            if (ordered.isEmpty())
+                return QObject::eventFilter(watched, event);
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            if (back)
+                ordered.last()->setFocus(Qt::BacktabFocusReason);
+            else
+                ordered.first()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,138 @@
+// Tab follows the reading order of the window, whatever order its widgets were made in.
+#include "design/BCReadingOrder.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ui::settle;
+using testsupport::ui::ViewTest;
+
+class ReadingOrderTest : public ViewTest {
+protected:
+    // The names of the stops Tab reaches once round `window`, from Tab with nothing focused.
+    static QStringList tabRound(QWidget& window) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        settle();
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QStringList names;
+        QTest::keyClick(&window, Qt::Key_Tab);
+        for (int step = 0; step < 40 && QApplication::focusWidget(); ++step) {
+            const QString name = QApplication::focusWidget()->objectName();
+            if (names.contains(name))
+                break;
+            names << name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return names;
+    }
+
+    static QPushButton* button(const char* name) {
+        auto* b = new QPushButton(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    }
+};
+
+TEST_F(ReadingOrderTest, TabReadsDownEachColumnAndAlongEachLineWhateverTheOrderWidgetsWereMadeIn) {
+    // A sidebar beside a screen. The window's chain follows the order widgets joined it: the
+    // screen's before the sidebar's, the notes field before the toolbar above it, a line's
+    // buttons right to left, and the sidebar's account row before the rows above it (rebuilt
+    // later).
+    QWidget window;
+    window.resize(600, 480);
+    auto* split = new QHBoxLayout(&window);
+    auto* sidebar = new QWidget;
+    auto* screen = new QWidget;
+    split->addWidget(sidebar);
+    split->addWidget(screen, 1);
+    auto* screenColumn = new QVBoxLayout(screen);
+    auto* notes = new QLineEdit;
+    notes->setObjectName(QStringLiteral("notes"));
+    screenColumn->addStretch(1);
+    screenColumn->addWidget(notes);
+    QPushButton* toolbar = button("toolbar");
+    screenColumn->insertWidget(0, toolbar);
+    auto* line = new QHBoxLayout;
+    screenColumn->insertLayout(1, line);
+    QPushButton* remove = button("remove");
+    line->addWidget(remove);
+    QPushButton* edit = button("edit");
+    line->insertWidget(0, edit);
+    auto* sideColumn = new QVBoxLayout(sidebar);
+    QPushButton* switcher = button("switcher");
+    QPushButton* account = button("account");
+    sideColumn->addWidget(switcher);
+    sideColumn->addStretch(1);
+    sideColumn->addWidget(account);
+    QPushButton* rowA = button("rowA");
+    QPushButton* rowB = button("rowB");
+    sideColumn->insertWidget(1, rowA);
+    sideColumn->insertWidget(2, rowB);
+    EXPECT_EQ(tabRound(window), (QStringList{"switcher", "rowA", "rowB", "account", "toolbar", "edit", "remove",
+                                             "notes"}));
+
+    // Shift+Tab goes back the same way.
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), toolbar);
+
+    // A stop that shows later (a row rebuilt) takes its place in the reading order at once.
+    QPushButton* rowC = button("rowC");
+    sideColumn->insertWidget(3, rowC);
+    settle();
+    EXPECT_EQ(tabRound(window), (QStringList{"switcher", "rowA", "rowB", "rowC", "account", "toolbar", "edit",
+                                             "remove", "notes"}));
+}
+
+TEST_F(ReadingOrderTest, AFieldWhoseFocusGoesToItsTextTakesItsPlaceAndTabStillGoesRound) {
+    // A designed field (its focus goes to the text inside it) joins the window after the
+    // button below it.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(button("top"));
+    column->addWidget(button("bottom"));
+    auto* field = new QWidget;
+    auto* inside = new QHBoxLayout(field);
+    auto* text = new QLineEdit;
+    text->setObjectName(QStringLiteral("text"));
+    inside->addWidget(text);
+    field->setFocusPolicy(Qt::StrongFocus);
+    field->setFocusProxy(text);
+    column->insertWidget(1, field);
+    EXPECT_EQ(tabRound(window), (QStringList{"top", "text", "bottom"}));
+    // Round: Tab from the bottom button comes back to the top one, not to the text again.
+    auto* bottom = window.findChild<QPushButton*>(QStringLiteral("bottom"));
+    bottom->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bottom, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("top"));
+    // And back: Shift+Tab from the bottom button reaches the text, then the top button.
+    bottom->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("top"));
+}
+
+TEST_F(ReadingOrderTest, AWindowThatKeepsItsOwnOrderIsLeftAlone) {
+    QWidget window;
+    window.setProperty("bc.ownTabOrder", true);
+    auto* column = new QVBoxLayout(&window);
+    QPushButton* bottom = button("bottom");
+    QPushButton* top = button("top");
+    column->addWidget(bottom);
+    column->insertWidget(0, top);
+    EXPECT_EQ(tabRound(window), (QStringList{"bottom", "top"}));
+}
+
+} // namespace

@@ -936,6 +936,8 @@ void Auditor::checkTabOrder(QWidget* window) {
             }
         }
     }
+}
+
 void Auditor::checkDrawnTexts(QWidget* window) {
     struct Shown {
         const QWidget* widget;
@@ -989,9 +991,6 @@ void Auditor::checkDrawnTexts(QWidget* window) {
         }
 }
 
-} // namespace screenaudit
-
-namespace screenaudit {
 
 namespace {
 bool holdsTabStop(const QWidget* w, const QWidget* window) {

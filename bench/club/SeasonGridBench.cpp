@@ -70,7 +70,7 @@ QImage plainGrid(const HallTimes& plan, int width, double labelWidth) {
     const QFont callout = BC::Typography::callout();
     QFont calloutBold = callout;
     calloutBold.setWeight(QFont::DemiBold);
-    const double lane = DesktopHallGridPanel::laneHeight;
+    const double lane = DesktopHallGridPanel::laneHeight();
 
     qint64 first = 960, last = 1320;
     for (const HallTimes::Slot& slot : plan.hallSlots) {
@@ -85,7 +85,7 @@ QImage plainGrid(const HallTimes& plan, int width, double labelWidth) {
         QList<const HallTimes::Slot*> times;
     };
     QList<std::pair<int, QList<Lane>>> days;
-    double height = DesktopHallGridPanel::axisHeight;
+    double height = DesktopHallGridPanel::axisHeight();
     for (const int weekday : {1, 2, 3, 4, 5, 6, 0}) {
         QList<Lane> lanes;
         for (const HallTimes::Hall& hall : plan.halls)
@@ -102,7 +102,7 @@ QImage plainGrid(const HallTimes& plan, int width, double labelWidth) {
             }
         if (lanes.isEmpty())
             continue;
-        height += DesktopHallGridPanel::dayHeaderHeight + double(lanes.size()) * (lane + 1);
+        height += DesktopHallGridPanel::dayHeaderHeight() + double(lanes.size()) * (lane + 1);
         days.append({weekday, lanes});
     }
 
@@ -132,9 +132,9 @@ QImage plainGrid(const HallTimes& plan, int width, double labelWidth) {
     p.setPen(secondary);
     for (qint64 hour = first; hour < last; hour += 60)
         p.drawText(QPointF(x(hour) + 4, 8 + QFontMetricsF(caption).ascent()), HallGrid::timeText(hour));
-    double y = DesktopHallGridPanel::axisHeight;
+    double y = DesktopHallGridPanel::axisHeight();
     for (const auto& [weekday, lanes] : days) {
-        const QRectF header(0, y, width, DesktopHallGridPanel::dayHeaderHeight);
+        const QRectF header(0, y, width, DesktopHallGridPanel::dayHeaderHeight());
         p.fillRect(header, pane);
         p.setPen(QPen(separator, 1));
         p.drawLine(header.topLeft(), header.topRight());

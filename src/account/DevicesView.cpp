@@ -115,7 +115,7 @@ DeviceRow::DeviceRow(const DeviceSession& session, bool isCurrent, const QDateTi
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
     auto* icon = new BCSymbolLabel(symbolName(session, isCurrent), [] { return BC::Typography::title1(); }, BC::Colors::muted);
-    icon->setFixedWidth(32);
+    icon->setSlot(QSizeF(32, 0));
     BCAccessible::setHidden(icon);
     row->addWidget(icon, 0, Qt::AlignTop);
 

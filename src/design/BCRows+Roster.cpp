@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -269,7 +270,13 @@ BCRowMenu::BCRowMenu(const QString& accessibilityLabel, ContentBuilder content, 
     setAccessibleName(accessibilityLabel);
     setToolTip(accessibilityLabel);
     setAutoRaise(true);
-    setFixedSize(44, 44);
+    // 44 points square, or more where the symbol grows with the text.
+    const auto fit = [this] {
+        const int side = std::max(44, int(std::ceil(BCIcon::boxSize(BC::Typography::body().pixelSize()))) + 12);
+        setFixedSize(side, side);
+    };
+    fit();
+    BCKit::onTypeSizeChanged(this, fit);
     setPopupMode(QToolButton::InstantPopup);
     setFocusPolicy(Qt::TabFocus);
     m_menu = new QMenu(this);

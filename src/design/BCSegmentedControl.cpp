@@ -97,7 +97,14 @@ public:
                          chevronSide() + kPad;
         return QSize(int(std::ceil(w)), bodyHeight());
     }
-    QSize minimumSizeHint() const override { return {int(2 * kPad + chevronSide() + 48), bodyHeight()}; }
+    // The title gives way first; every option keeps its whole width ("System", not "Syste…").
+    QSize minimumSizeHint() const override {
+        const QFontMetricsF value(font());
+        double widest = 48;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, value.horizontalAdvance(itemText(i)));
+        return {int(std::ceil(2 * kPad + chevronSide() + BC::Space::s2 + widest)), bodyHeight()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -790,8 +790,11 @@ QSize BCStockStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
         break;
     case CT_ToolButton:
         if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
-            tool && isMenuIndicatorButton(tool))
+            tool && isMenuIndicatorButton(tool)) {
             size.rwidth() += menuIndicatorRoom(widget);
+            // The chevron grows with the text: the button is as tall as it needs.
+            size.setHeight(std::max(size.height(), int(chevronSide(widget)) + 6));
+        }
         size.setHeight(std::max(size.height(), contents.height() + 10));
         break;
     case CT_ComboBox:

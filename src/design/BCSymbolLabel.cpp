@@ -43,9 +43,16 @@ double BCSymbolLabel::pixelSize() const {
     return px * m_scale;
 }
 
+void BCSymbolLabel::setSlot(QSizeF atNormalSize) {
+    m_slot = atNormalSize;
+    updateGeometry();
+}
+
 QSize BCSymbolLabel::sizeHint() const {
-    const int side = static_cast<int>(std::ceil(BCIcon::boxSize(pixelSize())));
-    return QSize(side, side);
+    const double side = std::ceil(BCIcon::boxSize(pixelSize()));
+    const double scale = BC::scaled(1);
+    return QSize(int(std::max(side, std::ceil(m_slot.width() * scale))),
+                 int(std::max(side, std::ceil(m_slot.height() * scale))));
 }
 
 void BCSymbolLabel::paintEvent(QPaintEvent*) {

@@ -20,6 +20,10 @@ public:
     // Scale of the glyph against the font's pixel size (small image scale < 1).
     void setScale(double scale);
     double pixelSize() const;
+    // The least room the symbol takes, given at the normal text size (a column of symbols
+    // beside rows keeps one width): it grows with the text size, and the symbol's own box
+    // is never cut. Use it in place of a fixed size, which would keep while the text grows.
+    void setSlot(QSizeF atNormalSize);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -32,4 +36,5 @@ private:
     FontFunction m_font;
     BCColor m_color;
     double m_scale = 1;
+    QSizeF m_slot;
 };

@@ -1,4 +1,5 @@
 #include "members/DeletionPage.h"
+#include "design/BCSymbolLabel.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -141,11 +142,13 @@ QWidget* row(const QString& symbol, const QString& title, const std::optional<QS
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(16, 12, 16, 12);
     line->setSpacing(12);
-    auto* icon = new QLabel;
+    // 16 points beside text of 14 at the normal size, in a 28 by 22 column; both grow with the
+    // text, and the colour follows the appearance.
+    auto* icon = new BCSymbolLabel(symbol, [] { return BC::Typography::body(); },
+                                   warning ? BC::Colors::warning : BC::Colors::muted);
     icon->setObjectName(QStringLiteral("deletion-row-symbol"));
-    icon->setFixedSize(28, 22);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(BCIcon::pixmap(symbol, 16, (warning ? BC::Colors::warning : BC::Colors::muted).resolve(BCColorScheme::light)));
+    icon->setScale(16.0 / 14.0);
+    icon->setSlot(QSizeF(28, 22));
     icon->setProperty("warning", warning);
     BCAccessible::setHidden(icon);
     line->addWidget(icon, 0, detail ? Qt::AlignTop : Qt::AlignVCenter);

@@ -1,4 +1,5 @@
 #include "members/DeletionViews.h"
+#include "design/BCSymbolLabel.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -420,9 +421,10 @@ QWidget* DeleteAccountView::closeClubRow(const QString& clubName, const QString&
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);
     line->setSpacing(12);
-    auto* icon = new QLabel;
-    icon->setFixedSize(28, 22);
-    icon->setPixmap(BCIcon::pixmap(QStringLiteral("building.2"), 16, BC::Colors::muted.resolve(BCColorScheme::light)));
+    // As the deletion page's rows draw their symbols: growing with the text, in the appearance's colour.
+    auto* icon = new BCSymbolLabel(QStringLiteral("building.2"), [] { return BC::Typography::body(); }, BC::Colors::muted);
+    icon->setScale(16.0 / 14.0);
+    icon->setSlot(QSizeF(28, 22));
     BCAccessible::setHidden(icon);
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;

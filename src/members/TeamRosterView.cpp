@@ -28,10 +28,21 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kRosterRowHeight = 64;
+
+// A row's height: 64 points, or as tall as its two lines of text (10 points above and
+// below) and its avatar need at a large text size.
+int rosterRowHeight() {
+    const double lines = 2 * std::max(QFontMetricsF(BC::Typography::headline()).height(),
+                                      QFontMetricsF(BC::Typography::footnote()).height());
+    const double avatar = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
+    return std::max({kRosterRowHeight, int(std::ceil(lines)) + 20, int(std::ceil(avatar)) + 16});
+}
 constexpr qsizetype kRosterVisibleRows = 10;
 constexpr int kRosterUserIDRole = Qt::UserRole + 1;
 
@@ -74,7 +85,7 @@ private:
 class TeamRosterRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kRosterRowHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, rosterRowHeight()}; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = static_cast<const TeamRosterListModel*>(index.model());
         const TeamRosterView::Row& row = model->rows().at(index.row());
@@ -86,22 +97,26 @@ public:
             painter->fillRect(area, BC::Colors::selected.resolve(scheme));
         if (index.row() > 0)
             painter->fillRect(QRectF(area.left() + 16, area.top(), area.width() - 16, 1), BC::Colors::line.resolve(scheme));
-        const double d = BCAvatar::baseDiameter(BCAvatar::Size::md);
+        const double d = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
         const QRectF circle(area.left() + 16, area.center().y() - d / 2, d, d);
         BC::paintInitials(*painter, circle, row.name, d * 0.36, scheme);
         if (row.isCurrentUser)
             BC::strokeInside(*painter, circle.adjusted(-3, -3, 3, 3), BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
         double right = area.right() - 16;
-        BCIcon::paint(*painter, QRectF(right - 12, area.center().y() - 6, 12, 12), QStringLiteral("chevron.right"),
-                      BC::Colors::muted.resolve(scheme), 11);
-        right -= 20;
+        // The chevron and the badges grow with the text.
+        const double chevronPx = BC::scaled(11);
+        const double chevron = std::max(12.0, BCIcon::boxSize(chevronPx));
+        BCIcon::paint(*painter, QRectF(right - chevron, area.center().y() - chevron / 2, chevron, chevron),
+                      QStringLiteral("chevron.right"), BC::Colors::muted.resolve(scheme), chevronPx);
+        right -= chevron + 8;
         QFont badgeFont = BC::Typography::caption();
         badgeFont.setWeight(QFont::DemiBold);
         const QFontMetricsF badgeMetrics(badgeFont);
+        const double badgeHeight = std::max(20.0, std::ceil(badgeMetrics.height()) + 4);
         for (auto it = row.positions.crbegin(); it != row.positions.crend(); ++it) {
             const QString text = positionAbbreviation(*it);
             const double w = std::max(22.0, badgeMetrics.horizontalAdvance(text) + 12);
-            const QRectF pill(right - w, area.center().y() - 10, w, 20);
+            const QRectF pill(right - w, area.center().y() - badgeHeight / 2, w, badgeHeight);
             const auto [fg, bg] = BCPositionBadge::colors(*it);
             painter->fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
             painter->setFont(badgeFont);
@@ -120,8 +135,9 @@ public:
         const QRectF nameLine(text.left(), text.top(), text.width(), text.height() / 2);
         painter->drawText(nameLine, Qt::AlignLeft | Qt::AlignVCenter, name);
         if (row.isCurrentUser) {
-            const QRectF pill(text.left() + nameMetrics.horizontalAdvance(name) + 6, nameLine.center().y() - 9,
-                              youWidth - 6, 18);
+            const double youHeight = std::max(18.0, std::ceil(badgeMetrics.height()) + 2);
+            const QRectF pill(text.left() + nameMetrics.horizontalAdvance(name) + 6, nameLine.center().y() - youHeight / 2,
+                              youWidth - 6, youHeight);
             painter->fillPath(BC::roundedRect(pill, BC::Radius::full), BCBadge::background(BCBadge::Tone::accent).resolve(scheme));
             painter->setFont(badgeFont);
             painter->setPen(BCBadge::foreground(BCBadge::Tone::accent).resolve(scheme));
@@ -282,7 +298,7 @@ void TeamRosterView::apply(const Model& model) {
     static_cast<TeamRosterListModel*>(m_listView->model())->setRows(model.rows);
     // A long roster scrolls inside its section: the surface (and its shadow) stays the size of
     // the rows in view, and only those rows are painted.
-    m_listView->setFixedHeight(int(std::min<qsizetype>(model.rows.size(), kRosterVisibleRows)) * kRosterRowHeight);
+    m_listView->setFixedHeight(int(std::min<qsizetype>(model.rows.size(), kRosterVisibleRows)) * rosterRowHeight());
 }
 
 void TeamRosterView::openAddPlayer() {

@@ -5,6 +5,7 @@
 #include "account/NotificationSettingsView.h"
 #include "account/SignInView.h"
 #include "ShellFixture.h"
+#include "support/ui/TextChecks.h"
 
 #include "app/ui/AppStack.h"
 #include "app/ui/LinkHandoff.h"
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTabBar>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -630,6 +633,36 @@ TEST_F(ShellTest, RecoveryOffersOfflineVideoAndTheScoutsKeptOnThisDevice) {
 
 // The settings window steps aside once its person is signed out or deleted, so that the
 // sign-in or the account-deleted screen behind it shows.
+// At the largest text size the settings tabs share the window's width without stock scroll
+// arrows, each title whole or elided, and the account's address is never broken inside it.
+TEST_F(ShellTest, TheSettingsTabsAndTheAddressShowWithoutArrowsOrBreaksAtTheLargestTextSize) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    mainView()->sidebar()->accountRow()->click();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(waitFor([&] { settle(); return settings->isVisible() && app->settingsView()->showsTabs(); }));
+    settle();
+    auto* tabs = find<QTabWidget>(settings, "settings-tabs");
+    QTabBar* bar = tabs->tabBar();
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow shows";
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    const QStringList cut = testsupport::ui::cutTexts(bar);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::ui::drawnTexts(bar).size(), 3);
+
+    auto* email = find<QLabel>(settings, "settings-account-email");
+    QSet<int> lines;
+    for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(email))
+        lines.insert(qRound(drawn.line.bottom()));
+    EXPECT_EQ(lines.size(), 1) << email->text().toStdString();
+    settings->close();
+}
+
 TEST_F(ShellTest, TheSettingsWindowClosesForWhatFollowsASignOutOrADeletion) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     const QString email = QStringLiteral("ana@brindlecot.test");

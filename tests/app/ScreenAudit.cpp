@@ -44,6 +44,8 @@
 #include <QToolButton>
 #include <QGraphicsOpacityEffect>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -73,6 +75,12 @@ QString checkName(Check check) {
         return QStringLiteral("tab order");
     case Check::fit:
         return QStringLiteral("fit");
+    case Check::overlap:
+        return QStringLiteral("overlap");
+    case Check::unelided:
+        return QStringLiteral("unelided");
+    case Check::cutBottom:
+        return QStringLiteral("cutBottom");
     }
     return {};
 }
@@ -97,11 +105,13 @@ void Counts::add(const Counts& other) {
     pushedScreens += other.pushedScreens;
     overlays += other.overlays;
     stockControls += other.stockControls;
+    drawnTexts += other.drawnTexts;
 }
 
 QString Counts::text() const {
     return QStringLiteral("%1 screens, %2 screen states, %3 widgets checked (%4 Tab stops, %5 texts measured, "
-                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 modal overlays, %10 stock-drawn controls)")
+                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 modal overlays, "
+                          "%10 stock-drawn controls, %11 painted texts)")
         .arg(screens.size())
         .arg(screenStates)
         .arg(widgets)
@@ -111,7 +121,8 @@ QString Counts::text() const {
         .arg(valueControls)
         .arg(pushedScreens)
         .arg(overlays)
-        .arg(stockControls);
+        .arg(stockControls)
+        .arg(drawnTexts);
 }
 
 namespace {
@@ -263,6 +274,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTitles(window);
     checkTexts(window);
     checkContrast(window);
+    checkDrawnTexts(window);
     checkStock(window);
     // Escape closes the overlay: the Tab and wheel checks then walk the screen under it.
     checkModal(window);
@@ -1050,9 +1062,59 @@ void Auditor::checkFit(QWidget* window) {
     }
 }
 
-} // namespace screenaudit
+void Auditor::checkDrawnTexts(QWidget* window) {
+    struct Shown {
+        const QWidget* widget;
+        QString text;
+        QRectF ink; // in the window, as far as it shows
+    };
+    QList<Shown> shown;
+    for (QWidget* w : shownWidgets(window)) {
+        // What a viewport does not show is scrolled away, not cut: only its painter's clips cut.
+        const bool viewport = isViewport(w);
+        const QRect visible = shownRect(w, window, w->rect());
+        const QPoint offset = w->mapTo(window, QPoint());
+        for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(w)) {
+            if (viewport && drawn.clip.isNull())
+                continue;
+            const QRectF room = viewport ? drawn.clip : drawn.shown;
+            const QRectF ink = drawn.ink;
+            // A text the clips hide whole is not drawn for a person (a row scrolled out of its band).
+            if (!ink.intersects(room))
+                continue;
+            if (covered(w, window, ink.toAlignedRect().intersected(w->rect())))
+                continue;
+            ++counts.drawnTexts;
+            if (const QString how = testsupport::ui::cutOf(drawn, room); !how.isEmpty())
+                fault(how.contains(QLatin1String("side")) ? Check::unelided : Check::cutBottom, w,
+                      QStringLiteral("\"%1\" is cut %2").arg(shortText(drawn.text), how));
+            const QRectF inWindow = (ink & room).translated(offset) & QRectF(visible);
+            if (!inWindow.isEmpty())
+                shown.append({w, drawn.text, inWindow});
+        }
+    }
+    // Texts overlap where their glyphs' rectangles share more than a pixel each way.
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.ink.left() < b.ink.left(); });
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size() && shown.at(j).ink.left() < shown.at(i).ink.right() - 1; ++j) {
+            const Shown& a = shown.at(i);
+            const Shown& b = shown.at(j);
+            const QRectF both = a.ink & b.ink;
+            if (both.width() <= 1.5 || both.height() <= 1.5)
+                continue;
+            // One widget drawing a text again over itself (a shadow, an outline, a stack of
+            // the same art) draws it on purpose.
+            if (a.widget == b.widget && a.text == b.text)
+                continue;
+            fault(Check::overlap, a.widget,
+                  QStringLiteral("\"%1\" overlaps \"%2\"%3 by %4×%5 px")
+                      .arg(shortText(a.text), shortText(b.text),
+                           a.widget == b.widget ? QString() : QStringLiteral(" of ") + describe(b.widget))
+                      .arg(int(std::ceil(both.width())))
+                      .arg(int(std::ceil(both.height()))));
+        }
+}
 
-namespace screenaudit {
 
 namespace {
 bool holdsTabStop(const QWidget* w, const QWidget* window) {

@@ -19,9 +19,14 @@
 //   four sides, in a band at least two pixels deep of 3:1 contrast or a line of the ring's
 //   colour), so no stop is invisible, faint or clipped to slivers;
 // - tab order: Tab follows the reading order, down each column and along each line: no stop
-//   comes after one below it in its column or after one to its right on its line.
+//   comes after one below it in its column or after one to its right on its line;
 // - fit: neither the window nor a sheet open over it asks more than the screen's available
-//   size (its least size, as its layout and its own minimum set it, and its size now).
+//   size (its least size, as its layout and its own minimum set it, and its size now);
+// - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
+//   they show;
+// - unelided: no painted text runs past its clip or its widget's edge at a side unless it
+//   ends in an ellipsis;
+// - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge.
 #include <QList>
 #include <QSize>
 #include <QSet>
@@ -32,7 +37,8 @@ class QWidget;
 
 namespace screenaudit {
 
-enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit };
+enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
+                   cutBottom };
 QString checkName(Check check);
 
 struct Fault {
@@ -66,6 +72,7 @@ struct Counts {
     int pushedScreens = 0;    // pushed screens whose title was checked
     int overlays = 0;         // modal overlays given Tab and Escape
     int stockControls = 0;    // controls of a designed kind drawn by the stock style
+    int drawnTexts = 0;       // texts recorded as the widgets paint them
     void add(const Counts& other);
     QString text() const;
 };
@@ -100,6 +107,7 @@ private:
     void checkRings(QWidget* window);
     void checkTabOrder(QWidget* window);
     void checkFit(QWidget* window);
+    void checkDrawnTexts(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -7,6 +7,8 @@
 #include "design/BCDivider.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCEnvironment.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
@@ -412,6 +414,34 @@ TEST_F(RowsTest, RosterRowKeepsATypedDetailToOneLine) {
         // Read out whole.
         EXPECT_TRUE(row.textBlock()->accessibleName().endsWith(c.detail));
     }
+}
+
+} // namespace
+
+namespace {
+
+// At the largest text size a row's menu button and a symbol in its column grow with the
+// text: the symbols show whole, not cut by a size kept from the normal text size.
+TEST_F(RowsTest, RowSymbolsGrowWithTheText) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* menu = new BCRowMenu(QStringLiteral("Actions"), [](QMenu&) {});
+    layout->addWidget(menu);
+    auto* symbol = new BCSymbolLabel(QStringLiteral("calendar"), [] { return BC::Typography::title2(); },
+                                     BC::Colors::muted);
+    symbol->setSlot(QSizeF(32, 0));
+    layout->addWidget(symbol);
+    window.resize(400, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget* w : {static_cast<QWidget*>(menu), static_cast<QWidget*>(symbol)}) {
+        const QStringList cut = testsupport::ui::cutTexts(w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::ui::drawnTexts(w).size(), 1);
+    }
+    // The slot keeps its width at the normal size, and grows with the text.
+    EXPECT_GE(symbol->width(), int(BC::scaled(32)));
 }
 
 } // namespace

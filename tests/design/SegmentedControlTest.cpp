@@ -1,9 +1,11 @@
 #include "design/BCSegmentedControl.h"
 
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -111,6 +113,27 @@ TEST_F(SegmentedControlTest, ClickGlidesTheThumbWhenMotionIsAllowedButCallerChan
     control->setSelection(QVariant::fromValue(Lens::week));
     EXPECT_FALSE(control->isAnimating());
     EXPECT_EQ(control->thumbRect(), QRectF(3, 3, 98, 38));
+}
+
+// In a row too narrow for it at the largest text size, the menu keeps its chosen option
+// whole ("Season", not "Seas…"): only its title gives way.
+TEST_F(SegmentedControlTest, TheMenuIsNeverNarrowerThanItsOptions) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* control = BCSegmentedControl::create<Lens>(QStringLiteral("Range"), {Lens::week, Lens::month, Lens::season},
+                                                      Lens::season, &lensName);
+    layout->addWidget(control);
+    row.resize(120, 80);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    ASSERT_TRUE(control->isMenuLayout());
+    QComboBox* menu = control->menu();
+    EXPECT_GE(menu->width(), menu->fontMetrics().horizontalAdvance(QStringLiteral("Season")));
+    bool seasonWhole = false;
+    for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(menu))
+        seasonWhole = seasonWhole || drawn.text == u"Season";
+    EXPECT_TRUE(seasonWhole);
 }
 
 TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSelection) {

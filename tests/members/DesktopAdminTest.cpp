@@ -3,6 +3,7 @@
 // and their code sheet, the invite-link section, the Player QR's tick and the referee
 // sections of the profile.
 #include "account/AccountFixture.h"
+#include "support/ui/TextChecks.h"
 
 #include "account/RefereeDutySection.h"
 #include "account/RefereeLicenceSection.h"
@@ -10,6 +11,7 @@
 #include "design/BCButton.h"
 #include "design/BCBadge.h"
 #include "design/BCFeedback.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "members/DeletionPage.h"
 #include "members/DeletionViews.h"
@@ -628,6 +630,38 @@ TEST_F(DesktopAdmin, FineBoardTextsKeepApartAtTheLargestTextSize) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
+// The side panel's amounts ("€ 5.00", "€ 0.50 / call") keep to one line, whole, beside or
+// under their names at every text size: squeezed beside a name they broke inside the figure.
+TEST_F(DesktopAdmin, TheFinesSidePanelKeepsEachAmountOnOneLine) {
+    signInAs("COACH");
+    serveFines();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopFinesView view(*store);
+        view.resize(1100, 700);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+        settle();
+        auto* side = find<QWidget>(&view, "macFines-side");
+        int amounts = 0;
+        for (BCTextLabel* label : side->findChildren<BCTextLabel*>()) {
+            if (!label->isVisible() || !label->text().contains(QChar(0x20AC)))
+                continue;
+            ++amounts;
+            QSet<int> lines;
+            for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(label))
+                lines.insert(qRound(drawn.line.bottom()));
+            EXPECT_EQ(lines.size(), 1) << label->text().toStdString();
+            const QStringList cut = testsupport::ui::cutTexts(label);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+            EXPECT_GE(label->visibleRegion().boundingRect().width(), label->width()) << label->text().toStdString();
+        }
+        EXPECT_GE(amounts, 2);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
 TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {
     signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user("u1", QString("ADMIN"))));
     const QJsonObject club{{"organization", QJsonObject{{"id", "o"}, {"name", "Club"}}},
@@ -766,6 +800,22 @@ TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
     EXPECT_TRUE(page.findChild<QWidget*>("close-club-email"));
     EXPECT_TRUE(page.findChild<QWidget*>("open-fine-t1"));
     EXPECT_EQ(DeleteAccountView::placePhrase(*store), "your teams"); // two teams
+
+    // The rows' symbols grow with the text in their columns (they kept 16 points in 28), and
+    // show whole.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    int symbols = 0;
+    for (QWidget* symbol : page.findChildren<QWidget*>("deletion-row-symbol")) {
+        if (!symbol->isVisible())
+            continue;
+        ++symbols;
+        EXPECT_GE(symbol->width(), int(BC::scaled(28)));
+        const QStringList cut = testsupport::ui::cutTexts(symbol);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    }
+    EXPECT_GE(symbols, 1);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {

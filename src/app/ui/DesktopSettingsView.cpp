@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSheet.h"
+#include "design/BCElidedLabel.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -127,7 +129,9 @@ void DesktopAccountSettings::apply(const Model& model) {
         name->setFontAdjustment([](QFont& f) { f.setWeight(QFont::Bold); });
         lines->addWidget(name);
         if (model.email) {
-            auto* email = plain(*model.email, BC::Typography::body, BC::Colors::muted, row);
+            // An address reads whole or elided at its end, never broken inside it.
+            auto* email = new BCElidedLabel(*model.email, [] { return BC::Typography::body(); }, BC::Colors::muted, row);
+            email->setAccessibleName(*model.email);
             email->setObjectName(QStringLiteral("settings-account-email"));
             lines->addWidget(email);
         }
@@ -284,10 +288,16 @@ void DesktopSettingsView::refresh() {
     if (ready) {
         m_tabs = new QTabWidget(this);
         m_tabs->setObjectName(QStringLiteral("settings-tabs"));
+        // No scroll arrows: the tabs share the window's width, a title too long for its
+        // share at a large text size elided (with its whole title as its tool tip).
+        m_tabs->tabBar()->setUsesScrollButtons(false);
+        m_tabs->tabBar()->setElideMode(Qt::ElideRight);
         m_tabs->addTab(new DesktopAccountSettings(m_store), QStringLiteral("Account"));
         m_tabs->addTab(scrollingPage(PhaseScreens::devices(m_store)), QStringLiteral("Devices"));
         // The notification settings' one way in on the desktop.
         m_tabs->addTab(scrollingPage(PhaseScreens::notifications(m_store)), QStringLiteral("Notifications"));
+        for (int i = 0; i < m_tabs->count(); ++i)
+            m_tabs->setTabToolTip(i, m_tabs->tabText(i));
         m_content = m_tabs;
     } else {
         auto* empty = new BCEmptyState(QStringLiteral("Not signed in"), QStringLiteral("Sign in to change your account."),

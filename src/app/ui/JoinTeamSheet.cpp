@@ -18,7 +18,7 @@ QWidget* joinWay(const QString& symbol, const QString& title, BCTextLabel* detai
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     auto* icon = new BCSymbolLabel(symbol, [] { return BC::Typography::title3(); }, BC::Colors::accent, row);
-    icon->setFixedSize(36, 36);
+    icon->setSlot(QSizeF(36, 36));
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

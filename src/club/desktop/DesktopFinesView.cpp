@@ -121,6 +121,24 @@ BCTextLabel* finesText(const QString& text, BCTextLabel::FontFunction font, BCCo
     return label;
 }
 
+// An amount ("€ 0.50 / call") in one line, never narrower than its text: a wrapping label
+// beside a name was squeezed until it broke inside the figure ("€ 5").
+BCTextLabel* finesAmount(const QString& text, BCColor colour) {
+    auto* label = new BCTextLabel(text, [] { return BC::Typography::body(); }, colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    return label;
+}
+
+// A line of the side panel: a name beside its amount, or above it at the accessibility text
+// sizes, where the panel is too narrow for both.
+QBoxLayout* finesSideLine(QWidget* line) {
+    QBoxLayout* layout = BCEnvironment::instance().isAccessibilitySize() ? static_cast<QBoxLayout*>(new QVBoxLayout(line))
+                                                                         : new QHBoxLayout(line);
+    layout->setContentsMargins(0, 2, 0, 2);
+    return layout;
+}
+
 QWidget* finesCard(const QString& objectName, const QString& title, const QString& amount, BCColor amountColour,
                    const QString& caption) {
     auto* card = new QFrame;
@@ -297,7 +315,8 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     row->addLayout(column, 1);
     auto* side = new QScrollArea;
     side->setObjectName(QStringLiteral("macFines-side"));
-    side->setFixedWidth(290);
+    // 290 points, wider with the text (up to 400), so names and amounts keep their lines.
+    side->setFixedWidth(int(std::min(BC::scaled(290), 400.0)));
     side->setWidgetResizable(true);
     side->setFrameShape(QFrame::NoFrame);
     auto* sideBody = new QWidget;
@@ -560,8 +579,7 @@ void DesktopFinesView::apply(const Model& model) {
             continue;
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("macFines-total-") + member.userId);
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 2, 0, 2);
+        QBoxLayout* layout = finesSideLine(line);
         auto* labels = new QVBoxLayout;
         labels->setSpacing(0);
         labels->addWidget(finesText(desktopfines::displayName(member.name), [] { return BC::Typography::body(); },
@@ -570,8 +588,8 @@ void DesktopFinesView::apply(const Model& model) {
                                                           : QStringLiteral("All settled"),
                                     [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
         layout->addLayout(labels, 1);
-        layout->addWidget(finesText(currencyText(member.openCents, board.currency), [] { return BC::Typography::body(); },
-                                    member.openCents < 1 ? BC::Desktop::Colors::textSecondary : BC::Desktop::Colors::text));
+        layout->addWidget(finesAmount(currencyText(member.openCents, board.currency),
+                                      member.openCents < 1 ? BC::Desktop::Colors::textSecondary : BC::Desktop::Colors::text));
         m_side->addWidget(line);
     }
     m_side->addSpacing(16);
@@ -579,13 +597,12 @@ void DesktopFinesView::apply(const Model& model) {
                                 BC::Desktop::Colors::text));
     for (const FineCatalogItem& item : model.catalog) {
         auto* line = new QWidget;
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 2, 0, 2);
+        QBoxLayout* layout = finesSideLine(line);
         layout->addWidget(finesText(item.title, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text), 1);
         QString price = currencyText(item.defaultAmountCents, QStringLiteral("EUR"));
         if (item.unitLabel)
             price += QStringLiteral(" / ") + *item.unitLabel;
-        layout->addWidget(finesText(price, [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
+        layout->addWidget(finesAmount(price, BC::Desktop::Colors::textSecondary));
         m_side->addWidget(line);
     }
     auto* catalog = new QPushButton(model.coach ? QStringLiteral("Manage catalog\u2026") : QStringLiteral("Open catalog"));

@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLines.h"
@@ -151,9 +152,27 @@ QString hallGridPanelSpoken(const QString& team, const HallTimes::Slot& slot, co
 
 } // namespace
 
+double DesktopHallGridPanel::laneHeight() {
+    return std::round(BC::scaled(56));
+}
+
+double DesktopHallGridPanel::axisHeight() {
+    return std::round(BC::scaled(32));
+}
+
+double DesktopHallGridPanel::dayHeaderHeight() {
+    return std::round(BC::scaled(30));
+}
+
+double DesktopHallGridPanel::labelWidthAt(double labelWidth, double width) {
+    return std::round(std::min(BC::scaled(labelWidth), std::max(labelWidth, width * 0.4)));
+}
+
 DesktopHallGridPanel::Layout DesktopHallGridPanel::layout(const HallTimes& hallTimes, const HallGrid::Grid& grid,
                                                           double width, double labelWidth) {
     Layout result;
+    const double laneHeight = DesktopHallGridPanel::laneHeight();
+    const double dayHeaderHeight = DesktopHallGridPanel::dayHeaderHeight();
     result.timeLeft = labelWidth;
     result.timeWidth = std::max(0.0, width - labelWidth);
     const double span = double(std::max<qint64>(1, grid.endMinutes - grid.startMinutes));
@@ -165,7 +184,7 @@ DesktopHallGridPanel::Layout DesktopHallGridPanel::layout(const HallTimes& hallT
         const double right = x(HallGrid::minutes(end));
         return QRectF(left + 3, top + 4, std::max(0.0, right - left - 6), laneHeight - 8);
     };
-    double y = axisHeight;
+    double y = axisHeight();
     for (const HallGrid::Day& day : grid.days) {
         DayRow row;
         row.header = QRectF(0, y, width, dayHeaderHeight);
@@ -227,12 +246,17 @@ DesktopHallGridPanel::DesktopHallGridPanel(HallTimes hallTimes, HallGrid::Grid g
                                                  hallGridPanelRange(slot.startTime, slot.endTime), lane);
                 }
     setAccessibleDescription(names.join(QStringLiteral("; ")));
+    BCKit::onTypeSizeChanged(this, [this] {
+        m_layoutWidth = -1;
+        updateGeometry();
+        update();
+    });
 }
 
 const DesktopHallGridPanel::Layout& DesktopHallGridPanel::currentLayout() const {
     const double width = this->width() > 0 ? this->width() : 720;
     if (width != m_layoutWidth) {
-        m_layout = layout(m_hallTimes, m_grid, width, m_labelWidth);
+        m_layout = layout(m_hallTimes, m_grid, width, labelWidthAt(m_labelWidth, width));
         m_layoutWidth = width;
     }
     return m_layout;
@@ -247,12 +271,12 @@ void DesktopHallGridPanel::setSelection(std::optional<QString> id) {
 
 // The height layout() arrives at, summed in its order: it does not depend on the width.
 static double hallGridPanelHeight(const HallGrid::Grid& grid) {
-    double y = DesktopHallGridPanel::axisHeight;
+    double y = DesktopHallGridPanel::axisHeight();
     for (const HallGrid::Day& day : grid.days) {
-        y += DesktopHallGridPanel::dayHeaderHeight;
+        y += DesktopHallGridPanel::dayHeaderHeight();
         for (qsizetype lane = 0; lane < day.lanes.size(); ++lane) {
             y += 1;
-            y += DesktopHallGridPanel::laneHeight;
+            y += DesktopHallGridPanel::laneHeight();
         }
     }
     return y;
@@ -286,6 +310,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     namespace C = BC::Desktop::Colors;
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     const Layout& layout = currentLayout();
+    const double laneHeight = DesktopHallGridPanel::laneHeight();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -348,8 +373,18 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
 
     p.setFont(caption);
     p.setPen(secondary);
-    for (const auto& [x, label] : layout.hours)
-        p.drawText(QPointF(x + 4, 8 + QFontMetricsF(caption).ascent()), label);
+    // An hour's label where it keeps clear of the last one drawn and of the panel's edge: at a
+    // large text size every second or third hour is labelled.
+    const QFontMetricsF captionMetrics(caption);
+    const double axisTop = BC::scaled(8);
+    double labelsEnd = -1;
+    for (const auto& [x, label] : layout.hours) {
+        const double labelWidth = captionMetrics.horizontalAdvance(label);
+        if (x + 4 < labelsEnd + 4 || x + 4 + labelWidth > width() - 8)
+            continue;
+        p.drawText(QPointF(x + 4, axisTop + captionMetrics.ascent()), label);
+        labelsEnd = x + 4 + labelWidth;
+    }
 
     for (const DayRow& day : layout.days) {
         p.fillRect(day.header, C::pane.resolve(scheme));
@@ -388,7 +423,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 p.setClipping(true);
             }
-            const QRectF label(12, lane.rect.top(), m_labelWidth - 24, lane.rect.height());
+            const QRectF label(12, lane.rect.top(), layout.timeLeft - 24, lane.rect.height());
             p.setFont(calloutBold);
             p.setPen(text);
             hallGridPanelDrawText(p, label.adjusted(0, 0, 0, -lane.rect.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,

@@ -23,9 +23,10 @@ BCColor surface(HallTimes::Colour colour);
 class DesktopHallGridPanel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double laneHeight = 56;
-    static constexpr double axisHeight = 32; // 16 points and 8 above and below
-    static constexpr double dayHeaderHeight = 30;
+    // The rows' heights grow with the text size, so that their two lines of text keep inside.
+    static double laneHeight();      // 56 points at the normal size
+    static double axisHeight();      // 32: 16 points and 8 above and below
+    static double dayHeaderHeight(); // 30
 
     // Where everything goes in a panel of a given width.
     struct Block {
@@ -64,11 +65,15 @@ public:
         double timeWidth = 0;
         QList<std::pair<double, QString>> hours; // x of each hour line and its label
         QList<DayRow> days;
-        double height = axisHeight;
+        double height = 0;
     };
 
+    // `labelWidth` is the hall names' column at the normal text size; it grows with the text.
     DesktopHallGridPanel(HallTimes hallTimes, HallGrid::Grid grid, double labelWidth = 150, QWidget* parent = nullptr);
     static Layout layout(const HallTimes& hallTimes, const HallGrid::Grid& grid, double width, double labelWidth);
+    // The hall names' column at the text size, for a panel of `width`: never more than two
+    // fifths of it, so the week keeps room.
+    static double labelWidthAt(double labelWidth, double width);
 
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(std::optional<QString> id);

@@ -10,6 +10,7 @@
 #include "design/BCAlert.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
@@ -452,6 +453,18 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
+    // The names take what the other columns leave; at the accessibility sizes, where the
+    // columns need more than the table's width, they keep the width of their title (and at
+    // least 200 points) and the table scrolls sideways: stretched, "Name" was squeezed and cut.
+    const auto fitNames = [this] {
+        QHeaderView* header = m_table->horizontalHeader();
+        const bool large = BCEnvironment::instance().isAccessibilitySize();
+        header->setSectionResizeMode(0, large ? QHeaderView::Interactive : QHeaderView::Stretch);
+        if (large)
+            header->resizeSection(0, std::max({200, header->sectionSizeHint(0), static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(0)}));
+    };
+    fitNames();
+    BCKit::onTypeSizeChanged(m_table, fitNames);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);

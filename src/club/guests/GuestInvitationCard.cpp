@@ -11,6 +11,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCDateTile.h"
 #include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
@@ -19,6 +20,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTimeZone>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -41,7 +44,13 @@ std::optional<GuestEventDetail> guestCardDetail(const AppStore& store, const QSt
 class GuestNoteLock : public QWidget {
 public:
     explicit GuestNoteLock(QWidget* parent) : QWidget(parent) {
-        setFixedSize(40, 40);
+        // 40 points, or more where the symbol grows with the text.
+        const auto fit = [this] {
+            const int side = std::max(40, int(std::ceil(BCIcon::boxSize(BC::Typography::headline().pixelSize()))) + 12);
+            setFixedSize(side, side);
+        };
+        fit();
+        BCKit::onTypeSizeChanged(this, fit);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new BCSymbolLabel(QStringLiteral("lock"), [] { return BC::Typography::headline(); },

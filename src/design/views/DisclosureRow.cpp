@@ -27,7 +27,7 @@ DisclosureRow::DisclosureRow(const QString& title, std::optional<QString> subtit
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(14);
 
-    m_icon->setFixedWidth(32);
+    m_icon->setSlot(QSizeF(32, 0));
     BCAccessible::setHidden(m_icon);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
 

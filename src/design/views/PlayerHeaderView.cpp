@@ -7,6 +7,7 @@
 #include "design/views/CourtArt.h"
 
 #include <QPainter>
+#include <cmath>
 
 PlayerHeaderView::PlayerHeaderView(const QString& name, std::optional<QString> coverImage, QWidget* parent,
                                    BCImageLoader* loader)
@@ -109,10 +110,20 @@ QRectF PlayerHeaderView::courtRect() const {
     return QRectF(width() - 210.0, 0, 210, 130);
 }
 
-QRectF PlayerHeaderView::initialsRect() const {
+// The initials at one and a half times the large title, or as large as fits the header's
+// height less its 20-point margins (the header is lower at the accessibility sizes).
+static QFont playerHeaderInitialsFont(int height) {
     QFont font = BC::font(BC::TextStyle::largeTitle, QFont::Bold);
     font.setPixelSize(qRound(font.pixelSize() * 1.5));
-    const QFontMetricsF metrics(font);
+    const double room = std::max(1, height - 40);
+    const double tall = QFontMetricsF(font).height();
+    if (tall > room)
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * room / tall))));
+    return font;
+}
+
+QRectF PlayerHeaderView::initialsRect() const {
+    const QFontMetricsF metrics(playerHeaderInitialsFont(height()));
     const QSizeF text(metrics.horizontalAdvance(initials(m_name)), metrics.height());
     return QRectF(20, height() - 20 - text.height(), text.width(), text.height());
 }
@@ -140,9 +151,9 @@ void PlayerHeaderView::paintEvent(QPaintEvent*) {
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(CourtArt::path(courtRect()));
-    QFont font = BC::font(BC::TextStyle::largeTitle, QFont::Bold);
-    font.setPixelSize(qRound(font.pixelSize() * 1.5));
-    painter.setFont(font);
+    painter.setFont(playerHeaderInitialsFont(height()));
     painter.setPen(Qt::white);
-    painter.drawText(initialsRect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, initials(m_name));
+    // The rect places the initials; a bold letter's ink may run past its advance, never cut.
+    painter.drawText(initialsRect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
+                     initials(m_name));
 }

@@ -7,6 +7,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCDateTile.h"
+#include "design/BCElidedLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventModels.h"
@@ -42,9 +43,10 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
     layout->addWidget(tile, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new BCTextLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(false);
+    // One line in the list's width, elided with its whole title as its tool tip ("First Tean"
+    // was cut at the list's edge).
+    auto* title = new BCElidedLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
+    title->setObjectName(QStringLiteral("macTrainings-title"));
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
     auto* time = new BCTextLabel(shortTimeText(local, locale),
                                  [] { return BC::Typography::caption(); }, BC::Colors::muted, row);

@@ -280,7 +280,7 @@ void DesktopBenchmarkTargetsView::apply(const Model& model) {
     clearTargetsLayout(m_header->layout());
     auto* icon = new BCSymbolLabel(symbol(b.catalogKey, b.section), [] { return BC::Typography::title2(); },
                                    BC::Colors::accent);
-    icon->setFixedWidth(30);
+    icon->setSlot(QSizeF(30, 0));
     static_cast<QHBoxLayout*>(m_header->layout())->addWidget(icon);
     auto* titles = new QWidget;
     auto* titleLines = new QVBoxLayout(titles);

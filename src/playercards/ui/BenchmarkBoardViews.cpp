@@ -209,8 +209,9 @@ void BenchmarkBoardRow::paintEvent(QPaintEvent*) {
 
     const double avatar = boardAvatarSide();
     const double avatarX = rank.right() + kBoardRowGap;
+    // The initials keep to the avatar, which grows less than the text (as every avatar's do).
     BC::paintInitials(p, QRectF(avatarX, middle - avatar / 2, avatar, avatar), m_name,
-                      BC::Typography::caption().pixelSize(), scheme);
+                      std::min<double>(BC::Typography::caption().pixelSize(), avatar * 0.36), scheme);
 
     // Value and change on the trailing edge.
     const QFont valueFont = boardValueFont(m_hasValue);

@@ -356,7 +356,8 @@ DefenseZonesView::DefenseZonesView(DefenseReport report, bool sideBySide, Report
     courtColumn->addWidget(caption);
     courtBlock->setMinimumWidth(220);
     parts->addWidget(courtBlock, 0, Qt::AlignTop);
-    parts->addWidget(new ReportGridView(DefenseZones::table(m_report), std::move(openCell), this), 0, Qt::AlignTop);
+    parts->addWidget(new ReportGridView(ReportGrid::scaledToText(DefenseZones::table(m_report), BC::scaled(1)),
+                                        std::move(openCell), this), 0, Qt::AlignTop);
     parts->addStretch(1);
     column->addLayout(parts);
 }

@@ -73,7 +73,18 @@ QList<DesktopPeekSessionBars::Mark> DesktopPeekSessionBars::marks() const {
         // points cut longer dates, and the first and last mark ran past the edges.
         const double width = std::ceil(metrics.horizontalAdvance(text));
         const double left = std::clamp(i * slot + slot / 2 - width / 2, 0.0, std::max(0.0, double(this->width()) - width));
-        marks.append({text, QRectF(left, chart + 2, width, metrics.height())});
+        const QRectF rect(left, chart + 2, width, metrics.height());
+        // A date that would run into the one before it is left out (at a large text size in a
+        // narrow column); the last date takes the place of a middle one it would run into.
+        constexpr double gap = 8;
+        if (!marks.isEmpty() && rect.left() < marks.last().rect.right() + gap) {
+            if (i != indexes.last() || marks.size() < 2)
+                continue;
+            marks.removeLast();
+            if (rect.left() < marks.last().rect.right() + gap)
+                continue;
+        }
+        marks.append({text, rect});
     }
     return marks;
 }
@@ -98,7 +109,7 @@ void DesktopPeekSessionBars::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(BCKit::color(this, BC::Desktop::Colors::textSecondary));
     for (const Mark& mark : marks())
-        painter.drawText(mark.rect, Qt::AlignHCenter | Qt::AlignTop, mark.text);
+        painter.drawText(mark.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, mark.text);
 }
 
 QList<PlayerInsights::ScoringSession> DesktopPlayerPeek::recentSessions(const PlayerInsights& insights) {

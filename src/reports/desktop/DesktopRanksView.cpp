@@ -191,7 +191,9 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
         QStringLiteral("Rank by"), {0, 1, 2}, 0,
         [](const int& index) { return RankMetrics::rawValue(RankMetrics::allCases.at(index)); }, this);
     m_picker->setObjectName(QStringLiteral("ranksMetric"));
-    m_picker->setFixedWidth(260);
+    // 260 points, or as wide as its options ask at a larger text size.
+    m_picker->setMinimumWidth(260);
+    m_picker->setSizePolicy(QSizePolicy::Minimum, m_picker->sizePolicy().verticalPolicy());
     connect(m_picker, &BCSegmentedControl::selectionChanged, this,
             [this](const QVariant& value) { m_metric = RankMetrics::allCases.at(value.toInt()); });
     bar->addWidget(m_picker);

@@ -394,7 +394,7 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         tables->setSpacing(16);
         const bool opens = model.table != Table::sentence;
         for (const ReportGrid::Model& grid : model.grids) {
-            auto* view = new ReportGridView(grid, opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
+            auto* view = new ReportGridView(ReportGrid::scaledToText(grid, BC::scaled(1)), opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
                                                         : ReportGridView::OpenCell(),
                                             tablesHost);
             tables->addWidget(view, 0, Qt::AlignTop);

@@ -12,6 +12,7 @@
 #include "scouting/library/MyReportsStore.h"
 #include "store/AppStore.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <utility>
 #include <QHBoxLayout>
@@ -278,6 +279,64 @@ QMenu* DesktopReportsView::contextMenuFor(const QString& reportID) {
     return nullptr;
 }
 
+namespace {
+
+// A sidebar row whose label is elided to the sidebar's width (a long saved report's name was
+// cut at the edge), its whole label in its tool tip when it has none of its own.
+class ReportsSidebarButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    void setLabel(const QString& label, const QString& tooltip) {
+        m_label = label;
+        m_tooltip = tooltip;
+        elide();
+    }
+    QSize sizeHint() const override {
+        // As wide as the whole label asks, whatever is shown now.
+        QSize size = QToolButton::sizeHint();
+        size.rwidth() += fontMetrics().horizontalAdvance(m_label) - fontMetrics().horizontalAdvance(shown());
+        return size;
+    }
+    QSize minimumSizeHint() const override {
+        QSize size = QToolButton::minimumSizeHint();
+        size.setWidth(std::min(size.width(), chrome() + fontMetrics().horizontalAdvance(QStringLiteral("…"))));
+        return size;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QToolButton::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent* event) override {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            elide();
+    }
+
+private:
+    QString shown() const { return QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&")); }
+    // What the button takes beside its label: its icon, padding and frame.
+    int chrome() const { return QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(shown()); }
+    void elide() {
+        const int room = width() - chrome();
+        const QString label = fontMetrics().elidedText(m_label, Qt::ElideRight, std::max(0, room));
+        const QString escaped = QString(label).replace(u'&', QStringLiteral("&&"));
+        if (text() != escaped)
+            setText(escaped);
+        const QString tip = !m_tooltip.isEmpty() ? m_tooltip.toHtmlEscaped()
+                            : label != m_label   ? m_label.toHtmlEscaped()
+                                                 : QString();
+        if (toolTip() != tip)
+            setToolTip(tip);
+    }
+
+    QString m_label;
+    QString m_tooltip;
+};
+
+} // namespace
+
 void DesktopReportsView::applySidebar(const Model& model) {
     if (!m_shownSections || *m_shownSections != model.sections) {
         // Old rows leave the sidebar at once and are deleted after this turn of the loop.
@@ -298,15 +357,14 @@ void DesktopReportsView::applySidebar(const Model& model) {
             BCKit::setHeading(title);
             m_rowsLayout->addWidget(title);
             for (const Row& row : section.rows) {
-                auto* button = new QToolButton(m_sidebar);
+                auto* button = new ReportsSidebarButton(m_sidebar);
                 button->setObjectName(row.identifier);
                 button->setCheckable(true);
                 button->setAutoRaise(true);
                 button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
                 button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
                 button->setIcon(BCIcon::icon(row.symbol, 14, BC::Colors::accent));
-                button->setText(QString(row.label).replace(u'&', QStringLiteral("&&")));
-                button->setToolTip(row.tooltip.toHtmlEscaped());
+                button->setLabel(row.label, row.tooltip);
                 button->setAccessibleName(row.label);
                 const DesktopReportSelection value = row.value;
                 connect(button, &QToolButton::clicked, this, [this, value] { select(value); });

@@ -75,6 +75,25 @@ Qt::Alignment alignment(Align align) {
 
 namespace ReportGrid {
 
+Model scaledToText(Model model, double factor) {
+    if (factor == 1)
+        return model;
+    const auto scale = [factor](Value& value) {
+        value.width = std::round(value.width * factor);
+        value.leadingPadding = std::round(value.leadingPadding * factor);
+    };
+    for (auto& row : model.header)
+        for (Value& value : row)
+            scale(value);
+    for (Line& line : model.lines) {
+        for (Value& value : line.values)
+            scale(value);
+        line.minHeight = std::round(line.minHeight * factor);
+    }
+    model.fixedWidth = std::round(model.fixedWidth * factor);
+    return model;
+}
+
 bool opens(const QString& text, const std::optional<Report::Cell>& cell, bool hasAction) {
     static const QString zeroPercent = QStringLiteral("0%");
     static const QString dash = QString(QChar(0x2013));

@@ -64,6 +64,10 @@ struct Model {
     bool operator==(const Model&) const = default;
 };
 
+// `model` with every width, padding and least height grown by `factor` (the text size's scale):
+// the desktop tables give them at the normal text size, and their texts grow with it.
+Model scaledToText(Model model, double factor);
+
 // A number opens its touches only with a cell, an open action, and a text other than "0",
 // "0%" and "–".
 bool opens(const QString& text, const std::optional<Report::Cell>& cell, bool hasAction);

@@ -10,6 +10,7 @@
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCIcon.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -155,7 +156,16 @@ QFont stepPointsFont(const QFont& caption) {
 SideQuestTrack::SideQuestTrack(SideQuests::Progress progress, QWidget* parent)
     : QWidget(parent), m_progress(std::move(progress)) {
     setObjectName(QStringLiteral("side-quest-track"));
-    setFixedHeight(74);
+    // The bar, then a line of counts and a line of points as tall as their text: 74 points at
+    // the normal text size, more where the text grows.
+    const auto fit = [this] {
+        const QFont caption = BC::Typography::caption();
+        const double lines = QFontMetricsF(caption).height() + 1 +
+                             QFontMetricsF(SideQuestTexts::stepPointsFont(caption)).height();
+        setFixedHeight(std::max(74, int(std::ceil(40 + lines + 4))));
+    };
+    fit();
+    BCKit::onTypeSizeChanged(this, fit);
     BCAccessible::setHidden(this);
 }
 
@@ -185,12 +195,20 @@ void SideQuestTrack::paintEvent(QPaintEvent*) {
             const QPixmap drawn = medal.grab();
             p.drawPixmap(QRectF(x - 13, y - 13, 26, 26), drawn, QRectF(drawn.rect()));
         }
-        p.setFont(caption);
+        // Each line as tall as its font and at least 60 points wide, centred under its marker.
+        const auto line = [&](const QFont& font, double top, const QString& text) {
+            const QFontMetricsF metrics(font);
+            const double wide = std::max(60.0, std::ceil(metrics.horizontalAdvance(text)) + 4);
+            // Kept inside the track: the last marker's points stood past its edge.
+            const double left = std::clamp(x - wide / 2, 0.0, std::max(0.0, width() - wide));
+            p.setFont(font);
+            p.drawText(QRectF(left, top, wide, std::ceil(metrics.height())), Qt::AlignCenter, text);
+            return top + std::ceil(metrics.height()) + 1;
+        };
         p.setPen(BCKit::color(this, BC::Colors::ink));
-        p.drawText(QRectF(x - 30, 40, 60, 14), Qt::AlignCenter, QString::number(step.at));
-        p.setFont(small);
+        const double next = line(caption, 40, QString::number(step.at));
         p.setPen(BCKit::color(this, BC::Colors::muted));
-        p.drawText(QRectF(x - 30, 55, 60, 14), Qt::AlignCenter, u'+' + QString::number(step.teamPoints) + QStringLiteral(" TP"));
+        line(small, next, u'+' + QString::number(step.teamPoints) + QStringLiteral(" TP"));
     }
     const double knob = SideQuestTexts::markerX(width(), goal, double(m_progress.count));
     p.setBrush(Qt::white);
@@ -213,7 +231,13 @@ SideQuestCard::SideQuestCard(const SideQuests::Progress& progress, QWidget* pare
     header->setSpacing(12);
     auto* iconBox = new SideQuestViewsIconBox(card);
     iconBox->setObjectName(QStringLiteral("side-quest-icon"));
-    iconBox->setFixedSize(36, 36);
+    // 36 points square, or more where the symbol grows with the text.
+    const auto fitIcon = [iconBox] {
+        const int side = std::max(36, int(std::ceil(BCIcon::boxSize(BC::Typography::body().pixelSize()))) + 8);
+        iconBox->setFixedSize(side, side);
+    };
+    fitIcon();
+    BCKit::onTypeSizeChanged(iconBox, fitIcon);
     auto* iconRow = new QHBoxLayout(iconBox);
     iconRow->setContentsMargins(0, 0, 0, 0);
     iconRow->addWidget(new BCSymbolLabel(SideQuestTexts::symbol(progress.quest), [] { return BC::Typography::body(); },

@@ -178,7 +178,7 @@ void SquadCardSlot::paintEvent(QPaintEvent*) {
         p.drawPixmap(QRectF(text.center().x() - symbolSize.width() / 2, text.top() - 8 - symbolSize.height(),
                             symbolSize.width(), symbolSize.height()),
                      symbol, QRectF(symbol.rect()));
-    p.setFont(captionFont());
+    p.setFont(shownCaptionFont());
     p.setPen(tint);
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown.caption);
 }
@@ -189,17 +189,37 @@ QFont SquadCardSlot::captionFont() {
     return caption;
 }
 
-std::pair<QRectF, bool> SquadCardSlot::captionPlace() const {
+QRectF SquadCardSlot::innerRect() const {
     double w = width() - 8;
     double h = w * 7 / 5;
     if (h > height() - 8) {
         h = height() - 8;
         w = h * 5 / 7;
     }
-    const QRectF inner = QRectF((width() - w) / 2, (height() - h) / 2, w, h).adjusted(8, 8, -8, -8);
+    return QRectF((width() - w) / 2, (height() - h) / 2, w, h).adjusted(8, 8, -8, -8);
+}
+
+QFont SquadCardSlot::shownCaptionFont() const {
+    QFont font = captionFont();
+    const QRectF inner = innerRect();
+    const QStringList lines = face(m_state.kind).caption.split(u'\n');
+    while (font.pixelSize() > 8) {
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= inner.width() && metrics.height() * lines.size() <= inner.height())
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
+std::pair<QRectF, bool> SquadCardSlot::captionPlace() const {
+    const QRectF inner = innerRect();
     const Face shown = face(m_state.kind);
     // The caption's whole lines, the last one's descenders ("yet") included.
-    const double captionHeight = SquadText::blockHeight(captionFont(), shown.caption, inner.width());
+    const double captionHeight = SquadText::blockHeight(shownCaptionFont(), shown.caption, inner.width());
     const double symbolHeight = BCIcon::boxSize(20);
     const bool both = symbolHeight + 8 + captionHeight <= inner.height();
     double y = inner.center().y() - (both ? (symbolHeight + 8 + captionHeight) / 2 : captionHeight / 2);

@@ -46,6 +46,9 @@ public:
     // The caption's font, and the rect it is drawn in (top-aligned, centred), for the slots
     // without a card.
     static QFont captionFont();
+    // The caption's font as this slot draws it: the caption font, or smaller where the slot
+    // is too narrow for its longest line at a large text size (the card keeps its shape).
+    QFont shownCaptionFont() const;
     QRectF captionRect() const { return captionPlace().first; }
 
 protected:
@@ -54,6 +57,8 @@ protected:
 private:
     // The caption's rect, and whether the symbol fits above it.
     std::pair<QRectF, bool> captionPlace() const;
+    // The card's face less its 8-point margins.
+    QRectF innerRect() const;
     SquadSlotState m_state;
 };
 

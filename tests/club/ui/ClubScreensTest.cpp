@@ -17,9 +17,11 @@
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
@@ -344,6 +346,28 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free slots this week");
 }
 
+TEST(ClubHallGrid, RowsGrowWithTheTextSoNoTextIsCutOrRunsIntoAnother) {
+    // Day headers, hall names and section lines, hall times and free gaps, and the hours of
+    // the axis, at the normal and at the largest text size.
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    HallTimes plan;
+    plan.halls = {HallTimes::Hall{"h1", "Riverside Gym", {}, {{"a", "Court A"}, {"b", "Court B"}}}};
+    plan.teams = {HallTimes::Team{"t1", "Women 1", HallTimes::Colour::green}};
+    const QList<HallTimes::Slot> hallSlots{gridSlot("s1", "08:00", "11:30"), gridSlot("s2", "17:00", "21:00")};
+    const HallGrid::Grid grid = HallGrid::grid(plan.halls, hallSlots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopHallGridPanel panel(plan, grid, 150);
+        panel.resize(960, panel.heightForWidth(960));
+        const QStringList faults = testsupport::ui::cutTexts(&panel) + testsupport::ui::overlappingTexts(&panel);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_GE(testsupport::ui::drawnTexts(&panel).size(), 8);
+    }
+}
+
 TEST(ClubHallGrid, APanelDrawsAndHitsItsLayoutAtTheWidthItHasNow) {
     // The panel lays itself out when first painted or clicked, at its width then, and again
     // when it gets another: after a resize it draws what a panel built at that width draws,
@@ -432,6 +456,25 @@ TEST(ClubReferees, OpenDutiesSayHowManyAreFree) {
     EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), QString::fromUtf8("Open · 1 qualified free"));
     board.canEdit = false;
     EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), "Open");
+}
+
+// At the largest text size the register's column titles show whole ("Name" was cut by its
+// stretching column).
+TEST_F(ClubScreensTest, TheLicenceRegistersTitlesShowWholeAtTheLargestTextSize) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopRefereesView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
+    settle();
+    QWidget* titles = view.table()->horizontalHeader()->viewport();
+    const QStringList cut = testsupport::ui::cutTexts(titles);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_GE(testsupport::ui::drawnTexts(titles).size(), 3);
 }
 
 TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWireState) {

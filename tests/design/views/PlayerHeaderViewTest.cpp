@@ -4,6 +4,7 @@
 #include "design/BCEnvironment.h"
 #include "design/views/PlayerHeaderView.h"
 #include "design/views/ViewsFixture.h"
+#include "support/ui/TextChecks.h"
 
 #include <QTest>
 
@@ -56,6 +57,22 @@ TEST_F(PlayerHeaderViewTest, PlaceholderIsQuietAndSizedForTheTextSize) {
 
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility2);
     EXPECT_EQ(header.height(), 90);
+}
+
+TEST_F(PlayerHeaderViewTest, TheInitialsShowWholeInTheLowerHeaderOfTheLargestTextSizes) {
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility2,
+                            BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        PlayerHeaderView header("Anna Kovač", QStringLiteral("ftp://cdn.example.test/c.jpg"));
+        header.resize(600, 200);
+        header.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+        const QStringList cut = testsupport::ui::cutTexts(&header);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::ui::drawnTexts(&header).size(), 1);
+        EXPECT_GE(header.initialsRect().top(), 20);
+    }
 }
 
 TEST_F(PlayerHeaderViewTest, PortraitPhotoGrowsTheHeaderAndFillsIt) {

@@ -2,6 +2,7 @@
 // planner seam.
 #include "DesktopFixture.h"
 #include "design/BCDateTile.h"
+#include "design/BCEnvironment.h"
 #include <QTest>
 
 #include "design/BCAlert.h"
@@ -378,3 +379,37 @@ TEST_F(DesktopTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelRep
 } // namespace
 
 #include "DesktopTrainingsViewTest.moc"
+
+namespace {
+
+// A title too long for the list's width is elided and carries its whole text as its tool tip
+// ("First Tean" was cut at the list's edge), at the normal and at the largest text size.
+TEST_F(DesktopTrainingsViewTest, ALongTitleIsElidedWithItsWholeTextAsItsToolTip) {
+    QJsonObject longOne = dated("t-long", "2026-03-03T18:00:00Z");
+    longOne["title"] = QStringLiteral("First Team evening training with the whole squad and guests");
+    upcoming = {longOne};
+    signIn("COACH");
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        show();
+        ASSERT_TRUE(waitFor([&] { return previewFor("t-long"); }));
+        settle();
+        QLabel* title = nullptr;
+        for (auto* label : view->list()->findChildren<QLabel*>("macTrainings-title"))
+            if (label->isVisible())
+                title = label;
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        EXPECT_EQ(title->toolTip(), longOne["title"].toString());
+        // Whole inside the list's viewport.
+        const QRect shown(title->mapTo(view->list()->viewport(), QPoint()), title->size());
+        EXPECT_TRUE(view->list()->viewport()->rect().contains(shown));
+        const QStringList cut = testsupport::ui::cutTexts(title);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        view.reset();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+} // namespace

@@ -14,9 +14,11 @@
 #include "records/Positions.h"
 #include "reports/desktop/DesktopPlayerPeek.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "reports/desktop/ReportGrid.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QScopeGuard>
@@ -24,6 +26,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
@@ -179,6 +182,55 @@ TEST_F(DesktopReportsViewTest, ThePeeksFiguresKeepTheirWordsApartAtTheLargestTex
     }
 }
 
+TEST_F(DesktopReportsViewTest, TheBoxScoresHeadersAndFiguresKeepApartAtEveryTextSize) {
+    // The columns were as wide at the largest text size as at the normal one: headers and
+    // figures were cut and ran together ("SASETATAPosPerfErr", "100%0%").
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopReportsView view(*store);
+        open(view);
+        settle();
+        auto* box = find<ReportGridView>(view.detail(), "boxScore");
+        ASSERT_GT(box->model().lines.size(), 1);
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        const QStringList faults = testsupport::ui::cutTexts(box) + testsupport::ui::overlappingTexts(box);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_GT(testsupport::ui::drawnTexts(box).size(), 40);
+    }
+}
+
+// At the largest text size the reports list's rows keep to the sidebar: a title too long
+// for it is elided and carries its whole label as its tool tip, never cut at the edge.
+TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopReportsView view(*store);
+    open(view);
+    settle();
+    const QList<QWidget*> rows = testsupport::ui::findAll(&view, "report-");
+    ASSERT_FALSE(rows.isEmpty());
+    QWidget* sidebar = find<QScrollArea>(&view, "macReports-sidebar")->viewport();
+    int elided = 0;
+    for (QWidget* w : rows) {
+        auto* row = qobject_cast<QToolButton*>(w);
+        if (!row || !row->isVisible())
+            continue;
+        const QStringList cut = testsupport::ui::cutTexts(row);
+        EXPECT_TRUE(cut.isEmpty()) << row->objectName().toStdString() << ": " << cut.join(u'\n').toStdString();
+        // The whole row inside the sidebar: nothing of it stands past the sidebar's edge.
+        EXPECT_LE(row->mapTo(sidebar, QPoint(row->width(), 0)).x(), sidebar->width()) << row->objectName().toStdString();
+        if (row->text().endsWith(QChar(0x2026))) {
+            ++elided;
+            EXPECT_FALSE(row->toolTip().isEmpty()) << row->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(elided, 0) << "no row too long for the sidebar at this size";
+}
+
 TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlayerReadsAsGone) {
     QString email;
     QString playerID;
@@ -286,6 +338,36 @@ TEST_F(DesktopReportsViewTest, RanksFiguresKeepTheirHeadersAndNumbersWholeAtTheL
             EXPECT_GE(table->rowHeight(row), QFontMetrics(table->item(row, 2)->font()).height());
     }
     BCEnvironment::instance().setTypeSize(before);
+}
+
+} // namespace
+
+namespace {
+
+// The peek's chart dates keep apart: at a large text size in a narrow column a date that
+// would run into the one before it is left out, the first and the last kept where they fit.
+TEST(DesktopPeekSessionBarsTest, TheDatesUnderTheBarsNeverRunIntoEachOther) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QList<PlayerInsights::ScoringSession> sessions;
+    for (int i = 0; i < 8; ++i)
+        sessions.append({QStringLiteral("s%1").arg(i), QStringLiteral("Training"),
+                         QDateTime(QDate(2026, 10, 1).addDays(3 * i), QTime(18, 0)), 2 + i});
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        BCEnvironment::instance().setTypeSize(size);
+        for (const int width : {180, 320, 600}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(int(size)).arg(width).toStdString());
+            DesktopPeekSessionBars chart(sessions);
+            chart.resize(width, chart.height());
+            const QStringList faults = testsupport::ui::overlappingTexts(&chart) + testsupport::ui::cutTexts(&chart);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            ASSERT_FALSE(chart.marks().isEmpty());
+            EXPECT_EQ(chart.marks().first().text, testsupport::ui::drawnTexts(&chart).first().text);
+        }
+        // Wide enough, all three dates show.
+        DesktopPeekSessionBars wide(sessions);
+        wide.resize(1200, wide.height());
+        EXPECT_EQ(wide.marks().size(), 3);
+    }
 }
 
 } // namespace

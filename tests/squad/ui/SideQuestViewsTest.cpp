@@ -10,6 +10,7 @@
 #include "squad/ui/SideQuestArt.h"
 #include "squad/ui/SideQuestViews.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -109,6 +110,23 @@ TEST_F(SideQuestTextsTest, CardsTracksAndPacksSayWhatIsLeft) {
     EXPECT_EQ(SideQuestCardArt::pointsText(1), "+1 Team Point");
     EXPECT_EQ(SideQuestCardArt::pointsText(0), "+0 Team Points");
     EXPECT_EQ(SideQuestCardArt::spokenLabel(pack), QString::fromUtf8("Scout · 1 answer, 1 Team Point"));
+}
+
+// A track's counts and points keep their lines as the text grows, and the last marker's
+// points stay inside the track ("+8 TP" stood past its edge, the counts lost their tops).
+TEST_F(SideQuestTextsTest, ATracksCountsAndPointsShowWholeAtEveryTextSize) {
+    Progress progress;
+    progress.count = 4;
+    progress.steps = {{5, 3, std::nullopt}, {10, 5, std::nullopt}, {20, 8, std::nullopt}};
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        SideQuestTrack track(progress);
+        track.resize(640, track.height());
+        const QStringList faults = testsupport::ui::cutTexts(&track) + testsupport::ui::overlappingTexts(&track);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::ui::drawnTexts(&track).size(), 6);
+    }
 }
 
 TEST_F(SideQuestScreenTest, APlayerOpensAllPacksOneAfterAnother) {

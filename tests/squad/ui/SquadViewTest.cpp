@@ -210,6 +210,27 @@ TEST_F(SquadTextsTest, EmptySlotCaptionsKeepTheirDescenders) {
     }
 }
 
+// At the largest text size an empty slot's caption keeps within the card, smaller where
+// the card is narrow, and is never cut at its sides ("No cards" lost its "s").
+TEST_F(SquadTextsTest, EmptySlotCaptionsShowWholeAtTheLargestTextSize) {
+    using Kind = SquadSlotState::Kind;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (const Kind kind : {Kind::open, Kind::needsGoing, Kind::lifeline, Kind::noCards, Kind::lockedEmpty,
+                            Kind::noTraining}) {
+        SquadSlotState state;
+        state.kind = kind;
+        SquadCardSlot slot(state);
+        for (const QSize size : {QSize(112, 157), QSize(160, 224)}) {
+            slot.resize(size);
+            const QString caption = SquadCardSlot::face(kind).caption;
+            const QStringList cut = testsupport::ui::cutTexts(&slot);
+            EXPECT_TRUE(cut.isEmpty()) << caption.toStdString() << " at " << size.width() << ": "
+                                       << cut.join(u'\n').toStdString();
+            EXPECT_FALSE(testsupport::ui::drawnTexts(&slot).isEmpty());
+        }
+    }
+}
+
 TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
     BCEnvironment::instance().setReduceMotion(true);
     const CardDefinition rare = *CardDefinition::fromKind(QString("BONUS_PLUS_ONE_NEXT_SESSION"));

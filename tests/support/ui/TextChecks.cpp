@@ -1,11 +1,15 @@
 #include "support/ui/TextChecks.h"
 
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTextItem>
 #include <QRectF>
 #include <QTextDocument>
 #include <QWidget>
@@ -114,6 +118,153 @@ bool drawnTextFits(const QFont& font, const QString& text, const QRectF& area, i
         return image;
     };
     return draw(0) == draw(Qt::TextDontClip);
+}
+
+namespace {
+
+// A paint engine that draws nothing and keeps each text item with where it lands and what
+// the painter's clip lets show of it.
+class TextRecordingEngine : public QPaintEngine {
+public:
+    explicit TextRecordingEngine(const QPaintDevice* metrics) : QPaintEngine(QPaintEngine::AllFeatures), m_metrics(metrics) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        const QString text = item.text();
+        if (text.trimmed().isEmpty())
+            return;
+        QPainter* p = painter();
+        const QTransform toDevice = p->deviceTransform();
+        DrawnText drawn;
+        drawn.text = text;
+        drawn.font = item.font();
+        drawn.line = toDevice.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        const QRectF tight = QFontMetricsF(item.font(), m_metrics).tightBoundingRect(text);
+        drawn.ink = toDevice.mapRect(tight.translated(at));
+        drawn.shown = bounds;
+        if (p->hasClipping()) {
+            // The clip in the painter's coordinates, as the painter keeps it.
+            drawn.clip = toDevice.mapRect(p->clipBoundingRect());
+            drawn.shown &= drawn.clip;
+        }
+        texts.append(drawn);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QRectF bounds;
+    QList<DrawnText> texts;
+
+private:
+    const QPaintDevice* m_metrics;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+public:
+    explicit TextRecordingDevice(QWidget* widget) : m_widget(widget), m_engine(widget) {
+        m_engine.bounds = QRectF(widget->rect());
+    }
+    ~TextRecordingDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QList<DrawnText> texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_widget->width();
+        case PdmHeight:
+            return m_widget->height();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        // The widget's own dots per inch, so that fonts resolve as on its screen.
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_widget->logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_widget->logicalDpiY();
+        case PdmWidthMM:
+            return m_widget->widthMM();
+        case PdmHeightMM:
+            return m_widget->heightMM();
+        case PdmDepth:
+            return m_widget->depth();
+        case PdmNumColors:
+            return m_widget->colorCount();
+        }
+        return 0;
+    }
+
+private:
+    QWidget* m_widget;
+    mutable TextRecordingEngine m_engine;
+};
+
+} // namespace
+
+QList<DrawnText> drawnTexts(QWidget* widget) {
+    TextRecordingDevice device(widget);
+    widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    return device.texts();
+}
+
+QString cutOf(const DrawnText& text, const QRectF& room) {
+    constexpr double slack = 2;
+    const QRectF& ink = text.ink;
+    const double left = room.left() - ink.left(), right = ink.right() - room.right();
+    const double above = room.top() - ink.top(), below = ink.bottom() - room.bottom();
+    const auto px = [](double cut) { return int(std::ceil(cut)); };
+    if (below > slack || above > slack)
+        return below >= above ? QStringLiteral("%1 px at the bottom").arg(px(below))
+                              : QStringLiteral("%1 px at the top").arg(px(above));
+    if ((left > slack || right > slack) && !text.text.contains(QChar(0x2026)))
+        return QStringLiteral("%1 px at its side, without an ellipsis").arg(px(std::max(left, right)));
+    return {};
+}
+
+QStringList cutTexts(QWidget* widget) {
+    // What a scroll area's viewport does not show is scrolled away: only its painter's clips cut.
+    auto* area = widget->parentWidget() ? qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+    const bool viewport = area && area->viewport() == widget;
+    QStringList cut;
+    for (const DrawnText& text : drawnTexts(widget)) {
+        if (viewport && text.clip.isNull())
+            continue;
+        const QRectF room = viewport ? text.clip : text.shown;
+        if (text.ink.intersects(room))
+            if (const QString how = cutOf(text, room); !how.isEmpty())
+                cut << QStringLiteral("\"%1\" is cut %2").arg(text.text, how);
+    }
+    return cut;
+}
+
+QStringList overlappingTexts(QWidget* widget) {
+    const QList<DrawnText> texts = drawnTexts(widget);
+    QStringList overlaps;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = (texts[i].ink & texts[i].shown) & (texts[j].ink & texts[j].shown);
+            if (both.width() > 1.5 && both.height() > 1.5 && texts[i].text != texts[j].text)
+                overlaps << QStringLiteral("\"%1\" overlaps \"%2\"").arg(texts[i].text, texts[j].text);
+        }
+    return overlaps;
 }
 
 } // namespace testsupport::ui

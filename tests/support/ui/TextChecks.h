@@ -2,10 +2,12 @@
 // Checks of text as people see it: the contrast of what a widget paints against the
 // background it is painted on (sampled from a grab), and whether a label's text fits.
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QRect>
+#include <QString>
 
-class QFont;
 class QLabel;
 class QRectF;
 class QString;
@@ -42,5 +44,30 @@ bool labelTextFits(const QLabel* label);
 // it, so no line loses its descenders at the bottom ("No cards yet" read "vet") or its ends
 // at the sides.
 bool drawnTextFits(const QFont& font, const QString& text, const QRectF& area, int flags);
+
+// One run of text as a widget's own painting draws it, in the widget's coordinates.
+struct DrawnText {
+    QString text;
+    QFont font;
+    QRectF line;  // its advance across, its ascent and descent down, from its baseline
+    QRectF ink;   // the rectangle its glyphs cover
+    QRectF clip;  // the painter's own clip as it drew the text; null when it drew unclipped
+    QRectF shown; // what that clip and the widget's edges leave of the widget
+};
+
+// Every text `widget` paints itself (its children left out), as its paint event draws it now,
+// recorded by a paint device that draws nothing.
+QList<DrawnText> drawnTexts(QWidget* widget);
+
+// How a drawn text is cut by `room` (its clip and its widget's edges, or less): empty when it
+// shows whole, else "at its side" (only when the text does not end in an ellipsis), "at the
+// bottom" or "at the top", with how many pixels. A glyph's ink may run a pixel or two past its
+// advance: what is cut is more than that.
+QString cutOf(const DrawnText& text, const QRectF& room);
+
+// The texts `widget` paints cut, and the pairs of its texts that overlap, described for a
+// failure message ("\"Free\" is cut 7 px at the top"). Empty when every text shows whole.
+QStringList cutTexts(QWidget* widget);
+QStringList overlappingTexts(QWidget* widget);
 
 } // namespace testsupport::ui

@@ -41,8 +41,10 @@ private:
 class LeagueRankBadge : public QWidget {
 public:
     LeagueRankBadge(qint64 rank, TeamLeague::Zone zone) : m_text(QString::number(rank)), m_zone(zone) {
+        // 26 points square, or as large as its figure needs at a larger text size.
         QFontMetrics metrics(BC::Typography::labelSm());
-        setFixedSize(std::max(26, metrics.horizontalAdvance(m_text) + 12), 26);
+        const int side = std::max(26, metrics.height() + 6);
+        setFixedSize(std::max(side, metrics.horizontalAdvance(m_text) + 12), side);
         setObjectName(QStringLiteral("league-rank"));
     }
 

@@ -86,7 +86,7 @@ QString draftRowSymbol(MatchScoutDraft::Status status) {
 
 QWidget* draftRowSymbolBox(const QString& symbol, BCColor color, QWidget* parent) {
     auto* mark = new BCSymbolLabel(symbol, [] { return BC::Typography::title3(); }, color, parent);
-    mark->setFixedWidth(28);
+    mark->setSlot(QSizeF(28, 0));
     return mark;
 }
 

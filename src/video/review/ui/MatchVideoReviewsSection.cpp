@@ -148,7 +148,7 @@ void MatchVideoReviewsSection::apply(const Model& model) {
         line->setSpacing(12);
         auto* icon = new BCSymbolLabel(QStringLiteral("play.rectangle.on.rectangle"), [] { return BC::Typography::title3(); },
                                        StudioColors::rallyBlue, row);
-        icon->setFixedWidth(28);
+        icon->setSlot(QSizeF(28, 0));
         line->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -329,7 +329,7 @@ QWidget* PlayerMatchView::videosSection() {
                                                                : QStringLiteral("play.rectangle"),
                                            [] { return BC::Typography::title2(); },
                                            ready ? StudioColors::rallyBlue : StudioColors::secondaryText, row);
-            icon->setFixedWidth(32);
+            icon->setSlot(QSizeF(32, 0));
             line->addWidget(icon);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);

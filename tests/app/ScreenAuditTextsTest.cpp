@@ -1,0 +1,213 @@
+// The audit's painted-text checks against small windows with planted faults: texts that run
+// into each other, a text cut at its side without an ellipsis, a text that loses its bottom;
+// and against windows that show every text whole (elided, wrapped, scrolled half away).
+#include "ScreenAudit.h"
+
+#include "support/ui/ViewFixture.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using screenaudit::Check;
+using testsupport::ui::ViewTest;
+
+class ScreenAuditTexts : public ViewTest {};
+
+// A widget that paints what it is given, as a custom-drawn grid or chart does.
+class Painted : public QWidget {
+public:
+    Painted(QSize size, std::function<void(QPainter&, const QWidget*)> paint) : m_size(size), m_paint(std::move(paint)) {}
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_paint(p, this);
+    }
+
+private:
+    QSize m_size;
+    std::function<void(QPainter&, const QWidget*)> m_paint;
+};
+
+double lineHeight(const QWidget* w) {
+    return QFontMetricsF(w->font()).height();
+}
+
+double advance(const QWidget* w, const QString& text) {
+    return QFontMetricsF(w->font()).horizontalAdvance(text);
+}
+
+const QString kHeader = QStringLiteral("Perfect passes");
+
+// The faults of `check` on the widget named `name`.
+QStringList faultsOn(const screenaudit::Auditor& auditor, Check check, const char* name) {
+    QStringList lines;
+    for (const screenaudit::Fault& f : auditor.faults)
+        if (f.check == check && f.widget.startsWith(QString::fromLatin1(name) + QLatin1Char(' ')))
+            lines << f.line();
+    return lines;
+}
+
+TEST_F(ScreenAuditTexts, FaultsPaintedTextsThatOverlapOrAreCutAndNoWholeOnes) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        QList<Check> faults; // the painted-text checks that fault it
+    };
+    const auto painted = [](std::function<void(QPainter&, const QWidget*)> paint) {
+        return [paint] { return new Painted(QSize(300, 60), paint); };
+    };
+    const Case cases[] = {
+        {"whole", painted([](QPainter& p, const QWidget* w) { p.drawText(w->rect(), Qt::AlignLeft | Qt::AlignVCenter, kHeader); }),
+         {}},
+        // Column headers in cells narrower than their titles: drawText clips each to its cell.
+        {"narrow-cells",
+         painted([](QPainter& p, const QWidget* w) {
+             const double cell = advance(w, kHeader) / 2;
+             for (int i = 0; i < 3; ++i)
+                 p.drawText(QRectF(i * cell, 0, cell, lineHeight(w) + 4), Qt::AlignCenter, kHeader);
+         }),
+         {Check::unelided}},
+        // The same cells, their titles elided: nothing is lost without a mark.
+        {"elided-cells",
+         painted([](QPainter& p, const QWidget* w) {
+             const double cell = advance(w, kHeader) / 2;
+             const QString elided = QFontMetricsF(w->font()).elidedText(kHeader, Qt::ElideRight, cell);
+             for (int i = 0; i < 3; ++i)
+                 p.drawText(QRectF(i * cell, 0, cell, lineHeight(w) + 4), Qt::AlignCenter, elided);
+         }),
+         {}},
+        // Unclipped titles in narrow cells run into each other ("SASETA").
+        {"run-together",
+         painted([](QPainter& p, const QWidget* w) {
+             const QStringList titles{kHeader, QStringLiteral("Positive passes"), QStringLiteral("Reception errors")};
+             const double cell = advance(w, kHeader) / 2;
+             for (int i = 0; i < 3; ++i)
+                 p.drawText(QRectF((i + 1) * cell, 0, cell, lineHeight(w) + 4), Qt::AlignCenter | Qt::TextDontClip,
+                            titles.at(i));
+         }),
+         {Check::overlap}},
+        // A row that keeps its height while the text grows: the line loses its descenders.
+        {"short-row",
+         painted([](QPainter& p, const QWidget* w) {
+             p.drawText(QRectF(0, 0, 280, lineHeight(w) * 0.6), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Gym, playing"));
+         }),
+         {Check::cutBottom}},
+        // A text painted past the widget's own edge is cut by the widget.
+        {"past-edge",
+         [] {
+             auto* w = new Painted(QSize(40, 30), [](QPainter& p, const QWidget* self) {
+                 p.drawText(QPointF(4, 4 + QFontMetricsF(self->font()).ascent()), kHeader);
+             });
+             w->setFixedSize(40, 30);
+             return w;
+         },
+         {Check::unelided}},
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    for (const Case& c : cases) {
+        QWidget* w = c.make();
+        w->setObjectName(QString::fromLatin1(c.name));
+        layout->addWidget(w);
+    }
+    layout->addStretch(1);
+    window.resize(600, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("painted"));
+    EXPECT_GT(auditor.counts.drawnTexts, 6);
+    for (const Case& c : cases)
+        for (Check check : {Check::overlap, Check::unelided, Check::cutBottom}) {
+            const QStringList faults = faultsOn(auditor, check, c.name);
+            EXPECT_EQ(!faults.isEmpty(), c.faults.contains(check))
+                << c.name << " " << screenaudit::checkName(check).toStdString() << ": "
+                << faults.join(QLatin1Char('\n')).toStdString();
+        }
+}
+
+// Two labels laid over each other by hand overlap; the same labels side by side do not.
+TEST_F(ScreenAuditTexts, FaultsWidgetsWhoseTextsOverlap) {
+    QWidget window;
+    window.resize(400, 200);
+    const auto label = [&](const char* name, const QString& text, QPoint at) {
+        auto* l = new QLabel(text, &window);
+        l->setObjectName(QString::fromLatin1(name));
+        l->adjustSize();
+        l->move(at);
+        return l;
+    };
+    QLabel* first = label("first", QStringLiteral("Team points"), QPoint(10, 10));
+    label("second", QStringLiteral("System"), QPoint(10 + first->width() / 2, 10 + first->height() / 4));
+    QLabel* left = label("left", QStringLiteral("Team points"), QPoint(10, 100));
+    label("right", QStringLiteral("System"), QPoint(10 + left->width() + 8, 100));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("labels"));
+    QStringList overlaps;
+    for (const screenaudit::Fault& f : auditor.faults)
+        if (f.check == Check::overlap)
+            overlaps << f.line();
+    ASSERT_EQ(overlaps.size(), 1) << overlaps.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(overlaps.first().contains(QLatin1String("Team points")) && overlaps.first().contains(QLatin1String("System")))
+        << overlaps.first().toStdString();
+}
+
+// What a scroll area or a table's viewport hides is scrolled away, not cut.
+TEST_F(ScreenAuditTexts, TextsScrolledHalfAwayAreNotCut) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("scroll"));
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    for (int i = 0; i < 30; ++i)
+        pageLayout->addWidget(new QLabel(QStringLiteral("Training %1, gym, playing").arg(i)));
+    scroll->setWidget(page);
+    scroll->setFixedHeight(100);
+    layout->addWidget(scroll);
+    auto* model = new QStandardItemModel(40, 3, &window);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 3; ++c)
+            model->setItem(r, c, new QStandardItem(QStringLiteral("Row %1 column %2").arg(r).arg(c)));
+    auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("table"));
+    table->setModel(model);
+    table->resizeColumnsToContents();
+    table->setFixedSize(260, 130);
+    layout->addWidget(table);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+    // Half a line scrolled away at the top of both.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->singleStep() / 2 + 3);
+    table->verticalScrollBar()->setValue(1);
+    table->horizontalScrollBar()->setValue(7);
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("scrolled"));
+    EXPECT_GT(auditor.counts.drawnTexts, 20);
+    for (const screenaudit::Fault& f : auditor.faults)
+        EXPECT_TRUE(f.check != Check::overlap && f.check != Check::unelided && f.check != Check::cutBottom)
+            << f.line().toStdString();
+}
+
+} // namespace

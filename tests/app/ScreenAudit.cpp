@@ -815,6 +815,9 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Si
 
 void Auditor::checkRings(QWidget* window) {
     walkTab(window, [&](QWidget* focus) {
+        // A screen may rebuild itself while events are let through: the stop and the control
+        // its ring goes round are followed, and the stop is passed over once either is gone.
+        QPointer<QWidget> guard = focus;
         // The control the ring goes round: a spin or combo box for its editor, a designed
         // field's body for its text.
         QWidget* target = BCStockStyle::ringedControl(focus);
@@ -834,12 +837,14 @@ void Auditor::checkRings(QWidget* window) {
         const QRect area = body.adjusted(-kRingOut - 1, -kRingOut - 1, kRingOut + 1, kRingOut + 1) & window->rect();
         if (area.isEmpty())
             return;
+        QPointer<QWidget> ringed = target;
         testsupport::ui::settle();
+        if (!guard || !ringed)
+            return;
         const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        QPointer<QWidget> guard = focus;
         focus->clearFocus();
         testsupport::ui::settle();
-        if (!guard || !target->isVisible())
+        if (!guard || !ringed || !target->isVisible())
             return;
         const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
         if (focused.size() != plain.size())

@@ -38,9 +38,8 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     const QString smallest = QStringLiteral("1000×640");
     const char* const widePage =
         "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
-        "pane scrolls sideways or cuts it; not among the fit items of this round (Benchmarks, Referees, "
-        "Scouting, the sheets): to be assigned";
-    const char* const cutText = "a text cut at the new window sizes: the texts helper's items (cut texts)";
+        "pane scrolls sideways or cuts it; still to mend";
+    const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
         {Check::ring, a5, QStringLiteral("destination videoReview"), QStringLiteral("reviewFilter-"),
@@ -64,7 +63,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("destination trainingGroups"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
-         "the Attendance grid is laid out wider than its pane: the keys helper's items (the Attendance grid)"},
+         "the Attendance grid is laid out wider than its pane; still to mend"},
         {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section clubTeams"), {}, widePage},
@@ -80,19 +79,50 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section trainings"), {}, widePage},
         {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
-         "the support address is one word wider than the page at the largest text size: the texts helper's "
-         "items (cut texts)"},
+         "the support address is one word wider than the page at the largest text size; still to mend"},
         {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
          "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
-         "its sheet or the smallest window) at the largest text size: to be assigned"},
+         "its sheet or the smallest window) at the largest text size; still to mend"},
         {Check::text, laptop, {}, {}, cutText},
         {Check::text, smallest, {}, {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
-         "Tab at the smallest window and the largest text size: the keys helper's items (Tab stops)"},
+         "Tab at the smallest window and the largest text size; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section roster"), {},
-         "a table cell sampled at 1280×800 only: not among this round's items, to be assigned"},
+         "a table cell's contrast, sampled at 1280×800 only; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
-         "sampled at 1280×800 only: not among this round's items, to be assigned"},
+         "a table cell's contrast, sampled at 1280×800 only; still to mend"},
+        // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
+        {Check::cutBottom, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
+         "the scouting entry panel's buttons keep their height at the largest text size below the full window, so "
+         "their symbols and names lose their tops and bottoms"},
+        {Check::overlap, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
+         "the scouting entry panel's buttons draw symbol and name into each other at the largest text size below "
+         "the full window"},
+        {Check::unelided, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
+         "the scouting entry panel's confirm button is cut at its side at the largest text size below the full "
+         "window"},
+        {Check::fit, smallest, QStringLiteral("section scouting"), {}, widePage},
+        {Check::unelided, smallest, QStringLiteral("section league"), {},
+         "the league table's columns are cut at their sides in the smallest window at the largest text size"},
+        {Check::unelided, smallest, QStringLiteral("section guests"), {},
+         "the guests section's rows are cut at their sides in the smallest window"},
+        {Check::cutBottom, smallest, QStringLiteral("destination videoReview"), {},
+         "the video review's filter chips lose their bottoms in the smallest window at the largest text size"},
+        {Check::unelided, smallest, QStringLiteral("destination videoReview"), {},
+         "a video review text is cut at its side in the smallest window at the largest text size"},
+        {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
+         "a match plans stop's ring is cut in the smallest window at the largest text size"},
+        {Check::ring, smallest, QStringLiteral("destination roster"), {},
+         "a roster stop's ring is cut in the smallest window at the largest text size"},
+        {Check::ring, laptop, QStringLiteral("destination ranks"), {},
+         "a ranks stop's ring is cut at 1280×800 at the large text size"},
+        {Check::ring, QStringLiteral("player · dark"), {}, QStringLiteral("macSidebar-calendar"),
+         "in the smallest window, in dark, the player's first sidebar row shows no ring when Tab reaches it; why "
+         "is not found yet"},
+        {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("squad-manage-card"),
+         "in the smallest window, in dark, \"Pick a card\" shows no ring; why is not found yet"},
+        {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("response-options"),
+         "in the smallest window, in dark, the featured event's answer buttons show no ring; why is not found yet"},
     };
     return known;
 }

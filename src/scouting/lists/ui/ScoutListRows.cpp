@@ -163,20 +163,35 @@ TeamScoutRow::TeamScoutRow(const PlayerMatch::Scout& scout, QWidget* parent) : Q
     auto* name = new BCTextLabel(scout.teams.home + QStringLiteral(" vs ") + scout.teams.away,
                                  [] { return BC::Typography::body(); }, BC::Assets::primaryText, this);
     name->setTextFormat(Qt::PlainText);
+    // The row narrows with its pane, its texts wrapping, at a large text size.
+    name->setWordWrap(true);
     name->setObjectName(QStringLiteral("scoutTeamScoutTitle"));
     texts->addWidget(name);
     m_detail = new BCTextLabel(scoutlists::teamScoutDetail(scout), [] { return BC::Typography::footnote(); },
                                BC::Assets::secondaryText, this);
     m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setWordWrap(true);
     m_detail->setObjectName(QStringLiteral("scoutTeamScoutDetail"));
     texts->addWidget(m_detail);
-    row->addLayout(texts, 1);
-    row->addSpacing(4);
+    // At the accessibility sizes the Edit button goes under the texts, so the row still fits
+    // a narrow pane beside its grown symbol.
+    auto* body = new QBoxLayout(QBoxLayout::LeftToRight);
+    body->setSpacing(16);
+    body->addLayout(texts, 1);
+    row->addLayout(body, 1);
     if (app) {
         m_edit = new BCButton(QStringLiteral("Edit"), QString(), BCButton::Variant::outline, BCButton::Size::small,
                               false, false, [this] { emit editRequested(); }, this);
         m_edit->setObjectName(QStringLiteral("scoutEditTeamScout"));
-        row->addWidget(m_edit, 0, Qt::AlignVCenter);
+        body->addWidget(m_edit, 0, Qt::AlignVCenter);
+        const auto arrange = [body, edit = m_edit] {
+            const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+            body->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+            body->setSpacing(stacked ? 8 : 16);
+            body->setAlignment(edit, stacked ? Qt::AlignLeft : Qt::AlignVCenter);
+        };
+        arrange();
+        connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, arrange);
     }
 }
 

@@ -97,13 +97,10 @@ QWidget& BrindlecotApp::ensureSettingsWindow() {
         m_settings = std::make_unique<DesktopSettingsView>(*m_store);
         BCEnvironment::setAccentTint(m_settings.get(), true);
     }
-    // Escape and Ctrl+W close it, as they close the program's other windows of this kind.
-    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_W)};
-    for (const QKeySequence& platform : QKeySequence::keyBindings(QKeySequence::Close))
-        if (!keys.contains(platform))
-            keys.append(platform);
+    // Escape closes it, as it closes a sheet; Ctrl+W closes it as it closes every secondary
+    // window (the design kit's window keys).
     auto* close = new QAction(m_settings.get());
-    close->setShortcuts(keys);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
     close->setShortcutContext(Qt::WindowShortcut);
     connect(close, &QAction::triggered, m_settings.get(), &QWidget::close);
     m_settings->addAction(close);

@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopCalendarView.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -711,10 +712,10 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     }
     banner->addLayout(bannerTexts);
     banner->addStretch(1);
-    auto* rate = new QPushButton(QStringLiteral("Rate match"), m_banner);
+    auto* rate = new BCButton(QStringLiteral("Rate match"), QStringLiteral("star.fill"), BCButton::Variant::primary,
+                              BCButton::Size::medium, false, false, {}, m_banner);
     rate->setObjectName(QStringLiteral("macCalendar-rateMatch"));
-    rate->setDefault(false);
-    connect(rate, &QPushButton::clicked, this, [this] { rateMatch(); });
+    connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
     banner->addWidget(rate);
     upperLayout->addWidget(m_banner);
 

@@ -4,6 +4,7 @@
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -147,9 +148,10 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         lock->setContentsMargins(0, 0, 0, 0);
         lock->addWidget(summaryIconLine(QStringLiteral("lock.fill"), BC::Colors::ink, &m_lockText, m_lock));
         m_lockText->setObjectName(QStringLiteral("macEventSummary-lock"));
-        auto* rate = new QPushButton(QStringLiteral("Rate match"), m_lock);
+        auto* rate = new BCButton(QStringLiteral("Rate match"), QStringLiteral("star.fill"), BCButton::Variant::primary,
+                                  BCButton::Size::medium, false, false, {}, m_lock);
         rate->setObjectName(QStringLiteral("macEventSummary-rateMatch"));
-        connect(rate, &QPushButton::clicked, this, [this] { rateMatch(); });
+        connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
         lock->addWidget(rate, 0, Qt::AlignLeft);
         form->addWidget(m_lock);
 

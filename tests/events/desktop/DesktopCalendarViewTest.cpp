@@ -423,7 +423,8 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-ratingBanner")->isVisibleTo(view.get()));
     EXPECT_EQ(text("macCalendar-ratingTitle"), QString::fromUtf8("Rate your match “U18 vs. Falcons”"));
     EXPECT_EQ(text("macCalendar-ratingMessage"), "Your responses wait for this rating.");
-    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-rateMatch"), Qt::LeftButton);
+    // The designed button, not a stock grey one, in the banner and in the locked pane.
+    QTest::mouseClick(find<BCButton>(view.get(), "macCalendar-rateMatch"), Qt::LeftButton);
     ASSERT_TRUE(view->ratingSheet());
     EXPECT_EQ(view->ratingSheet()->property("eventID").toString(), "m1");
 
@@ -431,6 +432,7 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     ASSERT_TRUE(waitFor([&] { settle(); return view->summary() && find<QLabel>(view.get(), "macEventSummary-lock")->isVisibleTo(view.get()); }));
     EXPECT_EQ(text("macEventSummary-lock"),
               QString::fromUtf8("Rate Saturday’s match vs Falcons to respond to this training."));
+    EXPECT_TRUE(find<BCButton>(view.get(), "macEventSummary-rateMatch")->isVisibleTo(view.get()));
 }
 
 // A coach's own rating is read by the team: the banner does not point the coach to a coach.

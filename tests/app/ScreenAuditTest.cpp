@@ -64,7 +64,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
          "the Attendance grid is laid out wider than its pane; still to mend"},
-        {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section clubTeams"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},

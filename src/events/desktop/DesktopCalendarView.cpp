@@ -14,6 +14,7 @@
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -641,10 +642,11 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     // Toolbar: the period, the type and the new event at its trailing end. The subtitle is
     // the window's, which the stack shows under the title.
-    auto* bar = new QHBoxLayout;
+    // Where they do not fit on one line (a narrow window, a large text size) they flow onto
+    // a second one.
+    auto* bar = new WordFlow(12);
+    bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
-    bar->setSpacing(12);
-    bar->addStretch(1);
     m_period = new QWidget(this);
     m_period->setObjectName(QStringLiteral("macCalendar-period"));
     m_period->setAccessibleName(QStringLiteral("Period"));

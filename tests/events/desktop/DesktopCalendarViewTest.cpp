@@ -466,6 +466,44 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForThreeRowsAtTheLargestTextSiz
                                         << table->viewport()->height();
 }
 
+// The coach's toolbar keeps its controls at the trailing end on one line where they fit, and
+// flows onto a second line in a narrow pane at the largest text size: the calendar asks no
+// more than the smallest window's pane, and no control leaves it.
+TEST_F(DesktopCalendarViewTest, TheToolbarFlowsOntoASecondLineWhereItsControlsDoNotFit) {
+    signIn("COACH");
+    view = std::make_unique<DesktopCalendarView>(*store);
+    QWidget page; // in a page, as the stack holds it
+    view->setParent(&page);
+    page.resize(1000, 800);
+    view->resize(1000, 800);
+    page.show();
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool oneLine;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, 1000, true}, Case{BC::DynamicTypeSize::accessibility5, 600, false},
+                         Case{BC::DynamicTypeSize::large, 600, true}}) {
+        SCOPED_TRACE(QStringLiteral("size %1, %2 wide").arg(int(c.size)).arg(c.width).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        settle();
+        EXPECT_LE(view->minimumSizeHint().width(), 600);
+        view->resize(c.width, 800);
+        settle();
+        const QWidget* period = find<QWidget>(view.get(), "macCalendar-period");
+        const QWidget* type = find<QWidget>(view.get(), "macCalendar-type");
+        const QWidget* add = find<QWidget>(view.get(), "macCalendar-newEvent");
+        for (const QWidget* w : {period, type, add}) {
+            EXPECT_GE(w->x(), 0) << w->objectName().toStdString();
+            EXPECT_LE(w->geometry().right(), c.width) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(add->y() <= period->geometry().bottom(), c.oneLine);
+        // The last control ends at the trailing margin.
+        EXPECT_EQ(add->geometry().right() + 1, c.width - 20);
+    }
+    view->setParent(nullptr); // the fixture deletes it
+}
+
 class DesktopEventSummaryTest : public DesktopTest {};
 
 // The description shows three lines of the text size the pane shows, also after a change.

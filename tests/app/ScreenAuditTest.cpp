@@ -55,7 +55,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("leave-guests-team-"),
          "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
          "the guest teams section after it, why is not found yet"},
-        {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination event (next training)"), QStringLiteral("macRunSheet"), widePage},
         {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination scouting (new scout"), {}, widePage},
@@ -120,13 +120,8 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "a roster stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, laptop, QStringLiteral("destination ranks"), {},
          "a ranks stop's ring is cut at 1280×800 at the large text size"},
-        {Check::ring, QStringLiteral("player · dark"), {}, QStringLiteral("macSidebar-calendar"),
-         "in the smallest window, in dark, the player's first sidebar row shows no ring when Tab reaches it; why "
-         "is not found yet"},
         {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("squad-manage-card"),
          "in the smallest window, in dark, \"Pick a card\" shows no ring; why is not found yet"},
-        {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("response-options"),
-         "in the smallest window, in dark, the featured event's answer buttons show no ring; why is not found yet"},
     };
     return known;
 }

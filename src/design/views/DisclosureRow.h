@@ -41,7 +41,9 @@ public:
     explicit DisclosureButton(QWidget* content, QWidget* parent = nullptr);
     DisclosureRow* row() const { return m_row; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // What its row needs when its texts wrap: a long title or subtitle takes more lines in a
+    // narrow column rather than widening it.
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

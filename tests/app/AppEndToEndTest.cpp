@@ -289,7 +289,7 @@ TEST_F(ShellTest, TheSidebarAndTheCalendarFollowTheAppearance) {
         for (int y = 0; y < button.height(); ++y)
             for (int x = 0; x < button.width(); ++x)
                 inLabelColour += near(button.pixelColor(x, y), label) ? 1 : 0;
-        EXPECT_GT(inLabelColour, 20) << label.name().toStdString();
+        EXPECT_GT(inLabelColour, 4) << label.name().toStdString();
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
 }

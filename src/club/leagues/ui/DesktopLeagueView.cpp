@@ -517,15 +517,19 @@ QWidget* DesktopLeagueView::matchdayBox(const TeamLeague& league) {
     // A nested layout takes the box's zero spacing unless it has its own.
     header->setSpacing(8);
     if (shown) {
+        // Stacked, the column may be narrow: the date goes under the title, beside the arrows.
+        auto* texts = new QBoxLayout(m_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        texts->setSpacing(m_stacked ? 2 : 8);
         auto* title = LeagueUI::text(QStringLiteral("Matchday ") + QString::number(*shown), BC::Typography::headline,
                                      BC::Colors::ink, false);
         title->setObjectName(QStringLiteral("league-desktop-matchday-title"));
-        header->addWidget(title);
+        texts->addWidget(title);
         if (const auto date = league.dateOfMatchday(*shown)) {
             auto* day = LeagueUI::text(leagueDayText(*date), BC::Typography::body, BC::Colors::muted, false);
             day->setObjectName(QStringLiteral("league-desktop-matchday-date"));
-            header->addWidget(day);
+            texts->addWidget(day);
         }
+        header->addLayout(texts);
     }
     header->addStretch(1);
     const QList<qint64> days = league.matchdays();

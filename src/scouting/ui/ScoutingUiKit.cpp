@@ -145,10 +145,12 @@ QSize ScoutEntryButton::sizeHint() const {
     return {width, std::max(44, height + 8)};
 }
 
+// As high as its texts ask, like its size hint: a row short of height shrinks it no lower.
 QSize ScoutEntryButton::minimumSizeHint() const {
+    const QSize hint = sizeHint();
     if (m_minTextWidth <= 0)
-        return {24, 44};
-    return {std::max(24, std::min(sizeHint().width(), m_minTextWidth + 16)), 44};
+        return {24, hint.height()};
+    return {std::max(24, std::min(hint.width(), m_minTextWidth + 16)), hint.height()};
 }
 
 void ScoutEntryButton::paintEvent(QPaintEvent*) {

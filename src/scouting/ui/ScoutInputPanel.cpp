@@ -90,8 +90,6 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     m_confirm = new ScoutEntryButton(QStringLiteral("Confirm"), BC::font(BC::TextStyle::subheadline, QFont::Bold), this);
     m_confirm->setSymbol(QStringLiteral("checkmark"));
     m_confirm->setObjectName(QStringLiteral("scoutConfirm"));
-    // Its symbol and word whole: the teams' names give way first.
-    m_confirm->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(m_confirm, &QAbstractButton::clicked, this, [this] {
         m_workspace.input(ScoutingInput::confirm());
         refresh();

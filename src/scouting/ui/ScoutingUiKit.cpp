@@ -187,12 +187,14 @@ void ScoutEntryButton::paintEvent(QPaintEvent*) {
     }
     p.setFont(m_font);
     const QFontMetrics fm(m_font);
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, area.width());
+    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
+    // Short of room the title gives way to an ellipsis, and leaves the symbol its place.
+    const int textRoom = m_symbol.isEmpty() ? area.width() : std::max(0, area.width() - int(std::ceil(size)) - 4);
+    const QString shown = fm.elidedText(text(), Qt::ElideRight, textRoom);
     if (m_symbol.isEmpty()) {
         p.drawText(area, Qt::AlignCenter, shown);
         return;
     }
-    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
     const int textWidth = fm.horizontalAdvance(shown);
     const double left = area.center().x() - (size + 4 + textWidth) / 2.0;
     BCIcon::paint(p, QRectF(left, area.center().y() - size / 2, size, size), m_symbol, textColor, size);

@@ -341,6 +341,11 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         }
         for (QLabel* label : find<QWidget>(screen, "scoutStepHint")->findChildren<QLabel*>())
             EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        // The empty touch log's note, over its list, whole within the list as it is now.
+        auto* note = find<QLabel>(screen, "scoutTouchLogEmpty");
+        ASSERT_TRUE(note->isVisibleTo(screen));
+        EXPECT_TRUE(testsupport::ui::labelTextFits(note));
+        EXPECT_GE(note->parentWidget()->height(), note->height());
         window.reset();
         settle();
     }

@@ -105,6 +105,9 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
         QLabel* ball = new QLabel(m_score);
         ball->setPixmap(BCIcon::pixmap(QStringLiteral("volleyball.fill"), 11, BC::Assets::rallyBlue.resolve()));
         QLabel* name = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText, m_score);
+        // A team of two words wraps them in a narrow window at a large text size, so that the
+        // score and the way back share their row.
+        name->setWordWrap(true);
         QLabel* points = makeScoutLabel({}, BC::Typography::title3(), BC::Assets::primaryText, m_score);
         side->addWidget(ball);
         side->addWidget(name);

@@ -402,8 +402,14 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_detailRow = new QBoxLayout(QBoxLayout::LeftToRight, m_detailHeader);
     m_detailRow->setContentsMargins(0, 0, 0, 0);
     m_detailRow->setSpacing(10);
-    auto* detailRow = new QHBoxLayout;
+    // The commands: "Watch whole Rally", then the tools; under the results (a narrow page) the
+    // tools take a line of their own under it.
+    auto* detailRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_commandRow = detailRow;
     detailRow->setSpacing(10);
+    auto* tools = new QHBoxLayout;
+    m_toolsRow = tools;
+    tools->setSpacing(10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_resultTitle = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, m_detailHeader);
@@ -414,9 +420,8 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_resultSubtitle->setObjectName(QStringLiteral("reviewResultSubtitle"));
     m_resultSubtitle->setTextFormat(Qt::PlainText);
     titles->addWidget(m_resultSubtitle);
-    m_detailRow->addLayout(titles);
+    m_detailRow->addLayout(titles, 1);
     m_detailRow->addLayout(detailRow);
-    detailRow->addStretch(1);
     m_wholeRally = new QPushButton(BCIcon::icon(QStringLiteral("arrow.left.and.right.circle"), 14, BC::Colors::accent),
                                    QStringLiteral("Watch whole Rally"), m_detailHeader);
     m_wholeRally->setObjectName(QStringLiteral("reviewWholeRally"));
@@ -426,31 +431,32 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
             reviewScreenTasks().keep(m_video->play(result, true));
         }
     });
-    detailRow->addWidget(m_wholeRally);
+    detailRow->addWidget(m_wholeRally, 0, Qt::AlignLeft);
+    detailRow->addLayout(tools);
     m_pin = reviewToolButton(QStringLiteral("reviewPin"), QStringLiteral("pin"), QStringLiteral("Pin"), m_detailHeader);
     m_pin->setToolTip(QStringLiteral("Pin to the top"));
     connect(m_pin, &QToolButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult())
             m_review->togglePin(*selected);
     });
-    detailRow->addWidget(m_pin);
+    tools->addWidget(m_pin);
     m_hide = reviewToolButton(QStringLiteral("reviewHide"), QStringLiteral("eye.slash"), QStringLiteral("Hide"), m_detailHeader);
     m_hide->setToolTip(QStringLiteral("Hide from this filter"));
     connect(m_hide, &QToolButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult())
             m_review->toggleHidden(*selected);
     });
-    detailRow->addWidget(m_hide);
+    tools->addWidget(m_hide);
     m_previous = reviewToolButton(QStringLiteral("reviewPrevious"), QStringLiteral("chevron.up"), QStringLiteral("Previous"),
                                   m_detailHeader);
     m_previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
     connect(m_previous, &QToolButton::clicked, this, [this] { m_review->moveSelection(-1); });
-    detailRow->addWidget(m_previous);
+    tools->addWidget(m_previous);
     m_next = reviewToolButton(QStringLiteral("reviewNext"), QStringLiteral("chevron.down"), QStringLiteral("Next"),
                               m_detailHeader);
     m_next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     connect(m_next, &QToolButton::clicked, this, [this] { m_review->moveSelection(+1); });
-    detailRow->addWidget(m_next);
+    tools->addWidget(m_next);
     detail->addWidget(m_detailHeader);
     m_note = new QPlainTextEdit(m_ready);
     m_note->setObjectName(QStringLiteral("reviewNote"));
@@ -541,12 +547,17 @@ void VideoReviewScreen::fitWidth() {
     // Narrower than the shared column beside the rally's commands (a large text size in a
     // small window): the results go above the video, each as wide as the screen. Side by side
     // they ask that width, so a screen held at exactly it stacks too.
-    const int besideDetail = kSharedColumnWidth + 3 * 16 + m_detailHeader->minimumSizeHint().width();
+    // The commands' width on one line, as they stand beside the results (in either mode, so the
+    // choice does not change what it is made on).
+    const int commands = m_wholeRally->minimumSizeHint().width() + m_commandRow->spacing() +
+                         m_toolsRow->minimumSize().width();
+    const int besideDetail = kSharedColumnWidth + 3 * 16 + std::max(commands, m_detailHeader->minimumSizeHint().width());
     const bool stacked = narrow && width() <= besideDetail;
     if (stacked == m_stacked)
         return;
     m_stacked = stacked;
     m_columns->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_commandRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (stacked) {
         m_resultsColumn->setMinimumWidth(0);
         m_resultsColumn->setMaximumWidth(QWIDGETSIZE_MAX);

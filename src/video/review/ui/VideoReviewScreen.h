@@ -203,5 +203,7 @@ private:
     std::optional<bool> m_narrow;
     bool m_stacked = false; // the results above the video
     QBoxLayout* m_columns = nullptr;
+    QBoxLayout* m_commandRow = nullptr;
+    QBoxLayout* m_toolsRow = nullptr;
     BCRender<Model> m_render;
 };

@@ -561,13 +561,15 @@ TEST_F(DesktopEventSummaryTest, TheFormGoesUnderTheSummaryWhereTheColumnsDoNotFi
         const QWidget* form = find<QWidget>(&pane, "macEventSummary-form");
         const QWidget* title = find<QWidget>(&pane, "macEventSummary-title");
         EXPECT_LE(form->geometry().right(), pane.width());
-        if (c.stacked)
+        if (c.stacked) {
             EXPECT_GT(form->y(), title->mapTo(&pane, QPoint()).y() + title->height());
-        else
+        } else {
             EXPECT_GT(form->x(), title->mapTo(&pane, QPoint()).x() + title->width());
+        }
         for (const QLabel* label : pane.findChildren<QLabel*>())
-            if (label->isVisibleTo(&pane) && !label->text().isEmpty())
+            if (label->isVisibleTo(&pane) && !label->text().isEmpty()) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
         for (const char* name : {"macEventSummary-save", "macEventSummary-NO"}) {
             const QWidget* button = find<QWidget>(&pane, name);
             EXPECT_LE(button->mapTo(&pane, QPoint(button->width(), 0)).x(), pane.width()) << name;

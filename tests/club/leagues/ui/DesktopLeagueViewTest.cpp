@@ -335,8 +335,9 @@ TEST_F(DesktopLeagueViewTest, ANarrowPaneStacksTheColumnsAndTheTableKeepsItsName
         // Sideways inside the table, and only where its columns are wider than it.
         EXPECT_EQ(table->horizontalScrollBar()->maximum() > 0, columns > table->viewport()->width());
         for (const QLabel* label : page->widget()->findChildren<QLabel*>())
-            if (label->isVisibleTo(screen) && !label->text().isEmpty() && !table->isAncestorOf(label))
+            if (label->isVisibleTo(screen) && !label->text().isEmpty() && !table->isAncestorOf(label)) {
                 EXPECT_LE(label->mapTo(page->widget(), QPoint(label->width(), 0)).x(), page->viewport()->width() + 1)
                     << label->text().toStdString();
+            }
     }
 }

@@ -505,8 +505,8 @@ QStringList cutLabels(QWidget* root) {
 }
 
 // The pane an event's screen gets beside the sidebar in the smallest window, and a little
-// less: each row's texts wrap and its status goes below the name, so the page keeps to the
-// pane and no text is cut.
+// less: each row narrows to what its wrapping texts need, so the page keeps to the pane and no
+// text is cut.
 TEST_F(TeamPointsViewTest, BothScreensFitANarrowPaneAtTheLargestTextSize) {
     awards = QJsonArray{awardJson("u3", 12, 0, 12)};
     players.append(playerJson("u6", "Maximiliane Oberhollenzer-Brandstätter", 11));

@@ -45,9 +45,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::ring, a5, QStringLiteral("destination videoReview"), QStringLiteral("reviewFilter-"),
          "the video review's filter bar keeps a fixed 44-point height, so at the largest text size its chips fill "
          "it and its viewport cuts their rings above and below; the bar must grow with its chips"},
-        {Check::ring, QString(), QStringLiteral("destination event (next training)"),
-         QStringLiteral("macDrillsSidebarAdd-"),
-         "the drills sidebar's add button on its first card shows no ring when Tab reaches it; why is not found yet"},
         {Check::ring, QStringLiteral("guest"), QStringLiteral("settings Notifications"),
          QStringLiteral("notification-permission-action"),
          "the guest's \"Turn on notifications\" button shows no ring when Tab reaches it; why is not found yet"},

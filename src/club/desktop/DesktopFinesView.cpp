@@ -9,6 +9,7 @@
 #include "club/ui/FineSheets.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
+#include "design/BCButton.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -605,9 +606,11 @@ void DesktopFinesView::apply(const Model& model) {
         layout->addWidget(finesAmount(price, BC::Desktop::Colors::textSecondary));
         m_side->addWidget(line);
     }
-    auto* catalog = new QPushButton(model.coach ? QStringLiteral("Manage catalog\u2026") : QStringLiteral("Open catalog"));
+    auto* catalog = new BCButton(model.coach ? QStringLiteral("Manage catalog\u2026") : QStringLiteral("Open catalog"),
+                                 QString(), BCButton::Variant::secondary, BCButton::Size::small);
     catalog->setObjectName(QStringLiteral("macFines-catalog"));
-    connect(catalog, &QPushButton::clicked, this,
+    catalog->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(catalog, &QAbstractButton::clicked, this,
             [this] { emit destinationRequested(QStringLiteral("fineCatalog"), QString()); });
     m_side->addWidget(catalog, 0, Qt::AlignLeft);
     m_side->addWidget(finesText(model.coach ? QStringLiteral("Fines you can issue to the team.")

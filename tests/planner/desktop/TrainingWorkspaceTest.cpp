@@ -339,7 +339,7 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     catalog.searchField()->clear();
     QTest::keyClicks(catalog.searchField(), "zzzz no such drill");
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "noMatch"; }));
-    find<QPushButton>(&catalog, "macDrillsClear")->click();
+    find<QAbstractButton>(&catalog, "macDrillsClear")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "grid"; }));
     EXPECT_EQ(library->visibleDrills().size(), all.size());
 
@@ -350,7 +350,7 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
         settle();
         const auto group = drillcategorygroup::fromRawValue(category.group);
         ASSERT_TRUE(group);
-        auto* menu = find<QToolButton>(&catalog, "macDrillsFilter-" + category.group);
+        auto* menu = find<QAbstractButton>(&catalog, "macDrillsFilter-" + category.group);
         EXPECT_TRUE(menu->text().endsWith(" \u00B7 1"));
         catalog.clearFilters();
         settle();

@@ -52,7 +52,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("leave-guests-team-"),
          "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
          "the guest teams section after it, why is not found yet"},
-        {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination event ("), QStringLiteral("appStack-page"), widePage},
         {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination scouting (new scout"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},

@@ -4,11 +4,13 @@
 #include "base/DateFieldFormat.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
+#include "design/BCStacking.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,14 +122,15 @@ DesktopSessionTimeline::DesktopSessionTimeline(std::shared_ptr<TrainingPlannerSt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    // The title and the total, the total under it at the accessibility sizes.
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
     header->addWidget(new BCTextLabel(QStringLiteral("Session"), [] { return BC::Typography::headline(); },
                                       BC::Desktop::Colors::text, this), 0, Qt::AlignBaseline);
     m_length = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary, this);
     m_length->setObjectName(QStringLiteral("macSessionTimeline-total"));
     header->addWidget(m_length, 0, Qt::AlignBaseline);
     header->addStretch(1);
+    BCKit::stackAtAccessibilitySizes(header, this, 8, 2);
     column->addLayout(header);
     m_track = new SessionTimelineTrack(m_start, this);
     column->addWidget(m_track);

@@ -72,7 +72,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section trainings"), {}, widePage},
         {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
          "the support address is one word wider than the page at the largest text size; still to mend"},
         {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),

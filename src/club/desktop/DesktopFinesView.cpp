@@ -15,6 +15,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -142,10 +143,8 @@ QBoxLayout* finesSideLine(QWidget* line) {
 
 QWidget* finesCard(const QString& objectName, const QString& title, const QString& amount, BCColor amountColour,
                    const QString& caption) {
-    auto* card = new QFrame;
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card);
     card->setObjectName(objectName);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(2);
@@ -222,10 +221,11 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_mine->setCheckable(true);
     connect(m_mine, &QPushButton::toggled, this, [this](bool on) { setMineOnly(on); });
     bar->addWidget(m_mine);
-    m_issue = new QPushButton(QStringLiteral("Issue fine\u2026"));
+    m_issue = new BCButton(QStringLiteral("Issue fine\u2026"), QStringLiteral("plus"), BCButton::Variant::primary,
+                           BCButton::Size::small);
     m_issue->setObjectName(QStringLiteral("macFines-issue"));
-    m_issue->setDefault(true);
-    connect(m_issue, &QPushButton::clicked, this, [this] { issueFine(); });
+    m_issue->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_issue, &QAbstractButton::clicked, this, [this] { issueFine(); });
     bar->addWidget(m_issue);
     outer->addLayout(bar);
 

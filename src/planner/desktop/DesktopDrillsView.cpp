@@ -600,21 +600,22 @@ void DesktopDrillDetail::rebuild() {
     barRow->setContentsMargins(14, 14, 14, 14);
     m_bar = barRow;
     if (editable) {
-        auto* archive = new QPushButton(BCIcon::icon(QStringLiteral("archivebox"), 14, BC::Desktop::Colors::danger),
-                                        QStringLiteral("Archive"), bar);
+        auto* archive = new BCButton(QStringLiteral("Archive"), QStringLiteral("archivebox"), BCButton::Variant::danger,
+                                     BCButton::Size::small, false, false, {}, bar);
         archive->setObjectName(QStringLiteral("macDrillArchive"));
-        connect(archive, &QPushButton::clicked, this, &DesktopDrillDetail::confirmArchive);
+        archive->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        connect(archive, &QAbstractButton::clicked, this, &DesktopDrillDetail::confirmArchive);
         barRow->addWidget(archive);
     }
     barRow->addStretch(1);
     if (coach && upcoming && event) {
-        auto* addButton = new QPushButton(
-            BCIcon::icon(m_added ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"), 14,
-                         BC::Desktop::Colors::tint),
-            (m_added ? QStringLiteral("Added to ") : QStringLiteral("Add to ")) + event->title, bar);
+        auto* addButton = new BCButton((m_added ? QStringLiteral("Added to ") : QStringLiteral("Add to ")) + event->title,
+                                       m_added ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"),
+                                       BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, bar);
         addButton->setObjectName(QStringLiteral("macDrillAddToTraining"));
+        addButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         addButton->setEnabled(!m_adding && !m_added);
-        connect(addButton, &QPushButton::clicked, this, &DesktopDrillDetail::addToTraining);
+        connect(addButton, &QAbstractButton::clicked, this, &DesktopDrillDetail::addToTraining);
         barRow->addWidget(addButton);
     }
     layout()->addWidget(bar);

@@ -49,10 +49,18 @@ protected:
         font.setStyleHint(QFont::Monospace);
         painter.setFont(font);
         const QFontMetrics metrics(font);
+        // A time whose label would run into the one before it or past the end keeps its tick
+        // alone (a narrow track at a large text size).
+        double free = 0;
         for (const qint64 minute : DesktopSessionTimeline::tickMinutes(span)) {
             const double x = DesktopSessionTimeline::tickOffset(minute, width(), span);
             painter.setPen(BC::Desktop::Colors::textTertiary.resolve());
-            painter.drawText(QPointF(x, metrics.ascent()), shortTimeText(m_start.addSecs(minute * 60)));
+            const QString time = shortTimeText(m_start.addSecs(minute * 60));
+            const double right = x + metrics.horizontalAdvance(time);
+            if (x >= free && right <= width()) {
+                painter.drawText(QPointF(x, metrics.ascent()), time);
+                free = right + metrics.horizontalAdvance(QLatin1Char(' '));
+            }
             painter.fillRect(QRectF(x, metrics.height() + 2, 1, sessionTimelineGrown(sessionTimelineTickLength)),
                              BC::Desktop::Colors::separator.resolve());
         }

@@ -223,6 +223,26 @@ TEST_F(RunSheetTest, AnEditShowsTheNewFocusMixAsASheetOpenedOnItWould) {
     }
 }
 
+// The session line's times over its track, at the largest text size, in a wide and a narrow
+// track: each time it shows is whole and none runs into the next; the line's title and total
+// stand one under the other.
+TEST_F(RunSheetTest, TheSessionLinesTimesShowWholeInANarrowTrack) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (const int width : {900, 280}) {
+        SCOPED_TRACE(width);
+        DesktopSessionTimeline timeline(planner.store, event.date);
+        timeline.resize(width, 300);
+        timeline.show();
+        testsupport::ui::settle();
+        auto* track = timeline.findChild<QWidget*>("macSessionTimelineTrack");
+        ASSERT_TRUE(track);
+        EXPECT_EQ(testsupport::ui::cutTexts(track).join(", ").toStdString(), "");
+        EXPECT_EQ(testsupport::ui::overlappingTexts(track).join(", ").toStdString(), "");
+        EXPECT_FALSE(testsupport::ui::drawnTexts(track).isEmpty()) << "at least the start shows";
+    }
+}
+
 // Inline in an event (a pane about 600 wide), at the normal and the largest text size: the
 // sheet's page keeps to its pane, the focus mix goes under the title, and only the table's band
 // scrolls sideways, as tall as its rows, to its last column.

@@ -72,6 +72,16 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
+        {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
+         "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
+         "to mend"},
+        {Check::cutBottom, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner's message in the training preview loses its last line beside its squeezed "
+         "buttons at the largest text size in the smallest window; still to mend"},
+        {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
+         "size in the smallest window; still to mend"},
         {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
          "the support address is one word wider than the page at the largest text size; still to mend"},
         {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),

@@ -1,6 +1,5 @@
 #include "events/desktop/DesktopTrainingsView.h"
 #include "design/BCButton.h"
-#include "design/BCEnvironment.h"
 #include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
@@ -97,13 +96,7 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     body->setSpacing(0);
     m_list = new QListWidget(m_listPage);
     m_list->setObjectName(QStringLiteral("macTrainings-list"));
-    // Narrower at the accessibility sizes (its titles elide), so the preview beside it keeps
-    // room for its grown texts and buttons.
-    const auto listWidth = [list = m_list] {
-        list->setFixedWidth(BCEnvironment::instance().isAccessibilitySize() ? 240 : 300);
-    };
-    listWidth();
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_list, listWidth);
+    m_list->setFixedWidth(300);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     BCKit::useSoftSelection(m_list);

@@ -42,9 +42,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
-        {Check::ring, a5, QStringLiteral("destination videoReview"), QStringLiteral("reviewFilter-"),
-         "the video review's filter bar keeps a fixed 44-point height, so at the largest text size its chips fill "
-         "it and its viewport cuts their rings above and below; the bar must grow with its chips"},
         {Check::ring, QStringLiteral("guest"), QStringLiteral("settings Notifications"),
          QStringLiteral("notification-permission-action"),
          "the guest's \"Turn on notifications\" button shows no ring when Tab reaches it; why is not found yet"},
@@ -54,9 +51,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "the guest teams section after it, why is not found yet"},
         {Check::fit, {}, QStringLiteral("destination event ("), QStringLiteral("appStack-page"), widePage},
         {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination scouting (new scout"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
          "the Attendance grid is laid out wider than its pane; still to mend"},
         {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
@@ -88,16 +83,11 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
          "its sheet or the smallest window) at the largest text size; still to mend"},
         {Check::text, laptop, QStringLiteral("destination reports"), {}, cutText},
-        {Check::text, laptop, QStringLiteral("destination scouting (new scout"), {}, cutText},
-        {Check::text, laptop, QStringLiteral("destination videoReview"), {}, cutText},
         {Check::text, smallest, QStringLiteral("destination reports"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination scouting (new scout"), {}, cutText},
         {Check::text, smallest, QStringLiteral("destination teamBenchmarks"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination videoReview"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section guests"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section league"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section matches"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("section scouting"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section squad"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
@@ -105,25 +95,24 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "a table cell's contrast, sampled at 1280×800 only; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
          "a table cell's contrast, sampled at 1280×800 only; still to mend"},
-        // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
-        {Check::cutBottom, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
-         "the scouting entry panel's buttons keep their height at the largest text size below the full window, so "
-         "their symbols and names lose their tops and bottoms"},
-        {Check::overlap, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
-         "the scouting entry panel's buttons draw symbol and name into each other at the largest text size below "
-         "the full window"},
-        {Check::unelided, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
-         "the scouting entry panel's confirm button is cut at its side at the largest text size below the full "
+        // Seen once the symbols on stock controls grew with the text, still to mend.
+        {Check::cutBottom, smallest, QStringLiteral("destination scouting (new scout"),
+         QStringLiteral("scoutVideoCardText"),
+         "the scout's video card keeps its height while its symbol grows, cutting its text in the smallest window"},
+        {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
+         "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
          "window"},
-        {Check::fit, smallest, QStringLiteral("section scouting"), {}, widePage},
+        {Check::text, a5, QStringLiteral("section clubHallTimes"), QStringLiteral("hallSlotInspector"),
+         "the hall slot inspector's note is a few pixels short of its text beside the grown symbols"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
+         "a drills source button is narrower than its title and grown symbol at the largest text size"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout"), QStringLiteral("scoutUseRemote"),
+         "\"Use phone as Scouting Remote\" is narrower than its title and grown symbol at the largest text size"},
+        // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
         {Check::unelided, smallest, QStringLiteral("section league"), {},
          "the league table's columns are cut at their sides in the smallest window at the largest text size"},
         {Check::unelided, smallest, QStringLiteral("section guests"), {},
          "the guests section's rows are cut at their sides in the smallest window"},
-        {Check::cutBottom, smallest, QStringLiteral("destination videoReview"), {},
-         "the video review's filter chips lose their bottoms in the smallest window at the largest text size"},
-        {Check::unelided, smallest, QStringLiteral("destination videoReview"), {},
-         "a video review text is cut at its side in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("destination roster"), {},

@@ -603,7 +603,6 @@ void DesktopDrillDetail::rebuild() {
         auto* archive = new BCButton(QStringLiteral("Archive"), QStringLiteral("archivebox"), BCButton::Variant::danger,
                                      BCButton::Size::small, false, false, {}, bar);
         archive->setObjectName(QStringLiteral("macDrillArchive"));
-        archive->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         connect(archive, &QAbstractButton::clicked, this, &DesktopDrillDetail::confirmArchive);
         barRow->addWidget(archive);
     }
@@ -613,7 +612,6 @@ void DesktopDrillDetail::rebuild() {
                                        m_added ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"),
                                        BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, bar);
         addButton->setObjectName(QStringLiteral("macDrillAddToTraining"));
-        addButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         addButton->setEnabled(!m_adding && !m_added);
         connect(addButton, &QAbstractButton::clicked, this, &DesktopDrillDetail::addToTraining);
         barRow->addWidget(addButton);

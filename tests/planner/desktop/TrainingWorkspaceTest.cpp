@@ -403,7 +403,9 @@ TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
     for (const char* name : {"macDrillArchive", "macDrillAddToTraining"}) {
         auto* button = bar->findChild<QAbstractButton*>(name);
         ASSERT_TRUE(button) << name;
-        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        // A designed button too narrow for its title on one line wraps it: every line shows whole.
+        EXPECT_EQ(testsupport::ui::cutTexts(button).join(", ").toStdString(), "") << name;
+        EXPECT_GE(button->height(), button->heightForWidth(button->width())) << name;
         EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
         // A title the pane has no room for ends in an ellipsis and is whole in the tooltip.
         if (!button->toolTip().isEmpty())

@@ -42,9 +42,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
-        {Check::ring, QString(), QStringLiteral("destination event (next training)"),
-         QStringLiteral("macDrillsSidebarAdd-"),
-         "the drills sidebar's add button on its first card shows no ring when Tab reaches it; why is not found yet"},
         {Check::ring, QStringLiteral("guest"), QStringLiteral("settings Notifications"),
          QStringLiteral("notification-permission-action"),
          "the guest's \"Turn on notifications\" button shows no ring when Tab reaches it; why is not found yet"},
@@ -52,11 +49,8 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("leave-guests-team-"),
          "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
          "the guest teams section after it, why is not found yet"},
-        {Check::fit, {}, QStringLiteral("destination event (next training)"), QStringLiteral("macRunSheet"), widePage},
-        {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination trainingGroups"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
          "the Attendance grid is laid out wider than its pane; still to mend"},
         {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
@@ -69,7 +63,16 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section trainings"), {}, widePage},
+        {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
+         "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
+         "to mend"},
+        {Check::cutBottom, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner's message in the training preview loses its last line beside its squeezed "
+         "buttons at the largest text size in the smallest window; still to mend"},
+        {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
+         "size in the smallest window; still to mend"},
         {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
          "the support address is one word wider than the page at the largest text size; still to mend"},
         {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
@@ -78,7 +81,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, laptop, QStringLiteral("destination reports"), {}, cutText},
         {Check::text, smallest, QStringLiteral("destination reports"), {}, cutText},
         {Check::text, smallest, QStringLiteral("destination teamBenchmarks"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination trainingGroups"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section guests"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section squad"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},

@@ -83,7 +83,7 @@ QSize DisclosureButton::sizeHint() const {
 }
 
 QSize DisclosureButton::minimumSizeHint() const {
-    return layout()->minimumSize();
+    return {layout()->minimumSize().width(), sizeHint().height()};
 }
 
 int DisclosureButton::heightForWidth(int width) const {

@@ -41,8 +41,8 @@ public:
     explicit DisclosureButton(QWidget* content, QWidget* parent = nullptr);
     DisclosureRow* row() const { return m_row; }
     QSize sizeHint() const override;
-    // What its row needs when its texts wrap: a long title or subtitle takes more lines in a
-    // narrow column rather than widening it.
+    // As narrow as its row's least width (wrapping texts narrow with the pane), as tall as it
+    // asks.
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -41,7 +41,9 @@ public:
     explicit DisclosureButton(QWidget* content, QWidget* parent = nullptr);
     DisclosureRow* row() const { return m_row; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Its row's least size: the row wraps its texts, so the button narrows with its pane
+    // (its height then follows heightForWidth).
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

@@ -271,6 +271,57 @@ TEST_F(DesktopReportsViewTest, TheWorkspaceKeepsToTheSmallestWindowsPaneAtTheLar
     }
 }
 
+TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits) {
+    // Subtitle, picker and both buttons stood on one line at every size: the ranks asked 763
+    // points of the smallest window's 600 at the largest text size.
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool oneLine;
+    };
+    for (const Case& c : {Case{BC::DynamicTypeSize::large, 1300, true}, Case{BC::DynamicTypeSize::large, 900, true}, Case{BC::DynamicTypeSize::large, 600, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 1300, true},
+                          Case{BC::DynamicTypeSize::accessibility5, 600, false}}) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        DesktopRanksView ranks(*store);
+        ranks.resize(c.width, 800);
+        ranks.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, std::chrono::seconds(10)));
+        settle();
+        EXPECT_LE(ranks.minimumSizeHint().width(), c.width);
+        auto* subtitle = find<BCTextLabel>(&ranks, "ranksSubtitle");
+        auto* picker = find<QWidget>(&ranks, "ranksMetric");
+        auto* lenses = find<QWidget>(&ranks, "ranksLenses");
+        auto* inspector = find<QWidget>(&ranks, "ranksInspector");
+        QRect all;
+        for (QWidget* w : {static_cast<QWidget*>(subtitle), picker, lenses, inspector}) {
+            EXPECT_GE(w->x(), 20) << w->objectName().toStdString();
+            EXPECT_LE(w->geometry().right(), c.width - 20) << w->objectName().toStdString();
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            for (QWidget* other : {static_cast<QWidget*>(subtitle), picker, lenses, inspector})
+                if (other != w)
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                        << w->objectName().toStdString() << " on " << other->objectName().toStdString();
+            all |= w->geometry();
+        }
+        EXPECT_TRUE(testsupport::ui::labelTextFits(subtitle));
+        if (c.oneLine) {
+            // The subtitle leads, the buttons end the line, the picker stands between them.
+            EXPECT_EQ(subtitle->x(), 20);
+            EXPECT_EQ(inspector->geometry().right(), c.width - 20 - 1);
+            EXPECT_GT(picker->x(), subtitle->geometry().right());
+            EXPECT_LT(picker->geometry().right(), lenses->x());
+        } else {
+            EXPECT_GT(picker->y(), subtitle->geometry().bottom()) << "the controls under the subtitle";
+        }
+        // The table starts under the bar.
+        EXPECT_GT(find<QWidget>(&ranks, "ranksTable")->mapTo(&ranks, QPoint()).y(), all.bottom());
+    }
+}
+
 // At the largest text size the reports list's rows keep to the sidebar: a title too long
 // for it is elided and carries its whole label as its tool tip, never cut at the edge.
 TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {

@@ -4,6 +4,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +13,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+
+void BC::scrollFollowsFocus(QScrollArea* area) {
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (now && area->widget() && area->widget()->isAncestorOf(now) &&
+            QGuiApplication::mouseButtons() == Qt::NoButton)
+            area->ensureWidgetVisible(now);
+    });
+}
 
 // ---- Column layout ---------------------------------------------------------------------
 
@@ -88,6 +97,7 @@ BCScrollingColumn::BCScrollingColumn(double spacing, double maxWidth, bool expan
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus); // a page container, no Tab stop of its own
+    BC::scrollFollowsFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

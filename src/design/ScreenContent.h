@@ -11,8 +11,17 @@
 
 class QLabel;
 class QScrollArea;
+class QScrollArea;
 class QVBoxLayout;
 class BCTextLabel;
+
+namespace BC {
+// Keeps the control that takes the focus in view in `area`'s page, however the focus came
+// (the area's own Tab handling scrolls only for a stop reached from inside it: Tab from the
+// sidebar into a page scrolled away left its first stop out of sight). A click leaves the
+// page where it is.
+void scrollFollowsFocus(QScrollArea* area);
+} // namespace BC
 
 // Places one column: as wide as offered up to `maxWidth` (no cap when `expands`), centred,
 // at the top. Heights follow the column's height for its width.

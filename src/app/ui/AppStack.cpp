@@ -1,6 +1,7 @@
 #include "app/ui/AppStack.h"
 
 #include "app/ui/DestinationScreens.h"
+#include "design/ScreenContent.h"
 #include "store/AppStore.h"
 
 #include <QDynamicPropertyChangeEvent>
@@ -138,6 +139,7 @@ void AppStack::addScreen(QWidget* screen) {
     page->setWidgetResizable(true);
     // Tab goes to the screen's controls (scrolled into view), never to the page, which shows no focus.
     page->setFocusPolicy(Qt::NoFocus);
+    BC::scrollFollowsFocus(page);
     page->viewport()->setAutoFillBackground(false);
     page->setWidget(screen);
     if (screen != m_root)

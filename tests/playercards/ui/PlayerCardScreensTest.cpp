@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -426,6 +428,41 @@ TEST_F(PlayerCardScreensTest, TeamBenchmarksKeepToTheSmallestPaneAtTheLargestTex
         return screen.findChild<QWidget*>("team-benchmarks-own") && screen.findChild<QWidget*>("team-benchmarks-club");
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(PlayerCardScreensTest, TabIntoTheRanksScrolledAwayBringsItsFirstStopIntoView) {
+    // Tab from the sidebar into the ranks scrolled down reached the team and the lens picker
+    // out of sight, their focus rings with them.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    row->addWidget(before, 0, Qt::AlignTop);
+    auto* ranks = new RanksView(*store, &window);
+    row->addWidget(ranks, 1);
+    window.resize(800, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, kLong));
+    settle();
+    auto* lenses = find<QWidget>(ranks, "ranks-lens");
+    QScrollArea* area = nullptr;
+    for (QWidget* up = lenses->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(area);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_TRUE(lenses->visibleRegion().isEmpty()) << "the lenses scrolled out of sight";
+    before->setFocus(Qt::TabFocusReason);
+    QWidget* stop = nullptr;
+    for (int step = 0; step < 10 && !(stop && area->widget()->isAncestorOf(stop)); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        stop = QApplication::focusWidget();
+    }
+    ASSERT_TRUE(stop && area->widget()->isAncestorOf(stop)) << (stop ? stop->objectName().toStdString() : "none");
+    const QRect shown(stop->mapTo(area->viewport(), QPoint()), stop->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << stop->metaObject()->className();
 }
 
 TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -642,6 +643,34 @@ TEST_F(SquadScreenTest, TheSquadKeepsToTheSmallestPaneAtTheLargestTextSize) {
         EXPECT_LE(count->mapTo(hand, QPoint(count->width(), 0)).x(), hand->width());
         EXPECT_TRUE(testsupport::ui::labelTextFits(count));
     }
+}
+
+TEST_F(SquadScreenTest, TabFromOutsideThePageScrollsItsStopIntoView) {
+    // Tab from the sidebar into a page scrolled away left the stop it reached out of sight,
+    // its focus ring with it.
+    signIn(playerEmail());
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    row->addWidget(before, 0, Qt::AlignTop);
+    auto* view = new SquadView(*store, &window);
+    row->addWidget(view, 1);
+    window.resize(700, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().state == SquadView::Model::State::loaded; },
+                        std::chrono::seconds(10)));
+    settle();
+    QScrollArea* area = view->findChild<ScreenContent*>()->scrollArea();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    settle();
+    QWidget* stop = QApplication::focusWidget();
+    ASSERT_TRUE(stop && area->widget()->isAncestorOf(stop)) << (stop ? stop->objectName().toStdString() : "none");
+    const QRect shown(stop->mapTo(area->viewport(), QPoint()), stop->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << stop->objectName().toStdString();
 }
 
 TEST_F(SquadScreenTest, ThePickACardSheetFitsItsWidth) {

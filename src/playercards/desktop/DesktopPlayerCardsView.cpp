@@ -199,6 +199,13 @@ void DesktopPlayerCardsView::apply(const Model& model) {
         m_content->setCurrentWidget(m_resultsPage);
         break;
     }
+    // The stack is as wide as the page it shows: the hidden results (their table and side
+    // column) never widen the setup, nor the setup the results.
+    for (int i = 0; i < m_content->count(); ++i) {
+        const QSizePolicy::Policy policy = i == m_content->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_content->widget(i)->setSizePolicy(policy, policy);
+    }
+    m_content->updateGeometry();
 }
 
 void DesktopPlayerCardsView::openTestDay() {

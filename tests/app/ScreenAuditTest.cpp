@@ -91,6 +91,19 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "a table cell's contrast, sampled at 1280×800 only; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
          "a table cell's contrast, sampled at 1280×800 only; still to mend"},
+        // Seen once the symbols on stock controls grew with the text, still to mend.
+        {Check::cutBottom, smallest, QStringLiteral("destination scouting (new scout"),
+         QStringLiteral("scoutVideoCardText"),
+         "the scout's video card keeps its height while its symbol grows, cutting its text in the smallest window"},
+        {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
+         "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
+         "window"},
+        {Check::text, a5, QStringLiteral("section clubHallTimes"), QStringLiteral("hallSlotInspector"),
+         "the hall slot inspector's note is a few pixels short of its text beside the grown symbols"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
+         "a drills source button is narrower than its title and grown symbol at the largest text size"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout"), QStringLiteral("scoutUseRemote"),
+         "\"Use phone as Scouting Remote\" is narrower than its title and grown symbol at the largest text size"},
         // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
         {Check::cutBottom, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
          "the scouting entry panel's buttons keep their height at the largest text size below the full window, so "

@@ -27,11 +27,15 @@ namespace {
 // One run of the program; stopped when the object goes.
 class DevServer {
 public:
-    // `temporary`: its TMPDIR, when given.
-    explicit DevServer(const QStringList& arguments = {}, const QString& temporary = {}) {
-        if (!temporary.isEmpty()) {
+    // `temporary`: its TMPDIR, when given; `variables`: more of its environment.
+    explicit DevServer(const QStringList& arguments = {}, const QString& temporary = {},
+                       const QList<std::pair<QString, QString>>& variables = {}) {
+        if (!temporary.isEmpty() || !variables.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("TMPDIR"), temporary);
+            if (!temporary.isEmpty())
+                environment.insert(QStringLiteral("TMPDIR"), temporary);
+            for (const auto& [name, value] : variables)
+                environment.insert(name, value);
             m_process.setProcessEnvironment(environment);
         }
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
@@ -190,7 +194,15 @@ TEST(DevServerProgramTest, ADataFolderKeepsWhatTheApplicationSentForTheNextRun) 
 // Large unauthenticated bodies to a path that does not exist are refused, and the program
 // keeps none of them: its memory afterwards is about what it was before.
 TEST(DevServerProgramTest, LargeRequestsAreRefusedAndLeaveNothingInMemory) {
-    DevServer server;
+    QList<std::pair<QString, QString>> variables;
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed memory back from reuse for a while (to catch a use
+    // after free), so a program that frees all it read still grows by that much: here the
+    // server reuses what it frees, as the program built normally does.
+    variables.append({QStringLiteral("ASAN_OPTIONS"),
+                      qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":quarantine_size_mb=0")});
+#endif
+    DevServer server({}, {}, variables);
     const auto origin = server.origin();
     ASSERT_TRUE(origin);
     QNetworkAccessManager network;

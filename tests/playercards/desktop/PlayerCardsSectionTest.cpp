@@ -906,6 +906,15 @@ TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeithe
         view->resize(c.pane, 900);
         settle();
         EXPECT_LE(view->minimumSizeHint().width(), c.pane);
+        // The page picker and the Test Day button side by side where they fit, else stacked.
+        auto* picker = find<QWidget>(view.get(), "player-cards-page");
+        auto* testDay = find<QWidget>(view.get(), "mac-start-test-day");
+        EXPECT_LE(testDay->geometry().right(), c.pane - 1);
+        EXPECT_FALSE(picker->geometry().intersects(testDay->geometry()));
+        if (c.size == BC::DynamicTypeSize::accessibility5 && c.pane == 612)
+            EXPECT_GT(testDay->y(), picker->geometry().bottom());
+        else
+            EXPECT_EQ(testDay->geometry().right(), c.pane - 16 - 1);
         if (c.page != Page::results)
             continue;
         QWidget* results = view->resultsPage();

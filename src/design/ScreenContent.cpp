@@ -14,11 +14,16 @@
 #include <algorithm>
 #include <limits>
 
+// Room kept around a control scrolled into view: its focus ring's, and no more (the toolkit's
+// 50 points scrolled pages under controls that already showed, and the drills search field
+// lost its ring's top and bottom).
+constexpr int kFocusRoom = 8;
+
 void BC::scrollFollowsFocus(QScrollArea* area) {
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
         if (now && area->widget() && area->widget()->isAncestorOf(now) &&
             QGuiApplication::mouseButtons() == Qt::NoButton)
-            area->ensureWidgetVisible(now);
+            area->ensureWidgetVisible(now, kFocusRoom, kFocusRoom);
     });
 }
 

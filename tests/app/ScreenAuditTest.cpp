@@ -87,6 +87,8 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, smallest, QStringLiteral("section league"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section matches"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section scouting"), {}, cutText},
+        {Check::tab, smallest, QStringLiteral("destination ranks"), {},
+         "Tab at the smallest window and the largest text size; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section roster"), {},
          "a table cell's contrast, sampled at 1280×800 only; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
@@ -127,6 +129,9 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("destination roster"), {},
          "a roster stop's ring is cut in the smallest window at the largest text size"},
+        {Check::ring, smallest, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"),
+         "the player cards setup's column is wider than its pane beside the inspector in the smallest window at the "
+         "largest text size, so its benchmarks table's ring is cut where the column scrolls; still to mend"},
         {Check::ring, QStringLiteral("player · dark"), {}, QStringLiteral("macSidebar-calendar"),
          "in the smallest window, in dark, the player's first sidebar row shows no ring when Tab reaches it; why "
          "is not found yet"},

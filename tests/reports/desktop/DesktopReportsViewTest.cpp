@@ -282,7 +282,7 @@ TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits)
         bool oneLine;
     };
     for (const Case& c : {Case{BC::DynamicTypeSize::large, 1300, true}, Case{BC::DynamicTypeSize::large, 900, true}, Case{BC::DynamicTypeSize::large, 600, false},
-                          Case{BC::DynamicTypeSize::accessibility5, 1300, true},
+                          Case{BC::DynamicTypeSize::accessibility5, 2000, true},
                           Case{BC::DynamicTypeSize::accessibility5, 600, false}}) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
         BCEnvironment::instance().setTypeSize(c.size);

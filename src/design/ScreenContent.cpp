@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,10 +21,26 @@
 constexpr int kFocusRoom = 8;
 
 void BC::scrollFollowsFocus(QScrollArea* area) {
+    area->setProperty("bc.followsFocus", true);
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        if (now && area->widget() && area->widget()->isAncestorOf(now) &&
-            QGuiApplication::mouseButtons() == Qt::NoButton)
-            area->ensureWidgetVisible(now, kFocusRoom, kFocusRoom);
+        if (!now || !area->widget() || !area->widget()->isAncestorOf(now) ||
+            QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        // The innermost area that follows the focus brings the control into view.
+        for (QWidget* up = now->parentWidget(); up && up != area; up = up->parentWidget())
+            if (up->property("bc.followsFocus").toBool())
+                return;
+        // After the focus change is done (an area's own Tab handling scrolls it first), through
+        // every area around the control, innermost first, each with the others' scrolling done.
+        QPointer<QWidget> target = now;
+        QMetaObject::invokeMethod(area, [target] {
+            if (!target)
+                return;
+            for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(up); scroll && scroll->widget() &&
+                                                                   scroll->widget()->isAncestorOf(target))
+                    scroll->ensureWidgetVisible(target, kFocusRoom, kFocusRoom);
+        }, Qt::QueuedConnection);
     });
 }
 

@@ -42,9 +42,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
-        {Check::ring, a5, QStringLiteral("destination videoReview"), QStringLiteral("reviewFilter-"),
-         "the video review's filter bar keeps a fixed 44-point height, so at the largest text size its chips fill "
-         "it and its viewport cuts their rings above and below; the bar must grow with its chips"},
         {Check::ring, QString(), QStringLiteral("destination event (next training)"),
          QStringLiteral("macDrillsSidebarAdd-"),
          "the drills sidebar's add button on its first card shows no ring when Tab reaches it; why is not found yet"},
@@ -57,9 +54,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "the guest teams section after it, why is not found yet"},
         {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination scouting (new scout"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination trainingGroups"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
          "the Attendance grid is laid out wider than its pane; still to mend"},
         {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
@@ -78,15 +73,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
          "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
          "its sheet or the smallest window) at the largest text size; still to mend"},
-        {Check::text, laptop, QStringLiteral("destination scouting (new scout"), {}, cutText},
-        {Check::text, laptop, QStringLiteral("destination videoReview"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination scouting (new scout"), {}, cutText},
         {Check::text, smallest, QStringLiteral("destination trainingGroups"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination videoReview"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section guests"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section league"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section matches"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("section scouting"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section roster"), {},
@@ -107,24 +97,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("destination scouting (new scout"), QStringLiteral("scoutUseRemote"),
          "\"Use phone as Scouting Remote\" is narrower than its title and grown symbol at the largest text size"},
         // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
-        {Check::cutBottom, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
-         "the scouting entry panel's buttons keep their height at the largest text size below the full window, so "
-         "their symbols and names lose their tops and bottoms"},
-        {Check::overlap, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
-         "the scouting entry panel's buttons draw symbol and name into each other at the largest text size below "
-         "the full window"},
-        {Check::unelided, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
-         "the scouting entry panel's confirm button is cut at its side at the largest text size below the full "
-         "window"},
-        {Check::fit, smallest, QStringLiteral("section scouting"), {}, widePage},
         {Check::unelided, smallest, QStringLiteral("section league"), {},
          "the league table's columns are cut at their sides in the smallest window at the largest text size"},
         {Check::unelided, smallest, QStringLiteral("section guests"), {},
          "the guests section's rows are cut at their sides in the smallest window"},
-        {Check::cutBottom, smallest, QStringLiteral("destination videoReview"), {},
-         "the video review's filter chips lose their bottoms in the smallest window at the largest text size"},
-        {Check::unelided, smallest, QStringLiteral("destination videoReview"), {},
-         "a video review text is cut at its side in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("destination roster"), {},

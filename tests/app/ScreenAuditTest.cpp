@@ -49,8 +49,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("leave-guests-team-"),
          "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
          "the guest teams section after it, why is not found yet"},
-        {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
          "the Attendance grid is laid out wider than its pane; still to mend"},
         {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
@@ -59,10 +57,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("section fines"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section ranks"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
          "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
@@ -78,11 +73,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
          "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
          "its sheet or the smallest window) at the largest text size; still to mend"},
-        {Check::text, laptop, QStringLiteral("destination reports"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination reports"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination teamBenchmarks"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section guests"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("section squad"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section roster"), {},
@@ -109,10 +100,9 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("destination roster"), {},
          "a roster stop's ring is cut in the smallest window at the largest text size"},
-        {Check::ring, laptop, QStringLiteral("destination ranks"), {},
-         "a ranks stop's ring is cut at 1280×800 at the large text size"},
-        {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("squad-manage-card"),
-         "in the smallest window, in dark, \"Pick a card\" shows no ring; why is not found yet"},
+        {Check::ring, smallest, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"),
+         "the player cards setup's column is wider than its pane beside the inspector in the smallest window at the "
+         "largest text size, so its benchmarks table's ring is cut where the column scrolls; still to mend"},
     };
     return known;
 }

@@ -2,7 +2,6 @@
 #include "design/ScreenContent.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
-#include "design/BCRevealFocus.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
@@ -215,7 +214,7 @@ TEST_F(ScreenContentTest, AWrappedLabelsHeightFollowsEveryChangeToItsText) {
 TEST_F(ScreenContentTest, APageShowsTheControlTabReachesInsideANestedList) {
     QScrollArea page;
     page.setWidgetResizable(true);
-    BCKit::revealFocus(&page);
+    BC::scrollFollowsFocus(&page);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     auto* first = new QPushButton(QStringLiteral("First"));

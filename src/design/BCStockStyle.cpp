@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QFocusEvent>
 #include <QTableView>
 #include <QScrollArea>
 #include <QFrame>
@@ -214,9 +215,37 @@ protected:
 };
 } // namespace
 
+namespace {
+// Brings a control that Tab reaches into view in every scroll area round it. A scroll area
+// scrolls to the control only when Tab moves between controls inside it; Tab arriving from
+// outside (from the sidebar into a page scrolled down, from a page into a sidebar scrolled to
+// its end) left the stop, and its ring, out of sight.
+class BCTabIntoView : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                auto* control = static_cast<QWidget*>(watched);
+                for (QWidget* p = control->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() &&
+                                                                    area->widget()->isAncestorOf(control))
+                        area->ensureWidgetVisible(control);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
 BCStockStyle::BCStockStyle(QStyle* base) : QProxyStyle(base) {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QObject::connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+        app->installEventFilter(new BCTabIntoView(this));
+    }
 }
 
 QWidget* BCStockStyle::ringedControl(QWidget* focused) {

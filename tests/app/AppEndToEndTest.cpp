@@ -266,7 +266,7 @@ TEST_F(ShellTest, TheSidebarAndTheCalendarFollowTheAppearance) {
     DesktopRootView* main = mainView();
     ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
     QToolButton* switcher = main->sidebar()->teamSwitcher();
-    auto* newEvent = find<QPushButton>(main, "macCalendar-newEvent");
+    auto* newEvent = find<BCButton>(main, "macCalendar-newEvent");
     const auto near = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
     };
@@ -282,14 +282,14 @@ TEST_F(ShellTest, TheSidebarAndTheCalendarFollowTheAppearance) {
         const QPoint outside = switcher->mapTo(main->sidebar(), QPoint(switcher->width() / 2, -1));
         EXPECT_TRUE(near(sidebar.pixelColor(inside), sidebar.pixelColor(outside)))
             << sidebar.pixelColor(inside).name().toStdString() << " on " << sidebar.pixelColor(outside).name().toStdString();
-        // The "+" is drawn in the scheme's text colour.
-        const QImage plus = newEvent->icon().pixmap(QSize(20, 20)).toImage();
-        QColor ink(0, 0, 0, 0);
-        for (int y = 0; y < plus.height(); ++y)
-            for (int x = 0; x < plus.width(); ++x)
-                if (plus.pixelColor(x, y).alpha() > ink.alpha())
-                    ink = plus.pixelColor(x, y);
-        EXPECT_TRUE(near(ink, BC::Colors::ink.resolve(current))) << ink.name().toStdString();
+        // The "+" and the title are drawn in the scheme's label colour.
+        const QImage button = newEvent->grab().toImage();
+        const QColor label = BCButtonStyle::labelColor(newEvent->variant()).resolve(current);
+        int inLabelColour = 0;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x)
+                inLabelColour += near(button.pixelColor(x, y), label) ? 1 : 0;
+        EXPECT_GT(inLabelColour, 4) << label.name().toStdString();
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
 }

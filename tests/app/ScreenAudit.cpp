@@ -767,14 +767,17 @@ bool sideOutOfView(const QWidget* target, const QWidget* window, Side side) {
 // Whether the ring shows on `side` of `body` (image coordinates): somewhere along the
 // middle half of that side, two pixels of the band across its edge changed with the focus
 // to a colour of 3:1 against what they show without it, or one to the ring's own colour.
-bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, Side side, const QColor& ring) {
+// `seen` is the part of `body` in view: a control taller or wider than its scrolled pane shows
+// the middle of that part of its side.
+bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, const QRect& seen, Side side,
+               const QColor& ring) {
     const bool vertical = side == Side::top || side == Side::bottom;
-    const int length = vertical ? body.width() : body.height();
+    const int length = vertical ? seen.width() : seen.height();
     // A ring may lie inside the control (round a segment's thumb, a link's title in its taller
     // target), never past a third of it.
     const int in = std::min(kRingIn, (vertical ? body.height() : body.width()) / 3);
-    const int from = (vertical ? body.left() : body.top()) + length / 4;
-    const int to = (vertical ? body.left() : body.top()) + std::max(length - length / 4, length / 4 + 1);
+    const int from = (vertical ? seen.left() : seen.top()) + length / 4;
+    const int to = (vertical ? seen.left() : seen.top()) + std::max(length - length / 4, length / 4 + 1);
     for (int along = from; along < to; ++along) {
         int strong = 0;
         bool ringColour = false;
@@ -854,10 +857,16 @@ void Auditor::checkRings(QWidget* window) {
             return;
         }
         const QRect local(body.topLeft() - area.topLeft(), body.size());
+        QRect inView = body & window->rect();
+        for (const QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget())
+            if (isViewport(p))
+                inView &= QRect(p->mapTo(window, QPoint()), p->size());
+        const QRect seen = inView.isEmpty() ? local : inView.translated(-area.topLeft());
         QStringList missing;
         for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
             if (!sideOutOfView(target, window, side) &&
-                !ringShows(focused, plain, local, side, BC::focusRingColor(BCEnvironment::instance().colorScheme(target))))
+                !ringShows(focused, plain, local, seen, side,
+                           BC::focusRingColor(BCEnvironment::instance().colorScheme(target))))
                 missing << sideName(side);
         // For a person reading the faults: the grabs with and without the focus, beside the contrast grabs.
         if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty() && (!missing.isEmpty())) {

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -133,6 +134,20 @@ TEST_F(ScreenAuditFocus, FaultsEveryStopThatShowsNoWholeRingAndNoRingedOne) {
             << c.name << ": " << faults.value(QString::fromLatin1(c.name)).toStdString();
     EXPECT_TRUE(faults.value(QStringLiteral("cutButton")).contains(QStringLiteral("top, bottom side")))
         << faults.value(QStringLiteral("cutButton")).toStdString();
+}
+
+// A list that runs past the bottom of the window shows only its top: its ring is looked for
+// along the part of its sides in view, not along the middle of sides that lie off the window.
+TEST_F(ScreenAuditFocus, LooksForTheRingOfATallControlWhereItsSidesShow) {
+    QWidget window;
+    window.resize(480, 400);
+    auto* list = named(new QListWidget(&window), "tallList");
+    for (int i = 0; i < 30; ++i)
+        list->addItem(QStringLiteral("Row %1").arg(i));
+    list->setGeometry(24, 280, 432, 640);
+
+    const QMap<QString, QString> faults = faultsOf(&window, Check::ring);
+    EXPECT_FALSE(faults.contains(QStringLiteral("tallList"))) << faults.value(QStringLiteral("tallList")).toStdString();
 }
 
 TEST_F(ScreenAuditFocus, FaultsTabStopsThatGoAgainstTheReadingOrder) {

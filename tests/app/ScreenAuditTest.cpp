@@ -49,17 +49,13 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("leave-guests-team-"),
          "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
          "the guest teams section after it, why is not found yet"},
-        {Check::fit, {}, QStringLiteral("destination event ("), QStringLiteral("appStack-page"), widePage},
         {Check::fit, {}, QStringLiteral("section attendance"), {},
          "the Attendance grid is laid out wider than its pane; still to mend"},
-        {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section clubTeams"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section fines"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section league"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section matches"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
@@ -78,8 +74,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
          "its sheet or the smallest window) at the largest text size; still to mend"},
         {Check::text, smallest, QStringLiteral("section guests"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("section league"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("section matches"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
         {Check::contrast, laptop, QStringLiteral("section roster"), {},
@@ -100,8 +94,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("destination scouting (new scout"), QStringLiteral("scoutUseRemote"),
          "\"Use phone as Scouting Remote\" is narrower than its title and grown symbol at the largest text size"},
         // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
-        {Check::unelided, smallest, QStringLiteral("section league"), {},
-         "the league table's columns are cut at their sides in the smallest window at the largest text size"},
         {Check::unelided, smallest, QStringLiteral("section guests"), {},
          "the guests section's rows are cut at their sides in the smallest window"},
         {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
@@ -111,11 +103,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::ring, smallest, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"),
          "the player cards setup's column is wider than its pane beside the inspector in the smallest window at the "
          "largest text size, so its benchmarks table's ring is cut where the column scrolls; still to mend"},
-        {Check::ring, QStringLiteral("player · dark"), {}, QStringLiteral("macSidebar-calendar"),
-         "in the smallest window, in dark, the player's first sidebar row shows no ring when Tab reaches it; why "
-         "is not found yet"},
-        {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("response-options"),
-         "in the smallest window, in dark, the featured event's answer buttons show no ring; why is not found yet"},
     };
     return known;
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 #include <QListWidget>
 #include <QCheckBox>
@@ -499,6 +500,55 @@ TEST_F(StockStyleTest, SymbolsOnStockControlsGrowWithTheText) {
         EXPECT_GT(heights[0], 8);
         // The largest text is 3.1 times the normal: the symbol grows at least 2.5 times.
         EXPECT_GE(heights[1], heights[0] * 5 / 2) << heights[0] << " → " << heights[1];
+    }
+}
+
+} // namespace stock_style_test
+
+namespace stock_style_test {
+
+// Tab arriving in a scroll area from a control outside it (the sidebar into a page scrolled
+// down, or back into a sidebar scrolled to its end) brings the stop it reaches into view, as
+// Tab between the area's own controls does; otherwise the stop and its ring stay out of sight.
+TEST_F(StockStyleTest, TabFromOutsideAScrollAreaBringsTheStopItReachesIntoView) {
+    struct Case {
+        const char* name;
+        bool forward;
+    };
+    for (const Case c : {Case{"Tab from above", true}, Case{"Shift+Tab from below", false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* above = new QPushButton(QStringLiteral("Team"));
+        column->addWidget(above);
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFixedHeight(120);
+        auto* rows = new QWidget;
+        auto* list = new QVBoxLayout(rows);
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 12; ++i) {
+            buttons << new QPushButton(QStringLiteral("Section %1").arg(i));
+            list->addWidget(buttons.last());
+        }
+        area->setWidget(rows);
+        column->addWidget(area);
+        auto* below = new QPushButton(QStringLiteral("Settings"));
+        column->addWidget(below);
+        show(window);
+        // Scrolled to the end away from the stop Tab will reach.
+        area->verticalScrollBar()->setValue(c.forward ? area->verticalScrollBar()->maximum() : 0);
+        settle();
+        QWidget* from = c.forward ? above : below;
+        QPushButton* reached = c.forward ? buttons.first() : buttons.last();
+        from->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(from, Qt::Key_Tab, c.forward ? Qt::NoModifier : Qt::ShiftModifier);
+        settle();
+        ASSERT_TRUE(reached->hasFocus());
+        const QRect shown(reached->mapTo(area->viewport(), QPoint()), reached->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << shown.y() << " in a viewport " << area->viewport()->height() << " high";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopCalendarView.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -13,6 +14,7 @@
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -640,10 +642,11 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     // Toolbar: the period, the type and the new event at its trailing end. The subtitle is
     // the window's, which the stack shows under the title.
-    auto* bar = new QHBoxLayout;
+    // Where they do not fit on one line (a narrow window, a large text size) they flow onto
+    // a second one.
+    auto* bar = new WordFlow(12);
+    bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
-    bar->setSpacing(12);
-    bar->addStretch(1);
     m_period = new QWidget(this);
     m_period->setObjectName(QStringLiteral("macCalendar-period"));
     m_period->setAccessibleName(QStringLiteral("Period"));
@@ -669,10 +672,10 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_type->addItem(QStringLiteral("Matches"), QStringLiteral("GAME"));
     connect(m_type, &QComboBox::activated, this, [this](int i) { setFilter(m_type->itemData(i).toString()); });
     bar->addWidget(m_type);
-    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink),
-                            QStringLiteral("New event"), this);
+    m_new = new BCButton(QStringLiteral("New event"), QStringLiteral("plus"), BCButton::Variant::secondary,
+                         BCButton::Size::small, false, false, {}, this);
     m_new->setObjectName(QStringLiteral("macCalendar-newEvent"));
-    connect(m_new, &QPushButton::clicked, this, [this] { newEvent(); });
+    connect(m_new, &QAbstractButton::clicked, this, [this] { newEvent(); });
     bar->addWidget(m_new);
     outer->addLayout(bar);
 
@@ -711,18 +714,20 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     }
     banner->addLayout(bannerTexts);
     banner->addStretch(1);
-    auto* rate = new QPushButton(QStringLiteral("Rate match"), m_banner);
+    auto* rate = new BCButton(QStringLiteral("Rate match"), QStringLiteral("star.fill"), BCButton::Variant::primary,
+                              BCButton::Size::medium, false, false, {}, m_banner);
     rate->setObjectName(QStringLiteral("macCalendar-rateMatch"));
-    rate->setDefault(false);
-    connect(rate, &QPushButton::clicked, this, [this] { rateMatch(); });
-    banner->addWidget(rate);
+    connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
+    // At its own height: stretched to a tall banner's, its target frame leaves its ring far off.
+    banner->addWidget(rate, 0, Qt::AlignVCenter);
     upperLayout->addWidget(m_banner);
 
     // The table region: the error, the empty state or the table.
     m_region = new QStackedWidget(upper);
-    auto* retryButton = new QPushButton(QStringLiteral("Try again"));
+    auto* retryButton = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                     BCButton::Variant::secondary, BCButton::Size::medium);
     retryButton->setObjectName(QStringLiteral("macCalendar-retry"));
-    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
+    connect(retryButton, &QAbstractButton::clicked, this, [this] { retry(); });
     auto* error = new BCEmptyState(QString::fromUtf8("Events couldn’t load"), QString(),
                                    QStringLiteral("wifi.exclamationmark"), retryButton, m_region);
     error->setObjectName(QStringLiteral("macCalendar-error"));
@@ -793,9 +798,10 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
             menu->deleteLater();
     });
     tableLayout->addWidget(m_table, 1);
-    m_earlier = new QPushButton(QStringLiteral("Load earlier events"), m_tablePage);
+    m_earlier = new BCButton(QStringLiteral("Load earlier events"), QString(), BCButton::Variant::secondary,
+                             BCButton::Size::small, false, false, {}, m_tablePage);
     m_earlier->setObjectName(QStringLiteral("macCalendar-loadEarlier"));
-    connect(m_earlier, &QPushButton::clicked, this, [this] { loadEarlier(); });
+    connect(m_earlier, &QAbstractButton::clicked, this, [this] { loadEarlier(); });
     auto* earlierRow = new QHBoxLayout;
     earlierRow->setContentsMargins(8, 8, 8, 8);
     earlierRow->addStretch(1);

@@ -23,6 +23,7 @@ class QComboBox;
 class QDialog;
 class QMenu;
 class QPushButton;
+class BCButton;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
@@ -118,7 +119,7 @@ private:
     QPushButton* m_upcomingButton = nullptr;
     QPushButton* m_pastButton = nullptr;
     QComboBox* m_type = nullptr;
-    QPushButton* m_new = nullptr;
+    BCButton* m_new = nullptr;
     QWidget* m_banner = nullptr;
     BCTextLabel* m_bannerTitle = nullptr;
     BCTextLabel* m_bannerMessage = nullptr;
@@ -130,7 +131,7 @@ private:
     BCTextLabel* m_emptyText = nullptr;
     QWidget* m_tablePage = nullptr;
     QTableView* m_table = nullptr;
-    QPushButton* m_earlier = nullptr;
+    BCButton* m_earlier = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_noSelection = nullptr;
     DesktopEventSummary* m_summary = nullptr;

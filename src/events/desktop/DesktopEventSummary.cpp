@@ -4,6 +4,7 @@
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -42,6 +43,9 @@ QWidget* summaryIconLine(const QString& symbol, BCColor color, BCTextLabel** tex
     return row;
 }
 
+constexpr int kSummaryColumnWidest = 420;
+constexpr int kSummaryFormWidest = 520;
+
 QCoro::Task<void> summaryLoadDetail(AppStore* store, QString eventID) {
     try {
         co_await store->loadEventDetail(std::move(eventID));
@@ -55,13 +59,15 @@ QCoro::Task<void> summaryLoadDetail(AppStore* store, QString eventID) {
 DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool editable, QWidget* parent)
     : QWidget(parent), m_store(store), m_event(std::move(event)), m_editable(editable) {
     setObjectName(QStringLiteral("macEventSummary"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_columns = row;
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(32);
 
     auto* column = new QWidget(this);
+    m_column = column;
     column->setMinimumWidth(280);
-    column->setMaximumWidth(420);
+    column->setMaximumWidth(kSummaryColumnWidest);
     auto* summary = new QVBoxLayout(column);
     summary->setContentsMargins(0, 0, 0, 0);
     summary->setSpacing(8);
@@ -137,7 +143,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     if (m_editable) {
         m_form = new QWidget(this);
         m_form->setObjectName(QStringLiteral("macEventSummary-form"));
-        m_form->setMaximumWidth(520);
+        m_form->setMaximumWidth(kSummaryFormWidest);
         auto* form = new QVBoxLayout(m_form);
         form->setContentsMargins(0, 0, 0, 0);
         form->setSpacing(12);
@@ -147,9 +153,10 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         lock->setContentsMargins(0, 0, 0, 0);
         lock->addWidget(summaryIconLine(QStringLiteral("lock.fill"), BC::Colors::ink, &m_lockText, m_lock));
         m_lockText->setObjectName(QStringLiteral("macEventSummary-lock"));
-        auto* rate = new QPushButton(QStringLiteral("Rate match"), m_lock);
+        auto* rate = new BCButton(QStringLiteral("Rate match"), QStringLiteral("star.fill"), BCButton::Variant::primary,
+                                  BCButton::Size::medium, false, false, {}, m_lock);
         rate->setObjectName(QStringLiteral("macEventSummary-rateMatch"));
-        connect(rate, &QPushButton::clicked, this, [this] { rateMatch(); });
+        connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
         lock->addWidget(rate, 0, Qt::AlignLeft);
         form->addWidget(m_lock);
 
@@ -196,11 +203,11 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
                                      [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_editor);
         note->setWordWrap(true);
         footer->addWidget(note, 1);
-        m_save = new QPushButton(QStringLiteral("Save response"), m_editor);
+        m_save = new BCButton(QStringLiteral("Save response"), QString(), BCButton::Variant::primary,
+                              BCButton::Size::medium, false, false, {}, m_editor);
         m_save->setObjectName(QStringLiteral("macEventSummary-save"));
-        m_save->setDefault(true);
-        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-        footer->addWidget(m_save);
+        connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+        footer->addWidget(m_save, 0, Qt::AlignVCenter);
         editor->addLayout(footer);
         m_errorRow = summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::danger, &m_errorText,
                                      m_editor);
@@ -225,8 +232,18 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     render();
 }
 
+namespace {
+int summaryLeastWidth(const QWidget* w) {
+    return w ? std::max(w->minimumSizeHint().width(), w->minimumWidth()) : 0;
+}
+} // namespace
+
+bool DesktopEventSummary::isStacked() const { return m_columns->direction() == QBoxLayout::TopToBottom; }
+
 QSize DesktopEventSummary::minimumSizeHint() const {
     QSize size = QWidget::minimumSizeHint();
+    const QMargins margins = m_columns->contentsMargins();
+    size.setWidth(margins.left() + margins.right() + std::max(summaryLeastWidth(m_column), summaryLeastWidth(m_form)));
     if (testAttribute(Qt::WA_Resized)) // laid out: its width is known
         size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
     return size;
@@ -234,6 +251,19 @@ QSize DesktopEventSummary::minimumSizeHint() const {
 
 void DesktopEventSummary::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const QMargins margins = m_columns->contentsMargins();
+    const int sideBySide = margins.left() + margins.right() + summaryLeastWidth(m_column) +
+                           (m_form ? m_columns->spacing() + summaryLeastWidth(m_form) : 0);
+    const auto direction = width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (direction != m_columns->direction()) {
+        m_columns->setDirection(direction);
+        // Stacked, each takes the pane's width: a layout measures a wrapped text's height at
+        // the width it offers, past a narrower maximum, and would cut it.
+        const bool stacked = direction == QBoxLayout::TopToBottom;
+        m_column->setMaximumWidth(stacked ? QWIDGETSIZE_MAX : kSummaryColumnWidest);
+        if (m_form)
+            m_form->setMaximumWidth(stacked ? QWIDGETSIZE_MAX : kSummaryFormWidest);
+    }
     if (event->size().width() != event->oldSize().width())
         updateGeometry();
 }
@@ -377,7 +407,7 @@ void DesktopEventSummary::render() {
     for (int i = 0; i < m_segments.size(); ++i)
         m_segments[i]->setChecked(m_choice == statuses[size_t(i)]);
     m_form->setEnabled(!m_saving);
-    m_save->setText(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save response"));
+    m_save->setTitle(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save response"));
     m_save->setEnabled(canSave());
     m_errorRow->setVisible(m_error.has_value());
     if (m_error)

@@ -18,6 +18,8 @@ class BCViewTasks;
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
+class BCButton;
 namespace eventsui { class RecoveryBlock; }
 
 class DesktopEventSummary : public QWidget {
@@ -41,8 +43,11 @@ public:
     QDialog* ratingSheet() const { return m_ratingSheet; }
 
     // Never less tall than the wrapped texts need at the pane's width: the splitter that holds
-    // the pane asks only for its minimum size, which counts each wrapped text as one line.
+    // the pane asks only for its minimum size, which counts each wrapped text as one line. No
+    // wider than its widest column: below the width the columns need side by side (a narrow
+    // window, a large text size) the form goes under the summary.
     QSize minimumSizeHint() const override;
+    bool isStacked() const;
 
 signals:
     // A destination case name ("event", "attendance", "matchPlan") and the event's id.
@@ -75,13 +80,15 @@ private:
     BCTextLabel* m_summary = nullptr;
     eventsui::RecoveryBlock* m_detailError = nullptr;
     QPushButton* m_attendance = nullptr;
+    QBoxLayout* m_columns = nullptr;
+    QWidget* m_column = nullptr;
     QWidget* m_form = nullptr;
     QWidget* m_lock = nullptr;
     BCTextLabel* m_lockText = nullptr;
     QWidget* m_editor = nullptr;
     QList<QPushButton*> m_segments;
     QLineEdit* m_reasonField = nullptr;
-    QPushButton* m_save = nullptr;
+    BCButton* m_save = nullptr;
     BCTextLabel* m_errorText = nullptr;
     QWidget* m_errorRow = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "design/BCTextLabel.h"
 
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -83,6 +84,8 @@ QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
 
 DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent, double maximumGrowth)
     : QWidget(parent), m_prefix(rowPrefix), m_width(width), m_maximumGrowth(maximumGrowth) {
+    if (parent)
+        parent->installEventFilter(this);
     fitWidth();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -158,9 +161,24 @@ void DesktopMatchList::setWidth(int width) {
     fitWidth();
 }
 
-// The given width holds the normal text size; larger text widens the list up to its growth.
+// The given width holds the normal text size; larger text widens the list up to its growth,
+// and up to two fifths of the parent's width.
 void DesktopMatchList::fitWidth() {
-    setFixedWidth(int(std::ceil(std::clamp(BC::scaled(m_width), double(m_width), m_maximumGrowth * m_width))));
+    double grown = std::clamp(BC::scaled(m_width), double(m_width), m_maximumGrowth * m_width);
+    if (const QWidget* parent = parentWidget(); parent && parent->width() > 0)
+        grown = std::min(grown, std::max(double(m_width), parent->width() * 0.4));
+    setFixedWidth(int(std::ceil(grown)));
+}
+
+bool DesktopMatchList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopMatchList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitRows();
 }
 
 // Each row and header as tall as its wrapped text at the list's width, less a vertical

@@ -53,7 +53,9 @@ public:
     };
 
     // Rows are named `rowPrefix` + the match id; the list is `width` points wide at the normal
-    // text size, and at most `maximumGrowth` times that at a larger one, its rows wrapping.
+    // text size, and at most `maximumGrowth` times that at a larger one, its rows wrapping; it
+    // grows past `width` only while it takes no more than two fifths of its parent's width, so
+    // the page beside it keeps its room in a narrow window.
     DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr, double maximumGrowth = 1.6);
 
     // The width at the normal text size, for a screen that narrows the list at larger ones.
@@ -67,6 +69,10 @@ public:
 
 signals:
     void selectionChanged(const std::optional<QString>& id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void syncSelection();

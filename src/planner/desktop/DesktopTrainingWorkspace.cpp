@@ -644,7 +644,9 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     m_runTitle->setObjectName(QStringLiteral("plannerRunBlockTitle"));
     m_runTitle->setTextFormat(Qt::PlainText);
     BCKit::followTextSize(m_runTitle, [] { return BC::Typography::headline(); });
-    header->addWidget(m_runTitle);
+    // A long title takes a second line in a narrow pane rather than widening the page.
+    m_runTitle->setWordWrap(true);
+    header->addWidget(m_runTitle, 1);
     m_runFocus = new QWidget(view);
     new QHBoxLayout(m_runFocus);
     m_runFocus->layout()->setContentsMargins(0, 0, 0, 0);

@@ -86,7 +86,7 @@ int WordFlow::arrange(const QRect& rect, bool apply) const {
         if (line.isEmpty())
             return;
         if (apply) {
-            int x = area.x();
+            int x = m_trailing ? area.x() + std::max(0, area.width() - lineWidth) : area.x();
             for (QLayoutItem* item : line) {
                 const QSize size = offered(item, area.width());
                 item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));

@@ -6,6 +6,8 @@
 #include "design/BCTextLabel.h"
 #include "design/views/DisclosureRow.h"
 #include "design/views/ViewsFixture.h"
+#include "design/BCEnvironment.h"
+#include "support/ui/TextChecks.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +73,28 @@ TEST_F(DisclosureRowTest, AClickAnywhereReachesTheEnclosingButton) {
     QTest::mouseClick(&button, Qt::LeftButton, {}, row->chevron()->geometry().center());
     EXPECT_EQ(clicked.count(), 3);
     EXPECT_EQ(button.accessibleName(), "Devices");
+}
+
+// In a column narrower than its texts on one line (the smallest window at the largest text
+// size) the button asks no more than its row needs with the texts wrapped, and laid out there
+// its title and subtitle take more lines, whole.
+TEST_F(DisclosureRowTest, AButtonInANarrowColumnWrapsItsTextsRatherThanWidenTheColumn) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    auto* row = new DisclosureRow(QStringLiteral("Video, statistics and your touches"),
+                                  QStringLiteral("Here after the match: watch it, see the figures and jump to your touches"),
+                                  "play.rectangle", false, std::nullopt);
+    DisclosureButton button(row);
+    const int narrow = 420;
+    EXPECT_GT(button.sizeHint().width(), narrow);
+    EXPECT_LE(button.minimumSizeHint().width(), narrow);
+    button.resize(narrow, button.heightForWidth(narrow));
+    button.show();
+    settle();
+    for (const QLabel* label : {static_cast<QLabel*>(row->titleLabel()), static_cast<QLabel*>(row->subtitleLabel())}) {
+        EXPECT_LE(label->geometry().right(), narrow) << label->text().toStdString();
+        EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(DisclosureRowTest, NoTeamView) {

@@ -1,5 +1,6 @@
 // The calendar screen and its summary pane, offscreen against the in-memory transport.
 #include "DesktopFixture.h"
+#include "support/ui/TextChecks.h"
 #include <QTest>
 
 #include "base/DateFieldFormat.h"
@@ -372,7 +373,7 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     ASSERT_TRUE(view->summary());
     EXPECT_FALSE(view->summary()->editable());
     EXPECT_FALSE(view->findChild<QWidget*>("macEventSummary-form"));
-    auto* earlier = find<QPushButton>(view.get(), "macCalendar-loadEarlier");
+    auto* earlier = find<BCButton>(view.get(), "macCalendar-loadEarlier");
     EXPECT_TRUE(earlier->isVisibleTo(view.get()));
     QTest::mouseClick(earlier, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 3; }));
@@ -405,7 +406,7 @@ TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
               QString::fromUtf8("Try again when you’re connected."));
     upcoming = listed;
     transport->on("GET", kApi + "events?limit=50*", [this](const HTTPRequest& r) { return events(r); });
-    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-retry"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(view.get(), "macCalendar-retry"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 3; }));
     EXPECT_TRUE(view->table()->isVisibleTo(view.get()));
 }
@@ -423,7 +424,8 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-ratingBanner")->isVisibleTo(view.get()));
     EXPECT_EQ(text("macCalendar-ratingTitle"), QString::fromUtf8("Rate your match “U18 vs. Falcons”"));
     EXPECT_EQ(text("macCalendar-ratingMessage"), "Your responses wait for this rating.");
-    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-rateMatch"), Qt::LeftButton);
+    // The designed button, not a stock grey one, in the banner and in the locked pane.
+    QTest::mouseClick(find<BCButton>(view.get(), "macCalendar-rateMatch"), Qt::LeftButton);
     ASSERT_TRUE(view->ratingSheet());
     EXPECT_EQ(view->ratingSheet()->property("eventID").toString(), "m1");
 
@@ -431,6 +433,7 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     ASSERT_TRUE(waitFor([&] { settle(); return view->summary() && find<QLabel>(view.get(), "macEventSummary-lock")->isVisibleTo(view.get()); }));
     EXPECT_EQ(text("macEventSummary-lock"),
               QString::fromUtf8("Rate Saturday’s match vs Falcons to respond to this training."));
+    EXPECT_TRUE(find<BCButton>(view.get(), "macEventSummary-rateMatch")->isVisibleTo(view.get()));
 }
 
 // A coach's own rating is read by the team: the banner does not point the coach to a coach.
@@ -463,6 +466,44 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForThreeRowsAtTheLargestTextSiz
                                         << table->viewport()->height();
 }
 
+// The coach's toolbar keeps its controls at the trailing end on one line where they fit, and
+// flows onto a second line in a narrow pane at the largest text size: the calendar asks no
+// more than the smallest window's pane, and no control leaves it.
+TEST_F(DesktopCalendarViewTest, TheToolbarFlowsOntoASecondLineWhereItsControlsDoNotFit) {
+    signIn("COACH");
+    view = std::make_unique<DesktopCalendarView>(*store);
+    QWidget page; // in a page, as the stack holds it
+    view->setParent(&page);
+    page.resize(1000, 800);
+    view->resize(1000, 800);
+    page.show();
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool oneLine;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, 1000, true}, Case{BC::DynamicTypeSize::accessibility5, 600, false},
+                         Case{BC::DynamicTypeSize::large, 600, true}}) {
+        SCOPED_TRACE(QStringLiteral("size %1, %2 wide").arg(int(c.size)).arg(c.width).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        settle();
+        EXPECT_LE(view->minimumSizeHint().width(), 600);
+        view->resize(c.width, 800);
+        settle();
+        const QWidget* period = find<QWidget>(view.get(), "macCalendar-period");
+        const QWidget* type = find<QWidget>(view.get(), "macCalendar-type");
+        const QWidget* add = find<QWidget>(view.get(), "macCalendar-newEvent");
+        for (const QWidget* w : {period, type, add}) {
+            EXPECT_GE(w->x(), 0) << w->objectName().toStdString();
+            EXPECT_LE(w->geometry().right(), c.width) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(add->y() <= period->geometry().bottom(), c.oneLine);
+        // The last control ends at the trailing margin.
+        EXPECT_EQ(add->geometry().right() + 1, c.width - 20);
+    }
+    view->setParent(nullptr); // the fixture deletes it
+}
+
 class DesktopEventSummaryTest : public DesktopTest {};
 
 // The description shows three lines of the text size the pane shows, also after a change.
@@ -486,6 +527,53 @@ TEST_F(DesktopEventSummaryTest, TheDescriptionShowsThreeLinesAtTheTextSizeShown)
             settle();
             return description->height() >= 3 * line && description->height() < 4 * line;
         })) << description->height() << " high for lines of " << line;
+    }
+}
+
+// The pane fits the calendar's page in the smallest window at the largest text size: below
+// the width its two columns need side by side, the form goes under the summary, and back.
+TEST_F(DesktopEventSummaryTest, TheFormGoesUnderTheSummaryWhereTheColumnsDoNotFitSideBySide) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    // In a page, as the calendar holds it (a window of its own keeps its layout's least size).
+    QWidget page;
+    page.resize(1200, 700);
+    DesktopEventSummary pane(*store, listed("e1"), true, &page);
+    pane.resize(1200, 700);
+    page.show();
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool stacked;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, 1200, false}, Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                         Case{BC::DynamicTypeSize::large, 800, false}, Case{BC::DynamicTypeSize::accessibility5, 1200, false}}) {
+        SCOPED_TRACE(QStringLiteral("size %1, %2 wide").arg(int(c.size)).arg(c.width).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        settle();
+        EXPECT_LE(pane.minimumSizeHint().width(), 600);
+        pane.resize(c.width, 700);
+        settle();
+        // The height it asks at that width, as the calendar's splitter gives it.
+        pane.resize(c.width, std::max(700, pane.minimumSizeHint().height()));
+        settle();
+        EXPECT_EQ(pane.isStacked(), c.stacked);
+        const QWidget* form = find<QWidget>(&pane, "macEventSummary-form");
+        const QWidget* title = find<QWidget>(&pane, "macEventSummary-title");
+        EXPECT_LE(form->geometry().right(), pane.width());
+        if (c.stacked) {
+            EXPECT_GT(form->y(), title->mapTo(&pane, QPoint()).y() + title->height());
+        } else {
+            EXPECT_GT(form->x(), title->mapTo(&pane, QPoint()).x() + title->width());
+        }
+        for (const QLabel* label : pane.findChildren<QLabel*>())
+            if (label->isVisibleTo(&pane) && !label->text().isEmpty()) {
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
+        for (const char* name : {"macEventSummary-save", "macEventSummary-NO"}) {
+            const QWidget* button = find<QWidget>(&pane, name);
+            EXPECT_LE(button->mapTo(&pane, QPoint(button->width(), 0)).x(), pane.width()) << name;
+        }
     }
 }
 
@@ -513,9 +601,9 @@ TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     EXPECT_TRUE(find<QPushButton>(&pane, "macEventSummary-attendance")->isVisibleTo(&pane));
 
     QTest::keyClicks(find<QLineEdit>(&pane, "macEventSummary-reason"), "Late");
-    QTest::mouseClick(find<QPushButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
     EXPECT_TRUE(pane.isSaving());
-    EXPECT_EQ(find<QPushButton>(&pane, "macEventSummary-save")->text(), QString::fromUtf8("Saving…"));
+    EXPECT_EQ(find<BCButton>(&pane, "macEventSummary-save")->text(), QString::fromUtf8("Saving…"));
     ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
     const HTTPRequest* write = lastWrite();
     ASSERT_TRUE(write);
@@ -557,7 +645,7 @@ TEST_F(DesktopEventSummaryTest, TheSavedReasonFillsTheFormWhenTheDetailArrivesAf
     EXPECT_EQ(reason->text(), "Late from work");
     EXPECT_EQ(pane.reason(), "Late from work");
     EXPECT_FALSE(pane.canSave());
-    EXPECT_FALSE(find<QPushButton>(&pane, "macEventSummary-save")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(&pane, "macEventSummary-save")->isEnabled());
 
     // An edit is kept when the detail loads again.
     QTest::keyClicks(reason, "!");
@@ -612,7 +700,7 @@ TEST_F(DesktopEventSummaryTest, TheReasonStopsAtItsLimit) {
     EXPECT_EQ(reason->text(), QString(500, u'w'));
     EXPECT_EQ(pane.reason(), QString(500, u'w'));
     EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-reason-count")->text(), "500/500");
-    QTest::mouseClick(find<QPushButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
     ASSERT_TRUE(lastWrite());
     EXPECT_EQ(FakeTransport::bodyObject(*lastWrite())["reason"].toString(), QString(500, u'w'));

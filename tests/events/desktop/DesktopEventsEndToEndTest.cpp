@@ -106,7 +106,7 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
     const std::optional<ResponseStatus> wanted =
         store->responseStatus(training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
     QPushButton* choice = find<QPushButton>(pane, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(*wanted));
-    QPushButton* save = find<QPushButton>(pane, "macEventSummary-save");
+    BCButton* save = find<BCButton>(pane, "macEventSummary-save");
     QTest::mouseClick(choice, Qt::LeftButton);
     QLineEdit* reason = find<QLineEdit>(pane, "macEventSummary-reason");
     reason->clear();

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -386,6 +387,41 @@ TEST_F(DesktopMatchScreens, TheMatchListWidensAndWrapsItsRowsAtTheLargestTextSiz
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
     settle();
     EXPECT_EQ(list.width(), 260);
+}
+
+// In a narrow window at the largest text size the list grows no further than two fifths of
+// the screen it stands in, so the match page beside it keeps its room; in a wide one it grows
+// as before. Its rows stay as tall as their wrapped texts at each width.
+TEST_F(DesktopMatchScreens, TheMatchListLeavesThePageBesideItItsRoomInANarrowWindow) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    QWidget screen;
+    auto* row = new QHBoxLayout(&screen);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* list = new DesktopMatchList(QStringLiteral("row-"), 260, &screen);
+    list->setContent({{{QStringLiteral("Scouted matches"),
+                        {{QStringLiteral("m1"), QStringLiteral("First Team vs. Harbour Spikers"),
+                          QStringLiteral("Sat, Jan 2"), QStringLiteral("Shared")}}}},
+                      false});
+    row->addWidget(list);
+    auto* page = new QWidget;
+    page->setMinimumWidth(300);
+    row->addWidget(page, 1);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const struct {
+        int width;
+        int listWidth;
+    } cases[] = {{612, 260}, {1040, 416}, {800, 320}, {612, 260}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        screen.resize(c.width, 700);
+        settle();
+        EXPECT_EQ(list->width(), c.listWidth);
+        EXPECT_GE(page->width(), 300);
+        auto* shown = find<QWidget>(list, "row-m1");
+        for (auto* label : shown->findChildren<QLabel*>())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
 }
 
 TEST_F(DesktopMatchScreens, WithoutMatchesTheListSaysSoAndTheDetailAsksForOne) {

@@ -415,6 +415,28 @@ TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
     }
 }
 
+// At the largest text size the run view's block title takes a second line in a narrow pane
+// rather than asking the width of the title and the block's place on one line.
+TEST_F(TrainingWorkspaceTest, TheRunViewsBlockTitleWrapsInANarrowPane) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    DesktopPlannerView view(*store, planner, training, [] {});
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+    find<QToolButton>(view.workspace(), "plannerRun")->click();
+    settle();
+    ASSERT_TRUE(view.workspace()->showsRunView());
+    const auto* runView = find<QWidget>(view.workspace(), "plannerRunView");
+    const auto* title = find<QLabel>(view.workspace(), "plannerRunBlockTitle");
+    const auto* position = find<QLabel>(view.workspace(), "plannerBlockPosition");
+    const int oneLine = QFontMetrics(title->font()).horizontalAdvance(title->text()) +
+                        QFontMetrics(position->font()).horizontalAdvance(position->text());
+    EXPECT_LT(runView->minimumSizeHint().width(), oneLine);
+}
+
 // A workspace left open while the text size changes (as the app's setting changes it) shows
 // its titles, save status and timer in the fonts of the new size, as one opened then does.
 TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {

@@ -30,6 +30,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -93,6 +96,24 @@ private:
     TeamLeague::Zone m_zone;
 };
 
+// Runs `react` each time the watched widget is resized.
+class DesktopLeagueResizeWatch : public QObject {
+public:
+    DesktopLeagueResizeWatch(QWidget* watched, std::function<void()> react) : QObject(watched), m_react(std::move(react)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            m_react();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_react;
+};
+
 QWidget* desktopLeagueCell(QWidget* content, Qt::Alignment alignment = Qt::AlignLeft) {
     auto* cell = new QWidget;
     auto* layout = new QHBoxLayout(cell);
@@ -153,6 +174,11 @@ DesktopLeagueView::DesktopLeagueView(AppStore& store, QWidget* parent)
     desktop->addWidget(desktopLeagueScroll(body, Qt::Vertical), 1);
     m_pages->addWidget(m_desktop);
 
+    // Another text size asks other widths: the columns are measured again side by side.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        m_sideBySideWidth = 0;
+        scheduleRefresh();
+    });
     for (auto signal : {&AppStore::leagueChanged, &AppStore::leagueErrorChanged, &AppStore::leagueWritingChanged,
                         &AppStore::leagueLoadingChanged, &AppStore::activeTeamChanged})
         connect(&m_store, signal, this, [this] { scheduleRefresh(); });
@@ -277,9 +303,11 @@ void DesktopLeagueView::refresh() {
         banner->setObjectName(QStringLiteral("league-stale"));
         m_content->addWidget(banner);
     }
-    // At the accessibility text sizes the table and the grid no longer fit side by side: the
-    // grid goes below the table, which takes the whole width.
-    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+    // At the accessibility text sizes, and where the view is narrower than the two columns
+    // need, the table and the grid no longer fit side by side: the grid goes below the table,
+    // which takes the whole width.
+    const bool stacked = wantsStacked(width());
+    m_stacked = stacked;
     auto* columns = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     columns->setSpacing(24);
     QWidget* left = leftColumn(*league, now);
@@ -296,6 +324,26 @@ void DesktopLeagueView::refresh() {
     columns->setContentsMargins(0, 0, 0, 0);
     m_content->addWidget(holder);
     m_content->addStretch(1);
+    if (!stacked) {
+        const QMargins margins = m_content->contentsMargins();
+        m_sideBySideWidth = holder->minimumSizeHint().width() + margins.left() + margins.right();
+        if (wantsStacked(width()))
+            scheduleRefresh();
+    }
+}
+
+bool DesktopLeagueView::wantsStacked(int width) const {
+    if (BCEnvironment::instance().isAccessibilitySize())
+        return true;
+    // The page's scroll bar may take its part of the width.
+    const int room = width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return m_sideBySideWidth > 0 && room < m_sideBySideWidth;
+}
+
+void DesktopLeagueView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (showsDesktopLayout() && wantsStacked(width()) != m_stacked)
+        scheduleRefresh();
 }
 
 QWidget* DesktopLeagueView::leftColumn(const TeamLeague& league, const QDateTime& now) {
@@ -317,10 +365,11 @@ QWidget* DesktopLeagueView::leftColumn(const TeamLeague& league, const QDateTime
         foot->addStretch(1);
         foot->addWidget(new BCSymbolLabel(QStringLiteral("arrow.triangle.2.circlepath"), [] { return BC::Typography::caption(); },
                                           BC::Colors::muted));
+        // Wraps in a narrow column rather than widening it.
         auto* updated = LeagueUI::text(QStringLiteral("From SAMS · updated ") + updatedText(league.fetchedAt, now),
-                                       BC::Typography::caption, BC::Colors::muted, false);
+                                       BC::Typography::caption, BC::Colors::muted, true);
         updated->setObjectName(QStringLiteral("league-desktop-updated"));
-        foot->addWidget(updated);
+        foot->addWidget(updated, 1);
         layout->addLayout(foot);
     } else {
         auto* empty = new BCEmptyState(tr("No table yet"), tr("SAMS publishes the table once the league has started."),
@@ -344,10 +393,11 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Where its columns are wider than the column it stands in (a narrow window, a large text
+    // size), the table scrolls sideways inside its frame rather than cutting its names.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The figures are one line each; their columns and the rows are fitted to them below.
     m_table->setWordWrap(false);
-    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const QString nextOpponent = league.upcoming.isEmpty() ? QString() : league.upcoming.first().opponent.uuid;
     const QLocale locale;
     for (int r = 0; r < league.table.size(); ++r) {
@@ -414,19 +464,38 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
                                                       headerText.horizontalAdvance(
                                                           m_table->horizontalHeaderItem(c)->text()) +
                                                           int(std::ceil(BC::scaled(3, BC::TextStyle::caption)))}));
+    // The team column takes the width its names, marks and badges need, and the rest of the
+    // table's width where it has more.
+    int teamNeeds = widths[1];
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (const QWidget* cell = m_table->cellWidget(r, 1))
+            teamNeeds = std::max(teamNeeds, cell->sizeHint().width());
+    const auto othersWidth = [table = m_table] {
+        int sum = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (c != 1)
+                sum += table->columnWidth(c);
+        return sum;
+    };
     // Not below what the rows' header allows at the font either.
     int rowHeight = std::max(31, m_table->verticalHeader()->minimumSectionSize());
     for (int r = 0; r < m_table->rowCount(); ++r)
         rowHeight = std::max(rowHeight, view->sizeHintForRow(r));
     for (int r = 0; r < m_table->rowCount(); ++r)
         m_table->setRowHeight(r, rowHeight);
-    // The header takes its font once the table is in the window: the height follows it.
-    const auto fitHeight = [table = m_table, rows = int(league.table.size()), rowHeight] {
+    // The header takes its font once the table is in the window: the height follows it, and
+    // the sideways scroll bar's where the columns are wider than the table.
+    const auto fitHeight = [table = m_table, rows = int(league.table.size()), rowHeight, teamNeeds, othersWidth] {
+        const int inside = table->width() - 2 * table->frameWidth();
+        table->setColumnWidth(1, std::max(teamNeeds, inside - othersWidth()));
+        const bool scrolls = teamNeeds + othersWidth() > inside;
+        const int bar = scrolls ? table->horizontalScrollBar()->sizeHint().height() : 0;
         table->setFixedHeight(std::max(int(rows * 31.5 + 34), table->horizontalHeader()->sizeHint().height() +
-                                                                  rows * rowHeight + 2 * table->frameWidth()));
+                                                                  rows * rowHeight + 2 * table->frameWidth() + bar));
     };
     fitHeight();
     connect(header, &QHeaderView::geometriesChanged, m_table, fitHeight);
+    new DesktopLeagueResizeWatch(m_table, fitHeight);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         const QList<QTableWidgetItem*> items = m_table->selectedItems();
         std::optional<QString> uuid;
@@ -448,15 +517,19 @@ QWidget* DesktopLeagueView::matchdayBox(const TeamLeague& league) {
     // A nested layout takes the box's zero spacing unless it has its own.
     header->setSpacing(8);
     if (shown) {
+        // Stacked, the column may be narrow: the date goes under the title, beside the arrows.
+        auto* texts = new QBoxLayout(m_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        texts->setSpacing(m_stacked ? 2 : 8);
         auto* title = LeagueUI::text(QStringLiteral("Matchday ") + QString::number(*shown), BC::Typography::headline,
                                      BC::Colors::ink, false);
         title->setObjectName(QStringLiteral("league-desktop-matchday-title"));
-        header->addWidget(title);
+        texts->addWidget(title);
         if (const auto date = league.dateOfMatchday(*shown)) {
             auto* day = LeagueUI::text(leagueDayText(*date), BC::Typography::body, BC::Colors::muted, false);
             day->setObjectName(QStringLiteral("league-desktop-matchday-date"));
-            header->addWidget(day);
+            texts->addWidget(day);
         }
+        header->addLayout(texts);
     }
     header->addStretch(1);
     const QList<qint64> days = league.matchdays();
@@ -508,7 +581,8 @@ QWidget* DesktopLeagueView::rightColumn(const TeamLeague& league) {
     layout->setSpacing(12);
     if (league.matches && !league.matches->isEmpty()) {
         const auto shown = m_matchday ? m_matchday : league.currentMatchday();
-        auto* heading = new QHBoxLayout;
+        // Stacked, the column may be narrow: the picker goes under the titles.
+        auto* heading = new QBoxLayout(m_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         auto* titles = new QVBoxLayout;
         titles->setSpacing(2);
         QFont bold = BC::Typography::title2();
@@ -535,7 +609,7 @@ QWidget* DesktopLeagueView::rightColumn(const TeamLeague& league) {
             if (self && self->m_picker && index >= 0)
                 self->chooseMatchday(self->m_picker->itemData(index).toLongLong());
         });
-        heading->addWidget(m_picker, 0, Qt::AlignTop);
+        heading->addWidget(m_picker, 0, m_stacked ? Qt::AlignLeft : Qt::AlignTop);
         layout->addLayout(heading);
         m_grid = new DesktopResultsGrid(league, m_selection, shown, QSize(46, 34));
         auto* scroll = desktopLeagueScroll(m_grid, Qt::Horizontal);

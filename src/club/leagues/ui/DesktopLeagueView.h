@@ -39,6 +39,9 @@ public:
     static QStringList meetingTexts(const TeamLeague& league, const QString& teamUuid);
 
     bool showsDesktopLayout() const;
+    // True while the grid stands below the table: at the accessibility text sizes, and where
+    // the view is narrower than the two columns need side by side.
+    bool isStacked() const { return m_stacked; }
     LeagueView* sharedView() const { return m_shared; }
     QTableWidget* table() const { return m_table; }
     DesktopResultsGrid* grid() const { return m_grid; }
@@ -57,7 +60,12 @@ public:
     QCoro::Task<void> reload();
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Whether the columns go one below the other at `width`.
+    bool wantsStacked(int width) const;
     void scheduleRefresh();
     QWidget* leftColumn(const TeamLeague& league, const QDateTime& now);
     QWidget* rightColumn(const TeamLeague& league);
@@ -79,6 +87,9 @@ private:
     QComboBox* m_picker = nullptr;
     BCViewTasks* m_tasks;
     bool m_scheduled = false;
+    bool m_stacked = false;
+    // The width the content needs with its columns side by side, measured when last laid out so.
+    int m_sideBySideWidth = 0;
     std::optional<QString> m_selection;
     std::optional<qint64> m_matchday;
     QPointer<QMessageBox> m_alert;

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <functional>
@@ -293,4 +296,48 @@ TEST_F(DesktopLeagueViewTest, TheBoxThePickerAndTheSelectionMoveTogether) {
     screen->table()->selectRow(0);
     settle();
     EXPECT_TRUE(findAll(screen, "league-desktop-meetings").isEmpty()) << "the own team has no meetings";
+}
+
+// In a pane narrower than the two columns need (the smallest window, the largest text size),
+// the grid goes below the table, nothing makes the page wider than its pane, and the table
+// gives its team column what the names and badges need, scrolling sideways inside its frame
+// where that is more than it has.
+TEST_F(DesktopLeagueViewTest, ANarrowPaneStacksTheColumnsAndTheTableKeepsItsNames) {
+    served.table[1].team.name = QStringLiteral("Harbour Spikers Volleyball");
+    served.table[2].team.name = QStringLiteral("Riverside Owls Second Team");
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool stacked;
+    };
+    auto* screen = show();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen->showsDesktopLayout(); }));
+    for (const Case c : {Case{BC::DynamicTypeSize::large, 1300, false}, Case{BC::DynamicTypeSize::large, 744, true},
+                         Case{BC::DynamicTypeSize::accessibility5, 612, true},
+                         Case{BC::DynamicTypeSize::large, 1300, false}}) {
+        SCOPED_TRACE(QStringLiteral("size %1, %2 wide").arg(int(c.size)).arg(c.width).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        screen->resize(c.width, 900);
+        settle();
+        settle();
+        EXPECT_EQ(screen->isStacked(), c.stacked);
+        auto* page = find(screen, "league-desktop")->findChild<QScrollArea*>();
+        ASSERT_TRUE(page);
+        EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
+        QTableWidget* table = screen->table();
+        ASSERT_TRUE(table);
+        EXPECT_LE(table->mapTo(page->widget(), QPoint(table->width(), 0)).x(), page->viewport()->width());
+        int columns = 0;
+        for (int col = 0; col < table->columnCount(); ++col)
+            columns += table->columnWidth(col);
+        for (int r = 0; r < table->rowCount(); ++r)
+            EXPECT_GE(table->columnWidth(1), table->cellWidget(r, 1)->sizeHint().width()) << r;
+        // Sideways inside the table, and only where its columns are wider than it.
+        EXPECT_EQ(table->horizontalScrollBar()->maximum() > 0, columns > table->viewport()->width());
+        for (const QLabel* label : page->widget()->findChildren<QLabel*>())
+            if (label->isVisibleTo(screen) && !label->text().isEmpty() && !table->isAncestorOf(label)) {
+                EXPECT_LE(label->mapTo(page->widget(), QPoint(label->width(), 0)).x(), page->viewport()->width() + 1)
+                    << label->text().toStdString();
+            }
+    }
 }

@@ -3,6 +3,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/ScreenContent.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -229,11 +230,7 @@ protected:
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-                auto* control = static_cast<QWidget*>(watched);
-                for (QWidget* p = control->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-                    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() &&
-                                                                    area->widget()->isAncestorOf(control))
-                        area->ensureWidgetVisible(control);
+                BC::bringIntoView(static_cast<QWidget*>(watched));
             }
         }
         return QObject::eventFilter(watched, event);

@@ -30,21 +30,25 @@ void BC::scrollFollowsFocus(QScrollArea* area) {
         for (QWidget* up = now->parentWidget(); up && up != area; up = up->parentWidget())
             if (up->property("bc.followsFocus").toBool())
                 return;
-        // After the focus change is done (an area's own Tab handling scrolls it first), through
-        // every area around the control, innermost first, each with the others' scrolling done.
-        QPointer<QWidget> target = now;
-        QMetaObject::invokeMethod(area, [target] {
-            if (!target)
-                return;
-            // A control larger than an area (a whole canvas) leaves that area where it is.
-            for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
-                if (auto* scroll = qobject_cast<QScrollArea*>(up);
-                    scroll && scroll->widget() && scroll->widget()->isAncestorOf(target) &&
-                    target->width() + 2 * kFocusRoom <= scroll->viewport()->width() &&
-                    target->height() + 2 * kFocusRoom <= scroll->viewport()->height())
-                    scroll->ensureWidgetVisible(target, kFocusRoom, kFocusRoom);
-        }, Qt::QueuedConnection);
+        BC::bringIntoView(now);
     });
+}
+
+void BC::bringIntoView(QWidget* control) {
+    // After the focus change is done (an area's own Tab handling scrolls it first), through
+    // every area around the control, innermost first, each with the others' scrolling done.
+    QPointer<QWidget> target = control;
+    QMetaObject::invokeMethod(control, [target] {
+        if (!target)
+            return;
+        // A control larger than an area (a whole canvas) leaves that area where it is.
+        for (QWidget* up = target->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up);
+                scroll && scroll->widget() && scroll->widget()->isAncestorOf(target) &&
+                target->width() + 2 * kFocusRoom <= scroll->viewport()->width() &&
+                target->height() + 2 * kFocusRoom <= scroll->viewport()->height())
+                scroll->ensureWidgetVisible(target, kFocusRoom, kFocusRoom);
+    }, Qt::QueuedConnection);
 }
 
 // ---- Column layout ---------------------------------------------------------------------

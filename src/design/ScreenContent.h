@@ -22,6 +22,9 @@ namespace BC {
 // scroll area round it (a list that scrolls on its own within the page). A click leaves the
 // page where it is, and a control larger than an area leaves that area where it is.
 void scrollFollowsFocus(QScrollArea* area);
+// Scrolls `control` into view in every scroll area round it, once the event loop is back (so
+// after an area's own scrolling), keeping room for its focus ring.
+void bringIntoView(QWidget* control);
 } // namespace BC
 
 // Places one column: as wide as offered up to `maxWidth` (no cap when `expands`), centred,

@@ -818,6 +818,51 @@ TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
+TEST_F(DesktopAdmin, TheSupportAddressWrapsOnlyAfterItsAtAndDots) {
+    // At the largest text size the address is wider than the deletion page in its sheet: it
+    // wraps after its "@" and its dots, never inside a word, and the page keeps the sheet's
+    // width. Read aloud, and in its tool tip, it is the address as it stands.
+    signInAs("COACH");
+    const QString address = QStringLiteral("club.support-desk@brindlecot-example.test");
+    transport->on("GET", storetest::kApi + "account", [address](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"email", "u1@example.test"},
+                                                {"serviceEmail", address},
+                                                {"canConfirmByEmail", true},
+                                                {"soleCoachTeams", QJsonArray{}},
+                                                {"openFines", QJsonArray{}},
+                                                {"organization", QJsonObject{{"name", "Club"}, {"isSoleAdmin", true}}}});
+    });
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DeleteAccountView page(*store);
+    page.resize(464, 900);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }));
+    settle();
+    auto* link = page.findChild<BCButton*>("close-club-email");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->accessibleName(), address);
+    EXPECT_EQ(link->toolTip(), address);
+    EXPECT_LE(page.minimumSizeHint().width(), 464);
+    EXPECT_LE(link->width(), 464);
+    EXPECT_TRUE(testsupport::ui::cutTexts(link).isEmpty()) << testsupport::ui::cutTexts(link).join(u'\n').toStdString();
+    // The drawn runs by the line they lie on (a line may be drawn in several runs).
+    QMap<int, QString> byLine;
+    for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(link))
+        if (text.text.size() > 1 || text.text.at(0).isPrint()) // past the envelope, a symbol of the icon font
+            if (text.text.at(0).category() != QChar::Other_PrivateUse)
+                byLine[qRound(text.line.top())] += text.text;
+    QStringList lines;
+    for (const QString& line : std::as_const(byLine))
+        lines << QString(line).remove(QChar(0x200B)).remove(QChar(0x2060));
+    EXPECT_GT(lines.size(), 1) << "the address is wider than the page here";
+    EXPECT_EQ(lines.join(QString()), address);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(u'@') || lines[i].endsWith(u'.')) << lines.join(u'|').toStdString();
+}
+
 TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {
     signInAs("COACH");
     DeleteTeamView denied(*store, "t9"); // a team the account does not have

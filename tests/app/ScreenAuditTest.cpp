@@ -90,10 +90,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, smallest, QStringLiteral("section squad"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
-        {Check::contrast, laptop, QStringLiteral("section roster"), {},
-         "a table cell's contrast, sampled at 1280×800 only; still to mend"},
-        {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
-         "a table cell's contrast, sampled at 1280×800 only; still to mend"},
         // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
         {Check::cutBottom, a5, QStringLiteral("destination scouting"), QStringLiteral("scoutInputPanel/"),
          "the scouting entry panel's buttons keep their height at the largest text size below the full window, so "

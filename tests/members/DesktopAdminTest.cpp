@@ -697,6 +697,52 @@ TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {
     EXPECT_EQ(*view.actionError(), "Only someone who has signed in can become administrator.");
 }
 
+TEST_F(DesktopAdmin, ClubTeamsPutTheAdministratorsBelowTheTeamsInANarrowPane) {
+    // Where the pane is too narrow for the teams beside the administrators (the smallest
+    // window, the largest text size), the administrators lie below the teams: the page keeps
+    // the pane's width and the teams' member counts show. Wide enough, they are a column again.
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user("u1", QString("ADMIN"))));
+    const QJsonObject club{{"organization", QJsonObject{{"id", "o"}, {"name", "Club"}}},
+                           {"canEdit", true},
+                           {"teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "First Team"}, {"memberCount", 14},
+                                                            {"coaches", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}}}}}}},
+                           {"administrators", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}}}},
+                           {"people", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}, {"isAdministrator", true}},
+                                                 QJsonObject{{"id", "u2"}, {"name", "Ana"}, {"isAdministrator", false}}}}};
+    transport->on("GET", storetest::kApi + "club", [club](const HTTPRequest&) { return FakeReply::json(200, club); });
+    DesktopClubTeamsView view(*store);
+    view.resize(1040, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopClubTeamsView::Content::loaded; }));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 600, true},
+                 {BC::DynamicTypeSize::accessibility5, 600, false},
+                 {BC::DynamicTypeSize::accessibility5, 1040, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        view.resize(c.width, 700);
+        settle();
+        settle();
+        EXPECT_LE(view.minimumSizeHint().width(), c.width);
+        EXPECT_EQ(view.isInspectorBeside(), c.beside);
+        QTableWidget* table = view.table();
+        const QRect inspector(view.inspectorPane()->mapTo(&view, QPoint()), view.inspectorPane()->size());
+        const QRect teams(table->mapTo(&view, QPoint()), table->size());
+        EXPECT_FALSE(inspector.intersects(teams));
+        EXPECT_LE(inspector.right(), c.width);
+        if (!c.beside)
+            EXPECT_LE(table->columnViewportPosition(2) + table->columnWidth(2), table->viewport()->width())
+                << "the member counts show";
+    }
+}
+
 TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
     signInAs("COACH");
     transport->on("POST", storetest::kApi + "account/deletion-code",

@@ -122,10 +122,11 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* toolbar = new QWidget(this);
-    // The subtitle is the window's, which the stack shows under the title. The controls flow
-    // onto further lines where the pane is narrower than their one line (a small window, the
-    // largest text size), so the page keeps the pane's width.
+    // The subtitle is the window's, which the stack shows under the title. The controls keep to
+    // the trailing end and flow onto further lines where the pane is narrower than their one
+    // line (a small window, the largest text size), so the page keeps the pane's width.
     auto* bar = new WordFlow(8, toolbar);
+    bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
     auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));
     previous->setAccessibleName(tr("Previous"));

@@ -78,7 +78,7 @@ int WordFlow::arrange(const QRect& rect, bool apply) const {
         if (line.isEmpty())
             return;
         if (apply) {
-            int x = area.x();
+            int x = m_trailing ? area.x() + std::max(0, area.width() - lineWidth) : area.x();
             for (QLayoutItem* item : line) {
                 // A word wider than the whole line is offered no more than the line.
                 const QSize size(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());

@@ -22,6 +22,8 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Each line at the trailing end of the width (a toolbar's controls), not at its start.
+    void setTrailing(bool on) { m_trailing = on; invalidate(); }
 
 private:
     int arrange(const QRect& rect, bool apply) const;
@@ -29,4 +31,5 @@ private:
     QList<QLayoutItem*> m_items;
     int m_gap;
     int m_laidOutHeight = 0;
+    bool m_trailing = false;
 };

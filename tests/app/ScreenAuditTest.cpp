@@ -51,10 +51,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::ring, QStringLiteral("guest"), QStringLiteral("settings Notifications"),
          QStringLiteral("notification-permission-action"),
          "the guest's \"Turn on notifications\" button shows no ring when Tab reaches it; why is not found yet"},
-        {Check::tabOrder, QStringLiteral("guest"), QStringLiteral("guest tab Profile"),
-         QStringLiteral("leave-guests-team-"),
-         "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
-         "the guest teams section after it, why is not found yet"},
         {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
         {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
@@ -127,7 +128,16 @@ void BCReadingOrder::apply(QWidget* window) {
 }
 
 bool BCReadingOrder::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::FocusIn) {
+        // A stop Tab reaches shows: every scroll area it lies in brings it into view, the
+        // innermost first. A scroll area does so itself only when Tab moves inside it, not
+        // when the focus comes from a control outside it (a tab bar above a page).
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto* w = qobject_cast<QWidget*>(watched); w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+                    area->ensureWidgetVisible(w);
+    } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));

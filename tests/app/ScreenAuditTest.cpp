@@ -57,7 +57,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("destination videoReview"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section fines"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section league"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matches"), {}, widePage},

@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -628,6 +630,53 @@ TEST_F(DesktopAdmin, FineBoardTextsKeepApartAtTheLargestTextSize) {
         }
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// Where the pane is too narrow for the fines beside the team's totals (the smallest window,
+// the largest text size), the totals lie below them, whole, and the cards stand one above
+// another: the page keeps the pane's width. Wide enough, the totals are a column again.
+TEST_F(DesktopAdmin, TheFineBoardFitsANarrowPane) {
+    signInAs("COACH");
+    serveFines();
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    // In a page that scrolls down, as the window's stack shows a screen.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    page.setFrameShape(QFrame::NoFrame);
+    page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* shown = new DesktopFinesView(*store);
+    DesktopFinesView& view = *shown;
+    page.setWidget(shown);
+    page.resize(1100, 700);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 1040, true},
+                 {BC::DynamicTypeSize::accessibility5, 600, false},
+                 {BC::DynamicTypeSize::accessibility5, 1400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        page.resize(c.width + page.verticalScrollBar()->sizeHint().width(), 700);
+        settle();
+        settle();
+        EXPECT_LE(view.minimumSizeHint().expandedTo(view.minimumSize()).width(), page.viewport()->width());
+        EXPECT_EQ(view.isSideBeside(), c.beside);
+        auto* side = find<QScrollArea>(&view, "macFines-side");
+        ASSERT_TRUE(side && side->widget());
+        EXPECT_LE(side->mapTo(&view, QPoint(side->width(), 0)).x(), c.width);
+        if (!c.beside)
+            EXPECT_GE(side->viewport()->height(), side->widget()->height()) << "the totals show whole";
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (label->isVisible() && !view.table()->isAncestorOf(label))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
 }
 
 // The side panel's amounts ("€ 5.00", "€ 0.50 / call") keep to one line, whole, beside or

@@ -7,6 +7,7 @@
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "club/desktop/DesktopHallLists.h"
 #include "club/desktop/DesktopHallSlotInspector.h"
+#include "club/desktop/DesktopSideArea.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -52,54 +53,6 @@ QPushButton* hallTimesButton(const QString& title, const QString& name, const QS
         button->setToolTip(help);
     return button;
 }
-
-// The inspector's area: beside the grid it scrolls down on its own where the column is
-// shorter than the inspector; below the grid's lists it is as tall as the inspector at its
-// width, and the page it lies in scrolls.
-class HallInspectorArea : public QScrollArea {
-public:
-    explicit HallInspectorArea(QWidget* parent) : QScrollArea(parent) {
-        setObjectName(QStringLiteral("hallTimes-inspectorArea"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setFocusPolicy(Qt::NoFocus);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    void setBelow(bool below) {
-        m_below = below;
-        setVerticalScrollBarPolicy(below ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(below);
-        setSizePolicy(policy);
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return m_below; }
-    int heightForWidth(int width) const override {
-        const QWidget* page = widget();
-        if (!page)
-            return 0;
-        return page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
-    }
-    QSize minimumSizeHint() const override {
-        const QSize least = QScrollArea::minimumSizeHint();
-        return m_below ? QSize(least.width(), heightForWidth(std::max(width(), least.width()))) : least;
-    }
-    QSize sizeHint() const override {
-        const QSize hint = QScrollArea::sizeHint();
-        return m_below ? QSize(hint.width(), heightForWidth(std::max(width(), minimumWidth()))) : hint;
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        // A new inspector came in: the area below the lists takes its height.
-        if (event->type() == QEvent::LayoutRequest && m_below)
-            updateGeometry();
-        return QScrollArea::event(event);
-    }
-
-private:
-    bool m_below = false;
-};
 
 } // namespace
 
@@ -193,7 +146,8 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     scroll->setWidget(column);
     body->addWidget(scroll);
     scroll->installEventFilter(this);
-    auto* inspectorArea = new HallInspectorArea(this);
+    auto* inspectorArea = new DesktopSideArea(this);
+    inspectorArea->setObjectName(QStringLiteral("hallTimes-inspectorArea"));
     m_inspectorHost = inspectorArea;
     m_inspectorHost->setMinimumWidth(280);
     m_inspectorHost->setMaximumWidth(400);
@@ -309,7 +263,7 @@ void DesktopClubHallTimesView::placeInspector() {
     const bool beside = width() >= column + m_body->handleWidth() + 280;
     if (beside == isInspectorBeside())
         return;
-    static_cast<HallInspectorArea*>(m_inspectorHost)->setBelow(!beside);
+    static_cast<DesktopSideArea*>(m_inspectorHost)->setBelow(!beside);
     if (beside) {
         m_inspectorHost->setMaximumWidth(400);
         m_body->addWidget(m_inspectorHost);

@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QTextStream>
+#include <variant>
 
 namespace {
 struct CodepointEntry {
@@ -264,24 +265,17 @@ QPixmap BCIcon::pixmap(const QString& sfName, double pixelSize, const QColor& co
 }
 
 
-QIcon BCIcon::icon(const QString& sfName, double pixelSize, const QColor& color) {
-    static QHash<QString, QIcon> icons;
-    bool fresh = false;
-    QIcon& slot = boundedSlot(icons, iconKey(sfName, pixelSize, color, 2), fresh);
-    if (fresh)
-        slot = QIcon(pixmap(sfName, pixelSize, color, 2));
-    else
-        (void)glyph(sfName);
-    return slot;
-}
-
 namespace {
 
-// Draws a symbol in a token's colour for the environment's scheme at the moment of drawing.
-class BCTokenIconEngine : public QIconEngine {
+// Draws a symbol for a control (a button, a menu entry, an item of a list or a table). Its
+// size is given for text at the normal size and grows with the environment's text size, as
+// the style's icon sizes do; asked for less room than that, it fits the symbol into it. The
+// colour is a fixed one or a token resolved for the environment's scheme when drawn, so a
+// control made in one appearance draws it right in the other.
+class BCSymbolIconEngine : public QIconEngine {
 public:
-    BCTokenIconEngine(QString sfName, double pixelSize, BCColor color)
-        : m_sfName(std::move(sfName)), m_pixelSize(pixelSize), m_color(color) {}
+    BCSymbolIconEngine(QString sfName, double pixelSize, std::variant<QColor, BCColor> color)
+        : m_sfName(std::move(sfName)), m_pixelSize(pixelSize), m_color(std::move(color)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
@@ -295,27 +289,50 @@ public:
     // on every row and every scroll step. A disabled one follows the style's palette and
     // is drawn each time.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        const QColor color = m_color.resolve(BCEnvironment::instance().colorScheme());
+        const QColor color = resolvedColor();
+        const double pixelSize = fittedPixelSize(size);
         if (mode == QIcon::Disabled)
-            return drawScaled(size, mode, state, scale, color);
+            return drawScaled(size, mode, state, scale, color, pixelSize);
         static QHash<QString, QPixmap> drawn;
-        const QString key = iconKey(m_sfName, m_pixelSize, color, scale) + QLatin1Char('|') +
+        const QString key = iconKey(m_sfName, pixelSize, color, scale) + QLatin1Char('|') +
                             QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
         bool fresh = false;
         QPixmap& slot = boundedSlot(drawn, key, fresh);
         if (fresh)
-            slot = drawScaled(size, mode, state, scale, color);
+            slot = drawScaled(size, mode, state, scale, color, pixelSize);
         else
             (void)BCIcon::glyph(m_sfName); // a missing name is still recorded
         return slot;
     }
-    QPixmap drawScaled(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale, const QColor& color) const {
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = int(std::ceil(BCIcon::boxSize(grownPixelSize())));
+        return QSize(std::min(side, size.width()), std::min(side, size.height()));
+    }
+    QIconEngine* clone() const override { return new BCSymbolIconEngine(m_sfName, m_pixelSize, m_color); }
+    QString key() const override { return QStringLiteral("BCSymbolIconEngine"); }
+
+private:
+    QColor resolvedColor() const {
+        if (const auto* token = std::get_if<BCColor>(&m_color))
+            return token->resolve(BCEnvironment::instance().colorScheme());
+        return std::get<QColor>(m_color);
+    }
+    double grownPixelSize() const { return BC::scaled(m_pixelSize); }
+    // The grown size, or less where `size` has no room for its box.
+    double fittedPixelSize(const QSize& size) const {
+        const double grown = grownPixelSize();
+        const double room = std::min(size.width(), size.height());
+        const double box = BCIcon::boxSize(grown);
+        return box > room && box > 0 ? grown * room / box : grown;
+    }
+    QPixmap drawScaled(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale, const QColor& color,
+                       double pixelSize) const {
         QPixmap pm(size * scale);
         pm.setDevicePixelRatio(scale);
         pm.fill(Qt::transparent);
         {
             QPainter p(&pm);
-            BCIcon::paint(p, QRectF(QPointF(0, 0), QSizeF(size)), m_sfName, color, m_pixelSize);
+            BCIcon::paint(p, QRectF(QPointF(0, 0), QSizeF(size)), m_sfName, color, pixelSize);
         }
         if (mode == QIcon::Disabled && qApp) {
             QStyleOption option;
@@ -324,23 +341,22 @@ public:
         }
         return pm;
     }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = int(std::ceil(BCIcon::boxSize(m_pixelSize)));
-        return QSize(std::min(side, size.width()), std::min(side, size.height()));
-    }
-    QIconEngine* clone() const override { return new BCTokenIconEngine(m_sfName, m_pixelSize, m_color); }
-    QString key() const override { return QStringLiteral("BCTokenIconEngine"); }
 
-private:
     QString m_sfName;
     double m_pixelSize;
-    BCColor m_color;
+    std::variant<QColor, BCColor> m_color;
 };
 
 } // namespace
 
+QIcon BCIcon::icon(const QString& sfName, double pixelSize, const QColor& color) {
+    (void)glyph(sfName); // a missing name is recorded when the icon is made
+    return QIcon(new BCSymbolIconEngine(sfName, pixelSize, color));
+}
+
 QIcon BCIcon::icon(const QString& sfName, double pixelSize, BCColor color) {
-    return QIcon(new BCTokenIconEngine(sfName, pixelSize, color));
+    (void)glyph(sfName);
+    return QIcon(new BCSymbolIconEngine(sfName, pixelSize, color));
 }
 
 QStringList BCIcon::unknownNames() {

@@ -36,8 +36,11 @@ public:
                       double pixelSize);
     // The symbol as a square pixmap (side = the symbol's box for text of `pixelSize`).
     static QPixmap pixmap(const QString& sfName, double pixelSize, const QColor& color, qreal devicePixelRatio = 1);
+    // The symbol for a control, sized for text of `pixelSize` at the normal text size: it
+    // grows with the environment's text size, as the style's icon sizes do, and fits into
+    // less room where a control gives it less.
     static QIcon icon(const QString& sfName, double pixelSize, const QColor& color);
-    // The symbol in a colour token resolved each time it is drawn, so a control made in one
+    // The same in a colour token resolved each time it is drawn, so a control made in one
     // appearance draws it right in the other.
     static QIcon icon(const QString& sfName, double pixelSize, BCColor color);
     // The side of the square a symbol takes beside text of `pixelSize`.

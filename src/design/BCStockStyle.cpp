@@ -831,6 +831,14 @@ int BCStockStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight: return int(std::lround(BC::scaled(16)));
     case PM_MenuButtonIndicator: return int(chevronSide(widget)) + kMenuGap; // the chevron grows with the text
+    // Icons grow with the text beside them.
+    case PM_ButtonIconSize:
+    case PM_SmallIconSize:
+    case PM_ListViewIconSize:
+    case PM_TabBarIconSize:
+    case PM_ToolBarIconSize:
+    case PM_IconViewIconSize:
+    case PM_LargeIconSize: return int(std::lround(BC::scaled(QProxyStyle::pixelMetric(metric, option, widget))));
     case PM_ScrollBarExtent: return 12;
     case PM_ScrollBarSliderMin: return 28;
     default: return QProxyStyle::pixelMetric(metric, option, widget);

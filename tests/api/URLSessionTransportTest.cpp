@@ -370,19 +370,17 @@ TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile
             EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum) << row.target;
         }
         // What the host wrote to this row's own connection when the download gave up (an
-        // earlier row's connection may still be winding down in the network thread). Then the
-        // refusal closes the connection, even one the host keeps open and silent, before the
-        // host has written all it offered. The chunked row's connection may be read to its end,
-        // which a loaded machine takes long over: it is let wind down before the next row,
-        // which shares the network thread.
+        // earlier row's connection may still be winding down in the network thread): the
+        // transport refuses near the bound, even one the host keeps open and silent. Once
+        // refused, Qt's network thread may still read a connection the host keeps feeding to
+        // its end before it takes the abort (always so for a chunked body, and on a loaded
+        // machine for the others); nothing of that reaches the transport or the disk. Each
+        // connection is let wind down before the next row, which shares the network thread.
         EXPECT_EQ(raw.answered.back().target, QByteArray(row.target));
-        if (row.readStopsNearTheBound) {
+        if (row.readStopsNearTheBound)
             EXPECT_LT(raw.answered.back().streamed, readNearTheBound) << row.target;
-            EXPECT_TRUE(testsupport::spinUntil([&] { return raw.answered.back().ended; })) << row.target;
-            EXPECT_LT(raw.answered.back().streamed, offered) << row.target << ": read to its end";
-        } else {
-            testsupport::spinUntil([&] { return raw.answered.back().ended; }, std::chrono::seconds(60));
-        }
+        EXPECT_TRUE(testsupport::spinUntil([&] { return raw.answered.back().ended; }, std::chrono::seconds(60)))
+            << row.target;
         EXPECT_FALSE(QFile::exists(destination)) << row.target;
         EXPECT_EQ(stagedDownloads(dir.path()), 0) << row.target;
     }

@@ -2,8 +2,10 @@
 // stack of their tab, and the destination builder behind every push.
 #include "account/DevicesView.h"
 #include "account/NotificationSettingsView.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "app/ui/AppStack.h"
+#include "support/ui/TextChecks.h"
 #include "events/ui/AttendanceView.h"
 #include "matches/ui/MatchPlanView.h"
 #include "events/ui/EventDetailView.h"
@@ -525,3 +527,27 @@ TEST_F(AppStackTest, TheBarFollowsATitleThatChangesOnScreen) {
 }
 
 } // namespace
+
+// A long title and subtitle over a narrow screen at the largest text size: both wrap and
+// show whole, the bar as high as their lines.
+TEST_F(AppStackTest, ALongTitleAndSubtitleWrapInANarrowBar) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    // Held to its width by the window around it, as the window's split holds it.
+    QWidget window;
+    window.resize(480, 600);
+    auto* stack = new AppStack(store, [] {
+        auto* screen = new QWidget;
+        screen->setProperty("navigationTitle", QStringLiteral("Serve and receive, latest match"));
+        screen->setProperty("navigationSubtitle", QStringLiteral("Video Review · 1 match · 2 filters"));
+        return screen;
+    }, std::nullopt, nullptr, &window);
+    stack->setGeometry(0, 0, 480, 600);
+    window.show();
+    testsupport::ui::settle();
+    for (const char* line : {"appStack-title", "appStack-subtitle"}) {
+        auto* label = testsupport::ui::find<QLabel>(stack, line);
+        EXPECT_LE(label->width(), stack->width()) << line;
+        EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << line;
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}

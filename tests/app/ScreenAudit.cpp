@@ -1232,8 +1232,11 @@ QString stockKind(const QWidget* w) {
         return {};
     // A flat push button (a row that is a button) paints no body until the pointer is on it;
     // a checkable one is an option of a row of choices, which the style draws as a segment.
-    if (auto* push = static_cast<const QPushButton*>(w); isClass(w, "QPushButton") && !push->isFlat() && !push->isCheckable())
-        return QStringLiteral("push button");
+    if (isClass(w, "QPushButton")) {
+        auto* push = static_cast<const QPushButton*>(w);
+        if (!push->isFlat() && !push->isCheckable())
+            return QStringLiteral("push button");
+    }
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);
         const QFrame::Shape shape = frame->frameShape();

@@ -144,9 +144,10 @@ TEST_F(SmallWindowTest, BenchmarksRefereesAndScoutingFitThePaneAtTheLargestTextS
             return false;
         }, std::chrono::seconds(10)));
         // The referees' licences are in (their loading line is gone).
-        if (section == DesktopSection::clubReferees)
+        if (section == DesktopSection::clubReferees) {
             ASSERT_TRUE(waitFor([&] { return !find<QWidget>(main, "referees-state")->isVisible(); },
                                 std::chrono::seconds(10)));
+        }
         settle();
         for (QScrollArea* area : main->detailStack()->findChildren<QScrollArea*>()) {
             if (!area->isVisible() || !area->widgetResizable() || !area->widget() ||

@@ -2,6 +2,7 @@
 // appearances, no golden images.
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -433,6 +434,71 @@ TEST_F(StockStyleTest, ASelectedRowsTextReadsAgainstTheSelection) {
                     best = std::max(best, contrastRatio(image.pixelColor(x, y), selection));
             EXPECT_GE(best, 4.5) << "selection " << selection.name().toStdString();
         }
+    }
+}
+
+// A symbol on a stock control grows with the text beside it: buttons, tool buttons, the
+// entries of a table and of a combo box.
+TEST_F(StockStyleTest, SymbolsOnStockControlsGrowWithTheText) {
+    const QColor red(0xFF, 0, 0);
+    // The height of the red ink in a grab.
+    const auto redHeight = [&](QWidget& w) {
+        const QImage image = w.grab().toImage();
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return bottom < top ? 0 : bottom - top + 1;
+    };
+    struct Control {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const QIcon symbol = BCIcon::icon(QStringLiteral("circle.fill"), 13, red);
+    const Control controls[] = {
+        {"push button", [&] { return new QPushButton(symbol, QString()); }},
+        {"tool button", [&] {
+             auto* b = new QToolButton;
+             b->setIcon(symbol);
+             return b;
+         }},
+        {"table item", [&] {
+             auto* t = new QTableWidget(1, 1);
+             t->setItem(0, 0, new QTableWidgetItem(symbol, QStringLiteral(" ")));
+             t->resizeRowsToContents();
+             t->resizeColumnsToContents();
+             t->setMinimumSize(240, 240);
+             return t;
+         }},
+        {"combo box", [&] {
+             auto* c = new QComboBox;
+             c->addItem(symbol, QStringLiteral(" "));
+             return c;
+         }},
+    };
+    const BC::DynamicTypeSize previous = BCEnvironment::instance().typeSize();
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        int heights[2] = {};
+        int i = 0;
+        for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+            BCEnvironment::instance().setTypeSize(size);
+            QWidget window;
+            auto* layout = new QHBoxLayout(&window);
+            QWidget* w = control.make();
+            layout->addWidget(w);
+            show(window);
+            heights[i++] = redHeight(*w);
+        }
+        BCEnvironment::instance().setTypeSize(previous);
+        EXPECT_GT(heights[0], 8);
+        // The largest text is 3.1 times the normal: the symbol grows at least 2.5 times.
+        EXPECT_GE(heights[1], heights[0] * 5 / 2) << heights[0] << " → " << heights[1];
     }
 }
 

@@ -27,11 +27,15 @@ namespace {
 // One run of the program; stopped when the object goes.
 class DevServer {
 public:
-    // `temporary`: its TMPDIR, when given.
-    explicit DevServer(const QStringList& arguments = {}, const QString& temporary = {}) {
-        if (!temporary.isEmpty()) {
+    // `temporary`: its TMPDIR, when given; `variables`: more of its environment.
+    explicit DevServer(const QStringList& arguments = {}, const QString& temporary = {},
+                       const QList<std::pair<QString, QString>>& variables = {}) {
+        if (!temporary.isEmpty() || !variables.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("TMPDIR"), temporary);
+            if (!temporary.isEmpty())
+                environment.insert(QStringLiteral("TMPDIR"), temporary);
+            for (const auto& [name, value] : variables)
+                environment.insert(name, value);
             m_process.setProcessEnvironment(environment);
         }
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
@@ -190,7 +194,19 @@ TEST(DevServerProgramTest, ADataFolderKeepsWhatTheApplicationSentForTheNextRun) 
 // Large unauthenticated bodies to a path that does not exist are refused, and the program
 // keeps none of them: its memory afterwards is about what it was before.
 TEST(DevServerProgramTest, LargeRequestsAreRefusedAndLeaveNothingInMemory) {
-    DevServer server;
+    QList<std::pair<QString, QString>> variables;
+    qint64 kept = 16 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed memory back from reuse for a while (to catch a use
+    // after free) and keeps what it freed from the system, so a program that frees all it
+    // read still grows by that much: here the server reuses what it frees and gives it back.
+    // Its shadow of what was touched still stays, so the bound is less than one body.
+    variables.append({QStringLiteral("ASAN_OPTIONS"),
+                      qEnvironmentVariable("ASAN_OPTIONS") +
+                          QStringLiteral(":quarantine_size_mb=0:allocator_release_to_os_interval_ms=0")});
+    kept = 40 * 1024 * 1024;
+#endif
+    DevServer server({}, {}, variables);
     const auto origin = server.origin();
     ASSERT_TRUE(origin);
     QNetworkAccessManager network;
@@ -209,7 +225,7 @@ TEST(DevServerProgramTest, LargeRequestsAreRefusedAndLeaveNothingInMemory) {
         EXPECT_EQ(post(large), 413) << "request " << i;
     EXPECT_EQ(post("small"), 404) << "still serving";
     const qint64 after = server.residentBytes();
-    EXPECT_LT(after - before, 16 * 1024 * 1024) << "from " << before << " to " << after << " bytes";
+    EXPECT_LT(after - before, kept) << "from " << before << " to " << after << " bytes";
 }
 
 // Each way a signal ends the program (the run command's clean-up, Ctrl+C, a closed

@@ -115,7 +115,8 @@ TEST_F(ClubAdministratorJourney, TheDeletedCoachLeavesNoLicenceAndTheCountsAgree
         ASSERT_GT(table->rowCount(), 0);
         for (int row = 0; row < table->rowCount(); ++row)
             EXPECT_FALSE(table->item(row, 0) && table->item(row, 0)->text().contains(QStringLiteral("Unnamed")));
-        for (const RefereeLicences::Licence& licence : store->refereeLicences()->licences)
+        const std::optional<RefereeLicences> register_ = store->refereeLicences();
+        for (const RefereeLicences::Licence& licence : register_->licences)
             EXPECT_NE(licence.holder.userId, std::optional<QString>(QStringLiteral("coach-sam")));
         EXPECT_FALSE(firstDuty().assignee);
         EXPECT_TRUE(referees.findChild<QWidget*>(QStringLiteral("duty-open-") + heldDuty.id));

@@ -39,6 +39,9 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_title = new QLabel(m_bar);
     m_title->setObjectName(QStringLiteral("appStack-title"));
     m_title->setTextFormat(Qt::PlainText);
+    // A long title (a video review's name at a large text size in a narrow window) wraps too:
+    // one line asked more than the bar had, and was cut.
+    m_title->setWordWrap(true);
     // The window subtitle of a desktop screen (the platform's windows have none) stands
     // under the title.
     m_subtitle = new QLabel(m_bar);

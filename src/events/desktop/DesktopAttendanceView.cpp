@@ -504,7 +504,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
             auto* cell = new QToolButton(m_grid);
             cell->setAutoRaise(true);
             cell->setFixedSize(dateWidth, markHeight);
-            cell->setIcon(BCIcon::icon(look.symbol, BC::Typography::callout().pixelSize(), historyMarkColor(mark).resolve()));
+            cell->setIcon(BCIcon::icon(look.symbol, BC::basePixelSize(BC::TextStyle::callout), historyMarkColor(mark).resolve()));
             cell->setAccessibleName(person.name + QStringLiteral(", ") + historyShortDate(model.trainings[c].date) +
                                     QStringLiteral(": ") + look.word);
             const QString id = model.trainings[c].id;

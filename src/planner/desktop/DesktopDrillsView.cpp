@@ -626,18 +626,42 @@ void DesktopDrillDetail::resizeEvent(QResizeEvent* event) {
 }
 
 void DesktopDrillDetail::arrangeBar() {
-    // Archive and Add side by side, or one above the other when larger text leaves no room.
+    // Archive and Add side by side, or one above the other when larger text leaves no room;
+    // one above the other, a title still wider than the pane ends in an ellipsis, whole in its
+    // tooltip.
     if (!m_bar)
         return;
-    int needs = m_bar->contentsMargins().left() + m_bar->contentsMargins().right();
-    int buttons = 0;
+    QList<QPushButton*> buttons;
     for (int i = 0; i < m_bar->count(); ++i)
-        if (QWidget* widget = m_bar->itemAt(i)->widget()) {
-            needs += widget->sizeHint().width();
-            ++buttons;
+        if (auto* button = qobject_cast<QPushButton*>(m_bar->itemAt(i)->widget()))
+            buttons.append(button);
+    const QMargins margins = m_bar->contentsMargins();
+    int needs = margins.left() + margins.right() + std::max(0, int(buttons.size()) - 1) * m_bar->spacing();
+    for (QPushButton* button : buttons) {
+        QString full = button->property("bc.fullTitle").toString();
+        if (full.isEmpty()) {
+            full = button->text();
+            button->setProperty("bc.fullTitle", full);
         }
-    needs += std::max(0, buttons - 1) * m_bar->spacing();
-    m_bar->setDirection(needs <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        button->setText(full);
+        button->setToolTip(QString());
+        needs += button->sizeHint().width();
+    }
+    const bool stacked = needs > width();
+    m_bar->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (!stacked)
+        return;
+    const int room = width() - margins.left() - margins.right();
+    for (QPushButton* button : buttons) {
+        const int hint = button->sizeHint().width();
+        if (hint <= room)
+            continue;
+        const QString full = button->text();
+        const QFontMetrics metrics(button->font());
+        const int chrome = hint - metrics.horizontalAdvance(full);
+        button->setText(metrics.elidedText(full, Qt::ElideRight, std::max(0, room - chrome)));
+        button->setToolTip(full);
+    }
 }
 
 // --- Catalogue ----------------------------------------------------------------------------------

@@ -292,9 +292,9 @@ void DiagramToolbar::setTwoRows(bool two) {
         m_lower->addWidget(m_center);
         m_lower->addStretch(1);
     } else {
+        // The centre's own item goes too: its widget is only moved back to the row.
         while (QLayoutItem* item = m_lower->takeAt(0))
-            if (!item->widget())
-                delete item;
+            delete item;
         m_row->insertWidget(m_centerIndex, m_center);
     }
 }

@@ -326,6 +326,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_empty->setWordWrap(true);
     m_empty->setContentsMargins(8, 8, 8, 8);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_list->viewport()->installEventFilter(this);
 
     m_watch = new RallyWorkspaceWatch(workspace, this, [this] { refresh(); });
     connect(&workspace, &ScoutingWorkspace::selectedTouchIDChanged, this, [this] { followSelection(); });
@@ -619,8 +620,19 @@ void ScoutTouchLog::refresh() {
 
     m_empty->setText(note);
     m_empty->setVisible(!note.isEmpty());
-    m_empty->setGeometry(m_list->viewport()->geometry());
+    fitEmptyNote();
     reportModal();
+}
+
+// The note over the empty list covers its viewport, and the list is at least as high as the
+// note's lines at its width: in a page that scrolls (the panes stacked) the log gets only the
+// height it asks, which cut the note.
+void ScoutTouchLog::fitEmptyNote() {
+    m_empty->setGeometry(m_list->viewport()->geometry());
+    const int frame = m_list->height() - m_list->viewport()->height();
+    const int least = m_empty->isVisibleTo(this) ? m_empty->heightForWidth(m_list->viewport()->width()) + frame : 0;
+    if (m_list->minimumHeight() != least)
+        m_list->setMinimumHeight(least);
 }
 
 // Index widgets move with their rows when rows are inserted or removed above them, so
@@ -650,6 +662,9 @@ bool ScoutTouchLog::rebuildRowWidgets(int first, int last) {
 }
 
 bool ScoutTouchLog::eventFilter(QObject* watched, QEvent* event) {
+    // The viewport's own resize: the list's comes before the list has placed its viewport.
+    if (m_empty && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitEmptyNote();
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&

@@ -118,6 +118,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitEmptyNote();
     void refresh();
     bool rebuildRowWidgets(int first, int last);
     void activate(const QModelIndex& index);
@@ -150,7 +151,7 @@ private:
     BCButton* m_confirm;
     BCButton* m_delete;
     BCButton* m_done;
-    BCTextLabel* m_empty;
+    BCTextLabel* m_empty = nullptr;
     QPointer<QMessageBox> m_deleteDialog;
     QPointer<RallyCallEditor> m_editor;
     bool m_reviewing = false;

@@ -105,6 +105,9 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
         QLabel* ball = new QLabel(m_score);
         ball->setPixmap(BCIcon::pixmap(QStringLiteral("volleyball.fill"), 11, BC::Assets::rallyBlue.resolve()));
         QLabel* name = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText, m_score);
+        // A team of two words wraps them in a narrow window at a large text size, so that the
+        // score and the way back share their row.
+        name->setWordWrap(true);
         QLabel* points = makeScoutLabel({}, BC::Typography::title3(), BC::Assets::primaryText, m_score);
         side->addWidget(ball);
         side->addWidget(name);
@@ -129,8 +132,11 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     m_aiProgress->setFixedWidth(72);
     m_aiProgress->setTextVisible(false);
     ai->addWidget(m_aiProgress);
-    ai->addWidget(makeScoutLabel(QStringLiteral("Not in Reports until you mark it done"),
-                                 BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, m_aiStatus));
+    QLabel* aiNote = makeScoutLabel(QStringLiteral("Not in Reports until you mark it done"),
+                                    BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText,
+                                    m_aiStatus);
+    aiNote->setWordWrap(true);
+    ai->addWidget(aiNote, 1);
     row->addWidget(m_aiStatus);
     row->addStretch();
     // At the accessibility text sizes the tools take a row of their own under the score: one
@@ -158,7 +164,11 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
                                       QStringLiteral("iphone.radiowaves.left.and.right"),
                                       QStringLiteral("scoutUseRemote"), this);
     connect(m_remoteButton, &QToolButton::clicked, this, &ScoutingScreen::startRemote);
+    // Its row gives it up to the More menu rather than ask the screen for its width: the
+    // screen's least width leaves it out (see fitToolbar).
+    m_remoteButton->setMinimumWidth(1);
     row->addWidget(m_remoteButton);
+    m_toolsRow = row;
 
     m_undoButton = screenToolButton({}, QStringLiteral("arrow.uturn.backward"), QStringLiteral("scoutUndo"), this);
     m_undoButton->setFixedSize(44, 44);
@@ -181,6 +191,11 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     connect(m_moreMenu->addAction(menuIcon(QStringLiteral("slider.horizontal.3")),
                                   QStringLiteral("Fix score or rotation\u2026")),
             &QAction::triggered, this, [this] { m_sheet = Sheet::correction; });
+    m_remoteAction = m_moreMenu->addAction(menuIcon(QStringLiteral("iphone.radiowaves.left.and.right")),
+                                           m_remoteButton->text());
+    m_remoteAction->setObjectName(QStringLiteral("scoutUseRemoteAction"));
+    m_remoteAction->setVisible(false);
+    connect(m_remoteAction, &QAction::triggered, this, &ScoutingScreen::startRemote);
     m_moreMenu->addSeparator();
     m_reopenAction = m_moreMenu->addAction(menuIcon(QStringLiteral("lock.open")), QStringLiteral("Reopen to correct"));
     connect(m_reopenAction, &QAction::triggered, this, [this] { m_workspace->reopen(); });
@@ -199,15 +214,14 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_split->setChildrenCollapsible(false);
 
     auto* left = new QWidget(m_split);
-    left->setMinimumWidth(480);
+    m_leftPane = left;
     m_leftColumn = new QVBoxLayout(left);
     m_leftColumn->setContentsMargins(0, 0, 8, 0);
     m_leftColumn->setSpacing(6);
     m_leftColumn->addStretch(0);
 
     auto* right = new QWidget(m_split);
-    right->setMinimumWidth(390);
-    right->setMaximumWidth(520);
+    m_rightPane = right;
     auto* rightColumn = new QVBoxLayout(right);
     m_rightColumn = rightColumn;
     rightColumn->setContentsMargins(8, 0, 0, 0);
@@ -289,6 +303,14 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
     m_content->addWidget(m_split);
+    // Stacked, the panes sit in a plain column: it gives each the height its texts ask at its
+    // width, where a splitter held them to their least heights and squeezed the entry buttons.
+    m_stackedPage = new QWidget(m_content);
+    auto* stackedColumn = new QVBoxLayout(m_stackedPage);
+    stackedColumn->setContentsMargins(0, 0, 0, 0);
+    stackedColumn->setSpacing(8);
+    m_content->addWidget(m_stackedPage);
+    fitWidth();
     // Theater: the filling video panel, and the touch log beside it while shown there.
     m_theaterPage = new QWidget(m_content);
     auto* theater = new QHBoxLayout(m_theaterPage);
@@ -313,6 +335,74 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     column->addWidget(m_content, 1);
 }
 
+namespace {
+// Side by side, the video keeps this width and the entry pane keeps its width between these.
+constexpr int kVideoPaneWidth = 480;
+constexpr int kEntryPaneWidth = 390;
+constexpr int kEntryPaneMaxWidth = 520;
+} // namespace
+
+void ScoutingScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitWidth();
+    fitToolbar();
+}
+
+// Side by side the panes ask their fixed least widths; a screen no wider than that (a narrow
+// window, a large text size) puts the entry pane under the video, each as wide as the screen,
+// so the screen asks only the wider pane's own least width and scrolls down instead.
+void ScoutingScreen::fitWidth() {
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int beside = kVideoPaneWidth + kEntryPaneWidth + m_split->handleWidth() + margins.left() + margins.right();
+    // At exactly the width side by side asks the screen may only be held there by that ask.
+    const bool stacked = width() <= beside;
+    if (m_stacked == stacked)
+        return;
+    m_stacked = stacked;
+    m_leftPane->setMinimumWidth(stacked ? 0 : kVideoPaneWidth);
+    m_rightPane->setMinimumWidth(stacked ? 0 : kEntryPaneWidth);
+    m_rightPane->setMaximumWidth(stacked ? QWIDGETSIZE_MAX : kEntryPaneMaxWidth);
+    m_leftColumn->setContentsMargins(0, 0, stacked ? 0 : 8, 0);
+    m_rightColumn->setContentsMargins(stacked ? 0 : 8, 0, 0, 0);
+    if (stacked) {
+        auto* column = static_cast<QVBoxLayout*>(m_stackedPage->layout());
+        column->addWidget(m_leftPane);
+        column->addWidget(m_rightPane, 1);
+    } else {
+        m_split->addWidget(m_leftPane);
+        m_split->addWidget(m_rightPane);
+        m_split->setStretchFactor(0, 1);
+        m_split->setStretchFactor(1, 0);
+    }
+    m_leftPane->show();
+    m_rightPane->show();
+    if (!m_theater.value())
+        m_content->setCurrentWidget(panesPage());
+}
+
+QWidget* ScoutingScreen::panesPage() const {
+    return m_stacked.value_or(false) ? m_stackedPage : static_cast<QWidget*>(m_split);
+}
+
+// The remote's long title is the first tool to give way: where its row cannot hold it, the
+// More menu offers it instead.
+void ScoutingScreen::fitToolbar() {
+    if (!m_toolsRow)
+        return;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = width() - margins.left() - margins.right();
+    int asks = m_toolsRow->minimumSize().width() + m_remoteButton->minimumSizeHint().width();
+    if (m_remoteButton->isVisibleTo(this))
+        asks -= m_remoteButton->minimumWidth();
+    else
+        asks += m_toolsRow->spacing();
+    const bool inMenu = asks > room;
+    if (inMenu == m_remoteInMenu)
+        return;
+    m_remoteInMenu = inMenu;
+    refreshToolbar();
+}
+
 // The embedded views that depend on the state: made again when what they show changes.
 void ScoutingScreen::refreshParts() {
     auto& parts = m_env.parts;
@@ -333,7 +423,7 @@ void ScoutingScreen::refreshParts() {
         }
     }
     placeTouchLog();
-    m_content->setCurrentWidget(theaterOn ? m_theaterPage : static_cast<QWidget*>(m_split));
+    m_content->setCurrentWidget(theaterOn ? m_theaterPage : panesPage());
 }
 
 // The one touch log: beside the entry area, or beside the theater while theater shows it.
@@ -468,9 +558,11 @@ void ScoutingScreen::refreshToolbar() {
     m_voiceButton->setEnabled(isDraft);
     m_voiceButton->setChecked(voiceOn);
     screenSetIcon(m_voiceButton, voiceOn ? QStringLiteral("mic.fill") : QStringLiteral("mic"));
-    m_remoteButton->setVisible(!m_remoteHost);
+    m_remoteButton->setVisible(!m_remoteHost && !m_remoteInMenu);
+    m_remoteAction->setVisible(!m_remoteHost && m_remoteInMenu);
     const auto account = currentAccountID();
     m_remoteButton->setEnabled(isDraft && account && *account == draft.accountID);
+    m_remoteAction->setEnabled(m_remoteButton->isEnabled());
     m_undoButton->setEnabled(!m_workspace->session().actions().isEmpty() && isDraft);
     m_reopenAction->setVisible(!isDraft);
     m_markDoneAction->setVisible(isDraft);

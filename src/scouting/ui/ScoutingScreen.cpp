@@ -60,7 +60,8 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
     // The toolbar has its own way back, which stops the remote, the voice and the video first.
     setProperty("navigationTitle", QStringLiteral("Match scout"));
     setProperty("navigationBackHidden", true);
-    setMinimumSize(960, 560);
+    // No least size of its own: the layout's, which the panes' stacking keeps within a narrow
+    // window, holds (a fixed one above it squeezed the entry buttons at large text sizes).
     resize(1180, 720);
     if (!m_env.currentAccountID) {
         AppStore* store = m_env.store;

@@ -20,6 +20,8 @@ class AppStore;
 class BCSpringMotion;
 class BCSymbolLabel;
 class BCFlagPresentationCore;
+class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -118,6 +120,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void appear();
@@ -128,6 +131,11 @@ private:
     void refreshContent();
     void refreshParts();
     void placeTouchLog();
+    // The panes side by side where both fit their least widths, else the entry pane under the
+    // video; the remote's button in the More menu where the tools' row has no room for it.
+    void fitWidth();
+    void fitToolbar();
+    QWidget* panesPage() const;
     // Takes an embedded view off the screen, with any modal it had open.
     void dropPart(QWidget*& part);
     void rebuildWarnings();
@@ -182,6 +190,9 @@ private:
     QToolButton* m_theaterButton = nullptr;
     QToolButton* m_voiceButton = nullptr;
     QToolButton* m_remoteButton = nullptr;
+    QAction* m_remoteAction = nullptr; // the button's place while the row has no room for it
+    bool m_remoteInMenu = false;
+    QHBoxLayout* m_toolsRow = nullptr;
     QToolButton* m_undoButton = nullptr;
     QToolButton* m_moreButton = nullptr;
     QMenu* m_moreMenu = nullptr;
@@ -195,6 +206,10 @@ private:
     QWidget* m_touchLog = nullptr;
     QVBoxLayout* m_rightColumn = nullptr;
     QSplitter* m_split = nullptr;
+    QWidget* m_stackedPage = nullptr; // the panes one under the other
+    QWidget* m_leftPane = nullptr;
+    QWidget* m_rightPane = nullptr;
+    std::optional<bool> m_stacked;
     QVBoxLayout* m_leftColumn = nullptr;
     QWidget* m_videoPanel = nullptr;
     QWidget* m_rallyCheckStrip = nullptr;

@@ -145,10 +145,12 @@ QSize ScoutEntryButton::sizeHint() const {
     return {width, std::max(44, height + 8)};
 }
 
+// As high as its texts ask, like its size hint: a row short of height shrinks it no lower.
 QSize ScoutEntryButton::minimumSizeHint() const {
+    const QSize hint = sizeHint();
     if (m_minTextWidth <= 0)
-        return {24, 44};
-    return {std::max(24, std::min(sizeHint().width(), m_minTextWidth + 16)), 44};
+        return {24, hint.height()};
+    return {std::max(24, std::min(hint.width(), m_minTextWidth + 16)), hint.height()};
 }
 
 void ScoutEntryButton::paintEvent(QPaintEvent*) {
@@ -185,12 +187,14 @@ void ScoutEntryButton::paintEvent(QPaintEvent*) {
     }
     p.setFont(m_font);
     const QFontMetrics fm(m_font);
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, area.width());
+    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
+    // Short of room the title gives way to an ellipsis, and leaves the symbol its place.
+    const int textRoom = m_symbol.isEmpty() ? area.width() : std::max(0, area.width() - int(std::ceil(size)) - 4);
+    const QString shown = fm.elidedText(text(), Qt::ElideRight, textRoom);
     if (m_symbol.isEmpty()) {
         p.drawText(area, Qt::AlignCenter, shown);
         return;
     }
-    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
     const int textWidth = fm.horizontalAdvance(shown);
     const double left = area.center().x() - (size + 4 + textWidth) / 2.0;
     BCIcon::paint(p, QRectF(left, area.center().y() - size / 2, size, size), m_symbol, textColor, size);

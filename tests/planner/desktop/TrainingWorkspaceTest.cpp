@@ -405,6 +405,11 @@ TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
         ASSERT_TRUE(button) << name;
         EXPECT_GE(button->width(), button->sizeHint().width()) << name;
         EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
+        // A title the pane has no room for ends in an ellipsis and is whole in the tooltip.
+        if (!button->toolTip().isEmpty())
+            EXPECT_TRUE(button->text().endsWith(QChar(0x2026)) &&
+                        button->toolTip().startsWith(button->text().chopped(1)))
+                << name << ": " << button->text().toStdString();
     }
 }
 

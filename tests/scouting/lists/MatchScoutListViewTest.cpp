@@ -6,12 +6,14 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "scouting/lists/ui/ScoutListRows.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/ui/TextChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -494,3 +497,26 @@ TEST_F(MatchScoutListViewTest, RetryingSendsAgainAndListsTheOutcome) {
 }
 
 } // namespace
+
+// At the largest text size in a pane as narrow as the smallest window leaves beside the
+// matches: the page asks no more than the pane's width (a private scout's grown symbol goes
+// above its texts), and the scout rows' texts show whole.
+TEST_F(MatchScoutListViewTest, TheScoutsFitANarrowPaneAtTheLargestTextSize) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    scouts().store().write(localDraft());
+    published = {teamScout("s-app-2", PlayerMatch::Source::app)};
+    showList();
+    view->resize(389, 900);
+    testsupport::ui::settle();
+    auto* area = view->findChild<QScrollArea*>();
+    ASSERT_TRUE(area && area->widget());
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
+    ASSERT_EQ(draftRows().size(), 1);
+    for (QWidget* row : std::initializer_list<QWidget*>{draftRows()[0], teamRows().value(0)}) {
+        ASSERT_TRUE(row);
+        EXPECT_LE(row->width(), area->viewport()->width());
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->isVisibleTo(row))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+}

@@ -1,13 +1,17 @@
 // The entry bar on the scouting screen: its edit and insert lines, the marks of a
 // drafted touch, the player menu and the zone grids.
+#include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
 #include "ScoutingScreenFixture.h"
+#include "support/ui/TextChecks.h"
 
 #include "scouting/ui/ScoutPlayerPicker.h"
 #include "scouting/ui/ScoutingUiKit.h"
 
 #include <QGridLayout>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace scoutui;
@@ -277,4 +281,72 @@ TEST_F(ScoutingScreenTest, TheZoneGrids) {
     settle();
     EXPECT_FALSE(zones->isEnabled());
     EXPECT_EQ(zones->toolTip(), "Only serves and attacks have Zones");
+}
+
+// The screen as the app shows it, in a page that scrolls, at the largest text size in the
+// smallest window and at 1280×800, and at the usual size in the smallest window: the page
+// takes no more than its width (the entry pane goes under the video, the remote's button into
+// the More menu), and every entry button is as high as its symbol and word ask, each whole
+// and none drawn into another.
+TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWithTheText) {
+    struct Case {
+        const char* name;
+        BC::DynamicTypeSize size;
+        QSize page;
+    };
+    const Case cases[] = {
+        {"largest text, smallest window", BC::DynamicTypeSize::accessibility5, {600, 525}},
+        {"largest text, 1280x800", BC::DynamicTypeSize::accessibility5, {892, 640}},
+        {"usual text, smallest window", BC::DynamicTypeSize::large, {756, 525}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.size);
+        parts = ScoutingScreenParts::standard();
+        show(started());
+        QWidget* taken = window->takeCentralWidget();
+        ASSERT_EQ(taken, screen);
+        auto* page = new QScrollArea;
+        page->setWidgetResizable(true);
+        page->setFrameShape(QFrame::NoFrame);
+        page->setWidget(screen);
+        window->setCentralWidget(page);
+        settle();
+        window->resize(c.page + QSize(0, window->menuBar()->height()));
+        settle();
+        EXPECT_LE(screen->width(), page->viewport()->width());
+        // The remote whole on the toolbar, or offered by the More menu.
+        auto* remote = find<QToolButton>(screen, "scoutUseRemote");
+        QAction* remoteItem = nullptr;
+        for (QAction* action : screen->moreMenu()->actions())
+            if (action->objectName() == "scoutUseRemoteAction")
+                remoteItem = action;
+        ASSERT_TRUE(remoteItem);
+        EXPECT_NE(remote->isVisibleTo(screen), remoteItem->isVisible());
+        if (remote->isVisibleTo(screen))
+            EXPECT_GE(remote->width(), remote->minimumSizeHint().width());
+        QList<QPair<QString, QRect>> placed;
+        for (ScoutEntryButton* button : screen->inputPanel()->findChildren<ScoutEntryButton*>()) {
+            if (!button->isVisibleTo(screen))
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            // A zone keeps its fixed size; the others their hint's height.
+            const bool fixed = button->minimumHeight() == button->maximumHeight();
+            EXPECT_GE(button->height(), fixed ? button->minimumHeight() : button->sizeHint().height());
+            EXPECT_EQ(testsupport::ui::cutTexts(button), QStringList());
+            const QRect rect(button->mapTo(screen, QPoint()), button->size());
+            for (const auto& [other, at] : std::as_const(placed))
+                EXPECT_FALSE(rect.intersects(at)) << "over " << other.toStdString();
+            placed.append({button->objectName(), rect});
+        }
+        for (QLabel* label : find<QWidget>(screen, "scoutStepHint")->findChildren<QLabel*>())
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        // The empty touch log's note, over its list, whole within the list as it is now.
+        auto* note = find<QLabel>(screen, "scoutTouchLogEmpty");
+        ASSERT_TRUE(note->isVisibleTo(screen));
+        EXPECT_TRUE(testsupport::ui::labelTextFits(note));
+        EXPECT_GE(note->parentWidget()->height(), note->height());
+        window.reset();
+        settle();
+    }
 }

@@ -109,7 +109,20 @@ ScoutDraftRow::ScoutDraftRow(const MatchScoutDraft& draft, const QDateTime& now,
     row->setSpacing(12);
     auto* mark = draftRowSymbolBox(m_symbol, BC::Assets::rallyBlue, this);
     mark->setObjectName(QStringLiteral("scoutDraftSymbol"));
-    row->addWidget(mark, 0, Qt::AlignVCenter);
+    // At the accessibility sizes the grown symbol goes above the texts: beside them it left
+    // the status too narrow for its longest word in a narrow pane.
+    auto* lead = new QBoxLayout(QBoxLayout::LeftToRight);
+    lead->setSpacing(12);
+    lead->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addLayout(lead, 1);
+    const auto arrange = [lead, mark] {
+        const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+        lead->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        lead->setSpacing(stacked ? 6 : 12);
+        lead->setAlignment(mark, stacked ? Qt::AlignLeft : Qt::AlignVCenter);
+    };
+    arrange();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, arrange);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new BCTextLabel(title, [] { return BC::Typography::body(); }, BC::Assets::primaryText, this);
@@ -123,7 +136,7 @@ ScoutDraftRow::ScoutDraftRow(const MatchScoutDraft& draft, const QDateTime& now,
     m_status->setObjectName(QStringLiteral("scoutDraftStatus"));
     m_status->setWordWrap(true);
     texts->addWidget(m_status);
-    row->addLayout(texts, 1);
+    lead->addLayout(texts, 1);
     row->addSpacing(4);
     auto* chevron = new BCSymbolLabel(QStringLiteral("chevron.right"), [] { return BC::Typography::footnote(); },
                                       BC::Desktop::Colors::textTertiary, this);

@@ -31,9 +31,11 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <limits>
 #include <set>
 
 namespace {
@@ -46,6 +48,42 @@ constexpr int kEditorWidth = 320;
 constexpr int kBesideWidth = kResultsWidth + kEditorWidth + 3 * 16 + 1 + 480;
 constexpr int kSharedColumnWidth = 340;
 const QString kReviewDot = QStringLiteral(" \u00b7 ");
+
+// The filter bar's strip: as high as its chips ask (their rings above and below included),
+// plus its scroll bar while the chips are wider than the screen and scroll sideways.
+class ReviewFilterStrip : public QScrollArea {
+public:
+    explicit ReviewFilterStrip(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), stripHeight()}; }
+    QSize minimumSizeHint() const override { return {0, stripHeight()}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The chips changed (added, renamed, a larger text size): the strip follows their height.
+        if (watched == widget() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        const bool scrolls = horizontalScrollBar()->isVisibleTo(this);
+        QScrollArea::resizeEvent(event);
+        if (scrolls != horizontalScrollBar()->isVisibleTo(this))
+            updateGeometry();
+    }
+
+private:
+    int stripHeight() const {
+        const int chips = widget() ? widget()->sizeHint().height() : 0;
+        const bool scrolls = widget() && widget()->minimumSizeHint().width() > viewport()->width();
+        return std::max(44, chips) + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
 
 TaskKeeper& reviewScreenTasks() {
     static TaskKeeper keeper;
@@ -235,16 +273,13 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     ready->setContentsMargins(0, 0, 0, 0);
     ready->setSpacing(0);
     // The filter bar.
-    auto* barScroll = new QScrollArea(m_ready);
-    barScroll->setWidgetResizable(true);
-    barScroll->setFrameShape(QFrame::NoFrame);
-    barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    barScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    barScroll->setFixedHeight(44);
+    auto* barScroll = new ReviewFilterStrip(m_ready);
+    barScroll->setObjectName(QStringLiteral("reviewFilterStrip"));
     m_filterBar = new QWidget(barScroll);
     m_filterBar->setObjectName(QStringLiteral("reviewFilterBar"));
     m_filterRow = new QHBoxLayout(m_filterBar);
-    m_filterRow->setContentsMargins(12, 0, 12, 0);
+    // Room above and below the chips for a focused chip's ring.
+    m_filterRow->setContentsMargins(12, 3, 12, 3);
     m_filterRow->setSpacing(2);
     m_newFilter = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::accent), QString(), m_filterBar);
     m_newFilter->setObjectName(QStringLiteral("reviewNewFilter"));
@@ -274,7 +309,8 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     m_body = body;
-    auto* columns = new QHBoxLayout;
+    auto* columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_columns = columns;
     columns->setContentsMargins(16, 16, 16, 16);
     columns->setSpacing(16);
     // Results column.
@@ -366,8 +402,14 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_detailRow = new QBoxLayout(QBoxLayout::LeftToRight, m_detailHeader);
     m_detailRow->setContentsMargins(0, 0, 0, 0);
     m_detailRow->setSpacing(10);
-    auto* detailRow = new QHBoxLayout;
+    // The commands: "Watch whole Rally", then the tools; under the results (a narrow page) the
+    // tools take a line of their own under it.
+    auto* detailRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_commandRow = detailRow;
     detailRow->setSpacing(10);
+    auto* tools = new QHBoxLayout;
+    m_toolsRow = tools;
+    tools->setSpacing(10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_resultTitle = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, m_detailHeader);
@@ -378,9 +420,8 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_resultSubtitle->setObjectName(QStringLiteral("reviewResultSubtitle"));
     m_resultSubtitle->setTextFormat(Qt::PlainText);
     titles->addWidget(m_resultSubtitle);
-    m_detailRow->addLayout(titles);
+    m_detailRow->addLayout(titles, 1);
     m_detailRow->addLayout(detailRow);
-    detailRow->addStretch(1);
     m_wholeRally = new QPushButton(BCIcon::icon(QStringLiteral("arrow.left.and.right.circle"), 14, BC::Colors::accent),
                                    QStringLiteral("Watch whole Rally"), m_detailHeader);
     m_wholeRally->setObjectName(QStringLiteral("reviewWholeRally"));
@@ -390,31 +431,32 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
             reviewScreenTasks().keep(m_video->play(result, true));
         }
     });
-    detailRow->addWidget(m_wholeRally);
+    detailRow->addWidget(m_wholeRally, 0, Qt::AlignLeft);
+    detailRow->addLayout(tools);
     m_pin = reviewToolButton(QStringLiteral("reviewPin"), QStringLiteral("pin"), QStringLiteral("Pin"), m_detailHeader);
     m_pin->setToolTip(QStringLiteral("Pin to the top"));
     connect(m_pin, &QToolButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult())
             m_review->togglePin(*selected);
     });
-    detailRow->addWidget(m_pin);
+    tools->addWidget(m_pin);
     m_hide = reviewToolButton(QStringLiteral("reviewHide"), QStringLiteral("eye.slash"), QStringLiteral("Hide"), m_detailHeader);
     m_hide->setToolTip(QStringLiteral("Hide from this filter"));
     connect(m_hide, &QToolButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult())
             m_review->toggleHidden(*selected);
     });
-    detailRow->addWidget(m_hide);
+    tools->addWidget(m_hide);
     m_previous = reviewToolButton(QStringLiteral("reviewPrevious"), QStringLiteral("chevron.up"), QStringLiteral("Previous"),
                                   m_detailHeader);
     m_previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
     connect(m_previous, &QToolButton::clicked, this, [this] { m_review->moveSelection(-1); });
-    detailRow->addWidget(m_previous);
+    tools->addWidget(m_previous);
     m_next = reviewToolButton(QStringLiteral("reviewNext"), QStringLiteral("chevron.down"), QStringLiteral("Next"),
                               m_detailHeader);
     m_next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     connect(m_next, &QToolButton::clicked, this, [this] { m_review->moveSelection(+1); });
-    detailRow->addWidget(m_next);
+    tools->addWidget(m_next);
     detail->addWidget(m_detailHeader);
     m_note = new QPlainTextEdit(m_ready);
     m_note->setObjectName(QStringLiteral("reviewNote"));
@@ -486,7 +528,9 @@ bool VideoReviewScreen::eventFilter(QObject* watched, QEvent* event) {
 // The video as high as its width asks (16:9), as far as the column's height leaves room
 // beside the rally's titles and note.
 void VideoReviewScreen::fitVideo() {
-    const int room = m_resultsColumn->height() - m_detailHeader->sizeHint().height() - m_note->height() - 2 * 10;
+    // Under the results, the video takes the height its width asks: the page scrolls down.
+    const int room = m_stacked ? std::numeric_limits<int>::max()
+                               : m_resultsColumn->height() - m_detailHeader->sizeHint().height() - m_note->height() - 2 * 10;
     const int height = std::max(160, std::min(m_surface->heightForWidth(m_surface->width()), room));
     if (m_surface->height() != height || m_surface->minimumHeight() != height)
         m_surface->setFixedHeight(height);
@@ -498,8 +542,32 @@ bool VideoReviewScreen::editorShared() const {
 
 void VideoReviewScreen::fitWidth() {
     const bool narrow = width() < kBesideWidth;
-    if (m_narrow == narrow)
+    if (m_narrow != narrow)
+        fitNarrow(narrow);
+    // Narrower than the shared column beside the rally's commands (a large text size in a
+    // small window): the results go above the video, each as wide as the screen. Side by side
+    // they ask that width, so a screen held at exactly it stacks too.
+    // The commands' width on one line, as they stand beside the results (in either mode, so the
+    // choice does not change what it is made on).
+    const int commands = m_wholeRally->minimumSizeHint().width() + m_commandRow->spacing() +
+                         m_toolsRow->minimumSize().width();
+    const int besideDetail = kSharedColumnWidth + 3 * 16 + std::max(commands, m_detailHeader->minimumSizeHint().width());
+    const bool stacked = narrow && width() <= besideDetail;
+    if (stacked == m_stacked)
         return;
+    m_stacked = stacked;
+    m_columns->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_commandRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (stacked) {
+        m_resultsColumn->setMinimumWidth(0);
+        m_resultsColumn->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_resultsColumn->setFixedWidth(narrow ? kSharedColumnWidth : kResultsWidth);
+    }
+    fitVideo();
+}
+
+void VideoReviewScreen::fitNarrow(bool narrow) {
     m_narrow = narrow;
     if (narrow) {
         m_resultsColumn->setFixedWidth(kSharedColumnWidth);
@@ -623,6 +691,9 @@ void VideoReviewScreen::applyFilters(const Model& model) {
                                    12, f.selected ? BC::Colors::accent : BC::Colors::muted));
         card->setChecked(f.selected);
         BCKit::setSelected(card, f.selected);
+        // As high as its title and symbol ask, at least the usual 40: the bar grows with it.
+        card->setMinimumHeight(40);
+        card->setMinimumHeight(std::max(40, card->sizeHint().height()));
         card->setAccessibleName(f.name + QStringLiteral(", ") + QString::number(f.count) + u' ' +
                                 (f.touches ? QStringLiteral("Touches") : QStringLiteral("Rallies")));
     }

@@ -146,6 +146,7 @@ private:
     void playSelected(const std::optional<QString>& key);
     void leave();
     void fitWidth();
+    void fitNarrow(bool narrow);
     void fitVideo();
 
     AppStore& m_store;
@@ -200,5 +201,9 @@ private:
     QWidget* m_editorDivider = nullptr;
     QBoxLayout* m_detailRow = nullptr;
     std::optional<bool> m_narrow;
+    bool m_stacked = false; // the results above the video
+    QBoxLayout* m_columns = nullptr;
+    QBoxLayout* m_commandRow = nullptr;
+    QBoxLayout* m_toolsRow = nullptr;
     BCRender<Model> m_render;
 };

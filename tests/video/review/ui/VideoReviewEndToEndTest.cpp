@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +230,48 @@ TEST_F(VideoReviewEndToEndTest, TheSelectedResultRowReadsInBothAppearances) {
         }
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
+// At the largest text size, in a page as narrow as the smallest window leaves and as wide as
+// 1280×800 leaves: the page takes no more than its width (the results go above the video),
+// and the filter bar is as high as its chips, with room for a focused chip's ring above and
+// below; chips wider than the page scroll sideways inside the bar.
+TEST_F(VideoReviewEndToEndTest, TheReviewFitsANarrowPageAndItsFilterBarGrowsWithItsChips) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (const QSize page : {QSize(632, 525), QSize(880, 640)}) {
+        SCOPED_TRACE(page.width());
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setFrameShape(QFrame::NoFrame);
+        auto* screen = new VideoReviewScreen(*store, QStringLiteral("review-demo-1"), nullptr, new ScriptedPlaybackEngine);
+        area.setWidget(screen);
+        area.resize(page);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        ASSERT_TRUE(waitFor([&] { settle(); return screen->results()->count() > 0; }, std::chrono::seconds(10)));
+        settle();
+        EXPECT_LE(screen->width(), area.viewport()->width());
+        auto* bar = screen->findChild<QWidget*>("reviewFilterBar");
+        ASSERT_TRUE(bar);
+        auto* strip = qobject_cast<QScrollArea*>(bar->parentWidget()->parentWidget());
+        ASSERT_TRUE(strip);
+        int chips = 0;
+        for (auto* chip : bar->findChildren<QToolButton*>()) {
+            if (!chip->objectName().startsWith("reviewFilter-"))
+                continue;
+            ++chips;
+            SCOPED_TRACE(chip->text().toStdString());
+            EXPECT_GE(chip->height(), chip->sizeHint().height());
+            const QRect shown(chip->mapTo(strip->viewport(), QPoint()), chip->size());
+            EXPECT_GE(shown.top(), 2);
+            EXPECT_LE(shown.bottom(), strip->viewport()->height() - 3);
+        }
+        EXPECT_EQ(chips, 2);
+        if (bar->width() > strip->viewport()->width())
+            EXPECT_NE(strip->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "design/BCReadingOrder.h"
 
+#include "design/BCPaint.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -136,7 +138,7 @@ bool BCReadingOrder::eventFilter(QObject* watched, QEvent* event) {
         if (auto* w = qobject_cast<QWidget*>(watched); w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
                 if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
-                    area->ensureWidgetVisible(w);
+                    area->ensureWidgetVisible(w, BC::focusRingReach + 1, BC::focusRingReach + 1); // and its ring
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

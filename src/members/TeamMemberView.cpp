@@ -62,9 +62,11 @@ BCTextLabel* memberPageText(const QString& text, std::function<QFont()> font, BC
 
 // A combo box of the inspector's column narrows with it (its text elides) rather than
 // widening the column to its longest item at large text sizes.
+// At least four characters (a birth year) beside the grown symbols of the largest text size;
+// each fills its row, so a longer choice shows whole where there is room.
 void memberPageNarrowCombo(QComboBox* combo) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(6);
+    combo->setMinimumContentsLength(4);
 }
 
 

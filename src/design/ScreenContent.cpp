@@ -4,14 +4,48 @@
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+
+// Room kept around a control scrolled into view: its focus ring's, and no more (the toolkit's
+// 50 points scrolled pages under controls that already showed, and the drills search field
+// lost its ring's top and bottom).
+constexpr int kFocusRoom = 8;
+
+void BC::scrollFollowsFocus(QScrollArea* area) {
+    area->setProperty("bc.followsFocus", true);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (!now || !area->widget() || !area->widget()->isAncestorOf(now) ||
+            QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        // The innermost area that follows the focus brings the control into view.
+        for (QWidget* up = now->parentWidget(); up && up != area; up = up->parentWidget())
+            if (up->property("bc.followsFocus").toBool())
+                return;
+        // After the focus change is done (an area's own Tab handling scrolls it first), through
+        // every area around the control, innermost first, each with the others' scrolling done.
+        QPointer<QWidget> target = now;
+        QMetaObject::invokeMethod(area, [target] {
+            if (!target)
+                return;
+            // A control larger than an area (a whole canvas) leaves that area where it is.
+            for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(up);
+                    scroll && scroll->widget() && scroll->widget()->isAncestorOf(target) &&
+                    target->width() + 2 * kFocusRoom <= scroll->viewport()->width() &&
+                    target->height() + 2 * kFocusRoom <= scroll->viewport()->height())
+                    scroll->ensureWidgetVisible(target, kFocusRoom, kFocusRoom);
+        }, Qt::QueuedConnection);
+    });
+}
 
 // ---- Column layout ---------------------------------------------------------------------
 
@@ -88,6 +122,7 @@ BCScrollingColumn::BCScrollingColumn(double spacing, double maxWidth, bool expan
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus); // a page container, no Tab stop of its own
+    BC::scrollFollowsFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

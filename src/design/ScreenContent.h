@@ -11,8 +11,18 @@
 
 class QLabel;
 class QScrollArea;
+class QScrollArea;
 class QVBoxLayout;
 class BCTextLabel;
+
+namespace BC {
+// Keeps the control that takes the focus in view in `area`'s page, however the focus came
+// (the area's own Tab handling scrolls only for a stop reached from inside it: Tab from the
+// sidebar into a page scrolled away left its first stop out of sight), through every
+// scroll area round it (a list that scrolls on its own within the page). A click leaves the
+// page where it is, and a control larger than an area leaves that area where it is.
+void scrollFollowsFocus(QScrollArea* area);
+} // namespace BC
 
 // Places one column: as wide as offered up to `maxWidth` (no cap when `expands`), centred,
 // at the top. Heights follow the column's height for its width.

@@ -42,31 +42,25 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
-        {Check::ring, QString(), QStringLiteral("destination event (next training)"),
-         QStringLiteral("macDrillsSidebarAdd-"),
-         "the drills sidebar's add button on its first card shows no ring when Tab reaches it; why is not found yet"},
-        {Check::fit, {}, QStringLiteral("destination event ("), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination pointAwards"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination reports"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination teamBenchmarks"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("destination trainingGroups"), {}, widePage},
+        {Check::fit, {}, QStringLiteral("destination event ("), QStringLiteral("appStack-page"), widePage},
         {Check::fit, {}, QStringLiteral("section calendar"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section league"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matches"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section ranks"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section reports"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section squad"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section trainings"), {}, widePage},
-        {Check::text, laptop, QStringLiteral("destination reports"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination reports"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination teamBenchmarks"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("destination trainingGroups"), {}, cutText},
+        {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
+         "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
+         "to mend"},
+        {Check::cutBottom, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner's message in the training preview loses its last line beside its squeezed "
+         "buttons at the largest text size in the smallest window; still to mend"},
+        {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
+         "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
+         "size in the smallest window; still to mend"},
         {Check::text, smallest, QStringLiteral("section league"), {}, cutText},
         {Check::text, smallest, QStringLiteral("section matches"), {}, cutText},
-        {Check::text, smallest, QStringLiteral("section squad"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
         // Seen once the symbols on stock controls grew with the text, still to mend.
@@ -89,13 +83,12 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("destination roster"), {},
          "a roster stop's ring is cut in the smallest window at the largest text size"},
-        {Check::ring, laptop, QStringLiteral("destination ranks"), {},
-         "a ranks stop's ring is cut at 1280×800 at the large text size"},
+        {Check::ring, smallest, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"),
+         "the player cards setup's column is wider than its pane beside the inspector in the smallest window at the "
+         "largest text size, so its benchmarks table's ring is cut where the column scrolls; still to mend"},
         {Check::ring, QStringLiteral("player · dark"), {}, QStringLiteral("macSidebar-calendar"),
          "in the smallest window, in dark, the player's first sidebar row shows no ring when Tab reaches it; why "
          "is not found yet"},
-        {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("squad-manage-card"),
-         "in the smallest window, in dark, \"Pick a card\" shows no ring; why is not found yet"},
         {Check::ring, QStringLiteral("player · dark · large · 1000×640"), {}, QStringLiteral("response-options"),
          "in the smallest window, in dark, the featured event's answer buttons show no ring; why is not found yet"},
     };

@@ -5,8 +5,10 @@
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -203,6 +205,69 @@ TEST_F(ScreenContentTest, AWrappedLabelsHeightFollowsEveryChangeToItsText) {
             EXPECT_EQ(measured->heightForWidth(width), fresh->heightForWidth(width)) << "at " << width;
         EXPECT_EQ(measured->sizeHint(), fresh->sizeHint());
     }
+}
+
+// A page with a list that scrolls on its own, near the page's bottom edge and scrolled to its
+// end: Tab into the list shows the row it reaches whole in the window, and so does every Tab
+// after it (Qt scrolls the page to where the row was before the list scrolled). A control given
+// the focus by a click, or one larger than the page, leaves the page where it is.
+TEST_F(ScreenContentTest, APageShowsTheControlTabReachesInsideANestedList) {
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    BC::scrollFollowsFocus(&page);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* first = new QPushButton(QStringLiteral("First"));
+    column->addWidget(first);
+    column->addWidget(block(280));
+    auto* list = new QScrollArea;
+    list->setWidgetResizable(true);
+    list->setFixedHeight(160);
+    auto* rows = new QWidget;
+    auto* rowColumn = new QVBoxLayout(rows);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 8; ++i) {
+        buttons << new QPushButton(QStringLiteral("Row %1").arg(i));
+        buttons.last()->setFixedHeight(40);
+        rowColumn->addWidget(buttons.last());
+    }
+    list->setWidget(rows);
+    column->addWidget(list);
+    auto* canvas = new QPushButton(QStringLiteral("Canvas"));
+    canvas->setFixedHeight(900);
+    column->addWidget(canvas);
+    page.setWidget(content);
+    page.resize(300, 380);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const auto shownWhole = [&](QWidget* w) {
+        const QRect inPage(w->mapTo(page.viewport(), QPoint()), w->size());
+        const QRect inList(w->mapTo(list->viewport(), QPoint()), w->size());
+        return page.viewport()->rect().contains(inPage) && list->viewport()->rect().contains(inList);
+    };
+    first->setFocus(Qt::TabFocusReason);
+    settle();
+    for (QPushButton* row : buttons) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), row);
+        EXPECT_TRUE(shownWhole(row)) << row->text().toStdString();
+    }
+
+    // A canvas taller than the page takes the focus where it is.
+    const int at = page.verticalScrollBar()->value();
+    canvas->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_EQ(page.verticalScrollBar()->value(), at);
+    // So does a control given the focus by a click.
+    page.verticalScrollBar()->setValue(0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QTest::mousePress(first, Qt::LeftButton);
+    buttons.first()->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(page.verticalScrollBar()->value(), 0);
+    QTest::mouseRelease(first, Qt::LeftButton);
 }
 
 } // namespace

@@ -518,6 +518,25 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     EXPECT_TRUE(gone->actions().isEmpty());
 }
 
+// The side panel's catalog button is the design kit's, like the designed controls beside it,
+// and leads to the catalog.
+TEST_F(DesktopAdmin, TheFinesCatalogButtonIsDesignedAndOpensTheCatalog) {
+    signInAs("COACH");
+    serveFines();
+    DesktopFinesView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    settle();
+    auto* catalog = qobject_cast<BCButton*>(find<QAbstractButton>(&view, "macFines-catalog"));
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->title(), QString::fromUtf8("Manage catalog\u2026"));
+    QStringList asked;
+    QObject::connect(&view, &DesktopFinesView::destinationRequested, &view,
+                     [&](const QString& name, const QString&) { asked << name; });
+    QTest::mouseClick(catalog, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{"fineCatalog"});
+}
+
 // A fine's status pill in the table is drawn at its own size at the cell's leading edge, not
 // stretched over the whole cell the table sizes its widget to.
 TEST_F(DesktopAdmin, FineStatusPillsKeepTheirOwnSizeInTheirCells) {

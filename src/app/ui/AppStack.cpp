@@ -1,6 +1,7 @@
 #include "app/ui/AppStack.h"
 
 #include "app/ui/DestinationScreens.h"
+#include "design/ScreenContent.h"
 #include "store/AppStore.h"
 
 #include <QDynamicPropertyChangeEvent>
@@ -141,6 +142,8 @@ void AppStack::addScreen(QWidget* screen) {
     page->setWidgetResizable(true);
     // Tab goes to the screen's controls (scrolled into view), never to the page, which shows no focus.
     page->setFocusPolicy(Qt::NoFocus);
+    // Also a control inside a list that scrolls on its own within the screen.
+    BC::scrollFollowsFocus(page);
     page->viewport()->setAutoFillBackground(false);
     page->setWidget(screen);
     if (screen != m_root)

@@ -12,11 +12,13 @@
 #include "club/ui/FineSheets.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
+#include "design/BCButton.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -144,10 +146,8 @@ QBoxLayout* finesSideLine(QWidget* line) {
 
 QWidget* finesCard(const QString& objectName, const QString& title, const QString& amount, BCColor amountColour,
                    const QString& caption) {
-    auto* card = new QFrame;
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card);
     card->setObjectName(objectName);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(2);
@@ -226,10 +226,11 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_mine->setCheckable(true);
     connect(m_mine, &QPushButton::toggled, this, [this](bool on) { setMineOnly(on); });
     bar->addWidget(m_mine);
-    m_issue = new QPushButton(QStringLiteral("Issue fine\u2026"));
+    m_issue = new BCButton(QStringLiteral("Issue fine\u2026"), QStringLiteral("plus"), BCButton::Variant::primary,
+                           BCButton::Size::small);
     m_issue->setObjectName(QStringLiteral("macFines-issue"));
-    m_issue->setDefault(true);
-    connect(m_issue, &QPushButton::clicked, this, [this] { issueFine(); });
+    m_issue->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_issue, &QAbstractButton::clicked, this, [this] { issueFine(); });
     bar->addWidget(m_issue);
     outer->addWidget(toolbar);
 
@@ -618,9 +619,11 @@ void DesktopFinesView::apply(const Model& model) {
         layout->addWidget(finesAmount(price, BC::Desktop::Colors::textSecondary));
         m_side->addWidget(line);
     }
-    auto* catalog = new QPushButton(model.coach ? QStringLiteral("Manage catalog\u2026") : QStringLiteral("Open catalog"));
+    auto* catalog = new BCButton(model.coach ? QStringLiteral("Manage catalog\u2026") : QStringLiteral("Open catalog"),
+                                 QString(), BCButton::Variant::secondary, BCButton::Size::small);
     catalog->setObjectName(QStringLiteral("macFines-catalog"));
-    connect(catalog, &QPushButton::clicked, this,
+    catalog->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(catalog, &QAbstractButton::clicked, this,
             [this] { emit destinationRequested(QStringLiteral("fineCatalog"), QString()); });
     m_side->addWidget(catalog, 0, Qt::AlignLeft);
     m_side->addWidget(finesText(model.coach ? QStringLiteral("Fines you can issue to the team.")

@@ -19,6 +19,7 @@ class BCTextLabel;
 class BCViewTasks;
 class QCheckBox;
 class QMenu;
+class BCButton;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -124,7 +125,7 @@ private:
     QPushButton* m_open = nullptr;
     QPushButton* m_all = nullptr;
     QPushButton* m_mine = nullptr;
-    QPushButton* m_issue = nullptr;
+    BCButton* m_issue = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;
     QWidget* m_cards = nullptr;

@@ -82,6 +82,10 @@ QSize DisclosureButton::sizeHint() const {
     return layout()->sizeHint();
 }
 
+QSize DisclosureButton::minimumSizeHint() const {
+    return {layout()->minimumSize().width(), sizeHint().height()};
+}
+
 int DisclosureButton::heightForWidth(int width) const {
     return layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
 }

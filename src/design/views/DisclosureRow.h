@@ -41,7 +41,9 @@ public:
     explicit DisclosureButton(QWidget* content, QWidget* parent = nullptr);
     DisclosureRow* row() const { return m_row; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // As narrow as its row's least width (wrapping texts narrow with the pane), as tall as it
+    // asks.
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

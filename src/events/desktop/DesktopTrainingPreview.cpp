@@ -10,6 +10,7 @@
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -153,7 +154,8 @@ public:
         m_total = total;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 16, 16, 16);
-        auto* head = new QHBoxLayout;
+        auto* head = new QBoxLayout(QBoxLayout::LeftToRight);
+        BCKit::stackAtAccessibilitySizes(head, this, head->spacing(), 2);
         auto* title = new BCTextLabel(QStringLiteral("Session"), [] { return BC::Typography::headline(); },
                                       BC::Colors::ink, this);
         head->addWidget(title);
@@ -207,13 +209,21 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     scroll->setWidgetResizable(true);
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
+    // Less margin at the accessibility sizes, where the preview beside the list is narrow for
+    // its grown texts.
+    const auto margins = [column] {
+        const int margin = BCEnvironment::instance().isAccessibilitySize() ? 16 : 24;
+        column->setContentsMargins(margin, margin, margin, margin);
+    };
+    margins();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, page, margins);
     scroll->setWidget(page);
     outer->addWidget(scroll);
 
-    // Header.
-    auto* header = new QHBoxLayout;
+    // Header: the titles and the planner's button, which goes under them at the accessibility
+    // sizes.
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     auto* title = new BCTextLabel(m_event.title, [] { return BC::Typography::title1(); }, BC::Colors::ink, page);
@@ -221,8 +231,9 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     title->setTextFormat(Qt::PlainText);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
     titles->addWidget(title);
-    auto* labels = new QHBoxLayout;
-    labels->setSpacing(14);
+    // The facts on one line, one under another at the accessibility sizes.
+    auto* labels = new QBoxLayout(QBoxLayout::LeftToRight);
+    BCKit::stackAtAccessibilitySizes(labels, page, 14, 6);
     BCTextLabel* when = nullptr;
     labels->addWidget(previewIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, page));
     when->setText(weekdayDayMonthShortTimeText(m_event.date));
@@ -246,7 +257,8 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
         if (m_openAction)
             m_openAction();
     });
-    header->addWidget(m_open, 0, Qt::AlignTop);
+    header->addWidget(m_open, 0, Qt::AlignLeft | Qt::AlignTop);
+    BCKit::stackAtAccessibilitySizes(header, page, header->spacing(), 12);
     column->addLayout(header);
 
     // Hall closure.
@@ -489,7 +501,8 @@ void DesktopTrainingPreview::rebuildPlan() {
         auto* court = new PreviewCourt(block.firstPhase, block.courtMode, card);
         court->setObjectName(QStringLiteral("macTrainingPreview-court"));
         lines->addWidget(court);
-        auto* titleRow = new QHBoxLayout;
+        auto* titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
+        BCKit::stackAtAccessibilitySizes(titleRow, card, titleRow->spacing(), 2);
         const QString name = previewHasText(block.title) ? *block.title : QStringLiteral("Untitled block");
         auto* title = new BCTextLabel(QString::number(i + 1) + QStringLiteral(". ") + name,
                                       [] { return BC::Typography::body(); }, BC::Colors::ink, card);

@@ -159,6 +159,7 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     m_chipFlow = new WordFlow(6, m_chips);
     header->addWidget(m_chips);
     column->addLayout(header);
+    m_header = header;
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -170,12 +171,14 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     m_list->setSpacing(0);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
+    m_listArea = scroll;
     auto* footer = sidebarLabel(
         QStringLiteral("Pin a block to keep it as a Team drill. Edits inside this training stay in this training."),
         [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary, this);
     footer->setWordWrap(true);
     footer->setContentsMargins(16, 12, 16, 12);
     column->addWidget(footer);
+    m_footer = footer;
 
     m_tasks = new BCViewTasks(this);
     const QPointer<DesktopDrillsSidebar> self(this);
@@ -187,6 +190,31 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
 }
 
 DesktopDrillsSidebar::~DesktopDrillsSidebar() = default;
+
+void DesktopDrillsSidebar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    holdWrappedLines();
+}
+
+bool DesktopDrillsSidebar::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The chips' flow measures its lines after it is laid out, and asks for a layout again.
+    if (event->type() == QEvent::LayoutRequest)
+        holdWrappedLines();
+    return handled;
+}
+
+void DesktopDrillsSidebar::holdWrappedLines() {
+    // The chips and the footer wrap onto more lines as the column narrows (or the text grows):
+    // the column asks their height at its width, with the list at its least.
+    const int need = std::max(layout()->minimumSize().height(),
+                              m_header->heightForWidth(width()) + m_listArea->minimumSizeHint().height() +
+                                  m_footer->heightForWidth(width()));
+    if (need == minimumHeight())
+        return;
+    setMinimumHeight(need);
+    emit leastHeightChanged();
+}
 
 QString DesktopDrillsSidebar::request() const {
     return m_query + QLatin1Char('\n') + m_categoryID.value_or(QStringLiteral("\x01")) + QLatin1Char('\n') +

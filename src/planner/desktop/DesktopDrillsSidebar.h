@@ -17,6 +17,7 @@
 
 class BCTextLabel;
 class BCViewTasks;
+class QLayout;
 class QLineEdit;
 class QVBoxLayout;
 class TrainingPlannerStore;
@@ -50,7 +51,16 @@ public:
     void add(const PlannerContracts::LibraryDrill& drill);
     QLineEdit* searchField() const { return m_field; }
 
+signals:
+    // Its least height changed with its width (its chips and footer wrap otherwise).
+    void leastHeightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
+    void holdWrappedLines();
     void scheduleRefresh();
     void refresh();
     void rebuildChips();
@@ -72,6 +82,11 @@ private:
     BCViewTasks* m_tasks = nullptr;
     QLineEdit* m_field = nullptr;
     QWidget* m_chips = nullptr;
+    // What stands above and below the list, which wraps with the width: the column is at least
+    // as tall as they need at its width (a splitter gives heights by the least one alone).
+    QLayout* m_header = nullptr;
+    QWidget* m_listArea = nullptr;
+    QWidget* m_footer = nullptr;
     WordFlow* m_chipFlow = nullptr;
     QVBoxLayout* m_list = nullptr;
     QString m_chipsKey;

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -599,21 +600,20 @@ void DesktopDrillDetail::rebuild() {
     barRow->setContentsMargins(14, 14, 14, 14);
     m_bar = barRow;
     if (editable) {
-        auto* archive = new QPushButton(BCIcon::icon(QStringLiteral("archivebox"), 14, BC::Desktop::Colors::danger),
-                                        QStringLiteral("Archive"), bar);
+        auto* archive = new BCButton(QStringLiteral("Archive"), QStringLiteral("archivebox"), BCButton::Variant::danger,
+                                     BCButton::Size::small, false, false, {}, bar);
         archive->setObjectName(QStringLiteral("macDrillArchive"));
-        connect(archive, &QPushButton::clicked, this, &DesktopDrillDetail::confirmArchive);
+        connect(archive, &QAbstractButton::clicked, this, &DesktopDrillDetail::confirmArchive);
         barRow->addWidget(archive);
     }
     barRow->addStretch(1);
     if (coach && upcoming && event) {
-        auto* addButton = new QPushButton(
-            BCIcon::icon(m_added ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"), 14,
-                         BC::Desktop::Colors::tint),
-            (m_added ? QStringLiteral("Added to ") : QStringLiteral("Add to ")) + event->title, bar);
+        auto* addButton = new BCButton((m_added ? QStringLiteral("Added to ") : QStringLiteral("Add to ")) + event->title,
+                                       m_added ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"),
+                                       BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, bar);
         addButton->setObjectName(QStringLiteral("macDrillAddToTraining"));
         addButton->setEnabled(!m_adding && !m_added);
-        connect(addButton, &QPushButton::clicked, this, &DesktopDrillDetail::addToTraining);
+        connect(addButton, &QAbstractButton::clicked, this, &DesktopDrillDetail::addToTraining);
         barRow->addWidget(addButton);
     }
     layout()->addWidget(bar);
@@ -737,10 +737,11 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     filterLines->addLayout(m_sortLine);
     m_filterBar->installEventFilter(this);
     middleColumn->addWidget(m_filterBar);
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new BCButton(QStringLiteral("Clear"), QString(), BCButton::Variant::link, BCButton::Size::small, false,
+                           false, {}, this);
     m_clear->setObjectName(QStringLiteral("macDrillsClear"));
-    m_clear->setFlat(true);
-    connect(m_clear, &QPushButton::clicked, this, &DesktopDrillCatalog::clearFilters);
+    m_clear->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_clear, &QAbstractButton::clicked, this, &DesktopDrillCatalog::clearFilters);
     m_sort = new QComboBox(this);
     m_sort->setObjectName(QStringLiteral("macDrillsSort"));
     m_sort->setAccessibleName(QStringLiteral("Sort"));
@@ -957,12 +958,18 @@ void DesktopDrillCatalog::rebuildFilters() {
         int chosenHere = 0;
         for (const auto& category : members)
             chosenHere += catalog.categoryIDs.contains(category.id) ? 1 : 0;
-        auto* button = new QToolButton(m_filterBar);
+        // A designed button at the small size that opens its group's menu under it.
+        auto* button = new BCButton(drillsGroupTitle(group) + (chosenHere > 0 ? QStringLiteral(" \u00B7 ") +
+                                                                                    QString::number(chosenHere)
+                                                                              : QString()),
+                                    QStringLiteral("line.3.horizontal.decrease"), BCButton::Variant::outline,
+                                    BCButton::Size::small, false, false, {}, m_filterBar);
         button->setObjectName(QStringLiteral("macDrillsFilter-") + drillcategorygroup::rawValue(group));
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setText(drillsGroupTitle(group) +
-                        (chosenHere > 0 ? QStringLiteral(" \u00B7 ") + QString::number(chosenHere) : QString()));
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         auto* menu = new QMenu(button);
+        menu->setObjectName(QStringLiteral("macDrillsFilterMenu"));
+        connect(button, &QAbstractButton::clicked, menu,
+                [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
         for (const auto& category : members) {
             QString title = category.label;
             QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -972,7 +979,6 @@ void DesktopDrillCatalog::rebuildFilters() {
             const QString id = category.id;
             connect(action, &QAction::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         }
-        button->setMenu(menu);
         row->addWidget(button, 0, Qt::AlignLeft);
     }
     const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;

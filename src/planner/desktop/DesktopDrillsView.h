@@ -27,6 +27,7 @@ class QHBoxLayout;
 class QDialog;
 class QMenu;
 class QLineEdit;
+class BCButton;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -177,7 +178,7 @@ private:
     QWidget* m_filterBar = nullptr;
     QBoxLayout* m_filterRow = nullptr;
     QHBoxLayout* m_sortLine = nullptr;
-    QPushButton* m_clear = nullptr;
+    BCButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;
     QStackedWidget* m_middle = nullptr;
     QMap<QString, QWidget*> m_pages;

@@ -349,6 +349,51 @@ QWidget* runSheetSeparator(QWidget* parent) {
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
+// The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
+// sheet is narrower than the table's columns (inline in an event, at large text), so the
+// title, the footer and the hints above and below keep the sheet's width.
+class RunSheetBand : public QScrollArea {
+public:
+    RunSheetBand(QWidget* table, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("macRunSheetTable"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        setWidget(table);
+        // Rows added, opened or grown with the text: the band takes their new height.
+        table->installEventFilter(this);
+    }
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), heightAt(width())}; }
+    QSize minimumSizeHint() const override { return {0, heightAt(width())}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightAt(width); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (heightAt(width()) != height())
+            updateGeometry(); // the scroll bar comes or goes, the rows wrap otherwise
+    }
+
+private:
+    int heightAt(int width) const {
+        const QWidget* table = widget();
+        const int least = table->minimumSizeHint().width();
+        const int laidOut = std::max(width, least);
+        const int height = table->hasHeightForWidth() ? table->heightForWidth(laidOut) : table->sizeHint().height();
+        return height + (least > width ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
+
 } // namespace
 
 // --- A row --------------------------------------------------------------------------------------
@@ -499,8 +544,9 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     column->addWidget(m_banner);
     column->addSpacing(16);
 
-    // The header.
-    auto* header = new QHBoxLayout;
+    // The header: the focus mix beside the titles, or under them in a sheet too narrow for both.
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_header = header;
     header->setSpacing(32);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -516,12 +562,17 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_mixHost->setFixedWidth(352);
     m_mixHost->setLayout(new QVBoxLayout);
     m_mixHost->layout()->setContentsMargins(0, 8, 0, 0);
-    header->addWidget(m_mixHost, 0, Qt::AlignTop);
+    header->addWidget(m_mixHost, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addLayout(header);
     column->addSpacing(24);
 
-    // The table: its header row, the entries, the add row.
-    auto* headerRow = new QWidget(content);
+    // The table: its header row, the entries, the add row, in a band of their own.
+    auto* table = new QWidget(content);
+    table->setObjectName(QStringLiteral("macRunSheetColumns"));
+    auto* tableColumn = new QVBoxLayout(table);
+    tableColumn->setContentsMargins(0, 0, 0, 0);
+    tableColumn->setSpacing(0);
+    auto* headerRow = new QWidget(table);
     headerRow->setObjectName(QStringLiteral("macRunSheetHeaderRow"));
     auto* headerLine = new QHBoxLayout(headerRow);
     headerLine->setContentsMargins(0, 8, 0, 8);
@@ -537,13 +588,13 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Groups")), runSheetGroupsWidth, headerRow));
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Court")), runSheetCourtWidth, headerRow));
     headerLine->addWidget(runSheetCell(nullptr, runSheetActionsWidth, headerRow));
-    column->addWidget(headerRow);
-    column->addWidget(runSheetSeparator(content));
+    tableColumn->addWidget(headerRow);
+    tableColumn->addWidget(runSheetSeparator(table));
     m_entries = new QVBoxLayout;
     m_entries->setSpacing(0);
-    column->addLayout(m_entries);
+    tableColumn->addLayout(m_entries);
 
-    m_addRow = new QWidget(content);
+    m_addRow = new QWidget(table);
     m_addRow->setObjectName(QStringLiteral("macRunSheetAddRow"));
     auto* addColumn = new QVBoxLayout(m_addRow);
     addColumn->setContentsMargins(0, 6, 0, 0);
@@ -589,7 +640,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     addLine->addWidget(field, 1);
     addColumn->addLayout(addLine);
     addColumn->addWidget(runSheetSeparator(m_addRow));
-    column->addWidget(m_addRow);
+    tableColumn->addWidget(m_addRow);
+    column->addWidget(new RunSheetBand(table, content));
     column->addSpacing(12);
 
     // The footer and the key hints.
@@ -633,6 +685,20 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
 DesktopRunSheetView::~DesktopRunSheetView() {
     if (m_swapPopover)
         delete m_swapPopover.data();
+}
+
+void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    // The titles keep a readable width beside the mix, else the mix goes under them.
+    constexpr int titlesLeast = 200;
+    const QMargins margins = widget()->layout()->contentsMargins();
+    const int room = viewport()->width() - margins.left() - margins.right();
+    const bool beside = room - m_mixHost->width() - m_header->spacing() >= titlesLeast;
+    const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_header->direction() != direction) {
+        m_header->setDirection(direction);
+        m_header->setSpacing(beside ? 32 : 12);
+    }
 }
 
 // --- Derived ---------------------------------------------------------------------------------------

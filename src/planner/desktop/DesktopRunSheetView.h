@@ -24,6 +24,7 @@ class BCViewTasks;
 class DeskFocusMix;
 class DeskTintButton;
 class DesktopRunSheetRowDetail;
+class QBoxLayout;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -98,6 +99,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class RunSheetRow;
@@ -136,6 +138,7 @@ private:
     BCTextLabel* m_title = nullptr;
     BCTextLabel* m_meta = nullptr;
     QWidget* m_mixHost = nullptr;
+    QBoxLayout* m_header = nullptr; // the titles and the mix, side by side or one under the other
     QPointer<DeskFocusMix> m_mix; // in the host while the plan has minutes
     QString m_mixKey;
     QVBoxLayout* m_entries = nullptr;

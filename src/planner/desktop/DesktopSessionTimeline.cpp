@@ -4,11 +4,13 @@
 #include "base/DateFieldFormat.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
+#include "design/BCStacking.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,10 +49,18 @@ protected:
         font.setStyleHint(QFont::Monospace);
         painter.setFont(font);
         const QFontMetrics metrics(font);
+        // A time whose label would run into the one before it or past the end keeps its tick
+        // alone (a narrow track at a large text size).
+        double free = 0;
         for (const qint64 minute : DesktopSessionTimeline::tickMinutes(span)) {
             const double x = DesktopSessionTimeline::tickOffset(minute, width(), span);
             painter.setPen(BC::Desktop::Colors::textTertiary.resolve());
-            painter.drawText(QPointF(x, metrics.ascent()), shortTimeText(m_start.addSecs(minute * 60)));
+            const QString time = shortTimeText(m_start.addSecs(minute * 60));
+            const double right = x + metrics.horizontalAdvance(time);
+            if (x >= free && right <= width()) {
+                painter.drawText(QPointF(x, metrics.ascent()), time);
+                free = right + metrics.horizontalAdvance(QLatin1Char(' '));
+            }
             painter.fillRect(QRectF(x, metrics.height() + 2, 1, sessionTimelineGrown(sessionTimelineTickLength)),
                              BC::Desktop::Colors::separator.resolve());
         }
@@ -120,14 +130,15 @@ DesktopSessionTimeline::DesktopSessionTimeline(std::shared_ptr<TrainingPlannerSt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    // The title and the total, the total under it at the accessibility sizes.
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
     header->addWidget(new BCTextLabel(QStringLiteral("Session"), [] { return BC::Typography::headline(); },
                                       BC::Desktop::Colors::text, this), 0, Qt::AlignBaseline);
     m_length = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary, this);
     m_length->setObjectName(QStringLiteral("macSessionTimeline-total"));
     header->addWidget(m_length, 0, Qt::AlignBaseline);
     header->addStretch(1);
+    BCKit::stackAtAccessibilitySizes(header, this, 8, 2);
     column->addLayout(header);
     m_track = new SessionTimelineTrack(m_start, this);
     column->addWidget(m_track);

@@ -925,10 +925,16 @@ void DesktopTrainingWorkspace::refreshInspector() {
             current = makeTrainingInspectorPage(m_sidebar, *this, m_pages);
         if (!current && m_sidebar == TrainingSidebar::drills) {
             const QPointer<DesktopTrainingWorkspace> self(this);
-            current = new DesktopDrillsSidebar(m_planner, [self](const QString& blockID) {
+            auto* drills = new DesktopDrillsSidebar(m_planner, [self](const QString& blockID) {
                 if (self)
                     self->m_planner->selectBlock(blockID);
             }, m_pages);
+            // Its chips wrap onto more lines in a narrower column: the inspector keeps room for them.
+            connect(drills, &DesktopDrillsSidebar::leastHeightChanged, this, [this] {
+                if (isCompact())
+                    QMetaObject::invokeMethod(this, [this] { refreshLayout(); }, Qt::QueuedConnection);
+            });
+            current = drills;
         }
         if (!current)
             current = workspacePlaceholderPage(m_sidebar, m_pages);

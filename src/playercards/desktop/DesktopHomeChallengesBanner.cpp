@@ -14,6 +14,8 @@
 #include "playercards/services/HomeChallengeStore.h"
 #include "store/AppStore.h"
 
+#include "reports/ui/WordFlow.h"
+
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -280,13 +282,18 @@ DesktopHomeChallengesBanner::DesktopHomeChallengesBanner(AppStore& store, QMargi
     outer->setSpacing(0);
     m_surface = new HomeChallengeBannerSurface;
     m_surface->setObjectName(QStringLiteral("mac-home-challenges"));
-    auto* row = new QHBoxLayout(m_surface);
+    // The texts and the buttons on one line where they fit; narrower, the buttons flow
+    // under the texts, which wrap.
+    auto* row = new WordFlow(12, m_surface);
     row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
+    auto* says = new QWidget;
+    auto* saysRow = new QHBoxLayout(says);
+    saysRow->setContentsMargins(0, 0, 0, 0);
+    saysRow->setSpacing(12);
     auto* house = new BCSymbolLabel(QStringLiteral("house.fill"), [] { return BC::Typography::title3(); },
                                     BC::Colors::warning);
     BCAccessible::setHidden(house);
-    row->addWidget(house);
+    saysRow->addWidget(house);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     m_headline = desktopcards::plainLabel(QString(), [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text);
@@ -294,11 +301,10 @@ DesktopHomeChallengesBanner::DesktopHomeChallengesBanner(AppStore& store, QMargi
     m_summary = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
                                          BC::Desktop::Colors::textSecondary);
     m_summary->setObjectName(QStringLiteral("mac-home-challenges-summary"));
-    m_summary->setWordWrap(false);
-    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines->addWidget(m_headline);
     lines->addWidget(m_summary);
-    row->addLayout(lines, 1);
+    saysRow->addLayout(lines, 1);
+    row->addWidget(says);
     auto* review = new QPushButton(QStringLiteral("Review…"));
     review->setObjectName(QStringLiteral("mac-home-challenges-review"));
     connect(review, &QPushButton::clicked, this, &DesktopHomeChallengesBanner::openReview);

@@ -15,6 +15,7 @@
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayResultsStore.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
@@ -154,7 +155,6 @@ QWidget* resultsLegendItem(const QString& symbol, BCColor colour, const QString&
     row->addWidget(icon);
     auto* words = desktopcards::plainLabel(text, [] { return BC::Typography::caption(); },
                                            BC::Desktop::Colors::textSecondary);
-    words->setWordWrap(false);
     row->addWidget(words);
     if (label)
         *label = words;
@@ -309,8 +309,9 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
         menu->popup(m_table->viewport()->mapToGlobal(at));
     });
     gridLayout->addWidget(m_table, 1);
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(16);
+    // The legend and the summary flow onto further lines where the page is narrow.
+    auto* footerHost = new QWidget;
+    auto* footer = new WordFlow(16, footerHost);
     footer->addWidget(resultsLegendItem(QStringLiteral("arrow.up.right"), BC::Colors::success,
                                         QStringLiteral("Better than before"), &m_legendBetter));
     footer->addWidget(resultsLegendItem(QStringLiteral("arrow.down.right"), BC::Colors::danger, QStringLiteral("Worse")));
@@ -318,13 +319,11 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
                                         QStringLiteral("Personal best")));
     footer->addWidget(resultsLegendItem(QStringLiteral("pencil"), BC::Desktop::Colors::textSecondary,
                                         QStringLiteral("Corrected")));
-    footer->addStretch(1);
     m_summary = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },
                                          BC::Desktop::Colors::textSecondary);
     m_summary->setObjectName(QStringLiteral("player-card-results-summary"));
-    m_summary->setWordWrap(false);
     footer->addWidget(m_summary);
-    gridLayout->addLayout(footer);
+    gridLayout->addWidget(footerHost);
     m_main->addWidget(gridPage);
 
     auto* empty = new BCEmptyState(QStringLiteral("No Test Days yet"),
@@ -597,10 +596,11 @@ void DesktopPlayerCardResults::fillSide(const Model& model) {
     desktopcards::clearLayout(m_side);
     if (model.card) {
         const CardView& view = *model.card;
-        auto* header = new QHBoxLayout;
+        // The name and the button on one line where they fit, else the button under the name.
+        auto* headerHost = new QWidget;
+        auto* header = new WordFlow(8, headerHost);
         header->addWidget(desktopcards::plainLabel(view.member.name, [] { return BC::Typography::headline(); },
-                                                   BC::Desktop::Colors::text),
-                          1);
+                                                   BC::Desktop::Colors::text));
         if (model.grid && testdayresults::hasResults(*model.grid, view.member.id)) {
             auto* button = new QPushButton(QStringLiteral("Correct Results…"));
             button->setObjectName(QStringLiteral("player-card-results-correct"));
@@ -608,7 +608,7 @@ void DesktopPlayerCardResults::fillSide(const Model& model) {
             connect(button, &QPushButton::clicked, this, [this, id] { correct(id); });
             header->addWidget(button);
         }
-        m_side->addLayout(header);
+        m_side->addWidget(headerHost);
         DesktopCardArtInputs inputs;
         inputs.card = view.card;
         inputs.benchmarks = view.benchmarks;

@@ -22,6 +22,89 @@
 
 using namespace PlayerCards;
 
+namespace {
+
+// The page picker centred and the Test Day button at the trailing edge while both fit one
+// line; narrower (a larger text size, a small window), the button goes under the picker.
+class PlayerCardsBar : public QLayout {
+public:
+    explicit PlayerCardsBar(int spacing) : m_gap(spacing) {}
+    ~PlayerCardsBar() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : shown())
+            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
+        return size + QSize(horizontal(), vertical());
+    }
+    QSize sizeHint() const override {
+        QSize size;
+        for (const QLayoutItem* item : shown())
+            size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
+                         std::max(size.height(), item->sizeHint().height()));
+        return size + QSize(horizontal(), vertical());
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    QList<QLayoutItem*> shown() const {
+        QList<QLayoutItem*> items;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                items.append(item);
+        return items;
+    }
+    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
+    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
+    int arrange(const QRect& rect, bool apply) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const QList<QLayoutItem*> items = shown();
+        const auto sized = [&](const QLayoutItem* item) {
+            return QSize(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
+        };
+        if (items.size() == 2 && sizeHint().width() <= rect.width()) {
+            const QSize picker = sized(items.at(0)), button = sized(items.at(1));
+            const int line = std::max(picker.height(), button.height());
+            if (apply) {
+                const int right = area.right() + 1 - button.width();
+                items.at(1)->setGeometry(QRect(QPoint(right, area.top() + (line - button.height()) / 2), button));
+                const int room = right - m_gap - area.left();
+                items.at(0)->setGeometry(QRect(QPoint(area.left() + std::max(0, (room - picker.width()) / 2),
+                                                      area.top() + (line - picker.height()) / 2),
+                                               picker));
+            }
+            return line + vertical();
+        }
+        // One above the other at the leading edge (or the one shown, centred).
+        int y = area.top();
+        for (QLayoutItem* item : items) {
+            const QSize size = sized(item);
+            const int x = items.size() == 1 ? area.left() + (area.width() - size.width()) / 2 : area.left();
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), size));
+            y += size.height() + m_gap;
+        }
+        return (items.isEmpty() ? 0 : y - m_gap - area.top()) + vertical();
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+};
+
+} // namespace
+
 DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFactory art, QWidget* parent)
     : QWidget(parent), m_store(store), m_art(std::move(art)), m_tasks(new BCViewTasks(this)),
       m_render(this,
@@ -54,11 +137,9 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
+    auto* bar = new PlayerCardsBar(8);
     bar->setContentsMargins(16, 12, 16, 12);
-    bar->setSpacing(8);
     // The title and the subtitle are the window's, which the stack shows.
-    bar->addStretch(1);
     m_picker = new QWidget;
     m_picker->setObjectName(QStringLiteral("player-cards-page"));
     m_picker->setAccessibleName(QStringLiteral("Page"));
@@ -76,7 +157,6 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     connect(m_setupSegment, &QPushButton::clicked, this, [this] { setPage(Page::setup); });
     connect(m_resultsSegment, &QPushButton::clicked, this, [this] { setPage(Page::results); });
     bar->addWidget(m_picker);
-    bar->addStretch(1);
     m_testDayButton = new QPushButton(BCIcon::icon(QStringLiteral("stopwatch"), 14, BC::Desktop::Colors::text),
                                       QStringLiteral("Start Test Day"));
     m_testDayButton->setObjectName(QStringLiteral("mac-start-test-day"));
@@ -199,6 +279,13 @@ void DesktopPlayerCardsView::apply(const Model& model) {
         m_content->setCurrentWidget(m_resultsPage);
         break;
     }
+    // The stack is as wide as the page it shows: the hidden results (their table and side
+    // column) never widen the setup, nor the setup the results.
+    for (int i = 0; i < m_content->count(); ++i) {
+        const QSizePolicy::Policy policy = i == m_content->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_content->widget(i)->setSizePolicy(policy, policy);
+    }
+    m_content->updateGeometry();
 }
 
 void DesktopPlayerCardsView::openTestDay() {

@@ -41,7 +41,9 @@ TaskKeeper& teamBenchmarksTasks() {
 // A row that is one button: its children lay out the label, the whole frame takes the press.
 class TeamBenchmarkRowButton : public QAbstractButton {
 public:
-    using QAbstractButton::QAbstractButton;
+    // A button keeps its hint's width by default; the row's texts wrap, so it narrows with
+    // its pane down to its layout's least width.
+    TeamBenchmarkRowButton() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
 

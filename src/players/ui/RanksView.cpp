@@ -10,6 +10,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
+#include "design/ScreenContent.h"
 #include "design/views/DisclosureRow.h"
 #include "design/views/TeamContextView.h"
 #include "playercards/ui/BenchmarkBoardsLens.h"
@@ -215,6 +216,7 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    BC::scrollFollowsFocus(m_scroll);
     outer->addWidget(m_scroll, 1);
     auto* content = new QWidget;
     content->setMaximumWidth(600);

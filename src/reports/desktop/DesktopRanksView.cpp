@@ -31,6 +31,116 @@
 
 namespace {
 
+// The bar above the table: the subtitle at the leading edge, the metric picker centred and
+// the buttons at the trailing edge while all of them fit one line; narrower (a larger text
+// size, a small window), the subtitle takes a line of its own and the controls follow it,
+// wrapping onto further lines, so the bar never asks more than its widest control.
+class RanksBar : public QLayout {
+public:
+    explicit RanksBar(int spacing) : m_gap(spacing) {}
+    ~RanksBar() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : shown())
+            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
+        return size + QSize(horizontal(), vertical());
+    }
+    QSize sizeHint() const override {
+        QSize size;
+        for (const QLayoutItem* item : shown())
+            size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
+                         std::max(size.height(), item->sizeHint().height()));
+        return size + QSize(horizontal(), vertical());
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    QList<QLayoutItem*> shown() const {
+        QList<QLayoutItem*> items;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                items.append(item);
+        return items;
+    }
+    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
+    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
+    int arrange(const QRect& rect, bool apply) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const QList<QLayoutItem*> items = shown();
+        if (items.isEmpty())
+            return vertical();
+        if (sizeHint().width() <= rect.width()) {
+            // One line: subtitle, picker centred in what is left, buttons.
+            int line = 0;
+            for (const QLayoutItem* item : items)
+                line = std::max(line, item->sizeHint().height());
+            if (apply) {
+                const auto place = [&](QLayoutItem* item, int x) {
+                    const QSize size = item->sizeHint();
+                    item->setGeometry(QRect(QPoint(x, area.top() + (line - size.height()) / 2), size));
+                };
+                place(items.first(), area.left());
+                int right = area.right() + 1;
+                for (qsizetype i = items.size() - 1; i >= 2; --i) {
+                    right -= items.at(i)->sizeHint().width();
+                    place(items.at(i), right);
+                    right -= m_gap;
+                }
+                if (items.size() > 1) {
+                    const int left = area.left() + items.first()->sizeHint().width() + m_gap;
+                    const int width = items.at(1)->sizeHint().width();
+                    place(items.at(1), left + std::max(0, (right - left - width) / 2));
+                }
+            }
+            return line + vertical();
+        }
+        // The subtitle on its own line, then the controls from the leading edge.
+        QLayoutItem* first = items.first();
+        int y = area.top();
+        const int firstHeight = first->hasHeightForWidth() ? first->heightForWidth(area.width()) : first->sizeHint().height();
+        if (apply)
+            first->setGeometry(QRect(area.left(), y, area.width(), firstHeight));
+        y += firstHeight;
+        int x = area.left();
+        int line = 0;
+        bool started = false;
+        for (qsizetype i = 1; i < items.size(); ++i) {
+            QLayoutItem* item = items.at(i);
+            const QSize size(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
+            if (started && x + size.width() > area.right() + 1) {
+                y += line;
+                x = area.left();
+                line = 0;
+                started = false;
+            }
+            if (!started)
+                y += m_gap;
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + m_gap;
+            line = std::max(line, size.height());
+            started = true;
+        }
+        return y + line - area.top() + vertical();
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+};
+
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kRankRole = Qt::UserRole + 2;
 
@@ -180,13 +290,12 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* bar = new QHBoxLayout;
+    auto* bar = new RanksBar(12);
     bar->setContentsMargins(20, 8, 20, 8);
     m_subtitle = new BCTextLabel(subtitle(RankMetric::points), [] { return BC::Typography::callout(); },
                                  BC::Desktop::Colors::textSecondary, this);
     m_subtitle->setObjectName(QStringLiteral("ranksSubtitle"));
     bar->addWidget(m_subtitle);
-    bar->addStretch(1);
     m_picker = BCSegmentedControl::create<int>(
         QStringLiteral("Rank by"), {0, 1, 2}, 0,
         [](const int& index) { return RankMetrics::rawValue(RankMetrics::allCases.at(index)); }, this);
@@ -197,7 +306,6 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     connect(m_picker, &BCSegmentedControl::selectionChanged, this,
             [this](const QVariant& value) { m_metric = RankMetrics::allCases.at(value.toInt()); });
     bar->addWidget(m_picker);
-    bar->addStretch(1);
     // The ranks screen with its lenses (leaderboard, benchmarks, the player's card).
     auto* lenses = new QToolButton(this);
     lenses->setObjectName(QStringLiteral("ranksLenses"));

@@ -35,6 +35,94 @@ using Notice = DesktopReportHeader::Notice;
 
 namespace {
 
+// A main part and a trailing control (the sentence and the save menu, a notice and its
+// button): side by side while the main part keeps `leastBeside` (by default its least width)
+// beside the control, else the control under it, so a narrow pane takes the row whole. Side
+// by side, both stand at the top, or are centred on the row's height.
+class BesideOrUnder : public QLayout {
+public:
+    BesideOrUnder(QWidget* main, QWidget* trailing, int spacing, std::function<int()> leastBeside = {},
+                  bool centred = false)
+        : m_gap(spacing), m_leastBeside(std::move(leastBeside)), m_centred(centred) {
+        addWidget(main);
+        if (trailing)
+            addWidget(trailing);
+    }
+    ~BesideOrUnder() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : m_items)
+            size = QSize(std::max(size.width(), item->minimumSize().width()), size.height() + item->minimumSize().height());
+        return size + QSize(horizontal(), vertical());
+    }
+    QSize sizeHint() const override {
+        QSize size;
+        for (const QLayoutItem* item : m_items)
+            size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
+                         std::max(size.height(), item->sizeHint().height()));
+        return size + QSize(horizontal(), vertical());
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
+    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
+    static int heightOf(const QLayoutItem* item, int width) {
+        return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    }
+    int arrange(const QRect& rect, bool apply) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        QLayoutItem* sentence = m_items.value(0);
+        QLayoutItem* trailing = m_items.value(1);
+        if (!sentence)
+            return vertical();
+        if (!trailing || trailing->isEmpty()) {
+            const int h = heightOf(sentence, area.width());
+            if (apply)
+                sentence->setGeometry(QRect(area.topLeft(), QSize(area.width(), h)));
+            return h + vertical();
+        }
+        const QSize menu = trailing->sizeHint();
+        const int beside = area.width() - m_gap - menu.width();
+        const int least = std::max(sentence->minimumSize().width(), m_leastBeside ? m_leastBeside() : 0);
+        if (beside >= least) {
+            const int h = heightOf(sentence, beside);
+            const int line = std::max(h, menu.height());
+            if (apply) {
+                const auto top = [&](int height) { return area.top() + (m_centred ? (line - height) / 2 : 0); };
+                sentence->setGeometry(QRect(QPoint(area.left(), top(h)), QSize(beside, h)));
+                trailing->setGeometry(QRect(QPoint(area.right() + 1 - menu.width(), top(menu.height())), menu));
+            }
+            return line + vertical();
+        }
+        const int h = heightOf(sentence, area.width());
+        const QSize under(std::min(menu.width(), area.width()), menu.height());
+        if (apply) {
+            sentence->setGeometry(QRect(area.topLeft(), QSize(area.width(), h)));
+            trailing->setGeometry(QRect(QPoint(area.left(), area.top() + h + m_gap), under));
+        }
+        return h + m_gap + under.height() + vertical();
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+    std::function<int()> m_leastBeside;
+    bool m_centred;
+};
+
 // A notice row on the warning surface.
 class NoticeRow : public QWidget {
 public:
@@ -238,16 +326,13 @@ DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, s
         note->addWidget(CoachNote::make(*m_fromCoach, this));
         layout->addLayout(note);
     }
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(20, 8, 20, 8);
     m_bar = new ReportSentenceBar(m_reports, [this] { editSeason(); }, this);
-    top->addWidget(m_bar, 1, Qt::AlignTop);
     if (store) {
         m_saveMenu = new SaveMyReportMenu(*store, m_reports, m_mine, m_saved, m_onSaved, this);
-        top->addWidget(m_saveMenu, 0, Qt::AlignTop);
-        top->setAlignment(m_saveMenu, Qt::AlignTop);
         m_saveMenu->setContentsMargins(0, 10, 0, 0);
     }
+    auto* top = new BesideOrUnder(m_bar, m_saveMenu, 12);
+    top->setContentsMargins(20, 8, 20, 8);
     layout->addLayout(top);
     layout->addWidget(new BCDivider(this));
 
@@ -359,20 +444,25 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
     for (const Notice& notice : model.notices) {
         auto* row = new NoticeRow(body);
         row->setObjectName(QStringLiteral("reportNotice"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(14, 8, 14, 8);
+        auto* says = new QWidget(row);
+        auto* line = new QHBoxLayout(says);
+        line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new BCSymbolLabel(notice.symbol, [] { return BC::Typography::callout(); }, BC::Colors::warning, row));
-        auto* text = plainLabel(notice.text, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::text, row);
+        line->addWidget(new BCSymbolLabel(notice.symbol, [] { return BC::Typography::callout(); }, BC::Colors::warning, says));
+        auto* text = plainLabel(notice.text, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::text, says);
         text->setWordWrap(true);
         line->addWidget(text, 1);
+        BCButton* button = nullptr;
         if (notice.button) {
             const Match match = notice.match;
-            auto* button = new BCButton(*notice.button, QString(), BCButton::Variant::secondary, BCButton::Size::small,
-                                        false, false, [this, match] { choose(match); }, row);
+            button = new BCButton(*notice.button, QString(), BCButton::Variant::secondary, BCButton::Size::small,
+                                  false, false, [this, match] { choose(match); }, row);
             button->setObjectName(QStringLiteral("reportNoticeChoose"));
-            line->addWidget(button);
         }
+        // The button goes under the text where the text would keep less than a short line.
+        auto* arranged = new BesideOrUnder(says, button, 10, [] { return BC::Typography::callout().pixelSize() * 22; }, true);
+        arranged->setContentsMargins(14, 8, 14, 8);
+        row->setLayout(arranged);
         column->addWidget(row);
     }
 

@@ -54,23 +54,30 @@ public:
     explicit SentenceWord(QWidget* parent) : QToolButton(parent) {
         setPopupMode(QToolButton::InstantPopup);
         setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Its whole title where the line has room; narrower, the title elides.
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     void setWord(const QString& icon, const QString& title) {
         if (m_icon == icon && text() == title)
             return;
         m_icon = icon;
         setText(title);
+        noteElision();
         updateGeometry();
         update();
     }
     QSize sizeHint() const override {
         const QFontMetricsF title(BC::Typography::title3());
-        const double iconSize = BCIcon::boxSize(BC::Typography::subheadline().pixelSize());
-        const double width = 10 + iconSize + 4 + std::ceil(title.horizontalAdvance(text())) + 4 + 10 + 10;
-        return QSize(int(std::ceil(width)), std::max(44, int(std::ceil(title.height())) + 16));
+        return QSize(int(std::ceil(chrome() + std::ceil(title.horizontalAdvance(text())))), heightFor(title));
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Room for a few letters of the title and its ellipsis: a long match title need not
+    // widen a narrow pane.
+    QSize minimumSizeHint() const override {
+        const QFontMetricsF title(BC::Typography::title3());
+        const double least = std::min(std::ceil(title.horizontalAdvance(text())),
+                                      std::ceil(title.horizontalAdvance(QStringLiteral("MMMM…"))));
+        return QSize(int(std::ceil(chrome() + least)), heightFor(title));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -89,12 +96,31 @@ protected:
         x += iconSize + 4;
         painter.setFont(BC::Typography::title3());
         painter.setPen(accent);
-        const double titleWidth = std::ceil(QFontMetricsF(painter.font()).horizontalAdvance(text()));
-        painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        const QFontMetricsF metrics(painter.font());
+        const double room = std::max(0.0, width() - chrome());
+        const QString shown = metrics.elidedText(text(), Qt::ElideRight, room);
+        const double titleWidth = std::ceil(metrics.horizontalAdvance(shown));
+        painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
         x += titleWidth + 4;
         BCIcon::paint(painter, QRectF(x, (height() - 10) / 2, 10, 10), QStringLiteral("chevron.down"),
                       BC::Colors::subtle.resolve(scheme), 10);
     }
+    void resizeEvent(QResizeEvent* event) override {
+        QToolButton::resizeEvent(event);
+        noteElision();
+    }
+
+private:
+    // An elided title shows whole in its tool tip.
+    void noteElision() {
+        const QFontMetricsF metrics(BC::Typography::title3());
+        setToolTip(std::ceil(metrics.horizontalAdvance(text())) > width() - chrome() ? text() : QString());
+    }
+    // Everything beside the title: padding, the icon, the gaps and the chevron.
+    static double chrome() {
+        return 10 + BCIcon::boxSize(BC::Typography::subheadline().pixelSize()) + 4 + 4 + 10 + 10;
+    }
+    static int heightFor(const QFontMetricsF& title) { return std::max(44, int(std::ceil(title.height())) + 16); }
 
 private:
     QString m_icon;

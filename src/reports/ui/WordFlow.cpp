@@ -33,7 +33,7 @@ QSize WordFlow::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : m_items)
         if (!item->isEmpty())
-            size = size.expandedTo(item->sizeHint());
+            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
     const QMargins m = contentsMargins();
     size += QSize(m.left() + m.right(), m.top() + m.bottom());
     size.setHeight(std::max(size.height(), m_laidOutHeight));
@@ -68,6 +68,14 @@ void WordFlow::setGeometry(const QRect& rect) {
     }, Qt::QueuedConnection);
 }
 
+QSize WordFlow::offered(const QLayoutItem* item, int width) {
+    const QSize hint = item->sizeHint();
+    if (hint.width() <= width)
+        return hint;
+    const int across = std::max(width, item->minimumSize().width());
+    return QSize(across, item->hasHeightForWidth() ? std::max(hint.height(), item->heightForWidth(across)) : hint.height());
+}
+
 int WordFlow::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int y = area.y();
@@ -80,8 +88,7 @@ int WordFlow::arrange(const QRect& rect, bool apply) const {
         if (apply) {
             int x = m_trailing ? area.x() + std::max(0, area.width() - lineWidth) : area.x();
             for (QLayoutItem* item : line) {
-                // A word wider than the whole line is offered no more than the line.
-                const QSize size(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
+                const QSize size = offered(item, area.width());
                 item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
                 x += size.width() + m_gap;
             }
@@ -94,7 +101,7 @@ int WordFlow::arrange(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize size = item->sizeHint();
+        const QSize size = offered(item, area.width());
         const int needed = line.isEmpty() ? size.width() : lineWidth + m_gap + size.width();
         if (!line.isEmpty() && needed > area.width())
             flush();

@@ -1,7 +1,8 @@
 #pragma once
 // Lays its items out as words of a sentence: left to right at their ideal size, breaking
-// onto a new line where the width runs out, never compressing an item. Items of a line
-// are centred on the line's height. Its minimum height is that of the lines at the width it
+// onto a new line where the width runs out. An item wider than a whole line is offered the
+// line (down to its own minimum: a wrapping text then takes its height for that width, a
+// word that elides elides). Items of a line are centred on the line's height. Its minimum height is that of the lines at the width it
 // was last given, so that a layout without height-for-width (a splitter, a scroll area)
 // leaves room for every line.
 #include <QLayout>
@@ -27,6 +28,8 @@ public:
 
 private:
     int arrange(const QRect& rect, bool apply) const;
+    // The size `item` takes on a line `width` wide.
+    static QSize offered(const QLayoutItem* item, int width);
 
     QList<QLayoutItem*> m_items;
     int m_gap;

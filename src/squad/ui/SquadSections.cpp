@@ -19,9 +19,76 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The hand's slots in equal columns side by side, as many to a row as keep each at its
+// least width: at a larger text size or in a narrow pane the slots wrap onto a second row
+// instead of widening the page.
+class SquadHandGrid : public QLayout {
+public:
+    explicit SquadHandGrid(int spacing) : m_gap(spacing) { setContentsMargins(0, 0, 0, 0); }
+    ~SquadHandGrid() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override { return QSize(widest(), heightForWidth(widest())); }
+    QSize sizeHint() const override {
+        int width = 0;
+        int height = 0;
+        for (const QLayoutItem* item : m_items) {
+            width += (width > 0 ? m_gap : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        return QSize(width, height);
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int widest() const {
+        int width = 0;
+        for (const QLayoutItem* item : m_items)
+            width = std::max(width, item->minimumSize().width());
+        return width;
+    }
+    int arrange(const QRect& rect, bool apply) const {
+        const int n = int(m_items.size());
+        if (n == 0)
+            return 0;
+        const int columns = std::clamp((rect.width() + m_gap) / std::max(1, widest() + m_gap), 1, n);
+        const double cell = std::max(0.0, double(rect.width() - (columns - 1) * m_gap) / columns);
+        int y = rect.y();
+        for (int start = 0; start < n; start += columns) {
+            int line = 0;
+            for (int i = start; i < std::min(n, start + columns); ++i) {
+                QLayoutItem* item = m_items.at(i);
+                const int x0 = int(std::round(rect.x() + (i - start) * (cell + m_gap)));
+                const int x1 = int(std::round(rect.x() + (i - start) * (cell + m_gap) + cell));
+                const int h = item->hasHeightForWidth() ? item->heightForWidth(x1 - x0) : item->sizeHint().height();
+                if (apply)
+                    item->setGeometry(QRect(x0, y, x1 - x0, h));
+                line = std::max(line, h);
+            }
+            y += line + (start + columns < n ? m_gap : 0);
+        }
+        return y - rect.y();
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+};
 
 BCTextLabel* sectionLabel(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent,
                           QFont::Weight weight = QFont::Normal) {
@@ -117,6 +184,9 @@ public:
         : QAbstractButton(parent) {
         setObjectName(QStringLiteral("squad-hand-") + card.id);
         setCursor(Qt::PointingHandCursor);
+        // As narrow as its chip allows (a button keeps its hint's width by default): the art
+        // scales with the slot.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         const CardDefinition definition = CardDefinition::fromKind(card.type).value_or(CardDefinition());
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -354,12 +424,11 @@ SquadHand::SquadHand(const SquadHome& squad, std::function<void()> onTap, QDateT
                                  [] { return BC::Typography::subheadline(); }, BC::Colors::muted, nullptr);
     counter->setObjectName(QStringLiteral("squad-hand-count"));
     column->addWidget(new BCSectionHeader(QStringLiteral("Your hand"), counter, this));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto* row = new SquadHandGrid(12);
     const qsizetype slotCount = std::max<qsizetype>(squad.cards.size(), squad.rules.inventoryCap);
     for (qsizetype i = 0; i < slotCount; ++i) {
         if (i < squad.cards.size()) {
-            row->addWidget(new SquadHandCard(squad.cards.at(i), now, onTap, this), 1, Qt::AlignTop);
+            row->addWidget(new SquadHandCard(squad.cards.at(i), now, onTap, this));
             continue;
         }
         auto* freeSlot = new QWidget(this);
@@ -372,7 +441,7 @@ SquadHand::SquadHand(const SquadHome& squad, std::function<void()> onTap, QDateT
                                             BCColor::fixed(0x000000, 0), freeSlot));
         freeSlot->setAccessibleName(QStringLiteral("Free card slot. Open a pack to fill it."));
         BCAccessible::setCombined(freeSlot);
-        row->addWidget(freeSlot, 1, Qt::AlignTop);
+        row->addWidget(freeSlot);
     }
     column->addLayout(row);
 }

@@ -12,10 +12,12 @@
 #include "events/desktop/DesktopTrainingsView.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/HallClosureNoteView.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QCoro/QCoroSignal>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -330,6 +332,25 @@ TEST_F(DesktopTrainingsViewTest, ABlockCardCutsALongObjectiveToTwoLinesAndShowsI
     EXPECT_TRUE(testsupport::ui::labelTextFits(cut));
     EXPECT_EQ(whole->text(), "Win two");
     EXPECT_TRUE(whole->toolTip().isEmpty());
+}
+
+// The preview beside the list in the smallest window, at the largest text size: its header,
+// its facts, the session line and each block's title go one under another, so its page keeps
+// to the little width it has.
+TEST_F(DesktopTrainingsViewTest, ThePreviewFitsBesideTheListAtTheLargestTextSize) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    view->resize(612, 540);
+    settle();
+    DesktopTrainingPreview* preview = view->preview();
+    EXPECT_EQ(testsupport::ui::widePages(preview).join(", ").toStdString(), "");
+    auto* open = preview->findChild<QWidget*>("openTrainingPlanner");
+    auto* title = preview->findChild<QWidget*>("macTrainingPreview-title");
+    ASSERT_TRUE(open && title);
+    EXPECT_GE(open->geometry().top(), title->geometry().bottom()) << "the planner's button under the title";
 }
 
 class DesktopTrainingPreviewTest : public DesktopTrainingsViewTest {};

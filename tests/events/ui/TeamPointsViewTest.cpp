@@ -3,6 +3,7 @@
 #include "EventViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextField.h"
@@ -12,6 +13,8 @@
 #include "events/ui/PointAwardSheet.h"
 #include "events/ui/PointAwardsView.h"
 #include "events/ui/TrainingGroupsView.h"
+#include "support/ui/PageChecks.h"
+#include "support/ui/TextChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace eventviewtest;
@@ -136,6 +140,7 @@ protected:
     View* show() {
         auto* view = new View(*store, "e1", &host);
         view->resize(host.size());
+        view->show(); // also when the host already shows
         host.show();
         settle();
         return view;
@@ -486,6 +491,46 @@ TEST_F(TeamPointsViewTest, AFailedGenerationShowsWhyAndTheGenerationOutlivesTheS
     delete view;
     transport->release();
     ASSERT_TRUE(waitFor([&] { return store->generatingGroups().isEmpty(); }));
+}
+
+// ---- Both screens in a narrow pane at the largest text size ------------------------------
+
+// The texts of `root` a person sees cut, by the label's own measure.
+QStringList cutLabels(QWidget* root) {
+    QStringList cut;
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root) && !label->text().isEmpty() && !testsupport::ui::labelTextFits(label))
+            cut << label->text();
+    return cut;
+}
+
+// The pane an event's screen gets beside the sidebar in the smallest window, and a little
+// less: each row narrows to what its wrapping texts need, so the page keeps to the pane and no
+// text is cut.
+TEST_F(TeamPointsViewTest, BothScreensFitANarrowPaneAtTheLargestTextSize) {
+    awards = QJsonArray{awardJson("u3", 12, 0, 12)};
+    players.append(playerJson("u6", "Maximiliane Oberhollenzer-Brandstätter", 11));
+    signIn();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (const int width : {612, 560}) {
+        SCOPED_TRACE(width);
+        host.resize(width, 900);
+        {
+            auto* view = show<PointAwardsView>();
+            ASSERT_TRUE(waitFor([&] { return view->model().content == PointAwardsView::Content::list; }));
+            settle();
+            EXPECT_EQ(testsupport::ui::widePages(view).join(", ").toStdString(), "") << "Team Points";
+            EXPECT_EQ(cutLabels(view).join(", ").toStdString(), "") << "Team Points";
+            delete view;
+        }
+        auto* view = show<TrainingGroupsView>();
+        ASSERT_TRUE(waitFor([&] { return view->model().rows.has_value(); }));
+        settle();
+        EXPECT_EQ(testsupport::ui::widePages(view).join(", ").toStdString(), "") << "Groups";
+        EXPECT_EQ(cutLabels(view).join(", ").toStdString(), "") << "Groups";
+        delete view;
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The Drills section's own categories against the development backend on a loopback port:
 // filtering by them, a coach's new, rename and archive, and what members see.
 #include "design/BCEnvironment.h"
+#include "design/BCButton.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "design/BCAlert.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QComboBox>
 #include <QDialog>
@@ -169,9 +171,9 @@ TEST_F(DrillCategoriesTest, TheFilterButtonsHoldTheirTitlesWhenBuiltAgainAtTheLa
     settle();
     const auto titlesFit = [&] {
         int fitting = 0;
-        for (auto* button : catalog.findChildren<QToolButton*>())
+        for (auto* button : catalog.findChildren<BCButton*>())
             if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible()) {
-                if (button->width() < button->fontMetrics().horizontalAdvance(button->text()))
+                if (button->width() < button->sizeHint().width())
                     return false;
                 ++fitting;
             }
@@ -196,8 +198,8 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
     ASSERT_GT(sort->count(), 1);
     // The filters are built again when the library's next training arrives: each look finds
     // the buttons shown now.
-    const auto firstFilter = [&]() -> QToolButton* {
-        for (auto* button : catalog.findChildren<QToolButton*>())
+    const auto firstFilter = [&]() -> BCButton* {
+        for (auto* button : catalog.findChildren<BCButton*>())
             if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible())
                 return button;
         return nullptr;
@@ -213,7 +215,7 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
         view.resize(width, 800);
         EXPECT_TRUE(waitFor([&] {
             settle();
-            QToolButton* filter = firstFilter();
+            BCButton* filter = firstFilter();
             return filter && (sort->geometry().top() < filter->geometry().bottom()) == besideFilters;
         }));
         for (int i = 0; i < sort->count(); ++i) {
@@ -227,6 +229,46 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
         }
         EXPECT_LE(sort->geometry().right(), sort->parentWidget()->rect().right());
     }
+}
+
+// The filter bar's menus and Clear are the design kit's buttons, not the stock grey ones: a
+// menu's click opens its group's categories under it, and a category chosen there filters and
+// shows Clear, whose click takes the filters away again.
+TEST_F(DrillCategoriesTest, TheFilterMenusAndClearAreDesignedButtons) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    DesktopDrillCatalog& catalog = openDrills(view);
+    view.resize(1400, 800);
+    const auto library = view.library();
+    const auto filters = [&] {
+        QList<QAbstractButton*> shown;
+        for (auto* button : catalog.findChildren<QAbstractButton*>())
+            if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible())
+                shown << button;
+        return shown;
+    };
+    ASSERT_TRUE(waitFor([&] { settle(); return !filters().isEmpty(); }));
+    for (QAbstractButton* filter : filters()) {
+        SCOPED_TRACE(filter->objectName().toStdString());
+        auto* designed = qobject_cast<BCButton*>(filter);
+        ASSERT_TRUE(designed);
+        EXPECT_EQ(designed->buttonSize(), BCButton::Size::small);
+    }
+    QAbstractButton* first = filters().first();
+    QTest::mouseClick(first, Qt::LeftButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); return menu; }));
+    EXPECT_GE(menu->geometry().top(), first->mapToGlobal(QPoint(0, first->height())).y() - 1) << "under its button";
+    ASSERT_FALSE(menu->actions().isEmpty());
+    menu->actions().first()->trigger();
+    menu->close();
+    ASSERT_TRUE(waitFor([&] { settle(); return !library->catalog().categoryIDs.isEmpty(); }));
+    auto* clear = qobject_cast<BCButton*>(find<QAbstractButton>(&catalog, "macDrillsClear"));
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->variant(), BCButton::Variant::link);
+    EXPECT_TRUE(waitFor([&] { settle(); return clear->isVisible(); }));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { settle(); return library->catalog().categoryIDs.isEmpty(); }));
 }
 
 TEST_F(DrillCategoriesTest, MembersFilterButDoNotEdit) {

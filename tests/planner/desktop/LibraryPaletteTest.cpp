@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -606,3 +607,30 @@ TEST_F(LibraryPaletteTest, FailedFirstSidebarSearchSaysSo) {
     testsupport::ui::settle();
     EXPECT_TRUE(sidebar.findChild<QWidget*>("macDrillsSidebarFailed"));
 }
+namespace {
+
+// At the largest text size the focus chips wrap onto more lines as the column narrows: the
+// column grows to hold them and its footer whole, however short the place it is given (a
+// splitter's pane), and its list keeps the rest.
+TEST_F(LibraryPaletteTest, TheDrillsSidebarHoldsItsWrappedChipsAtEveryWidth) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    Library library;
+    testsupport::await(library.planner.store->loadCategories());
+    for (const int width : {700, 558, 450}) {
+        SCOPED_TRACE(width);
+        DesktopDrillsSidebar sidebar(library.planner.store, {});
+        sidebar.resize(width, 464);
+        sidebar.show();
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return sidebar.state() == "list"; }));
+        testsupport::ui::settle();
+        auto* chips = sidebar.findChild<QWidget*>("macDrillsSidebarFocus");
+        ASSERT_TRUE(chips);
+        EXPECT_GE(chips->height(), chips->layout()->heightForWidth(chips->width()));
+        for (const QLabel* label : sidebar.findChildren<QLabel*>())
+            if (label->isVisibleTo(&sidebar) && !qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget()))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+}
+
+} // namespace

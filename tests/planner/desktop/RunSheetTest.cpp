@@ -12,6 +12,7 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/DesktopSessionTimeline.h"
 #include "store/AppStore.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -219,6 +220,62 @@ TEST_F(RunSheetTest, AnEditShowsTheNewFocusMixAsASheetOpenedOnItWould) {
             const auto fresh = makeSheet();
             EXPECT_EQ(mixImage(sheet.get()), mixImage(fresh.get()));
         }
+    }
+}
+
+// The session line's times over its track, at the largest text size, in a wide and a narrow
+// track: each time it shows is whole and none runs into the next; the line's title and total
+// stand one under the other.
+TEST_F(RunSheetTest, TheSessionLinesTimesShowWholeInANarrowTrack) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (const int width : {900, 280}) {
+        SCOPED_TRACE(width);
+        DesktopSessionTimeline timeline(planner.store, event.date);
+        timeline.resize(width, 300);
+        timeline.show();
+        testsupport::ui::settle();
+        auto* track = timeline.findChild<QWidget*>("macSessionTimelineTrack");
+        ASSERT_TRUE(track);
+        EXPECT_EQ(testsupport::ui::cutTexts(track).join(", ").toStdString(), "");
+        EXPECT_EQ(testsupport::ui::overlappingTexts(track).join(", ").toStdString(), "");
+        EXPECT_FALSE(testsupport::ui::drawnTexts(track).isEmpty()) << "at least the start shows";
+    }
+}
+
+// Inline in an event (a pane about 600 wide), at the normal and the largest text size: the
+// sheet's page keeps to its pane, the focus mix goes under the title, and only the table's band
+// scrolls sideways, as tall as its rows, to its last column.
+TEST_F(RunSheetTest, InANarrowPaneOnlyTheTableScrollsSideways) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        const auto sheet = makeSheet();
+        sheet->resize(600, 800);
+        testsupport::ui::settle();
+        EXPECT_EQ(testsupport::ui::widePages(sheet.get()).join(", ").toStdString(), "");
+        auto* mix = sheet->findChild<QWidget*>("macRunSheetMix");
+        auto* title = sheet->findChild<QWidget*>("macRunSheetTitle");
+        ASSERT_TRUE(mix && title);
+        EXPECT_GE(mix->geometry().top(), title->geometry().bottom()) << "the mix under the title";
+        auto* band = sheet->findChild<QScrollArea*>("macRunSheetTable");
+        ASSERT_TRUE(band);
+        EXPECT_GT(band->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the pane";
+        EXPECT_GE(band->viewport()->height(), band->widget()->height()) << "every row shows, none scrolls down";
+        QWidget* row = sheet->row("A");
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(band->widget()->isAncestorOf(row));
+        band->horizontalScrollBar()->setValue(band->horizontalScrollBar()->maximum());
+        testsupport::ui::settle();
+        EXPECT_LE(row->mapTo(band->viewport(), QPoint(row->width(), 0)).x(), band->viewport()->width() + 1)
+            << "the last column scrolls into view";
+
+        // Wide, the mix stands beside the title again and nothing scrolls sideways.
+        sheet->resize(1400, 800);
+        testsupport::ui::settle();
+        EXPECT_LT(mix->geometry().top(), title->geometry().bottom());
+        EXPECT_EQ(band->horizontalScrollBar()->maximum(), 0);
     }
 }
 

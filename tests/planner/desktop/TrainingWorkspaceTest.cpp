@@ -339,7 +339,7 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     catalog.searchField()->clear();
     QTest::keyClicks(catalog.searchField(), "zzzz no such drill");
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "noMatch"; }));
-    find<QPushButton>(&catalog, "macDrillsClear")->click();
+    find<QAbstractButton>(&catalog, "macDrillsClear")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "grid"; }));
     EXPECT_EQ(library->visibleDrills().size(), all.size());
 
@@ -350,7 +350,7 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
         settle();
         const auto group = drillcategorygroup::fromRawValue(category.group);
         ASSERT_TRUE(group);
-        auto* menu = find<QToolButton>(&catalog, "macDrillsFilter-" + category.group);
+        auto* menu = find<QAbstractButton>(&catalog, "macDrillsFilter-" + category.group);
         EXPECT_TRUE(menu->text().endsWith(" \u00B7 1"));
         catalog.clearFilters();
         settle();
@@ -360,13 +360,13 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     auto* card = find<DesktopDrillCard>(&catalog, "macDrillCard-" + all.first().id);
     QTest::mouseClick(card, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && library->selectedDrillID() == all.first().id; }));
-    auto* add = find<QPushButton>(catalog.detail(), "macDrillAddToTraining");
+    auto* add = find<QAbstractButton>(catalog.detail(), "macDrillAddToTraining");
     const Event training = library->event().value();
     EXPECT_EQ(add->text(), "Add to " + training.title);
     add->click();
     ASSERT_TRUE(waitFor([&] {
         settle();
-        auto* button = catalog.detail() ? catalog.detail()->findChild<QPushButton*>("macDrillAddToTraining") : nullptr;
+        auto* button = catalog.detail() ? catalog.detail()->findChild<QAbstractButton*>("macDrillAddToTraining") : nullptr;
         return button && button->text() == "Added to " + training.title;
     }, std::chrono::seconds(10)));
     auto planner = makeTrainingPlanner(*store, training);
@@ -395,15 +395,17 @@ TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
     ASSERT_TRUE(waitFor([&] {
         settle();
         DesktopDrillDetail* detail = view.catalog()->detail();
-        return detail && detail->canEdit() && detail->findChild<QPushButton*>("macDrillArchive") &&
-               detail->findChild<QPushButton*>("macDrillAddToTraining");
+        return detail && detail->canEdit() && detail->findChild<QAbstractButton*>("macDrillArchive") &&
+               detail->findChild<QAbstractButton*>("macDrillAddToTraining");
     }));
     auto* bar = view.catalog()->detail()->findChild<QWidget*>("macDrillBottomBar");
     ASSERT_TRUE(bar);
     for (const char* name : {"macDrillArchive", "macDrillAddToTraining"}) {
-        auto* button = bar->findChild<QPushButton*>(name);
+        auto* button = bar->findChild<QAbstractButton*>(name);
         ASSERT_TRUE(button) << name;
-        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        // A designed button too narrow for its title on one line wraps it: every line shows whole.
+        EXPECT_EQ(testsupport::ui::cutTexts(button).join(", ").toStdString(), "") << name;
+        EXPECT_GE(button->height(), button->heightForWidth(button->width())) << name;
         EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
         // A title the pane has no room for ends in an ellipsis and is whole in the tooltip.
         if (!button->toolTip().isEmpty())

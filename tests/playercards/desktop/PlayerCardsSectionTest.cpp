@@ -3,6 +3,7 @@
 #include "DesktopCardsFixture.h"
 #include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "design/BCEnvironment.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/CrestImage.h"
@@ -33,6 +34,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -872,4 +875,65 @@ TEST_F(PlayerCardsSectionTest, BenchmarksTableFitsItsCellsAtEveryTextSize) {
     }
     EXPECT_EQ(table->columnWidth(1), 200);
     EXPECT_EQ(table->rowHeight(0), 26);
+}
+
+TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeither) {
+    // The hidden results widened the setup (the stack asked its widest page), and the results
+    // kept the banner's summary on one line with its buttons beside it and the legend on one
+    // line: the workspace asked 800 of the smallest window's 756 points at the normal text
+    // size and 1418 of 612 at the largest.
+    signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    auto view = openWorkspace();
+    using Page = DesktopPlayerCardsView::Page;
+    struct Case {
+        Page page;
+        BC::DynamicTypeSize size;
+        int pane;
+    };
+    for (const Case& c : {Case{Page::setup, BC::DynamicTypeSize::large, 612},
+                          Case{Page::setup, BC::DynamicTypeSize::accessibility5, 612},
+                          Case{Page::results, BC::DynamicTypeSize::large, 612},
+                          Case{Page::results, BC::DynamicTypeSize::accessibility5, 880}}) {
+        SCOPED_TRACE(std::to_string(int(c.page)) + " " + std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
+        BCEnvironment::instance().setTypeSize(c.size);
+        view->setPage(c.page);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return view->model().content == (c.page == Page::setup ? DesktopPlayerCardsView::Content::setup
+                                                                   : DesktopPlayerCardsView::Content::results);
+        }));
+        view->resize(c.pane, 900);
+        settle();
+        EXPECT_LE(view->minimumSizeHint().width(), c.pane);
+        // The page picker and the Test Day button side by side where they fit, else stacked.
+        auto* picker = find<QWidget>(view.get(), "player-cards-page");
+        auto* testDay = find<QWidget>(view.get(), "mac-start-test-day");
+        EXPECT_LE(testDay->geometry().right(), c.pane - 1);
+        EXPECT_FALSE(picker->geometry().intersects(testDay->geometry()));
+        if (c.size == BC::DynamicTypeSize::accessibility5 && c.pane == 612)
+            EXPECT_GT(testDay->y(), picker->geometry().bottom());
+        else
+            EXPECT_EQ(testDay->geometry().right(), c.pane - 16 - 1);
+        if (c.page != Page::results)
+            continue;
+        QWidget* results = view->resultsPage();
+        ASSERT_EQ(results->width(), c.pane);
+        auto* side = find<QScrollArea>(results, "player-card-results-side");
+        auto* banner = find<QWidget>(results, "mac-home-challenges");
+        ASSERT_TRUE(waitFor([&] { settle(); return banner->isVisible(); }, std::chrono::seconds(10)))
+            << "the demo team has home challenges to confirm";
+        for (const char* id : {"mac-home-challenges-review", "mac-home-challenges-confirm-all"}) {
+            auto* button = find<QWidget>(banner, id);
+            EXPECT_LE(button->mapTo(banner, QPoint(button->width(), 0)).x(), banner->width()) << id;
+        }
+        // The texts beside the side column and outside the table (which scrolls sideways in
+        // its frame) show whole within the page.
+        auto* table = find<QTableWidget>(results, "player-card-results");
+        for (auto* label : results->findChildren<BCTextLabel*>())
+            if (label->isVisible() && !side->isAncestorOf(label) && !table->isAncestorOf(label)) {
+                EXPECT_LE(label->mapTo(results, QPoint(label->width(), 0)).x(), side->x()) << label->text().toStdString();
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSheet.h"
 #include "design/BCTextLabel.h"
@@ -22,12 +23,17 @@
 #include "playercards/ui/TestDayScreen.h"
 #include "players/ui/RanksView.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +87,40 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 };
+
+// The page of each scrolling column under `root` that asks more width than its column has,
+// and each text shown past its column's edge or cut, described for a failure message.
+QStringList widerThanTheirPane(QWidget* root) {
+    QStringList faults;
+    for (auto* area : root->findChildren<QScrollArea*>()) {
+        QWidget* page = area->widget();
+        if (!page || !page->isVisible() || !area->widgetResizable())
+            continue;
+        const int room = area->viewport()->width();
+        if (page->minimumSizeHint().width() > room + 1)
+            faults << QStringLiteral("a page asks %1 wide, its pane has %2").arg(page->minimumSizeHint().width()).arg(room);
+        for (auto* label : page->findChildren<BCTextLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            if (label->mapTo(area->viewport(), QPoint(label->width(), 0)).x() > room + 1)
+                faults << QStringLiteral("\"%1\" ends past its pane").arg(label->text());
+            else if (!testsupport::ui::labelTextFits(label))
+                faults << QStringLiteral("\"%1\" is cut").arg(label->text());
+        }
+    }
+    return faults;
+}
+
+// Lays `screen` out at the largest text size in the pane of the smallest window.
+template <typename Ready> QStringList atTheLargestTextSizeInTheSmallestPane(QWidget& screen, Ready ready) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    screen.resize(612, 530);
+    screen.show();
+    if (!waitFor([&] { settle(); return ready(); }, kLong))
+        return {QStringLiteral("never ready")};
+    settle();
+    return widerThanTheirPane(&screen);
+}
 
 } // namespace
 
@@ -378,6 +418,51 @@ TEST_F(PlayerCardScreensTest, TeamBenchmarksArchiveAndAddFromTheCatalogue) {
     add->trigger();
     ASSERT_TRUE(waitFor([&] { settle(); return screen.addMenu()->actions().isEmpty(); }, kLong));
     EXPECT_FALSE(screen.actionError());
+}
+
+TEST_F(PlayerCardScreensTest, TeamBenchmarksKeepToTheSmallestPaneAtTheLargestTextSize) {
+    // An inherited row kept a button's hint width as its least: the page asked 764 of 600.
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    TeamBenchmarksScreen screen(*store);
+    const QStringList faults = atTheLargestTextSizeInTheSmallestPane(screen, [&] {
+        return screen.findChild<QWidget*>("team-benchmarks-own") && screen.findChild<QWidget*>("team-benchmarks-club");
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(PlayerCardScreensTest, TabIntoTheRanksScrolledAwayBringsItsFirstStopIntoView) {
+    // Tab from the sidebar into the ranks scrolled down reached the team and the lens picker
+    // out of sight, their focus rings with them.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    row->addWidget(before, 0, Qt::AlignTop);
+    auto* ranks = new RanksView(*store, &window);
+    row->addWidget(ranks, 1);
+    window.resize(800, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, kLong));
+    settle();
+    auto* lenses = find<QWidget>(ranks, "ranks-lens");
+    QScrollArea* area = nullptr;
+    for (QWidget* up = lenses->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(area);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_TRUE(lenses->visibleRegion().isEmpty()) << "the lenses scrolled out of sight";
+    before->setFocus(Qt::TabFocusReason);
+    QWidget* stop = nullptr;
+    for (int step = 0; step < 10 && !(stop && area->widget()->isAncestorOf(stop)); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        stop = QApplication::focusWidget();
+    }
+    ASSERT_TRUE(stop && area->widget()->isAncestorOf(stop)) << (stop ? stop->objectName().toStdString() : "none");
+    const QRect shown(stop->mapTo(area->viewport(), QPoint()), stop->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << stop->metaObject()->className();
 }
 
 TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {

@@ -202,6 +202,126 @@ TEST_F(DesktopReportsViewTest, TheBoxScoresHeadersAndFiguresKeepApartAtEveryText
     }
 }
 
+TEST_F(DesktopReportsViewTest, TheWorkspaceKeepsToTheSmallestWindowsPaneAtTheLargestTextSize) {
+    // The sentence and the save menu stood side by side and the scope's match title kept its
+    // whole width: the workspace asked half as much again as the pane of the smallest window.
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopReportsView view(*store);
+    open(view);
+    constexpr int pane = 600;
+    view.resize(pane, 640);
+    settle();
+    QWidget* detail = view.detail();
+    // The season's notices put their button under their text, which keeps the line.
+    auto* body = find<QScrollArea>(detail, "reportBody");
+    EXPECT_LE(body->widget()->minimumSizeHint().width(), body->viewport()->width());
+    const QList<QWidget*> notices = testsupport::ui::findAllExact(detail, "reportNotice");
+    ASSERT_FALSE(notices.isEmpty());
+    for (QWidget* notice : notices) {
+        auto* choose = find<QWidget>(notice, "reportNoticeChoose");
+        auto* text = notice->findChild<BCTextLabel*>();
+        EXPECT_GE(choose->y(), text->mapTo(notice, QPoint(0, text->height())).y()) << text->text().toStdString();
+        EXPECT_TRUE(testsupport::ui::labelTextFits(text)) << text->text().toStdString();
+    }
+
+    const Match match = view.reports()->frame()->countedMatches().last();
+    view.reports()->setScope(ReportStore::Scope::match(match.eventId));
+    view.detail()->retry();
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->frame()->scope == Scope::match; },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_LE(view.minimumSizeHint().width(), pane);
+    for (auto* label : detail->findChildren<BCTextLabel*>())
+        if (label->isVisible() && !label->text().isEmpty()) {
+            EXPECT_LE(label->mapTo(&view, QPoint(label->width(), 0)).x(), pane) << label->text().toStdString();
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        }
+    // The scope names the match; where it has no room for the whole title it elides it and
+    // its tool tip carries it whole.
+    auto* scope = find<QToolButton>(detail, "reportScope");
+    EXPECT_EQ(scope->text(), match.title);
+    EXPECT_LE(scope->mapTo(&view, QPoint(scope->width(), 0)).x(), pane);
+    const QStringList cut = testsupport::ui::cutTexts(scope);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_LT(scope->width(), scope->sizeHint().width()) << "the title is too long for the pane at this size";
+    EXPECT_EQ(scope->toolTip(), match.title);
+    auto* save = find<QWidget>(detail, "saveMyReport");
+    auto* bar = find<QWidget>(detail, "reportSentenceBar");
+    EXPECT_LE(save->mapTo(&view, QPoint(save->width(), 0)).x(), pane);
+    EXPECT_GE(save->y(), bar->geometry().bottom()) << "the menu under the sentence";
+
+    // With room, the menu stands beside the sentence at the trailing edge, and a notice's
+    // button beside its text.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    view.reports()->setScope(ReportStore::Scope::season());
+    view.detail()->retry();
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->frame()->scope == Scope::season; },
+                        std::chrono::seconds(10)));
+    view.resize(1300, 850);
+    settle();
+    EXPECT_EQ(save->y(), bar->y());
+    EXPECT_GT(save->x(), bar->geometry().right());
+    EXPECT_EQ(save->geometry().right(), detail->width() - 20 - 1);
+    for (QWidget* notice : testsupport::ui::findAllExact(detail, "reportNotice")) {
+        auto* choose = find<QWidget>(notice, "reportNoticeChoose");
+        auto* text = notice->findChild<BCTextLabel*>();
+        EXPECT_GT(choose->x(), text->mapTo(notice, QPoint(text->width(), 0)).x());
+    }
+}
+
+TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits) {
+    // Subtitle, picker and both buttons stood on one line at every size: the ranks asked 763
+    // points of the smallest window's 600 at the largest text size.
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool oneLine;
+    };
+    for (const Case& c : {Case{BC::DynamicTypeSize::large, 1300, true}, Case{BC::DynamicTypeSize::large, 900, true}, Case{BC::DynamicTypeSize::large, 600, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 2000, true},
+                          Case{BC::DynamicTypeSize::accessibility5, 600, false}}) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        DesktopRanksView ranks(*store);
+        ranks.resize(c.width, 800);
+        ranks.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, std::chrono::seconds(10)));
+        settle();
+        EXPECT_LE(ranks.minimumSizeHint().width(), c.width);
+        auto* subtitle = find<BCTextLabel>(&ranks, "ranksSubtitle");
+        auto* picker = find<QWidget>(&ranks, "ranksMetric");
+        auto* lenses = find<QWidget>(&ranks, "ranksLenses");
+        auto* inspector = find<QWidget>(&ranks, "ranksInspector");
+        QRect all;
+        for (QWidget* w : {static_cast<QWidget*>(subtitle), picker, lenses, inspector}) {
+            EXPECT_GE(w->x(), 20) << w->objectName().toStdString();
+            EXPECT_LE(w->geometry().right(), c.width - 20) << w->objectName().toStdString();
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            for (QWidget* other : {static_cast<QWidget*>(subtitle), picker, lenses, inspector})
+                if (other != w)
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                        << w->objectName().toStdString() << " on " << other->objectName().toStdString();
+            all |= w->geometry();
+        }
+        EXPECT_TRUE(testsupport::ui::labelTextFits(subtitle));
+        if (c.oneLine) {
+            // The subtitle leads, the buttons end the line, the picker stands between them.
+            EXPECT_EQ(subtitle->x(), 20);
+            EXPECT_EQ(inspector->geometry().right(), c.width - 20 - 1);
+            EXPECT_GT(picker->x(), subtitle->geometry().right());
+            EXPECT_LT(picker->geometry().right(), lenses->x());
+        } else {
+            EXPECT_GT(picker->y(), subtitle->geometry().bottom()) << "the controls under the subtitle";
+        }
+        // The table starts under the bar.
+        EXPECT_GT(find<QWidget>(&ranks, "ranksTable")->mapTo(&ranks, QPoint()).y(), all.bottom());
+    }
+}
+
 // At the largest text size the reports list's rows keep to the sidebar: a title too long
 // for it is elided and carries its whole label as its tool tip, never cut at the edge.
 TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {

@@ -5,6 +5,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
@@ -15,10 +16,14 @@
 #include "reports/ui/ReportsView.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -280,6 +285,48 @@ TEST_F(ReportScreensTest, CompactSectionsLeaveHiddenKindsOutAndSharedSubtitlesNa
     EXPECT_EQ(ReportsSections::ownSubtitle(plain), QString::fromUtf8("Shared · ") + plain.summary());
     plain.sharedAt.reset();
     EXPECT_EQ(ReportsSections::ownSubtitle(plain), plain.summary());
+}
+
+// The page of each scrolling column under `root` that asks more width than its column has,
+// and each text shown past its column's edge, described for a failure message.
+QStringList widerThanTheirPane(QWidget* root) {
+    QStringList faults;
+    for (auto* area : root->findChildren<QScrollArea*>()) {
+        QWidget* page = area->widget();
+        if (!page || !page->isVisible() || !area->widgetResizable())
+            continue;
+        const int room = area->viewport()->width();
+        if (page->minimumSizeHint().width() > room + 1)
+            faults << QStringLiteral("a page asks %1 wide, its pane has %2").arg(page->minimumSizeHint().width()).arg(room);
+        for (auto* label : page->findChildren<BCTextLabel*>())
+            if (label->isVisible() && label->mapTo(area->viewport(), QPoint(label->width(), 0)).x() > room + 1)
+                faults << QStringLiteral("\"%1\" ends past its pane").arg(label->text());
+    }
+    return faults;
+}
+
+TEST_F(ReportScreensTest, TheListKeepsToANarrowPaneAtTheLargestTextSize) {
+    // Each row asked its texts' whole one-line width as its least: at the largest text size
+    // the list was laid out twice as wide as the smallest window's pane and cut.
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (const QString& email : {QString::fromLatin1(DemoWorld::coachEmail), player().first}) {
+        SCOPED_TRACE(email.toStdString());
+        signIn(email);
+        ReportsView list(*store);
+        list.resize(612, 640);
+        list.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return list.sections()->mine() && list.sections()->mine()->loaded(); },
+                            std::chrono::seconds(10)));
+        settle();
+        ASSERT_FALSE(findAll(&list, "report-").isEmpty());
+        ASSERT_FALSE((findAll(&list, "myReport-") + findAll(&list, "sharedReport-")).isEmpty());
+        const QStringList faults = widerThanTheirPane(&list);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        for (auto* label : list.findChildren<BCTextLabel*>())
+            if (label->isVisible())
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
 }
 
 } // namespace

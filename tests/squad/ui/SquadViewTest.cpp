@@ -9,6 +9,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
+#include "design/ScreenContent.h"
 #include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
 #include "squad/ui/SideQuestViews.h"
@@ -29,6 +30,8 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -603,6 +606,71 @@ TEST_F(SquadScreenTest, TheKeyboardGoesBackToThePacksTileRebuiltWhileTheQuestion
     ASSERT_TRUE(waitFor([&] { return !question; }));
     EXPECT_TRUE(waitFor([&] { return view.focusWidget() == find<SquadTile>(&view, "squad-open-pack"); }))
         << (view.focusWidget() ? view.focusWidget()->objectName().toStdString() : "no focus");
+}
+
+TEST_F(SquadScreenTest, TheSquadKeepsToTheSmallestPaneAtTheLargestTextSize) {
+    // The hand's five cells stood side by side at every size: the page asked 625 of 600.
+    signIn(playerEmail());
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        SquadView view(*store);
+        view.resize(612, 530);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return view.model().state == SquadView::Model::State::loaded; },
+                            std::chrono::seconds(10)));
+        settle();
+        auto* area = view.findChild<ScreenContent*>()->scrollArea();
+        EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
+        auto* hand = find<QWidget>(&view, "squad-hand");
+        QList<QWidget*> cells = findAll(hand, "squad-hand-");
+        cells.removeAll(find<QWidget>(hand, "squad-hand-count"));
+        cells += testsupport::ui::findAllExact(hand, "squad-free-slot");
+        ASSERT_GE(cells.size(), 5);
+        QSet<int> rows;
+        for (QWidget* cell : cells) {
+            rows.insert(cell->y());
+            EXPECT_LE(cell->geometry().right(), hand->width() - 1) << cell->objectName().toStdString();
+            EXPECT_GE(cell->width(), cell->minimumSizeHint().width()) << cell->objectName().toStdString();
+            for (QWidget* other : cells)
+                if (other != cell)
+                    EXPECT_FALSE(cell->geometry().intersects(other->geometry())) << cell->objectName().toStdString();
+        }
+        // One row while the cells fit it; more at the largest size.
+        EXPECT_EQ(rows.size() == 1, size == BC::DynamicTypeSize::large);
+        auto* count = find<BCTextLabel>(hand, "squad-hand-count");
+        EXPECT_LE(count->mapTo(hand, QPoint(count->width(), 0)).x(), hand->width());
+        EXPECT_TRUE(testsupport::ui::labelTextFits(count));
+    }
+}
+
+TEST_F(SquadScreenTest, TabFromOutsideThePageScrollsItsStopIntoView) {
+    // Tab from the sidebar into a page scrolled away left the stop it reached out of sight,
+    // its focus ring with it.
+    signIn(playerEmail());
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    row->addWidget(before, 0, Qt::AlignTop);
+    auto* view = new SquadView(*store, &window);
+    row->addWidget(view, 1);
+    window.resize(700, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().state == SquadView::Model::State::loaded; },
+                        std::chrono::seconds(10)));
+    settle();
+    QScrollArea* area = view->findChild<ScreenContent*>()->scrollArea();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    settle();
+    QWidget* stop = QApplication::focusWidget();
+    ASSERT_TRUE(stop && area->widget()->isAncestorOf(stop)) << (stop ? stop->objectName().toStdString() : "none");
+    const QRect shown(stop->mapTo(area->viewport(), QPoint()), stop->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << stop->objectName().toStdString();
 }
 
 TEST_F(SquadScreenTest, ThePickACardSheetFitsItsWidth) {

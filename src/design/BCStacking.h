@@ -1,0 +1,14 @@
+#pragma once
+// A row whose parts stand side by side at the normal text sizes and one under the other at the
+// accessibility sizes, where the parts grown with the text no longer fit a narrow pane side by
+// side (a title and its button, a line of facts, a name and its figure).
+class QBoxLayout;
+class QObject;
+
+namespace BCKit {
+
+// Sets `row`'s direction and spacing for the text size now and again whenever it changes, for
+// as long as `context` lives.
+void stackAtAccessibilitySizes(QBoxLayout* row, QObject* context, int besideSpacing, int stackedSpacing);
+
+} // namespace BCKit

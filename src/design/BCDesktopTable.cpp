@@ -236,6 +236,20 @@ void BCDesktopTable::setColumnWidths(QList<std::pair<int, int>> widths) {
     fitRows();
 }
 
+namespace {
+// The least width the widgets in `column`'s cells need (a row's action buttons): a cell
+// widget is laid out at its column's width, so a narrower column squeezes them and cuts
+// their titles.
+int cellWidgetsLeast(const QTableView* table, int column) {
+    const QAbstractItemModel* model = table->model();
+    int least = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (const QWidget* cell = table->indexWidget(model->index(row, column)))
+            least = std::max(least, cell->minimumSizeHint().expandedTo(cell->minimumSize()).width());
+    return least + (table->showGrid() ? 1 : 0);
+}
+} // namespace
+
 void BCDesktopTable::fitColumns() {
     if (!m_columns || !m_table->model())
         return;
@@ -252,7 +266,7 @@ void BCDesktopTable::fitColumns() {
         const QHeaderView::ResizeMode mode = header->sectionResizeMode(column);
         if (mode == QHeaderView::Stretch || mode == QHeaderView::ResizeToContents)
             continue;
-        const int wanted = columnWidth(column, normal);
+        const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeast(m_table, column));
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this.
             header->resizeSection(column, wanted);

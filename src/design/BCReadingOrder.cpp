@@ -1,14 +1,17 @@
 #include "design/BCReadingOrder.h"
 
+#include "design/BCPaint.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
 namespace {
 
-// A widget whose focus goes to a control inside it (a designed field to its text): Tab
-// stops on it where it stands, and the control moves with it.
+// A widget whose focus goes to a control inside it (a designed field to its text, a tab
+// widget to its tab bar): Tab stops on it where it stands, and the control moves with it.
 bool isCompound(const QWidget* w) {
     const QWidget* proxy = w->focusProxy();
     while (proxy && proxy->focusProxy())
@@ -76,8 +79,19 @@ void collect(QWidget* container, const QWidget* window, QList<QWidget*>& into) {
     for (QWidget* child : readingOrder(children)) {
         if (isStop(child))
             into.append(child);
-        if (!isCompound(child))
+        if (!isCompound(child)) {
             collect(child, window, into);
+            continue;
+        }
+        // The control a compound's focus goes to moves with it; what else lies inside it (a
+        // tab widget's pages beside its tab bar) is read as any other content.
+        const QWidget* proxy = child->focusProxy();
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        QList<QWidget*> inside;
+        collect(child, window, inside);
+        inside.removeAll(proxy);
+        into += inside;
     }
 }
 
@@ -116,6 +130,7 @@ void BCReadingOrder::apply(QWidget* window) {
 }
 
 bool BCReadingOrder::eventFilter(QObject* watched, QEvent* event) {
+    // A stop Tab reaches is brought into view by the style (BCStockStyle), for every window.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

@@ -4,7 +4,8 @@
 // widgets were made in (rows rebuilt later, a sidebar's account row made before its
 // sections). Each container's children are read line by line from the top, and along a line
 // from the left; children side by side beside a taller one (columns) are read column by
-// column. A stop comes before what lies inside it.
+// column. A stop comes before what lies inside it. A stop Tab reaches is scrolled into view
+// in every scroll area it lies in.
 #include <QList>
 #include <QObject>
 

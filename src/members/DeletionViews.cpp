@@ -438,14 +438,34 @@ QWidget* DeleteAccountView::closeClubRow(const QString& clubName, const QString&
                                                      "confirm with you before anything is deleted."),
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted));
     if (const std::optional<QUrl> url = mailURL(email)) {
-        auto* link = new BCButton(email, QStringLiteral("envelope"), BCButton::Variant::link, BCButton::Size::medium, false,
-                                  false, [url = *url] { QDesktopServices::openUrl(url); });
+        auto* link = new BCButton(wrappingAddress(email), QStringLiteral("envelope"), BCButton::Variant::link,
+                                  BCButton::Size::medium, false, false, [url = *url] { QDesktopServices::openUrl(url); });
         link->setObjectName(QStringLiteral("close-club-email"));
+        link->setAccessibleName(email);
+        link->setToolTip(email);
         link->setMinimumHeight(44);
         texts->addWidget(link, 0, Qt::AlignLeft);
     }
     line->addLayout(texts, 1);
     return row;
+}
+
+QString DeleteAccountView::wrappingAddress(const QString& email) {
+    // A zero-width space after each is a line break opportunity the text layout takes only
+    // when the address is wider than its line; a word joiner after a hyphen takes away the
+    // one the layout sees there, which would read as a word split in two.
+    QString shown;
+    shown.reserve(email.size() + 8);
+    for (const QChar c : email) {
+        shown += c;
+        if (c == u'@' || c == u'.')
+            shown += QChar(0x200B);
+        else if (c == u'-')
+            shown += QChar(0x2060);
+    }
+    if (shown.endsWith(QChar(0x200B)))
+        shown.chop(1);
+    return shown;
 }
 
 void DeleteAccountView::rebuild() {

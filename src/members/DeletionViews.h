@@ -58,6 +58,8 @@ public:
     static QString placePhrase(const AppStore& store);
     // The "mailto:" address of a plain e-mail address; none for anything else.
     static std::optional<QUrl> mailURL(const QString& email);
+    // The address as it is shown: it may wrap only after its "@" and its dots, never inside a word.
+    static QString wrappingAddress(const QString& email);
 
     std::optional<AccountDeletionSummary> summary() const { return m_summary; }
     std::optional<QString> loadError() const { return m_loadError; }

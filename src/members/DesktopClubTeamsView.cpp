@@ -249,7 +249,10 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     bar->addWidget(inspectorButton);
     outer->addLayout(bar);
 
+    // The administrators are a column beside the teams, or below them where the pane is too
+    // narrow for both (a small window, the largest text size).
     auto* split = new QSplitter(Qt::Horizontal);
+    m_split = split;
     split->setChildrenCollapsible(false);
     outer->addWidget(split, 1);
     m_content = new QStackedWidget;
@@ -316,15 +319,17 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     // minimum, which would hide theirs); at most 380 px at the normal text size, up to 1.6
     // times that with larger text.
     inspectorLayout->addItem(new QSpacerItem(260, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    const auto fitInspector = [inspector = m_inspector] {
+    const auto fitInspector = [this] {
         const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
-        inspector->setMaximumWidth(int(380 * grow));
+        m_inspector->setMaximumWidth(isInspectorBeside() ? int(380 * grow) : QWIDGETSIZE_MAX);
     };
     fitInspector();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_inspector, fitInspector);
     split->addWidget(m_inspector);
     split->setStretchFactor(0, 1);
     split->setSizes({600, 300});
+    m_inspector->installEventFilter(this);
+    m_content->installEventFilter(this);
 
     AppStore* s = &m_store;
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadClub(); });
@@ -344,8 +349,42 @@ void DesktopClubTeamsView::sortBy(desktopclub::SortKey key) {
     m_sortOrder = order;
 }
 
+bool DesktopClubTeamsView::isInspectorBeside() const {
+    return m_split->orientation() == Qt::Horizontal;
+}
+
+void DesktopClubTeamsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeInspector();
+}
+
+bool DesktopClubTeamsView::eventFilter(QObject* watched, QEvent* event) {
+    // The teams or the administrators ask another width (their texts grew, rows came).
+    if ((watched == m_inspector || watched == m_content) && event->type() == QEvent::LayoutRequest)
+        placeInspector();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopClubTeamsView::placeInspector() {
+    const int teams = m_content->minimumSizeHint().expandedTo(m_content->minimumSize()).width();
+    const int administrators =
+        m_inspector->isVisibleTo(this) ? m_inspector->minimumSizeHint().expandedTo(m_inspector->minimumSize()).width() : 0;
+    // The split asks only what the wider of the two needs, the least it asks stacked, so the
+    // view can be laid out narrower than both side by side, and then stacks them.
+    const int least = std::max(teams, administrators);
+    if (m_split->minimumWidth() != least)
+        m_split->setMinimumWidth(least);
+    const bool beside = width() >= teams + m_split->handleWidth() + administrators;
+    if (beside == isInspectorBeside())
+        return;
+    m_split->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+    const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+    m_inspector->setMaximumWidth(beside ? int(380 * grow) : QWIDGETSIZE_MAX);
+}
+
 void DesktopClubTeamsView::toggleInspector() {
     m_inspector->setVisible(m_inspector->isHidden());
+    placeInspector();
 }
 
 void DesktopClubTeamsView::retry() {

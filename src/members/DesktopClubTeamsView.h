@@ -108,7 +108,16 @@ public:
     QPointer<QWidget> presented() const { return m_presented; }
     std::optional<QString> actionError() const { return m_actionError; }
 
+    // Whether the administrators lie beside the teams (else, in a pane too narrow for both,
+    // below them).
+    bool isInspectorBeside() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeInspector();
     void apply(const Model& model);
     void run(std::function<QCoro::Task<void>()> operation);
     static QCoro::Task<void> runOperation(QPointer<DesktopClubTeamsView> self, std::function<QCoro::Task<void>()> operation);
@@ -128,6 +137,7 @@ private:
     BCDesktopTable* m_tableKit = nullptr;
     BCEmptyState* m_empty = nullptr;
     QWidget* m_inspector = nullptr;
+    class QSplitter* m_split = nullptr;
     DesktopClubAdministrators* m_administrators = nullptr;
     QPointer<QWidget> m_presented;
     QPointer<QMessageBox> m_errorBox;

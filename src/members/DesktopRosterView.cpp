@@ -16,6 +16,7 @@
 #include "design/views/DesktopStatePages.h"
 #include "members/TeamMemberView.h"
 #include "records/Positions.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
@@ -480,11 +481,13 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* bar = new QHBoxLayout;
+    // The title and the subtitle are the window's, which the stack shows. The controls keep to
+    // the trailing end and flow onto a second line where the pane is narrower than their one
+    // line (a small window, the largest text size), so the page keeps the pane's width.
+    auto* toolbar = new QWidget;
+    auto* bar = new WordFlow(8, toolbar);
+    bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
-    bar->setSpacing(8);
-    // The title and the subtitle are the window's, which the stack shows.
-    bar->addStretch(1);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("macRoster-search"));
     m_searchField->setPlaceholderText(QStringLiteral("Find a member"));
@@ -502,7 +505,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_inspectorButton->setObjectName(QStringLiteral("macRoster-inspector"));
     connect(m_inspectorButton, &QPushButton::clicked, this, [this] { toggleInspector(); });
     bar->addWidget(m_inspectorButton);
-    outer->addLayout(bar);
+    outer->addWidget(toolbar);
 
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);

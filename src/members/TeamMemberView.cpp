@@ -6,6 +6,7 @@
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
@@ -61,9 +62,11 @@ BCTextLabel* memberPageText(const QString& text, std::function<QFont()> font, BC
 
 // A combo box of the inspector's column narrows with it (its text elides) rather than
 // widening the column to its longest item at large text sizes.
+// At least four characters (a birth year) beside the grown symbols of the largest text size;
+// each fills its row, so a longer choice shows whole where there is room.
 void memberPageNarrowCombo(QComboBox* combo) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(6);
+    combo->setMinimumContentsLength(4);
 }
 
 
@@ -211,6 +214,11 @@ TeamMemberView::TeamMemberView(AppStore& store, QString memberID, QWidget* paren
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(24);
     content->addWidget(m_body);
+    // The facts' rows stack at the accessibility text sizes.
+    BCKit::onTypeSizeChanged(this, [this] {
+        m_built.reset();
+        apply(m_render.model());
+    });
     m_render.flush();
 }
 
@@ -296,10 +304,15 @@ void TeamMemberView::rebuild(const Model& model) {
             cardLayout->addWidget(new BCDivider(nullptr, 16));
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("member-fact-") + model.facts.at(i).label);
-        auto* rowLayout = new QHBoxLayout(row);
+        // The label beside its value, or above it at the accessibility text sizes, where the
+        // inspector's column is too narrow for both.
+        const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+        QBoxLayout* rowLayout = stacked ? static_cast<QBoxLayout*>(new QVBoxLayout(row)) : new QHBoxLayout(row);
         rowLayout->setContentsMargins(16, 12, 16, 12);
+        rowLayout->setSpacing(stacked ? 2 : 6);
         rowLayout->addWidget(memberPageText(model.facts.at(i).label, [] { return BC::Typography::body(); }, BC::Colors::ink));
-        rowLayout->addStretch(1);
+        if (!stacked)
+            rowLayout->addStretch(1);
         auto* value = memberPageText(model.facts.at(i).value, [] { return BC::Typography::body(); }, BC::Colors::muted);
         value->setObjectName(QStringLiteral("value"));
         rowLayout->addWidget(value);

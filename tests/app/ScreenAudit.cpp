@@ -521,6 +521,10 @@ void Auditor::checkContrast(QWidget* window) {
                     const QRect cell = view->visualRect(index);
                     if (!cell.intersects(port) || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
                         continue;
+                    // A cell cut at the side of its view (the table scrolls sideways) may hold
+                    // its text in the part scrolled away: it is read once scrolled in.
+                    if ((cell & port).width() < cell.width())
+                        continue;
                     QFont font = view->font();
                     if (const QVariant f = index.data(Qt::FontRole); f.isValid())
                         font = f.value<QFont>();

@@ -42,22 +42,9 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
         // Left by the focus rings' round, each still to mend.
-        {Check::ring, QStringLiteral("guest"), QStringLiteral("settings Notifications"),
-         QStringLiteral("notification-permission-action"),
-         "the guest's \"Turn on notifications\" button shows no ring when Tab reaches it; why is not found yet"},
-        {Check::tabOrder, QStringLiteral("guest"), QStringLiteral("guest tab Profile"),
-         QStringLiteral("leave-guests-team-"),
-         "the guest profile's leave buttons come after the appearance toggle below them; the reading order puts "
-         "the guest teams section after it, why is not found yet"},
-        {Check::fit, {}, QStringLiteral("section attendance"), {},
-         "the Attendance grid is laid out wider than its pane; still to mend"},
-        {Check::fit, {}, QStringLiteral("section clubHallTimes"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section clubTeams"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section fines"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section roster"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
          "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
@@ -68,18 +55,8 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
          "size in the smallest window; still to mend"},
-        {Check::text, a5, QStringLiteral("deleteAccount"), QStringLiteral("close-club-email"),
-         "the support address is one word wider than the page at the largest text size; still to mend"},
-        {Check::fit, a5, QStringLiteral("deleteAccount"), QStringLiteral("delete-account"),
-         "the support address, a designed button that keeps its widest word, is wider than the deletion page (in "
-         "its sheet or the smallest window) at the largest text size; still to mend"},
-        {Check::text, smallest, QStringLiteral("section guests"), {}, cutText},
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
-        {Check::contrast, laptop, QStringLiteral("section roster"), {},
-         "a table cell's contrast, sampled at 1280×800 only; still to mend"},
-        {Check::contrast, laptop, QStringLiteral("section clubTeams"), {},
-         "a table cell's contrast, sampled at 1280×800 only; still to mend"},
         // Seen once the symbols on stock controls grew with the text, still to mend.
         {Check::cutBottom, smallest, QStringLiteral("destination scouting (new scout"),
          QStringLiteral("scoutVideoCardText"),
@@ -94,8 +71,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("destination scouting (new scout"), QStringLiteral("scoutUseRemote"),
          "\"Use phone as Scouting Remote\" is narrower than its title and grown symbol at the largest text size"},
         // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
-        {Check::unelided, smallest, QStringLiteral("section guests"), {},
-         "the guests section's rows are cut at their sides in the smallest window"},
         {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
         {Check::ring, smallest, QStringLiteral("destination roster"), {},

@@ -5,6 +5,7 @@
 
 #include "support/ui/ViewFixture.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -208,6 +209,46 @@ TEST_F(ScreenAuditTexts, TextsScrolledHalfAwayAreNotCut) {
     for (const screenaudit::Fault& f : auditor.faults)
         EXPECT_TRUE(f.check != Check::overlap && f.check != Check::unelided && f.check != Check::cutBottom)
             << f.line().toStdString();
+}
+
+TEST_F(ScreenAuditTexts, ACellScrolledHalfOutSideways) {
+    // A table scrolls sideways in its frame: a right-aligned figure in a column cut at the
+    // frame's edge lies in the part scrolled away (it is read once scrolled in), so its cell
+    // shows only background there, and that is no fault of contrast. A figure shown whole in a
+    // faint colour still is one.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* model = new QStandardItemModel(3, 3, &window);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QStandardItem(QString::number(10 * r + c + 10));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0 && r == 2)
+                item->setForeground(QColor(0xf4, 0xf4, 0xf4)); // faint, on the white cell
+            model->setItem(r, c, item);
+        }
+    auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("table"));
+    table->setModel(model);
+    for (int c = 0; c < 3; ++c)
+        table->setColumnWidth(c, 120);
+    table->setFixedSize(table->verticalHeader()->sizeHint().width() + 120 + 60, 160);
+    layout->addWidget(table);
+    window.setStyleSheet(QStringLiteral("QTableView { background: white; color: black; }"));
+    table->setFocusPolicy(Qt::NoFocus); // nothing scrolls the current cell into view
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    table->horizontalScrollBar()->setValue(0);
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("sideways"));
+    QStringList contrast;
+    for (const screenaudit::Fault& f : auditor.faults)
+        if (f.check == Check::contrast)
+            contrast << f.line();
+    ASSERT_EQ(contrast.size(), 1) << contrast.join(u'\n').toStdString();
+    EXPECT_TRUE(contrast.first().contains(QStringLiteral("cell 2,0"))) << contrast.first().toStdString();
 }
 
 } // namespace

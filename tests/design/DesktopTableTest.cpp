@@ -305,6 +305,38 @@ TEST_F(DesktopTableTest, ColumnsAndRowsGrowWithTheTextSizeAndHoldTheirCells) {
     EXPECT_EQ(table->columnWidth(0), 80);
 }
 
+TEST_F(DesktopTableTest, AColumnOfCellWidgetsIsNeverNarrowerThanTheyNeed) {
+    // A row's actions in a column whose width for the normal size is less than its buttons
+    // need, stretched or not, in a table narrower than its columns (it scrolls sideways): the
+    // column takes the buttons' room, so none is squeezed and cut.
+    for (const bool stretched : {true, false}) {
+        SCOPED_TRACE(stretched);
+        auto* table = new QTableWidget(2, 3);
+        table->horizontalHeader()->setStretchLastSection(stretched);
+        for (int row = 0; row < 2; ++row) {
+            auto* name = new QTableWidgetItem(QStringLiteral("Lena"));
+            name->setData(Qt::UserRole, QString::number(row));
+            table->setItem(row, 0, name);
+            for (const int column : {1, 2}) {
+                auto* actions = new QWidget;
+                auto* line = new QHBoxLayout(actions);
+                line->addWidget(new QPushButton(QStringLiteral("Guest link…")));
+                line->addWidget(new QPushButton(QStringLiteral("Make team member")));
+                line->addWidget(new QPushButton(QStringLiteral("Remove")));
+                table->setCellWidget(row, column, actions);
+            }
+        }
+        TablePage page(table);
+        page.window.resize(400, 300);
+        BCDesktopTable::install(table, {.fitRowsToContents = true, .columnWidths = {{0, 200}, {1, 120}, {2, 120}}});
+        page.show();
+        settle();
+        for (const int column : {1, 2})
+            for (QPushButton* button : table->cellWidget(1, column)->findChildren<QPushButton*>())
+                EXPECT_GE(button->width(), button->sizeHint().width()) << column << " " << button->text().toStdString();
+    }
+}
+
 TEST_F(DesktopTableTest, WrappingColumnsGiveRoomSoTheLastColumnStaysInView) {
     auto* table = new QTableWidget(2, 3);
     table->setHorizontalHeaderLabels({QStringLiteral("Team"), QStringLiteral("Coach"), QStringLiteral("Members")});

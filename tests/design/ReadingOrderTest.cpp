@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -122,6 +125,65 @@ TEST_F(ReadingOrderTest, AFieldWhoseFocusGoesToItsTextTakesItsPlaceAndTabStillGo
     EXPECT_EQ(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("top"));
+}
+
+TEST_F(ReadingOrderTest, ATabWidgetsPageIsReadInOrderAfterItsTabs) {
+    // A tab widget's focus goes to its tab bar; its page is content like any other: a row made
+    // after the control below it (as a section filled in once loaded) is still read first.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("tabs"));
+    column->addWidget(tabs);
+    column->addWidget(button("after"));
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    auto* slot = new QWidget;
+    auto* slotColumn = new QVBoxLayout(slot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->addWidget(slot);
+    pageColumn->addWidget(button("toggle"));
+    tabs->addTab(page, QStringLiteral("Profile"));
+    tabs->addTab(new QWidget, QStringLiteral("Invites"));
+    window.show();
+    settle();
+    slotColumn->addWidget(button("leave")); // made last, shown above the toggle
+    const QStringList round = tabRound(window);
+    ASSERT_EQ(round.size(), 4) << round.join(u' ').toStdString();
+    EXPECT_EQ(round.mid(1), (QStringList{"leave", "toggle", "after"}));
+    EXPECT_TRUE(tabs->isAncestorOf(window.findChild<QWidget*>(round.first()))) << "the tab bar first";
+}
+
+TEST_F(ReadingOrderTest, TabFromAboveAPageScrollsItsFirstStopIntoView) {
+    // A page scrolled to its end, under a control outside it: Tab from that control to the
+    // page's first stop brings the stop into view (the focus came from outside the page's
+    // scroll area, which scrolls by itself only for Tab moving inside it).
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(button("above"));
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->addWidget(button("first"));
+    pageColumn->addSpacing(900);
+    pageColumn->addWidget(button("last"));
+    area->setWidget(page);
+    area->setFixedHeight(200);
+    column->addWidget(area);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    settle();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    auto* above = window.findChild<QPushButton*>(QStringLiteral("above"));
+    above->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(above, Qt::Key_Tab);
+    QWidget* first = window.findChild<QPushButton*>(QStringLiteral("first"));
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    settle(); // the page scrolls once the focus change is done
+    const QRect shown(first->mapTo(area->viewport(), QPoint()), first->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown));
 }
 
 TEST_F(ReadingOrderTest, AWindowThatKeepsItsOwnOrderIsLeftAlone) {

@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -649,6 +651,53 @@ TEST_F(DesktopAdmin, FineBoardTextsKeepApartAtTheLargestTextSize) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
+// Where the pane is too narrow for the fines beside the team's totals (the smallest window,
+// the largest text size), the totals lie below them, whole, and the cards stand one above
+// another: the page keeps the pane's width. Wide enough, the totals are a column again.
+TEST_F(DesktopAdmin, TheFineBoardFitsANarrowPane) {
+    signInAs("COACH");
+    serveFines();
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    // In a page that scrolls down, as the window's stack shows a screen.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    page.setFrameShape(QFrame::NoFrame);
+    page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* shown = new DesktopFinesView(*store);
+    DesktopFinesView& view = *shown;
+    page.setWidget(shown);
+    page.resize(1100, 700);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 1040, true},
+                 {BC::DynamicTypeSize::accessibility5, 600, false},
+                 {BC::DynamicTypeSize::accessibility5, 1400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        page.resize(c.width + page.verticalScrollBar()->sizeHint().width(), 700);
+        settle();
+        settle();
+        EXPECT_LE(view.minimumSizeHint().expandedTo(view.minimumSize()).width(), page.viewport()->width());
+        EXPECT_EQ(view.isSideBeside(), c.beside);
+        auto* side = find<QScrollArea>(&view, "macFines-side");
+        ASSERT_TRUE(side && side->widget());
+        EXPECT_LE(side->mapTo(&view, QPoint(side->width(), 0)).x(), c.width);
+        if (!c.beside)
+            EXPECT_GE(side->viewport()->height(), side->widget()->height()) << "the totals show whole";
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (label->isVisible() && !view.table()->isAncestorOf(label))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+}
+
 // The side panel's amounts ("€ 5.00", "€ 0.50 / call") keep to one line, whole, beside or
 // under their names at every text size: squeezed beside a name they broke inside the figure.
 TEST_F(DesktopAdmin, TheFinesSidePanelKeepsEachAmountOnOneLine) {
@@ -714,6 +763,52 @@ TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {
     make->trigger();
     ASSERT_TRUE(waitFor([&] { return view.actionError().has_value(); }));
     EXPECT_EQ(*view.actionError(), "Only someone who has signed in can become administrator.");
+}
+
+TEST_F(DesktopAdmin, ClubTeamsPutTheAdministratorsBelowTheTeamsInANarrowPane) {
+    // Where the pane is too narrow for the teams beside the administrators (the smallest
+    // window, the largest text size), the administrators lie below the teams: the page keeps
+    // the pane's width and the teams' member counts show. Wide enough, they are a column again.
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user("u1", QString("ADMIN"))));
+    const QJsonObject club{{"organization", QJsonObject{{"id", "o"}, {"name", "Club"}}},
+                           {"canEdit", true},
+                           {"teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "First Team"}, {"memberCount", 14},
+                                                            {"coaches", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}}}}}}},
+                           {"administrators", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}}}},
+                           {"people", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}, {"isAdministrator", true}},
+                                                 QJsonObject{{"id", "u2"}, {"name", "Ana"}, {"isAdministrator", false}}}}};
+    transport->on("GET", storetest::kApi + "club", [club](const HTTPRequest&) { return FakeReply::json(200, club); });
+    DesktopClubTeamsView view(*store);
+    view.resize(1040, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopClubTeamsView::Content::loaded; }));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 600, true},
+                 {BC::DynamicTypeSize::accessibility5, 600, false},
+                 {BC::DynamicTypeSize::accessibility5, 1040, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        view.resize(c.width, 700);
+        settle();
+        settle();
+        EXPECT_LE(view.minimumSizeHint().width(), c.width);
+        EXPECT_EQ(view.isInspectorBeside(), c.beside);
+        QTableWidget* table = view.table();
+        const QRect inspector(view.inspectorPane()->mapTo(&view, QPoint()), view.inspectorPane()->size());
+        const QRect teams(table->mapTo(&view, QPoint()), table->size());
+        EXPECT_FALSE(inspector.intersects(teams));
+        EXPECT_LE(inspector.right(), c.width);
+        if (!c.beside)
+            EXPECT_LE(table->columnViewportPosition(2) + table->columnWidth(2), table->viewport()->width())
+                << "the member counts show";
+    }
 }
 
 TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
@@ -835,6 +930,51 @@ TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
     }
     EXPECT_GE(symbols, 1);
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+TEST_F(DesktopAdmin, TheSupportAddressWrapsOnlyAfterItsAtAndDots) {
+    // At the largest text size the address is wider than the deletion page in its sheet: it
+    // wraps after its "@" and its dots, never inside a word, and the page keeps the sheet's
+    // width. Read aloud, and in its tool tip, it is the address as it stands.
+    signInAs("COACH");
+    const QString address = QStringLiteral("club.support-desk@brindlecot-example.test");
+    transport->on("GET", storetest::kApi + "account", [address](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"email", "u1@example.test"},
+                                                {"serviceEmail", address},
+                                                {"canConfirmByEmail", true},
+                                                {"soleCoachTeams", QJsonArray{}},
+                                                {"openFines", QJsonArray{}},
+                                                {"organization", QJsonObject{{"name", "Club"}, {"isSoleAdmin", true}}}});
+    });
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DeleteAccountView page(*store);
+    page.resize(464, 900);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }));
+    settle();
+    auto* link = page.findChild<BCButton*>("close-club-email");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->accessibleName(), address);
+    EXPECT_EQ(link->toolTip(), address);
+    EXPECT_LE(page.minimumSizeHint().width(), 464);
+    EXPECT_LE(link->width(), 464);
+    EXPECT_TRUE(testsupport::ui::cutTexts(link).isEmpty()) << testsupport::ui::cutTexts(link).join(u'\n').toStdString();
+    // The drawn runs by the line they lie on (a line may be drawn in several runs).
+    QMap<int, QString> byLine;
+    for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(link))
+        if (text.text.size() > 1 || text.text.at(0).isPrint()) // past the envelope, a symbol of the icon font
+            if (text.text.at(0).category() != QChar::Other_PrivateUse)
+                byLine[qRound(text.line.top())] += text.text;
+    QStringList lines;
+    for (const QString& line : std::as_const(byLine))
+        lines << QString(line).remove(QChar(0x200B)).remove(QChar(0x2060));
+    EXPECT_GT(lines.size(), 1) << "the address is wider than the page here";
+    EXPECT_EQ(lines.join(QString()), address);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(u'@') || lines[i].endsWith(u'.')) << lines.join(u'|').toStdString();
 }
 
 TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {

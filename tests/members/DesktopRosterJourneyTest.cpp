@@ -200,6 +200,84 @@ TEST_F(DesktopRosterJourney, ThePositionPillsHoldTheirLettersAtEveryTextSize) {
     BCEnvironment::instance().setTypeSize(before);
 }
 
+TEST_F(DesktopRosterJourney, TheToolbarFlowsSoTheRosterFitsANarrowPane) {
+    // The search, "Add member" and the inspector's toggle flow onto a second line where the pane
+    // is narrower than their one line, at the trailing end: the roster keeps the pane's width.
+    struct SizeAfter {
+        BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(before); }
+    } sizeAfter;
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopRosterView roster(*store);
+    roster.resize(1040, 700);
+    roster.show();
+    ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; }, kRosterJourneyWait));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool oneLine;
+    } cases[] = {{BC::DynamicTypeSize::large, 1040, true},
+                 {BC::DynamicTypeSize::accessibility5, 1040, true},
+                 {BC::DynamicTypeSize::accessibility5, 612, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        roster.resize(c.width, 700);
+        settle();
+        settle();
+        EXPECT_LE(roster.minimumSizeHint().width(), c.width);
+        auto* search = roster.findChild<QWidget*>("macRoster-search");
+        auto* add = roster.findChild<QWidget*>("macRoster-add");
+        auto* toggle = roster.findChild<QWidget*>("macRoster-inspector");
+        ASSERT_TRUE(search && add && toggle);
+        // On one line every control lies beside the others; flowed, one lies below another.
+        bool oneLine = true;
+        for (QWidget* a : {search, add, toggle})
+            for (QWidget* b : {search, add, toggle})
+                oneLine = oneLine && a->geometry().top() < b->geometry().bottom();
+        EXPECT_EQ(oneLine, c.oneLine);
+        for (QWidget* control : {search, add, toggle}) {
+            const QRect shown(control->mapTo(&roster, QPoint()), control->size());
+            EXPECT_TRUE(roster.rect().contains(shown)) << control->objectName().toStdString();
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << control->objectName().toStdString();
+        }
+        EXPECT_GE(toggle->mapTo(&roster, QPoint(toggle->width(), 0)).x(), c.width - 16 - 1) << "at the trailing end";
+    }
+}
+
+TEST_F(DesktopRosterJourney, AMembersFactsStackInTheNarrowInspectorAtTheLargestTextSize) {
+    // In the smallest window at the largest text size the inspector's column is narrow: each
+    // fact's label lies above its value, so every member's page keeps the column's width.
+    struct SizeAfter {
+        BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(before); }
+    } sizeAfter;
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopRosterView roster(*store);
+    roster.resize(600, 530);
+    roster.show();
+    ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; }, kRosterJourneyWait));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    int pages = 0;
+    for (int r = 0; r < roster.table()->model()->rowCount(); ++r) {
+        roster.table()->selectRow(r);
+        settle();
+        QWidget* page = roster.memberPage();
+        if (!page)
+            continue;
+        ++pages;
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll && scroll->widget());
+        const QWidget* content = scroll->widget();
+        EXPECT_LE(content->minimumSizeHint().expandedTo(content->minimumSize()).width(), scroll->viewport()->width())
+            << "row " << r;
+        for (QLabel* value : page->findChildren<QLabel*>("value"))
+            EXPECT_LE(value->heightForWidth(value->width()), value->height()) << value->text().toStdString();
+    }
+    EXPECT_GT(pages, 3);
+}
+
 // The inspector keeps to its column at every text size, its values read whole, and a save
 // leaves it where it was scrolled to.
 TEST_F(DesktopRosterJourney, TheInspectorKeepsItsColumnItsWordsAndItsPlaceAcrossASave) {

@@ -7,11 +7,14 @@
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "club/desktop/DesktopHallLists.h"
 #include "club/desktop/DesktopHallSlotInspector.h"
+#include "club/desktop/DesktopSideArea.h"
 #include "design/BCAlert.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -20,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
 #include <QSplitter>
@@ -71,10 +75,12 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* toolbar = new QWidget(this);
-    auto* bar = new QHBoxLayout(toolbar);
+    // The subtitle is the window's, which the stack shows under the title. The controls keep to
+    // the trailing end and flow onto further lines where the pane is narrower than their one
+    // line (a small window, the largest text size), so the page keeps the pane's width.
+    auto* bar = new WordFlow(8, toolbar);
+    bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
-    // The subtitle is the window's, which the stack shows under the title.
-    bar->addStretch(1);
     auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));
     previous->setAccessibleName(tr("Previous"));
     m_previous = previous;
@@ -102,9 +108,6 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     connect(m_season, &QPushButton::clicked, this, [this] { showSeasons(); });
     bar->addWidget(m_week);
     bar->addWidget(m_season);
-    m_editActions = new QWidget(toolbar);
-    auto* edits = new QHBoxLayout(m_editActions);
-    edits->setContentsMargins(0, 0, 0, 0);
     auto* addHallButton = hallTimesButton(tr("Add hall"), QStringLiteral("hallTimes-addHall"), {}, QStringLiteral("building.2"));
     connect(addHallButton, &QPushButton::clicked, this, [this] { addHall(); });
     m_closeHall = hallTimesButton(tr("Close Hall…"), QStringLiteral("hallTimes-closeHall"),
@@ -114,10 +117,9 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_addSlot = hallTimesButton(tr("Add hall time"), QStringLiteral("hallTimes-addSlot"), {}, QStringLiteral("plus"));
     m_addSlot->setDefault(true);
     connect(m_addSlot, &QPushButton::clicked, this, [this] { addHallTime(); });
-    edits->addWidget(addHallButton);
-    edits->addWidget(m_closeHall);
-    edits->addWidget(m_addSlot);
-    bar->addWidget(m_editActions);
+    m_editActions = {addHallButton, m_closeHall, m_addSlot};
+    for (QWidget* action : std::as_const(m_editActions))
+        bar->addWidget(action);
     auto* inspectorToggle =
         hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"), {}, QStringLiteral("sidebar.trailing"));
     connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
@@ -125,22 +127,34 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     outer->addWidget(toolbar);
 
     // The inspector is a trailing column the user may widen or narrow between 280 and 400.
+    // Where the pane is too narrow for both, it lies below the grid's lists instead.
     auto* body = new QSplitter(Qt::Horizontal, this);
+    m_body = body;
     body->setChildrenCollapsible(false);
     auto* scroll = new QScrollArea(this);
+    m_columnScroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
-    m_content = new QVBoxLayout(column);
+    m_columnLayout = new QVBoxLayout(column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(0);
+    m_content = new QVBoxLayout;
     m_content->setContentsMargins(20, 20, 20, 20);
     m_content->setSpacing(12);
+    m_columnLayout->addLayout(m_content, 1);
     scroll->setWidget(column);
     body->addWidget(scroll);
-    m_inspectorHost = new QWidget(this);
+    scroll->installEventFilter(this);
+    auto* inspectorArea = new DesktopSideArea(this);
+    inspectorArea->setObjectName(QStringLiteral("hallTimes-inspectorArea"));
+    m_inspectorHost = inspectorArea;
     m_inspectorHost->setMinimumWidth(280);
     m_inspectorHost->setMaximumWidth(400);
-    m_inspectorLayout = new QVBoxLayout(m_inspectorHost);
+    auto* inspectorPage = new QWidget;
+    m_inspectorLayout = new QVBoxLayout(inspectorPage);
     m_inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorArea->setWidget(inspectorPage);
     body->addWidget(m_inspectorHost);
     body->setStretchFactor(0, 1);
     body->setStretchFactor(1, 0);
@@ -154,6 +168,8 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     // The store's load is the coalesced one under "hallTimes"; it is called as it is.
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadHallTimes(); });
+    // The inspector's rows stack at the accessibility text sizes.
+    BCKit::onTypeSizeChanged(this, [this] { scheduleRefresh(); });
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
     refresh();
@@ -224,6 +240,42 @@ void DesktopClubHallTimesView::select(std::optional<QString> slotID) {
     scheduleRefresh();
 }
 
+bool DesktopClubHallTimesView::isInspectorBeside() const {
+    return m_inspectorHost->parentWidget() == m_body;
+}
+
+void DesktopClubHallTimesView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeInspector();
+}
+
+bool DesktopClubHallTimesView::eventFilter(QObject* watched, QEvent* event) {
+    // The column's page asks another width (its texts grew, its lists were rebuilt).
+    if (watched == m_columnScroll && event->type() == QEvent::LayoutRequest)
+        placeInspector();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopClubHallTimesView::placeInspector() {
+    // Beside the grid while the column keeps what its page needs (its lists and legend at the
+    // text size, and its scroll bar) next to the inspector's least width.
+    const int column = m_content->minimumSize().width() + m_columnScroll->verticalScrollBar()->sizeHint().width();
+    const bool beside = width() >= column + m_body->handleWidth() + 280;
+    if (beside == isInspectorBeside())
+        return;
+    static_cast<DesktopSideArea*>(m_inspectorHost)->setBelow(!beside);
+    if (beside) {
+        m_inspectorHost->setMaximumWidth(400);
+        m_body->addWidget(m_inspectorHost);
+        m_body->setStretchFactor(1, 0);
+        m_body->setSizes({std::max(0, width() - 320), 320});
+    } else {
+        m_inspectorHost->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_columnLayout->addWidget(m_inspectorHost);
+    }
+    m_inspectorHost->setVisible(m_inspector);
+}
+
 void DesktopClubHallTimesView::setInspectorShown(bool shown) {
     m_inspector = shown;
     scheduleRefresh();
@@ -248,7 +300,8 @@ void DesktopClubHallTimesView::refresh() {
     m_next->setToolTip(m_period.isWeek() ? tr("Next week") : tr("Next season"));
     m_week->setChecked(m_period.isWeek());
     m_season->setChecked(!m_period.isWeek());
-    m_editActions->setVisible(plan && plan->canEdit);
+    for (QWidget* action : std::as_const(m_editActions))
+        action->setVisible(plan && plan->canEdit);
     m_closeHall->setEnabled(plan && !plan->halls.isEmpty());
     m_addSlot->setEnabled(plan && !plan->halls.isEmpty());
 
@@ -327,6 +380,8 @@ void DesktopClubHallTimesView::refresh() {
                     self->run(std::move(operation));
             }));
     }
+    // The lists just built may ask another width of the column.
+    placeInspector();
 }
 
 void DesktopClubHallTimesView::present(QWidget* sheet) {

@@ -38,6 +38,9 @@ public:
     bool isInspectorShown() const { return m_inspector; }
     void setInspectorShown(bool shown);
     std::optional<QString> actionError() const { return m_actionError; }
+    // Whether the inspector is a column beside the grid (else, in a pane too narrow for both,
+    // it lies below the grid and its lists, in the same scrolling page).
+    bool isInspectorBeside() const;
     QPointer<QWidget> presented() const { return m_presented; }
 
     void addHall();
@@ -50,7 +53,12 @@ public:
 
     static QString mondayOf(const QString& day);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeInspector();
     void scheduleRefresh();
     void refresh();
     void present(QWidget* sheet);
@@ -68,10 +76,13 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_week = nullptr;
     QPushButton* m_season = nullptr;
-    QWidget* m_editActions = nullptr;
+    QList<QWidget*> m_editActions;
     QPushButton* m_closeHall = nullptr;
     QPushButton* m_addSlot = nullptr;
     QVBoxLayout* m_content = nullptr;
+    class QSplitter* m_body = nullptr;
+    class QScrollArea* m_columnScroll = nullptr;
+    QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_inspectorHost = nullptr;
     QVBoxLayout* m_inspectorLayout = nullptr;
     BCViewTasks* m_tasks = nullptr;

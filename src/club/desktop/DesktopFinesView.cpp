@@ -1,4 +1,7 @@
 #include "club/desktop/DesktopFinesView.h"
+#include "club/desktop/DesktopSideArea.h"
+#include "design/BCAdaptiveGridLayout.h"
+#include "reports/ui/WordFlow.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -198,11 +201,13 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
+    // The title and the subtitle are the window's, which the stack shows. The controls keep to
+    // the trailing end and flow onto a second line where the pane is narrower than their one
+    // line (a small window, the largest text size).
+    auto* toolbar = new QWidget;
+    auto* bar = new WordFlow(8, toolbar);
+    bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
-    bar->setSpacing(8);
-    // The title and the subtitle are the window's, which the stack shows.
-    bar->addStretch(1);
     auto* show = new QButtonGroup(this);
     m_open = new QPushButton(QStringLiteral("Open"));
     m_all = new QPushButton(QStringLiteral("All"));
@@ -227,7 +232,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_issue->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(m_issue, &QAbstractButton::clicked, this, [this] { issueFine(); });
     bar->addWidget(m_issue);
-    outer->addLayout(bar);
+    outer->addWidget(toolbar);
 
     m_content = new QStackedWidget;
     outer->addWidget(m_content, 1);
@@ -237,16 +242,22 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_failed = DesktopStatePages::failedState(QStringLiteral("Fines couldn\u2019t load"), prefix, [this] { retry(); });
     m_content->addWidget(DesktopStatePages::centred(m_failed, {}));
 
+    // The fines beside the team's totals, or the totals below them where the pane is too
+    // narrow for both; the cards stand side by side as far as they fit, else one above another.
     auto* loaded = new QWidget;
-    auto* row = new QHBoxLayout(loaded);
+    m_loaded = loaded;
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, loaded);
+    m_loadedRow = row;
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(20);
     auto* column = new QVBoxLayout;
+    m_column = column;
     column->setSpacing(16);
     m_cards = new QWidget;
-    auto* cards = new QHBoxLayout(m_cards);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(16);
+    m_cardGrid = new BCAdaptiveGridLayout(m_cards);
+    m_cardGrid->setContentsMargins(0, 0, 0, 0);
+    m_cardGrid->setColumnSpacing(16);
+    m_cardGrid->setRowSpacing(16);
     column->addWidget(m_cards);
     m_actionLine = finesText(QString(), [] { return BC::Typography::callout(); }, BC::Colors::danger);
     m_actionLine->setObjectName(QStringLiteral("macFines-actionError"));
@@ -314,12 +325,11 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_tableArea->setMinimumHeight(120);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
-    auto* side = new QScrollArea;
+    auto* side = new DesktopSideArea(nullptr);
+    m_sideArea = side;
     side->setObjectName(QStringLiteral("macFines-side"));
     // 290 points, wider with the text (up to 400), so names and amounts keep their lines.
     side->setFixedWidth(int(std::min(BC::scaled(290), 400.0)));
-    side->setWidgetResizable(true);
-    side->setFrameShape(QFrame::NoFrame);
     auto* sideBody = new QWidget;
     m_side = new QVBoxLayout(sideBody);
     // Room inside the scrolling column for a focused control's ring.
@@ -328,6 +338,8 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     side->setWidget(sideBody);
     row->addWidget(side);
     m_content->addWidget(loaded);
+    m_cards->installEventFilter(this);
+    sideBody->installEventFilter(this);
 
     AppStore* s = &m_store;
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> {
@@ -492,7 +504,7 @@ void DesktopFinesView::apply(const Model& model) {
         break;
     }
     const FineBoard& board = *model.board;
-    QLayout* cards = m_cards->layout();
+    QLayout* cards = m_cardGrid;
     while (QLayoutItem* item = cards->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -508,6 +520,7 @@ void DesktopFinesView::apply(const Model& model) {
     cards->addWidget(finesCard(QStringLiteral("macFines-card-collected"), QStringLiteral("Collected"),
                                currencyText(model.summary.collectedCents, board.currency), BC::Desktop::Colors::text,
                                QStringLiteral("Paid fines")));
+    fitCards();
     m_actionLine->setText(model.actionError ? QStringLiteral("\u26a0 ") + *model.actionError : QString());
     m_actionLine->setVisible(model.actionError.has_value());
     m_refreshLine->setText(model.refreshError ? QStringLiteral("\u26a0 Fines couldn\u2019t refresh: ") + *model.refreshError
@@ -617,4 +630,55 @@ void DesktopFinesView::apply(const Model& model) {
                                             : QStringLiteral("Your coach sets the catalog."),
                                 [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::textSecondary));
     m_side->addStretch(1);
+}
+
+bool DesktopFinesView::isSideBeside() const {
+    return m_loadedRow->direction() == QBoxLayout::LeftToRight;
+}
+
+void DesktopFinesView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeSide();
+}
+
+void DesktopFinesView::fitCards() {
+    // Columns as wide as the widest card needs at the text size.
+    int cardWidth = 0;
+    for (int i = 0; i < m_cardGrid->count(); ++i)
+        if (QWidget* card = m_cardGrid->itemAt(i)->widget())
+            cardWidth = std::max(cardWidth, card->minimumSizeHint().width());
+    if (cardWidth != int(m_cardGrid->minimumColumnWidth()))
+        m_cardGrid->setMinimumColumnWidth(cardWidth);
+}
+
+bool DesktopFinesView::eventFilter(QObject* watched, QEvent* event) {
+    // The cards or the totals ask another width (their texts grew, they were rebuilt).
+    if (event->type() == QEvent::LayoutRequest && watched == m_cards)
+        fitCards();
+    if (event->type() == QEvent::LayoutRequest && (watched == m_cards || watched == m_sideArea->widget()))
+        placeSide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopFinesView::placeSide() {
+    // The page asks only what the wider of the two needs, the least it asks stacked, so the
+    // view can be laid out narrower than both side by side, and then stacks them.
+    const QMargins margins = m_loadedRow->contentsMargins();
+    const int column = m_column->minimumSize().width();
+    const int side = int(std::min(BC::scaled(290), 400.0));
+    const int sideLeast = std::max(side, m_sideArea->widget()->minimumSizeHint().width());
+    const int least = std::max(column, sideLeast) + margins.left() + margins.right();
+    if (m_loaded->minimumWidth() != least)
+        m_loaded->setMinimumWidth(least);
+    const bool beside = width() >= column + m_loadedRow->spacing() + sideLeast + margins.left() + margins.right();
+    if (beside == isSideBeside() && m_sideArea->isBelow() == !beside)
+        return;
+    m_loadedRow->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_sideArea->setBelow(!beside);
+    if (beside) {
+        m_sideArea->setFixedWidth(side);
+    } else {
+        m_sideArea->setMinimumWidth(0);
+        m_sideArea->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }

@@ -97,10 +97,20 @@ public:
     QTableWidget* table() const { return m_table; }
     QPointer<QWidget> presented() const { return m_presented; }
 
+    // Whether the team's totals lie beside the fines (else, in a pane too narrow for both,
+    // below them).
+    bool isSideBeside() const;
+
 signals:
     void destinationRequested(const QString& name, const QString& id);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeSide();
+    void fitCards();
     void apply(const Model& model);
     void present(QWidget* dialog);
     static QCoro::Task<void> runOperation(QPointer<DesktopFinesView> self, std::function<QCoro::Task<void>()> operation);
@@ -127,6 +137,11 @@ private:
     BCEmptyState* m_empty = nullptr;
     QWidget* m_emptyPage = nullptr;
     QVBoxLayout* m_side = nullptr;
+    class QBoxLayout* m_loadedRow = nullptr;
+    QWidget* m_loaded = nullptr;
+    QLayout* m_column = nullptr;
+    class DesktopSideArea* m_sideArea = nullptr;
+    class BCAdaptiveGridLayout* m_cardGrid = nullptr;
     QPointer<QWidget> m_presented;
     BCRender<Model> m_render;
 };

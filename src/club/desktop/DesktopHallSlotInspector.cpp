@@ -3,12 +3,13 @@
 #include "club/HallGrid.h"
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,8 +41,9 @@ DesktopHallSlotInspector::DesktopHallSlotInspector(AppStore& store, const std::o
                                                    QWidget* parent)
     : QWidget(parent), m_store(store), m_slot(std::move(slot)), m_run(std::move(run)) {
     setObjectName(QStringLiteral("hallSlotInspector"));
-    setMinimumWidth(280);
-    setMaximumWidth(400);
+    // Its area is 280 to 400 wide beside the grid (the area's scroll bar may take some of
+    // it), or the page's width below the grid's lists.
+    setMinimumWidth(240);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
@@ -69,10 +71,15 @@ DesktopHallSlotInspector::DesktopHallSlotInspector(AppStore& store, const std::o
     line->setObjectName(QStringLiteral("hallSlotInspector-line"));
     layout->addWidget(line);
 
+    // A label beside its value, or above it at the accessibility text sizes, where the column
+    // is too narrow for both.
+    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
     const auto detail = [&](const QString& label, const QString& value) {
-        auto* row = new QHBoxLayout;
+        QBoxLayout* row = stacked ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
+        row->setSpacing(stacked ? 2 : 6);
         row->addWidget(inspectorText(label, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary));
-        row->addStretch(1);
+        if (!stacked)
+            row->addStretch(1);
         row->addWidget(inspectorText(value, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::text));
         layout->addLayout(row);
     };
@@ -136,13 +143,14 @@ DesktopHallSlotInspector::DesktopHallSlotInspector(AppStore& store, const std::o
         }
     }
     if (hallTimes->canEdit) {
-        auto* editButton = new QPushButton(tr("Edit Hall Time…"), this);
+        // The design's own buttons, as the page's other actions: the deletion in its warning colour.
+        auto* editButton = new BCButton(tr("Edit Hall Time…"), QStringLiteral("pencil"), BCButton::Variant::secondary,
+                                        BCButton::Size::medium, true, false, [edit, s] { edit(s); }, this);
         editButton->setObjectName(QStringLiteral("hallSlot-edit"));
-        connect(editButton, &QPushButton::clicked, this, [edit, s] { edit(s); });
         layout->addWidget(editButton);
-        auto* deleteButton = new QPushButton(tr("Delete Hall Time…"), this);
+        auto* deleteButton = new BCButton(tr("Delete Hall Time…"), QStringLiteral("trash"), BCButton::Variant::danger,
+                                          BCButton::Size::medium, true, false, [this] { confirmDelete(); }, this);
         deleteButton->setObjectName(QStringLiteral("hallSlot-delete"));
-        connect(deleteButton, &QPushButton::clicked, this, [this] { confirmDelete(); });
         layout->addWidget(deleteButton);
     }
     layout->addStretch(1);

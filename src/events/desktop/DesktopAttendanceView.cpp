@@ -10,6 +10,7 @@
 #include "design/BCViewTasks.h"
 #include "design/views/AvatarView.h"
 #include "events/ui/EventViewSupport.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -59,6 +61,48 @@ BCTextLabel* historyText(const QString& text, QFont font, BCColor color, QWidget
     label->setWordWrap(false);
     return label;
 }
+
+// The grid scrolls sideways in a strip of its own where it is wider than the pane, so the
+// page above and below it keeps the pane's width. The strip is as high as the grid, and its
+// scroll bar's height more while it shows.
+class AttendanceGridStrip : public QScrollArea {
+public:
+    explicit AttendanceGridStrip(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        // Tab goes to the grid's current cell, never to the strip.
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        return widget() ? QSize(widget()->sizeHint().width(), heightAt(width())) : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return {0, heightAt(width())}; }
+
+protected:
+    bool event(QEvent* event) override {
+        // The grid is rebuilt with each load: the strip's height follows it.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (heightAt(width()) != height())
+            updateGeometry(); // the scroll bar comes or goes
+    }
+
+private:
+    int heightAt(int width) const {
+        if (!widget())
+            return 0;
+        const bool sideways = widget()->minimumSizeHint().width() > width;
+        return widget()->sizeHint().height() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
 
 QCoro::Task<void> historyAttendance(AppStore* store, QString id, bool force, CancellationToken token) {
     // Wait for a load of this training that runs already, so a forced reload follows it
@@ -143,30 +187,43 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(20, 20, 20, 20);
     pageLayout->setSpacing(14);
-    auto* legend = new QHBoxLayout;
-    legend->setSpacing(16);
+    // The marks' legend flows onto further lines in a narrow pane; the hint wraps below it.
+    auto* legendRow = new QWidget(page);
+    auto* legend = new WordFlow(16, legendRow);
     for (const std::optional<ResponseStatus> mark : {std::optional(ResponseStatus::going), std::optional(ResponseStatus::maybe),
                                                      std::optional(ResponseStatus::notGoing),
                                                      std::optional<ResponseStatus>()}) {
         const auto look = desktopevents::markLook(mark);
-        auto* pair = new QHBoxLayout;
+        auto* entry = new QWidget(legendRow);
+        auto* pair = new QHBoxLayout(entry);
+        pair->setContentsMargins(0, 0, 0, 0);
         pair->setSpacing(6);
         pair->addWidget(new BCSymbolLabel(look.symbol, [] { return BC::Typography::callout(); },
-                                          historyMarkColor(mark), page));
-        pair->addWidget(historyText(look.word, BC::Typography::callout(), BC::Colors::ink, page));
-        legend->addLayout(pair);
+                                          historyMarkColor(mark), entry));
+        pair->addWidget(historyText(look.word, BC::Typography::callout(), BC::Colors::ink, entry));
+        legend->addWidget(entry);
     }
-    legend->addStretch(1);
-    legend->addWidget(historyText(QStringLiteral("Click a date or a mark to correct that training."),
-                                  BC::Typography::callout(), BC::Colors::muted, page));
-    pageLayout->addLayout(legend);
-    m_grid = new QFrame(page);
+    pageLayout->addWidget(legendRow);
+    auto* hint = historyText(QStringLiteral("Click a date or a mark to correct that training."),
+                             BC::Typography::callout(), BC::Colors::muted, page);
+    hint->setWordWrap(true);
+    pageLayout->addWidget(hint);
+    m_gridStrip = new AttendanceGridStrip(page);
+    // The strip's edges leave the room of the current cell's focus ring.
+    auto* gridHolder = new QWidget(m_gridStrip);
+    gridHolder->setAutoFillBackground(false);
+    auto* holderLayout = new QHBoxLayout(gridHolder);
+    holderLayout->setContentsMargins(4, 4, 4, 4);
+    m_grid = new QFrame(gridHolder);
     m_grid->setAccessibleName(QStringLiteral("Attendance grid"));
     m_grid->setAutoFillBackground(true);
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
     m_gridLayout->setSpacing(0);
-    pageLayout->addWidget(m_grid, 0, Qt::AlignLeft | Qt::AlignTop);
+    holderLayout->addWidget(m_grid, 0, Qt::AlignLeft | Qt::AlignTop);
+    holderLayout->addStretch(1);
+    m_gridStrip->setWidget(gridHolder);
+    pageLayout->addWidget(m_gridStrip);
     pageLayout->addStretch(1);
     m_scroll->setWidget(page);
     gridPage->addWidget(m_scroll, 0, 0);
@@ -512,6 +569,10 @@ void DesktopAttendanceView::setCurrentCell(int row, int column, bool focus) {
             cell->setFocusPolicy(cell == current ? Qt::StrongFocus : Qt::NoFocus);
     if (focus) {
         current->setFocus(Qt::TabFocusReason);
+        m_gridStrip->ensureWidgetVisible(current, 24, 0);
+        // At the first date the names beside it come back in too.
+        if (m_currentColumn == 0)
+            m_gridStrip->horizontalScrollBar()->setValue(0);
         m_scroll->ensureWidgetVisible(current, 24, 24);
     }
 }

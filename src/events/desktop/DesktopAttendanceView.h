@@ -42,6 +42,8 @@ public:
                                   CancellationToken token = {});
 
     QWidget* grid() const { return m_grid; }
+    // The strip the grid scrolls sideways in, inside the page, when it is wider than the pane.
+    QScrollArea* gridStrip() const { return m_gridStrip; }
     // The grid's cells by row (the date headers first, then one row of marks per person): one
     // Tab stop among them, the current one, moved with the arrow keys.
     QList<QList<QAbstractButton*>> cells() const { return m_cells; }
@@ -88,6 +90,7 @@ private:
     QWidget* m_gridPage = nullptr;
     QWidget* m_noPast = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QScrollArea* m_gridStrip = nullptr;
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
     QWidget* m_loadingCapsule = nullptr;

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -257,6 +258,62 @@ TEST_F(ClubScreensTest, AHallTimesNoteStopsAtItsLimitAndItsRefusalSaysSo) {
     ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes()->hallSlots.size() == before + 1; },
                         std::chrono::seconds(10)));
     EXPECT_EQ(store->hallTimes()->hallSlots.last().note, QString(200, u'n'));
+}
+
+TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
+    // The toolbar flows onto further lines, and where the pane is too narrow for the grid's
+    // column beside the inspector, the inspector lies below the lists in the same page: the
+    // page keeps the pane's width and the inspector's texts show whole. Wide, it is a column
+    // beside the grid again. Its actions are the design's buttons.
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopClubHallTimesView halls(*store, [] { return QStringLiteral("2026-03-11"); });
+    halls.resize(1200, 900);
+    halls.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, std::chrono::seconds(10)));
+    halls.select(store->hallTimes()->hallSlots.first().id);
+    settle();
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 1200, true},
+                 {BC::DynamicTypeSize::large, 500, false},
+                 {BC::DynamicTypeSize::accessibility5, 612, false},
+                 {BC::DynamicTypeSize::accessibility5, 892, true},
+                 {BC::DynamicTypeSize::accessibility5, 1400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        halls.resize(c.width, 600);
+        settle();
+        settle();
+        EXPECT_LE(halls.minimumSizeHint().width(), c.width);
+        EXPECT_EQ(halls.isInspectorBeside(), c.beside);
+        for (auto* area : halls.findChildren<QScrollArea*>()) {
+            const QWidget* page = area->widget();
+            if (page && area->isVisible())
+                EXPECT_LE(page->minimumSizeHint().expandedTo(page->minimumSize()).width(), area->viewport()->width());
+        }
+        auto* inspector = find<QWidget>(&halls, "hallSlotInspector");
+        ASSERT_TRUE(inspector && inspector->isVisible());
+        // Beside the grid the inspector scrolls on its own; below it, it is whole in the page.
+        auto* area = find<QScrollArea>(&halls, "hallTimes-inspectorArea");
+        ASSERT_TRUE(area);
+        if (!c.beside)
+            EXPECT_GE(area->height(), inspector->height());
+        for (QLabel* label : inspector->findChildren<QLabel*>())
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        for (const char* action : {"hallSlot-edit", "hallSlot-delete"}) {
+            auto* button = find<BCButton>(inspector, action);
+            ASSERT_TRUE(button) << action;
+            EXPECT_TRUE(testsupport::ui::cutTexts(button).isEmpty()) << action;
+        }
+    }
+    find<BCButton>(&halls, "hallSlot-edit")->click();
+    EXPECT_TRUE(qobject_cast<DesktopHallSlotEditor*>(halls.presented().data())) << "Edit opens the hall time's editor";
 }
 
 TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {

@@ -3,7 +3,9 @@
 #include "base/DateFieldFormat.h"
 #include <QTest>
 
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "support/ui/TextChecks.h"
 #include "events/desktop/DesktopAttendanceView.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 
@@ -185,6 +189,54 @@ TEST_F(DesktopAttendanceViewTest, TheGridIsOneTabStopWalkedWithTheArrowKeys) {
     gridStops = inGrid(tabRound());
     ASSERT_EQ(gridStops.size(), 1);
     EXPECT_EQ(gridStops.first(), cells[3][0]);
+}
+
+TEST_F(DesktopAttendanceViewTest, ANarrowPaneScrollsTheGridSidewaysInsideThePage) {
+    // In the smallest window at the largest text size the grid is wider than its pane: it
+    // scrolls sideways in a strip of its own, the page above and below it keeps the pane's
+    // width (its legend flows and its hint wraps), walking to the last date brings it in, and
+    // back at the first the names show again.
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return idle() && store->attendees().size() == 3 && store->leaderboard(); }));
+    for (const int width : {600, 420}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 600);
+        settle();
+        auto* area = view->findChild<QScrollArea*>();
+        ASSERT_TRUE(area && area->widget());
+        const QWidget* page = area->widget();
+        EXPECT_LE(page->minimumSizeHint().expandedTo(page->minimumSize()).width(), area->viewport()->width());
+        QScrollArea* strip = view->gridStrip();
+        ASSERT_TRUE(strip);
+        EXPECT_GT(view->grid()->width(), strip->viewport()->width()) << "the grid is wider than its pane here";
+        EXPECT_TRUE(strip->horizontalScrollBar()->isVisible());
+        EXPECT_GE(strip->viewport()->height(), view->grid()->height()) << "the strip shows the grid's whole height";
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && !view->grid()->isAncestorOf(label))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+
+        const QList<QList<QAbstractButton*>> cells = view->cells();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        for (const auto& row : cells)
+            for (QAbstractButton* cell : row)
+                if (cell->focusPolicy() != Qt::NoFocus)
+                    cell->setFocus(Qt::TabFocusReason); // the grid's one stop
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QAbstractButton* last = cells[1].last();
+        ASSERT_EQ(QApplication::focusWidget(), last);
+        const QRect shown(last->mapTo(strip->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(shown)) << "the last date's cell scrolled into the strip";
+        QTest::keyClick(last, Qt::Key_Home);
+        EXPECT_EQ(strip->horizontalScrollBar()->value(), 0) << "back at the first date, the names show again";
+    }
 }
 
 TEST_F(DesktopAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {

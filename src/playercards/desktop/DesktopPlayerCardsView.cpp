@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopPlayerCardsView.h"
+#include "design/BCArrangedLayout.h"
 
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -26,20 +27,9 @@ namespace {
 
 // The page picker centred and the Test Day button at the trailing edge while both fit one
 // line; narrower (a larger text size, a small window), the button goes under the picker.
-class PlayerCardsBar : public QLayout {
+class PlayerCardsBar : public BCArrangedLayout {
 public:
     explicit PlayerCardsBar(int spacing) : m_gap(spacing) {}
-    ~PlayerCardsBar() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
-    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override {
         QSize size;
         for (const QLayoutItem* item : shown())
@@ -53,10 +43,6 @@ public:
                          std::max(size.height(), item->sizeHint().height()));
         return size + QSize(horizontal(), vertical());
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
 
 private:
     QList<QLayoutItem*> shown() const {
@@ -68,7 +54,7 @@ private:
     }
     int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
     int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
-    int arrange(const QRect& rect, bool apply) const {
+    int arrange(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         const QList<QLayoutItem*> items = shown();
         const auto sized = [&](const QLayoutItem* item) {
@@ -99,7 +85,6 @@ private:
         return (items.isEmpty() ? 0 : y - m_gap - area.top()) + vertical();
     }
 
-    QList<QLayoutItem*> m_items;
     int m_gap;
 };
 

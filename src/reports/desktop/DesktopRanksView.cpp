@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopRanksView.h"
+#include "design/BCArrangedLayout.h"
 
 #include "design/views/AvatarView.h"
 #include "design/BCButton.h"
@@ -35,20 +36,9 @@ namespace {
 // the buttons at the trailing edge while all of them fit one line; narrower (a larger text
 // size, a small window), the subtitle takes a line of its own and the controls follow it,
 // wrapping onto further lines, so the bar never asks more than its widest control.
-class RanksBar : public QLayout {
+class RanksBar : public BCArrangedLayout {
 public:
     explicit RanksBar(int spacing) : m_gap(spacing) {}
-    ~RanksBar() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
-    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override {
         QSize size;
         for (const QLayoutItem* item : shown())
@@ -62,10 +52,6 @@ public:
                          std::max(size.height(), item->sizeHint().height()));
         return size + QSize(horizontal(), vertical());
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
 
 private:
     QList<QLayoutItem*> shown() const {
@@ -77,7 +63,7 @@ private:
     }
     int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
     int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
-    int arrange(const QRect& rect, bool apply) const {
+    int arrange(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         const QList<QLayoutItem*> items = shown();
         if (items.isEmpty())
@@ -137,7 +123,6 @@ private:
         return y + line - area.top() + vertical();
     }
 
-    QList<QLayoutItem*> m_items;
     int m_gap;
 };
 

@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopReportDetail.h"
+#include "design/BCArrangedLayout.h"
 
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -39,7 +40,7 @@ namespace {
 // button): side by side while the main part keeps `leastBeside` (by default its least width)
 // beside the control, else the control under it, so a narrow pane takes the row whole. Side
 // by side, both stand at the top, or are centred on the row's height.
-class BesideOrUnder : public QLayout {
+class BesideOrUnder : public BCArrangedLayout {
 public:
     BesideOrUnder(QWidget* main, QWidget* trailing, int spacing, std::function<int()> leastBeside = {},
                   bool centred = false)
@@ -48,17 +49,6 @@ public:
         if (trailing)
             addWidget(trailing);
     }
-    ~BesideOrUnder() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
-    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override {
         QSize size;
         for (const QLayoutItem* item : m_items)
@@ -72,10 +62,6 @@ public:
                          std::max(size.height(), item->sizeHint().height()));
         return size + QSize(horizontal(), vertical());
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
 
 private:
     int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
@@ -83,7 +69,7 @@ private:
     static int heightOf(const QLayoutItem* item, int width) {
         return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
     }
-    int arrange(const QRect& rect, bool apply) const {
+    int arrange(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         QLayoutItem* sentence = m_items.value(0);
         QLayoutItem* trailing = m_items.value(1);
@@ -117,7 +103,6 @@ private:
         return h + m_gap + under.height() + vertical();
     }
 
-    QList<QLayoutItem*> m_items;
     int m_gap;
     std::function<int()> m_leastBeside;
     bool m_centred;

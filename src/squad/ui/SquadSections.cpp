@@ -1,4 +1,5 @@
 #include "squad/ui/SquadSections.h"
+#include "design/BCArrangedLayout.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCBadge.h"
@@ -27,20 +28,9 @@ namespace {
 // The hand's slots in equal columns side by side, as many to a row as keep each at its
 // least width: at a larger text size or in a narrow pane the slots wrap onto a second row
 // instead of widening the page.
-class SquadHandGrid : public QLayout {
+class SquadHandGrid : public BCArrangedLayout {
 public:
     explicit SquadHandGrid(int spacing) : m_gap(spacing) { setContentsMargins(0, 0, 0, 0); }
-    ~SquadHandGrid() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
-    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override { return QSize(widest(), heightForWidth(widest())); }
     QSize sizeHint() const override {
         int width = 0;
@@ -51,10 +41,6 @@ public:
         }
         return QSize(width, height);
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
 
 private:
     int widest() const {
@@ -63,7 +49,7 @@ private:
             width = std::max(width, item->minimumSize().width());
         return width;
     }
-    int arrange(const QRect& rect, bool apply) const {
+    int arrange(const QRect& rect, bool apply) const override {
         const int n = int(m_items.size());
         if (n == 0)
             return 0;
@@ -86,7 +72,6 @@ private:
         return y - rect.y();
     }
 
-    QList<QLayoutItem*> m_items;
     int m_gap;
 };
 

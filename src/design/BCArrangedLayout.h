@@ -1,0 +1,25 @@
+#pragma once
+// A layout of a list of items placed by one function, `arrange`, that both measures (the height
+// the items take at a width) and places them: it grows across, and its height follows its width.
+// A subclass gives `arrange` and its least and preferred sizes.
+#include <QLayout>
+#include <QList>
+
+class BCArrangedLayout : public QLayout {
+public:
+    ~BCArrangedLayout() override;
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+
+protected:
+    // The height the items take in `rect` (its height is not read); places them when `apply`.
+    virtual int arrange(const QRect& rect, bool apply) const = 0;
+
+    QList<QLayoutItem*> m_items;
+};

@@ -1,5 +1,7 @@
 #include "design/BCArrangedLayout.h"
 
+#include <algorithm>
+
 BCArrangedLayout::~BCArrangedLayout() {
     while (QLayoutItem* item = takeAt(0))
         delete item;
@@ -8,4 +10,27 @@ BCArrangedLayout::~BCArrangedLayout() {
 void BCArrangedLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);
+}
+
+QSize BCBarLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : shown())
+        size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
+    return size + QSize(horizontal(), vertical());
+}
+
+QSize BCBarLayout::sizeHint() const {
+    QSize size;
+    for (const QLayoutItem* item : shown())
+        size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
+                     std::max(size.height(), item->sizeHint().height()));
+    return size + QSize(horizontal(), vertical());
+}
+
+QList<QLayoutItem*> BCBarLayout::shown() const {
+    QList<QLayoutItem*> items;
+    for (QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            items.append(item);
+    return items;
 }

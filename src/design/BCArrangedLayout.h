@@ -23,3 +23,19 @@ protected:
 
     QList<QLayoutItem*> m_items;
 };
+
+// A bar of the items shown: on one line, `gap` apart, where it has the room; its least width is
+// its widest item's, as its subclass's `arrange` folds it onto further lines.
+class BCBarLayout : public BCArrangedLayout {
+public:
+    explicit BCBarLayout(int gap) : m_gap(gap) {}
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+
+protected:
+    QList<QLayoutItem*> shown() const;
+    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
+    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
+
+    int m_gap;
+};

@@ -27,33 +27,11 @@ namespace {
 
 // The page picker centred and the Test Day button at the trailing edge while both fit one
 // line; narrower (a larger text size, a small window), the button goes under the picker.
-class PlayerCardsBar : public BCArrangedLayout {
+class PlayerCardsBar : public BCBarLayout {
 public:
-    explicit PlayerCardsBar(int spacing) : m_gap(spacing) {}
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : shown())
-            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
-        return size + QSize(horizontal(), vertical());
-    }
-    QSize sizeHint() const override {
-        QSize size;
-        for (const QLayoutItem* item : shown())
-            size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
-                         std::max(size.height(), item->sizeHint().height()));
-        return size + QSize(horizontal(), vertical());
-    }
+    explicit PlayerCardsBar(int spacing) : BCBarLayout(spacing) {}
 
 private:
-    QList<QLayoutItem*> shown() const {
-        QList<QLayoutItem*> items;
-        for (QLayoutItem* item : m_items)
-            if (!item->isEmpty())
-                items.append(item);
-        return items;
-    }
-    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
-    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
     int arrange(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         const QList<QLayoutItem*> items = shown();
@@ -85,7 +63,6 @@ private:
         return (items.isEmpty() ? 0 : y - m_gap - area.top()) + vertical();
     }
 
-    int m_gap;
 };
 
 } // namespace

@@ -36,33 +36,11 @@ namespace {
 // the buttons at the trailing edge while all of them fit one line; narrower (a larger text
 // size, a small window), the subtitle takes a line of its own and the controls follow it,
 // wrapping onto further lines, so the bar never asks more than its widest control.
-class RanksBar : public BCArrangedLayout {
+class RanksBar : public BCBarLayout {
 public:
-    explicit RanksBar(int spacing) : m_gap(spacing) {}
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : shown())
-            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
-        return size + QSize(horizontal(), vertical());
-    }
-    QSize sizeHint() const override {
-        QSize size;
-        for (const QLayoutItem* item : shown())
-            size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
-                         std::max(size.height(), item->sizeHint().height()));
-        return size + QSize(horizontal(), vertical());
-    }
+    explicit RanksBar(int spacing) : BCBarLayout(spacing) {}
 
 private:
-    QList<QLayoutItem*> shown() const {
-        QList<QLayoutItem*> items;
-        for (QLayoutItem* item : m_items)
-            if (!item->isEmpty())
-                items.append(item);
-        return items;
-    }
-    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
-    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
     int arrange(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         const QList<QLayoutItem*> items = shown();
@@ -123,7 +101,6 @@ private:
         return y + line - area.top() + vertical();
     }
 
-    int m_gap;
 };
 
 constexpr int kEntryRole = Qt::UserRole + 1;

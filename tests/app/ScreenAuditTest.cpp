@@ -34,14 +34,11 @@ namespace {
 // pages are laid out wider than their pane, and other checks' faults met only at those sizes.
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
-    const QString laptop = QStringLiteral("1280×800");
     const QString smallest = QStringLiteral("1000×640");
     const char* const widePage =
         "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
         "pane scrolls sideways or cuts it; still to mend";
-    const char* const cutText = "a text cut at 1280×800 or in the smallest window; still to mend";
     static const QList<screenaudit::KnownFault> known{
-        // Left by the focus rings' round, each still to mend.
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
@@ -58,26 +55,13 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::tab, smallest, QStringLiteral("destination ranks"), {},
          "Tab at the smallest window and the largest text size; still to mend"},
         // Seen once the symbols on stock controls grew with the text, still to mend.
-        {Check::cutBottom, smallest, QStringLiteral("destination scouting (new scout"),
-         QStringLiteral("scoutVideoCardText"),
-         "the scout's video card keeps its height while its symbol grows, cutting its text in the smallest window"},
         {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
          "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
          "window"},
-        {Check::text, a5, QStringLiteral("section clubHallTimes"), QStringLiteral("hallSlotInspector"),
-         "the hall slot inspector's note is a few pixels short of its text beside the grown symbols"},
         {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
          "a drills source button is narrower than its title and grown symbol at the largest text size"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout"), QStringLiteral("scoutUseRemote"),
-         "\"Use phone as Scouting Remote\" is narrower than its title and grown symbol at the largest text size"},
-        // Seen once the painted-text checks met the 1280×800 and smallest-window walks, still to mend.
         {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
          "a match plans stop's ring is cut in the smallest window at the largest text size"},
-        {Check::ring, smallest, QStringLiteral("destination roster"), {},
-         "a roster stop's ring is cut in the smallest window at the largest text size"},
-        {Check::ring, smallest, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"),
-         "the player cards setup's column is wider than its pane beside the inspector in the smallest window at the "
-         "largest text size, so its benchmarks table's ring is cut where the column scrolls; still to mend"},
     };
     return known;
 }

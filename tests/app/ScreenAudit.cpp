@@ -7,6 +7,7 @@
 #include "design/BCPaint.h"
 #include "design/BCStockStyle.h"
 #include "design/BCSurface.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -963,26 +964,7 @@ void Auditor::checkTabOrder(QWidget* window) {
 }
 
 namespace {
-// The least size a layout gives `w` (as Qt's layouts reckon it): its own minimum where set,
-// else its least size hint, or its size hint where its policy may not shrink.
-QSize leastSize(const QWidget* w) {
-    const QSizePolicy policy = w->sizePolicy();
-    const QSize hint = w->sizeHint();
-    const QSize least = w->minimumSizeHint();
-    QSize size(0, 0);
-    if (policy.horizontalPolicy() != QSizePolicy::Ignored)
-        size.setWidth(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag ? least.width()
-                                                                          : std::max(hint.width(), least.width()));
-    if (policy.verticalPolicy() != QSizePolicy::Ignored)
-        size.setHeight(policy.verticalPolicy() & QSizePolicy::ShrinkFlag ? least.height()
-                                                                         : std::max(hint.height(), least.height()));
-    size = size.boundedTo(w->maximumSize());
-    if (w->minimumWidth() > 0)
-        size.setWidth(w->minimumWidth());
-    if (w->minimumHeight() > 0)
-        size.setHeight(w->minimumHeight());
-    return size.expandedTo(QSize(0, 0));
-}
+using testsupport::ui::leastSize;
 
 // The least size the window asks: its minimum and its layout's (a layout's height for a
 // width is only a wish; a window that follows it sets its minimum).

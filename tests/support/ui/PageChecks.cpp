@@ -22,7 +22,7 @@ QSize leastSize(const QWidget* w) {
         size.setWidth(w->minimumWidth());
     if (w->minimumHeight() > 0)
         size.setHeight(w->minimumHeight());
-    return size;
+    return size.expandedTo(QSize(0, 0));
 }
 
 QStringList widePages(QWidget* root) {

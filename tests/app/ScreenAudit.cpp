@@ -279,10 +279,10 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkStock(window);
     // Escape closes the overlay: the Tab and wheel checks then walk the screen under it.
     checkModal(window);
-    const int writesBefore = writes ? writes() : 0;
+    const qsizetype writesBefore = writes ? writes().size() : 0;
     checkTab(window);
-    if (writes && writes() != writesBefore)
-        fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server %1 times").arg(writes() - writesBefore));
+    if (const QStringList made = writesSince(writesBefore); !made.isEmpty())
+        fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server: %1").arg(made.join(QStringLiteral(", "))));
     checkWheel(window);
     checkRings(window);
     checkTabOrder(window);
@@ -646,6 +646,10 @@ void wheelOver(QWidget* target, int notch) {
 }
 } // namespace
 
+QStringList Auditor::writesSince(qsizetype before) const {
+    return writes ? writes().mid(before) : QStringList();
+}
+
 void Auditor::checkWheel(QWidget* window) {
     QList<QWidget*> controls;
     for (QWidget* w : shownWidgets(window)) {
@@ -657,7 +661,7 @@ void Auditor::checkWheel(QWidget* window) {
     for (QWidget* w : controls) {
         ++counts.valueControls;
         const QString before = valueOf(w);
-        const int writesBefore = writes ? writes() : 0;
+        const qsizetype writesBefore = writes ? writes().size() : 0;
         // A slider may move on its own (a playing video's position): only a move the slider
         // took as the user's counts.
         auto* slider = qobject_cast<QAbstractSlider*>(w);
@@ -675,8 +679,8 @@ void Auditor::checkWheel(QWidget* window) {
             }
         }
         QObject::disconnect(moves);
-        if (writes && writes() != writesBefore)
-            fault(Check::wheel, w, QStringLiteral("the wheel wrote to the server %1 times").arg(writes() - writesBefore));
+        if (const QStringList made = writesSince(writesBefore); !made.isEmpty())
+            fault(Check::wheel, w, QStringLiteral("the wheel wrote to the server: %1").arg(made.join(QStringLiteral(", "))));
     }
 }
 
@@ -1159,7 +1163,8 @@ void Auditor::checkModal(QWidget* window) {
     for (const QPointer<QWidget> overlay : modalOverlays(window)) {
         ++counts.overlays;
         window->activateWindow();
-        QTest::qWaitForWindowActive(window, 1000);
+        // Offscreen, a window may never report itself active; the focus check below tells.
+        (void)QTest::qWaitForWindowActive(window, 1000);
         testsupport::ui::settle();
         const auto holds = [&](const QWidget* w) { return w && overlay && (w == overlay || overlay->isAncestorOf(w)); };
         if (!holds(QApplication::focusWidget())) {

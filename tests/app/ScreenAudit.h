@@ -82,8 +82,8 @@ QString describe(const QWidget* widget);
 
 class Auditor {
 public:
-    // How many requests that write (not GET) the backend has taken so far.
-    std::function<int()> writes;
+    // The requests that write (not GET) the backend has taken so far, as "POST /path".
+    std::function<QStringList()> writes;
     // The available size of the screen the windows are on; empty: the window's own screen's.
     QSize screen;
 
@@ -101,6 +101,8 @@ private:
     void checkTexts(QWidget* window);
     void checkContrast(QWidget* window);
     void checkTab(QWidget* window);
+    // The writes made after the first `before` of them.
+    QStringList writesSince(qsizetype before) const;
     void checkWheel(QWidget* window);
     void checkModal(QWidget* window);
     void checkStock(QWidget* window);

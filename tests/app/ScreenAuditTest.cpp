@@ -158,7 +158,7 @@ private:
                       .arg(roleName(role), appearance, QString::fromLatin1(size.name))
                       .arg(m_size.width())
                       .arg(m_size.height());
-        m_auditor.writes = [this] { return writeCount(); };
+        m_auditor.writes = [this] { return writesMade(); };
         // The window fills the screen, but for the smallest window, which stands on the
         // smallest screen walked.
         m_auditor.screen = m_windowSize == WindowSize::smallest ? QSize(1280, 800) : m_size;
@@ -172,12 +172,12 @@ private:
         auditSettings();
     }
 
-    int writeCount() const {
-        int count = 0;
+    QStringList writesMade() const {
+        QStringList made;
         for (const testsupport::ServerRequest& request : backend->requests)
             if (request.method != QLatin1String("GET"))
-                ++count;
-        return count;
+                made.append(request.method + QLatin1Char(' ') + request.path);
+        return made;
     }
 
     // Waits until the backend has answered everything and the window stops changing.
@@ -305,17 +305,22 @@ private:
             return std::nullopt;
         };
         const auto revisionAtStart = stored() ? stored()->documentRevision : std::nullopt;
+        const auto reachedServer = [&] {
+            return waitFor(
+                [&] {
+                    const auto draft = stored();
+                    return draft && draft->documentRevision != revisionAtStart && draft->sync &&
+                           draft->sync->pending.isEmpty() &&
+                           draft->record.actions == screen->workspace().draft().record.actions;
+                },
+                scoutjourney::kStepWait);
+        };
         ASSERT_TRUE(scoutjourney::startSet(screen));
+        // Starting the set is what sends the scout; on a slow run that push would otherwise
+        // land while the focus checks walk the workspace.
+        EXPECT_TRUE(reachedServer()) << "the new scout did not reach the server";
         auditScreen(window, QStringLiteral("destination scouting (new scout, set 1)"));
-        EXPECT_TRUE(waitFor(
-            [&] {
-                const auto draft = stored();
-                return draft && draft->documentRevision != revisionAtStart && draft->sync &&
-                       draft->sync->pending.isEmpty() &&
-                       draft->record.actions == screen->workspace().draft().record.actions;
-            },
-            scoutjourney::kStepWait))
-            << "the new scout did not reach the server";
+        EXPECT_TRUE(reachedServer()) << "walking the workspace left the scout's record behind the server's";
     }
 
     void auditGuest(QWidget* window) {

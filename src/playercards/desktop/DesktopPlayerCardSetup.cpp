@@ -21,6 +21,7 @@
 #include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -212,7 +213,9 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     m_leftScroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
     auto* left = new QVBoxLayout(column);
-    left->setContentsMargins(24, 24, 24, 24);
+    // The settings' sides are their blocks' own: the inspector under them (a narrow pane)
+    // brings its own.
+    left->setContentsMargins(0, 24, 0, 24);
     left->setSpacing(20);
     m_left = left;
     m_leftScroll->setWidget(column);
@@ -220,6 +223,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
 
     auto* benchmarks = new QVBoxLayout;
     benchmarks->setSpacing(10);
+    benchmarks->setContentsMargins(24, 0, 24, 0);
     m_benchmarksBlock = benchmarks;
     // The button goes under the title at the accessibility sizes.
     auto* header = new QHBoxLayout;
@@ -305,6 +309,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     // The card settings.
     auto* card = new QVBoxLayout;
     card->setSpacing(10);
+    card->setContentsMargins(24, 0, 24, 0);
     m_cardBlock = card;
     card->addWidget(desktopcards::plainLabel(QStringLiteral("Card"), [] {
         QFont f = BC::Typography::title3();
@@ -513,10 +518,10 @@ bool DesktopPlayerCardSetup::isStacked() const {
 }
 
 void DesktopPlayerCardSetup::fitColumns() {
+    if (!m_inspectorColumn)
+        return;
     const auto least = [](const QWidget* w) { return std::max(w->minimumSizeHint().width(), w->minimumWidth()); };
-    const QMargins margins = m_left->contentsMargins();
-    const int settings = std::max(m_benchmarksBlock->minimumSize().width(), m_cardBlock->minimumSize().width()) +
-                         margins.left() + margins.right();
+    const int settings = std::max(m_benchmarksBlock->minimumSize().width(), m_cardBlock->minimumSize().width());
     // Side by side while the settings, the scroll bar beside them, the divider and the
     // inspector fit; narrower, the inspector goes under the settings and the two scroll as one.
     const int beside = settings + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll) +
@@ -525,11 +530,16 @@ void DesktopPlayerCardSetup::fitColumns() {
     if (stacked == m_stacked)
         return;
     m_stacked = stacked;
+    // Moved, the column is hidden a moment: a control in it keeps the focus.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool focusInside = focused && m_inspectorColumn->isAncestorOf(focused);
     if (stacked)
         m_left->insertWidget(m_left->count() - 1, m_inspectorColumn);
     else
         m_outer->addWidget(m_inspectorColumn);
     m_inspectorColumn->show();
+    if (focusInside && focused)
+        focused->setFocus(Qt::OtherFocusReason);
     m_divider->setVisible(!stacked);
 }
 
@@ -827,6 +837,8 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
                                   ? QStringLiteral("Players see their own card in Ranks.")
                                   : QStringLiteral("Cards fill in after the first Test Day. Players see their own card "
                                                    "in Ranks."));
+    // The inspector's least width changes with what it shows (the Targets, the preview).
+    fitColumns();
 }
 
 void DesktopPlayerCardSetup::perform(std::function<QCoro::Task<void>()> operation) {

@@ -945,29 +945,46 @@ TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeithe
 // colourway's rows on one line) and got 205 beside a fixed 380 inspector, whose preview page
 // asked 428 with its picker beside its title. Now nothing in the setup is laid out wider than
 // its pane, every text shows whole, and the inspector goes under the settings where the two do
-// not fit side by side.
+// not fit side by side, the preview's or the Targets' control keeping the focus as it moves.
 TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarrow) {
     signInAsCoach();
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     auto view = openWorkspace();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     DesktopPlayerCardSetup* setup = view->setupPage();
     auto* inspector = find<QWidget>(setup, "player-card-inspector-column");
     auto* settings = find<QWidget>(setup, "player-card-settings");
     auto* table = find<QTableWidget>(setup, "player-card-benchmarks");
     struct Case {
+        bool targets; // a Benchmark's Targets in the inspector, else the preview
         BC::DynamicTypeSize size;
         int pane;
         bool stacked;
     };
-    for (const Case& c : {Case{BC::DynamicTypeSize::large, 744, false},
-                          Case{BC::DynamicTypeSize::accessibility5, 600, true},
-                          Case{BC::DynamicTypeSize::accessibility5, 880, true},
-                          Case{BC::DynamicTypeSize::accessibility5, 1040, false}}) {
-        SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
+    for (const Case& c : {Case{false, BC::DynamicTypeSize::large, 744, false},
+                          Case{false, BC::DynamicTypeSize::accessibility5, 600, true},
+                          Case{false, BC::DynamicTypeSize::accessibility5, 880, true},
+                          Case{false, BC::DynamicTypeSize::accessibility5, 1040, false},
+                          Case{true, BC::DynamicTypeSize::large, 744, false},
+                          Case{true, BC::DynamicTypeSize::accessibility5, 600, true},
+                          // The Targets' buttons ask more than the preview's card.
+                          Case{true, BC::DynamicTypeSize::accessibility5, 1040, true}}) {
+        SCOPED_TRACE(std::to_string(c.targets) + " " + std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
         BCEnvironment::instance().setTypeSize(c.size);
+        if (c.targets && !setup->targetsView()) {
+            setup->select(view->cards()->benchmarks().first().id);
+            ASSERT_TRUE(waitFor([&] { settle(); return setup->targetsView() && setup->targetsView()->model().targets; },
+                                std::chrono::seconds(10)));
+        }
+        // The inspector moves with the focus in it: the focus stays.
+        QWidget* focused = c.targets ? static_cast<QWidget*>(setup->targetsView()->findChild<QLineEdit*>())
+                                     : setup->previewPicker();
+        focused->setFocus(Qt::TabFocusReason);
         view->resize(c.pane, 900);
         settle();
         ASSERT_TRUE(waitFor([&] { settle(); return setup->isStacked() == c.stacked; }));
+        EXPECT_TRUE(focused->hasFocus());
         settle();
         EXPECT_EQ(testsupport::ui::widePages(view.get()).join(", ").toStdString(), "");
         EXPECT_LE(setup->minimumSizeHint().width(), c.pane);

@@ -41,7 +41,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     static const QList<screenaudit::KnownFault> known{
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
          "texts at the largest text size in the smallest window, so their titles and its message are cut; still "

@@ -6,6 +6,7 @@
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCSideArea.h"
 #include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
@@ -154,7 +155,7 @@ QWidget* setupCapsule(const QString& text, const QString& tooltip, const QString
 }
 
 // The inspector: 380 wide where it has the room, wider only where its contents ask more.
-class InspectorColumn : public QWidget {
+class InspectorPage : public QWidget {
 public:
     QSize sizeHint() const override {
         QSize hint = QWidget::sizeHint();
@@ -404,9 +405,10 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     divider->setFrameShape(QFrame::VLine);
     outer->addWidget(divider);
     m_divider = divider;
-    auto* inspector = new InspectorColumn;
-    inspector->setObjectName(QStringLiteral("player-card-inspector-column"));
-    m_inspectorColumn = inspector;
+    // Beside the settings it scrolls down on its own; under them it is as tall as its page.
+    m_inspectorColumn = new BCSideArea;
+    m_inspectorColumn->setObjectName(QStringLiteral("player-card-inspector-column"));
+    auto* inspector = new InspectorPage;
     auto* inspectorLayout = new QVBoxLayout(inspector);
     inspectorLayout->setContentsMargins(0, 12, 0, 0);
     inspectorLayout->setSpacing(0);
@@ -428,7 +430,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     connect(m_targetsSegment, &QPushButton::clicked, this, [this] { setInspector(Inspector::targets); });
     inspectorLayout->addWidget(m_inspectorPicker, 0, Qt::AlignHCenter);
     m_inspectorStack = new QStackedWidget;
-    // The preview is as tall as its card: the setup scrolls as a whole (the page around it).
+    // The preview scrolls with the rest of the inspector.
     auto* previewBody = new QWidget;
     m_preview = previewBody;
     auto* previewLayout = new QVBoxLayout(previewBody);
@@ -456,7 +458,8 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     previewLayout->addStretch(1);
     m_inspectorStack->addWidget(m_preview);
     inspectorLayout->addWidget(m_inspectorStack, 1);
-    outer->addWidget(inspector);
+    m_inspectorColumn->setPage(inspector);
+    outer->addWidget(m_inspectorColumn);
 
     // The targets task: a coach's target store and club layers for this team.
     m_tasks->task(
@@ -520,12 +523,13 @@ bool DesktopPlayerCardSetup::isStacked() const {
 void DesktopPlayerCardSetup::fitColumns() {
     if (!m_inspectorColumn)
         return;
-    const auto least = [](const QWidget* w) { return std::max(w->minimumSizeHint().width(), w->minimumWidth()); };
+    const QWidget* inspector = m_inspectorColumn->widget();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
     const int settings = std::max(m_benchmarksBlock->minimumSize().width(), m_cardBlock->minimumSize().width());
-    // Side by side while the settings, the scroll bar beside them, the divider and the
-    // inspector fit; narrower, the inspector goes under the settings and the two scroll as one.
-    const int beside = settings + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll) +
-                       m_divider->sizeHint().width() + least(m_inspectorColumn);
+    // Side by side while the settings, the divider and the inspector fit, each with the scroll
+    // bar beside it; narrower, the inspector goes under the settings and the two scroll as one.
+    const int beside = settings + bar + m_divider->sizeHint().width() +
+                       std::max(inspector->minimumSizeHint().width(), inspector->minimumWidth()) + bar;
     const bool stacked = width() < beside;
     if (stacked == m_stacked)
         return;
@@ -533,6 +537,7 @@ void DesktopPlayerCardSetup::fitColumns() {
     // Moved, the column is hidden a moment: a control in it keeps the focus.
     const QPointer<QWidget> focused = QApplication::focusWidget();
     const bool focusInside = focused && m_inspectorColumn->isAncestorOf(focused);
+    m_inspectorColumn->setBelow(stacked);
     if (stacked)
         m_left->insertWidget(m_left->count() - 1, m_inspectorColumn);
     else

@@ -21,6 +21,7 @@
 #include <optional>
 
 class AppStore;
+class BCSideArea;
 class BCTextLabel;
 class BCViewTasks;
 class DesktopBenchmarkEditor;
@@ -166,7 +167,7 @@ private:
     QVBoxLayout* m_benchmarksBlock = nullptr;
     QVBoxLayout* m_cardBlock = nullptr;
     QWidget* m_divider = nullptr;
-    QWidget* m_inspectorColumn = nullptr;
+    BCSideArea* m_inspectorColumn = nullptr;
     bool m_stacked = false;
     QWidget* m_inspectorPicker;
     QPushButton* m_previewSegment;

@@ -58,11 +58,12 @@ QSize BCSidewaysStrip::sizeHint() const {
 
 QSize BCSidewaysStrip::minimumSizeHint() const { return {0, heightForWidth(width())}; }
 
-bool BCSidewaysStrip::eventFilter(QObject* watched, QEvent* event) {
-    // The content changed its rows or grew with the text: the band takes its new height.
-    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+bool BCSidewaysStrip::event(QEvent* event) {
+    // The content asks its viewport to lay it out again (its rows changed, it grew with the
+    // text), which the scroll area hears: the band takes the content's new height.
+    if (event->type() == QEvent::LayoutRequest)
         updateGeometry();
-    return QScrollArea::eventFilter(watched, event);
+    return QScrollArea::event(event);
 }
 
 void BCSidewaysStrip::resizeEvent(QResizeEvent* event) {

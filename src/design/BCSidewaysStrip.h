@@ -28,7 +28,7 @@ public:
     bool scrollsAt(int width) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -100,22 +100,33 @@ TEST_F(SidewaysStripTest, ContentWiderThanThePaneScrollsInsideAStripAsHighAsItAn
 }
 
 TEST_F(SidewaysStripTest, AResizeAcrossTheEdgeOrAGrowingContentUpdatesTheStripsHeight) {
-    Pane pane(fixedContent(400, 60));
-    auto* table = pane.content->findChild<QWidget*>(QStringLiteral("table"));
-    pane.widen(600);
-    EXPECT_EQ(pane.strip->height(), 60);
-    EXPECT_EQ(pane.window.heightForWidth(300) - pane.window.heightForWidth(600), pane.bar())
-        << "a page asked for its height at a narrower width counts the bar before it is laid out there";
-    pane.widen(300);
-    EXPECT_TRUE(pane.strip->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(pane.strip->height(), 60 + pane.bar()) << "narrowed past the content: the bar comes";
-    table->setFixedSize(400, 90);
-    settle();
-    EXPECT_EQ(pane.strip->height(), 90 + pane.bar()) << "the content grew: the strip follows";
-    pane.widen(500);
-    EXPECT_FALSE(pane.strip->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(pane.strip->height(), 90) << "widened past the content: the bar goes";
-    EXPECT_EQ(pane.strip->viewport()->height(), 90);
+    // Content laid out by a layout (a table's rows) and content that sizes itself (a painted grid).
+    struct Case {
+        const char* name;
+        bool painted;
+    };
+    for (const Case& c : {Case{"rows in a layout", false}, Case{"a painted grid", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget* body = c.painted ? new QWidget : fixedContent(400, 60);
+        if (c.painted)
+            body->setFixedSize(400, 60);
+        Pane pane(body);
+        QWidget* grows = c.painted ? body : body->findChild<QWidget*>(QStringLiteral("table"));
+        pane.widen(600);
+        EXPECT_EQ(pane.strip->height(), 60);
+        EXPECT_EQ(pane.window.heightForWidth(300) - pane.window.heightForWidth(600), pane.bar())
+            << "a page asked for its height at a narrower width counts the bar before it is laid out there";
+        pane.widen(300);
+        EXPECT_TRUE(pane.strip->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(pane.strip->height(), 60 + pane.bar()) << "narrowed past the content: the bar comes";
+        grows->setFixedSize(400, 90);
+        settle();
+        EXPECT_EQ(pane.strip->height(), 90 + pane.bar()) << "the content grew: the strip follows";
+        pane.widen(500);
+        EXPECT_FALSE(pane.strip->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(pane.strip->height(), 90) << "widened past the content: the bar goes";
+        EXPECT_EQ(pane.strip->viewport()->height(), 90);
+    }
 }
 
 } // namespace sideways_strip_test

@@ -24,13 +24,12 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-    // Whether content this band holds scrolls sideways at the band's `width`.
-    bool scrollsAt(int width) const;
-
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     int leastContentWidth() const;
+    // Whether the content scrolls sideways at the band's `width`.
+    bool scrollsAt(int width) const;
 };

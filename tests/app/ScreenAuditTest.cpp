@@ -40,7 +40,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         "pane scrolls sideways or cuts it; still to mend";
     static const QList<screenaudit::KnownFault> known{
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
@@ -60,8 +59,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "window"},
         {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
          "a drills source button is narrower than its title and grown symbol at the largest text size"},
-        {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
-         "a match plans stop's ring is cut in the smallest window at the largest text size"},
     };
     return known;
 }

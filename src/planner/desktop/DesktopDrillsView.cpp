@@ -18,6 +18,7 @@
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
+#include "planner/desktop/DrillSourceRows.h"
 #include "planner/desktop/FitBadge.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -329,11 +331,14 @@ DesktopDrillDetail::DesktopDrillDetail(AppStore& app, std::shared_ptr<DrillLibra
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget(scroll);
     new QVBoxLayout(m_content);
+    // Its texts wrapped anew or its parts built again: at its full height the pane follows.
+    m_content->installEventFilter(this);
     scroll->setWidget(m_content);
     column->addWidget(scroll, 1);
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
@@ -618,11 +623,36 @@ void DesktopDrillDetail::rebuild() {
     }
     layout()->addWidget(bar);
     arrangeBar();
+    fitHeight();
 }
 
 void DesktopDrillDetail::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrangeBar();
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
+}
+
+bool DesktopDrillDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopDrillDetail::setFullHeight(bool full) {
+    if (full == m_fullHeight)
+        return;
+    m_fullHeight = full;
+    fitHeight();
+}
+
+void DesktopDrillDetail::fitHeight() {
+    // As tall as the content at the pane's width, so that nothing scrolls inside it.
+    const int height = m_fullHeight ? std::max(m_content->heightForWidth(m_scroll->width()),
+                                               m_content->minimumSizeHint().height())
+                                    : 0;
+    if (m_scroll->minimumHeight() != height)
+        m_scroll->setMinimumHeight(height);
 }
 
 void DesktopDrillDetail::arrangeBar() {
@@ -672,8 +702,11 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    // The toolbar: search and the fits switch.
-    auto* toolbar = new QHBoxLayout;
+    // The toolbar: the fits switch and the search at its end, the search on a line of its own
+    // when a narrow pane leaves no room beside the switch.
+    auto* toolbar = new WordFlow(8);
+    toolbar->setTrailing(true);
+    m_toolbar = toolbar;
     toolbar->setContentsMargins(12, 8, 12, 8);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("macDrillsSearch"));
@@ -684,7 +717,6 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
         catalog.query = text;
         m_library->setCatalog(catalog);
     });
-    toolbar->addStretch(1);
     m_fits = new QToolButton(this);
     m_fits->setObjectName(QStringLiteral("macDrillsFitsOnly"));
     m_fits->setCheckable(true);
@@ -700,8 +732,8 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     toolbar->addWidget(m_search);
     root->addLayout(toolbar);
 
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(0);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_columns->setSpacing(0);
     auto* sources = new QWidget(this);
     sources->setObjectName(QStringLiteral("macDrillsSources"));
     m_sourcesColumn = sources;
@@ -710,17 +742,18 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* sourceColumn = new QVBoxLayout(sources);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), drillsFont(BC::TextStyle::caption, QFont::DemiBold),
                                         true, sources));
-    m_sources = new QVBoxLayout;
+    m_sources = new DrillSourceRows(6);
     sourceColumn->addLayout(m_sources);
     sourceColumn->addSpacing(12);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Your categories"),
                                         drillsFont(BC::TextStyle::caption, QFont::DemiBold), true, sources));
-    m_categories = new QVBoxLayout;
+    m_categories = new DrillSourceRows(6);
     sourceColumn->addLayout(m_categories);
     sourceColumn->addStretch(1);
-    columns->addWidget(sources);
+    m_columns->addWidget(sources);
 
     auto* middle = new QWidget(this);
+    m_middleColumn = middle;
     middle->setMinimumWidth(420);
     auto* middleColumn = new QVBoxLayout(middle);
     middleColumn->setContentsMargins(0, 0, 0, 0);
@@ -748,7 +781,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     // As wide as its longest choice, whenever the choices change: squeezed by the filters
     // beside it, it showed a few letters.
     m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_sort->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Narrower only when the pane leaves it less: its choice then ends in an ellipsis, whole in
+    // its tool tip.
+    m_sort->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
         DrillCatalog catalog = m_library->catalog();
         catalog.sort = static_cast<DrillCatalog::Sort>(index);
@@ -800,12 +835,15 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     for (QWidget* page : std::as_const(m_pages))
         m_middle->addWidget(page);
     middleColumn->addWidget(m_middle, 1);
-    columns->addWidget(middle, 1);
+    m_rest = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_rest->setSpacing(0);
+    m_rest->addWidget(middle, 1);
     m_detailHost = new QWidget(this);
     new QVBoxLayout(m_detailHost);
     m_detailHost->layout()->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(m_detailHost);
-    root->addLayout(columns, 1);
+    m_rest->addWidget(m_detailHost);
+    m_columns->addLayout(m_rest, 1);
+    root->addLayout(m_columns, 1);
 
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillCatalog::scheduleRefresh);
@@ -813,12 +851,82 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     refresh();
 }
 
-void DesktopDrillCatalog::fitColumns() {
-    // 220 and 360 px at the normal text size; with larger text the sources take the width
-    // their titles need and the detail grows, each up to 1.6 times, as the main sidebar does.
+int DesktopDrillCatalog::sourcesWidth() const {
+    // 220 px at the normal text size; with larger text the titles' width, up to 1.6 times, as
+    // the main sidebar does (a longer title ends in an ellipsis).
     const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
-    m_sourcesColumn->setFixedWidth(std::clamp(m_sourcesColumn->layout()->sizeHint().width(), 220, int(220 * grow)));
-    m_detailHost->setFixedWidth(int(360 * grow));
+    QLayout* column = m_sourcesColumn->layout();
+    int widest = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        widest = std::max(widest, item->layout() == m_sources      ? m_sources->columnWidth()
+                                  : item->layout() == m_categories ? m_categories->columnWidth()
+                                                                   : item->sizeHint().width());
+    }
+    const QMargins margins = column->contentsMargins();
+    return std::clamp(widest + margins.left() + margins.right(), 220, int(220 * grow));
+}
+
+int DesktopDrillCatalog::middleLeast(bool whole) const {
+    // The filters one under another (as they stand when their line is short), the sort box
+    // whole or at its least.
+    int filters = 0;
+    for (QBoxLayout* line : {static_cast<QBoxLayout*>(m_filterRow), static_cast<QBoxLayout*>(m_sortLine)})
+        for (int i = 0; i < line->count(); ++i)
+            if (QWidget* widget = line->itemAt(i)->widget();
+                widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                filters = std::max(filters, widget == m_sort && !whole ? widget->minimumSizeHint().width()
+                                                                       : widget->sizeHint().width());
+    const QMargins margins = m_filterBar->layout()->contentsMargins();
+    return std::max({m_middleColumn->minimumWidth(), filters + margins.left() + margins.right(),
+                     m_middle->minimumSizeHint().width()});
+}
+
+QSize DesktopDrillCatalog::minimumSizeHint() const {
+    const int least = std::max({m_toolbar->minimumSize().width(), m_sourcesColumn->layout()->minimumSize().width(),
+                                middleLeast(false), m_detailHost->layout()->minimumSize().width()});
+    return {least, QWidget::minimumSizeHint().height()};
+}
+
+void DesktopDrillCatalog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitColumns();
+}
+
+void DesktopDrillCatalog::fitColumns() {
+    // The detail is 360 px at the normal text size and grows with the text up to 1.6 times.
+    const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+    const int sources = sourcesWidth();
+    const int detail = int(360 * grow);
+    const int middle = middleLeast(true);
+    const int room = width();
+    const Arrangement next = room >= sources + middle + detail ? Arrangement::columns
+                             : room >= sources + std::max(middle, m_detailHost->layout()->minimumSize().width())
+                                 ? Arrangement::detailUnder
+                                 : Arrangement::stacked;
+    m_arrangement = next;
+    m_columns->setDirection(next == Arrangement::stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_rest->setDirection(next == Arrangement::columns ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_sources->setFlows(next == Arrangement::stacked);
+    m_categories->setFlows(next == Arrangement::stacked);
+    if (next == Arrangement::stacked) {
+        m_sourcesColumn->setMinimumWidth(0);
+        m_sourcesColumn->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_sourcesColumn->setFixedWidth(sources);
+    }
+    if (next == Arrangement::columns) {
+        m_detailHost->setFixedWidth(detail);
+    } else {
+        m_detailHost->setMinimumWidth(0);
+        m_detailHost->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    // Under the grid's column the page scrolls down: the grid keeps a row of cards.
+    m_middle->setMinimumHeight(next == Arrangement::columns ? 0 : m_grid->cardHeight() + 2 * DesktopDrillGrid::margin);
+    if (m_detail)
+        m_detail->setFullHeight(next != Arrangement::columns);
+    updateGeometry();
 }
 
 QString DesktopDrillCatalog::fitsLabel() const {
@@ -885,7 +993,6 @@ void DesktopDrillCatalog::refresh() {
     }
     rebuildSources();
     rebuildCategories();
-    fitColumns();
     rebuildFilters();
     // Filtered and sorted once for the page and the grid.
     const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
@@ -894,6 +1001,7 @@ void DesktopDrillCatalog::refresh() {
         error->messageLabel()->setText(m_library->error().value_or(QString()));
     rebuildGrid(visible);
     rebuildDetail();
+    fitColumns();
 }
 
 void DesktopDrillCatalog::rebuildSources() {
@@ -912,16 +1020,12 @@ void DesktopDrillCatalog::rebuildSources() {
     m_sourcesKey = key;
     diagramwidgets::discardItems(m_sources);
     for (LibrarySource source : librarysource::allCases()) {
-        auto* row = new QToolButton(this);
-        row->setObjectName(QStringLiteral("macDrillsSource-") + librarysource::rawValue(source));
-        row->setCheckable(true);
-        row->setChecked(catalog.source == source);
-        row->setAutoRaise(true);
-        row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->setIcon(BCIcon::icon(drillsSourceSymbol(source), 14, BC::Desktop::Colors::text));
         const int count = counts.value(source);
-        row->setText(drillsSourceTitle(source) + (count > 0 ? QStringLiteral("   ") + QString::number(count) : QString()));
+        auto* row = new DrillSourceRow(drillsSourceTitle(source) +
+                                           (count > 0 ? QStringLiteral("   ") + QString::number(count) : QString()),
+                                       drillsSourceSymbol(source), this);
+        row->setObjectName(QStringLiteral("macDrillsSource-") + librarysource::rawValue(source));
+        row->setChecked(catalog.source == source);
         row->setProperty("badge", count);
         connect(row, &QToolButton::clicked, this, [this, source](bool on) { setSource(on ? source : LibrarySource::all); });
         m_sources->addWidget(row);
@@ -1054,6 +1158,7 @@ void DesktopDrillCatalog::rebuildDetail() {
     m_detail = nullptr;
     if (drill) {
         m_detail = new DesktopDrillDetail(m_app, m_library, *drill, m_detailHost);
+        m_detail->setFullHeight(m_arrangement != Arrangement::columns);
         m_detailHost->layout()->addWidget(m_detail);
     } else {
         m_detailHost->layout()->addWidget(drillsEmpty(QStringLiteral("macDrillsNoSelection"),

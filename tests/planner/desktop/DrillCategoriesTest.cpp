@@ -209,8 +209,9 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
         settle();
         return firstFilter() != nullptr;
     }));
-    // Wide, it ends the filters' line; narrow, it takes a line under them.
-    for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{900, false}}) {
+    // Wide, it ends the filters' line; narrow (the grid's column as wide as the section, the
+    // sources above it), it takes a line under them.
+    for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{560, false}}) {
         SCOPED_TRACE(width);
         view.resize(width, 800);
         EXPECT_TRUE(waitFor([&] {

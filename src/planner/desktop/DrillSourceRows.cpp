@@ -82,6 +82,14 @@ int DrillSourceRows::arrange(const QRect& rect, bool apply) const {
     return y + line - area.top() + m.top() + m.bottom();
 }
 
+namespace {
+
+QString mnemonicFree(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
 DrillSourceRow::DrillSourceRow(const QString& title, const QString& symbol, QWidget* parent)
     : QToolButton(parent), m_title(title) {
     setCheckable(true);
@@ -90,8 +98,12 @@ DrillSourceRow::DrillSourceRow(const QString& title, const QString& symbol, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setIcon(BCIcon::icon(symbol, 14, BC::Desktop::Colors::text));
     setAccessibleName(m_title);
-    QString shown = m_title;
-    setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setText(mnemonicFree(m_title));
+}
+
+int DrillSourceRow::textWidth(const QString& shown) const {
+    // As the button measures its title for its size hint.
+    return fontMetrics().size(Qt::TextShowMnemonic, mnemonicFree(shown)).width();
 }
 
 int DrillSourceRow::chrome() const {
@@ -100,14 +112,14 @@ int DrillSourceRow::chrome() const {
 
 QSize DrillSourceRow::sizeHint() const {
     QSize hint = QToolButton::sizeHint();
-    hint.setWidth(chrome() + fontMetrics().horizontalAdvance(m_title));
+    hint.setWidth(chrome() + textWidth(m_title));
     return hint;
 }
 
 QSize DrillSourceRow::minimumSizeHint() const {
     QSize least = sizeHint();
     const QString few = m_title.left(3) + QChar(0x2026);
-    least.setWidth(std::min(least.width(), chrome() + fontMetrics().horizontalAdvance(few)));
+    least.setWidth(std::min(least.width(), chrome() + textWidth(few)));
     return least;
 }
 
@@ -123,9 +135,10 @@ void DrillSourceRow::changeEvent(QEvent* event) {
 }
 
 void DrillSourceRow::elide() {
-    QString shown = fontMetrics().elidedText(m_title, Qt::ElideRight, std::max(0, width() - chrome()));
+    const int room = std::max(0, width() - chrome());
+    const QString shown =
+        textWidth(m_title) <= room ? m_title : fontMetrics().elidedText(m_title, Qt::ElideRight, room);
     setToolTip(shown == m_title ? QString() : m_title);
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    if (shown != text())
-        setText(shown);
+    if (mnemonicFree(shown) != text())
+        setText(mnemonicFree(shown));
 }

@@ -45,6 +45,7 @@ protected:
 private:
     // What the button draws round its title: the symbol, the gap and the style's margins.
     int chrome() const;
+    int textWidth(const QString& shown) const;
     void elide();
 
     QString m_title;

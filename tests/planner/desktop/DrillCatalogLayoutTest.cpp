@@ -96,17 +96,19 @@ TEST_F(DrillCatalogLayoutTest, TheColumnsStackRatherThanWidenThePane) {
             EXPECT_EQ(inner->verticalScrollBar()->maximum(), 0);
             EXPECT_GE(grid->height(), catalog->grid()->cardHeight()) << "a row of cards";
         }
-        // Every source and category row shows its title whole, or ends it in an ellipsis and
+        // Every source and category row draws its title whole, or ends it in an ellipsis and
         // carries it whole as its tool tip.
         for (auto* row : catalog->findChildren<QToolButton*>()) {
             if (!row->objectName().startsWith("macDrillsSource-") && !row->objectName().startsWith("macDrillsCategory-"))
                 continue;
             SCOPED_TRACE(row->objectName().toStdString());
+            const QString title = row->accessibleName().isEmpty() ? row->text() : row->accessibleName();
             EXPECT_EQ(testsupport::ui::cutTexts(row), QStringList());
-            if (row->text() != row->accessibleName()) {
-                EXPECT_TRUE(row->text().endsWith(QChar(0x2026))) << row->text().toStdString();
-                EXPECT_EQ(row->toolTip(), row->accessibleName());
-            }
+            for (const auto& drawn : testsupport::ui::drawnTexts(row))
+                if (drawn.text != title) {
+                    EXPECT_TRUE(drawn.text.endsWith(QChar(0x2026))) << drawn.text.toStdString();
+                    EXPECT_EQ(row->toolTip(), title);
+                }
         }
     }
 }

@@ -926,7 +926,6 @@ void DesktopDrillCatalog::fitColumns() {
     m_middle->setMinimumHeight(next == Arrangement::columns ? 0 : m_grid->cardHeight() + 2 * DesktopDrillGrid::margin);
     if (m_detail)
         m_detail->setFullHeight(next != Arrangement::columns);
-    updateGeometry();
 }
 
 QString DesktopDrillCatalog::fitsLabel() const {

@@ -113,4 +113,33 @@ TEST_F(DrillCatalogLayoutTest, TheColumnsStackRatherThanWidenThePane) {
     }
 }
 
+// The text size changed while the section shows (from the settings): the columns that fitted
+// beside the grid at the normal size go above and under it at the largest.
+TEST_F(DrillCatalogLayoutTest, ALargerTextSizeStacksTheShownColumns) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    auto* view = new DesktopDrillsView(*store);
+    area.setWidget(view);
+    area.resize(880 + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area), 800);
+    area.show();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return view->catalog() && view->catalog()->state() == "grid" && view->catalog()->detail();
+    }, std::chrono::seconds(10)));
+    DesktopDrillCatalog* catalog = view->catalog();
+    auto* sources = find<QWidget>(catalog, "macDrillsSources");
+    auto* grid = find<QWidget>(catalog, "macDrillsGrid");
+    ASSERT_LE(inCatalog(sources, catalog).right(), inCatalog(grid, catalog).left());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return inCatalog(sources, catalog).bottom() <= inCatalog(grid, catalog).top() &&
+               inCatalog(grid, catalog).bottom() <= inCatalog(catalog->detail(), catalog).top();
+    }));
+    EXPECT_EQ(testsupport::ui::widePages(&area), QStringList());
+}
+
 } // namespace

@@ -762,9 +762,13 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* filterLines = new QVBoxLayout(m_filterBar);
     filterLines->setContentsMargins(16, 10, 16, 10);
     filterLines->setSpacing(6);
-    m_filterRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_filterRow->setSpacing(8);
-    filterLines->addLayout(m_filterRow);
+    // The filters on one line where they fit, else folded onto further lines as words are.
+    m_filterLine = new QHBoxLayout;
+    m_filterLine->setSpacing(8);
+    m_filterRow = new WordFlow(8);
+    m_filterLine->addLayout(m_filterRow);
+    m_filterLine->addStretch(1);
+    filterLines->addLayout(m_filterLine);
     m_sortLine = new QHBoxLayout;
     m_sortLine->addStretch(1);
     filterLines->addLayout(m_sortLine);
@@ -868,10 +872,11 @@ int DesktopDrillCatalog::sourcesWidth() const {
 }
 
 int DesktopDrillCatalog::middleLeast(bool whole) const {
-    // The filters one under another (as they stand when their line is short), the sort box
-    // whole or at its least.
+    // The filters folded as far as they go (each on a line of its own), the sort box whole or
+    // at its least.
     int filters = 0;
-    for (QBoxLayout* line : {static_cast<QBoxLayout*>(m_filterRow), static_cast<QBoxLayout*>(m_sortLine)})
+    for (QLayout* line : {static_cast<QLayout*>(m_filterRow), static_cast<QLayout*>(m_filterLine),
+                          static_cast<QLayout*>(m_sortLine)})
         for (int i = 0; i < line->count(); ++i)
             if (QWidget* widget = line->itemAt(i)->widget();
                 widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
@@ -1047,7 +1052,8 @@ void DesktopDrillCatalog::rebuildFilters() {
     if (key == m_filtersKey)
         return;
     m_filtersKey = key;
-    QBoxLayout* row = m_filterRow;
+    WordFlow* row = m_filterRow;
+    m_filterLine->removeWidget(m_sort);
     m_sortLine->removeWidget(m_sort);
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && widget != m_clear && widget != m_sort)
@@ -1082,12 +1088,11 @@ void DesktopDrillCatalog::rebuildFilters() {
             const QString id = category.id;
             connect(action, &QAction::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         }
-        row->addWidget(button, 0, Qt::AlignLeft);
+        row->addWidget(button);
     }
     const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;
     m_clear->setVisible(filtered);
-    row->addWidget(m_clear, 0, Qt::AlignLeft);
-    row->addStretch(1);
+    row->addWidget(m_clear);
     const QSignalBlocker blocker(m_sort);
     m_sort->clear();
     m_sort->addItem(m_library->upcoming() ? QStringLiteral("Fits tonight, then most used") : QStringLiteral("Most used"));
@@ -1112,14 +1117,14 @@ void DesktopDrillCatalog::placeSort() {
         }
     const int room = m_filterBar->contentsRect().width() - m_filterBar->layout()->contentsMargins().left() -
                      m_filterBar->layout()->contentsMargins().right();
-    // Larger text that leaves no room for the filters on one line sets them one under another.
-    const bool oneLine = filters + std::max(0, shown - 1) * m_filterRow->spacing() <= room;
-    m_filterRow->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    const bool fits = oneLine && filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
-    QBoxLayout* target = fits ? m_filterRow : m_sortLine;
+    // Larger text that leaves no room for the filters and the sort box on one line folds the
+    // filters (their flow does) and gives the sort box a line of its own.
+    const int gap = m_filterLine->spacing();
+    const bool fits = filters + shown * gap + m_sort->sizeHint().width() <= room;
+    QBoxLayout* target = fits ? static_cast<QBoxLayout*>(m_filterLine) : m_sortLine;
     if (target->indexOf(m_sort) >= 0)
         return;
-    m_filterRow->removeWidget(m_sort);
+    m_filterLine->removeWidget(m_sort);
     m_sortLine->removeWidget(m_sort);
     target->addWidget(m_sort);
 }

@@ -207,7 +207,8 @@ private:
     QPointer<QMessageBox> m_archiveCategory;
     QWidget* m_sourcesColumn = nullptr;
     QWidget* m_filterBar = nullptr;
-    QBoxLayout* m_filterRow = nullptr;
+    QHBoxLayout* m_filterLine = nullptr;
+    WordFlow* m_filterRow = nullptr;
     QHBoxLayout* m_sortLine = nullptr;
     BCButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;

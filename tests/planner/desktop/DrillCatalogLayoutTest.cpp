@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 using devbackend::DemoWorld;
 using testsupport::ui::find;
@@ -96,6 +97,26 @@ TEST_F(DrillCatalogLayoutTest, TheColumnsStackRatherThanWidenThePane) {
             EXPECT_EQ(inner->verticalScrollBar()->maximum(), 0);
             EXPECT_GE(grid->height(), catalog->grid()->cardHeight()) << "a row of cards";
         }
+        // The filters fold as words do: a filter starts a line only when it finds no room after
+        // the one before it.
+        auto* filterBar = find<QWidget>(catalog, "macDrillsFilterBar");
+        QList<QWidget*> filters;
+        for (auto* filter : filterBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (filter->objectName().startsWith("macDrillsFilter-") && filter->isVisible())
+                filters << filter;
+        std::sort(filters.begin(), filters.end(), [](QWidget* a, QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        ASSERT_GT(filters.size(), 1);
+        int gap = 0; // as the line shows it, between two of its filters
+        for (qsizetype i = 1; i < filters.size(); ++i)
+            if (filters[i]->y() == filters[i - 1]->y())
+                gap = filters[i]->x() - filters[i - 1]->geometry().right() - 1;
+        const int lineEnd = filterBar->width() - filterBar->layout()->contentsMargins().right();
+        for (qsizetype i = 1; i < filters.size(); ++i)
+            if (filters[i]->y() > filters[i - 1]->y())
+                EXPECT_GT(filters[i - 1]->geometry().right() + 1 + gap + filters[i]->width(), lineEnd)
+                    << filters[i]->objectName().toStdString() << " fits after " << filters[i - 1]->objectName().toStdString();
         // Every source and category row draws its title whole, or ends it in an ellipsis and
         // carries it whole as its tool tip.
         for (auto* row : catalog->findChildren<QToolButton*>()) {

@@ -158,7 +158,7 @@ TEST_F(DrillCategoriesTest, AnArchivedDrillLeavesTheSourcesCounts) {
         << count("all") << " of " << all << ", " << count("team") << " of " << teams;
 }
 
-// At the largest text size the filters stand one under another, also after they are built
+// At the largest text size the filters fold onto further lines, also after they are built
 // again (a filter chosen): buttons just built are shown by their layout a moment later, and
 // were counted as taking no room, which left them squeezed on one line.
 TEST_F(DrillCategoriesTest, TheFilterButtonsHoldTheirTitlesWhenBuiltAgainAtTheLargestTextSize) {

@@ -8,6 +8,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSideArea.h"
 #include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
@@ -330,16 +331,11 @@ DesktopDrillDetail::DesktopDrillDetail(AppStore& app, std::shared_ptr<DrillLibra
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new BCSideArea(this);
     m_scroll = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget(scroll);
     new QVBoxLayout(m_content);
-    // Its texts wrapped anew or its parts built again: at its full height the pane follows.
-    m_content->installEventFilter(this);
-    scroll->setWidget(m_content);
+    scroll->setPage(m_content);
     column->addWidget(scroll, 1);
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
@@ -623,37 +619,14 @@ void DesktopDrillDetail::rebuild() {
     }
     layout()->addWidget(bar);
     arrangeBar();
-    fitHeight();
 }
 
 void DesktopDrillDetail::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrangeBar();
-    if (event->size().width() != event->oldSize().width())
-        fitHeight();
 }
 
-bool DesktopDrillDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_content && event->type() == QEvent::LayoutRequest)
-        fitHeight();
-    return QWidget::eventFilter(watched, event);
-}
-
-void DesktopDrillDetail::setFullHeight(bool full) {
-    if (full == m_fullHeight)
-        return;
-    m_fullHeight = full;
-    fitHeight();
-}
-
-void DesktopDrillDetail::fitHeight() {
-    // As tall as the content at the pane's width, so that nothing scrolls inside it.
-    const int height = m_fullHeight ? std::max(m_content->heightForWidth(m_scroll->width()),
-                                               m_content->minimumSizeHint().height())
-                                    : 0;
-    if (m_scroll->minimumHeight() != height)
-        m_scroll->setMinimumHeight(height);
-}
+void DesktopDrillDetail::setFullHeight(bool full) { m_scroll->setBelow(full); }
 
 void DesktopDrillDetail::arrangeBar() {
     // Archive and Add side by side, or one above the other when larger text leaves no room;

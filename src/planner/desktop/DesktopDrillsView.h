@@ -16,6 +16,7 @@
 
 class AppStore;
 class BCBadge;
+class BCSideArea;
 class DrillDiagram;
 class QLabel;
 class BCViewTasks;
@@ -89,7 +90,6 @@ public:
     // Under the grid (a narrow pane) the detail is as tall as what it shows, and the page
     // scrolls; beside it the detail fills its column and scrolls inside.
     void setFullHeight(bool full);
-    bool fullHeight() const { return m_fullHeight; }
     void removeCategory(const QString& categoryID);
     void addCategory(const QString& categoryID);
     void confirmArchive();
@@ -99,12 +99,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void rebuild();
     void arrangeBar();
-    void fitHeight();
 
     AppStore& m_app;
     const std::shared_ptr<DrillLibraryStore> m_library;
@@ -113,9 +110,8 @@ private:
     bool m_adding = false;
     bool m_added = false;
     QPointer<QMessageBox> m_archive;
-    QScrollArea* m_scroll = nullptr;
+    BCSideArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    bool m_fullHeight = false;
     QPointer<QBoxLayout> m_bar;
     QString m_shownKey;
 };

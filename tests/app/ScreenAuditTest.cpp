@@ -39,7 +39,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
         "pane scrolls sideways or cuts it; still to mend";
     static const QList<screenaudit::KnownFault> known{
-        {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
@@ -57,8 +56,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
          "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
          "window"},
-        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
-         "a drills source button is narrower than its title and grown symbol at the largest text size"},
     };
     return known;
 }

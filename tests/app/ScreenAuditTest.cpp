@@ -35,11 +35,7 @@ namespace {
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
     const QString smallest = QStringLiteral("1000×640");
-    const char* const widePage =
-        "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
-        "pane scrolls sideways or cuts it; still to mend";
     static const QList<screenaudit::KnownFault> known{
-        {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
          "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
@@ -56,8 +52,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
          "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
          "window"},
-        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
-         "a drills source button is narrower than its title and grown symbol at the largest text size"},
     };
     return known;
 }

@@ -35,11 +35,7 @@ namespace {
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
     const QString smallest = QStringLiteral("1000×640");
-    const char* const widePage =
-        "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
-        "pane scrolls sideways or cuts it; still to mend";
     static const QList<screenaudit::KnownFault> known{
-        {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
         {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
          "texts at the largest text size in the smallest window, so their titles and its message are cut; still "

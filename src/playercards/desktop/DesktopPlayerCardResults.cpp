@@ -4,6 +4,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCSideArea.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -18,6 +19,7 @@
 #include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
@@ -28,6 +30,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -161,6 +165,20 @@ QWidget* resultsLegendItem(const QString& symbol, BCColor colour, const QString&
     return item;
 }
 
+// The side column: 380 wide where it has the room, wider only where its contents ask more.
+class ResultsSidePage : public QWidget {
+public:
+    QSize sizeHint() const override {
+        QSize hint = QWidget::sizeHint();
+        hint.setWidth(std::max(380, minimumSizeHint().width()));
+        return hint;
+    }
+};
+
+// The least width the results keep beside the side column: the players' names, their OVR and
+// a Benchmark or two.
+constexpr int kResultsLeast = 400;
+
 // Return on a row opens its corrections, like a double-click.
 class ResultsReturnFilter : public QObject {
 public:
@@ -217,8 +235,18 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* left = new QVBoxLayout;
+    m_outer = outer;
+    // The results scroll down where the side column lies under them.
+    m_leftScroll = new QScrollArea;
+    m_leftScroll->setObjectName(QStringLiteral("player-card-results-main"));
+    m_leftScroll->setWidgetResizable(true);
+    m_leftScroll->setFrameShape(QFrame::NoFrame);
+    m_leftScroll->setFocusPolicy(Qt::NoFocus);
+    auto* column = new QWidget;
+    auto* left = new QVBoxLayout(column);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
+    m_left = left;
     QPointer<DesktopPlayerCardResults> self(this);
     m_banner = new DesktopHomeChallengesBanner(store, QMargins(20, 20, 20, 0), [self] {
         if (self)
@@ -339,22 +367,25 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     m_failed->setObjectName(QStringLiteral("player-card-results-failed"));
     m_main->addWidget(m_failed);
     left->addWidget(m_main, 1);
-    outer->addLayout(left, 1);
+    m_leftScroll->setWidget(column);
+    outer->addWidget(m_leftScroll, 1);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::VLine);
-    outer->addWidget(divider);
-    auto* sideScroll = new QScrollArea;
-    sideScroll->setObjectName(QStringLiteral("player-card-results-side"));
-    sideScroll->setFixedWidth(380);
-    sideScroll->setWidgetResizable(true);
-    sideScroll->setFrameShape(QFrame::NoFrame);
-    auto* sideBody = new QWidget;
+    m_divider = new QFrame;
+    m_divider->setFrameShape(QFrame::VLine);
+    outer->addWidget(m_divider);
+    // Beside the results it scrolls down on its own; under them it is as tall as its page.
+    m_sideArea = new BCSideArea;
+    m_sideArea->setObjectName(QStringLiteral("player-card-results-side"));
+    auto* sideBody = new ResultsSidePage;
     m_side = new QVBoxLayout(sideBody);
     m_side->setContentsMargins(20, 20, 20, 20);
     m_side->setSpacing(14);
-    sideScroll->setWidget(sideBody);
-    outer->addWidget(sideScroll);
+    m_sideArea->setPage(sideBody);
+    outer->addWidget(m_sideArea);
+    // The columns' least widths change with the text size.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitColumns(); }, Qt::QueuedConnection);
+    });
 
     m_tasks->task(
         QStringLiteral("card"),
@@ -375,6 +406,54 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
 }
 
 DesktopPlayerCardResults::~DesktopPlayerCardResults() = default;
+
+void DesktopPlayerCardResults::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void DesktopPlayerCardResults::fitColumns() {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
+    const int results = std::max(kResultsLeast, m_leftScroll->widget()->minimumSizeHint().width());
+    // Side by side while the results, the divider and the side column's least width fit, each
+    // with the scroll bar beside it; narrower, the side column goes under the results and the
+    // two scroll as one.
+    const int beside = results + bar + m_divider->sizeHint().width() + m_sideArea->pageLeast();
+    const bool stacked = width() < beside;
+    if (stacked != m_stacked) {
+        m_stacked = stacked;
+        // Moved, the column is hidden a moment: a control in it keeps the focus.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        const bool focusInside = focused && m_sideArea->isAncestorOf(focused);
+        m_sideArea->setBelow(stacked);
+        if (stacked)
+            m_left->addWidget(m_sideArea);
+        else
+            m_outer->addWidget(m_sideArea);
+        m_sideArea->show();
+        if (focusInside && focused)
+            focused->setFocus(Qt::OtherFocusReason);
+        m_divider->setVisible(!stacked);
+        m_left->setStretchFactor(m_main, stacked ? 0 : 1);
+    }
+    fitTableHeight();
+}
+
+void DesktopPlayerCardResults::fitTableHeight() {
+    if (!m_stacked) {
+        m_table->setMinimumHeight(0);
+        return;
+    }
+    int rows = 0;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rows += m_table->rowHeight(r);
+    const QScrollBar* sideways = m_table->horizontalScrollBar();
+    const int sidewaysBar = m_table->horizontalHeader()->length() > m_table->viewport()->width()
+                                ? sideways->sizeHint().height()
+                                : 0;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + rows + sidewaysBar +
+                              2 * m_table->frameWidth());
+}
 
 QString DesktopPlayerCardResults::cardKey() const {
     const Model m = model();
@@ -576,6 +655,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
             }
         }
     }
+    fitTableHeight();
     m_table->clearSelection();
     if (model.shown)
         for (int r = 0; r < m_table->rowCount(); ++r)

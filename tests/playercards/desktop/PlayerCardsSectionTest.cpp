@@ -7,6 +7,7 @@
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/CrestImage.h"
+#include "playercards/desktop/DesktopBenchmarkRewardsView.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
@@ -928,12 +929,17 @@ TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeithe
             auto* button = find<QWidget>(banner, id);
             EXPECT_LE(button->mapTo(banner, QPoint(button->width(), 0)).x(), banner->width()) << id;
         }
-        // The texts beside the side column and outside the table (which scrolls sideways in
-        // its frame) show whole within the page.
+        // The texts beside (or above) the side column and outside the table (which scrolls
+        // sideways in its frame) show whole within the page.
         auto* table = find<QTableWidget>(results, "player-card-results");
+        const QPoint sideAt = side->mapTo(results, QPoint(0, 0));
         for (auto* label : results->findChildren<BCTextLabel*>())
             if (label->isVisible() && !side->isAncestorOf(label) && !table->isAncestorOf(label)) {
-                EXPECT_LE(label->mapTo(results, QPoint(label->width(), 0)).x(), side->x()) << label->text().toStdString();
+                const QPoint end = label->mapTo(results, QPoint(label->width(), label->height()));
+                if (view->resultsPage()->isStacked())
+                    EXPECT_LE(end.y(), sideAt.y()) << label->text().toStdString();
+                else
+                    EXPECT_LE(end.x(), sideAt.x()) << label->text().toStdString();
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
             }
     }
@@ -998,6 +1004,75 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
         for (auto* label : setup->findChildren<BCTextLabel*>())
             if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label))
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+}
+
+// The results with a player shown, in the panes a person meets. The side column was a fixed
+// 380 beside the results, and at the largest size its page asked 746: the rewards' title with
+// "Add Reward" beside it and a reward's name with its amount, its kind and its remove button
+// on one line. Now nothing is laid out wider than its pane, every text shows whole, and the
+// side column goes under the results where the two do not fit side by side, a control in it
+// keeping the focus as it moves.
+TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereNarrow) {
+    signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    auto view = openWorkspace();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    DesktopPlayerCardResults* results = view->resultsPage();
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    DesktopBenchmarkRewardsView* rewards = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            rewards = results->findChild<DesktopBenchmarkRewardsView*>();
+            return rewards && rewards->model().rewards && !rewards->model().rewards->rewards.isEmpty();
+        },
+        std::chrono::seconds(10)))
+        << "the shown player has a reward";
+    auto* side = find<QWidget>(results, "player-card-results-side");
+    auto* table = find<QTableWidget>(results, "player-card-results");
+    struct Case {
+        BC::DynamicTypeSize size;
+        int pane;
+        bool stacked;
+    };
+    for (const Case& c : {Case{BC::DynamicTypeSize::large, 1040, false},
+                          Case{BC::DynamicTypeSize::large, 880, false},
+                          Case{BC::DynamicTypeSize::large, 600, true},
+                          Case{BC::DynamicTypeSize::accessibility5, 1040, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 880, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                          Case{BC::DynamicTypeSize::large, 1040, false}}) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
+        BCEnvironment::instance().setTypeSize(c.size);
+        QWidget* focused = rewards->addMenuButton();
+        focused->setFocus(Qt::TabFocusReason);
+        view->resize(c.pane, 900);
+        settle();
+        ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
+        EXPECT_TRUE(focused->hasFocus());
+        settle();
+        EXPECT_EQ(testsupport::ui::widePages(view.get()).join(", ").toStdString(), "");
+        EXPECT_LE(results->minimumSizeHint().width(), c.pane);
+        const QRect shownSide(side->mapTo(results, QPoint(0, 0)), side->size());
+        const QRect shownTable(table->mapTo(results, QPoint(0, 0)), table->size());
+        if (c.stacked) {
+            EXPECT_GT(shownSide.top(), shownTable.bottom());
+            // The page scrolls, not the table: every row shows.
+            EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length());
+        } else {
+            EXPECT_GT(shownSide.left(), shownTable.right());
+        }
+        EXPECT_LE(shownSide.right(), results->width() - 1);
+        for (auto* label : results->findChildren<BCTextLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        for (auto* control : side->findChildren<QAbstractButton*>())
+            if (control->isVisible())
+                EXPECT_LE(control->mapTo(side, QPoint(control->width(), 0)).x(), side->width())
+                    << control->objectName().toStdString();
     }
 }
 

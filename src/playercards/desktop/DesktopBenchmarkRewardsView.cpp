@@ -11,6 +11,7 @@
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/services/BenchmarkRewardStore.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
@@ -209,10 +210,9 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     BCKit::stackAtAccessibilitySizes(layout, row, 8, 4);
+    // They flow onto a further line where the side column is narrow.
     auto* controlsHost = new QWidget;
-    auto* controls = new QHBoxLayout(controlsHost);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(8);
+    auto* controls = new WordFlow(8, controlsHost);
     QString symbolName = QStringLiteral("rosette");
     for (const Benchmark& b : m_benchmarks)
         if (b.id == reward.benchmarkId) {
@@ -269,7 +269,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, reward] { this->remove(reward); });
     controls->addWidget(remove);
-    layout->addWidget(controlsHost, 0, Qt::AlignLeft);
+    layout->addWidget(controlsHost);
     return row;
 }
 

@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardResults.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -178,6 +179,8 @@ public:
 // The least width the results keep beside the side column: the players' names, their OVR and
 // a Benchmark or two.
 constexpr int kResultsLeast = 400;
+// The Benchmark columns whose widths the table fits to their names and cells.
+constexpr int kMostBenchmarkColumns = 64;
 
 // Return on a row opens its corrections, like a double-click.
 class ResultsReturnFilter : public QObject {
@@ -300,6 +303,15 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     m_table->setShowGrid(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(40);
+    // The normal size's widths and 40 px rows, grown to what the header, the names and the
+    // cells' widgets need at larger text sizes; the selection a tint the cells' texts read on.
+    BCDesktopTable::Options tableOptions;
+    tableOptions.minimumRowHeight = 40;
+    tableOptions.fitRowsToContents = true;
+    tableOptions.contentColumns = {{0, 180}, {1, 56}};
+    for (int c = 2; c < 2 + kMostBenchmarkColumns; ++c)
+        tableOptions.contentColumns.append({c, 84});
+    BCDesktopTable::install(m_table, tableOptions);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_filling)
             return;
@@ -440,6 +452,8 @@ void DesktopPlayerCardResults::fitColumns() {
 }
 
 void DesktopPlayerCardResults::fitTableHeight() {
+    // A Benchmark's column is wide enough for its whole name ("Serves on target") and its cells.
+    BCDesktopTable::of(m_table)->fitRows();
     if (!m_stacked) {
         m_table->setMinimumHeight(0);
         return;
@@ -571,13 +585,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
         for (const Benchmark& b : grid.benchmarks)
             headers << b.name;
         m_table->setHorizontalHeaderLabels(headers);
-        m_table->horizontalHeader()->resizeSection(0, 180);
         m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-        m_table->horizontalHeader()->resizeSection(1, 56);
-        // A Benchmark's column is wide enough for its whole name ("Serves on target").
-        QHeaderView* header = m_table->horizontalHeader();
-        for (int c = 2; c < m_table->columnCount(); ++c)
-            header->resizeSection(c, std::max(84, header->sectionSizeHint(c)));
         m_table->setRowCount(int(grid.rows.size()));
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
         for (int r = 0; r < grid.rows.size(); ++r) {
@@ -609,7 +617,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
                                        testdayresults::tierName(row.tier));
             } else {
                 auto* dash = desktopcards::plainLabel(QStringLiteral("–"), [] { return BC::Typography::body(); },
-                                                      BC::Desktop::Colors::textTertiary);
+                                                      BC::Desktop::Colors::textSecondary);
                 ovrRow->addWidget(dash);
                 ovr->setAccessibleName(QStringLiteral("No OVR yet"));
             }
@@ -629,7 +637,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
                                                        cell.change || cell.personalBest || cell.corrected ||
                                                                cell.value != QStringLiteral("–")
                                                            ? BC::Desktop::Colors::text
-                                                           : BC::Desktop::Colors::textTertiary);
+                                                           : BC::Desktop::Colors::textSecondary);
                 value->setWordWrap(false);
                 top->addWidget(value);
                 if (cell.personalBest)

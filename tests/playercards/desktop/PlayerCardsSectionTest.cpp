@@ -1044,6 +1044,8 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
                           Case{BC::DynamicTypeSize::accessibility5, 1040, false},
                           Case{BC::DynamicTypeSize::accessibility5, 880, false},
                           Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                          // The smallest window's pane at the largest size, beside the sidebar.
+                          Case{BC::DynamicTypeSize::accessibility5, 560, true},
                           Case{BC::DynamicTypeSize::large, 1040, false}}) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
         BCEnvironment::instance().setTypeSize(c.size);

@@ -394,6 +394,10 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     m_side->setSpacing(14);
     m_sideArea->setPage(sideBody);
     outer->addWidget(m_sideArea);
+    // The columns are measured again as they change what they show (a card and its rewards
+    // load after the page shows).
+    sideBody->installEventFilter(this);
+    column->installEventFilter(this);
     // The columns' least widths change with the text size.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] { fitColumns(); }, Qt::QueuedConnection);
@@ -424,13 +428,29 @@ void DesktopPlayerCardResults::resizeEvent(QResizeEvent* event) {
     fitColumns();
 }
 
+bool DesktopPlayerCardResults::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && !m_fitQueued &&
+        (watched == m_sideArea->widget() || watched == m_leftScroll->widget())) {
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_fitQueued = false;
+            fitColumns();
+        }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DesktopPlayerCardResults::fitColumns() {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
-    const int results = std::max(kResultsLeast, m_leftScroll->widget()->minimumSizeHint().width());
+    // The results' own least width, without the side column that may lie under them.
+    const auto least = [](const QWidget* w) { return std::max(w->minimumSizeHint().width(), w->minimumWidth()); };
+    const int results = std::max({kResultsLeast, least(m_banner), least(m_main),
+                                  m_chooser->isVisibleTo(this) ? least(m_chooser) + 40 : 0});
+    const QWidget* sidePage = m_sideArea->widget();
     // Side by side while the results, the divider and the side column's least width fit, each
     // with the scroll bar beside it; narrower, the side column goes under the results and the
-    // two scroll as one.
-    const int beside = results + bar + m_divider->sizeHint().width() + m_sideArea->pageLeast();
+    // two scroll as one. Both are measured alike either way, so the column does not hop.
+    const int beside = results + bar + m_divider->sizeHint().width() + least(sidePage) + bar;
     const bool stacked = width() < beside;
     if (stacked != m_stacked) {
         m_stacked = stacked;

@@ -91,6 +91,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The side column beside the results where both fit the width, else under them.
@@ -121,6 +122,7 @@ private:
     QFrame* m_divider;
     BCSideArea* m_sideArea;
     bool m_stacked = false;
+    bool m_fitQueued = false;
     QComboBox* m_chooser;
     QPointer<DesktopTestDayCorrectionSheet> m_sheet;
     std::optional<PlayerCards::TestDayResults> m_tableGrid;

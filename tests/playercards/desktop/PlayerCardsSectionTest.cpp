@@ -1023,16 +1023,16 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
     DesktopPlayerCardResults* results = view->resultsPage();
     ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
     DesktopBenchmarkRewardsView* rewards = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            settle();
-            rewards = results->findChild<DesktopBenchmarkRewardsView*>();
-            return rewards && rewards->model().rewards && !rewards->model().rewards->rewards.isEmpty();
-        },
-        std::chrono::seconds(10)))
-        << "the shown player has a reward";
+    const auto rewardsShown = [&] {
+        settle();
+        rewards = results->findChild<DesktopBenchmarkRewardsView*>();
+        return rewards && rewards->model().rewards && results->model().card;
+    };
+    ASSERT_TRUE(waitFor(rewardsShown, std::chrono::seconds(10)));
+    ASSERT_FALSE(rewards->model().rewards->rewards.isEmpty()) << "the shown player has a reward";
     auto* side = find<QWidget>(results, "player-card-results-side");
     auto* table = find<QTableWidget>(results, "player-card-results");
+    int picked = 0;
     struct Case {
         BC::DynamicTypeSize size;
         int pane;
@@ -1055,6 +1055,15 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
         settle();
         ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
         EXPECT_TRUE(focused->hasFocus());
+        // Another player picked in that pane: the side column is measured again as their card
+        // and rewards load.
+        picked = (picked + 1) % table->rowCount();
+        const QString member = table->item(picked, 0)->data(Qt::UserRole).toString();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(picked, 0)).center());
+        ASSERT_TRUE(waitFor([&] { return rewardsShown() && results->model().card->member.id == member; },
+                            std::chrono::seconds(10)));
+        ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
         settle();
         EXPECT_EQ(testsupport::ui::widePages(view.get()).join(", ").toStdString(), "");
         EXPECT_LE(results->minimumSizeHint().width(), c.pane);

@@ -1019,17 +1019,13 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
     auto view = openWorkspace();
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    view->setPage(DesktopPlayerCardsView::Page::results);
     DesktopPlayerCardResults* results = view->resultsPage();
-    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
     DesktopBenchmarkRewardsView* rewards = nullptr;
     const auto rewardsShown = [&] {
         settle();
         rewards = results->findChild<DesktopBenchmarkRewardsView*>();
         return rewards && rewards->model().rewards && results->model().card;
     };
-    ASSERT_TRUE(waitFor(rewardsShown, std::chrono::seconds(10)));
-    ASSERT_FALSE(rewards->model().rewards->rewards.isEmpty()) << "the shown player has a reward";
     auto* side = find<QWidget>(results, "player-card-results-side");
     auto* table = find<QTableWidget>(results, "player-card-results");
     int picked = 0;
@@ -1038,7 +1034,10 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
         int pane;
         bool stacked;
     };
-    for (const Case& c : {Case{BC::DynamicTypeSize::large, 1040, false},
+    // First the results open in a narrow pane: the card and its rewards load after the page
+    // is laid out.
+    for (const Case& c : {Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                          Case{BC::DynamicTypeSize::large, 1040, false},
                           Case{BC::DynamicTypeSize::large, 880, false},
                           Case{BC::DynamicTypeSize::large, 600, true},
                           Case{BC::DynamicTypeSize::accessibility5, 1040, false},
@@ -1049,12 +1048,19 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
                           Case{BC::DynamicTypeSize::large, 1040, false}}) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
         BCEnvironment::instance().setTypeSize(c.size);
-        QWidget* focused = rewards->addMenuButton();
-        focused->setFocus(Qt::TabFocusReason);
+        QWidget* focused = rewards ? rewards->addMenuButton() : nullptr;
+        if (focused)
+            focused->setFocus(Qt::TabFocusReason);
         view->resize(c.pane, 900);
         settle();
+        if (!rewards) {
+            view->setPage(DesktopPlayerCardsView::Page::results);
+            ASSERT_TRUE(waitFor(rewardsShown, std::chrono::seconds(10)));
+            ASSERT_FALSE(rewards->model().rewards->rewards.isEmpty()) << "the shown player has a reward";
+        }
         ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
-        EXPECT_TRUE(focused->hasFocus());
+        if (focused)
+            EXPECT_TRUE(focused->hasFocus());
         // Another player picked in that pane: the side column is measured again as their card
         // and rewards load.
         picked = (picked + 1) % table->rowCount();

@@ -3,6 +3,7 @@
 #include "DesktopCardsFixture.h"
 #include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
@@ -851,32 +852,61 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
-// The Benchmarks table switched to the largest text size while open: every column is as wide
-// and every row as tall as its texts and its cells' widgets ask, and back at the normal size
-// it keeps its normal widths and 26 px rows.
-TEST_F(PlayerCardsSectionTest, BenchmarksTableFitsItsCellsAtEveryTextSize) {
+// A page's table switched to the largest text size while open: every column is as wide and
+// every row as tall as its texts and its cells' widgets ask, and back at the normal size it
+// keeps its normal widths and rows. The results' rows kept 40 px and their columns their
+// normal widths, so a player's name, the OVR header and a result with its change were cut;
+// their dashes, in the tertiary colour, did not read on the selected row.
+TEST_F(PlayerCardsSectionTest, TablesFitTheirCellsAtEveryTextSize) {
     signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     auto view = openWorkspace();
-    auto* table = find<QTableWidget>(view.get(), "player-card-benchmarks");
-    ASSERT_TRUE(waitFor([&] { settle(); return table->rowCount() > 0; }));
-    const auto misfits = [&] {
-        QStringList found;
-        for (int r = 0; r < table->rowCount(); ++r)
-            for (int c = 0; c < table->columnCount(); ++c) {
-                const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
-                                                            : table->sizeHintForIndex(table->model()->index(r, c));
-                if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
-                    found << QStringLiteral("%1,%2").arg(r).arg(c);
-            }
-        return found;
+    using Page = DesktopPlayerCardsView::Page;
+    struct Case {
+        Page page;
+        const char* table;
+        int normalSecondColumn;
+        int normalRow;
     };
-    for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
-        SCOPED_TRACE(int(size));
-        BCEnvironment::instance().setTypeSize(size);
-        EXPECT_TRUE(waitFor([&] { settle(); return misfits().isEmpty(); })) << misfits().join(' ').toStdString();
+    for (const Case& c : {Case{Page::setup, "player-card-benchmarks", 200, 26},
+                          Case{Page::results, "player-card-results", 56, 40}}) {
+        SCOPED_TRACE(c.table);
+        view->setPage(c.page);
+        auto* table = find<QTableWidget>(view.get(), c.table);
+        ASSERT_TRUE(waitFor([&] { settle(); return table->isVisible() && table->rowCount() > 0; }));
+        const auto misfits = [&] {
+            QStringList found;
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
+                                                                : table->sizeHintForIndex(table->model()->index(r, c));
+                    if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
+                        found << QStringLiteral("%1,%2").arg(r).arg(c);
+                }
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (table->horizontalHeader()->sectionSizeHint(c) > table->columnWidth(c))
+                    found << QStringLiteral("header %1").arg(c);
+            return found;
+        };
+        for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
+            SCOPED_TRACE(int(size));
+            BCEnvironment::instance().setTypeSize(size);
+            EXPECT_TRUE(waitFor([&] { settle(); return misfits().isEmpty(); })) << misfits().join(' ').toStdString();
+        }
+        EXPECT_EQ(table->columnWidth(1), c.normalSecondColumn);
+        EXPECT_EQ(table->rowHeight(0), c.normalRow);
+        // Every text of a selected row's cells reads on the selection.
+        table->selectRow(0);
+        settle();
+        for (int col = 0; col < table->columnCount(); ++col)
+            if (QWidget* cell = table->cellWidget(0, col))
+                for (auto* label : cell->findChildren<BCTextLabel*>())
+                    if (label->isVisible() && !label->text().isEmpty())
+                        EXPECT_GE(testsupport::ui::contrastRatio(label->palette().color(label->foregroundRole()),
+                                                                 BCDesktopTable::selectionFill(table)),
+                                  4.5)
+                            << label->text().toStdString();
     }
-    EXPECT_EQ(table->columnWidth(1), 200);
-    EXPECT_EQ(table->rowHeight(0), 26);
 }
 
 TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeither) {

@@ -895,17 +895,23 @@ TEST_F(PlayerCardsSectionTest, TablesFitTheirCellsAtEveryTextSize) {
         }
         EXPECT_EQ(table->columnWidth(1), c.normalSecondColumn);
         EXPECT_EQ(table->rowHeight(0), c.normalRow);
-        // Every text of a selected row's cells reads on the selection.
+        // Every text of a selected row's cells reads on the selection, in either appearance.
         table->selectRow(0);
-        settle();
-        for (int col = 0; col < table->columnCount(); ++col)
-            if (QWidget* cell = table->cellWidget(0, col))
-                for (auto* label : cell->findChildren<BCTextLabel*>())
-                    if (label->isVisible() && !label->text().isEmpty())
-                        EXPECT_GE(testsupport::ui::contrastRatio(label->palette().color(label->foregroundRole()),
-                                                                 BCDesktopTable::selectionFill(table)),
-                                  4.5)
-                            << label->text().toStdString();
+        const QString appearance = BCEnvironment::instance().preferredAppearance();
+        for (const char* scheme : {"light", "dark"}) {
+            SCOPED_TRACE(scheme);
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+            settle();
+            for (int col = 0; col < table->columnCount(); ++col)
+                if (QWidget* cell = table->cellWidget(0, col))
+                    for (auto* label : cell->findChildren<BCTextLabel*>())
+                        if (label->isVisible() && !label->text().isEmpty())
+                            EXPECT_GE(testsupport::ui::contrastRatio(label->palette().color(label->foregroundRole()),
+                                                                     BCDesktopTable::selectionFill(table)),
+                                      4.5)
+                                << label->text().toStdString();
+        }
+        BCEnvironment::instance().setPreferredAppearance(appearance);
     }
 }
 

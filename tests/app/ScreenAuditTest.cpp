@@ -52,12 +52,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
          "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
          "size in the smallest window; still to mend"},
-        {Check::tab, smallest, QStringLiteral("destination ranks"), {},
-         "Tab at the smallest window and the largest text size; still to mend"},
         // Seen once the symbols on stock controls grew with the text, still to mend.
-        {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
-         "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
-         "window"},
         {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
          "a drills source button is narrower than its title and grown symbol at the largest text size"},
         {Check::ring, smallest, QStringLiteral("section matchPlans"), {},

@@ -42,16 +42,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
-        {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
-         "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
-         "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
-         "to mend"},
-        {Check::cutBottom, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
-         "the hall closure banner's message in the training preview loses its last line beside its squeezed "
-         "buttons at the largest text size in the smallest window; still to mend"},
-        {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
-         "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
-         "size in the smallest window; still to mend"},
         // Seen once the symbols on stock controls grew with the text, still to mend.
         {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
          "a drills source button is narrower than its title and grown symbol at the largest text size"},

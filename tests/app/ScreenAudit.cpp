@@ -1121,6 +1121,9 @@ void Auditor::checkDrawnTexts(QWidget* window) {
         for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(w)) {
             if (viewport && drawn.clip.isNull())
                 continue;
+            // A clip that holds the whole viewport is its edge (a text field clips its painter to
+            // its viewport): what lies past it is scrolled away too.
+            const bool scrolledAway = viewport && drawn.clip.contains(QRectF(w->rect()));
             const QRectF room = viewport ? drawn.clip : drawn.shown;
             const QRectF ink = drawn.ink;
             // A text the clips hide whole is not drawn for a person (a row scrolled out of its band).
@@ -1129,7 +1132,7 @@ void Auditor::checkDrawnTexts(QWidget* window) {
             if (covered(w, window, ink.toAlignedRect().intersected(w->rect())))
                 continue;
             ++counts.drawnTexts;
-            if (const QString how = testsupport::ui::cutOf(drawn, room); !how.isEmpty())
+            if (const QString how = scrolledAway ? QString() : testsupport::ui::cutOf(drawn, room); !how.isEmpty())
                 fault(how.contains(QLatin1String("side")) ? Check::unelided : Check::cutBottom, w,
                       QStringLiteral("\"%1\" is cut %2").arg(shortText(drawn.text), how));
             const QRectF inWindow = (ink & room).translated(offset) & QRectF(visible);

@@ -40,13 +40,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         "pane scrolls sideways or cuts it; still to mend";
     static const QList<screenaudit::KnownFault> known{
         {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
-        {Check::fit, {}, QStringLiteral("section matchPlans"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
         // Seen once the symbols on stock controls grew with the text, still to mend.
         {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
          "a drills source button is narrower than its title and grown symbol at the largest text size"},
-        {Check::ring, smallest, QStringLiteral("section matchPlans"), {},
-         "a match plans stop's ring is cut in the smallest window at the largest text size"},
     };
     return known;
 }

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -194,13 +195,23 @@ TEST_F(ScreenAuditTexts, TextsScrolledHalfAwayAreNotCut) {
     table->resizeColumnsToContents();
     table->setFixedSize(260, 130);
     layout->addWidget(table);
+    // A text field with more text than it shows, which clips its painter to its viewport.
+    auto* field = new QTextEdit;
+    field->setObjectName(QStringLiteral("field"));
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("Serve deep to zone %1, then block the line").arg(i);
+    field->setPlainText(lines.join(QLatin1Char('\n')));
+    field->setFixedSize(260, 100);
+    layout->addWidget(field);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testsupport::ui::settle();
-    // Half a line scrolled away at the top of both.
+    // Half a line scrolled away at the top of each.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->singleStep() / 2 + 3);
     table->verticalScrollBar()->setValue(1);
     table->horizontalScrollBar()->setValue(7);
+    field->verticalScrollBar()->setValue(field->fontMetrics().height() / 2 + 1);
     testsupport::ui::settle();
 
     screenaudit::Auditor auditor;

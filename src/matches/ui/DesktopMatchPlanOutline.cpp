@@ -39,6 +39,8 @@ public:
         setCheckable(true);
         setChecked(selected);
         setFocusPolicy(Qt::StrongFocus);
+        // A button asks its one-line width at least: a row may be narrower, its title wrapping.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         BCAccessible::setSelected(this, selected);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -117,8 +119,8 @@ DesktopMatchPlanOutline::DesktopMatchPlanOutline(const MatchPlan& plan, bool can
         auto* content = new QWidget;
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(outlineLabel(matchPlanSectionTitle(section.key), BC::Typography::body, BC::Colors::ink, false));
-        row->addStretch(1);
+        // The title wraps where the outline stands in a narrow pane, rather than widening it.
+        row->addWidget(outlineLabel(matchPlanSectionTitle(section.key), BC::Typography::body, BC::Colors::ink), 1);
         if (!section.text.trimmed().isEmpty()) {
             auto* written = new BCSymbolLabel(QStringLiteral("checkmark.circle.fill"), [] { return BC::Typography::body(); },
                                               BC::Colors::success);
@@ -140,12 +142,12 @@ DesktopMatchPlanOutline::DesktopMatchPlanOutline(const MatchPlan& plan, bool can
         auto* stack = new QVBoxLayout(content);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
-        auto* title = outlineLabel(cardTitle(card), BC::Typography::body, BC::Colors::ink, false);
+        auto* title = outlineLabel(cardTitle(card), BC::Typography::body, BC::Colors::ink);
         QFont medium = BC::Typography::body();
         medium.setWeight(QFont::Medium);
         title->setFontFunction([medium] { return medium; });
         stack->addWidget(title);
-        stack->addWidget(outlineLabel(arrowsText(card), BC::Typography::caption, BC::Colors::muted, false));
+        stack->addWidget(outlineLabel(arrowsText(card), BC::Typography::caption, BC::Colors::muted));
         const Item item = card.id;
         auto* button = new OutlineRow(content, outlineSame(selected, item));
         button->setObjectName(QStringLiteral("matchPlanCard-") + card.id);

@@ -4,6 +4,7 @@
 #include "base/DateFieldFormat.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
@@ -56,10 +57,14 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
       m_onSaved(std::move(onSaved)), m_text(m_section.text), m_now([] { return QDateTime::currentDateTimeUtc(); }) {
     setObjectName(QStringLiteral("matchPlanSectionEditor"));
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
 
-    auto* header = new QHBoxLayout;
+    // The button goes under the title at the accessibility sizes, where both grown do not fit a
+    // narrow pane side by side.
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
+    BCKit::stackAtAccessibilitySizes(header, this, header->spacing(), 12);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     auto* title = sectionEditorLabel(matchPlanSectionTitle(m_section.key), BC::Typography::title1, BC::Colors::ink,
@@ -79,7 +84,7 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
         const auto keepTitle = [save = m_save] { save->setMinimumWidth(save->sizeHint().width()); };
         keepTitle();
         BCKit::onTypeSizeChanged(m_save, keepTitle);
-        header->addWidget(m_save, 0, Qt::AlignTop);
+        header->addWidget(m_save, 0, Qt::AlignLeading | Qt::AlignTop);
         auto* shortcut = new QShortcut(QKeySequence::Save, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { save(); });
@@ -119,6 +124,21 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
         column->addWidget(m_lastEdited);
     }
     refresh();
+}
+
+QSize DesktopMatchPlanSectionEditor::minimumSizeHint() const {
+    QSize least = QWidget::minimumSizeHint();
+    least.setHeight(std::max(least.height(), m_leastHeight));
+    return least;
+}
+
+void DesktopMatchPlanSectionEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int least = m_column->minimumHeightForWidth(width());
+    if (least != m_leastHeight) {
+        m_leastHeight = least;
+        updateGeometry();
+    }
 }
 
 void DesktopMatchPlanSectionEditor::setNow(std::function<QDateTime()> now) {

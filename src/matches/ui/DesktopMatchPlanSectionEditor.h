@@ -16,6 +16,7 @@
 class AppStore;
 class BCButton;
 class BCTextLabel;
+class QBoxLayout;
 class RichNoteEditor;
 
 class DesktopMatchPlanSectionEditor : public QWidget {
@@ -45,6 +46,13 @@ public:
 
     void save();
 
+    // Its least height is that of its parts at its width (a wrapped line is taller in a narrow
+    // pane), so that a splitter or a scroll area round it never squeezes the text field.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     static QCoro::Task<void> runSave(QPointer<DesktopMatchPlanSectionEditor> self, AppStore* store, QString eventID,
@@ -66,4 +74,6 @@ private:
     QWidget* m_errorRow = nullptr;
     RichNoteEditor* m_editor = nullptr;
     BCTextLabel* m_lastEdited = nullptr;
+    QBoxLayout* m_column = nullptr;
+    int m_leastHeight = 0;
 };

@@ -8,7 +8,6 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
-#include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "matches/ui/MatchViewTasks.h"
 #include "matches/ui/DesktopScoutEvidence.h"
@@ -16,16 +15,19 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
+#include "matches/ui/DesktopMatchPlanArea.h"
 #include "matches/ui/DesktopMatchPlanOutline.h"
 #include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/StartMatchPlanSheet.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "reports/ui/WordFlow.h"
 
 #include <QMenu>
 #include <QMessageBox>
-#include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QStackedLayout>
@@ -33,6 +35,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+// The inspector's least width beside the detail.
+constexpr int kInspectorWidth = 280;
+} // namespace
 
 QString DesktopMatchPlanView::subtitleText(const MatchPlan& plan, bool canManage, const QLocale& locale) {
     QStringList parts{formatDateFields(plan.event.date, "EEEdMMMjmm", QTimeZone::systemTimeZone(), locale)};
@@ -111,15 +118,16 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_states->addWidget(m_noPlan);
 
     m_loaded = new QWidget;
-    auto* loadedColumn = new QVBoxLayout(m_loaded);
-    loadedColumn->setContentsMargins(0, 0, 0, 0);
-    loadedColumn->setSpacing(0);
-    // The plan's controls: the shell's bar has no toolbar slots, so they stand above the editor.
+    m_loadedColumn = new QVBoxLayout(m_loaded);
+    m_loadedColumn->setContentsMargins(0, 0, 0, 0);
+    m_loadedColumn->setSpacing(0);
+    // The plan's controls: the shell's bar has no toolbar slots, so they stand above the editor,
+    // at its trailing end, flowing onto a second line where the pane is narrower than one.
     m_toolbar = new QWidget;
     m_toolbar->setObjectName(QStringLiteral("matchPlanToolbar"));
-    auto* bar = new QHBoxLayout(m_toolbar);
+    auto* bar = new WordFlow(6, m_toolbar);
+    bar->setTrailing(true);
     bar->setContentsMargins(16, 6, 16, 6);
-    bar->addStretch(1);
     m_planMenu = new QToolButton;
     m_planMenu->setObjectName(QStringLiteral("matchPlanMenu"));
     m_planMenu->setText(tr("Plan"));
@@ -137,35 +145,26 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
                                BCButton::Size::small, false, false, [this] { setInspectorShown(!inspectorShown()); });
     m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
     bar->addWidget(m_fromScout);
-    loadedColumn->addWidget(m_toolbar);
+    m_loadedColumn->addWidget(m_toolbar);
     // The outline keeps its width; the detail takes what the outline and the inspector leave.
-    auto* columns = new QHBoxLayout;
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-    loadedColumn->addLayout(columns, 1);
-    m_outlineScroll = new QScrollArea;
+    // Where the pane is too narrow for them side by side, they stand one under another.
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setSpacing(0);
+    m_loadedColumn->addLayout(m_columns, 1);
+    m_outlineScroll = new DesktopMatchPlanArea;
     m_outlineScroll->setObjectName(QStringLiteral("matchPlanOutlineColumn"));
-    m_outlineScroll->setWidgetResizable(true);
-    m_outlineScroll->setFrameShape(QFrame::NoFrame);
-    m_outlineScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // 200 px at the normal text size, growing with larger text so the section titles stay whole.
-    const auto fitOutline = [outline = m_outlineScroll] {
-        const double grow = std::max(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0);
-        outline->setFixedWidth(int(200 * grow));
-    };
-    fitOutline();
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_outlineScroll, fitOutline);
-    columns->addWidget(m_outlineScroll);
+    m_columns->addWidget(m_outlineScroll);
     m_outlineDivider = new QFrame;
     m_outlineDivider->setFrameShape(QFrame::VLine);
-    columns->addWidget(m_outlineDivider);
+    m_columns->addWidget(m_outlineDivider);
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);
     m_split->installEventFilter(this);
-    columns->addWidget(m_split, 1);
+    m_columns->addWidget(m_split, 1);
     // The detail column: the failed-action notice, the offline notice, then the detail.
-    auto* detailColumn = new QWidget;
-    auto* detailLayout = new QVBoxLayout(detailColumn);
+    m_detailColumn = new QWidget;
+    auto* detailLayout = new QVBoxLayout(m_detailColumn);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->setSpacing(0);
     m_errorLine = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::danger);
@@ -197,9 +196,11 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_detailLayout = new QVBoxLayout(m_detailHost);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(m_detailHost, 1);
-    m_split->addWidget(detailColumn);
+    m_split->addWidget(m_detailColumn);
     m_split->setStretchFactor(0, 1);
     m_states->addWidget(m_loaded);
+    m_loaded->installEventFilter(this);
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { arrange(); });
 
     m_editingNotifier = m_editingCard.addNotifier([this] {
         reportEditing();
@@ -278,17 +279,78 @@ void DesktopMatchPlanView::apply(const Model& model) {
 
     if (model.showsInspector && !m_evidence) {
         m_evidence = new DesktopScoutEvidence(m_store, m_eventID, model.focus);
-        m_evidence->setMinimumWidth(280);
-        m_evidence->setMaximumWidth(380);
-        m_split->addWidget(m_evidence);
-        m_split->setStretchFactor(1, 0);
-        m_inspectorUnsized = true;
-        sizeInspector();
+        placeInspectorBeside();
+        arrange();
     } else if (!model.showsInspector && m_evidence) {
         delete m_evidence;
+        arrange();
     }
     if (m_evidence)
         m_evidence->setFocus(model.focus);
+}
+
+void DesktopMatchPlanView::placeInspectorBeside() {
+    m_evidence->setStacked(false);
+    m_evidence->setMinimumWidth(kInspectorWidth);
+    m_evidence->setMaximumWidth(380);
+    m_split->addWidget(m_evidence);
+    m_split->setStretchFactor(1, 0);
+    m_inspectorUnsized = true;
+    sizeInspector();
+}
+
+void DesktopMatchPlanView::arrange() {
+    if (m_arranging)
+        return;
+    const QScopedValueRollback guard(m_arranging, true);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QWidget* outlinePage = m_outlineScroll->isHidden() ? nullptr : m_outlineScroll->widget();
+    // Beside the detail the outline is as wide as its titles on one line where there is room,
+    // and 200 at least; it gives way down to where its titles wrap.
+    const int divider = outlinePage ? m_outlineDivider->sizeHint().width() : 0;
+    const int outlineOneLine = outlinePage ? std::max(200, outlinePage->sizeHint().width() + bar) : 0;
+    const int outlineLeast =
+        outlinePage ? std::max(outlinePage->minimumSizeHint().width(), outlinePage->minimumWidth()) : 0;
+    const int outlineNarrowest = outlinePage ? std::max(200, outlineLeast + bar) : 0;
+    const int detail = m_detailColumn->minimumSizeHint().width();
+    const int inspector = m_evidence ? m_evidence->leastWidth() : 0;
+    const int inspectorBeside = m_evidence ? std::max(kInspectorWidth, inspector + bar) + m_split->handleWidth() : 0;
+    // The least the editor asks is what its widest part needs with the parts one under another,
+    // so that a narrow pane lays it out narrower than them side by side, and then it stacks them.
+    const int least = std::max({m_toolbar->minimumSizeHint().width(), outlineLeast, detail, inspector});
+    if (m_loaded->minimumWidth() != least)
+        m_loaded->setMinimumWidth(least);
+    const int width = m_loaded->width();
+    Arrangement next = Arrangement::stacked;
+    if (width >= outlineNarrowest + divider + detail + inspectorBeside)
+        next = Arrangement::beside;
+    else if (width >= outlineNarrowest + divider + detail)
+        next = Arrangement::inspectorBelow;
+    m_arrangement = next;
+    const bool stacked = next == Arrangement::stacked;
+    m_columns->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_outlineDivider->setFrameShape(stacked ? QFrame::HLine : QFrame::VLine);
+    m_outlineScroll->setStacked(stacked);
+    if (stacked) {
+        m_outlineScroll->setMinimumWidth(0);
+        m_outlineScroll->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else if (outlinePage) {
+        const int room = width - divider - detail - (next == Arrangement::beside ? inspectorBeside : 0);
+        m_outlineScroll->setFixedWidth(std::clamp(room, outlineNarrowest, std::max(outlineNarrowest, outlineOneLine)));
+    }
+    if (!m_evidence)
+        return;
+    const bool below = next != Arrangement::beside;
+    if (below && m_evidence->parentWidget() != m_loaded) {
+        // Under the outline and the detail, as wide as the editor and as tall as its content.
+        m_evidence->setStacked(true);
+        m_evidence->setMinimumWidth(0);
+        m_evidence->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_loadedColumn->addWidget(m_evidence);
+        m_evidence->show();
+    } else if (!below && m_evidence->parentWidget() != m_split) {
+        placeInspectorBeside();
+    }
 }
 
 void DesktopMatchPlanView::sizeInspector() {
@@ -303,6 +365,9 @@ void DesktopMatchPlanView::sizeInspector() {
 bool DesktopMatchPlanView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_split && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         sizeInspector();
+    // Another width, or parts that ask other widths: the columns are placed again.
+    if (watched == m_loaded && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        arrange();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -545,10 +610,11 @@ void DesktopMatchPlanView::refreshContent() {
             if (self)
                 self->setEditingCard(MatchPlanCardEditing::newCard());
         });
-    m_outlineScroll->setWidget(outline);
+    m_outlineScroll->setPage(outline);
     // The outline gives the editor the whole width while a card is edited.
     m_outlineScroll->setVisible(!editing);
     m_outlineDivider->setVisible(!editing);
+    arrange();
     showDetail(*read, plan);
 }
 
@@ -573,16 +639,14 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
                 if (self)
                     self->setEditingCard(std::nullopt);
             });
-        auto* scroll = new QScrollArea;
+        auto* scroll = new DesktopMatchPlanArea;
         scroll->setObjectName(QStringLiteral("macMatchPlanCardEditorScroll"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         auto* padded = new QWidget;
         auto* paddedLayout = new QVBoxLayout(padded);
         paddedLayout->setContentsMargins(24, 24, 24, 24);
         paddedLayout->addWidget(editor);
         paddedLayout->addStretch(1);
-        scroll->setWidget(padded);
+        scroll->setPage(padded);
         m_detailLayout->addWidget(scroll);
         m_cardEditor = editor;
         m_cardEditorIdentity = value.id();
@@ -675,11 +739,9 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
         notice = m_cardNotices.value(cardID);
     auto* pane = new DesktopMatchPlanCardPane(shown, position, int(plan.cards.size()), read.canManage, saving, notice,
                                               QDateTime::currentDateTimeUtc(), actions);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new DesktopMatchPlanArea;
     scroll->setObjectName(QStringLiteral("matchPlanCardScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(pane);
+    scroll->setPage(pane);
     m_detailLayout->addWidget(scroll);
 }
 

@@ -24,12 +24,13 @@ class BCEmptyState;
 class BCProgressBar;
 class BCTextLabel;
 class BCViewTasks;
+class DesktopMatchPlanArea;
 class DesktopMatchPlanSectionEditor;
 class DesktopScoutEvidence;
 class MatchPlanCardEditor;
 class QFrame;
-class QScrollArea;
 class QToolButton;
+class QBoxLayout;
 class QVBoxLayout;
 class QMessageBox;
 class QSplitter;
@@ -42,6 +43,9 @@ public:
     // The outline's selection: a section or a card.
     using Item = std::variant<MatchPlan::SectionKey, QString>;
     enum class State { loading, failed, noPlan, loaded };
+    // How the outline, the detail and the inspector stand: side by side; the outline beside the
+    // detail with the inspector under both; or one under another, where the pane is too narrow.
+    enum class Arrangement { beside, inspectorBelow, stacked };
 
     struct Model {
         State state = State::loading;
@@ -100,6 +104,8 @@ public:
     // Rebuilds the outline and the detail from the store now (store changes do it on the next turn).
     void refreshContent();
 
+    Arrangement arrangement() const { return m_arrangement; }
+
     QMessageBox* confirmation() const;
     QDialog* presentedSheet() const;
     DesktopScoutEvidence* inspector() const;
@@ -114,6 +120,8 @@ protected:
 private:
     void apply(const Model& model);
     void sizeInspector();
+    void arrange();
+    void placeInspectorBeside();
     void scheduleContent();
     void refreshToolbar(const MatchPlanContracts::Read* read);
     void showDetail(const MatchPlanContracts::Read& read, const MatchPlan& plan);
@@ -139,6 +147,11 @@ private:
     BCEmptyState* m_noPlan = nullptr;
     BCButton* m_startButton = nullptr;
     QWidget* m_loaded = nullptr;
+    QVBoxLayout* m_loadedColumn = nullptr;
+    QBoxLayout* m_columns = nullptr;
+    QWidget* m_detailColumn = nullptr;
+    Arrangement m_arrangement = Arrangement::beside;
+    bool m_arranging = false;
     QSplitter* m_split = nullptr;
     BCTextLabel* m_errorLine = nullptr;
     QWidget* m_toolbar = nullptr;
@@ -147,7 +160,7 @@ private:
     BCButton* m_fromScout = nullptr;
     QWidget* m_offline = nullptr;
     BCTextLabel* m_offlineText = nullptr;
-    QScrollArea* m_outlineScroll = nullptr;
+    DesktopMatchPlanArea* m_outlineScroll = nullptr;
     QFrame* m_outlineDivider = nullptr;
     bool m_inspectorUnsized = false;
     QWidget* m_detailHost = nullptr;

@@ -4,20 +4,21 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCAccessible.h"
+#include "design/BCAdaptiveGridLayout.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "matches/ui/DesktopMatchPlanArea.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unicode/locid.h>
@@ -228,10 +229,13 @@ DesktopEvidencePlayer::DesktopEvidencePlayer(const scoutevidence::Player& player
                                       [] { return BC::Typography::caption(); }, BC::Colors::muted, this));
     column->addLayout(header);
 
-    auto* figures = new QGridLayout;
+    // Equal columns as wide as the widest figure needs, two by two (or one under another) where
+    // the column is too narrow for four.
+    auto* figures = new BCAdaptiveGridLayout;
     // Left-aligned captions of stretched columns touch once the text outgrows them.
-    figures->setHorizontalSpacing(16);
-    figures->setVerticalSpacing(2);
+    figures->setColumnSpacing(16);
+    figures->setRowSpacing(10);
+    QList<QWidget*> figureCells;
     const QList<std::pair<QString, QString>> cells{
         {tr("attacks"), QString::number(player.attacks)},
         {tr("kills"), scoutevidence::killsText(player)},
@@ -239,15 +243,28 @@ DesktopEvidencePlayer::DesktopEvidencePlayer(const scoutevidence::Player& player
         {tr("efficiency"), scoutevidence::efficiencyText(player)},
     };
     for (int i = 0; i < cells.size(); ++i) {
-        auto* value = new BCTextLabel(cells[i].second, [] { return BC::Typography::headline(); }, BC::Colors::ink, this);
+        auto* cell = new QWidget(this);
+        auto* stack = new QVBoxLayout(cell);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(2);
+        auto* value = new BCTextLabel(cells[i].second, [] { return BC::Typography::headline(); }, BC::Colors::ink, cell);
         value->setObjectName(QStringLiteral("evidenceFigure-") + cells[i].first);
-        figures->addWidget(value, 0, i, Qt::AlignLeading);
+        stack->addWidget(value, 0, Qt::AlignLeading);
         auto* caption =
-            new BCTextLabel(cells[i].first, [] { return BC::Typography::caption(); }, BC::Colors::muted, this);
+            new BCTextLabel(cells[i].first, [] { return BC::Typography::caption(); }, BC::Colors::muted, cell);
         caption->setObjectName(QStringLiteral("evidenceCaption-") + cells[i].first);
-        figures->addWidget(caption, 1, i, Qt::AlignLeading);
-        figures->setColumnStretch(i, 1);
+        stack->addWidget(caption, 0, Qt::AlignLeading);
+        figures->addWidget(cell);
+        figureCells.append(cell);
     }
+    const auto fitFigures = [figures, figureCells] {
+        int widest = 0;
+        for (const QWidget* cell : figureCells)
+            widest = std::max(widest, cell->sizeHint().width());
+        figures->setMinimumColumnWidth(widest);
+    };
+    fitFigures();
+    BCKit::onTypeSizeChanged(this, fitFigures);
     column->addLayout(figures);
 
     const QString line = scoutevidence::serveReceiveLine(player);
@@ -279,10 +296,8 @@ DesktopScoutEvidence::DesktopScoutEvidence(AppStore& store, QString eventID, QLi
     setObjectName(QStringLiteral("scoutEvidence"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll = new DesktopMatchPlanArea(this);
+    m_scroll->setBesidePolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(16, 16, 16, 16);
@@ -292,7 +307,7 @@ DesktopScoutEvidence::DesktopScoutEvidence(AppStore& store, QString eventID, QLi
     BCAccessible::setHeading(title);
     m_body->addWidget(title);
     m_body->addStretch(1);
-    m_scroll->setWidget(content);
+    m_scroll->setPage(content);
     outer->addWidget(m_scroll);
 
     QPointer<DesktopScoutEvidence> self(this);
@@ -308,6 +323,15 @@ void DesktopScoutEvidence::setFocus(const QList<qint64>& focus) {
         return;
     m_focus = focus;
     redraw();
+}
+
+void DesktopScoutEvidence::setStacked(bool stacked) {
+    m_scroll->setStacked(stacked);
+}
+
+int DesktopScoutEvidence::leastWidth() const {
+    const QWidget* page = m_scroll->widget();
+    return page ? std::max(page->minimumSizeHint().width(), page->minimumWidth()) : 0;
 }
 
 void DesktopScoutEvidence::reload() {

@@ -17,7 +17,6 @@ class AppStore;
 class BCProgressBar;
 class BCTextLabel;
 class BCViewTasks;
-class QScrollArea;
 class QVBoxLayout;
 
 // The texts of the panel, free of widgets.
@@ -81,6 +80,10 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     // Clears the error and loads again; the loaded evidence stays until the answer.
     void reload();
+    // Beside the plan it scrolls down on its own; stacked under it, it is as tall as its content.
+    void setStacked(bool stacked);
+    // The least width of its content.
+    int leastWidth() const;
 
 private:
     void redraw();
@@ -91,7 +94,7 @@ private:
     QList<qint64> m_focus;
     std::optional<MatchPlanContracts::ScoutEvidence> m_evidence;
     std::optional<QString> m_error;
-    QScrollArea* m_scroll = nullptr;
+    class DesktopMatchPlanArea* m_scroll = nullptr;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_shown = nullptr;
     BCViewTasks* m_tasks = nullptr;

@@ -2,6 +2,7 @@
 // figures and panel, the match plans list and editor states, the scouting and my matches
 // lists.
 #include "../../store/StoreFixture.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -97,14 +98,23 @@ TEST(ScoutEvidenceFiguresTest, TheFiguresCaptionsStayApartAtTheLargestTextSize) 
         card.resize(std::max(340, card.minimumSizeHint().width()), card.sizeHint().height());
         card.show();
         settle();
+        // The figures stand two by two where four do not fit: captions on one line keep a space apart.
         const QStringList captions{"attacks", "kills", "errors", "efficiency"};
-        for (qsizetype i = 0; i < captions.size(); ++i) {
-            auto* caption = find<QLabel>(&card, "evidenceCaption-" + captions.at(i));
-            if (i == 0)
-                continue;
-            const QRect left = find<QLabel>(&card, "evidenceCaption-" + captions.at(i - 1))->geometry();
-            EXPECT_GE(caption->geometry().left() - left.right(), caption->fontMetrics().horizontalAdvance(' '))
-                << captions.at(i).toStdString();
+        const auto rectOf = [&](const QString& name) {
+            auto* caption = find<QLabel>(&card, "evidenceCaption-" + name);
+            return QRect(caption->mapTo(&card, QPoint()), caption->size());
+        };
+        for (qsizetype i = 1; i < captions.size(); ++i) {
+            const QRect caption = rectOf(captions.at(i));
+            EXPECT_LE(caption.right(), card.width()) << captions.at(i).toStdString();
+            for (qsizetype j = 0; j < i; ++j) {
+                const QRect before = rectOf(captions.at(j));
+                if (before.bottom() < caption.top() || caption.bottom() < before.top())
+                    continue;
+                EXPECT_GE(std::max(caption.left() - before.right(), before.left() - caption.right()),
+                          find<QLabel>(&card, "evidenceCaption-" + captions.at(i))->fontMetrics().horizontalAdvance(' '))
+                    << captions.at(j).toStdString() << " and " << captions.at(i).toStdString();
+            }
         }
     }
     BCEnvironment::instance().setTypeSize(before);
@@ -143,6 +153,9 @@ protected:
                         event("t9", "t1", "2026-03-04T18:00:00Z")};
     QJsonArray past;
     QHash<QString, QJsonObject> reads;
+    // The scouted matches and players the evidence of every match shows.
+    QJsonArray evidenceMatches;
+    QJsonArray evidencePlayers;
     QWidget host;
 
     void SetUp() override {
@@ -166,9 +179,9 @@ protected:
             const QString path = r.url.path();
             if (path.endsWith("/match-plan/scout-evidence"))
                 return FakeReply::json(200, QJsonObject{{"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
-                                                        {"matches", QJsonArray{}},
+                                                        {"matches", evidenceMatches},
                                                         {"unreadableScouts", 0},
-                                                        {"players", QJsonArray{}}});
+                                                        {"players", evidencePlayers}});
             if (path.endsWith("/match-plan")) {
                 const QString id = path.section('/', -2, -2);
                 if (!reads.contains(id))
@@ -339,6 +352,73 @@ TEST_F(DesktopMatchScreens, AtFullWidthTheOutlineKeeps200AndTheDetailFillsTheRes
     EXPECT_GE(scroll->width(), rest - 12);
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the card fits its column";
     EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+}
+
+// In a pane narrower than the outline, the detail and the inspector need side by side (a small
+// window, the largest text size), the inspector goes under them, then all three stand one under
+// another; the page never asks more than its pane, and the section's text field keeps its least
+// height, so neither it nor its focus ring is cut.
+TEST_F(DesktopMatchScreens, ThePlanEditorStacksItsColumnsWhereThePaneIsNarrow) {
+    QJsonObject read = planRead("m1", true);
+    QJsonObject plan = read["plan"].toObject();
+    plan["sections"] = QJsonArray{
+        QJsonObject{{"key", "general"},
+                    {"text", "Serve deep to their libero and keep the middle busy; be aggressive on every free ball."},
+                    {"revision", 1},
+                    {"updatedAt", "2026-03-01T10:00:00Z"},
+                    {"lastEditedBy", QJsonObject{{"id", "u1"}, {"name", "Sam Whitaker"}}}},
+        QJsonObject{{"key", "mainAttackers"}, {"text", ""}, {"revision", 1}, {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    read["plan"] = plan;
+    reads.insert("m1", read);
+    evidenceMatches = QJsonArray{QJsonObject{{"eventId", "p1"}, {"title", "First Team vs. Falcons"},
+                                             {"date", "2026-02-20T15:00:00Z"}, {"scoutId", "s1"}}};
+    for (int number : {4, 12})
+        evidencePlayers.append(QJsonObject{{"jerseyNumber", number}, {"matches", 1}, {"attacks", 8}, {"kills", 2},
+                                           {"attackErrors", 1}, {"serves", 8}, {"aces", 0}, {"serveErrors", 1},
+                                           {"receptions", 5}, {"positiveReceptions", 3}, {"attackRoutes", QJsonArray{}}});
+    signIn();
+    using Arrangement = DesktopMatchPlanView::Arrangement;
+    const struct {
+        BC::DynamicTypeSize size;
+        int pane;
+        Arrangement arrangement;
+    } cases[] = {
+        {BC::DynamicTypeSize::large, 1200, Arrangement::beside},
+        {BC::DynamicTypeSize::large, 756, Arrangement::inspectorBelow},
+        {BC::DynamicTypeSize::accessibility5, 1052, Arrangement::inspectorBelow},
+        {BC::DynamicTypeSize::accessibility5, 600, Arrangement::stacked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.size) << " in " << c.pane);
+        BCEnvironment::instance().setTypeSize(c.size);
+        // The page of the section's stack: it scrolls down, never sideways.
+        QScrollArea pane;
+        pane.setWidgetResizable(true);
+        pane.setFrameShape(QFrame::NoFrame);
+        pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto* view = new DesktopMatchPlansView(*store);
+        pane.setWidget(view);
+        pane.resize(c.pane + pane.verticalScrollBar()->sizeHint().width(), 640);
+        pane.show();
+        ASSERT_TRUE(waitFor([&] { return view->editor() && view->editor()->sectionEditor() && view->editor()->inspector(); }));
+        ASSERT_TRUE(waitFor([&] { return view->editor()->inspector()->evidence().has_value(); }));
+        settle();
+        DesktopMatchPlanView* editor = view->editor();
+        EXPECT_EQ(editor->arrangement(), c.arrangement);
+        EXPECT_EQ(testsupport::ui::widePages(&pane), QStringList());
+        EXPECT_EQ(testsupport::ui::cutTexts(editor), QStringList());
+        // The text field whole inside each widget round it, up to the section editor.
+        auto* field = find<QWidget>(editor->sectionEditor(), "matchPlanSectionText");
+        EXPECT_GE(field->height(), field->minimumHeight());
+        for (QWidget* round = field->parentWidget(); round != editor->sectionEditor()->parentWidget();
+             round = round->parentWidget()) {
+            const QRect inRound(field->mapTo(round, QPoint()), field->size());
+            EXPECT_TRUE(round->rect().contains(inRound))
+                << round->metaObject()->className() << ": " << inRound.bottom() << " of " << round->height();
+        }
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(DesktopMatchScreens, TheSelectedMatchRowReadsInBothAppearances) {

@@ -690,11 +690,14 @@ TEST_F(DesktopAdmin, TheFineBoardFitsANarrowPane) {
         auto* side = find<QScrollArea>(&view, "macFines-side");
         ASSERT_TRUE(side && side->widget());
         EXPECT_LE(side->mapTo(&view, QPoint(side->width(), 0)).x(), c.width);
-        if (!c.beside)
+        if (!c.beside) {
             EXPECT_GE(side->viewport()->height(), side->widget()->height()) << "the totals show whole";
-        for (QLabel* label : view.findChildren<QLabel*>())
-            if (label->isVisible() && !view.table()->isAncestorOf(label))
+        }
+        for (QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->isVisible() && !view.table()->isAncestorOf(label)) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
+        }
     }
 }
 
@@ -805,9 +808,10 @@ TEST_F(DesktopAdmin, ClubTeamsPutTheAdministratorsBelowTheTeamsInANarrowPane) {
         const QRect teams(table->mapTo(&view, QPoint()), table->size());
         EXPECT_FALSE(inspector.intersects(teams));
         EXPECT_LE(inspector.right(), c.width);
-        if (!c.beside)
+        if (!c.beside) {
             EXPECT_LE(table->columnViewportPosition(2) + table->columnWidth(2), table->viewport()->width())
                 << "the member counts show";
+        }
     }
 }
 

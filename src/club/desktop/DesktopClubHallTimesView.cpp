@@ -7,7 +7,7 @@
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "club/desktop/DesktopHallLists.h"
 #include "club/desktop/DesktopHallSlotInspector.h"
-#include "club/desktop/DesktopSideArea.h"
+#include "design/BCSideArea.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -146,7 +146,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     scroll->setWidget(column);
     body->addWidget(scroll);
     scroll->installEventFilter(this);
-    auto* inspectorArea = new DesktopSideArea(this);
+    auto* inspectorArea = new BCSideArea(this);
     inspectorArea->setObjectName(QStringLiteral("hallTimes-inspectorArea"));
     m_inspectorHost = inspectorArea;
     m_inspectorHost->setMinimumWidth(280);
@@ -154,7 +154,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     auto* inspectorPage = new QWidget;
     m_inspectorLayout = new QVBoxLayout(inspectorPage);
     m_inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorArea->setWidget(inspectorPage);
+    inspectorArea->setPage(inspectorPage);
     body->addWidget(m_inspectorHost);
     body->setStretchFactor(0, 1);
     body->setStretchFactor(1, 0);
@@ -263,7 +263,7 @@ void DesktopClubHallTimesView::placeInspector() {
     const bool beside = width() >= column + m_body->handleWidth() + 280;
     if (beside == isInspectorBeside())
         return;
-    static_cast<DesktopSideArea*>(m_inspectorHost)->setBelow(!beside);
+    static_cast<BCSideArea*>(m_inspectorHost)->setBelow(!beside);
     if (beside) {
         m_inspectorHost->setMaximumWidth(400);
         m_body->addWidget(m_inspectorHost);

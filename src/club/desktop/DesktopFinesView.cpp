@@ -1,5 +1,5 @@
 #include "club/desktop/DesktopFinesView.h"
-#include "club/desktop/DesktopSideArea.h"
+#include "design/BCSideArea.h"
 #include "design/BCAdaptiveGridLayout.h"
 #include "reports/ui/WordFlow.h"
 #include "base/DateFieldFormat.h"
@@ -325,7 +325,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_tableArea->setMinimumHeight(120);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
-    auto* side = new DesktopSideArea(nullptr);
+    auto* side = new BCSideArea(nullptr);
     m_sideArea = side;
     side->setObjectName(QStringLiteral("macFines-side"));
     // 290 points, wider with the text (up to 400), so names and amounts keep their lines.
@@ -335,7 +335,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     // Room inside the scrolling column for a focused control's ring.
     const int ring = BC::focusRingReach + 1;
     m_side->setContentsMargins(ring, ring, ring, ring);
-    side->setWidget(sideBody);
+    side->setPage(sideBody);
     row->addWidget(side);
     m_content->addWidget(loaded);
     m_cards->installEventFilter(this);

@@ -140,7 +140,7 @@ private:
     class QBoxLayout* m_loadedRow = nullptr;
     QWidget* m_loaded = nullptr;
     QLayout* m_column = nullptr;
-    class DesktopSideArea* m_sideArea = nullptr;
+    class BCSideArea* m_sideArea = nullptr;
     class BCAdaptiveGridLayout* m_cardGrid = nullptr;
     QPointer<QWidget> m_presented;
     BCRender<Model> m_render;

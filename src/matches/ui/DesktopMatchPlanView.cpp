@@ -15,7 +15,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
-#include "matches/ui/DesktopMatchPlanArea.h"
+#include "design/BCSideArea.h"
 #include "matches/ui/DesktopMatchPlanOutline.h"
 #include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/StartMatchPlanSheet.h"
@@ -152,7 +152,7 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(0);
     m_loadedColumn->addLayout(m_columns, 1);
-    m_outlineScroll = new DesktopMatchPlanArea;
+    m_outlineScroll = new BCSideArea;
     m_outlineScroll->setObjectName(QStringLiteral("matchPlanOutlineColumn"));
     m_columns->addWidget(m_outlineScroll);
     m_outlineDivider = new QFrame;
@@ -330,7 +330,7 @@ void DesktopMatchPlanView::arrange() {
     const bool stacked = next == Arrangement::stacked;
     m_columns->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_outlineDivider->setFrameShape(stacked ? QFrame::HLine : QFrame::VLine);
-    m_outlineScroll->setStacked(stacked);
+    m_outlineScroll->setBelow(stacked);
     if (stacked) {
         m_outlineScroll->setMinimumWidth(0);
         m_outlineScroll->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -639,7 +639,7 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
                 if (self)
                     self->setEditingCard(std::nullopt);
             });
-        auto* scroll = new DesktopMatchPlanArea;
+        auto* scroll = new BCSideArea;
         scroll->setObjectName(QStringLiteral("macMatchPlanCardEditorScroll"));
         auto* padded = new QWidget;
         auto* paddedLayout = new QVBoxLayout(padded);
@@ -739,7 +739,7 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
         notice = m_cardNotices.value(cardID);
     auto* pane = new DesktopMatchPlanCardPane(shown, position, int(plan.cards.size()), read.canManage, saving, notice,
                                               QDateTime::currentDateTimeUtc(), actions);
-    auto* scroll = new DesktopMatchPlanArea;
+    auto* scroll = new BCSideArea;
     scroll->setObjectName(QStringLiteral("matchPlanCardScroll"));
     scroll->setPage(pane);
     m_detailLayout->addWidget(scroll);

@@ -24,7 +24,7 @@ class BCEmptyState;
 class BCProgressBar;
 class BCTextLabel;
 class BCViewTasks;
-class DesktopMatchPlanArea;
+class BCSideArea;
 class DesktopMatchPlanSectionEditor;
 class DesktopScoutEvidence;
 class MatchPlanCardEditor;
@@ -160,7 +160,7 @@ private:
     BCButton* m_fromScout = nullptr;
     QWidget* m_offline = nullptr;
     BCTextLabel* m_offlineText = nullptr;
-    DesktopMatchPlanArea* m_outlineScroll = nullptr;
+    BCSideArea* m_outlineScroll = nullptr;
     QFrame* m_outlineDivider = nullptr;
     bool m_inspectorUnsized = false;
     QWidget* m_detailHost = nullptr;

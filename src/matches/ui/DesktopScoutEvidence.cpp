@@ -13,7 +13,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
-#include "matches/ui/DesktopMatchPlanArea.h"
+#include "design/BCSideArea.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -296,7 +296,7 @@ DesktopScoutEvidence::DesktopScoutEvidence(AppStore& store, QString eventID, QLi
     setObjectName(QStringLiteral("scoutEvidence"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new DesktopMatchPlanArea(this);
+    m_scroll = new BCSideArea(this);
     m_scroll->setBesidePolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
     m_body = new QVBoxLayout(content);
@@ -326,7 +326,7 @@ void DesktopScoutEvidence::setFocus(const QList<qint64>& focus) {
 }
 
 void DesktopScoutEvidence::setStacked(bool stacked) {
-    m_scroll->setStacked(stacked);
+    m_scroll->setBelow(stacked);
 }
 
 int DesktopScoutEvidence::leastWidth() const {

@@ -94,7 +94,7 @@ private:
     QList<qint64> m_focus;
     std::optional<MatchPlanContracts::ScoutEvidence> m_evidence;
     std::optional<QString> m_error;
-    class DesktopMatchPlanArea* m_scroll = nullptr;
+    class BCSideArea* m_scroll = nullptr;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_shown = nullptr;
     BCViewTasks* m_tasks = nullptr;

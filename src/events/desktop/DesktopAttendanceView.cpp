@@ -5,6 +5,7 @@
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -61,48 +62,6 @@ BCTextLabel* historyText(const QString& text, QFont font, BCColor color, QWidget
     label->setWordWrap(false);
     return label;
 }
-
-// The grid scrolls sideways in a strip of its own where it is wider than the pane, so the
-// page above and below it keeps the pane's width. The strip is as high as the grid, and its
-// scroll bar's height more while it shows.
-class AttendanceGridStrip : public QScrollArea {
-public:
-    explicit AttendanceGridStrip(QWidget* parent) : QScrollArea(parent) {
-        setFrameShape(QFrame::NoFrame);
-        // Tab goes to the grid's current cell, never to the strip.
-        setFocusPolicy(Qt::NoFocus);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
-    }
-    QSize sizeHint() const override {
-        return widget() ? QSize(widget()->sizeHint().width(), heightAt(width())) : QScrollArea::sizeHint();
-    }
-    QSize minimumSizeHint() const override { return {0, heightAt(width())}; }
-
-protected:
-    bool event(QEvent* event) override {
-        // The grid is rebuilt with each load: the strip's height follows it.
-        if (event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::event(event);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        if (heightAt(width()) != height())
-            updateGeometry(); // the scroll bar comes or goes
-    }
-
-private:
-    int heightAt(int width) const {
-        if (!widget())
-            return 0;
-        const bool sideways = widget()->minimumSizeHint().width() > width;
-        return widget()->sizeHint().height() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
 
 QCoro::Task<void> historyAttendance(AppStore* store, QString id, bool force, CancellationToken token) {
     // Wait for a load of this training that runs already, so a forced reload follows it
@@ -208,10 +167,14 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
                              BC::Typography::callout(), BC::Colors::muted, page);
     hint->setWordWrap(true);
     pageLayout->addWidget(hint);
-    m_gridStrip = new AttendanceGridStrip(page);
+    // The grid scrolls sideways in a strip of its own where it is wider than the pane, so the
+    // page above and below it keeps the pane's width.
+    auto* gridStrip = new BCSidewaysStrip(page);
+    m_gridStrip = gridStrip;
+    // Tab goes to the grid's current cell, never to the strip.
+    gridStrip->setFocusPolicy(Qt::NoFocus);
     // The strip's edges leave the room of the current cell's focus ring.
-    auto* gridHolder = new QWidget(m_gridStrip);
-    gridHolder->setAutoFillBackground(false);
+    auto* gridHolder = new QWidget(gridStrip);
     auto* holderLayout = new QHBoxLayout(gridHolder);
     holderLayout->setContentsMargins(4, 4, 4, 4);
     m_grid = new QFrame(gridHolder);
@@ -222,7 +185,7 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     m_gridLayout->setSpacing(0);
     holderLayout->addWidget(m_grid, 0, Qt::AlignLeft | Qt::AlignTop);
     holderLayout->addStretch(1);
-    m_gridStrip->setWidget(gridHolder);
+    gridStrip->setContent(gridHolder);
     pageLayout->addWidget(m_gridStrip);
     pageLayout->addStretch(1);
     m_scroll->setWidget(page);

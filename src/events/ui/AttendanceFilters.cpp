@@ -3,13 +3,12 @@
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BrindleTokens.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 
 AttendanceFilters::AttendanceFilters(QList<AttendanceEntry> entries, bool showsNoResponse, AttendanceFilter selection,
                                      QWidget* parent)
@@ -85,12 +84,8 @@ void AttendanceFilters::rebuild() {
         });
         m_content = picker;
     } else {
-        auto* scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
         // The chips keep their whole titles: a row wider than the screen scrolls across.
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidgetResizable(true);
+        auto* scroll = new BCSidewaysStrip(this);
         auto* row = new QWidget(scroll);
         auto* chips = new QHBoxLayout(row);
         // Room inside the scrolling row for a focused chip's ring.
@@ -120,7 +115,6 @@ void AttendanceFilters::rebuild() {
         }
         chips->addStretch(1);
         scroll->setWidget(row);
-        scroll->setFixedHeight(row->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
         m_content = scroll;
     }
     layout()->addWidget(m_content);

@@ -6,6 +6,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPopover.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -349,51 +350,6 @@ QWidget* runSheetSeparator(QWidget* parent) {
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
-// The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
-// sheet is narrower than the table's columns (inline in an event, at large text), so the
-// title, the footer and the hints above and below keep the sheet's width.
-class RunSheetBand : public QScrollArea {
-public:
-    RunSheetBand(QWidget* table, QWidget* parent) : QScrollArea(parent) {
-        setObjectName(QStringLiteral("macRunSheetTable"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setFocusPolicy(Qt::NoFocus);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
-        setWidget(table);
-        // Rows added, opened or grown with the text: the band takes their new height.
-        table->installEventFilter(this);
-    }
-    QSize sizeHint() const override { return {widget()->sizeHint().width(), heightAt(width())}; }
-    QSize minimumSizeHint() const override { return {0, heightAt(width())}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return heightAt(width); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        if (heightAt(width()) != height())
-            updateGeometry(); // the scroll bar comes or goes, the rows wrap otherwise
-    }
-
-private:
-    int heightAt(int width) const {
-        const QWidget* table = widget();
-        const int least = table->minimumSizeHint().width();
-        const int laidOut = std::max(width, least);
-        const int height = table->hasHeightForWidth() ? table->heightForWidth(laidOut) : table->sizeHint().height();
-        return height + (least > width ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
-
 } // namespace
 
 // --- A row --------------------------------------------------------------------------------------
@@ -641,7 +597,13 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     addColumn->addLayout(addLine);
     addColumn->addWidget(runSheetSeparator(m_addRow));
     tableColumn->addWidget(m_addRow);
-    column->addWidget(new RunSheetBand(table, content));
+    // The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
+    // sheet is narrower than the table's columns (inline in an event, at large text), so the
+    // title, the footer and the hints above and below keep the sheet's width.
+    auto* band = new BCSidewaysStrip(table, content);
+    band->setObjectName(QStringLiteral("macRunSheetTable"));
+    band->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(band);
     column->addSpacing(12);
 
     // The footer and the key hints.

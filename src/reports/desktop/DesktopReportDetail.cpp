@@ -6,6 +6,7 @@
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
@@ -27,7 +28,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -135,38 +135,6 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         ReportGrid::strokeCard(painter, this, ReportGrid::fillCard(painter, this, BC::Colors::surface));
-    }
-};
-
-// Tables wider than the pane scroll sideways within it, so the header and the notices
-// above them keep the pane's width and stay whole.
-class SidewaysScroll : public QScrollArea {
-public:
-    SidewaysScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
-        setObjectName(QStringLiteral("reportTables"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        setWidget(content);
-    }
-    QSize sizeHint() const override { return {widget()->sizeHint().width(), heightAt(width())}; }
-    QSize minimumSizeHint() const override { return {0, heightAt(width())}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        if (heightAt(width()) != height())
-            updateGeometry(); // the scroll bar comes or goes
-    }
-
-private:
-    int heightAt(int width) const {
-        const bool sideways = widget()->minimumSizeHint().width() > width;
-        return widget()->sizeHint().height() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
     }
 };
 
@@ -475,7 +443,11 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
             tables->addWidget(view, 0, Qt::AlignTop);
         }
         tables->addStretch(1);
-        column->addWidget(new SidewaysScroll(tablesHost, body));
+        // Tables wider than the pane scroll sideways within it, so the header and the notices
+        // above them keep the pane's width and stay whole.
+        auto* strip = new BCSidewaysStrip(tablesHost, body);
+        strip->setObjectName(QStringLiteral("reportTables"));
+        column->addWidget(strip);
         if (model.table == Table::sideOut) {
             auto* footnote = plainLabel(QString::fromUtf8(DesktopSideOutGrid::footnote),
                                         [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary, body);

@@ -2,12 +2,12 @@
 #include "base/Counted.h"
 
 #include "design/BCRows.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "reports/desktop/DesktopReportTables.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Report;
@@ -93,16 +93,11 @@ PhonePointDifferentialView::PhonePointDifferentialView(const PointDifferential& 
     column->addWidget(summary);
 
     // The sources by column; only the total column opens.
-    auto* band = new QScrollArea(this);
+    // They scroll sideways in a band as tall as they are, and its scroll bar while it shows.
+    auto* band = new BCSidewaysStrip(this);
     band->setObjectName(QStringLiteral("pointSourcesBand"));
-    band->setFrameShape(QFrame::NoFrame);
-    band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    band->setWidgetResizable(false);
-    band->viewport()->setAutoFillBackground(false);
     m_sources = new ReportGridView(DesktopPointDifferential::sources(report), openCell);
-    band->setWidget(m_sources);
-    m_sources->setAutoFillBackground(false); // the surface shows through (the scroll area turned it on)
-    band->setMinimumHeight(m_sources->sizeHint().height() + 16);
+    band->setContent(m_sources); // the surface shows through
     band->setMaximumWidth(m_sources->sizeHint().width() + 2);
     band->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(band);

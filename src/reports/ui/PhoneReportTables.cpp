@@ -1,11 +1,10 @@
 #include "reports/ui/PhoneReportTables.h"
 
 #include "design/BCEnvironment.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCSurface.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <limits>
 
 using namespace Report;
@@ -249,24 +248,13 @@ PhoneReportTableView::PhoneReportTableView(const PhoneReportTable::Drawn& drawn,
     row->setSpacing(0);
     m_names = new ReportGridView(drawn.names, {}, surface);
     row->addWidget(m_names, 0, Qt::AlignTop);
-    m_band = new QScrollArea(surface);
-    m_band->setFrameShape(QFrame::NoFrame);
-    m_band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_band->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_band->setWidgetResizable(false);
-    m_band->viewport()->setAutoFillBackground(false);
+    // The numbers scroll sideways in a band as tall as they are, and its scroll bar while it shows.
+    auto* band = new BCSidewaysStrip(surface);
+    m_band = band;
     m_numbers = new ReportGridView(drawn.numbers, std::move(openCell));
-    m_band->setWidget(m_numbers);
-    m_numbers->setAutoFillBackground(false); // the surface shows through (the scroll area turned it on)
-    // Tall enough for the band and, when it scrolls, its scroll bar.
-    const int height = m_numbers->sizeHint().height();
-    m_band->setMinimumHeight(height);
-    m_band->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_band->horizontalScrollBar(), &QScrollBar::rangeChanged, m_band, [this, height](int, int max) {
-        m_band->setFixedHeight(height + (max > 0 ? m_band->horizontalScrollBar()->sizeHint().height() : 0));
-    });
-    m_band->setFixedHeight(height);
-    m_band->setMaximumWidth(m_numbers->sizeHint().width());
+    band->setContent(m_numbers); // the surface shows through
+    band->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    band->setMaximumWidth(m_numbers->sizeHint().width());
     row->addWidget(m_band, 1, Qt::AlignTop);
     row->addStretch(0);
 }

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace eventviewtest;
 using testsupport::await;
@@ -141,6 +143,29 @@ TEST_F(AttendanceViewTest, ACoachSeesEveryoneSortedCountedAndSearchable) {
     settle();
     EXPECT_FALSE(find<QPushButton>(view.get(), "attendance-member-u3")->isEnabled());
     store->setSaving({});
+}
+
+// The filter chips keep their whole titles: in a narrow screen their row scrolls sideways in a
+// strip that shows the chips' whole height, and that keeps no room for a scroll bar it lacks.
+TEST_F(AttendanceViewTest, TheFilterChipsScrollSidewaysOnlyInANarrowScreen) {
+    signInAs("COACH");
+    auto view = open();
+    for (const int width : {700, 320}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 800);
+        settle();
+        auto* chip = find<QPushButton>(view.get(), "attendance-filter-No response");
+        QWidget* row = chip->parentWidget();
+        auto* strip = qobject_cast<QScrollArea*>(row->parentWidget()->parentWidget());
+        ASSERT_TRUE(strip);
+        const bool sideways = row->minimumSizeHint().width() > strip->width();
+        EXPECT_EQ(sideways, width < 400) << "the chips fit a wide screen";
+        EXPECT_EQ(strip->horizontalScrollBar()->isVisible(), sideways);
+        EXPECT_GE(strip->viewport()->height(), chip->mapTo(strip->viewport(), QPoint(0, chip->height())).y())
+            << "the chips show whole";
+        EXPECT_EQ(strip->height(), row->sizeHint().height() + (sideways ? strip->horizontalScrollBar()->height() : 0))
+            << "as high as the chips, and no band for a scroll bar it lacks";
+    }
 }
 
 TEST_F(AttendanceViewTest, AMemberSeesOnlyTheAnswersAndCannotEdit) {

@@ -173,6 +173,21 @@ TEST_F(ReportScreensTest, ThePointDifferentialOpensItsTotalsAndTheViewersLineIsT
     const auto& sources = points->sources()->model();
     ASSERT_EQ(sources.lines.first().id, "won");
     EXPECT_FALSE(points->sources()->open(0, int(sources.lines.first().values.size()) - 1)) << "summing rows never open";
+    // The sources scroll sideways in a band of their own only in a narrow screen; the band
+    // shows their whole height and keeps no room for a scroll bar it lacks.
+    for (const int width : {800, 320}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 1400);
+        settle();
+        auto* band = find<QScrollArea>(points, "pointSourcesBand");
+        const bool sideways = points->sources()->width() > band->viewport()->width();
+        EXPECT_EQ(sideways, width < 800);
+        EXPECT_EQ(band->horizontalScrollBar()->isVisible(), sideways);
+        EXPECT_EQ(band->viewport()->height(), points->sources()->height());
+        EXPECT_EQ(band->height(), points->sources()->height() + (sideways ? band->horizontalScrollBar()->height() : 0));
+    }
+    view.resize(800, 1400);
+    settle();
     // The players' table: without a roster naming the viewer no line is theirs.
     for (const auto& line : points->playersTable()->numbers()->model().lines)
         EXPECT_FALSE(line.selected);

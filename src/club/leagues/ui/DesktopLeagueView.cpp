@@ -16,6 +16,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -43,13 +44,13 @@
 
 namespace {
 
-QScrollArea* desktopLeagueScroll(QWidget* content, Qt::Orientation orientation) {
+QScrollArea* desktopLeagueScroll(QWidget* content) {
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
-    scroll->setWidgetResizable(orientation == Qt::Vertical);
+    scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(orientation == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(orientation == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return scroll;
 }
 
@@ -171,7 +172,7 @@ DesktopLeagueView::DesktopLeagueView(AppStore& store, QWidget* parent)
     m_content = new QVBoxLayout(body);
     m_content->setContentsMargins(20, 20, 20, 20);
     m_content->setSpacing(16);
-    desktop->addWidget(desktopLeagueScroll(body, Qt::Vertical), 1);
+    desktop->addWidget(desktopLeagueScroll(body), 1);
     m_pages->addWidget(m_desktop);
 
     // Another text size asks other widths: the columns are measured again side by side.
@@ -612,9 +613,8 @@ QWidget* DesktopLeagueView::rightColumn(const TeamLeague& league) {
         heading->addWidget(m_picker, 0, m_stacked ? Qt::AlignLeft : Qt::AlignTop);
         layout->addLayout(heading);
         m_grid = new DesktopResultsGrid(league, m_selection, shown, QSize(46, 34));
-        auto* scroll = desktopLeagueScroll(m_grid, Qt::Horizontal);
-        scroll->setMinimumHeight(m_grid->height() + 16);
-        layout->addWidget(scroll);
+        // Wider than the column, the grid scrolls sideways in a strip of its own.
+        layout->addWidget(new BCSidewaysStrip(m_grid, column));
         if (QWidget* line = selectedTeamLine(league))
             layout->addWidget(line);
         return column;

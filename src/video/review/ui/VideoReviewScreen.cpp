@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -31,7 +32,6 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -48,42 +48,6 @@ constexpr int kEditorWidth = 320;
 constexpr int kBesideWidth = kResultsWidth + kEditorWidth + 3 * 16 + 1 + 480;
 constexpr int kSharedColumnWidth = 340;
 const QString kReviewDot = QStringLiteral(" \u00b7 ");
-
-// The filter bar's strip: as high as its chips ask (their rings above and below included),
-// plus its scroll bar while the chips are wider than the screen and scroll sideways.
-class ReviewFilterStrip : public QScrollArea {
-public:
-    explicit ReviewFilterStrip(QWidget* parent) : QScrollArea(parent) {
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), stripHeight()}; }
-    QSize minimumSizeHint() const override { return {0, stripHeight()}; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The chips changed (added, renamed, a larger text size): the strip follows their height.
-        if (watched == widget() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        const bool scrolls = horizontalScrollBar()->isVisibleTo(this);
-        QScrollArea::resizeEvent(event);
-        if (scrolls != horizontalScrollBar()->isVisibleTo(this))
-            updateGeometry();
-    }
-
-private:
-    int stripHeight() const {
-        const int chips = widget() ? widget()->sizeHint().height() : 0;
-        const bool scrolls = widget() && widget()->minimumSizeHint().width() > viewport()->width();
-        return std::max(44, chips) + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
 
 TaskKeeper& reviewScreenTasks() {
     static TaskKeeper keeper;
@@ -273,10 +237,12 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     ready->setContentsMargins(0, 0, 0, 0);
     ready->setSpacing(0);
     // The filter bar.
-    auto* barScroll = new ReviewFilterStrip(m_ready);
+    // Its chips scroll sideways in a strip where they are wider than the screen.
+    auto* barScroll = new BCSidewaysStrip(m_ready);
     barScroll->setObjectName(QStringLiteral("reviewFilterStrip"));
     m_filterBar = new QWidget(barScroll);
     m_filterBar->setObjectName(QStringLiteral("reviewFilterBar"));
+    m_filterBar->setMinimumHeight(44);
     m_filterRow = new QHBoxLayout(m_filterBar);
     // Room above and below the chips for a focused chip's ring.
     m_filterRow->setContentsMargins(12, 3, 12, 3);

@@ -334,6 +334,15 @@ TEST_F(DesktopLeagueViewTest, ANarrowPaneStacksTheColumnsAndTheTableKeepsItsName
             EXPECT_GE(table->columnWidth(1), table->cellWidget(r, 1)->sizeHint().width()) << r;
         // Sideways inside the table, and only where its columns are wider than it.
         EXPECT_EQ(table->horizontalScrollBar()->maximum() > 0, columns > table->viewport()->width());
+        // The results grid likewise in a strip of its own, which shows its whole height and
+        // leaves no band under it: its scroll bar's room only while it scrolls.
+        auto* grid = find(screen, "league-results-grid");
+        auto* strip = qobject_cast<QScrollArea*>(grid->parentWidget()->parentWidget());
+        ASSERT_TRUE(strip);
+        const bool sideways = grid->width() > strip->viewport()->width();
+        EXPECT_EQ(strip->horizontalScrollBar()->isVisible(), sideways);
+        EXPECT_EQ(strip->viewport()->height(), grid->height());
+        EXPECT_EQ(strip->height(), grid->height() + (sideways ? strip->horizontalScrollBar()->height() : 0));
         for (const QLabel* label : page->widget()->findChildren<QLabel*>())
             if (label->isVisibleTo(screen) && !label->text().isEmpty() && !table->isAncestorOf(label)) {
                 EXPECT_LE(label->mapTo(page->widget(), QPoint(label->width(), 0)).x(), page->viewport()->width() + 1)

@@ -39,11 +39,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
         "pane scrolls sideways or cuts it; still to mend";
     static const QList<screenaudit::KnownFault> known{
-        {Check::fit, {}, QStringLiteral("section drills"), {}, widePage},
         {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
-        // Seen once the symbols on stock controls grew with the text, still to mend.
-        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-"),
-         "a drills source button is narrower than its title and grown symbol at the largest text size"},
     };
     return known;
 }

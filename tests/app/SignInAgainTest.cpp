@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -121,6 +123,11 @@ protected:
         find<BCButton>(settings, "settings-sign-out")->click();
         ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
         settings->hide();
+        // The sign-in screen keeps the window's menus.
+        QMenuBar* menus = app->mainWindow()->menuBar();
+        EXPECT_TRUE(menus->isVisible() && menus->height() > 0);
+        ASSERT_FALSE(menus->actions().isEmpty());
+        EXPECT_EQ(menus->actions().first()->text(), QStringLiteral("Brindlecot"));
     }
 
     QStringList printed;

@@ -5,6 +5,7 @@
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/DrillSourceRows.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "store/AppStore.h"
@@ -46,17 +47,9 @@ void DesktopDrillCatalog::rebuildCategories() {
     diagramwidgets::discardItems(m_categories);
     QWidget* host = m_categories->parentWidget();
     for (const auto& category : custom) {
-        auto* row = new QToolButton(host);
+        auto* row = new DrillSourceRow(category.label, QStringLiteral("tag"), host);
         row->setObjectName(QStringLiteral("macDrillsCategory-") + category.id);
-        row->setCheckable(true);
         row->setChecked(chosen.contains(category.id));
-        row->setAutoRaise(true);
-        row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->setIcon(BCIcon::icon(QStringLiteral("tag"), 14, BC::Desktop::Colors::text));
-        QString text = category.label;
-        row->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
-        row->setAccessibleName(category.label);
         const QString id = category.id;
         connect(row, &QToolButton::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         if (coach) {

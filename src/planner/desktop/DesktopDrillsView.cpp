@@ -8,6 +8,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSideArea.h"
 #include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
@@ -18,6 +19,7 @@
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
+#include "planner/desktop/DrillSourceRows.h"
 #include "planner/desktop/FitBadge.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
@@ -36,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -328,13 +331,11 @@ DesktopDrillDetail::DesktopDrillDetail(AppStore& app, std::shared_ptr<DrillLibra
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new BCSideArea(this);
+    m_scroll = scroll;
     m_content = new QWidget(scroll);
     new QVBoxLayout(m_content);
-    scroll->setWidget(m_content);
+    scroll->setPage(m_content);
     column->addWidget(scroll, 1);
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
@@ -625,6 +626,8 @@ void DesktopDrillDetail::resizeEvent(QResizeEvent* event) {
     arrangeBar();
 }
 
+void DesktopDrillDetail::setFullHeight(bool full) { m_scroll->setBelow(full); }
+
 void DesktopDrillDetail::arrangeBar() {
     // Archive and Add side by side, or one above the other when larger text leaves no room;
     // one above the other, a title still wider than the pane ends in an ellipsis, whole in its
@@ -672,8 +675,11 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    // The toolbar: search and the fits switch.
-    auto* toolbar = new QHBoxLayout;
+    // The toolbar: the fits switch and the search at its end, the search on a line of its own
+    // when a narrow pane leaves no room beside the switch.
+    auto* toolbar = new WordFlow(8);
+    toolbar->setTrailing(true);
+    m_toolbar = toolbar;
     toolbar->setContentsMargins(12, 8, 12, 8);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("macDrillsSearch"));
@@ -684,7 +690,6 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
         catalog.query = text;
         m_library->setCatalog(catalog);
     });
-    toolbar->addStretch(1);
     m_fits = new QToolButton(this);
     m_fits->setObjectName(QStringLiteral("macDrillsFitsOnly"));
     m_fits->setCheckable(true);
@@ -700,8 +705,8 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     toolbar->addWidget(m_search);
     root->addLayout(toolbar);
 
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(0);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_columns->setSpacing(0);
     auto* sources = new QWidget(this);
     sources->setObjectName(QStringLiteral("macDrillsSources"));
     m_sourcesColumn = sources;
@@ -710,17 +715,18 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* sourceColumn = new QVBoxLayout(sources);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), drillsFont(BC::TextStyle::caption, QFont::DemiBold),
                                         true, sources));
-    m_sources = new QVBoxLayout;
+    m_sources = new DrillSourceRows(6);
     sourceColumn->addLayout(m_sources);
     sourceColumn->addSpacing(12);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Your categories"),
                                         drillsFont(BC::TextStyle::caption, QFont::DemiBold), true, sources));
-    m_categories = new QVBoxLayout;
+    m_categories = new DrillSourceRows(6);
     sourceColumn->addLayout(m_categories);
     sourceColumn->addStretch(1);
-    columns->addWidget(sources);
+    m_columns->addWidget(sources);
 
     auto* middle = new QWidget(this);
+    m_middleColumn = middle;
     middle->setMinimumWidth(420);
     auto* middleColumn = new QVBoxLayout(middle);
     middleColumn->setContentsMargins(0, 0, 0, 0);
@@ -729,9 +735,13 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* filterLines = new QVBoxLayout(m_filterBar);
     filterLines->setContentsMargins(16, 10, 16, 10);
     filterLines->setSpacing(6);
-    m_filterRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_filterRow->setSpacing(8);
-    filterLines->addLayout(m_filterRow);
+    // The filters on one line where they fit, else folded onto further lines as words are.
+    m_filterLine = new QHBoxLayout;
+    m_filterLine->setSpacing(8);
+    m_filterRow = new WordFlow(8);
+    m_filterLine->addLayout(m_filterRow);
+    m_filterLine->addStretch(1);
+    filterLines->addLayout(m_filterLine);
     m_sortLine = new QHBoxLayout;
     m_sortLine->addStretch(1);
     filterLines->addLayout(m_sortLine);
@@ -748,7 +758,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     // As wide as its longest choice, whenever the choices change: squeezed by the filters
     // beside it, it showed a few letters.
     m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_sort->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Narrower only when the pane leaves it less: its choice then ends in an ellipsis, whole in
+    // its tool tip.
+    m_sort->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
         DrillCatalog catalog = m_library->catalog();
         catalog.sort = static_cast<DrillCatalog::Sort>(index);
@@ -800,12 +812,15 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     for (QWidget* page : std::as_const(m_pages))
         m_middle->addWidget(page);
     middleColumn->addWidget(m_middle, 1);
-    columns->addWidget(middle, 1);
+    m_rest = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_rest->setSpacing(0);
+    m_rest->addWidget(middle, 1);
     m_detailHost = new QWidget(this);
     new QVBoxLayout(m_detailHost);
     m_detailHost->layout()->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(m_detailHost);
-    root->addLayout(columns, 1);
+    m_rest->addWidget(m_detailHost);
+    m_columns->addLayout(m_rest, 1);
+    root->addLayout(m_columns, 1);
 
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillCatalog::scheduleRefresh);
@@ -813,12 +828,82 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     refresh();
 }
 
-void DesktopDrillCatalog::fitColumns() {
-    // 220 and 360 px at the normal text size; with larger text the sources take the width
-    // their titles need and the detail grows, each up to 1.6 times, as the main sidebar does.
+int DesktopDrillCatalog::sourcesWidth() const {
+    // 220 px at the normal text size; with larger text the titles' width, up to 1.6 times, as
+    // the main sidebar does (a longer title ends in an ellipsis).
     const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
-    m_sourcesColumn->setFixedWidth(std::clamp(m_sourcesColumn->layout()->sizeHint().width(), 220, int(220 * grow)));
-    m_detailHost->setFixedWidth(int(360 * grow));
+    QLayout* column = m_sourcesColumn->layout();
+    int widest = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        widest = std::max(widest, item->layout() == m_sources      ? m_sources->columnWidth()
+                                  : item->layout() == m_categories ? m_categories->columnWidth()
+                                                                   : item->sizeHint().width());
+    }
+    const QMargins margins = column->contentsMargins();
+    return std::clamp(widest + margins.left() + margins.right(), 220, int(220 * grow));
+}
+
+int DesktopDrillCatalog::middleLeast(bool whole) const {
+    // The filters folded as far as they go (each on a line of its own), the sort box whole or
+    // at its least.
+    int filters = 0;
+    for (QLayout* line : {static_cast<QLayout*>(m_filterRow), static_cast<QLayout*>(m_filterLine),
+                          static_cast<QLayout*>(m_sortLine)})
+        for (int i = 0; i < line->count(); ++i)
+            if (QWidget* widget = line->itemAt(i)->widget();
+                widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                filters = std::max(filters, widget == m_sort && !whole ? widget->minimumSizeHint().width()
+                                                                       : widget->sizeHint().width());
+    const QMargins margins = m_filterBar->layout()->contentsMargins();
+    return std::max({m_middleColumn->minimumWidth(), filters + margins.left() + margins.right(),
+                     m_middle->minimumSizeHint().width()});
+}
+
+QSize DesktopDrillCatalog::minimumSizeHint() const {
+    const int least = std::max({m_toolbar->minimumSize().width(), m_sourcesColumn->layout()->minimumSize().width(),
+                                middleLeast(false), m_detailHost->layout()->minimumSize().width()});
+    return {least, QWidget::minimumSizeHint().height()};
+}
+
+void DesktopDrillCatalog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitColumns();
+}
+
+void DesktopDrillCatalog::fitColumns() {
+    // The detail is 360 px at the normal text size and grows with the text up to 1.6 times.
+    const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+    const int sources = sourcesWidth();
+    const int detail = int(360 * grow);
+    const int middle = middleLeast(true);
+    const int room = width();
+    const Arrangement next = room >= sources + middle + detail ? Arrangement::columns
+                             : room >= sources + std::max(middle, m_detailHost->layout()->minimumSize().width())
+                                 ? Arrangement::detailUnder
+                                 : Arrangement::stacked;
+    m_arrangement = next;
+    m_columns->setDirection(next == Arrangement::stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_rest->setDirection(next == Arrangement::columns ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_sources->setFlows(next == Arrangement::stacked);
+    m_categories->setFlows(next == Arrangement::stacked);
+    if (next == Arrangement::stacked) {
+        m_sourcesColumn->setMinimumWidth(0);
+        m_sourcesColumn->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_sourcesColumn->setFixedWidth(sources);
+    }
+    if (next == Arrangement::columns) {
+        m_detailHost->setFixedWidth(detail);
+    } else {
+        m_detailHost->setMinimumWidth(0);
+        m_detailHost->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    // Under the grid's column the page scrolls down: the grid keeps a row of cards.
+    m_middle->setMinimumHeight(next == Arrangement::columns ? 0 : m_grid->cardHeight() + 2 * DesktopDrillGrid::margin);
+    if (m_detail)
+        m_detail->setFullHeight(next != Arrangement::columns);
 }
 
 QString DesktopDrillCatalog::fitsLabel() const {
@@ -885,7 +970,6 @@ void DesktopDrillCatalog::refresh() {
     }
     rebuildSources();
     rebuildCategories();
-    fitColumns();
     rebuildFilters();
     // Filtered and sorted once for the page and the grid.
     const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
@@ -894,6 +978,7 @@ void DesktopDrillCatalog::refresh() {
         error->messageLabel()->setText(m_library->error().value_or(QString()));
     rebuildGrid(visible);
     rebuildDetail();
+    fitColumns();
 }
 
 void DesktopDrillCatalog::rebuildSources() {
@@ -912,16 +997,12 @@ void DesktopDrillCatalog::rebuildSources() {
     m_sourcesKey = key;
     diagramwidgets::discardItems(m_sources);
     for (LibrarySource source : librarysource::allCases()) {
-        auto* row = new QToolButton(this);
-        row->setObjectName(QStringLiteral("macDrillsSource-") + librarysource::rawValue(source));
-        row->setCheckable(true);
-        row->setChecked(catalog.source == source);
-        row->setAutoRaise(true);
-        row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->setIcon(BCIcon::icon(drillsSourceSymbol(source), 14, BC::Desktop::Colors::text));
         const int count = counts.value(source);
-        row->setText(drillsSourceTitle(source) + (count > 0 ? QStringLiteral("   ") + QString::number(count) : QString()));
+        auto* row = new DrillSourceRow(drillsSourceTitle(source) +
+                                           (count > 0 ? QStringLiteral("   ") + QString::number(count) : QString()),
+                                       drillsSourceSymbol(source), this);
+        row->setObjectName(QStringLiteral("macDrillsSource-") + librarysource::rawValue(source));
+        row->setChecked(catalog.source == source);
         row->setProperty("badge", count);
         connect(row, &QToolButton::clicked, this, [this, source](bool on) { setSource(on ? source : LibrarySource::all); });
         m_sources->addWidget(row);
@@ -944,7 +1025,8 @@ void DesktopDrillCatalog::rebuildFilters() {
     if (key == m_filtersKey)
         return;
     m_filtersKey = key;
-    QBoxLayout* row = m_filterRow;
+    WordFlow* row = m_filterRow;
+    m_filterLine->removeWidget(m_sort);
     m_sortLine->removeWidget(m_sort);
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && widget != m_clear && widget != m_sort)
@@ -979,12 +1061,11 @@ void DesktopDrillCatalog::rebuildFilters() {
             const QString id = category.id;
             connect(action, &QAction::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         }
-        row->addWidget(button, 0, Qt::AlignLeft);
+        row->addWidget(button);
     }
     const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;
     m_clear->setVisible(filtered);
-    row->addWidget(m_clear, 0, Qt::AlignLeft);
-    row->addStretch(1);
+    row->addWidget(m_clear);
     const QSignalBlocker blocker(m_sort);
     m_sort->clear();
     m_sort->addItem(m_library->upcoming() ? QStringLiteral("Fits tonight, then most used") : QStringLiteral("Most used"));
@@ -1009,14 +1090,14 @@ void DesktopDrillCatalog::placeSort() {
         }
     const int room = m_filterBar->contentsRect().width() - m_filterBar->layout()->contentsMargins().left() -
                      m_filterBar->layout()->contentsMargins().right();
-    // Larger text that leaves no room for the filters on one line sets them one under another.
-    const bool oneLine = filters + std::max(0, shown - 1) * m_filterRow->spacing() <= room;
-    m_filterRow->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    const bool fits = oneLine && filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
-    QBoxLayout* target = fits ? m_filterRow : m_sortLine;
+    // Larger text that leaves no room for the filters and the sort box on one line folds the
+    // filters (their flow does) and gives the sort box a line of its own.
+    const int gap = m_filterLine->spacing();
+    const bool fits = filters + shown * gap + m_sort->sizeHint().width() <= room;
+    QBoxLayout* target = fits ? static_cast<QBoxLayout*>(m_filterLine) : m_sortLine;
     if (target->indexOf(m_sort) >= 0)
         return;
-    m_filterRow->removeWidget(m_sort);
+    m_filterLine->removeWidget(m_sort);
     m_sortLine->removeWidget(m_sort);
     target->addWidget(m_sort);
 }
@@ -1054,6 +1135,7 @@ void DesktopDrillCatalog::rebuildDetail() {
     m_detail = nullptr;
     if (drill) {
         m_detail = new DesktopDrillDetail(m_app, m_library, *drill, m_detailHost);
+        m_detail->setFullHeight(m_arrangement != Arrangement::columns);
         m_detailHost->layout()->addWidget(m_detail);
     } else {
         m_detailHost->layout()->addWidget(drillsEmpty(QStringLiteral("macDrillsNoSelection"),

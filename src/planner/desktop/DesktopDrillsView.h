@@ -16,11 +16,13 @@
 
 class AppStore;
 class BCBadge;
+class BCSideArea;
 class DrillDiagram;
 class QLabel;
 class BCViewTasks;
 class DesktopDrillGrid;
 class DrillLibraryStore;
+class DrillSourceRows;
 class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
@@ -33,6 +35,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class WordFlow;
 
 // One drill of the grid: its diagram, name, length and players, fit and source.
 class DesktopDrillCard : public QWidget {
@@ -84,6 +87,9 @@ public:
     bool adding() const { return m_adding; }
     bool added() const { return m_added; }
     void setPhase(int phase);
+    // Under the grid (a narrow pane) the detail is as tall as what it shows, and the page
+    // scrolls; beside it the detail fills its column and scrolls inside.
+    void setFullHeight(bool full);
     void removeCategory(const QString& categoryID);
     void addCategory(const QString& categoryID);
     void confirmArchive();
@@ -104,6 +110,7 @@ private:
     bool m_adding = false;
     bool m_added = false;
     QPointer<QMessageBox> m_archive;
+    BCSideArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QBoxLayout> m_bar;
     QString m_shownKey;
@@ -114,6 +121,15 @@ class DesktopDrillCatalog : public QWidget {
     Q_OBJECT
 public:
     DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLibraryStore> library, QWidget* parent = nullptr);
+
+    // How the sources, the grid and the detail stand at the catalog's width: three columns;
+    // the detail under the grid beside the sources; or one under another, the sources' rows
+    // flowing across the top. A pane too narrow for columns stacks them rather than scroll
+    // sideways.
+    enum class Arrangement { columns, detailUnder, stacked };
+    Arrangement arrangement() const { return m_arrangement; }
+    // As narrow as the stacked arrangement lets it be, whichever stands now.
+    QSize minimumSizeHint() const override;
 
     // "Fits Tuesday · 9 going".
     QString fitsLabel() const;
@@ -148,6 +164,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRefresh();
@@ -155,7 +172,12 @@ private:
     void rebuildSources();
     void rebuildCategories();
     void rebuildFilters();
+    // Chooses the arrangement for the width and sizes the columns for it.
     void fitColumns();
+    // The width the sources' column asks beside the grid.
+    int sourcesWidth() const;
+    // The least width of the grid's column: its filters one under another.
+    int middleLeast(bool whole) const;
     // The sort box ends the filters' line when it fits there, else takes a line of its own.
     void placeSort();
     void rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible);
@@ -167,8 +189,13 @@ private:
     bool m_refreshQueued = false;
     QLineEdit* m_search = nullptr;
     QToolButton* m_fits = nullptr;
-    QVBoxLayout* m_sources = nullptr;
-    QVBoxLayout* m_categories = nullptr;
+    DrillSourceRows* m_sources = nullptr;
+    DrillSourceRows* m_categories = nullptr;
+    WordFlow* m_toolbar = nullptr;
+    QBoxLayout* m_columns = nullptr;
+    QBoxLayout* m_rest = nullptr;
+    QWidget* m_middleColumn = nullptr;
+    Arrangement m_arrangement = Arrangement::columns;
     QString m_categoriesKey;
     std::optional<CategoryNaming> m_naming;
     QPointer<QDialog> m_nameDialog;
@@ -176,7 +203,8 @@ private:
     QPointer<QMessageBox> m_archiveCategory;
     QWidget* m_sourcesColumn = nullptr;
     QWidget* m_filterBar = nullptr;
-    QBoxLayout* m_filterRow = nullptr;
+    QHBoxLayout* m_filterLine = nullptr;
+    WordFlow* m_filterRow = nullptr;
     QHBoxLayout* m_sortLine = nullptr;
     BCButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;

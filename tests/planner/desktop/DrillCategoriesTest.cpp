@@ -158,7 +158,7 @@ TEST_F(DrillCategoriesTest, AnArchivedDrillLeavesTheSourcesCounts) {
         << count("all") << " of " << all << ", " << count("team") << " of " << teams;
 }
 
-// At the largest text size the filters stand one under another, also after they are built
+// At the largest text size the filters fold onto further lines, also after they are built
 // again (a filter chosen): buttons just built are shown by their layout a moment later, and
 // were counted as taking no room, which left them squeezed on one line.
 TEST_F(DrillCategoriesTest, TheFilterButtonsHoldTheirTitlesWhenBuiltAgainAtTheLargestTextSize) {
@@ -209,8 +209,9 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
         settle();
         return firstFilter() != nullptr;
     }));
-    // Wide, it ends the filters' line; narrow, it takes a line under them.
-    for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{900, false}}) {
+    // Wide, it ends the filters' line; narrow (the grid's column as wide as the section, the
+    // sources above it), it takes a line under them.
+    for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{560, false}}) {
         SCOPED_TRACE(width);
         view.resize(width, 800);
         EXPECT_TRUE(waitFor([&] {

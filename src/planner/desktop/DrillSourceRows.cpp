@@ -1,0 +1,144 @@
+#include "planner/desktop/DrillSourceRows.h"
+
+#include "design/BCIcon.h"
+#include "design/BrindleTokens.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <algorithm>
+
+void DrillSourceRows::setFlows(bool flows) {
+    if (flows == m_flows)
+        return;
+    m_flows = flows;
+    invalidate();
+}
+
+QList<QLayoutItem*> DrillSourceRows::shown() const {
+    QList<QLayoutItem*> items;
+    for (QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            items.append(item);
+    return items;
+}
+
+int DrillSourceRows::columnWidth() const {
+    int width = 0;
+    for (const QLayoutItem* item : shown())
+        width = std::max(width, item->sizeHint().width());
+    return width + contentsMargins().left() + contentsMargins().right();
+}
+
+QSize DrillSourceRows::minimumSize() const {
+    const QMargins m = contentsMargins();
+    QSize size;
+    for (const QLayoutItem* item : shown())
+        size = QSize(std::max(size.width(), item->minimumSize().width()),
+                     m_flows ? std::max(size.height(), item->sizeHint().height())
+                             : size.height() + (size.height() > 0 ? m_gap : 0) + item->sizeHint().height());
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize DrillSourceRows::sizeHint() const {
+    const QMargins m = contentsMargins();
+    QSize size;
+    for (const QLayoutItem* item : shown()) {
+        const QSize hint = item->sizeHint();
+        size = m_flows ? QSize(size.width() + (size.width() > 0 ? m_gap : 0) + hint.width(),
+                               std::max(size.height(), hint.height()))
+                       : QSize(std::max(size.width(), hint.width()),
+                               size.height() + (size.height() > 0 ? m_gap : 0) + hint.height());
+    }
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+int DrillSourceRows::arrange(const QRect& rect, bool apply) const {
+    const QMargins m = contentsMargins();
+    const QRect area = rect.marginsRemoved(m);
+    int x = area.left();
+    int y = area.top();
+    int line = 0;
+    for (QLayoutItem* item : shown()) {
+        const QSize hint = item->sizeHint();
+        if (!m_flows) {
+            if (line > 0)
+                y += line + m_gap;
+            line = hint.height();
+            if (apply)
+                item->setGeometry(QRect(area.left(), y, area.width(), line));
+            continue;
+        }
+        const int width = std::clamp(hint.width(), std::min(item->minimumSize().width(), area.width()), area.width());
+        if (x > area.left() && x + width > area.right() + 1) {
+            x = area.left();
+            y += line + m_gap;
+            line = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(x, y, width, hint.height()));
+        x += width + m_gap;
+        line = std::max(line, hint.height());
+    }
+    return y + line - area.top() + m.top() + m.bottom();
+}
+
+namespace {
+
+QString mnemonicFree(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+DrillSourceRow::DrillSourceRow(const QString& title, const QString& symbol, QWidget* parent)
+    : QToolButton(parent), m_title(title) {
+    setCheckable(true);
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setIcon(BCIcon::icon(symbol, 14, BC::Desktop::Colors::text));
+    setAccessibleName(m_title);
+    setText(mnemonicFree(m_title));
+}
+
+int DrillSourceRow::textWidth(const QString& shown) const {
+    // As the button measures its title for its size hint.
+    return fontMetrics().size(Qt::TextShowMnemonic, mnemonicFree(shown)).width();
+}
+
+int DrillSourceRow::chrome() const {
+    return QToolButton::sizeHint().width() - fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+}
+
+QSize DrillSourceRow::sizeHint() const {
+    QSize hint = QToolButton::sizeHint();
+    hint.setWidth(chrome() + textWidth(m_title));
+    return hint;
+}
+
+QSize DrillSourceRow::minimumSizeHint() const {
+    QSize least = sizeHint();
+    const QString few = m_title.left(3) + QChar(0x2026);
+    least.setWidth(std::min(least.width(), chrome() + textWidth(few)));
+    return least;
+}
+
+void DrillSourceRow::resizeEvent(QResizeEvent* event) {
+    QToolButton::resizeEvent(event);
+    elide();
+}
+
+void DrillSourceRow::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        elide();
+}
+
+void DrillSourceRow::elide() {
+    const int room = std::max(0, width() - chrome());
+    const QString shown =
+        textWidth(m_title) <= room ? m_title : fontMetrics().elidedText(m_title, Qt::ElideRight, room);
+    setToolTip(shown == m_title ? QString() : m_title);
+    if (mnemonicFree(shown) != text())
+        setText(mnemonicFree(shown));
+}

@@ -1,0 +1,166 @@
+// The Drills section laid out in panes of the widths people give it, at the normal and the
+// largest text size, as the main window scrolls it: its columns stand side by side where
+// they fit, else the detail goes under the grid, else the sources go above it, and the page
+// is never wider than its pane; the sources' titles show whole or end in an ellipsis.
+#include "design/BCEnvironment.h"
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
+#include "support/devbackend/DevBackendViewTest.h"
+#include "support/ui/PageChecks.h"
+#include "support/ui/TextChecks.h"
+
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kLayoutNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class DrillCatalogLayoutTest : public devbackendtest::DevBackendViewTest {
+protected:
+    DrillCatalogLayoutTest() : DevBackendViewTest(kLayoutNow) {}
+};
+
+QRect inCatalog(QWidget* widget, QWidget* catalog) {
+    return QRect(widget->mapTo(catalog, QPoint(0, 0)), widget->size());
+}
+
+struct PaneCase {
+    const char* name;
+    BC::DynamicTypeSize size;
+    int width;
+    bool sourcesBeside;
+    bool detailBeside;
+};
+
+// The pane of a wide window; the smallest window (1000×640), whose sidebar leaves 756 at the
+// normal size and 600 at the largest; and the largest size in a 1440×900 and a 1280×800 window.
+const PaneCase kPanes[] = {
+    {"normal, wide", BC::DynamicTypeSize::large, 1300, true, true},
+    {"normal, smallest window", BC::DynamicTypeSize::large, 756, true, false},
+    {"largest, 1440 window", BC::DynamicTypeSize::accessibility5, 1040, true, false},
+    {"largest, 1280 window", BC::DynamicTypeSize::accessibility5, 880, false, false},
+    {"largest, smallest window", BC::DynamicTypeSize::accessibility5, 600, false, false},
+};
+
+TEST_F(DrillCatalogLayoutTest, TheColumnsStackRatherThanWidenThePane) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    for (const PaneCase& pane : kPanes) {
+        SCOPED_TRACE(pane.name);
+        BCEnvironment::instance().setTypeSize(pane.size);
+        QScrollArea area;
+        area.setFrameShape(QFrame::NoFrame);
+        area.setWidgetResizable(true);
+        auto* view = new DesktopDrillsView(*store);
+        area.setWidget(view);
+        // The pane's width inside its scroll bar.
+        area.resize(pane.width + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area), 800);
+        area.show();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return view->catalog() && view->catalog()->state() == "grid" && view->catalog()->detail();
+        }, std::chrono::seconds(10)));
+        DesktopDrillCatalog* catalog = view->catalog();
+        auto* sources = find<QWidget>(catalog, "macDrillsSources");
+        auto* grid = find<QWidget>(catalog, "macDrillsGrid");
+        settle();
+        EXPECT_EQ(testsupport::ui::widePages(&area), QStringList());
+        const QRect shownSources = inCatalog(sources, catalog);
+        const QRect shownGrid = inCatalog(grid, catalog);
+        const QRect shownDetail = inCatalog(catalog->detail(), catalog);
+        for (const QRect& part : {shownSources, shownGrid, shownDetail})
+            EXPECT_LE(part.right(), area.viewport()->width());
+        EXPECT_FALSE(shownSources.intersects(shownGrid));
+        EXPECT_FALSE(shownGrid.intersects(shownDetail));
+        EXPECT_FALSE(shownSources.intersects(shownDetail));
+        if (pane.sourcesBeside)
+            EXPECT_LE(shownSources.right(), shownGrid.left());
+        else
+            EXPECT_LE(shownSources.bottom(), shownGrid.top());
+        if (pane.detailBeside) {
+            EXPECT_LE(shownGrid.right(), shownDetail.left());
+        } else {
+            EXPECT_LE(shownGrid.bottom(), shownDetail.top());
+            // Under the grid the detail shows all it holds, and the page scrolls down to it.
+            auto* inner = catalog->detail()->findChild<QScrollArea*>();
+            ASSERT_TRUE(inner);
+            EXPECT_EQ(inner->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(grid->height(), catalog->grid()->cardHeight()) << "a row of cards";
+        }
+        // The filters fold as words do: a filter starts a line only when it finds no room after
+        // the one before it.
+        auto* filterBar = find<QWidget>(catalog, "macDrillsFilterBar");
+        QList<QWidget*> filters;
+        for (auto* filter : filterBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (filter->objectName().startsWith("macDrillsFilter-") && filter->isVisible())
+                filters << filter;
+        std::sort(filters.begin(), filters.end(), [](QWidget* a, QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        ASSERT_GT(filters.size(), 1);
+        int gap = 0; // as the line shows it, between two of its filters
+        for (qsizetype i = 1; i < filters.size(); ++i)
+            if (filters[i]->y() == filters[i - 1]->y())
+                gap = filters[i]->x() - filters[i - 1]->geometry().right() - 1;
+        const int lineEnd = filterBar->width() - filterBar->layout()->contentsMargins().right();
+        for (qsizetype i = 1; i < filters.size(); ++i)
+            if (filters[i]->y() > filters[i - 1]->y())
+                EXPECT_GT(filters[i - 1]->geometry().right() + 1 + gap + filters[i]->width(), lineEnd)
+                    << filters[i]->objectName().toStdString() << " fits after " << filters[i - 1]->objectName().toStdString();
+        // Every source and category row draws its title whole, or ends it in an ellipsis and
+        // carries it whole as its tool tip.
+        for (auto* row : catalog->findChildren<QToolButton*>()) {
+            if (!row->objectName().startsWith("macDrillsSource-") && !row->objectName().startsWith("macDrillsCategory-"))
+                continue;
+            SCOPED_TRACE(row->objectName().toStdString());
+            const QString title = row->accessibleName().isEmpty() ? row->text() : row->accessibleName();
+            EXPECT_EQ(testsupport::ui::cutTexts(row), QStringList());
+            for (const auto& drawn : testsupport::ui::drawnTexts(row))
+                if (drawn.text != title) {
+                    EXPECT_TRUE(drawn.text.endsWith(QChar(0x2026))) << drawn.text.toStdString();
+                    EXPECT_EQ(row->toolTip(), title);
+                }
+        }
+    }
+}
+
+// The text size changed while the section shows (from the settings): the columns that fitted
+// beside the grid at the normal size go above and under it at the largest.
+TEST_F(DrillCatalogLayoutTest, ALargerTextSizeStacksTheShownColumns) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    auto* view = new DesktopDrillsView(*store);
+    area.setWidget(view);
+    area.resize(880 + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area), 800);
+    area.show();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return view->catalog() && view->catalog()->state() == "grid" && view->catalog()->detail();
+    }, std::chrono::seconds(10)));
+    DesktopDrillCatalog* catalog = view->catalog();
+    auto* sources = find<QWidget>(catalog, "macDrillsSources");
+    auto* grid = find<QWidget>(catalog, "macDrillsGrid");
+    ASSERT_LE(inCatalog(sources, catalog).right(), inCatalog(grid, catalog).left());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return inCatalog(sources, catalog).bottom() <= inCatalog(grid, catalog).top() &&
+               inCatalog(grid, catalog).bottom() <= inCatalog(catalog->detail(), catalog).top();
+    }));
+    EXPECT_EQ(testsupport::ui::widePages(&area), QStringList());
+}
+
+} // namespace

@@ -33,14 +33,7 @@ namespace {
 // faults were first seen when the walk grew to 1280×800 and the smallest window: screens whose
 // pages are laid out wider than their pane, and other checks' faults met only at those sizes.
 const QList<screenaudit::KnownFault>& knownFaults() {
-    const QString a5 = QStringLiteral("accessibility5");
-    const QString smallest = QStringLiteral("1000×640");
-    const char* const widePage =
-        "its page is laid out wider than its pane at the largest text size or in the smallest window, so the "
-        "pane scrolls sideways or cuts it; still to mend";
-    static const QList<screenaudit::KnownFault> known{
-        {Check::fit, {}, QStringLiteral("section playerCards"), {}, widePage},
-    };
+    static const QList<screenaudit::KnownFault> known;
     return known;
 }
 

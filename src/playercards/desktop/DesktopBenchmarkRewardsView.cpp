@@ -230,7 +230,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     field->setObjectName(QStringLiteral("mac-reward-amount-") + reward.benchmarkId);
     field->setAccessibleName(reward.benchmarkName + QStringLiteral(" amount"));
     field->setAlignment(Qt::AlignRight);
-    field->setFixedWidth(48);
+    field->setWidthAtNormalSize(48);
     field->showText(QLocale().toString(amount));
     connect(field, &DesktopCommitField::committed, this, [this, benchmarkID, kind, amount](const QString& text) {
         bool ok = false;

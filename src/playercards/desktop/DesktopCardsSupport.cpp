@@ -5,12 +5,15 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BrindleTokens.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QTableWidget>
+#include <cmath>
 
 namespace desktopcards {
 
@@ -140,6 +143,15 @@ DesktopCommitField::DesktopCommitField(QWidget* parent) : QLineEdit(parent) {
 void DesktopCommitField::showText(const QString& text) {
     setText(text);
     m_committed = text;
+}
+
+void DesktopCommitField::setWidthAtNormalSize(int width) {
+    const bool following = m_normalWidth > 0;
+    m_normalWidth = width;
+    const auto fit = [this] { setFixedWidth(int(std::ceil(BC::scaled(m_normalWidth)))); };
+    fit();
+    if (!following)
+        connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, fit);
 }
 
 void DesktopCommitField::commit() {

@@ -64,6 +64,9 @@ public:
     explicit DesktopCommitField(QWidget* parent = nullptr);
     // Replaces the text without counting as an edit.
     void showText(const QString& text);
+    // `width` wide at the normal text size, and as much wider as the text grows at the others,
+    // so a value that fits at the normal size is never cut at a larger one.
+    void setWidthAtNormalSize(int width);
 
 signals:
     void committed(const QString& text);
@@ -75,4 +78,5 @@ protected:
 private:
     void commit();
     std::optional<QString> m_committed;
+    int m_normalWidth = 0;
 };

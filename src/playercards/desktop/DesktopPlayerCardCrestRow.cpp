@@ -8,10 +8,10 @@
 #include "playercards/CrestImage.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/services/PlayerCardStore.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
-#include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -78,9 +78,9 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
     : QWidget(parent), m_store(store), m_cards(cards), m_teamName(std::move(teamName)), m_onError(std::move(onError)),
       m_chooser(chooser ? std::move(chooser) : fileDialogChooser()) {
     setObjectName(QStringLiteral("player-card-crest"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    // The parts on one line where they fit, else on further lines (a large text size beside
+    // the form's labels).
+    auto* row = new WordFlow(10, this);
     m_spinner = new QProgressBar;
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
@@ -104,7 +104,6 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
     m_choose->setAutoDefault(false);
     connect(m_choose, &QPushButton::clicked, this, &DesktopPlayerCardCrestRow::choose);
     row->addWidget(m_choose);
-    row->addStretch(1);
     if (m_cards)
         connect(m_cards, &PlayerCardStore::settingsChanged, this, &DesktopPlayerCardCrestRow::render);
     m_savingNotifier = m_saving.addNotifier([this] { render(); });

@@ -6,6 +6,8 @@
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCSideArea.h"
+#include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -17,8 +19,10 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,10 +32,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -148,6 +154,16 @@ QWidget* setupCapsule(const QString& text, const QString& tooltip, const QString
     return label;
 }
 
+// The inspector: 380 wide where it has the room, wider only where its contents ask more.
+class InspectorPage : public QWidget {
+public:
+    QSize sizeHint() const override {
+        QSize hint = QWidget::sizeHint();
+        hint.setWidth(std::max(380, minimumSizeHint().width()));
+        return hint;
+    }
+};
+
 QString groupNameOr(const std::optional<TeamClubBenchmarks>& layers, const QString& fallback) {
     if (layers && layers->clubGroup)
         return layers->clubGroup->name;
@@ -192,19 +208,27 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     outer->setSpacing(0);
 
     // Left column: the Benchmarks, then the card settings.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_outer = outer;
+    m_leftScroll = new QScrollArea;
+    m_leftScroll->setWidgetResizable(true);
+    m_leftScroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
     auto* left = new QVBoxLayout(column);
-    left->setContentsMargins(24, 24, 24, 24);
+    // The settings' sides are their blocks' own: the inspector under them (a narrow pane)
+    // brings its own.
+    left->setContentsMargins(0, 24, 0, 24);
     left->setSpacing(20);
-    scroll->setWidget(column);
-    outer->addWidget(scroll, 1);
+    m_left = left;
+    m_leftScroll->setWidget(column);
+    outer->addWidget(m_leftScroll, 1);
 
     auto* benchmarks = new QVBoxLayout;
     benchmarks->setSpacing(10);
+    benchmarks->setContentsMargins(24, 0, 24, 0);
+    m_benchmarksBlock = benchmarks;
+    // The button goes under the title at the accessibility sizes.
     auto* header = new QHBoxLayout;
+    BCKit::stackAtAccessibilitySizes(header, this, 6, 8);
     header->addWidget(desktopcards::plainLabel(QStringLiteral("Benchmarks"), [] {
         QFont f = BC::Typography::title3();
         f.setWeight(QFont::DemiBold);
@@ -217,7 +241,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add->setPopupMode(QToolButton::InstantPopup);
     m_add->setMenu(new QMenu(m_add));
-    header->addWidget(m_add);
+    header->addWidget(m_add, 0, Qt::AlignLeft);
     benchmarks->addLayout(header);
     benchmarks->addWidget(desktopcards::plainLabel(
         QStringLiteral("What your players are tested on. Targets fill a bar on the card; Home Challenges count once you "
@@ -286,6 +310,8 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     // The card settings.
     auto* card = new QVBoxLayout;
     card->setSpacing(10);
+    card->setContentsMargins(24, 0, 24, 0);
+    m_cardBlock = card;
     card->addWidget(desktopcards::plainLabel(QStringLiteral("Card"), [] {
         QFont f = BC::Typography::title3();
         f.setWeight(QFont::DemiBold);
@@ -294,8 +320,9 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     m_settingsForm = new QWidget;
     m_settingsForm->setObjectName(QStringLiteral("player-card-settings"));
     auto* form = new QFormLayout(m_settingsForm);
-    auto* swatchRow = new QHBoxLayout;
-    swatchRow->setSpacing(10);
+    // The swatches and the colourway's name flow onto a further line where the field is narrow.
+    auto* swatchHost = new QWidget;
+    auto* swatchRow = new WordFlow(10, swatchHost);
     for (const PlayerCardColourway& colourway : PlayerCardColourway::all()) {
         auto* swatch = new ColourwaySwatch(colourway);
         const QString id = colourway.id;
@@ -307,8 +334,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
                                                BC::Desktop::Colors::textSecondary);
     m_colourwayName->setWordWrap(false);
     swatchRow->addWidget(m_colourwayName);
-    swatchRow->addStretch(1);
-    form->addRow(QStringLiteral("Colourway"), swatchRow);
+    form->addRow(QStringLiteral("Colourway"), swatchHost);
     QPointer<DesktopPlayerCardSetup> self(this);
     const auto team = m_store.activeTeam();
     m_crest = new DesktopPlayerCardCrestRow(m_store, m_cards, team ? team->name : QStringLiteral("Team"),
@@ -318,11 +344,25 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
                                             },
                                             std::move(chooser));
     form->addRow(QStringLiteral("Crest"), m_crest);
-    m_scores = new QCheckBox(QStringLiteral("Show Overall (OVR) and section scores"));
+    // The box and its title beside it, which wraps where the form is narrower than the line
+    // (a check box's own title never wraps); a click on the title toggles the box.
+    const QString scoresTitle = QStringLiteral("Show Overall (OVR) and section scores");
+    m_scores = new QCheckBox;
     m_scores->setObjectName(QStringLiteral("player-card-show-scores"));
+    m_scores->setAccessibleName(scoresTitle);
     connect(m_scores, &QCheckBox::clicked, this, [this](bool on) { setShowScores(on); });
-    form->addRow(m_scores);
-    const auto twoLines = [](const QString& first, const QString& second) {
+    auto* scoresRow = new QWidget;
+    auto* scoresLine = new QHBoxLayout(scoresRow);
+    scoresLine->setContentsMargins(0, 0, 0, 0);
+    scoresLine->setSpacing(6);
+    scoresLine->addWidget(m_scores, 0, Qt::AlignTop);
+    m_scoresTitle = desktopcards::plainLabel(scoresTitle, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text);
+    m_scoresTitle->setObjectName(QStringLiteral("player-card-show-scores-title"));
+    m_scoresTitle->installEventFilter(this);
+    scoresLine->addWidget(m_scoresTitle, 1);
+    form->addRow(scoresRow);
+    QList<BCTextLabel*> facts;
+    const auto twoLines = [&facts](const QString& first, const QString& second) {
         auto* box = new QWidget;
         auto* lines = new QVBoxLayout(box);
         lines->setContentsMargins(0, 0, 0, 0);
@@ -331,6 +371,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         auto* b = desktopcards::plainLabel(second, [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary);
         a->setAlignment(Qt::AlignRight);
         b->setAlignment(Qt::AlignRight);
+        facts << a << b;
         lines->addWidget(a);
         lines->addWidget(b);
         return box;
@@ -341,6 +382,20 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     form->addRow(QStringLiteral("Who sees a card"),
                  twoLines(QStringLiteral("The player and the Team’s Coaches"),
                           QStringLiteral("Players choose to share it and to show on team boards.")));
+    // At the accessibility sizes every field goes under its label, the facts read from the
+    // leading edge there; at the others a field goes under its label only where the two do not
+    // fit side by side.
+    const QPointer<QFormLayout> guardedForm(form);
+    const auto arrangeForm = [guardedForm, facts] {
+        if (!guardedForm)
+            return;
+        const bool large = BCEnvironment::instance().isAccessibilitySize();
+        guardedForm->setRowWrapPolicy(large ? QFormLayout::WrapAllRows : QFormLayout::WrapLongRows);
+        for (BCTextLabel* fact : facts)
+            fact->setAlignment(large ? Qt::AlignLeading : Qt::AlignRight);
+    };
+    arrangeForm();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, arrangeForm);
     card->addWidget(m_settingsForm);
     left->addLayout(card);
     left->addStretch(1);
@@ -349,9 +404,11 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
     outer->addWidget(divider);
-    auto* inspector = new QWidget;
-    inspector->setObjectName(QStringLiteral("player-card-inspector-column"));
-    inspector->setFixedWidth(380);
+    m_divider = divider;
+    // Beside the settings it scrolls down on its own; under them it is as tall as its page.
+    m_inspectorColumn = new BCSideArea;
+    m_inspectorColumn->setObjectName(QStringLiteral("player-card-inspector-column"));
+    auto* inspector = new InspectorPage;
     auto* inspectorLayout = new QVBoxLayout(inspector);
     inspectorLayout->setContentsMargins(0, 12, 0, 0);
     inspectorLayout->setSpacing(0);
@@ -373,12 +430,15 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     connect(m_targetsSegment, &QPushButton::clicked, this, [this] { setInspector(Inspector::targets); });
     inspectorLayout->addWidget(m_inspectorPicker, 0, Qt::AlignHCenter);
     m_inspectorStack = new QStackedWidget;
-    m_preview = new QScrollArea;
+    // The preview scrolls with the rest of the inspector.
     auto* previewBody = new QWidget;
+    m_preview = previewBody;
     auto* previewLayout = new QVBoxLayout(previewBody);
     previewLayout->setContentsMargins(20, 20, 20, 20);
     previewLayout->setSpacing(14);
+    // The picker goes under the title at the accessibility sizes.
     auto* previewHeader = new QHBoxLayout;
+    BCKit::stackAtAccessibilitySizes(previewHeader, this, 6, 8);
     previewHeader->addWidget(desktopcards::plainLabel(QStringLiteral("Preview"), [] { return BC::Typography::headline(); },
                                                       BC::Desktop::Colors::text),
                              1);
@@ -387,7 +447,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     m_previewPicker->setAccessibleName(QStringLiteral("Preview as"));
     connect(m_previewPicker, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { setPreviewPlayer(m_previewPicker->itemData(i).toString()); });
-    previewHeader->addWidget(m_previewPicker);
+    previewHeader->addWidget(m_previewPicker, 0, Qt::AlignLeft);
     previewLayout->addLayout(previewHeader);
     m_previewCardHolder = new QVBoxLayout;
     previewLayout->addLayout(m_previewCardHolder);
@@ -396,12 +456,10 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     m_previewCaption->setObjectName(QStringLiteral("player-card-preview-caption"));
     previewLayout->addWidget(m_previewCaption);
     previewLayout->addStretch(1);
-    static_cast<QScrollArea*>(m_preview)->setWidget(previewBody);
-    static_cast<QScrollArea*>(m_preview)->setWidgetResizable(true);
-    static_cast<QScrollArea*>(m_preview)->setFrameShape(QFrame::NoFrame);
     m_inspectorStack->addWidget(m_preview);
     inspectorLayout->addWidget(m_inspectorStack, 1);
-    outer->addWidget(inspector);
+    m_inspectorColumn->setPage(inspector);
+    outer->addWidget(m_inspectorColumn);
 
     // The targets task: a coach's target store and club layers for this team.
     m_tasks->task(
@@ -452,6 +510,57 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         m_tableBenchmarks.reset();
         fillTable(m_render.model());
     });
+    // The columns' least widths change with the text size.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitColumns(); }, Qt::QueuedConnection);
+    });
+}
+
+bool DesktopPlayerCardSetup::isStacked() const {
+    return m_stacked;
+}
+
+void DesktopPlayerCardSetup::fitColumns() {
+    if (!m_inspectorColumn)
+        return;
+    const QWidget* inspector = m_inspectorColumn->widget();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
+    const int settings = std::max(m_benchmarksBlock->minimumSize().width(), m_cardBlock->minimumSize().width());
+    // Side by side while the settings, the divider and the inspector fit, each with the scroll
+    // bar beside it; narrower, the inspector goes under the settings and the two scroll as one.
+    const int beside = settings + bar + m_divider->sizeHint().width() +
+                       std::max(inspector->minimumSizeHint().width(), inspector->minimumWidth()) + bar;
+    const bool stacked = width() < beside;
+    if (stacked == m_stacked)
+        return;
+    m_stacked = stacked;
+    // Moved, the column is hidden a moment: a control in it keeps the focus.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool focusInside = focused && m_inspectorColumn->isAncestorOf(focused);
+    m_inspectorColumn->setBelow(stacked);
+    if (stacked)
+        m_left->insertWidget(m_left->count() - 1, m_inspectorColumn);
+    else
+        m_outer->addWidget(m_inspectorColumn);
+    m_inspectorColumn->show();
+    if (focusInside && focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    m_divider->setVisible(!stacked);
+}
+
+void DesktopPlayerCardSetup::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+bool DesktopPlayerCardSetup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scoresTitle && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_scores->isEnabled() &&
+        m_scoresTitle->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        m_scores->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 DesktopPlayerCardSetup::~DesktopPlayerCardSetup() = default;
@@ -733,6 +842,8 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
                                   ? QStringLiteral("Players see their own card in Ranks.")
                                   : QStringLiteral("Cards fill in after the first Test Day. Players see their own card "
                                                    "in Ranks."));
+    // The inspector's least width changes with what it shows (the Targets, the preview).
+    fitColumns();
 }
 
 void DesktopPlayerCardSetup::perform(std::function<QCoro::Task<void>()> operation) {

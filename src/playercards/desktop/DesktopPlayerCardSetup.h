@@ -21,6 +21,7 @@
 #include <optional>
 
 class AppStore;
+class BCSideArea;
 class BCTextLabel;
 class BCViewTasks;
 class DesktopBenchmarkEditor;
@@ -28,9 +29,11 @@ class DesktopBenchmarkOverrideSheet;
 class DesktopBenchmarkTargetsView;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QMenu;
 class QMessageBox;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;
@@ -115,6 +118,12 @@ public:
     QString colourwayName() const;
     QString previewCaption() const;
     int settingsSavesWaiting() const { return m_settingsIssued - m_settingsDone.value(); }
+    // The inspector under the settings (a narrow pane), not beside them.
+    bool isStacked() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply(const Model& model);
@@ -127,6 +136,8 @@ private:
     void showError(const QString& message);
     void saveSettings(std::function<void(PlayerCards::Settings&)> change);
     QString previewKey() const;
+    // The inspector beside the settings where both fit the width, else under them.
+    void fitColumns();
 
     AppStore& m_store;
     QPointer<PlayerCardStore> m_cards;
@@ -149,6 +160,15 @@ private:
     BCTextLabel* m_colourwayName;
     DesktopPlayerCardCrestRow* m_crest;
     QCheckBox* m_scores;
+    BCTextLabel* m_scoresTitle = nullptr;
+    QHBoxLayout* m_outer = nullptr;
+    QScrollArea* m_leftScroll = nullptr;
+    QVBoxLayout* m_left = nullptr;
+    QVBoxLayout* m_benchmarksBlock = nullptr;
+    QVBoxLayout* m_cardBlock = nullptr;
+    QWidget* m_divider = nullptr;
+    BCSideArea* m_inspectorColumn = nullptr;
+    bool m_stacked = false;
     QWidget* m_inspectorPicker;
     QPushButton* m_previewSegment;
     QPushButton* m_targetsSegment;

@@ -10,12 +10,14 @@
 #include "playercards/services/HomeChallengeStore.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
+#include "design/BCEnvironment.h"
 #include "support/Await.h"
 
 #include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -319,4 +321,56 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     QTest::keyClick(team, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return cards.benchmarks().first().teamTarget == 7; }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.alert());
+}
+
+// A Target's and a reward's value fields kept their normal widths at every text size, so the
+// largest cut a Target of "7.8" to "7." and the amounts too: each field is as wide as its value
+// needs at the size it shows, and at the normal size as wide as it was.
+TEST_F(BenchmarkEditorsTest, ValueFieldsShowTheirValuesWholeAtEveryTextSize) {
+    signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
+    PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    testsupport::await(store->loadRoster());
+    QString memberID;
+    for (const TeamMember& m : store->teamMembers())
+        if (memberID.isEmpty() && m.role == u"PLAYER")
+            memberID = m.userId;
+    ASSERT_FALSE(memberID.isEmpty());
+    DesktopBenchmarkTargetsView targetsView(cards.benchmarks().first(), &cards, &targets);
+    DesktopBenchmarkRewardsView rewardsView(*store, memberID, QStringLiteral("Player"), cards.benchmarks());
+    const QString lineRun = teamID + QStringLiteral("-line-run");
+    for (QWidget* view : {static_cast<QWidget*>(&targetsView), static_cast<QWidget*>(&rewardsView)}) {
+        view->resize(1200, 1400);
+        view->show();
+    }
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return targetsView.model().targets && rewardsView.model().rewards &&
+               rewardsView.findChild<QWidget*>("mac-reward-amount-" + lineRun);
+    }, std::chrono::seconds(10)));
+    struct Field {
+        QWidget* view;
+        const char* name;
+        int normalWidth;
+    };
+    const QByteArray rewardName = ("mac-reward-amount-" + lineRun).toUtf8();
+    for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        for (const Field& f : {Field{&targetsView, "player-card-team-target", 64},
+                               Field{&rewardsView, rewardName.constData(), 48}}) {
+            SCOPED_TRACE(f.name);
+            auto* field = find<DesktopCommitField>(f.view, f.name);
+            ASSERT_FALSE(field->text().isEmpty());
+            // The room a line edit keeps around its text, as its own size hint counts it.
+            const QFontMetrics metrics = field->fontMetrics();
+            const int frame = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+            EXPECT_GE(field->width(), metrics.horizontalAdvance(field->text()) + frame) << field->text().toStdString();
+            if (size == BC::DynamicTypeSize::large)
+                EXPECT_EQ(field->width(), f.normalWidth);
+        }
+    }
 }

@@ -24,6 +24,7 @@
 #include "playercards/services/TestDayStore.h"
 #include "support/Await.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QCheckBox>
@@ -936,4 +937,81 @@ TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeithe
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
             }
     }
+}
+
+// The setup in the panes a person meets: the smallest window at the normal text size, and the
+// smallest, 1280 and 1440 wide windows at the largest. The settings' page asked 897 at the
+// largest size (a check box's title, a form's labels beside its fields, the crest's and the
+// colourway's rows on one line) and got 205 beside a fixed 380 inspector, whose preview page
+// asked 428 with its picker beside its title. Now nothing in the setup is laid out wider than
+// its pane, every text shows whole, and the inspector goes under the settings where the two do
+// not fit side by side, the preview's or the Targets' control keeping the focus as it moves.
+TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarrow) {
+    signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    auto view = openWorkspace();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    auto* inspector = find<QWidget>(setup, "player-card-inspector-column");
+    auto* settings = find<QWidget>(setup, "player-card-settings");
+    auto* table = find<QTableWidget>(setup, "player-card-benchmarks");
+    struct Case {
+        bool targets; // a Benchmark's Targets in the inspector, else the preview
+        BC::DynamicTypeSize size;
+        int pane;
+        bool stacked;
+    };
+    for (const Case& c : {Case{false, BC::DynamicTypeSize::large, 744, false},
+                          Case{false, BC::DynamicTypeSize::accessibility5, 600, true},
+                          Case{false, BC::DynamicTypeSize::accessibility5, 880, true},
+                          Case{false, BC::DynamicTypeSize::accessibility5, 1040, false},
+                          Case{true, BC::DynamicTypeSize::large, 744, false},
+                          Case{true, BC::DynamicTypeSize::accessibility5, 600, true},
+                          // The Targets' buttons ask more than the preview's card.
+                          Case{true, BC::DynamicTypeSize::accessibility5, 1040, true}}) {
+        SCOPED_TRACE(std::to_string(c.targets) + " " + std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
+        BCEnvironment::instance().setTypeSize(c.size);
+        if (c.targets && !setup->targetsView()) {
+            setup->select(view->cards()->benchmarks().first().id);
+            ASSERT_TRUE(waitFor([&] { settle(); return setup->targetsView() && setup->targetsView()->model().targets; },
+                                std::chrono::seconds(10)));
+        }
+        // The inspector moves with the focus in it: the focus stays.
+        QWidget* focused = c.targets ? static_cast<QWidget*>(setup->targetsView()->findChild<QLineEdit*>())
+                                     : setup->previewPicker();
+        focused->setFocus(Qt::TabFocusReason);
+        view->resize(c.pane, 900);
+        settle();
+        ASSERT_TRUE(waitFor([&] { settle(); return setup->isStacked() == c.stacked; }));
+        EXPECT_TRUE(focused->hasFocus());
+        settle();
+        EXPECT_EQ(testsupport::ui::widePages(view.get()).join(", ").toStdString(), "");
+        EXPECT_LE(setup->minimumSizeHint().width(), c.pane);
+        const QRect shownInspector(inspector->mapTo(setup, QPoint(0, 0)), inspector->size());
+        const QRect shownSettings(settings->mapTo(setup, QPoint(0, 0)), settings->size());
+        if (c.stacked)
+            EXPECT_GT(shownInspector.top(), shownSettings.bottom());
+        else
+            EXPECT_GT(shownInspector.left(), shownSettings.right());
+        EXPECT_LE(shownInspector.right(), setup->width() - 1);
+        for (auto* label : setup->findChildren<BCTextLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+}
+
+// The scores box's title is its own label (it wraps where the form is narrow): a click on it
+// toggles the box as a check box's title does, and saves.
+TEST_F(PlayerCardsSectionTest, ClickOnTheScoresTitleTogglesTheBox) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    const bool scores = view->cards()->settings()->showScores;
+    auto* title = find<QLabel>(setup, "player-card-show-scores-title");
+    EXPECT_EQ(setup->scoresToggle()->accessibleName(), title->text());
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(waitFor([&] { settle(); return view->cards()->settings()->showScores == !scores; },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(setup->scoresToggle()->isChecked(), !scores);
 }

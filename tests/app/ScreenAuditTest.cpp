@@ -29,9 +29,8 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why: faults still to mend. The fit
-// faults were first seen when the walk grew to 1280×800 and the smallest window: screens whose
-// pages are laid out wider than their pane, and other checks' faults met only at those sizes.
+// Faults the audit knows and still lets pass, each with why it cannot be mended yet. None is
+// left: every fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
     static const QList<screenaudit::KnownFault> known;
     return known;

@@ -8,6 +8,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 
@@ -71,8 +72,11 @@ BCBanner::BCBanner(const QString& title, std::optional<QString> message, Tone to
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(BC::Space::s4), int(BC::Space::s3_5), int(BC::Space::s3), int(BC::Space::s3_5));
     row->setSpacing(int(BC::Space::s3));
+    // The symbol beside the texts; above them at the accessibility sizes, where the grown
+    // symbol would leave the texts and the action too narrow a column in a narrow pane.
+    auto* body = new QBoxLayout(QBoxLayout::LeftToRight);
     auto* icon = new BCSymbolLabel(symbol(tone), [] { return BC::Typography::body(); }, symbolColor(tone));
-    row->addWidget(icon, 0, Qt::AlignTop);
+    body->addWidget(icon, 0, Qt::AlignLeft | Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(int(BC::Space::s0_5));
     column->addWidget(m_title);
@@ -84,7 +88,9 @@ BCBanner::BCBanner(const QString& title, std::optional<QString> message, Tone to
         column->addSpacing(int(BC::Space::s1_5));
         column->addWidget(action, 0, Qt::AlignLeft);
     }
-    row->addLayout(column, 1);
+    body->addLayout(column, 1);
+    BCKit::stackAtAccessibilitySizes(body, this, int(BC::Space::s3), int(BC::Space::s1_5));
+    row->addLayout(body, 1);
     if (onDismiss) {
         // The button claims 20 points less height than it draws (24 of its 44): a slot of 24
         // holds its place and the button itself reaches 10 points into the padding.

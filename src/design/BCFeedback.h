@@ -29,7 +29,8 @@ class BCBanner : public QWidget {
 public:
     enum class Tone { info, success, warning, danger };
 
-    // `onDismiss` empty: no dismiss button. `action` (may be null) is placed under the texts.
+    // `onDismiss` empty: no dismiss button. `action` (may be null) is placed under the texts. At
+    // the accessibility sizes the symbol stands above the texts.
     BCBanner(const QString& title, std::optional<QString> message, Tone tone, std::function<void()> onDismiss = {},
              QWidget* action = nullptr, QWidget* parent = nullptr);
 

@@ -16,7 +16,7 @@
 #include "design/views/DesktopStatePages.h"
 #include "members/TeamMemberView.h"
 #include "records/Positions.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
@@ -485,7 +485,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     // the trailing end and flow onto a second line where the pane is narrower than their one
     // line (a small window, the largest text size), so the page keeps the pane's width.
     auto* toolbar = new QWidget;
-    auto* bar = new WordFlow(8, toolbar);
+    auto* bar = new BCWordFlow(8, toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
     m_searchField = new QLineEdit;

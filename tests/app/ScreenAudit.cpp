@@ -545,6 +545,21 @@ bool takesTab(const QWidget* w, const QWidget* window) {
     return w != window && w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
 }
+
+// A Tab stop as a person meets it: the widget with what it shows. A list that gives a row
+// scrolling out of reach to the item coming into it shows that item in the same widget: the
+// next stop, not the first one again.
+struct StopIdentity {
+    const QWidget* widget = nullptr;
+    QString shows;
+    bool operator==(const StopIdentity&) const = default;
+};
+
+size_t qHash(const StopIdentity& stop, size_t seed = 0) { return qHashMulti(seed, stop.widget, stop.shows); }
+
+StopIdentity identityOf(const QWidget* w) {
+    return {w, w->objectName() + QLatin1Char('\n') + w->accessibleName()};
+}
 } // namespace
 
 void Auditor::checkTab(QWidget* window) {
@@ -568,6 +583,7 @@ void Auditor::checkTab(QWidget* window) {
         return;
     }
     QSet<QWidget*> reached{first};
+    QSet<StopIdentity> met{identityOf(first)};
     bool around = false;
     for (int step = 0; step < 2 * expected.size() + 10; ++step) {
         QWidget* from = QApplication::focusWidget();
@@ -594,10 +610,11 @@ void Auditor::checkTab(QWidget* window) {
             fault(Check::tab, to, QStringLiteral("Tab moved the focus into another window"));
             break;
         }
-        if (reached.contains(to)) {
+        if (met.contains(identityOf(to))) {
             fault(Check::tab, to, QStringLiteral("Tab came back here before reaching the first control again"));
             break;
         }
+        met.insert(identityOf(to));
         reached.insert(to);
     }
     // Shift+Tab leaves every table, list and text area as well.
@@ -614,7 +631,7 @@ void Auditor::checkTab(QWidget* window) {
         if (QApplication::focusWidget() == w)
             fault(Check::tab, w, QStringLiteral("keeps Shift+Tab"));
     }
-    counts.focusStops += int(reached.size());
+    counts.focusStops += int(met.size());
     if (!around)
         fault(Check::tab, first, QStringLiteral("Tab from here never came back around"));
     for (QWidget* w : expected)
@@ -705,7 +722,12 @@ QList<QPointer<QWidget>> walkTab(QWidget* window, const std::function<void(QWidg
     QTest::keyClick(window, Qt::Key_Tab);
     testsupport::ui::settle();
     QPointer<QWidget> at = QApplication::focusWidget();
-    for (int step = 0; at && at->window() == window && step < 500 && !stops.contains(at); ++step) {
+    QSet<StopIdentity> met;
+    // Once round: back at the first stop, or at one met before.
+    for (int step = 0; at && at->window() == window && step < 500 && (stops.isEmpty() || at != stops.first()) &&
+                       !met.contains(identityOf(at));
+         ++step) {
+        met.insert(identityOf(at));
         stops.append(at);
         if (atStop) {
             atStop(at);
@@ -923,33 +945,49 @@ QRect unscrolledRect(const QWidget* w, const QWidget* frame, const QWidget* wind
     return QRect(at, w->size());
 }
 
+// Where a stop lies as Tab reaches it (a list may give its widget to another row later): the
+// scrolling viewports it lies in, the outermost first, and in the unscrolled content of each
+// (the window first) the rectangle of what stands for the stop there, the viewport one level
+// in or the stop itself.
+struct Placement {
+    QString described;
+    QList<const QWidget*> ports;
+    QList<QRect> rects;
+};
+
+Placement placementOf(const QWidget* w, const QWidget* window) {
+    Placement placement{describe(w), viewportsOf(w, window), {}};
+    for (qsizetype depth = 0; depth <= placement.ports.size(); ++depth)
+        placement.rects.append(unscrolledRect(depth < placement.ports.size() ? placement.ports.at(depth) : w,
+                                              depth > 0 ? placement.ports.at(depth - 1) : nullptr, window));
+    return placement;
+}
+
 // Where `a` and `b` stand to each other: in the content of the innermost scroll area both lie
 // in, where a stop inside a further scroll area stands for that area's viewport (a list
 // scrolls inside its place on the page).
-std::pair<QRect, QRect> placed(const QWidget* a, const QWidget* b, const QWidget* window) {
-    const QList<const QWidget*> pa = viewportsOf(a, window), pb = viewportsOf(b, window);
+std::pair<QRect, QRect> placed(const Placement& a, const Placement& b) {
     qsizetype common = 0;
-    while (common < pa.size() && common < pb.size() && pa.at(common) == pb.at(common))
+    while (common < a.ports.size() && common < b.ports.size() && a.ports.at(common) == b.ports.at(common))
         ++common;
-    const QWidget* frame = common > 0 ? pa.at(common - 1) : nullptr;
-    const QWidget* ra = common < pa.size() ? pa.at(common) : a;
-    const QWidget* rb = common < pb.size() ? pb.at(common) : b;
-    return {unscrolledRect(ra, frame, window), unscrolledRect(rb, frame, window)};
+    return {a.rects.at(common), b.rects.at(common)};
 }
 
 int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
 } // namespace
 
 void Auditor::checkTabOrder(QWidget* window) {
-    QList<QWidget*> stops;
-    for (const QPointer<QWidget>& stop : walkTab(window))
+    QList<std::pair<QPointer<QWidget>, Placement>> reached;
+    walkTab(window, [&](QWidget* stop) { reached.append({stop, placementOf(stop, window)}); });
+    QList<Placement> stops;
+    for (const auto& [stop, placement] : std::as_const(reached))
         if (stop && stop->isVisible() && !covered(stop, window, stop->rect()))
-            stops.append(stop);
+            stops.append(placement);
     for (qsizetype j = 1; j < stops.size(); ++j) {
-        QWidget* later = stops.at(j);
+        const Placement& later = stops.at(j);
         for (qsizetype i = 0; i < j; ++i) {
-            QWidget* earlier = stops.at(i);
-            const auto [a, b] = placed(earlier, later, window);
+            const Placement& earlier = stops.at(i);
+            const auto [a, b] = placed(earlier, later);
             if (a == b)
                 continue; // the same list or area
             const int across = overlap(a.left(), a.right() + 1, b.left(), b.right() + 1);
@@ -958,9 +996,11 @@ void Auditor::checkTabOrder(QWidget* window) {
             const bool above = across > 4 && b.bottom() + 2 < a.top();
             const bool leftOf = down * 2 >= std::min(a.height(), b.height()) && b.right() + 2 < a.left();
             if (above || leftOf) {
-                fault(Check::tabOrder, later,
-                      QStringLiteral("Tab reaches it after %1, which lies %2 it")
-                          .arg(describe(earlier), above ? QStringLiteral("below") : QStringLiteral("right of")));
+                // Named as Tab reached them.
+                faults.append(Fault{Check::tabOrder, m_state, m_screen, later.described,
+                                    QStringLiteral("Tab reaches it after %1, which lies %2 it")
+                                        .arg(earlier.described,
+                                             above ? QStringLiteral("below") : QStringLiteral("right of"))});
                 break;
             }
         }

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -83,6 +84,63 @@ T* named(T* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A page that scrolls a button over a list that makes buttons only for the rows near the
+// view and, as the page scrolls, gives the button of a row leaving to the row coming in,
+// named, titled and placed as that row, with the Tab chain kept in the rows' order.
+class RecyclingPage : public QScrollArea {
+public:
+    RecyclingPage(int count, QWidget* parent) : QScrollArea(parent), m_count(count) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(240, 5 * kRow);
+        auto* content = new QWidget;
+        content->setFixedSize(220, (count + 1) * kRow);
+        setWidget(content);
+        m_top = named(new QPushButton(QStringLiteral("Top"), content), "top");
+        m_top->setGeometry(4, 4, 200, kRow - 8);
+        for (int i = 0; i < 7; ++i)
+            m_buttons.append(new QPushButton(content));
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+        place();
+    }
+
+private:
+    static constexpr int kRow = 40;
+
+    void place() {
+        const int built = int(m_buttons.size());
+        const int first = std::clamp(verticalScrollBar()->value() / kRow - 1, 0, m_count - built);
+        QWidget* previous = m_top;
+        for (int row = first; row < first + built; ++row) {
+            QPushButton* button = m_buttons.at(row % built);
+            button->setObjectName(QStringLiteral("item%1").arg(row));
+            button->setText(button->objectName());
+            button->setGeometry(4, (row + 1) * kRow + 4, 200, kRow - 8);
+            QWidget::setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+
+    int m_count;
+    QPushButton* m_top;
+    QList<QPushButton*> m_buttons;
+};
+
+// A field that sends Tab back to `to`.
+class TabBackField : public QLineEdit {
+public:
+    QWidget* to = nullptr;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        if (!next || !to)
+            return QLineEdit::focusNextPrevChild(next);
+        to->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
 
 TEST_F(ScreenAuditFocus, FaultsEveryStopThatShowsNoWholeRingAndNoRingedOne) {
     QWidget window;
@@ -287,6 +345,48 @@ TEST_F(ScreenAuditFocus, FaultsTabStopsThatGoAgainstTheReadingOrder) {
             sorted.sort();
             return sorted;
         }()) << QStringList(faults.values()).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Tab that comes back to a stop before going round is a fault; a list's button given to the
+// next row as the list scrolls is that row's stop, where it then lies, and no fault.
+TEST_F(ScreenAuditFocus, FaultsTabThatComesBackButNotAListGivingItsButtonsToTheNextRows) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*, QVBoxLayout*)> build;
+        QStringList tabFaults;
+    };
+    const Case cases[] = {
+        {"a page whose list gives its buttons to the rows scrolling in",
+         [](QWidget* window, QVBoxLayout* column) {
+             column->addWidget(new RecyclingPage(9, window));
+             column->addWidget(named(new QPushButton(QStringLiteral("After")), "after"));
+         },
+         {}},
+        {"a field that sends Tab back",
+         [](QWidget*, QVBoxLayout* column) {
+             auto* first = named(new QLineEdit, "first");
+             auto* second = named(new QLineEdit, "second");
+             auto* back = named(new TabBackField, "back");
+             back->to = second;
+             for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second),
+                                static_cast<QWidget*>(back)})
+                 column->addWidget(w);
+         },
+         {"first", "second"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(360, 400);
+        window.setProperty("bc.ownTabOrder", true);
+        auto* column = new QVBoxLayout(&window);
+        c.build(&window, column);
+        column->addStretch(1);
+        const QMap<QString, QString> tab = faultsOf(&window, Check::tab);
+        EXPECT_EQ(QStringList(tab.keys()), c.tabFaults) << QStringList(tab.values()).join('\n').toStdString();
+        const QMap<QString, QString> order = faultsOf(&window, Check::tabOrder);
+        EXPECT_TRUE(order.isEmpty()) << QStringList(order.values()).join('\n').toStdString();
     }
 }
 

@@ -30,30 +30,10 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why: faults still to mend. The fit
-// faults were first seen when the walk grew to 1280×800 and the smallest window: screens whose
-// pages are laid out wider than their pane, and other checks' faults met only at those sizes.
+// Faults the audit knows and still lets pass, each with why it cannot be mended yet. None is
+// left: every fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
-    const QString a5 = QStringLiteral("accessibility5");
-    const QString smallest = QStringLiteral("1000×640");
-    static const QList<screenaudit::KnownFault> known{
-        {Check::text, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
-         "the hall closure banner in the training preview beside the list keeps its buttons side by side with its "
-         "texts at the largest text size in the smallest window, so their titles and its message are cut; still "
-         "to mend"},
-        {Check::cutBottom, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
-         "the hall closure banner's message in the training preview loses its last line beside its squeezed "
-         "buttons at the largest text size in the smallest window; still to mend"},
-        {Check::unelided, smallest, QStringLiteral("section trainings"), QStringLiteral("hallClosureNote"),
-         "the hall closure banner's buttons in the training preview are cut at their sides at the largest text "
-         "size in the smallest window; still to mend"},
-        {Check::tab, smallest, QStringLiteral("destination ranks"), {},
-         "Tab at the smallest window and the largest text size; still to mend"},
-        // Seen once the symbols on stock controls grew with the text, still to mend.
-        {Check::tabOrder, smallest, QStringLiteral("destination ranks"), QStringLiteral("leaderboard-row-"),
-         "with the grown symbols the leaderboard's rows are laid out apart from their Tab order in the smallest "
-         "window"},
-    };
+    static const QList<screenaudit::KnownFault> known;
     return known;
 }
 

@@ -1,10 +1,12 @@
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/FakeClock.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QBoxLayout>
@@ -68,6 +70,58 @@ TEST_F(FeedbackTest, BannerTonesAndDismiss) {
     QTest::mouseClick(banner.dismissButton(), Qt::LeftButton);
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(banner.messageLabel()->text(), QStringLiteral("Changes will sync later."));
+}
+
+// A banner in a narrow pane: at the normal sizes its symbol stands beside the texts; at the
+// accessibility sizes, where the grown symbol left the texts a column narrower than the
+// title's long word (the pane then gave the banner too little height and its message lost
+// its last line), above them. Its texts and its action show whole, with and without a
+// dismiss button, which stays at the top.
+TEST_F(FeedbackTest, ABannerPutsItsSymbolAboveItsTextsAtTheAccessibilitySizes) {
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5})
+        for (const bool dismissable : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(size)) + (dismissable ? " dismissable" : ""));
+            BCEnvironment::instance().setTypeSize(size);
+            const bool stacked = BC::isAccessibilitySize(size);
+            QWidget pane;
+            auto* column = new QVBoxLayout(&pane);
+            column->setContentsMargins(16, 16, 16, 16);
+            auto* action = new BCButton(QStringLiteral("Try Again"), QString(), BCButtonStyle::Variant::secondary,
+                                        BCButtonStyle::Size::small);
+            auto* banner = new BCBanner(QStringLiteral("Riverside Sports Hall closed"),
+                                        QStringLiteral("Floor repairs until Friday. Move the training or cancel it. "
+                                                       "Nothing is cancelled until you do."),
+                                        BCBanner::Tone::warning, dismissable ? std::function<void()>([] {}) : nullptr,
+                                        action);
+            column->addWidget(banner);
+            column->addStretch(1);
+            pane.resize(dismissable ? 330 : 285, 1400);
+            pane.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+            settle();
+            auto* symbol = banner->findChild<BCSymbolLabel*>();
+            ASSERT_TRUE(symbol);
+            BCTextLabel* title = banner->titleLabel();
+            BCTextLabel* message = banner->messageLabel();
+            if (stacked) {
+                EXPECT_GE(title->y(), symbol->geometry().bottom());
+                EXPECT_EQ(title->x(), symbol->x()) << "the texts under the symbol, across the banner";
+            } else {
+                EXPECT_GE(title->x(), symbol->geometry().right());
+                EXPECT_EQ(title->y(), symbol->y());
+            }
+            for (QWidget* part : {static_cast<QWidget*>(title), static_cast<QWidget*>(message),
+                                  static_cast<QWidget*>(action)}) {
+                EXPECT_EQ(testsupport::ui::cutTexts(part).join('\n').toStdString(), "");
+                EXPECT_TRUE(banner->rect().contains(part->geometry())) << part->metaObject()->className();
+            }
+            for (BCTextLabel* label : {title, message})
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            EXPECT_GE(action->y(), message->geometry().bottom());
+            if (dismissable)
+                EXPECT_EQ(banner->dismissButton()->y(), 14 - 10) << "the dismiss button stays at the top";
+        }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 // A screen keeps its toast in a bindable property of its own.

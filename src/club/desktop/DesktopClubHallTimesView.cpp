@@ -14,7 +14,7 @@
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -78,7 +78,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     // The subtitle is the window's, which the stack shows under the title. The controls keep to
     // the trailing end and flow onto further lines where the pane is narrower than their one
     // line (a small window, the largest text size), so the page keeps the pane's width.
-    auto* bar = new WordFlow(8, toolbar);
+    auto* bar = new BCWordFlow(8, toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
     auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));

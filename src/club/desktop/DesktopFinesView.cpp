@@ -1,7 +1,7 @@
 #include "club/desktop/DesktopFinesView.h"
 #include "design/BCSideArea.h"
 #include "design/BCAdaptiveGridLayout.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -205,7 +205,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     // the trailing end and flow onto a second line where the pane is narrower than their one
     // line (a small window, the largest text size).
     auto* toolbar = new QWidget;
-    auto* bar = new WordFlow(8, toolbar);
+    auto* bar = new BCWordFlow(8, toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
     auto* show = new QButtonGroup(this);

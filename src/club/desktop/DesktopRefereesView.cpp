@@ -6,7 +6,7 @@
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopRefereeSheets.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "design/BCAlert.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
@@ -402,7 +402,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     // text size in a small window), so that the screen never asks more than the window has.
     auto* tools = new QWidget(this);
     tools->setObjectName(QStringLiteral("referees-tools"));
-    auto* toolbar = new WordFlow(6, tools);
+    auto* toolbar = new BCWordFlow(6, tools);
     toolbarRow->addWidget(tools);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("referees-search"));

@@ -11,7 +11,7 @@
 #include "design/BCViewTasks.h"
 #include "design/views/AvatarView.h"
 #include "events/ui/EventViewSupport.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
@@ -148,7 +148,7 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     pageLayout->setSpacing(14);
     // The marks' legend flows onto further lines in a narrow pane; the hint wraps below it.
     auto* legendRow = new QWidget(page);
-    auto* legend = new WordFlow(16, legendRow);
+    auto* legend = new BCWordFlow(16, legendRow);
     for (const std::optional<ResponseStatus> mark : {std::optional(ResponseStatus::going), std::optional(ResponseStatus::maybe),
                                                      std::optional(ResponseStatus::notGoing),
                                                      std::optional<ResponseStatus>()}) {

@@ -14,7 +14,7 @@
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -644,7 +644,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     // the window's, which the stack shows under the title.
     // Where they do not fit on one line (a narrow window, a large text size) they flow onto
     // a second one.
-    auto* bar = new WordFlow(12);
+    auto* bar = new BCWordFlow(12);
     bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
     m_period = new QWidget(this);

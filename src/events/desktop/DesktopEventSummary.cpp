@@ -12,7 +12,7 @@
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventViewSupport.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QButtonGroup>
@@ -121,7 +121,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         summary->addWidget(description);
     }
     // The links take a line each where they do not fit beside one another (large text).
-    auto* buttons = new WordFlow(8);
+    auto* buttons = new BCWordFlow(8);
     buttons->setContentsMargins(0, 6, 0, 0);
     const auto linkButton = [&](const QString& text, const QString& destination) {
         auto* button = new QPushButton(text, column);

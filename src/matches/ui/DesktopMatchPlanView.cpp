@@ -21,7 +21,7 @@
 #include "matches/ui/StartMatchPlanSheet.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -125,7 +125,7 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     // at its trailing end, flowing onto a second line where the pane is narrower than one.
     m_toolbar = new QWidget;
     m_toolbar->setObjectName(QStringLiteral("matchPlanToolbar"));
-    auto* bar = new WordFlow(6, m_toolbar);
+    auto* bar = new BCWordFlow(6, m_toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 6, 16, 6);
     m_planMenu = new QToolButton;

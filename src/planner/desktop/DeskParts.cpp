@@ -7,7 +7,7 @@
 #include "planner/data/DrillPlacement.h"
 #include "planner/diagram/CourtSpace.h"
 #include "records/Positions.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -207,7 +207,7 @@ void DeskFocusMix::buildLegend() {
         return;
     m_legend = new QWidget(this);
     m_legend->setObjectName(QStringLiteral("deskFocusMixLegend"));
-    auto* flow = new WordFlow(10, m_legend);
+    auto* flow = new BCWordFlow(10, m_legend);
     for (const auto& share : m_mix) {
         auto* item = new QWidget(m_legend);
         item->setObjectName(QStringLiteral("deskFocusShare-") +

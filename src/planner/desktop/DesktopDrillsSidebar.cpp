@@ -10,7 +10,7 @@
 #include "planner/desktop/DeskParts.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/TrainingPlannerStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -156,7 +156,7 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("macDrillsSidebarFocus"));
     m_chips->setAccessibleName(QStringLiteral("Filter by focus"));
-    m_chipFlow = new WordFlow(6, m_chips);
+    m_chipFlow = new BCWordFlow(6, m_chips);
     header->addWidget(m_chips);
     column->addLayout(header);
     m_header = header;

@@ -21,7 +21,7 @@ class QLayout;
 class QLineEdit;
 class QVBoxLayout;
 class TrainingPlannerStore;
-class WordFlow;
+class BCWordFlow;
 
 class DesktopDrillsSidebar : public QWidget {
     Q_OBJECT
@@ -87,7 +87,7 @@ private:
     QLayout* m_header = nullptr;
     QWidget* m_listArea = nullptr;
     QWidget* m_footer = nullptr;
-    WordFlow* m_chipFlow = nullptr;
+    BCWordFlow* m_chipFlow = nullptr;
     QVBoxLayout* m_list = nullptr;
     QString m_chipsKey;
     QString m_listKey;

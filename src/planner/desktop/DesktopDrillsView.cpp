@@ -24,7 +24,7 @@
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/store/TrainingPlannerStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 #include "store/TrainingPlannerFactory.h"
 
@@ -525,7 +525,7 @@ void DesktopDrillDetail::rebuild() {
                                   true, m_content));
     auto* chips = new QWidget(m_content);
     chips->setObjectName(QStringLiteral("macDrillCategories"));
-    auto* flow = new WordFlow(6, chips);
+    auto* flow = new BCWordFlow(6, chips);
     const QList<PlannerContracts::DrillCategory> mine = m_drill.categories.value_or(QList<PlannerContracts::DrillCategory>{});
     QSet<QString> chosen;
     for (const auto& category : mine) {
@@ -677,7 +677,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     root->setSpacing(0);
     // The toolbar: the fits switch and the search at its end, the search on a line of its own
     // when a narrow pane leaves no room beside the switch.
-    auto* toolbar = new WordFlow(8);
+    auto* toolbar = new BCWordFlow(8);
     toolbar->setTrailing(true);
     m_toolbar = toolbar;
     toolbar->setContentsMargins(12, 8, 12, 8);
@@ -738,7 +738,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     // The filters on one line where they fit, else folded onto further lines as words are.
     m_filterLine = new QHBoxLayout;
     m_filterLine->setSpacing(8);
-    m_filterRow = new WordFlow(8);
+    m_filterRow = new BCWordFlow(8);
     m_filterLine->addLayout(m_filterRow);
     m_filterLine->addStretch(1);
     filterLines->addLayout(m_filterLine);
@@ -1025,7 +1025,7 @@ void DesktopDrillCatalog::rebuildFilters() {
     if (key == m_filtersKey)
         return;
     m_filtersKey = key;
-    WordFlow* row = m_filterRow;
+    BCWordFlow* row = m_filterRow;
     m_filterLine->removeWidget(m_sort);
     m_sortLine->removeWidget(m_sort);
     while (QLayoutItem* item = row->takeAt(0)) {

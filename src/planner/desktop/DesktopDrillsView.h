@@ -35,7 +35,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-class WordFlow;
+class BCWordFlow;
 
 // One drill of the grid: its diagram, name, length and players, fit and source.
 class DesktopDrillCard : public QWidget {
@@ -191,7 +191,7 @@ private:
     QToolButton* m_fits = nullptr;
     DrillSourceRows* m_sources = nullptr;
     DrillSourceRows* m_categories = nullptr;
-    WordFlow* m_toolbar = nullptr;
+    BCWordFlow* m_toolbar = nullptr;
     QBoxLayout* m_columns = nullptr;
     QBoxLayout* m_rest = nullptr;
     QWidget* m_middleColumn = nullptr;
@@ -204,7 +204,7 @@ private:
     QWidget* m_sourcesColumn = nullptr;
     QWidget* m_filterBar = nullptr;
     QHBoxLayout* m_filterLine = nullptr;
-    WordFlow* m_filterRow = nullptr;
+    BCWordFlow* m_filterRow = nullptr;
     QHBoxLayout* m_sortLine = nullptr;
     BCButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;

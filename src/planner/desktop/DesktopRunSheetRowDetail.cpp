@@ -12,7 +12,7 @@
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/TrainingPlannerStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -435,7 +435,7 @@ void DesktopRunSheetRowDetail::rebuildGroups() {
     if (m_block.groups && !m_block.groups->groups.isEmpty()) {
         auto* flowHost = new QWidget(m_groupsHost);
         flowHost->setObjectName(QStringLiteral("plannerRunSheetGroups"));
-        auto* flow = new WordFlow(8, flowHost);
+        auto* flow = new BCWordFlow(8, flowHost);
         for (const auto& group : m_block.groups->groups) {
             auto* chip = new QWidget(flowHost);
             chip->setObjectName(QStringLiteral("plannerRunSheetGroup"));

@@ -20,7 +20,7 @@
 #include "planner/desktop/TrainingInspectorPages.h"
 #include "planner/store/CourtInteraction.h"
 #include "planner/store/TrainingPlannerStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QFrame>
@@ -681,7 +681,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     phases->addStretch(1);
     column->addLayout(phases);
     // Block and timer controls, on more lines where one is too narrow for them.
-    auto* controls = new WordFlow(10);
+    auto* controls = new BCWordFlow(10);
     controls->setContentsMargins(16, 0, 16, 12);
     m_previous = workspaceToolButton(QStringLiteral("plannerPreviousBlock"), view);
     m_previous->setText(QStringLiteral("Previous"));

@@ -14,7 +14,7 @@
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -131,7 +131,7 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     // text size in a small window), so that the screen never asks more than the window has.
     auto* tools = new QWidget(toolbar);
     tools->setObjectName(QStringLiteral("club-benchmarks-tools"));
-    auto* bar = new WordFlow(6, tools);
+    auto* bar = new BCWordFlow(6, tools);
     row->addWidget(tools);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("club-benchmarks-search"));

@@ -14,7 +14,7 @@
 #include "playercards/services/HomeChallengeStore.h"
 #include "store/AppStore.h"
 
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -284,7 +284,7 @@ DesktopHomeChallengesBanner::DesktopHomeChallengesBanner(AppStore& store, QMargi
     m_surface->setObjectName(QStringLiteral("mac-home-challenges"));
     // The texts and the buttons on one line where they fit; narrower, the buttons flow
     // under the texts, which wrap.
-    auto* row = new WordFlow(12, m_surface);
+    auto* row = new BCWordFlow(12, m_surface);
     row->setContentsMargins(12, 12, 12, 12);
     auto* says = new QWidget;
     auto* saysRow = new QHBoxLayout(says);

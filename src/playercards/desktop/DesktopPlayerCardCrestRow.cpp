@@ -8,7 +8,7 @@
 #include "playercards/CrestImage.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/services/PlayerCardStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -80,7 +80,7 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
     setObjectName(QStringLiteral("player-card-crest"));
     // The parts on one line where they fit, else on further lines (a large text size beside
     // the form's labels).
-    auto* row = new WordFlow(10, this);
+    auto* row = new BCWordFlow(10, this);
     m_spinner = new QProgressBar;
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);

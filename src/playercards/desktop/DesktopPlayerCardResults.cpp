@@ -17,7 +17,7 @@
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayResultsStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
@@ -351,7 +351,7 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     gridLayout->addWidget(m_table, 1);
     // The legend and the summary flow onto further lines where the page is narrow.
     auto* footerHost = new QWidget;
-    auto* footer = new WordFlow(16, footerHost);
+    auto* footer = new BCWordFlow(16, footerHost);
     footer->addWidget(resultsLegendItem(QStringLiteral("arrow.up.right"), BC::Colors::success,
                                         QStringLiteral("Better than before"), &m_legendBetter));
     footer->addWidget(resultsLegendItem(QStringLiteral("arrow.down.right"), BC::Colors::danger, QStringLiteral("Worse")));
@@ -706,7 +706,7 @@ void DesktopPlayerCardResults::fillSide(const Model& model) {
         const CardView& view = *model.card;
         // The name and the button on one line where they fit, else the button under the name.
         auto* headerHost = new QWidget;
-        auto* header = new WordFlow(8, headerHost);
+        auto* header = new BCWordFlow(8, headerHost);
         header->addWidget(desktopcards::plainLabel(view.member.name, [] { return BC::Typography::headline(); },
                                                    BC::Desktop::Colors::text));
         if (model.grid && testdayresults::hasResults(*model.grid, view.member.id)) {

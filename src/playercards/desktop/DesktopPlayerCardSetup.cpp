@@ -19,7 +19,7 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
@@ -322,7 +322,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     auto* form = new QFormLayout(m_settingsForm);
     // The swatches and the colourway's name flow onto a further line where the field is narrow.
     auto* swatchHost = new QWidget;
-    auto* swatchRow = new WordFlow(10, swatchHost);
+    auto* swatchRow = new BCWordFlow(10, swatchHost);
     for (const PlayerCardColourway& colourway : PlayerCardColourway::all()) {
         auto* swatch = new ColourwaySwatch(colourway);
         const QString id = colourway.id;

@@ -6,7 +6,7 @@
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -131,7 +131,7 @@ private:
 ReportSentenceBar::ReportSentenceBar(std::shared_ptr<ReportStore> reports, std::function<void()> onSeasonDates,
                                      QWidget* parent)
     : QWidget(parent), m_reports(std::move(reports)), m_onSeasonDates(std::move(onSeasonDates)),
-      m_flow(new WordFlow(6, this)),
+      m_flow(new BCWordFlow(6, this)),
       m_render(this, [this] { return compute(*m_reports); }, [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("reportSentenceBar"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -13,7 +13,7 @@
 
 class QMenu;
 class QToolButton;
-class WordFlow;
+class BCWordFlow;
 
 class ReportSentenceBar : public QWidget {
     Q_OBJECT
@@ -61,7 +61,7 @@ private:
 
     std::shared_ptr<ReportStore> m_reports;
     std::function<void()> m_onSeasonDates;
-    WordFlow* m_flow = nullptr;
+    BCWordFlow* m_flow = nullptr;
     QHash<QString, QToolButton*> m_words;
     QList<QWidget*> m_texts;
     BCRender<Model> m_render;

@@ -353,6 +353,54 @@ TEST_F(DesktopTrainingsViewTest, ThePreviewFitsBesideTheListAtTheLargestTextSize
     EXPECT_GE(open->geometry().top(), title->geometry().bottom()) << "the planner's button under the title";
 }
 
+// The hall closure banner in the preview beside the list: its message and its two buttons
+// show whole and the buttons stand under the message, one under the other in the smallest
+// window at the largest text size (the buttons were cut at their sides and the message lost
+// its last line), and side by side again where they fit, the text size and the width changed
+// while it shows.
+TEST_F(DesktopTrainingsViewTest, TheHallClosureBannerShowsItsMessageAndButtonsWhole) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QJsonObject closed = dated("t-a", "2026-03-03T18:00:00Z");
+    closed["hallClosure"] = QJsonObject{{"id", "h1"}, {"place", "Riverside Sports Hall"}, {"reason", "Floor repairs"},
+                                        {"startsOn", "2026-03-03"}, {"endsOn", "2026-03-03"}};
+    upcoming = {closed};
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width; // the view's: 600 is what the smallest window leaves it
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 1100, true},
+                 {BC::DynamicTypeSize::accessibility5, 600, false},
+                 {BC::DynamicTypeSize::large, 1100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        view->resize(c.width, 540);
+        settle();
+        auto* banner = view->preview()->findChild<BCBanner*>("hallClosureNote");
+        ASSERT_TRUE(banner);
+        BCTextLabel* message = banner->messageLabel();
+        EXPECT_TRUE(testsupport::ui::labelTextFits(message));
+        EXPECT_EQ(testsupport::ui::cutTexts(message).join('\n').toStdString(), "");
+        QList<QAbstractButton*> buttons;
+        for (const char* title : {"Move…", "Cancel Training…"}) {
+            auto* button = qobject_cast<QAbstractButton*>(testsupport::ui::byAccessibleName(banner, QString::fromUtf8(title)));
+            ASSERT_TRUE(button) << title;
+            buttons << button;
+            const QRect inBanner(button->mapTo(banner, QPoint()), button->size());
+            EXPECT_TRUE(banner->rect().contains(inBanner)) << title;
+            EXPECT_GE(inBanner.top(), message->geometry().bottom()) << title;
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << title;
+            EXPECT_GE(button->height(), button->heightForWidth(button->width())) << title;
+            EXPECT_EQ(testsupport::ui::cutTexts(button).join('\n').toStdString(), "") << title;
+        }
+        EXPECT_EQ(buttons.at(0)->y() == buttons.at(1)->y(), c.beside);
+        EXPECT_EQ(testsupport::ui::widePages(view->preview()).join(", ").toStdString(), "");
+    }
+}
+
 class DesktopTrainingPreviewTest : public DesktopTrainingsViewTest {};
 
 TEST_F(DesktopTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReportsRefusals) {

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QScrollArea>
@@ -611,6 +612,86 @@ TEST_F(PlayerTextsTest, AScrolledLeaderboardDrawsAsOneMadeWhereItStands) {
         }
     }
     BCEnvironment::instance().setPreferredAppearance(appearance);
+}
+
+// Tab walks the leaderboard's rows in the order they lie, each member once, and then leaves
+// the list; Shift+Tab walks back the same way. The list scrolls with the focus and gives the
+// rows that leave reach to the members coming into it, at every text size.
+TEST_F(PlayerTextsTest, TabWalksTheLeaderboardInTheOrderItsRowsLie) {
+    QTemporaryDir support;
+    AppStore board(support.path());
+    Team team;
+    team.id = "team";
+    team.name = "First Team";
+    board.setActiveTeam(team);
+    Leaderboard entries;
+    for (int i = 0; i < 30; ++i) {
+        Leaderboard::Entry e;
+        e.id = "member-" + QString::number(i);
+        e.name = "Player " + QString::number(i);
+        e.totalPoints = 3000 - i * 7;
+        e.isGuest = i % 6 == 5;
+        entries.leaderboard.append(e);
+    }
+    board.setLeaderboard(entries);
+    QStringList order;
+    for (const RankMetrics::Ranked& pair : RankMetrics::ranked(RankMetric::points, entries.leaderboard))
+        order << "leaderboard-row-" + pair.entry.id;
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        // In a window with a control after the list, as the app's window has.
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* ranks = new RanksView(board, &window);
+        layout->addWidget(ranks);
+        auto* after = new QPushButton("After", &window);
+        after->setObjectName("after-list");
+        layout->addWidget(after);
+        window.resize(600, 520);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        settle();
+        LeaderboardRows* rows = ranks->rows();
+        ASSERT_LT(rows->builtRows().size(), order.size()) << "only the rows within reach are built";
+        auto* metric = find<QWidget>(ranks, "ranks-metric");
+        metric->setFocus(Qt::TabFocusReason);
+        settle();
+        // The focused control and, for a row, where it lies in the list.
+        QSet<QWidget*> rowWidgets;
+        const auto step = [&](Qt::Key key) {
+            QWidget* from = QApplication::focusWidget();
+            EXPECT_TRUE(from);
+            if (!from)
+                return QString();
+            QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            settle();
+            QWidget* now = QApplication::focusWidget();
+            if (!now)
+                return QString();
+            if (auto* row = qobject_cast<RankingRow*>(now)) {
+                rowWidgets.insert(row);
+                const qsizetype at = order.indexOf(row->objectName());
+                EXPECT_EQ(row->geometry(), rows->rowRect(at)) << row->objectName().toStdString();
+                const QRect shown(row->mapTo(ranks->scrollArea()->viewport(), QPoint()), row->size());
+                EXPECT_TRUE(ranks->scrollArea()->viewport()->rect().contains(shown))
+                    << row->objectName().toStdString() << " is scrolled into view";
+            }
+            return now->objectName();
+        };
+        QStringList forth;
+        for (int i = 0; i <= order.size(); ++i)
+            forth << step(Qt::Key_Tab);
+        EXPECT_EQ(forth.join(' ').toStdString(), (order + QStringList{"after-list"}).join(' ').toStdString());
+        EXPECT_LT(rowWidgets.size(), order.size()) << "rows that left reach were given to the members coming in";
+        QStringList back;
+        for (int i = 0; i <= order.size(); ++i)
+            back << step(Qt::Key_Backtab);
+        QStringList reversed(order.crbegin(), order.crend());
+        reversed << "ranks-metric";
+        EXPECT_EQ(back.join(' ').toStdString(), reversed.join(' ').toStdString());
+    }
 }
 
 // The viewer's row, ringed, is as tall as its avatar and the ring: the rows' one height was

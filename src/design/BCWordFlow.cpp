@@ -1,35 +1,35 @@
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
-WordFlow::WordFlow(double spacing, QWidget* parent) : QLayout(parent), m_gap(int(std::lround(spacing))) {
+BCWordFlow::BCWordFlow(double spacing, QWidget* parent) : QLayout(parent), m_gap(int(std::lround(spacing))) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-WordFlow::~WordFlow() {
+BCWordFlow::~BCWordFlow() {
     while (QLayoutItem* item = takeAt(0))
         delete item;
 }
 
-void WordFlow::addItem(QLayoutItem* item) {
+void BCWordFlow::addItem(QLayoutItem* item) {
     m_items.append(item);
 }
 
-QLayoutItem* WordFlow::itemAt(int index) const {
+QLayoutItem* BCWordFlow::itemAt(int index) const {
     return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
 }
 
-QLayoutItem* WordFlow::takeAt(int index) {
+QLayoutItem* BCWordFlow::takeAt(int index) {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-int WordFlow::heightForWidth(int width) const {
+int BCWordFlow::heightForWidth(int width) const {
     return arrange(QRect(0, 0, width, 0), false);
 }
 
-QSize WordFlow::minimumSize() const {
+QSize BCWordFlow::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : m_items)
         if (!item->isEmpty())
@@ -40,7 +40,7 @@ QSize WordFlow::minimumSize() const {
     return size;
 }
 
-QSize WordFlow::sizeHint() const {
+QSize BCWordFlow::sizeHint() const {
     // One line when there is room for it.
     int width = 0;
     int height = 0;
@@ -54,7 +54,7 @@ QSize WordFlow::sizeHint() const {
     return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
-void WordFlow::setGeometry(const QRect& rect) {
+void BCWordFlow::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const int height = arrange(rect, true);
     if (height == m_laidOutHeight)
@@ -68,7 +68,7 @@ void WordFlow::setGeometry(const QRect& rect) {
     }, Qt::QueuedConnection);
 }
 
-QSize WordFlow::offered(const QLayoutItem* item, int width) {
+QSize BCWordFlow::offered(const QLayoutItem* item, int width) {
     const QSize hint = item->sizeHint();
     if (hint.width() <= width)
         return hint;
@@ -76,7 +76,7 @@ QSize WordFlow::offered(const QLayoutItem* item, int width) {
     return QSize(across, item->hasHeightForWidth() ? std::max(hint.height(), item->heightForWidth(across)) : hint.height());
 }
 
-int WordFlow::arrange(const QRect& rect, bool apply) const {
+int BCWordFlow::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int y = area.y();
     QList<QLayoutItem*> line;

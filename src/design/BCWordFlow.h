@@ -8,10 +8,10 @@
 #include <QLayout>
 #include <QList>
 
-class WordFlow : public QLayout {
+class BCWordFlow : public QLayout {
 public:
-    explicit WordFlow(double spacing, QWidget* parent = nullptr);
-    ~WordFlow() override;
+    explicit BCWordFlow(double spacing, QWidget* parent = nullptr);
+    ~BCWordFlow() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }

@@ -11,7 +11,7 @@
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/services/BenchmarkRewardStore.h"
-#include "reports/ui/WordFlow.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
@@ -212,7 +212,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     BCKit::stackAtAccessibilitySizes(layout, row, 8, 4);
     // They flow onto a further line where the side column is narrow.
     auto* controlsHost = new QWidget;
-    auto* controls = new WordFlow(8, controlsHost);
+    auto* controls = new BCWordFlow(8, controlsHost);
     QString symbolName = QStringLiteral("rosette");
     for (const Benchmark& b : m_benchmarks)
         if (b.id == reward.benchmarkId) {

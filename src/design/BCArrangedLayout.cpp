@@ -1,5 +1,6 @@
 #include "design/BCArrangedLayout.h"
 
+#include <QWidget>
 #include <algorithm>
 
 BCArrangedLayout::~BCArrangedLayout() {
@@ -9,7 +10,18 @@ BCArrangedLayout::~BCArrangedLayout() {
 
 void BCArrangedLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    arrange(rect, true);
+    const int height = arrange(rect, true);
+    if (!m_keepsLaidOutHeight || height == m_laidOutHeight)
+        return;
+    m_laidOutHeight = height;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            invalidate();
+            if (QWidget* owner = parentWidget())
+                owner->updateGeometry();
+        },
+        Qt::QueuedConnection);
 }
 
 QSize BCBarLayout::minimumSize() const {
@@ -20,7 +32,7 @@ QSize BCBarLayout::minimumSize() const {
 }
 
 QSize BCBarLayout::sizeHint() const {
-    QSize size;
+    QSize size(0, 0); // an empty QSize is -1 wide, a pixel short of the items' sum
     for (const QLayoutItem* item : shown())
         size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
                      std::max(size.height(), item->sizeHint().height()));

@@ -7,6 +7,7 @@
 
 class BCArrangedLayout : public QLayout {
 public:
+    explicit BCArrangedLayout(QWidget* parent = nullptr) : QLayout(parent) {}
     ~BCArrangedLayout() override;
     void addItem(QLayoutItem* item) override { m_items.append(item); }
     int count() const override { return int(m_items.size()); }
@@ -20,15 +21,24 @@ public:
 protected:
     // The height the items take in `rect` (its height is not read); places them when `apply`.
     virtual int arrange(const QRect& rect, bool apply) const = 0;
+    // Keeps the height of the lines at the width last given, for a least height that holds every
+    // line under a layout that asks no height for a width (a splitter, a scroll area): each
+    // change reaches the layouts above after the pass that laid the items out.
+    void setKeepsLaidOutHeight(bool on) { m_keepsLaidOutHeight = on; }
+    int laidOutHeight() const { return m_laidOutHeight; }
 
     QList<QLayoutItem*> m_items;
+
+private:
+    bool m_keepsLaidOutHeight = false;
+    int m_laidOutHeight = 0;
 };
 
 // A bar of the items shown: on one line, `gap` apart, where it has the room; its least width is
 // its widest item's, as its subclass's `arrange` folds it onto further lines.
 class BCBarLayout : public BCArrangedLayout {
 public:
-    explicit BCBarLayout(int gap) : m_gap(gap) {}
+    explicit BCBarLayout(int gap, QWidget* parent = nullptr) : BCArrangedLayout(parent), m_gap(gap) {}
     QSize minimumSize() const override;
     QSize sizeHint() const override;
 

@@ -1,71 +1,17 @@
 #include "design/BCWordFlow.h"
 
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
-BCWordFlow::BCWordFlow(double spacing, QWidget* parent) : QLayout(parent), m_gap(int(std::lround(spacing))) {
+BCWordFlow::BCWordFlow(double spacing, QWidget* parent) : BCBarLayout(int(std::lround(spacing)), parent) {
     setContentsMargins(0, 0, 0, 0);
-}
-
-BCWordFlow::~BCWordFlow() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void BCWordFlow::addItem(QLayoutItem* item) {
-    m_items.append(item);
-}
-
-QLayoutItem* BCWordFlow::itemAt(int index) const {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* BCWordFlow::takeAt(int index) {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
-
-int BCWordFlow::heightForWidth(int width) const {
-    return arrange(QRect(0, 0, width, 0), false);
+    setKeepsLaidOutHeight(true);
 }
 
 QSize BCWordFlow::minimumSize() const {
-    QSize size;
-    for (const QLayoutItem* item : m_items)
-        if (!item->isEmpty())
-            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
-    const QMargins m = contentsMargins();
-    size += QSize(m.left() + m.right(), m.top() + m.bottom());
-    size.setHeight(std::max(size.height(), m_laidOutHeight));
+    QSize size = BCBarLayout::minimumSize();
+    size.setHeight(std::max(size.height(), laidOutHeight()));
     return size;
-}
-
-QSize BCWordFlow::sizeHint() const {
-    // One line when there is room for it.
-    int width = 0;
-    int height = 0;
-    for (const QLayoutItem* item : m_items) {
-        if (item->isEmpty())
-            continue;
-        width += (width > 0 ? m_gap : 0) + item->sizeHint().width();
-        height = std::max(height, item->sizeHint().height());
-    }
-    const QMargins m = contentsMargins();
-    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
-}
-
-void BCWordFlow::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    const int height = arrange(rect, true);
-    if (height == m_laidOutHeight)
-        return;
-    m_laidOutHeight = height;
-    // After this layout pass: the new minimum reaches the layouts above.
-    QMetaObject::invokeMethod(this, [this] {
-        invalidate();
-        if (QWidget* owner = parentWidget())
-            owner->updateGeometry();
-    }, Qt::QueuedConnection);
 }
 
 QSize BCWordFlow::offered(const QLayoutItem* item, int width) {

@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
+#include "design/BCArrangedLayout.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -80,61 +81,22 @@ QWidget* workspacePlaceholderPage(TrainingSidebar page, QWidget* parent) {
 // large text), the first item keeps the top line and the others wrap onto lines of their
 // own, each still on the right. Its minimum height is that of the lines at the width it was
 // last given, for the layouts above it that ask for no height for a width.
-class WorkspaceToolbarFlow : public QLayout {
+class WorkspaceToolbarFlow : public BCBarLayout {
 public:
-    WorkspaceToolbarFlow(bool leads, int spacing, QWidget* parent) : QLayout(parent), m_leads(leads), m_gap(spacing) {}
-    ~WorkspaceToolbarFlow() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override {
-        int width = 0, height = 0;
-        for (const QLayoutItem* item : m_items) {
-            if (item->isEmpty())
-                continue;
-            width += (width > 0 ? m_gap : 0) + item->sizeHint().width();
-            height = std::max(height, item->sizeHint().height());
-        }
-        const QMargins m = contentsMargins();
-        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    WorkspaceToolbarFlow(bool leads, int spacing, QWidget* parent) : BCBarLayout(spacing, parent), m_leads(leads) {
+        setKeepsLaidOutHeight(true);
     }
     QSize minimumSize() const override {
         QSize size;
-        for (const QLayoutItem* item : m_items)
-            if (!item->isEmpty())
-                size = size.expandedTo(item->sizeHint());
-        const QMargins m = contentsMargins();
-        size += QSize(m.left() + m.right(), m.top() + m.bottom());
-        size.setHeight(std::max(size.height(), m_laidOutHeight));
+        for (const QLayoutItem* item : shown())
+            size = size.expandedTo(item->sizeHint());
+        size += QSize(horizontal(), vertical());
+        size.setHeight(std::max(size.height(), laidOutHeight()));
         return size;
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        const int height = arrange(rect, true);
-        if (height == m_laidOutHeight)
-            return;
-        m_laidOutHeight = height;
-        // After this layout pass: the new minimum reaches the layouts above.
-        QMetaObject::invokeMethod(this, [this] {
-            invalidate();
-            if (QWidget* owner = parentWidget())
-                owner->updateGeometry();
-        }, Qt::QueuedConnection);
-    }
 
-private:
-    int arrange(const QRect& rect, bool apply) const {
+protected:
+    int arrange(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         const QLayoutItem* first = m_items.isEmpty() ? nullptr : m_items.first();
         QLayoutItem* lead = nullptr;
@@ -206,10 +168,8 @@ private:
         return used + contentsMargins().top() + contentsMargins().bottom();
     }
 
+private:
     const bool m_leads;
-    const int m_gap;
-    QList<QLayoutItem*> m_items;
-    int m_laidOutHeight = 0;
 };
 
 QToolButton* workspaceToolButton(const QString& id, QWidget* parent) {

@@ -28,6 +28,23 @@ const QDateTime kLayoutNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 class DrillCatalogLayoutTest : public devbackendtest::DevBackendViewTest {
 protected:
     DrillCatalogLayoutTest() : DevBackendViewTest(kLayoutNow) {}
+
+    // The section in `area`, as the main window scrolls it, in a pane `width` wide inside its
+    // scroll bar; once its catalog shows its grid and a drill's detail.
+    DesktopDrillCatalog* showInPane(QScrollArea& area, int width) {
+        area.setFrameShape(QFrame::NoFrame);
+        area.setWidgetResizable(true);
+        auto* view = new DesktopDrillsView(*store);
+        area.setWidget(view);
+        area.resize(width + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area), 800);
+        area.show();
+        const bool shown = waitFor([&] {
+            settle();
+            return view->catalog() && view->catalog()->state() == "grid" && view->catalog()->detail();
+        }, std::chrono::seconds(10));
+        EXPECT_TRUE(shown) << "the catalog shows no grid and detail";
+        return shown ? view->catalog() : nullptr;
+    }
 };
 
 QRect inCatalog(QWidget* widget, QWidget* catalog) {
@@ -59,18 +76,8 @@ TEST_F(DrillCatalogLayoutTest, TheColumnsStackRatherThanWidenThePane) {
         SCOPED_TRACE(pane.name);
         BCEnvironment::instance().setTypeSize(pane.size);
         QScrollArea area;
-        area.setFrameShape(QFrame::NoFrame);
-        area.setWidgetResizable(true);
-        auto* view = new DesktopDrillsView(*store);
-        area.setWidget(view);
-        // The pane's width inside its scroll bar.
-        area.resize(pane.width + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area), 800);
-        area.show();
-        ASSERT_TRUE(waitFor([&] {
-            settle();
-            return view->catalog() && view->catalog()->state() == "grid" && view->catalog()->detail();
-        }, std::chrono::seconds(10)));
-        DesktopDrillCatalog* catalog = view->catalog();
+        DesktopDrillCatalog* catalog = showInPane(area, pane.width);
+        ASSERT_TRUE(catalog);
         auto* sources = find<QWidget>(catalog, "macDrillsSources");
         auto* grid = find<QWidget>(catalog, "macDrillsGrid");
         settle();
@@ -140,17 +147,8 @@ TEST_F(DrillCatalogLayoutTest, ALargerTextSizeStacksTheShownColumns) {
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     QScrollArea area;
-    area.setFrameShape(QFrame::NoFrame);
-    area.setWidgetResizable(true);
-    auto* view = new DesktopDrillsView(*store);
-    area.setWidget(view);
-    area.resize(880 + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area), 800);
-    area.show();
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        return view->catalog() && view->catalog()->state() == "grid" && view->catalog()->detail();
-    }, std::chrono::seconds(10)));
-    DesktopDrillCatalog* catalog = view->catalog();
+    DesktopDrillCatalog* catalog = showInPane(area, 880);
+    ASSERT_TRUE(catalog);
     auto* sources = find<QWidget>(catalog, "macDrillsSources");
     auto* grid = find<QWidget>(catalog, "macDrillsGrid");
     ASSERT_LE(inCatalog(sources, catalog).right(), inCatalog(grid, catalog).left());

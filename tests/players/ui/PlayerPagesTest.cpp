@@ -39,6 +39,7 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <memory>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -93,7 +94,28 @@ PlayerCoverControlsView* openCoverSheet() {
     return nullptr;
 }
 
-class PlayerTextsTest : public testsupport::ui::EnglishViewTest {};
+class PlayerTextsTest : public testsupport::ui::EnglishViewTest {
+protected:
+    // A store of its own whose active team is the first team, signed in as `viewer` where one
+    // is given.
+    AppStore& leaderboardStore(const QString& viewer = {}) {
+        m_board = std::make_unique<AppStore>(m_support.path());
+        Team team;
+        team.id = "team";
+        team.name = "First Team";
+        m_board->setActiveTeam(team);
+        if (!viewer.isEmpty()) {
+            APIContracts::Bootstrap boot;
+            boot.user.id = viewer;
+            m_board->setBootstrap(boot);
+        }
+        return *m_board;
+    }
+
+private:
+    QTemporaryDir m_support;
+    std::unique_ptr<AppStore> m_board;
+};
 
 class PlayerPagesTest : public devbackendtest::DevBackendViewTest {
 protected:
@@ -378,15 +400,7 @@ TEST_F(PlayerTextsTest, ThePeekShowsTotalsAndTheComparisonItHas) {
 }
 
 TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
-    QTemporaryDir support;
-    AppStore board(support.path());
-    Team team;
-    team.id = "team";
-    team.name = "First Team";
-    board.setActiveTeam(team);
-    APIContracts::Bootstrap boot;
-    boot.user.id = "member-150";
-    board.setBootstrap(boot);
+    AppStore& board = leaderboardStore("member-150");
     Leaderboard entries;
     for (int i = 0; i < 300; ++i) {
         Leaderboard::Entry e;
@@ -437,15 +451,7 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
 // shows that member whole (name, figures, picture, badges, marks, ring, spoken label) and
 // nothing of the one before, and draws exactly as a row made for that member would.
 TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
-    QTemporaryDir support;
-    AppStore board(support.path());
-    Team team;
-    team.id = "team";
-    team.name = "First Team";
-    board.setActiveTeam(team);
-    APIContracts::Bootstrap boot;
-    boot.user.id = "member-40";
-    board.setBootstrap(boot);
+    AppStore& board = leaderboardStore("member-40");
     Leaderboard entries;
     for (int i = 0; i < 90; ++i) {
         Leaderboard::Entry e;
@@ -563,15 +569,7 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
 
 // Scrolled through, the list draws exactly as one made afresh where it stands, light and dark.
 TEST_F(PlayerTextsTest, AScrolledLeaderboardDrawsAsOneMadeWhereItStands) {
-    QTemporaryDir support;
-    AppStore board(support.path());
-    Team team;
-    team.id = "team";
-    team.name = "First Team";
-    board.setActiveTeam(team);
-    APIContracts::Bootstrap boot;
-    boot.user.id = "member-30";
-    board.setBootstrap(boot);
+    AppStore& board = leaderboardStore("member-30");
     Leaderboard entries;
     for (int i = 0; i < 60; ++i) {
         Leaderboard::Entry e;
@@ -618,12 +616,7 @@ TEST_F(PlayerTextsTest, AScrolledLeaderboardDrawsAsOneMadeWhereItStands) {
 // the list; Shift+Tab walks back the same way. The list scrolls with the focus and gives the
 // rows that leave reach to the members coming into it, at every text size.
 TEST_F(PlayerTextsTest, TabWalksTheLeaderboardInTheOrderItsRowsLie) {
-    QTemporaryDir support;
-    AppStore board(support.path());
-    Team team;
-    team.id = "team";
-    team.name = "First Team";
-    board.setActiveTeam(team);
+    AppStore& board = leaderboardStore();
     Leaderboard entries;
     for (int i = 0; i < 30; ++i) {
         Leaderboard::Entry e;
@@ -697,15 +690,7 @@ TEST_F(PlayerTextsTest, TabWalksTheLeaderboardInTheOrderItsRowsLie) {
 // The viewer's row, ringed, is as tall as its avatar and the ring: the rows' one height was
 // measured on rows without the ring, which cut it at the top and bottom.
 TEST_F(PlayerTextsTest, TheViewersAvatarRingShowsWholeInItsRow) {
-    QTemporaryDir support;
-    AppStore board(support.path());
-    Team team;
-    team.id = "team";
-    team.name = "First Team";
-    board.setActiveTeam(team);
-    APIContracts::Bootstrap boot;
-    boot.user.id = "member-3";
-    board.setBootstrap(boot);
+    AppStore& board = leaderboardStore("member-3");
     Leaderboard entries;
     for (int i = 0; i < 6; ++i) {
         Leaderboard::Entry e;

@@ -1139,7 +1139,9 @@ TEST_F(PlayerCardsSectionTest, ClickOnTheScoresTitleTogglesTheBox) {
     auto* title = find<QLabel>(setup, "player-card-show-scores-title");
     EXPECT_EQ(setup->scoresToggle()->accessibleName(), title->text());
     QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    // The box shows the saved setting once the page has drawn it again, which a busy machine
+    // may do after the store has it.
     ASSERT_TRUE(waitFor([&] { settle(); return view->cards()->settings()->showScores == !scores; },
                         std::chrono::seconds(10)));
-    EXPECT_EQ(setup->scoresToggle()->isChecked(), !scores);
+    EXPECT_TRUE(waitFor([&] { settle(); return setup->scoresToggle()->isChecked() == !scores; }));
 }

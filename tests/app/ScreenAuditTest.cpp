@@ -21,6 +21,7 @@
 #include <QMultiMap>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <cstdio>
 
 using namespace shelltest;
@@ -200,6 +201,8 @@ private:
             main->select(section);
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            if (section == DesktopSection::playerCards)
+                auditPlayerCardResults(window);
         }
         // The destinations, pushed on the calendar's stack.
         main->select(DesktopSection::calendar);
@@ -212,6 +215,35 @@ private:
             while (!stack->path().isEmpty())
                 stack->pop();
         }
+    }
+
+    // The Player cards' Results, as a coach opens them: the page picker's "Results", then a
+    // click on the first player's row, whose card and rewards show beside the table (or under
+    // it where the pane is narrow). The section is left on its Setup page again.
+    void auditPlayerCardResults(QWidget* window) {
+        auto* results = window->findChild<QAbstractButton*>(QStringLiteral("player-cards-results"));
+        if (!results || !results->isVisible())
+            return;
+        results->click();
+        QTableWidget* table = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            table = window->findChild<QTableWidget*>(QStringLiteral("player-card-results"));
+            return table && table->isVisible() && table->rowCount() > 0;
+        }, std::chrono::seconds(10)))
+            << "the demo team has a finished Test Day";
+        table->scrollToTop();
+        const QRect firstRow = table->visualRect(table->model()->index(0, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, firstRow.center());
+        EXPECT_TRUE(waitFor([&] {
+            auto* card = window->findChild<QWidget*>(QStringLiteral("player-card-results-card"));
+            auto* rewards = window->findChild<QWidget*>(QStringLiteral("mac-benchmark-rewards-title"));
+            return card && card->isVisible() && rewards && rewards->isVisible();
+        }, std::chrono::seconds(10)))
+            << "the first player's card and rewards show";
+        auditScreen(window, QStringLiteral("section playerCards (results, first player)"));
+        if (auto* setup = window->findChild<QAbstractButton*>(QStringLiteral("player-cards-setup")))
+            setup->click();
+        testsupport::ui::settle();
     }
 
     // The screens a destination pushes from its own rows (a saved report, the match's

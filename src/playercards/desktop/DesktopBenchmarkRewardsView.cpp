@@ -3,6 +3,7 @@
 
 #include "design/BCAlert.h"
 #include "design/BCIcon.h"
+#include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -10,6 +11,7 @@
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/services/BenchmarkRewardStore.h"
+#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
@@ -62,7 +64,9 @@ DesktopBenchmarkRewardsView::DesktopBenchmarkRewardsView(AppStore& store, QStrin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const QString first = benchmarkrewardsview::firstName(m_memberName);
+    // The button goes under the title at the accessibility sizes.
     auto* header = new QHBoxLayout;
+    BCKit::stackAtAccessibilitySizes(header, this, 6, 8);
     auto* title = desktopcards::plainLabel(QStringLiteral("Rewards for ") + first,
                                            [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text);
     title->setObjectName(QStringLiteral("mac-benchmark-rewards-title"));
@@ -76,7 +80,7 @@ DesktopBenchmarkRewardsView::DesktopBenchmarkRewardsView(AppStore& store, QStrin
     m_add->setAutoRaise(true);
     m_addMenu = new QMenu(m_add);
     m_add->setMenu(m_addMenu);
-    header->addWidget(m_add);
+    header->addWidget(m_add, 0, Qt::AlignLeft);
     column->addLayout(header);
     auto* note = desktopcards::plainLabel(QStringLiteral("Paid every time ") + first +
                                               QStringLiteral(" beats their best at a Test Day. Home Challenges don’t pay."),
@@ -202,9 +206,13 @@ void DesktopBenchmarkRewardsView::apply(const Model& model) {
 QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("mac-reward-") + reward.benchmarkId);
+    // The controls go under the Benchmark's name at the accessibility sizes.
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    BCKit::stackAtAccessibilitySizes(layout, row, 8, 4);
+    // They flow onto a further line where the side column is narrow.
+    auto* controlsHost = new QWidget;
+    auto* controls = new BCWordFlow(8, controlsHost);
     QString symbolName = QStringLiteral("rosette");
     for (const Benchmark& b : m_benchmarks)
         if (b.id == reward.benchmarkId) {
@@ -239,7 +247,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
             return;
         save(benchmarkID, kind, value);
     });
-    layout->addWidget(field);
+    controls->addWidget(field);
 
     auto* pays = new QComboBox;
     pays->setObjectName(QStringLiteral("mac-reward-pays-") + reward.benchmarkId);
@@ -251,7 +259,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     connect(pays, qOverload<int>(&QComboBox::activated), this, [this, pays, benchmarkID, amount](int index) {
         save(benchmarkID, RewardKind(pays->itemData(index).toInt()), amount);
     });
-    layout->addWidget(pays);
+    controls->addWidget(pays);
 
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("mac-reward-remove-") + reward.benchmarkId);
@@ -260,7 +268,8 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     remove->setToolTip(QStringLiteral("Remove the reward; payouts already made stay"));
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, reward] { this->remove(reward); });
-    layout->addWidget(remove);
+    controls->addWidget(remove);
+    layout->addWidget(controlsHost);
     return row;
 }
 

@@ -1,9 +1,11 @@
 #include "playercards/desktop/DesktopPlayerCardResults.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCSideArea.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -18,6 +20,7 @@
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
@@ -28,6 +31,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -161,6 +166,22 @@ QWidget* resultsLegendItem(const QString& symbol, BCColor colour, const QString&
     return item;
 }
 
+// The side column: 380 wide where it has the room, wider only where its contents ask more.
+class ResultsSidePage : public QWidget {
+public:
+    QSize sizeHint() const override {
+        QSize hint = QWidget::sizeHint();
+        hint.setWidth(std::max(380, minimumSizeHint().width()));
+        return hint;
+    }
+};
+
+// The least width the results keep beside the side column: the players' names, their OVR and
+// a Benchmark or two.
+constexpr int kResultsLeast = 400;
+// The Benchmark columns whose widths the table fits to their names and cells.
+constexpr int kMostBenchmarkColumns = 64;
+
 // Return on a row opens its corrections, like a double-click.
 class ResultsReturnFilter : public QObject {
 public:
@@ -217,8 +238,18 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* left = new QVBoxLayout;
+    m_outer = outer;
+    // The results scroll down where the side column lies under them.
+    m_leftScroll = new QScrollArea;
+    m_leftScroll->setObjectName(QStringLiteral("player-card-results-main"));
+    m_leftScroll->setWidgetResizable(true);
+    m_leftScroll->setFrameShape(QFrame::NoFrame);
+    m_leftScroll->setFocusPolicy(Qt::NoFocus);
+    auto* column = new QWidget;
+    auto* left = new QVBoxLayout(column);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
+    m_left = left;
     QPointer<DesktopPlayerCardResults> self(this);
     m_banner = new DesktopHomeChallengesBanner(store, QMargins(20, 20, 20, 0), [self] {
         if (self)
@@ -272,6 +303,15 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     m_table->setShowGrid(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(40);
+    // The normal size's widths and 40 px rows, grown to what the header, the names and the
+    // cells' widgets need at larger text sizes; the selection a tint the cells' texts read on.
+    BCDesktopTable::Options tableOptions;
+    tableOptions.minimumRowHeight = 40;
+    tableOptions.fitRowsToContents = true;
+    tableOptions.contentColumns = {{0, 180}, {1, 56}};
+    for (int c = 2; c < 2 + kMostBenchmarkColumns; ++c)
+        tableOptions.contentColumns.append({c, 84});
+    BCDesktopTable::install(m_table, tableOptions);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_filling)
             return;
@@ -339,22 +379,29 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     m_failed->setObjectName(QStringLiteral("player-card-results-failed"));
     m_main->addWidget(m_failed);
     left->addWidget(m_main, 1);
-    outer->addLayout(left, 1);
+    m_leftScroll->setWidget(column);
+    outer->addWidget(m_leftScroll, 1);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::VLine);
-    outer->addWidget(divider);
-    auto* sideScroll = new QScrollArea;
-    sideScroll->setObjectName(QStringLiteral("player-card-results-side"));
-    sideScroll->setFixedWidth(380);
-    sideScroll->setWidgetResizable(true);
-    sideScroll->setFrameShape(QFrame::NoFrame);
-    auto* sideBody = new QWidget;
+    m_divider = new QFrame;
+    m_divider->setFrameShape(QFrame::VLine);
+    outer->addWidget(m_divider);
+    // Beside the results it scrolls down on its own; under them it is as tall as its page.
+    m_sideArea = new BCSideArea;
+    m_sideArea->setObjectName(QStringLiteral("player-card-results-side"));
+    auto* sideBody = new ResultsSidePage;
     m_side = new QVBoxLayout(sideBody);
     m_side->setContentsMargins(20, 20, 20, 20);
     m_side->setSpacing(14);
-    sideScroll->setWidget(sideBody);
-    outer->addWidget(sideScroll);
+    m_sideArea->setPage(sideBody);
+    outer->addWidget(m_sideArea);
+    // The columns are measured again as they change what they show (a card and its rewards
+    // load after the page shows).
+    sideBody->installEventFilter(this);
+    column->installEventFilter(this);
+    // The columns' least widths change with the text size.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitColumns(); }, Qt::QueuedConnection);
+    });
 
     m_tasks->task(
         QStringLiteral("card"),
@@ -375,6 +422,72 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
 }
 
 DesktopPlayerCardResults::~DesktopPlayerCardResults() = default;
+
+void DesktopPlayerCardResults::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+bool DesktopPlayerCardResults::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && !m_fitQueued &&
+        (watched == m_sideArea->widget() || watched == m_leftScroll->widget())) {
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_fitQueued = false;
+            fitColumns();
+        }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopPlayerCardResults::fitColumns() {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
+    // The results' own least width, without the side column that may lie under them.
+    const auto least = [](const QWidget* w) { return std::max(w->minimumSizeHint().width(), w->minimumWidth()); };
+    const int results = std::max({kResultsLeast, least(m_banner), least(m_main),
+                                  m_chooser->isVisibleTo(this) ? least(m_chooser) + 40 : 0});
+    const QWidget* sidePage = m_sideArea->widget();
+    // Side by side while the results, the divider and the side column's least width fit, each
+    // with the scroll bar beside it; narrower, the side column goes under the results and the
+    // two scroll as one. Both are measured alike either way, so the column does not hop.
+    const int beside = results + bar + m_divider->sizeHint().width() + least(sidePage) + bar;
+    const bool stacked = width() < beside;
+    if (stacked != m_stacked) {
+        m_stacked = stacked;
+        // Moved, the column is hidden a moment: a control in it keeps the focus.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        const bool focusInside = focused && m_sideArea->isAncestorOf(focused);
+        m_sideArea->setBelow(stacked);
+        if (stacked)
+            m_left->addWidget(m_sideArea);
+        else
+            m_outer->addWidget(m_sideArea);
+        m_sideArea->show();
+        if (focusInside && focused)
+            focused->setFocus(Qt::OtherFocusReason);
+        m_divider->setVisible(!stacked);
+        m_left->setStretchFactor(m_main, stacked ? 0 : 1);
+    }
+    fitTableHeight();
+}
+
+void DesktopPlayerCardResults::fitTableHeight() {
+    // A Benchmark's column is wide enough for its whole name ("Serves on target") and its cells.
+    BCDesktopTable::of(m_table)->fitRows();
+    if (!m_stacked) {
+        m_table->setMinimumHeight(0);
+        return;
+    }
+    int rows = 0;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rows += m_table->rowHeight(r);
+    const QScrollBar* sideways = m_table->horizontalScrollBar();
+    const int sidewaysBar = m_table->horizontalHeader()->length() > m_table->viewport()->width()
+                                ? sideways->sizeHint().height()
+                                : 0;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + rows + sidewaysBar +
+                              2 * m_table->frameWidth());
+}
 
 QString DesktopPlayerCardResults::cardKey() const {
     const Model m = model();
@@ -492,13 +605,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
         for (const Benchmark& b : grid.benchmarks)
             headers << b.name;
         m_table->setHorizontalHeaderLabels(headers);
-        m_table->horizontalHeader()->resizeSection(0, 180);
         m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-        m_table->horizontalHeader()->resizeSection(1, 56);
-        // A Benchmark's column is wide enough for its whole name ("Serves on target").
-        QHeaderView* header = m_table->horizontalHeader();
-        for (int c = 2; c < m_table->columnCount(); ++c)
-            header->resizeSection(c, std::max(84, header->sectionSizeHint(c)));
         m_table->setRowCount(int(grid.rows.size()));
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
         for (int r = 0; r < grid.rows.size(); ++r) {
@@ -530,7 +637,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
                                        testdayresults::tierName(row.tier));
             } else {
                 auto* dash = desktopcards::plainLabel(QStringLiteral("–"), [] { return BC::Typography::body(); },
-                                                      BC::Desktop::Colors::textTertiary);
+                                                      BC::Desktop::Colors::textSecondary);
                 ovrRow->addWidget(dash);
                 ovr->setAccessibleName(QStringLiteral("No OVR yet"));
             }
@@ -550,7 +657,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
                                                        cell.change || cell.personalBest || cell.corrected ||
                                                                cell.value != QStringLiteral("–")
                                                            ? BC::Desktop::Colors::text
-                                                           : BC::Desktop::Colors::textTertiary);
+                                                           : BC::Desktop::Colors::textSecondary);
                 value->setWordWrap(false);
                 top->addWidget(value);
                 if (cell.personalBest)
@@ -576,6 +683,7 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
             }
         }
     }
+    fitTableHeight();
     m_table->clearSelection();
     if (model.shown)
         for (int r = 0; r < m_table->rowCount(); ++r)

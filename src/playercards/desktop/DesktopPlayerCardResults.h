@@ -15,12 +15,16 @@
 #include <optional>
 
 class AppStore;
+class BCSideArea;
 class BCTextLabel;
 class BCViewTasks;
 class DesktopHomeChallengesBanner;
 class DesktopTestDayCorrectionSheet;
 class QComboBox;
+class QFrame;
+class QHBoxLayout;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
@@ -82,8 +86,18 @@ public:
     DesktopHomeChallengesBanner* banner() const { return m_banner; }
     QPointer<DesktopTestDayCorrectionSheet> correctionSheet() const { return m_sheet; }
     QString summaryText() const;
+    // The side column (the card and its rewards) under the results (a narrow pane), not beside them.
+    bool isStacked() const { return m_stacked; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The side column beside the results where both fit the width, else under them.
+    void fitColumns();
+    // Under the side column the table is as tall as its rows: the page scrolls, not the table.
+    void fitTableHeight();
     void apply(const Model& model);
     void fillTable(const Model& model);
     void fillSide(const Model& model);
@@ -102,6 +116,13 @@ private:
     BCTextLabel* m_summary;
     BCEmptyState* m_failed;
     QVBoxLayout* m_side;
+    QHBoxLayout* m_outer;
+    QVBoxLayout* m_left;
+    QScrollArea* m_leftScroll;
+    QFrame* m_divider;
+    BCSideArea* m_sideArea;
+    bool m_stacked = false;
+    bool m_fitQueued = false;
     QComboBox* m_chooser;
     QPointer<DesktopTestDayCorrectionSheet> m_sheet;
     std::optional<PlayerCards::TestDayResults> m_tableGrid;

@@ -111,6 +111,8 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     auto* group = new QButtonGroup(m_picker);
     m_setupSegment = new QPushButton(QStringLiteral("Setup"));
     m_resultsSegment = new QPushButton(QStringLiteral("Results"));
+    m_setupSegment->setObjectName(QStringLiteral("player-cards-setup"));
+    m_resultsSegment->setObjectName(QStringLiteral("player-cards-results"));
     for (QPushButton* segment : {m_setupSegment, m_resultsSegment}) {
         segment->setCheckable(true);
         group->addButton(segment);

@@ -3,10 +3,12 @@
 #include "DesktopCardsFixture.h"
 #include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/CrestImage.h"
+#include "playercards/desktop/DesktopBenchmarkRewardsView.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
@@ -850,32 +852,67 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
-// The Benchmarks table switched to the largest text size while open: every column is as wide
-// and every row as tall as its texts and its cells' widgets ask, and back at the normal size
-// it keeps its normal widths and 26 px rows.
-TEST_F(PlayerCardsSectionTest, BenchmarksTableFitsItsCellsAtEveryTextSize) {
+// A page's table switched to the largest text size while open: every column is as wide and
+// every row as tall as its texts and its cells' widgets ask, and back at the normal size it
+// keeps its normal widths and rows. The results' rows kept 40 px and their columns their
+// normal widths, so a player's name, the OVR header and a result with its change were cut;
+// their dashes, in the tertiary colour, did not read on the selected row.
+TEST_F(PlayerCardsSectionTest, TablesFitTheirCellsAtEveryTextSize) {
     signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     auto view = openWorkspace();
-    auto* table = find<QTableWidget>(view.get(), "player-card-benchmarks");
-    ASSERT_TRUE(waitFor([&] { settle(); return table->rowCount() > 0; }));
-    const auto misfits = [&] {
-        QStringList found;
-        for (int r = 0; r < table->rowCount(); ++r)
-            for (int c = 0; c < table->columnCount(); ++c) {
-                const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
-                                                            : table->sizeHintForIndex(table->model()->index(r, c));
-                if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
-                    found << QStringLiteral("%1,%2").arg(r).arg(c);
-            }
-        return found;
+    using Page = DesktopPlayerCardsView::Page;
+    struct Case {
+        Page page;
+        const char* table;
+        int normalSecondColumn;
+        int normalRow;
     };
-    for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
-        SCOPED_TRACE(int(size));
-        BCEnvironment::instance().setTypeSize(size);
-        EXPECT_TRUE(waitFor([&] { settle(); return misfits().isEmpty(); })) << misfits().join(' ').toStdString();
+    for (const Case& c : {Case{Page::setup, "player-card-benchmarks", 200, 26},
+                          Case{Page::results, "player-card-results", 56, 40}}) {
+        SCOPED_TRACE(c.table);
+        view->setPage(c.page);
+        auto* table = find<QTableWidget>(view.get(), c.table);
+        ASSERT_TRUE(waitFor([&] { settle(); return table->isVisible() && table->rowCount() > 0; }));
+        const auto misfits = [&] {
+            QStringList found;
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
+                                                                : table->sizeHintForIndex(table->model()->index(r, c));
+                    if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
+                        found << QStringLiteral("%1,%2").arg(r).arg(c);
+                }
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (table->horizontalHeader()->sectionSizeHint(c) > table->columnWidth(c))
+                    found << QStringLiteral("header %1").arg(c);
+            return found;
+        };
+        for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
+            SCOPED_TRACE(int(size));
+            BCEnvironment::instance().setTypeSize(size);
+            EXPECT_TRUE(waitFor([&] { settle(); return misfits().isEmpty(); })) << misfits().join(' ').toStdString();
+        }
+        EXPECT_EQ(table->columnWidth(1), c.normalSecondColumn);
+        EXPECT_EQ(table->rowHeight(0), c.normalRow);
+        // Every text of a selected row's cells reads on the selection, in either appearance.
+        table->selectRow(0);
+        const QString appearance = BCEnvironment::instance().preferredAppearance();
+        for (const char* scheme : {"light", "dark"}) {
+            SCOPED_TRACE(scheme);
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+            settle();
+            for (int col = 0; col < table->columnCount(); ++col)
+                if (QWidget* cell = table->cellWidget(0, col))
+                    for (auto* label : cell->findChildren<BCTextLabel*>())
+                        if (label->isVisible() && !label->text().isEmpty())
+                            EXPECT_GE(testsupport::ui::contrastRatio(label->palette().color(label->foregroundRole()),
+                                                                     BCDesktopTable::selectionFill(table)),
+                                      4.5)
+                                << label->text().toStdString();
+        }
+        BCEnvironment::instance().setPreferredAppearance(appearance);
     }
-    EXPECT_EQ(table->columnWidth(1), 200);
-    EXPECT_EQ(table->rowHeight(0), 26);
 }
 
 TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeither) {
@@ -928,12 +965,17 @@ TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeithe
             auto* button = find<QWidget>(banner, id);
             EXPECT_LE(button->mapTo(banner, QPoint(button->width(), 0)).x(), banner->width()) << id;
         }
-        // The texts beside the side column and outside the table (which scrolls sideways in
-        // its frame) show whole within the page.
+        // The texts beside (or above) the side column and outside the table (which scrolls
+        // sideways in its frame) show whole within the page.
         auto* table = find<QTableWidget>(results, "player-card-results");
+        const QPoint sideAt = side->mapTo(results, QPoint(0, 0));
         for (auto* label : results->findChildren<BCTextLabel*>())
             if (label->isVisible() && !side->isAncestorOf(label) && !table->isAncestorOf(label)) {
-                EXPECT_LE(label->mapTo(results, QPoint(label->width(), 0)).x(), side->x()) << label->text().toStdString();
+                const QPoint end = label->mapTo(results, QPoint(label->width(), label->height()));
+                if (view->resultsPage()->isStacked())
+                    EXPECT_LE(end.y(), sideAt.y()) << label->text().toStdString();
+                else
+                    EXPECT_LE(end.x(), sideAt.x()) << label->text().toStdString();
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
             }
     }
@@ -1001,6 +1043,92 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
     }
 }
 
+// The results with a player shown, in the panes a person meets. The side column was a fixed
+// 380 beside the results, and at the largest size its page asked 746: the rewards' title with
+// "Add Reward" beside it and a reward's name with its amount, its kind and its remove button
+// on one line. Now nothing is laid out wider than its pane, every text shows whole, and the
+// side column goes under the results where the two do not fit side by side, a control in it
+// keeping the focus as it moves.
+TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereNarrow) {
+    signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    auto view = openWorkspace();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    DesktopPlayerCardResults* results = view->resultsPage();
+    DesktopBenchmarkRewardsView* rewards = nullptr;
+    const auto rewardsShown = [&] {
+        settle();
+        rewards = results->findChild<DesktopBenchmarkRewardsView*>();
+        return rewards && rewards->model().rewards && results->model().card;
+    };
+    auto* side = find<QWidget>(results, "player-card-results-side");
+    auto* table = find<QTableWidget>(results, "player-card-results");
+    int picked = 0;
+    struct Case {
+        BC::DynamicTypeSize size;
+        int pane;
+        bool stacked;
+    };
+    // First the results open in a narrow pane: the card and its rewards load after the page
+    // is laid out.
+    for (const Case& c : {Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                          Case{BC::DynamicTypeSize::large, 1040, false},
+                          Case{BC::DynamicTypeSize::large, 880, false},
+                          Case{BC::DynamicTypeSize::large, 600, true},
+                          Case{BC::DynamicTypeSize::accessibility5, 1040, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 880, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                          // The smallest window's pane at the largest size, beside the sidebar.
+                          Case{BC::DynamicTypeSize::accessibility5, 560, true},
+                          Case{BC::DynamicTypeSize::large, 1040, false}}) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
+        BCEnvironment::instance().setTypeSize(c.size);
+        QWidget* focused = rewards ? rewards->addMenuButton() : nullptr;
+        if (focused)
+            focused->setFocus(Qt::TabFocusReason);
+        view->resize(c.pane, 900);
+        settle();
+        if (!rewards) {
+            view->setPage(DesktopPlayerCardsView::Page::results);
+            ASSERT_TRUE(waitFor(rewardsShown, std::chrono::seconds(10)));
+            ASSERT_FALSE(rewards->model().rewards->rewards.isEmpty()) << "the shown player has a reward";
+        }
+        ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
+        if (focused)
+            EXPECT_TRUE(focused->hasFocus());
+        // Another player picked in that pane: the side column is measured again as their card
+        // and rewards load.
+        picked = (picked + 1) % table->rowCount();
+        const QString member = table->item(picked, 0)->data(Qt::UserRole).toString();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(picked, 0)).center());
+        ASSERT_TRUE(waitFor([&] { return rewardsShown() && results->model().card->member.id == member; },
+                            std::chrono::seconds(10)));
+        ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
+        settle();
+        EXPECT_EQ(testsupport::ui::widePages(view.get()).join(", ").toStdString(), "");
+        EXPECT_LE(results->minimumSizeHint().width(), c.pane);
+        const QRect shownSide(side->mapTo(results, QPoint(0, 0)), side->size());
+        const QRect shownTable(table->mapTo(results, QPoint(0, 0)), table->size());
+        if (c.stacked) {
+            EXPECT_GT(shownSide.top(), shownTable.bottom());
+            // The page scrolls, not the table: every row shows.
+            EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length());
+        } else {
+            EXPECT_GT(shownSide.left(), shownTable.right());
+        }
+        EXPECT_LE(shownSide.right(), results->width() - 1);
+        for (auto* label : results->findChildren<BCTextLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label))
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        for (auto* control : side->findChildren<QAbstractButton*>())
+            if (control->isVisible())
+                EXPECT_LE(control->mapTo(side, QPoint(control->width(), 0)).x(), side->width())
+                    << control->objectName().toStdString();
+    }
+}
+
 // The scores box's title is its own label (it wraps where the form is narrow): a click on it
 // toggles the box as a check box's title does, and saves.
 TEST_F(PlayerCardsSectionTest, ClickOnTheScoresTitleTogglesTheBox) {
@@ -1011,7 +1139,9 @@ TEST_F(PlayerCardsSectionTest, ClickOnTheScoresTitleTogglesTheBox) {
     auto* title = find<QLabel>(setup, "player-card-show-scores-title");
     EXPECT_EQ(setup->scoresToggle()->accessibleName(), title->text());
     QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    // The box shows the saved setting once the page has drawn it again, which a busy machine
+    // may do after the store has it.
     ASSERT_TRUE(waitFor([&] { settle(); return view->cards()->settings()->showScores == !scores; },
                         std::chrono::seconds(10)));
-    EXPECT_EQ(setup->scoresToggle()->isChecked(), !scores);
+    EXPECT_TRUE(waitFor([&] { settle(); return setup->scoresToggle()->isChecked() == !scores; }));
 }

@@ -14,42 +14,32 @@ void DrillSourceRows::setFlows(bool flows) {
     invalidate();
 }
 
-QList<QLayoutItem*> DrillSourceRows::shown() const {
-    QList<QLayoutItem*> items;
-    for (QLayoutItem* item : m_items)
-        if (!item->isEmpty())
-            items.append(item);
-    return items;
-}
-
 int DrillSourceRows::columnWidth() const {
     int width = 0;
     for (const QLayoutItem* item : shown())
         width = std::max(width, item->sizeHint().width());
-    return width + contentsMargins().left() + contentsMargins().right();
+    return width + horizontal();
 }
 
+// Side by side they are a bar; one under another, as wide as the widest and as tall as all.
 QSize DrillSourceRows::minimumSize() const {
-    const QMargins m = contentsMargins();
-    QSize size;
+    if (m_flows)
+        return BCBarLayout::minimumSize();
+    QSize size(0, 0);
     for (const QLayoutItem* item : shown())
         size = QSize(std::max(size.width(), item->minimumSize().width()),
-                     m_flows ? std::max(size.height(), item->sizeHint().height())
-                             : size.height() + (size.height() > 0 ? m_gap : 0) + item->sizeHint().height());
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+                     size.height() + (size.height() > 0 ? m_gap : 0) + item->sizeHint().height());
+    return size + QSize(horizontal(), vertical());
 }
 
 QSize DrillSourceRows::sizeHint() const {
-    const QMargins m = contentsMargins();
-    QSize size;
-    for (const QLayoutItem* item : shown()) {
-        const QSize hint = item->sizeHint();
-        size = m_flows ? QSize(size.width() + (size.width() > 0 ? m_gap : 0) + hint.width(),
-                               std::max(size.height(), hint.height()))
-                       : QSize(std::max(size.width(), hint.width()),
-                               size.height() + (size.height() > 0 ? m_gap : 0) + hint.height());
-    }
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    if (m_flows)
+        return BCBarLayout::sizeHint();
+    QSize size(0, 0);
+    for (const QLayoutItem* item : shown())
+        size = QSize(std::max(size.width(), item->sizeHint().width()),
+                     size.height() + (size.height() > 0 ? m_gap : 0) + item->sizeHint().height());
+    return size + QSize(horizontal(), vertical());
 }
 
 int DrillSourceRows::arrange(const QRect& rect, bool apply) const {

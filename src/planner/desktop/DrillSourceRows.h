@@ -8,9 +8,9 @@
 
 #include <QToolButton>
 
-class DrillSourceRows : public BCArrangedLayout {
+class DrillSourceRows : public BCBarLayout {
 public:
-    explicit DrillSourceRows(int gap) : m_gap(gap) {}
+    explicit DrillSourceRows(int gap) : BCBarLayout(gap) {}
     bool flows() const { return m_flows; }
     void setFlows(bool flows);
     // The width the rows ask one under another: the widest row's whole title.
@@ -22,9 +22,6 @@ protected:
     int arrange(const QRect& rect, bool apply) const override;
 
 private:
-    QList<QLayoutItem*> shown() const;
-
-    int m_gap;
     bool m_flows = false;
 };
 

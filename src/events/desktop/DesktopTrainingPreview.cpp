@@ -344,13 +344,7 @@ void DesktopTrainingPreview::openEditorNow() {
 void DesktopTrainingPreview::confirmCancel() {
     if (m_cancelQuestion)
         return;
-    QMessageBox* box = BCAlert::make(
-        this, QStringLiteral("Cancel this training?"),
-        QString::fromUtf8("Players hear it’s cancelled. Its responses and plan are deleted with it."),
-        {{QStringLiteral("Cancel Training"), BCAlert::Role::destructive, [this] { cancelTraining(); }}});
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_cancelQuestion = box;
-    box->open();
+    m_cancelQuestion = eventsui::askToCancelTraining(this, [this] { cancelTraining(); });
 }
 
 void DesktopTrainingPreview::cancelTraining() {

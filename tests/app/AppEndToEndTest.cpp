@@ -104,11 +104,15 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         std::optional<int> readsAtFirstPaint;
         std::optional<RootView::Screen> screenAtFirstPaint;
         QString shownAtFirstPaint;
+        std::optional<bool> loadingTextAtFirstPaint;
         StartOrderPaintProbe probe([&] {
             readsAtFirstPaint = tokens->loads;
             screenAtFirstPaint = app->rootView()->screen();
             QWidget* shown = app->rootView()->currentScreen();
             shownAtFirstPaint = shown && shown->isVisible() ? shown->objectName() : QString();
+            // No word before it is true: a signed-out start has no team to load.
+            if (auto* label = app->rootView()->findChild<QWidget*>(QStringLiteral("rootView-loadingLabel")))
+                loadingTextAtFirstPaint = label->isVisible();
         });
         beforeShow = [&probe](BrindlecotApp& started) { started.mainWindow()->installEventFilter(&probe); };
         launch();
@@ -121,6 +125,7 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         EXPECT_GT(*readsAtFirstPaint, readsBefore);
         EXPECT_EQ(screenAtFirstPaint, RootView::Screen::loading);
         EXPECT_EQ(shownAtFirstPaint, "rootView-loading");
+        EXPECT_EQ(loadingTextAtFirstPaint, std::optional<bool>(false));
         // A stored session always begins with one refresh of its tokens.
         EXPECT_EQ(backend->refreshCount - refreshesBefore, c.stored ? 1 : 0);
         EXPECT_EQ(store().authError().value_or(QString()), c.error);

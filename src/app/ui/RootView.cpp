@@ -29,6 +29,11 @@ QWidget* loadingScreen() {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setAccessibleName(QStringLiteral("Loading your team…"));
+    // A start that ends quickly (most of all a signed-out one, which has no team to load)
+    // shows an empty window rather than a word that is not true of it.
+    label->setObjectName(QStringLiteral("rootView-loadingLabel"));
+    label->hide();
+    QTimer::singleShot(RootView::loadingTextDelay, label, &QWidget::show);
     layout->addStretch();
     layout->addWidget(label);
     layout->addStretch();

@@ -30,6 +30,9 @@ public:
         loading, accountDeleted, signIn, onboarding, teamDeleted, memberTakeover, guestRoot, main, recovery, offlineScouts
     };
 
+    // How long a start runs before the loading screen says so.
+    static constexpr std::chrono::milliseconds loadingTextDelay{400};
+
     RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent = nullptr);
     ~RootView() override;
 

@@ -550,6 +550,35 @@ TEST_F(ShellTest, OnboardingCreatesTheFirstTeam) {
     EXPECT_EQ(store().activeTeam()->name, "Falcons");
 }
 
+// A stored session's start shows the signed-in window once the team's first list has
+// answered, not an empty calendar that claims there is nothing to answer; a list that never
+// comes holds it only so long.
+TEST_F(ShellTest, ASignedInStartShowsTheWindowOnceTheTeamsFirstListIsIn) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the list answers" : "the list never answers");
+        backend->route("GET", "/api/mobile/events", [](const testsupport::ServerRequest&) {
+            testsupport::ServerReply reply = testsupport::ServerReply::json(
+                200, QJsonObject{{"events", QJsonArray{}}, {"nextCursor", QJsonValue::Null}});
+            reply.hold = true;
+            return reply;
+        });
+        app.reset();
+        launch();
+        ASSERT_TRUE(waitFor([&] { return store().phase() == AppStore::Phase::ready && backend->heldCount() > 0; }));
+        settle();
+        EXPECT_EQ(root().screen(), RootView::Screen::loading);
+        EXPECT_EQ(root().macRootView(), nullptr);
+        if (answered)
+            backend->release();
+        ASSERT_TRUE(waitFor([&] { return root().macRootView() != nullptr; }, std::chrono::seconds(10)));
+        EXPECT_EQ(root().screen(), RootView::Screen::main);
+        backend->release();
+    }
+}
+
 TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     signIn(coach());

@@ -857,6 +857,10 @@ QList<Event> DesktopCalendarView::rows() const {
 }
 
 QString DesktopCalendarView::subtitle() const {
+    // Until the first answer no count is known: say nothing rather than "nothing to answer".
+    if (!m_showingPast && m_store.activeTeam() && !m_store.eventsLoaded() && !m_store.eventsError() &&
+        m_store.events().isEmpty())
+        return QString();
     return desktopevents::calendarSubtitle(m_showingPast, eventsNeedingResponse(m_store).size());
 }
 

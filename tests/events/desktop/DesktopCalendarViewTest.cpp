@@ -220,6 +220,28 @@ TEST(DesktopCalendarDensityTest, TheDateTextsStayInsideTheirColumnOnScaledScreen
     }
 }
 
+// While a team's first list is on its way no count is known, so the subtitle says nothing
+// rather than "Nothing to answer".
+TEST_F(DesktopCalendarViewTest, TheSubtitleWaitsForTheTeamsFirstList) {
+    signIn("PLAYER");
+    show();
+    const auto listed = events;
+    events = [listed](const HTTPRequest& r) {
+        FakeReply reply = listed(r);
+        reply.hold = true;
+        return reply;
+    };
+    QCoro::Task<void> switching = store->selectTeam(teamNamed("t2"));
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() > 0; }));
+    settle();
+    EXPECT_EQ(view->subtitle(), "");
+    EXPECT_EQ(view->property("navigationSubtitle").toString(), "");
+    events = listed;
+    transport->release();
+    await(std::move(switching));
+    EXPECT_TRUE(waitFor([&] { return !view->property("navigationSubtitle").toString().isEmpty(); }));
+}
+
 TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     signIn("PLAYER");
     show();

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -129,19 +130,30 @@ void Auditor::checkReach(QWidget* window) {
             buttons.append(button);
     }
     // Toggles of one kind side by side in one parent look alike: if Tab stops on one, it stops
-    // on every one.
+    // on every one, but for the others of an exclusive group (a segmented choice, walked with
+    // the arrows), unless a like toggle outside the group stands beside them and Tab stops on it:
+    // then nothing shows which of them belong together.
+    const auto exclusiveGroupOf = [](const QAbstractButton* b) -> const QObject* {
+        if (b->group() && b->group()->exclusive())
+            return b->group();
+        return b->autoExclusive() ? b->parentWidget() : nullptr;
+    };
     for (QAbstractButton* button : std::as_const(buttons)) {
         if (!button->isCheckable() || stops.contains(button))
             continue;
-        for (QAbstractButton* sibling : std::as_const(buttons))
-            if (sibling != button && sibling->isCheckable() && sibling->parentWidget() == button->parentWidget() &&
-                sibling->metaObject() == button->metaObject() && stops.contains(sibling) &&
-                qAbs(sibling->geometry().center().y() - button->geometry().center().y()) < button->height() / 2 + 1) {
-                fault(Check::reach, button,
-                      QStringLiteral("Tab passes over it, though it looks like \"%1\" beside it, which Tab stops on")
-                          .arg(sibling->text()));
-                break;
-            }
+        const QObject* group = exclusiveGroupOf(button);
+        for (QAbstractButton* sibling : std::as_const(buttons)) {
+            if (sibling == button || !sibling->isCheckable() || sibling->parentWidget() != button->parentWidget() ||
+                sibling->metaObject() != button->metaObject() || !stops.contains(sibling) ||
+                qAbs(sibling->geometry().center().y() - button->geometry().center().y()) > button->height() / 2)
+                continue;
+            if (group && exclusiveGroupOf(sibling) == group)
+                continue;
+            fault(Check::reach, button,
+                  QStringLiteral("Tab passes over it, though it looks like \"%1\" beside it, which Tab stops on")
+                      .arg(sibling->text()));
+            break;
+        }
     }
     for (const QPointer<QWidget>& grid : std::as_const(grids)) {
         if (grid && grid->isVisible() && !screenAuditReachAnswersArrows(grid))

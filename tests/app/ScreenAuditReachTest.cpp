@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -88,7 +89,14 @@ TEST_F(ScreenAuditReach, FaultsWhatNoKeyboardReachesAndNothingItDoes) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* panes = new QHBoxLayout;
-    panes->addWidget(reachPane("paneWithoutStops", false));
+    // A pane that scrolls and takes no focus (the style makes a scroll area without stops one
+    // of its own: this pane is none).
+    auto* bare = reachNamed(new QAbstractScrollArea, "paneWithoutStops");
+    bare->setFocusPolicy(Qt::NoFocus);
+    bare->setFixedSize(220, 120);
+    bare->verticalScrollBar()->setRange(0, 300);
+    panes->addWidget(bare);
+    panes->addWidget(reachPane("paneWithoutAButton", false));
     panes->addWidget(reachPane("paneWithAButton", true));
     panes->addWidget(reachPane("paneThatIsAStop", false, true));
     layout->addLayout(panes);
@@ -125,7 +133,7 @@ TEST_F(ScreenAuditReach, FaultsWhatNoKeyboardReachesAndNothingItDoes) {
         {"paneWithoutStops", "a pane that scrolls, with no Tab stop in it: no keyboard scrolls it"},
         {"boardWithoutFocus", "a painted grid that Tab never reaches"},
         {"boardWithoutKeys", "a painted grid that the arrows do not move through"},
-        {"all", "Tab passes over it, though it looks like \"open\" beside it, which Tab stops on"},
+        {"all", "Tab passes over it, though it looks like \"Only mine\" beside it, which Tab stops on"},
     };
     EXPECT_EQ(found, expected);
 }

@@ -369,6 +369,8 @@ void DesktopClubHallTimesView::refresh() {
             m_content->addWidget(panel);
             m_grid = panel;
             if (gridFocused) {
+                // Shown now (the layout would show it later), so that it can take the focus.
+                panel->show();
                 panel->setFocus(Qt::OtherFocusReason);
                 // Once laid out, the chosen time is scrolled into view.
                 QTimer::singleShot(0, panel, [panel] { panel->revealSelection(); });

@@ -216,7 +216,9 @@ DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<Q
     setMouseTracking(true);
     setAccessibleName(tr("Results grid"));
     setFocusPolicy(Qt::StrongFocus);
-    setProperty("bc.focusRing", true);
+    // Its strip is as high as the grid and would cut a ring drawn round it: the grid rings
+    // itself, inside its frame.
+    setProperty("bc.focusRing", false);
     measure();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         m_texts->lines.clear();
@@ -467,5 +469,10 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             }
             p.setOpacity(1);
         }
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(BC::focusRingColor(scheme), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(BC::roundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11));
     }
 }

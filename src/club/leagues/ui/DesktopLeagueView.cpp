@@ -328,8 +328,11 @@ void DesktopLeagueView::refresh() {
     columns->setContentsMargins(0, 0, 0, 0);
     m_content->addWidget(holder);
     m_content->addStretch(1);
-    if (gridFocused && m_grid)
+    if (gridFocused && m_grid) {
+        // Shown now (the layout would show it later), so that it can take the focus.
+        holder->show();
         m_grid->setFocus(Qt::OtherFocusReason);
+    }
     if (!stacked) {
         const QMargins margins = m_content->contentsMargins();
         m_sideBySideWidth = holder->minimumSizeHint().width() + margins.left() + margins.right();

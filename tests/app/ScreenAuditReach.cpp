@@ -10,7 +10,6 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -80,23 +79,23 @@ bool screenAuditReachScrolls(const QAbstractScrollArea* area) {
            scrolls(area->horizontalScrollBar(), area->horizontalScrollBarPolicy());
 }
 
-// Whether `grid`, focused, shows a change on one of the arrows: a grab before and after each,
-// given to the grid alone (not handed on to a scrolling parent).
+// Whether `grid`, focused, shows a change on one of the arrows, pressed as a person does (a
+// shortcut of the window may answer for it): a grab of the grid before and after each. What a
+// scrolling parent does with a key the grid leaves shows in no grab of the grid.
 bool screenAuditReachAnswersArrows(QWidget* grid) {
     grid->setFocus(Qt::TabFocusReason);
     testsupport::ui::settle();
     if (QApplication::focusWidget() != grid)
         return false;
+    QPointer<QWidget> guard = grid;
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
         const QImage before = grid->grab().toImage();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        // Past the application's propagation: the grid's own answer only.
-        QCoreApplication::sendEvent(grid, &press);
-        const bool accepted = press.isAccepted();
-        QCoreApplication::sendEvent(grid, &release);
+        QTest::keyClick(grid, key);
+        // The grid's own paint, before a screen that follows its choice rebuilds it.
+        if (!guard)
+            return true;
         const QImage after = grid->grab().toImage();
-        if (accepted && before != after)
+        if (before != after)
             return true;
     }
     return false;
@@ -130,24 +129,24 @@ void Auditor::checkReach(QWidget* window) {
             buttons.append(button);
     }
     // Toggles of one kind side by side in one parent look alike: if Tab stops on one, it stops
-    // on every one, but for the others of an exclusive group (a segmented choice, walked with
-    // the arrows), unless a like toggle outside the group stands beside them and Tab stops on it:
-    // then nothing shows which of them belong together.
-    const auto exclusiveGroupOf = [](const QAbstractButton* b) -> const QObject* {
-        if (b->group() && b->group()->exclusive())
+    // on every one, but for the others of its button group (a segmented choice, which Qt walks
+    // with the arrows), unless a like toggle outside the group stands beside them and Tab stops
+    // on it: then nothing shows which of them belong together.
+    const auto groupOf = [](const QAbstractButton* b) -> const QObject* {
+        if (b->group())
             return b->group();
         return b->autoExclusive() ? b->parentWidget() : nullptr;
     };
     for (QAbstractButton* button : std::as_const(buttons)) {
         if (!button->isCheckable() || stops.contains(button))
             continue;
-        const QObject* group = exclusiveGroupOf(button);
+        const QObject* group = groupOf(button);
         for (QAbstractButton* sibling : std::as_const(buttons)) {
             if (sibling == button || !sibling->isCheckable() || sibling->parentWidget() != button->parentWidget() ||
                 sibling->metaObject() != button->metaObject() || !stops.contains(sibling) ||
                 qAbs(sibling->geometry().center().y() - button->geometry().center().y()) > button->height() / 2)
                 continue;
-            if (group && exclusiveGroupOf(sibling) == group)
+            if (group && groupOf(sibling) == group)
                 continue;
             fault(Check::reach, button,
                   QStringLiteral("Tab passes over it, though it looks like \"%1\" beside it, which Tab stops on")

@@ -117,6 +117,17 @@ TEST_F(ScreenAuditReach, FaultsWhatNoKeyboardReachesAndNothingItDoes) {
     mine->setCheckable(true);
     toggles->addWidget(mine);
     layout->addLayout(toggles);
+    // One choice of three alone on its line: one stop, walked with the arrows.
+    auto* segmented = new QWidget;
+    auto* segments = new QHBoxLayout(segmented);
+    auto* choice = new QButtonGroup(segmented);
+    for (const char* name : {"going", "maybe", "notGoing"}) {
+        auto* segment = reachNamed(new QPushButton(QString::fromLatin1(name)), name);
+        segment->setCheckable(true);
+        choice->addButton(segment);
+        segments->addWidget(segment);
+    }
+    layout->addWidget(segmented);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testsupport::ui::settle();

@@ -4,6 +4,7 @@
 // that stand side by side and look alike, Tab passes over none.
 #include "ScreenAudit.h"
 
+#include "reports/desktop/ReportGrid.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -19,7 +20,8 @@ namespace screenaudit {
 
 namespace {
 
-// The program's widgets that paint a grid or a board of things to choose from.
+// The program's widgets that paint a grid or a board of things to choose from (and a report's
+// tables, where their numbers open).
 const char* const kScreenAuditReachGrids[] = {
     "DesktopHallGridPanel",       // Hall times: the week and the season
     "DesktopResultsGrid",         // League: the results grid
@@ -27,7 +29,20 @@ const char* const kScreenAuditReachGrids[] = {
     "DiagramCourtCanvas",         // Drills: the diagram canvas
 };
 
+// A report's table whose numbers open their touches (dotted underlined, as a link).
+bool screenAuditReachReportOpens(const QWidget* w) {
+    const auto* grid = qobject_cast<const ReportGridView*>(w);
+    if (!grid)
+        return false;
+    for (int line = 0; line < grid->model().lines.size(); ++line)
+        if (!grid->lineActions(line).isEmpty())
+            return true;
+    return false;
+}
+
 bool screenAuditReachIsGrid(const QWidget* w, const QStringList& more) {
+    if (screenAuditReachReportOpens(w))
+        return true;
     for (const char* name : kScreenAuditReachGrids)
         if (w->inherits(name))
             return true;

@@ -5,6 +5,7 @@
 #include "club/leagues/ui/LeagueComponents.h"
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
+#include "design/BCInnerFocusRing.h"
 #include "design/BCPaint.h"
 #include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
@@ -217,7 +218,7 @@ DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<Q
     setAccessibleName(tr("Results grid"));
     setFocusPolicy(Qt::StrongFocus);
     // Its strip is as high as the grid and would cut a ring drawn round it: the grid rings
-    // itself, inside its frame.
+    // itself, inside the part of it that shows.
     setProperty("bc.focusRing", false);
     measure();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
@@ -297,6 +298,7 @@ std::optional<std::pair<int, int>> DesktopResultsGrid::cellAt(const QPoint& poin
 }
 
 bool DesktopResultsGrid::event(QEvent* event) {
+    BCInnerFocusRing::follow(this, event);
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         QString tip;
@@ -470,9 +472,5 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             p.setOpacity(1);
         }
     }
-    if (hasFocus()) {
-        p.setPen(QPen(BC::focusRingColor(scheme), 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(BC::roundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11));
-    }
+    BCInnerFocusRing::paint(p, this, 11);
 }

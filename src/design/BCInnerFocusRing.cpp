@@ -44,6 +44,9 @@ QRectF shownRect(const QWidget* widget) {
 
 void follow(QWidget* widget, const QEvent* event) {
     switch (event->type()) {
+    case QEvent::Polish:
+        widget->setProperty("bc.innerFocusRing", true);
+        break;
     case QEvent::FocusIn:
         if (!widget->findChild<QObject*>(QString::fromLatin1(kBCInnerFocusRingFollower), Qt::FindDirectChildrenOnly)) {
             auto* follower = new BCInnerFocusRingFollower(widget);

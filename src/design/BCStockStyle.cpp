@@ -250,6 +250,9 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     QWidget* w = focused;
     if (!w)
         return nullptr;
+    // A control that draws its own ring inside what shows of it (BCInnerFocusRing).
+    if (w->property("bc.innerFocusRing").toBool())
+        return w;
     if (w->property("bc.focusRing").toBool() && !w->isWindow() && w->parentWidget() &&
         !dynamic_cast<const BCShadowSource*>(w))
         return w;
@@ -289,6 +292,9 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
 
 void BCStockStyle::followFocus(QWidget* now) {
     QWidget* target = ringedControl(now);
+    // One that rings itself needs no frame.
+    if (target && target->property("bc.innerFocusRing").toBool())
+        target = nullptr;
     if (!target) {
         if (m_ring)
             m_ring->setWidget(nullptr);
@@ -333,7 +339,7 @@ public:
             return;
         const bool scrolls = area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
         bool holdsStop = false;
-        if (QWidget* page = area->widget())
+        if (QWidget* page = area->widget(); page && scrolls)
             for (const QWidget* w : page->findChildren<QWidget*>())
                 if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(area) &&
                     !w->focusProxy()) {

@@ -131,9 +131,6 @@ ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    // It rings itself, inside the part of it that shows: a strip or page around it may show
-    // only a part.
-    setProperty("bc.focusRing", false);
     takeFocusWhereItOpens();
     ReportGridAccessibility::install();
 }

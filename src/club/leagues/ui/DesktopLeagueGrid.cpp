@@ -217,9 +217,6 @@ DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<Q
     setMouseTracking(true);
     setAccessibleName(tr("Results grid"));
     setFocusPolicy(Qt::StrongFocus);
-    // Its strip is as high as the grid and would cut a ring drawn round it: the grid rings
-    // itself, inside the part of it that shows.
-    setProperty("bc.focusRing", false);
     measure();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         m_texts->lines.clear();

@@ -818,3 +818,34 @@ TEST_F(ShellTest, ServerNotConfigured) {
 }
 
 } // namespace
+
+// A click on a sidebar row takes the keyboard focus from the control that had it (a field in
+// the section before), so Tab and the arrows go on from the row clicked.
+TEST_F(ShellTest, AClickOnASidebarRowTakesTheKeyboardFocus) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
+    QWidget* window = main->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const char* name : {"macSidebar-roster", "macSidebar-calendar"}) {
+        SCOPED_TRACE(name);
+        // The focus somewhere in the section shown.
+        QWidget* inSection = nullptr;
+        for (QWidget* w : main->detailStack()->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) {
+                inSection = w;
+                break;
+            }
+        ASSERT_TRUE(inSection);
+        inSection->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(inSection->hasFocus());
+        auto* row = find<QToolButton>(main->sidebar(), name);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        EXPECT_TRUE(row->isChecked());
+    }
+}

@@ -1,5 +1,7 @@
 #include "DemoWorld.h"
 
+#include "api/EmailAddress.h"
+
 #include "base/DateFieldFormat.h"
 
 #include <QJsonObject>
@@ -268,8 +270,12 @@ DemoPerson* DemoWorld::person(const QString& id) {
 }
 
 std::optional<QString> DemoWorld::accountForEmail(const QString& email) const {
+    // Both sides in their one form: a spelling that has none finds no one.
+    const auto wanted = EmailAddress::normalised(email);
+    if (!wanted)
+        return std::nullopt;
     for (const DemoPerson& person : people)
-        if (person.email && person.email->compare(email, Qt::CaseInsensitive) == 0)
+        if (person.email && EmailAddress::normalised(*person.email) == wanted)
             return person.id;
     return std::nullopt;
 }

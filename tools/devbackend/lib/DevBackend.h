@@ -129,6 +129,10 @@ public:
     // Makes a one-time code, prints "<what> for <email>: <code>" as a real service
     // would e-mail it, and returns it.
     QString mailCode(const QString& what, const QString& email);
+    // The answer to a try or a code asked for while the guard locks the key until `until`:
+    // the authentication service's and the API's, both with "Retry-After" in seconds.
+    ServerReply signInLocked(const QDateTime& until) const;
+    ServerReply codesLocked(const QDateTime& until) const;
 
     // Rules that may refuse an answer to an event (e.g. a match still to rate); the
     // first refusal is the reply.

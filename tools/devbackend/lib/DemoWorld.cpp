@@ -432,7 +432,11 @@ Account DemoWorld::account(const QString& userId) const {
         account.emailVerified = found->emailVerified;
         account.isCoach = found->isCoach;
         account.role = found->role;
-        if (!teamsOf(userId).isEmpty())
+        // In the club as the bootstrap has it: a team of the club's own, or its administrator
+        // (a team made at onboarding is in no club).
+        const QList<const DemoTeam*> teams = teamsOf(userId);
+        if (found->role == u"ADMIN" ||
+            std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* team) { return team->inClub(); }))
             account.organizationId = organization.id;
     }
     return account;

@@ -451,8 +451,9 @@ public:
             share.text = sent->invitation.message + QStringLiteral("\n\n") + share.url.toString();
             return DevBackend::reply(GuestWire::GuestShareResult{share});
         });
+        // A team the caller is not in answers as one that does not exist.
         const auto coached = [b](Call& call) -> std::optional<ServerReply> {
-            if (!b->world().team(call.param(0)))
+            if (!b->world().team(call.param(0)) || !b->world().member(call.param(0), call.accountID))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             if (!b->world().isCoach(call.param(0), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));

@@ -53,6 +53,7 @@ DevBackend::DevBackend(Options options)
         m_options.makeCode = randomCode;
     keepRequests = m_options.keepRequests;
     bodyLimit = m_options.bodyLimit;
+    connectionLimits() = m_options.connections;
     m_areas = makeAreas();
     load();
 

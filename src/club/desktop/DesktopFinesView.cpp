@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -347,6 +348,15 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
         QCoro::Task<void> catalog = s->loadFineCatalog();
         co_await std::move(board);
         co_await std::move(catalog);
+    });
+    // F5 reloads the fines wherever the focus is in the window: in the table, or still in the
+    // sidebar that opened the section.
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setObjectName(QStringLiteral("macFines-reload"));
+    reload->setContext(Qt::WindowShortcut);
+    connect(reload, &QShortcut::activated, this, [s] {
+        desktopFinesTasks().keep(s->loadFineBoard());
+        desktopFinesTasks().keep(s->loadFineCatalog());
     });
     m_render.flush();
 }

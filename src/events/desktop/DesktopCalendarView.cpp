@@ -1100,9 +1100,12 @@ void DesktopCalendarView::renderDetail() {
         m_detail->setCurrentWidget(m_noSelection);
         return;
     }
-    // One pane per event (and period): another event makes a fresh pane.
-    if (m_summary && m_summary->event().id == selected->id && m_summary->editable() == !m_showingPast)
+    // One pane per event (and period): another event makes a fresh pane. The same event, moved
+    // or renamed meanwhile, shows its new values in the pane it has.
+    if (m_summary && m_summary->event().id == selected->id && m_summary->editable() == !m_showingPast) {
+        m_summary->setEvent(*selected);
         return;
+    }
     if (m_summary)
         calendarDiscardPane(m_summary);
     m_summary = new DesktopEventSummary(m_store, *selected, !m_showingPast, m_detail);

@@ -589,7 +589,8 @@ TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     settle();
     // Nothing chosen and no detail yet: nothing to save; no location line for blanks.
     EXPECT_FALSE(pane.canSave());
-    EXPECT_FALSE(pane.findChild<QWidget*>("macEventSummary-location"));
+    const QWidget* location = pane.findChild<QWidget*>("macEventSummary-location");
+    EXPECT_TRUE(!location || !location->isVisibleTo(&pane));
     pane.choose(ResponseStatus::maybe);
     EXPECT_FALSE(pane.canSave()) << "the detail is not loaded yet";
     failingDetails.clear();

@@ -249,6 +249,7 @@ void DevBackend::addAuthServiceRoutes() {
         }
         if (keepRequests)
             accounts.insert(*email, account);
+        m_world.offerPlacesNamedWith(*email, account);
         const auto [access, refresh] = issue(account);
         return sessionReply(access, refresh);
     });

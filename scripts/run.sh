@@ -115,8 +115,24 @@ setpriv --pdeathsig TERM -- "$build/tools/devbackend/brindlecot_devserver" "${ba
 backend_pid=$!
 exec 3<"$scratch/backend.out"
 if ! read -r first <&3 || [[ "$first" != BRINDLE_API_ORIGIN=* ]]; then
-  echo "The development backend did not start on port $port. If another program holds that port" \
-    "(an earlier run still open?), close it, or choose another port: BRINDLE_DEV_PORT=<port> $0" >&2
+  # Who holds the port: a program listening on it (an earlier run?), or a connection that
+  # took it as its own end for a while (the port lies in the range the system gives out).
+  holder=""
+  if command -v ss >/dev/null; then
+    holder="$(ss -Htanp state all "( sport = :$port )" 2>/dev/null | head -1)"
+  fi
+  if [[ "$holder" == LISTEN* ]]; then
+    program="$(sed -n 's/.*users:(("\([^"]*\)",pid=\([0-9]*\).*/\1 (process \2)/p' <<<"$holder")"
+    echo "The development backend did not start: ${program:-another program} listens on port $port." \
+      "Close it, or choose another port: BRINDLE_DEV_PORT=<port> $0" >&2
+  elif [ -n "$holder" ]; then
+    program="$(sed -n 's/.*users:(("\([^"]*\)",pid=\([0-9]*\).*/ of \1 (process \2)/p' <<<"$holder")"
+    echo "The development backend did not start: a connection${program} uses port $port as its own" \
+      "end. Try again once it has closed, or choose another port: BRINDLE_DEV_PORT=<port> $0" >&2
+  else
+    echo "The development backend did not start on port $port; its messages are above." \
+      "Choose another port with BRINDLE_DEV_PORT=<port> $0" >&2
+  fi
   exit 1
 fi
 origin="${first#BRINDLE_API_ORIGIN=}"
@@ -128,6 +144,10 @@ echo "Development backend at $origin"
 
 export BRINDLE_API_ORIGIN="$origin"
 export BrindleAPIOrigin="$origin"
+# The application's runtime files (the hand-off socket of a second start among them) go in
+# the private runtime folder too, so that they go with the run, however it ends, rather than
+# into a folder of the shared temporary folder.
+export XDG_RUNTIME_DIR="$scratch/run"
 # In the background, so that a signal to this script is handled at once (a foreground
 # child would hold it back until the application quits); the clean-up ends it then.
 setpriv --pdeathsig TERM -- "$app" "$@" <&0 {reaper}>&- &

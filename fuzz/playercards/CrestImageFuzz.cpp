@@ -1,6 +1,13 @@
 // Hostile bytes as a chosen crest: the content check may refuse them, never crash, and what
-// it lets through is a PNG or JPEG by its signature, within the size cap.
+// it lets through is a PNG or JPEG by its signature, within the size cap, whose header gives
+// a size within what the program decodes. A PNG or JPEG within the cap is refused only for
+// its header.
+#include "base/PictureSize.h"
 #include "playercards/CrestImage.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +15,15 @@
 #include <variant>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    static int argc = 1;
+    static char name[] = "fuzz_crest_image";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto type = PlayerCards::crestContentType(bytes);
     const auto checked = PlayerCards::checkCrest(bytes);
     if (const auto* file = std::get_if<PlayerCards::CrestFile>(&checked)) {
@@ -18,8 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool jpeg = file->bytes.startsWith(QByteArray("\xff\xd8\xff", 3));
         if (png == jpeg || (png && file->contentType != QLatin1String("image/png")))
             std::abort();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (pictureTooLargeToDecode(QImageReader(&buffer).size()))
+            std::abort();
     } else if (type && bytes.size() <= PlayerCards::maxCrestBytes) {
-        std::abort();
+        const auto refusal = std::get<PlayerCards::CrestRefusal>(checked);
+        if (refusal != PlayerCards::CrestRefusal::notAnImage && refusal != PlayerCards::CrestRefusal::tooManyPixels)
+            std::abort();
     }
     return 0;
 }

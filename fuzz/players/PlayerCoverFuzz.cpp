@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)app;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto prepared = PlayerCover::makeCoverJPEG(bytes);
-    (void)PlayerCover::refusal(prepared);
+    const bool tooManyPixels = PlayerCover::tooManyPixels(bytes);
+    if (prepared && tooManyPixels)
+        std::abort(); // a photo refused by its header is never prepared
+    (void)PlayerCover::refusal(prepared, tooManyPixels);
     if (prepared) {
         if (std::max(prepared->image.width(), prepared->image.height()) > PlayerCover::maximumPixelSize)
             std::abort();

@@ -23,6 +23,7 @@ constexpr CodeText kCodeTexts[] = {
     {u"InvalidOnboarding", 400, u"Use up to 100 characters."},
     {u"InvalidVerificationCode", 0, u"That code didn\u2019t work. Check the latest email, or send a new code."},
     {u"CodeRateLimited", 0, u"Wait a minute, then send a new code."},
+    {u"CodeTriesLocked", 0, u"Too many wrong codes. Try again within the hour."},
     {u"InvalidEmail", 0, u"Enter a valid email address."},
     {u"EmailAlreadyRegistered", 0,
      u"This email already has an account. Use another email, or ask your coach for help."},

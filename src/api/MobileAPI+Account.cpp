@@ -1,4 +1,5 @@
 #include "api/MobileAPI.h"
+#include "api/EmailAddress.h"
 #include "api/contracts/Account.h"
 #include "api/contracts/AccountReplies.h"
 
@@ -6,7 +7,7 @@ namespace {
 
 MobileAPI::StringBody emailBody(const QString& email) {
     MobileAPI::StringBody body;
-    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("email"), EmailAddress::forSending(email));
     return body;
 }
 

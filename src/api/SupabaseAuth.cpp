@@ -1,6 +1,7 @@
 #include "api/SupabaseAuth.h"
 
 #include "api/APIError.h"
+#include "api/EmailAddress.h"
 #include "api/URLSessionTransport.h"
 
 #include <QJsonDocument>
@@ -49,6 +50,17 @@ std::optional<QString> SupabaseAuth::serverCode(const QString& errorCode) {
     return std::nullopt;
 }
 
+std::optional<QString> SupabaseAuth::lockedText(const QString& retryAfter) {
+    bool valid = false;
+    const qint64 seconds = retryAfter.trimmed().toLongLong(&valid);
+    if (!valid || seconds <= 0)
+        return std::nullopt;
+    const qint64 minutes = (seconds + 59) / 60;
+    if (minutes == 1)
+        return QStringLiteral("Too many wrong codes. Try again in a minute.");
+    return QStringLiteral("Too many wrong codes. Try again in %1 minutes.").arg(minutes);
+}
+
 void SupabaseAuth::checkStatus(const HTTPResult& result) {
     if (result.status >= 200 && result.status <= 299)
         return;
@@ -59,6 +71,11 @@ void SupabaseAuth::checkStatus(const HTTPResult& result) {
         throw APIError::server(result.status, QStringLiteral("Please try again."));
     }
     if (failure.error_code) {
+        // Too many wrong codes: the service says how long the address stays locked.
+        if (*failure.error_code == u"over_request_rate_limit")
+            if (const auto wait = result.header(QStringLiteral("Retry-After")))
+                if (const auto text = lockedText(*wait))
+                    throw APIError::server(result.status, *text);
         if (auto mapped = serverCode(*failure.error_code))
             throw APIError::server(result.status, *mapped);
     }
@@ -131,14 +148,14 @@ QCoro::Task<SessionTokens> SupabaseAuth::signUp() {
 
 QCoro::Task<void> SupabaseAuth::requestCode(QString email) {
     Pairs body;
-    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("email"), EmailAddress::forSending(email));
     const std::optional<QString> noBearer;
     co_await guarded(supabasePost(QStringLiteral("otp"), body, noBearer, false));
 }
 
 QCoro::Task<SessionTokens> SupabaseAuth::verify(QString email, QString code) {
     Pairs body;
-    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("email"), EmailAddress::forSending(email));
     body.insert(QStringLiteral("token"), code);
     body.insert(QStringLiteral("type"), QStringLiteral("email"));
     std::exception_ptr refusal;

@@ -66,6 +66,8 @@ public:
     static void checkStatus(const HTTPResult& result);
     // The backend code for a mapped service error code.
     static std::optional<QString> serverCode(const QString& errorCode);
+    // The sentence for a lock that ends after "Retry-After" seconds, if it reads as such.
+    static std::optional<QString> lockedText(const QString& retryAfter);
     // "https" anywhere; "http" only on "localhost" or "127.0.0.1", and only when the API
     // origin is itself on loopback.
     static bool isAcceptableServiceURL(const QUrl& url, const QUrl& apiOrigin);

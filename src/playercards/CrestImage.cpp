@@ -1,6 +1,10 @@
 #include "playercards/CrestImage.h"
 
+#include "base/PictureSize.h"
+
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 namespace PlayerCards {
 
@@ -20,6 +24,17 @@ std::variant<CrestFile, CrestRefusal> checkCrest(QByteArray bytes) {
     const auto type = crestContentType(bytes);
     if (!type)
         return CrestRefusal::notAnImage;
+    // The size from the header alone: no pixel is decoded here.
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return CrestRefusal::unreadable;
+    QImageReader reader(&buffer);
+    const QSize stored = reader.size();
+    buffer.close();
+    if (!stored.isValid() || stored.isEmpty())
+        return CrestRefusal::notAnImage;
+    if (pictureTooLargeToDecode(stored))
+        return CrestRefusal::tooManyPixels;
     return CrestFile{std::move(bytes), *type};
 }
 
@@ -41,6 +56,8 @@ QString refusalText(CrestRefusal refusal) {
         return QStringLiteral("That image is too large. Choose a PNG or JPEG under 5 MB.");
     case CrestRefusal::notAnImage:
         return QStringLiteral("Choose a PNG or JPEG image.");
+    case CrestRefusal::tooManyPixels:
+        return QStringLiteral("That image has too many pixels to show. Choose one of at most 8192 × 8192 pixels.");
     }
     return {};
 }

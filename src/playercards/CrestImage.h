@@ -1,6 +1,7 @@
 #pragma once
 // The team crest a coach uploads: a PNG or JPEG file sent as it is. Its type is read from
-// its first bytes, never from its name, and a file above the cap is refused before sending.
+// its first bytes, never from its name, and a file above the cap is refused before sending,
+// as is one whose header gives more pixels than the program decodes (no card could show it).
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -17,7 +18,7 @@ struct CrestFile {
     QByteArray bytes;
     QString contentType;
 };
-enum class CrestRefusal { unreadable, tooLarge, notAnImage };
+enum class CrestRefusal { unreadable, tooLarge, notAnImage, tooManyPixels };
 
 // Reads at most one byte more than the cap. Blocking: run it off the main thread.
 std::variant<CrestFile, CrestRefusal> readCrestFile(const QString& path);

@@ -56,7 +56,18 @@ std::optional<Prepared> makeCoverJPEG(const QByteArray& photo) {
     return Prepared{pixels, jpeg};
 }
 
-std::optional<QString> refusal(const std::optional<Prepared>& prepared) {
+bool tooManyPixels(const QByteArray& photo) {
+    QBuffer input;
+    input.setData(photo);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&input);
+    return pictureTooLargeToDecode(reader.size());
+}
+
+std::optional<QString> refusal(const std::optional<Prepared>& prepared, bool tooManyPixels) {
+    if (!prepared && tooManyPixels)
+        return QString::fromUtf8("That photo has too many pixels to open. Choose one of at most 8192 × 8192 pixels.");
     if (!prepared)
         return QString::fromUtf8("Couldn’t open that photo. Choose another image.");
     if (prepared->jpeg.size() > maximumCoverBytes)

@@ -36,9 +36,13 @@ struct Prepared {
 // side is at most 2,400 px, and encodes the pixels as JPEG. None when any step fails.
 // Pure: safe on any thread.
 std::optional<Prepared> makeCoverJPEG(const QByteArray& photo);
-// Why a prepared photo cannot be shared: none when it can; "Couldn’t open that photo…"
-// when preparing failed, "Photo is too large…" for a JPEG over the limit.
-std::optional<QString> refusal(const std::optional<Prepared>& prepared);
+// Whether the photo's header gives more pixels than the program decodes (read from the
+// header alone). makeCoverJPEG gives none for such a photo.
+bool tooManyPixels(const QByteArray& photo);
+// Why a prepared photo cannot be shared: none when it can; "That photo has too many
+// pixels…" for a photo refused by its size in pixels, "Couldn’t open that photo…" when
+// preparing failed otherwise, "Photo is too large…" for a JPEG over the limit.
+std::optional<QString> refusal(const std::optional<Prepared>& prepared, bool tooManyPixels = false);
 // The same on the worker pool; resumes on the caller's thread.
 QCoro::Task<std::optional<Prepared>> makeCoverJPEGOnWorker(QByteArray photo);
 

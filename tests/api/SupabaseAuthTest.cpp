@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -198,3 +199,34 @@ TEST_F(SupabaseAuthTest, AnswersAfterTheClientIsGoneResumeNothingOfIt) {
 }
 
 } // namespace
+
+// The service gets an address in its one form, whichever way it was typed; a lock answered
+// with "Retry-After" becomes a sentence of how many minutes are left.
+TEST_F(SupabaseAuthTest, AddressesGoInTheirOneFormAndALockSaysHowLong) {
+    transport->on("POST", "/base/auth/v1/otp", [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{}); });
+    await(auth.requestCode(QStringLiteral("  Ren\u00C9.Kai@Example.TEST ")));
+    const HTTPRequest sent = transport->matching("POST", "/base/auth/v1/otp").front();
+    EXPECT_EQ(QJsonDocument::fromJson(sent.body.value_or(QByteArray())).object().value("email").toString(),
+              QStringLiteral("ren\u00E9.kai@example.test"));
+
+    const struct {
+        const char* retryAfter; // nullptr: none
+        QString expected;
+    } rows[] = {
+        {"3540", QStringLiteral("Too many wrong codes. Try again in 59 minutes.")},
+        {"61", QStringLiteral("Too many wrong codes. Try again in 2 minutes.")},
+        {"30", QStringLiteral("Too many wrong codes. Try again in a minute.")},
+        {"soon", QStringLiteral("CodeRateLimited")},
+        {nullptr, QStringLiteral("CodeRateLimited")},
+    };
+    for (const auto& row : rows) {
+        transport->on("POST", "/base/auth/v1/otp", [&row](const HTTPRequest&) {
+            FakeReply reply = FakeReply::json(429, QJsonObject{{"error_code", "over_request_rate_limit"}});
+            if (row.retryAfter)
+                reply.headers.insert(QStringLiteral("Retry-After"), QString::fromLatin1(row.retryAfter));
+            return reply;
+        });
+        EXPECT_EQ(caught([&] { await(auth.requestCode("a@example.test")); }), APIError::server(429, row.expected))
+            << (row.retryAfter ? row.retryAfter : "none");
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -116,6 +117,20 @@ TEST(ProgramStart, TheSettingsFileStaysTheUsersAloneWhenWritten) {
     EXPECT_EQ(accessOf(QFileInfo(path).absolutePath()), 0700u);
     EXPECT_EQ(accessOf(path), 0600u);
     EXPECT_EQ(QSettings().value("macSection").toString(), "ranks");
+
+    // A file dialog keeps the last folder it visited in a settings file of its own.
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Choose a photo"), scratch.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        dialog.reject();
+    }
+    const QString dialogs = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    ASSERT_TRUE(dialogs.startsWith(scratch.path())) << dialogs.toStdString();
+    QFile written(dialogs);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the dialog wrote its settings";
+    EXPECT_TRUE(written.readAll().contains("lastVisited"));
+    EXPECT_EQ(accessOf(dialogs), 0600u);
     // Back to where the other tests keep theirs.
     QString base = QFileInfo(before).absolutePath();
     if (!QCoreApplication::organizationName().isEmpty())

@@ -14,8 +14,12 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QHostAddress>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using devbackendtest::Client;
 using devbackendtest::PrintedLines;
@@ -232,6 +236,106 @@ TEST(DevServerProgramTest, LargeRequestsAreRefusedAndLeaveNothingInMemory) {
     EXPECT_EQ(post("small"), 404) << "still serving";
     const qint64 after = server.residentBytes();
     EXPECT_LT(after - before, kept) << "from " << before << " to " << after << " bytes";
+}
+
+// A request sent over a socket of its own, its body written as the socket takes it (so that
+// many at once hold little here): the status line of the answer, once it came.
+class RawPost {
+public:
+    RawPost(const QUrl& origin, qint64 announced, qint64 sent) : m_announced(announced), m_sent(sent) {
+        QObject::connect(&m_socket, &QTcpSocket::connected, [this] {
+            m_socket.write(QByteArray("POST /api/mobile/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: ") +
+                           QByteArray::number(m_announced) + "\r\nContent-Type: application/octet-stream\r\n\r\n");
+            more();
+        });
+        QObject::connect(&m_socket, &QTcpSocket::bytesWritten, [this] { more(); });
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] {
+            m_answer += m_socket.readAll();
+            if (status() != 0)
+                m_sent = m_written; // answered: nothing more to send
+        });
+        m_socket.connectToHost(QHostAddress::LocalHost, quint16(origin.port()));
+    }
+
+    // 0 until a status line came.
+    int status() const {
+        const qsizetype end = m_answer.indexOf("\r\n");
+        return end < 0 ? 0 : m_answer.left(end).split(' ').value(1).toInt();
+    }
+    bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
+
+private:
+    void more() {
+        static const QByteArray chunk(1024 * 1024, 'x');
+        while (m_written < m_sent && m_socket.bytesToWrite() < chunk.size()) {
+            const qint64 n = std::min<qint64>(chunk.size(), m_sent - m_written);
+            m_socket.write(chunk.constData(), n);
+            m_written += n;
+        }
+    }
+
+    QTcpSocket m_socket;
+    qint64 m_announced;
+    qint64 m_sent;
+    qint64 m_written = 0;
+    QByteArray m_answer;
+};
+
+// Many large bodies at once, from clients that never signed in, to a path that does not
+// exist: the backend holds a bounded amount across all connections, refuses the rest at
+// once ("Retry-After"), answers every one, and gives the memory back. A body announced
+// past the limit is refused before it is read.
+TEST(DevServerProgramTest, ManyLargeBodiesAtOnceTakeBoundedMemory) {
+    QList<std::pair<QString, QString>> variables;
+    qint64 kept = 48 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    // As above: the sanitizer's shadow of what was touched stays.
+    variables.append({QStringLiteral("ASAN_OPTIONS"),
+                      qEnvironmentVariable("ASAN_OPTIONS") +
+                          QStringLiteral(":quarantine_size_mb=0:allocator_release_to_os_interval_ms=0")});
+    kept = 160 * 1024 * 1024;
+#endif
+    DevServer server({}, {}, variables);
+    const auto origin = server.origin();
+    ASSERT_TRUE(origin);
+    {
+        RawPost warm(*origin, 5, 5);
+        ASSERT_TRUE(spinUntil([&] { return warm.status() != 0; }));
+        EXPECT_EQ(warm.status(), 404);
+    }
+    const qint64 before = server.residentBytes();
+    ASSERT_GT(before, 0);
+
+    RawPost huge(*origin, qint64(1) << 30, 64 * 1024);
+    ASSERT_TRUE(spinUntil([&] { return huge.status() != 0; }));
+    EXPECT_EQ(huge.status(), 413) << "refused from its announced length";
+
+    constexpr qint64 kBody = 30 * 1024 * 1024;
+    std::vector<std::unique_ptr<RawPost>> posts;
+    for (int i = 0; i < 60; ++i)
+        posts.push_back(std::make_unique<RawPost>(*origin, kBody, kBody));
+    qint64 peak = 0;
+    const bool answered = spinUntil(
+        [&] {
+            peak = std::max(peak, server.residentBytes());
+            return std::all_of(posts.begin(), posts.end(), [](const auto& post) { return post->status() != 0; });
+        },
+        std::chrono::seconds(120));
+    ASSERT_TRUE(answered) << "every request gets an answer";
+    std::map<int, int> statuses;
+    for (const auto& post : posts)
+        ++statuses[post->status()];
+    EXPECT_GT(statuses[404], 0) << "some were read and served";
+    EXPECT_GT(statuses[503], 0) << "the rest were refused, not held";
+    EXPECT_EQ(statuses[404] + statuses[503], int(posts.size()));
+    // Four bodies of 30 MiB fit the budget of 128 MiB; the HTTP server holds each twice.
+    EXPECT_LT(peak - before, qint64(400) * 1024 * 1024) << "from " << before << " to a peak of " << peak;
+    posts.clear();
+    RawPost after(*origin, 5, 5);
+    ASSERT_TRUE(spinUntil([&] { return after.status() != 0; }));
+    EXPECT_EQ(after.status(), 404) << "still serving";
+    const qint64 left = server.residentBytes();
+    EXPECT_LT(left - before, kept) << "from " << before << " to " << left << " after";
 }
 
 // Each way a signal ends the program (the run command's clean-up, Ctrl+C, a closed

@@ -60,6 +60,9 @@ TEST_F(DevBackendRights, ANewAccountsFirstTeamIsInNoClubAndReadsNoneOfIt) {
     const auto boot = await(stranger.api->bootstrap<APIContracts::Bootstrap>());
     ASSERT_EQ(boot.teams.size(), 1);
     EXPECT_FALSE(boot.organization) << "its team is in no club";
+    const HTTPResult me = await(stranger.api->send(QStringLiteral("auth/me"), QStringLiteral("GET")));
+    EXPECT_FALSE(QJsonDocument::fromJson(me.data).object().value("user").toObject().contains("organizationId"))
+        << "its identity names no club either";
 
     for (const char* path : {"club", "club/referee-licences", "club/referee-duties", "club/hall-times",
                              "organization/club-groups"}) {
@@ -118,4 +121,26 @@ TEST_F(DevBackendRights, AReviewIsChangedOnlyByItsAuthorOrACoach) {
     }
     EXPECT_EQ(await(coach.api->get<VideoReview>(QStringLiteral("video-reviews/review-demo-1"))), demo)
         << "the coach's review is as it was";
+}
+
+// A team's guests, to someone outside the team, answer as for a team that does not exist;
+// a member who does not coach is refused.
+TEST_F(DevBackendRights, GuestsOfATeamOutsideAnswerAsOfNoTeam) {
+    Client& stranger = signedIn(QStringLiteral("stranger@example.test"));
+    Client& ana = signedIn(QStringLiteral("ana@brindlecot.test"));
+    const QString team = backend.world().teamsOf(*backend.world().accountForEmail("ana@brindlecot.test")).first()->id;
+    const struct {
+        const char* what;
+        Client* caller;
+        QString team;
+        std::string expected;
+    } cases[] = {
+        {"outside, a real team", &stranger, team, "NotFound"},
+        {"outside, an invented team", &stranger, QStringLiteral("team-invented"), "NotFound"},
+        {"a player of the team", &ana, team, "denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusalOf(call(*c.caller->api, QStringLiteral("teams/%1/guests").arg(c.team), "GET")), c.expected);
+    }
 }

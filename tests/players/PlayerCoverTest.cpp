@@ -5,6 +5,7 @@
 #include "api/MobileAPI.h"
 #include "players/PlayerCover.h"
 #include "support/Await.h"
+#include "support/PictureHeaders.h"
 #include "support/api/FakeTransport.h"
 
 #include <QBuffer>
@@ -119,6 +120,14 @@ TEST(PlayerCoverPipeline, RefusesFailedAndOversizedPhotos) {
     EXPECT_FALSE(PlayerCover::refusal(prepared));
     prepared.jpeg.append('x');
     EXPECT_EQ(PlayerCover::refusal(prepared), QStringLiteral("Photo is too large. Choose a different photo."));
+
+    // A photo whose header gives more pixels than the program decodes says so.
+    const QByteArray huge = testsupport::pngClaimingSize({20000, 20000});
+    EXPECT_FALSE(PlayerCover::makeCoverJPEG(huge));
+    ASSERT_TRUE(PlayerCover::tooManyPixels(huge));
+    EXPECT_FALSE(PlayerCover::tooManyPixels(coverTestJPEG(coverTestHalves(30, 20))));
+    EXPECT_EQ(PlayerCover::refusal(std::nullopt, true),
+              QString::fromUtf8("That photo has too many pixels to open. Choose one of at most 8192 × 8192 pixels."));
 }
 
 TEST(PlayerCoverCrop, FocusMovesOnlyTheOverhangingSide) {

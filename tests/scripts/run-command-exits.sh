@@ -14,7 +14,10 @@ mkdir -p "$work/build/src/app" "$work/build/tools/devbackend" "$work/tmp"
 ln -s "$devserver" "$work/build/tools/devbackend/brindlecot_devserver"
 cat >"$work/build/src/app/brindlecot" <<'APP'
 #!/usr/bin/env bash
-# "quit" ends at once; otherwise it writes the run script's process id and waits.
+# It notes the runtime folder it was given, and leaves a file there as the hand-off socket
+# would. "quit" ends at once; otherwise it writes the run script's process id and waits.
+echo "${XDG_RUNTIME_DIR:-} $(stat -c %a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)" >"$BC_STAND_IN_READY.runtime"
+[ -n "${XDG_RUNTIME_DIR:-}" ] && : >"$XDG_RUNTIME_DIR/handoff-socket"
 [ "$BC_STAND_IN" = quit ] && exit 0
 echo "$PPID" >"$BC_STAND_IN_READY.part"
 mv "$BC_STAND_IN_READY.part" "$BC_STAND_IN_READY"
@@ -76,9 +79,35 @@ for way in ${BC_RUN_EXITS_WAYS:-quit interrupt terminate-script terminate-sessio
     { show_marked; fail "$way: the run command did not end:"; }
   wait "$session" || true
   within '[ -z "$(marked)" ]' || { show_marked; fail "$way: processes are left:"; }
+  read -r runtime access <"$work/ready.runtime" || true
+  case "$runtime" in
+    "$work/tmp/"*) ;;
+    *) fail "$way: the application's runtime folder \"$runtime\" is not the run's own:" ;;
+  esac
+  [ "$access" = 700 ] || fail "$way: the application's runtime folder was $access, not 700:"
+  rm -f "$work/ready.runtime"
   if [ -n "$(ls -A "$work/tmp")" ]; then
     ls -laR "$work/tmp" >&2
     fail "$way: the run command left temporary files behind:"
   fi
 done
+# A port held by another program: the message names it.
+if ! command -v ss >/dev/null; then
+  echo "run command: every way it ends leaves no process and no temporary file (ss missing: port holder not checked)"
+  exit 0
+fi
+python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(); time.sleep(60)' "$port" &
+holder=$!
+within "ss -Htln '( sport = :$port )' | grep -q LISTEN" || { kill "$holder"; fail "the port was not taken"; }
+BC_RUN_EXITS_MARK="$mark" BC_RUN_IN_SESSION="" BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" \
+  BC_STAND_IN=quit BC_STAND_IN_READY="$work/ready" TMPDIR="$work/tmp" \
+  bash -c 'export BC_RUN_IN_SESSION=1; exec dbus-run-session -- setpriv --pdeathsig TERM -- "$0"' \
+  "$root/scripts/run.sh" >"$work/out.txt" 2>&1 || true
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+grep -q "python3 (process $holder) listens on port $port" "$work/out.txt" ||
+  fail "the message does not say what holds the port:"
+[ -z "$(ls -A "$work/tmp")" ] || fail "a refused start left temporary files behind:"
+
 echo "run command: every way it ends leaves no process and no temporary file"

@@ -8,8 +8,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +44,20 @@ void quitOnSignals(QCoreApplication& app) {
         ::sigaction(signal, &action, nullptr);
 }
 
+// Room for the connections the backend takes, below the open-files limit, so that a flood
+// of them meets the backend's own cap (answered) rather than the limit (unanswered).
+int raiseOpenFilesLimit() {
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return limit.rlim_cur > 1 << 20 ? 1 << 20 : int(limit.rlim_cur);
+}
+
 void printLine(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
@@ -50,6 +67,11 @@ void printLine(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Bodies of requests are large and short-lived: a fixed threshold keeps each in its own
+    // mapping, given back to the system when freed (glibc otherwise raises the threshold after
+    // the first and keeps what later ones took).
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    const int openFiles = raiseOpenFilesLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brindlecot_devserver"));
     quitOnSignals(app);
@@ -83,6 +105,8 @@ int main(int argc, char** argv) {
     }
     options.print = printLine;
     options.keepRequests = false;
+    // Each connection takes a descriptor, and so do the backend's files and processes.
+    options.connections.maxConnections = std::max(16, std::min(options.connections.maxConnections, openFiles / 2));
     std::unique_ptr<devbackend::DevBackend> backend;
     try {
         backend = std::make_unique<devbackend::DevBackend>(options);

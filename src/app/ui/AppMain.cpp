@@ -137,19 +137,27 @@ void startNoSessionBus() {
 } // namespace
 
 void keepSettingsUserOnly() {
+    // QSettings keeps an existing file's access when it writes the file again: each file is
+    // made user-only before anything is written to it.
+    const auto keepFile = [](const QString& path) {
+        if (QFile::exists(path)) {
+            QFile::setPermissions(path, userOnlyFileAccess);
+        } else {
+            QFile file(path);
+            openUserOnlyFile(file, QIODevice::WriteOnly);
+        }
+    };
     const QString path = QSettings().fileName();
     try {
         makePrivateFolder(QFileInfo(path).absolutePath());
+        keepFile(path);
     } catch (const FileError&) {
-        return; // QSettings then keeps what it has in memory
+        // QSettings then keeps what it has in memory
     }
-    // QSettings keeps an existing file's access when it writes the file again.
-    if (QFile::exists(path)) {
-        QFile::setPermissions(path, userOnlyFileAccess);
-    } else {
-        QFile file(path);
-        openUserOnlyFile(file, QIODevice::WriteOnly);
-    }
+    // The file dialogs' own settings (the last folder visited), in the shared settings folder.
+    const QString dialogs = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    if (QFileInfo(QFileInfo(dialogs).absolutePath()).isDir())
+        keepFile(dialogs);
 }
 
 int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& version,

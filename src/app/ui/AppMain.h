@@ -12,7 +12,8 @@
 #include <QElapsedTimer>
 
 // Makes the program's settings file (and its folder) this user's alone, as every other
-// file the program keeps: 0600 in a 0700 folder, before anything is written to it.
+// file the program keeps: 0600 in a 0700 folder, before anything is written to it; and the
+// file dialogs' settings file beside it (the last folder visited) 0600 too.
 void keepSettingsUserOnly();
 
 // `version` is the program's short version (what error reports carry).

@@ -264,11 +264,16 @@ void PlayerCoverControlsView::prepare(std::optional<QString> item, std::function
         // Reading, decoding, scaling and encoding all run on a worker.
         auto work = [read = std::move(read)] {
             const QByteArray bytes = read ? read() : QByteArray();
-            return PlayerCover::makeCoverJPEG(bytes);
+            auto made = PlayerCover::makeCoverJPEG(bytes);
+            const bool tooManyPixels = !made && PlayerCover::tooManyPixels(bytes);
+            return std::pair(std::move(made), tooManyPixels);
         };
         std::optional<PlayerCover::Prepared> prepared;
+        bool tooManyPixels = false;
         try {
-            prepared = co_await offMainThread(std::move(work));
+            auto made = co_await offMainThread(std::move(work));
+            prepared = std::move(made.first);
+            tooManyPixels = made.second;
         } catch (...) {
             prepared = std::nullopt;
         }
@@ -279,7 +284,7 @@ void PlayerCoverControlsView::prepare(std::optional<QString> item, std::function
             self->m_preparing = false;
             co_return;
         }
-        if (const auto refused = PlayerCover::refusal(prepared)) {
+        if (const auto refused = PlayerCover::refusal(prepared, tooManyPixels)) {
             self->m_error = *refused;
             self->m_preparing = false;
             co_return;

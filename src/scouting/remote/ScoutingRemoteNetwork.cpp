@@ -21,6 +21,19 @@ QByteArray ScoutingRemoteFraming::frame(const QByteArray& message) {
     return out;
 }
 
+ScoutingRemoteFraming::Taken ScoutingRemoteFraming::takeFrame(QByteArray& incoming) {
+    if (incoming.size() < 4)
+        return {};
+    const quint32 length = qFromBigEndian<quint32>(incoming.constData());
+    if (length > quint32(largestMessage))
+        return {std::nullopt, true};
+    if (incoming.size() < 4 + qsizetype(length))
+        return {};
+    QByteArray message = incoming.mid(4, length);
+    incoming.remove(0, 4 + qsizetype(length));
+    return {std::move(message), false};
+}
+
 namespace {
 
 // No delay; keep-alive idle 5 s, interval 2 s, 3 probes; a link that cannot
@@ -201,17 +214,14 @@ void ScoutingRemoteNetworkConnection::receive() {
             continue; // bytes after close() are dropped
         m_incoming.append(bytes);
         while (!m_terminated) {
-            if (m_incoming.size() < 4)
-                break;
-            const quint32 length = qFromBigEndian<quint32>(m_incoming.constData());
-            if (length > quint32(largestMessage)) {
+            ScoutingRemoteFraming::Taken taken = ScoutingRemoteFraming::takeFrame(m_incoming);
+            if (taken.refused) {
                 terminate(); // refused from the header alone
                 return;
             }
-            if (m_incoming.size() < 4 + qsizetype(length))
+            if (!taken.message)
                 break;
-            const QByteArray message = m_incoming.mid(4, length);
-            m_incoming.remove(0, 4 + qsizetype(length));
+            const QByteArray message = std::move(*taken.message);
             // Only a message with content counts as the first message.
             if (!message.isEmpty() && m_deadline)
                 m_deadline->stop();

@@ -28,6 +28,15 @@ inline constexpr int closeLimitMs = 2'000;
 inline constexpr auto serviceType = "_brindle-scout._tcp";
 
 QByteArray frame(const QByteArray& message);
+
+// The next whole message at the front of `incoming`, taken out of it. `refused` when the
+// frame's length alone passes largestMessage (the stream is then ended); no message while
+// the frame is still incomplete.
+struct Taken {
+    std::optional<QByteArray> message;
+    bool refused = false;
+};
+Taken takeFrame(QByteArray& incoming);
 } // namespace ScoutingRemoteFraming
 
 // One link over TCP: the accepted form wraps a socket the listener took; the

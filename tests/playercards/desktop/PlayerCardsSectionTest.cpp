@@ -19,6 +19,7 @@
 #include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
 #include "playercards/desktop/DesktopTestDaySheet.h"
+#include "support/PictureHeaders.h"
 #include "playercards/services/HomeChallengeStore.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
@@ -792,13 +793,20 @@ TEST_F(PlayerCardsSectionTest, CrestChosenRefusedCancelledAndRemoved) {
     EXPECT_EQ(errors, QStringList{"Choose a PNG or JPEG image."});
     EXPECT_EQ(counting->count(from, "POST", "/crest"), 0);
 
+    // A PNG whose header gives more pixels than any card could show, refused by its header.
+    next = writeFile(QStringLiteral("huge.png"), testsupport::pngClaimingSize({20000, 20000}));
+    row.chooseButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return errors.size() == 2 && !row.isSaving(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(errors.last(), "That image has too many pixels to show. Choose one of at most 8192 × 8192 pixels.");
+    EXPECT_EQ(counting->count(from, "POST", "/crest"), 0);
+
     // A PNG named .jpg goes as a PNG, byte for byte.
     next = writeFile(QStringLiteral("crest.jpg"), QByteArray::fromBase64(kPNG.toLatin1()));
     row.chooseButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return row.showsCrest() && !row.isSaving(); }, std::chrono::seconds(10)));
     EXPECT_EQ(counting->count(from, "POST", "/crest"), 1);
     EXPECT_TRUE(counting->contentTypes.contains("crest=image/png"));
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.size(), 2);
     EXPECT_TRUE(cards.settings()->crestImage->startsWith("/api/mobile/teams/"));
 }
 

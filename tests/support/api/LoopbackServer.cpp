@@ -12,6 +12,12 @@
 
 namespace testsupport {
 
+namespace {
+
+constexpr qsizetype kLoopbackLargeBodyBytes = 1024 * 1024;
+
+} // namespace
+
 std::optional<QString> ServerRequest::header(const QString& name) const {
     for (const auto& [key, value] : headers) {
         if (QString::fromUtf8(key).compare(name, Qt::CaseInsensitive) == 0)
@@ -46,12 +52,15 @@ ServerReply ServerReply::text(int status, QByteArray body, QByteArray contentTyp
     return reply;
 }
 
-LoopbackServer::LoopbackServer(quint16 port) {
-    m_port = listen(QHostAddress::LocalHost, port);
-    if (m_port == 0 && port != 0)
-        throw std::runtime_error(QStringLiteral("127.0.0.1:%1 is already in use").arg(port).toStdString());
-    if (m_port == 0)
+LoopbackServer::LoopbackServer(quint16 port) : m_tcp(new GuardedTcpServer(this, this)) {
+    m_tcp->bodyLimit = [this] { return bodyLimit; };
+    if (!m_tcp->listen(QHostAddress::LocalHost, port)) {
+        if (port != 0)
+            throw std::runtime_error(QStringLiteral("127.0.0.1:%1 is already in use").arg(port).toStdString());
         throw std::runtime_error("loopback server could not listen");
+    }
+    m_port = m_tcp->serverPort();
+    bind(m_tcp);
 }
 
 LoopbackServer::~LoopbackServer() = default;
@@ -140,7 +149,14 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         m_held.push_back(std::make_unique<Held>(Held{std::move(responder), reply}));
         return true;
     }
+    // The HTTP server keeps a request's body until the connection's next request: after a
+    // large one the connection closes, so that its memory goes back at once.
+    const bool large = request.body().size() >= kLoopbackLargeBodyBytes;
+    if (large)
+        reply.headers.append(std::pair<QByteArray, QByteArray>("Connection", "close"));
     write(responder, reply);
+    if (large)
+        socket->disconnectFromHost();
     return true;
 }
 

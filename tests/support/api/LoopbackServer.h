@@ -2,6 +2,8 @@
 // A real HTTP server on 127.0.0.1 (an ephemeral port unless given) answering from registered routes.
 // Routes match the method and the path exactly, or by prefix when the path ends in "*".
 // A handler may hold its reply until release(), or drop the connection.
+#include "support/api/ConnectionGuard.h"
+
 #include <QAbstractHttpServer>
 #include <QHttpServerResponder>
 #include <QJsonObject>
@@ -60,8 +62,12 @@ public:
     // Every request so far, for tests to read; a program that serves for long keeps none.
     QList<ServerRequest> requests;
     bool keepRequests = true;
-    // Bodies larger than this many bytes are answered 413 without a route (0: no limit).
+    // Bodies larger than this many bytes are answered 413 without a route (0: no limit),
+    // refused from their announced length before they are read.
     qint64 bodyLimit = 0;
+    // The guard of the connections (none of its limits unless set).
+    ConnectionLimits& connectionLimits() { return m_tcp->limits; }
+    int openConnections() const { return m_tcp->openConnections(); }
     int count(const QString& method, const QString& path) const;
     QList<ServerRequest> matching(const QString& method, const QString& path) const;
 
@@ -86,6 +92,7 @@ private:
     static void write(QHttpServerResponder& responder, const ServerReply& reply);
     QList<Route> m_routes;
     std::vector<std::unique_ptr<Held>> m_held;
+    GuardedTcpServer* m_tcp = nullptr;
     quint16 m_port = 0;
 };
 

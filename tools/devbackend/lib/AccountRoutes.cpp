@@ -2,6 +2,7 @@
 // language and a new e-mail address.
 #include "Routes.h"
 
+#include "api/EmailAddress.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/RequestBodies.h"
 #include "api/contracts/Sessions.h"
@@ -157,12 +158,15 @@ public:
 
         backend.on("POST", "auth/email", [this, b](Call& call) {
             const auto body = DevBackend::body<EmailRequest>(call.request);
-            if (!body || !body->email.contains(u'@'))
+            const auto address = body ? EmailAddress::normalised(body->email) : std::nullopt;
+            if (!address)
                 return DevBackend::error(400, QStringLiteral("InvalidEmail"));
-            const QString email = body->email.trimmed().toLower();
+            const QString email = *address;
             if (const auto owner = b->world().accountForEmail(email); owner && *owner != call.accountID)
                 return DevBackend::error(409, QStringLiteral("EmailInUse"));
             const QString key = QStringLiteral("email-change:") + call.accountID;
+            if (const auto until = b->codeGuard().lockedUntil(key, b->now()))
+                return b->codesLocked(*until);
             if (!b->codeGuard().maySend(key, b->now()))
                 return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
             b->codeGuard().sent(key, b->now());
@@ -173,17 +177,18 @@ public:
         });
         backend.on("POST", "auth/email/verify", [this, b](Call& call) {
             const QString key = QStringLiteral("email-change:") + call.accountID;
-            if (!b->codeGuard().mayTry(key, b->now()))
-                return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
+            // While locked, a code sent before the lock still confirms.
+            const auto locked = b->codeGuard().lockedUntil(key, b->now());
             const auto body = DevBackend::body<EmailRequest>(call.request);
-            const QString email = body ? body->email.trimmed().toLower() : QString();
+            const QString email = body ? EmailAddress::normalised(body->email).value_or(QString()) : QString();
             const auto found = std::find_if(state.pending.begin(), state.pending.end(), [&](const PendingEmail& p) {
-                return p.accountId == call.accountID && p.email == email && body && p.code == body->code;
+                return p.accountId == call.accountID && !email.isEmpty() && p.email == email && body &&
+                       p.code == body->code;
             });
             if (found == state.pending.end()) {
                 if (b->codeGuard().wrong(key, b->now())) // burnt: only a new code confirms
                     state.pending.removeIf([&](const PendingEmail& p) { return p.accountId == call.accountID; });
-                return DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
+                return locked ? b->codesLocked(*locked) : DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
             }
             b->codeGuard().passed(key);
             state.pending.erase(found);

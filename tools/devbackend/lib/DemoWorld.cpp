@@ -1,5 +1,7 @@
 #include "DemoWorld.h"
 
+#include "api/EmailAddress.h"
+
 #include "base/DateFieldFormat.h"
 
 #include <QJsonObject>
@@ -268,8 +270,12 @@ DemoPerson* DemoWorld::person(const QString& id) {
 }
 
 std::optional<QString> DemoWorld::accountForEmail(const QString& email) const {
+    // Both sides in their one form: a spelling that has none finds no one.
+    const auto wanted = EmailAddress::normalised(email);
+    if (!wanted)
+        return std::nullopt;
     for (const DemoPerson& person : people)
-        if (person.email && person.email->compare(email, Qt::CaseInsensitive) == 0)
+        if (person.email && EmailAddress::normalised(*person.email) == wanted)
             return person.id;
     return std::nullopt;
 }
@@ -421,7 +427,9 @@ namespace {
 // One address named on a place and one signed in with: compared as accounts are found by
 // their address (DemoWorld::accountForEmail).
 bool demoWorldSameAddress(const std::optional<QString>& named, const QString& email) {
-    return named && !email.isEmpty() && named->compare(email, Qt::CaseInsensitive) == 0;
+    // Both in their one form: a spelling without one names no place.
+    const auto form = EmailAddress::normalised(email);
+    return named && form && EmailAddress::normalised(*named) == form;
 }
 } // namespace
 
@@ -464,7 +472,11 @@ Account DemoWorld::account(const QString& userId) const {
         account.emailVerified = found->emailVerified;
         account.isCoach = found->isCoach;
         account.role = found->role;
-        if (!teamsOf(userId).isEmpty())
+        // In the club as the bootstrap has it: a team of the club's own, or its administrator
+        // (a team made at onboarding is in no club).
+        const QList<const DemoTeam*> teams = teamsOf(userId);
+        if (found->role == u"ADMIN" ||
+            std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* team) { return team->inClub(); }))
             account.organizationId = organization.id;
     }
     return account;

@@ -2,12 +2,14 @@
 
 #include "Routes.h"
 
+#include "api/EmailAddress.h"
 #include "base/JsonFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <algorithm>
 
 namespace devbackend {
 
@@ -37,6 +39,10 @@ ServerReply serviceError(int status, const char* code, const char* message) {
     return ServerReply::json(status, QJsonObject{{"error_code", code}, {"msg", message}});
 }
 
+qint64 devBackendSecondsUntil(const QDateTime& now, const QDateTime& until) {
+    return std::max<qint64>(1, now.secsTo(until));
+}
+
 } // namespace
 
 DevBackend::DevBackend() : DevBackend(Options()) {}
@@ -47,6 +53,7 @@ DevBackend::DevBackend(Options options)
         m_options.makeCode = randomCode;
     keepRequests = m_options.keepRequests;
     bodyLimit = m_options.bodyLimit;
+    connectionLimits() = m_options.connections;
     m_areas = makeAreas();
     load();
 
@@ -71,7 +78,7 @@ QString DevBackend::dataFile() const {
 }
 
 std::optional<QString> DevBackend::lastCode(const QString& email) const {
-    const auto found = m_codes.find(email.toLower());
+    const auto found = m_codes.find(EmailAddress::forSending(email));
     if (found == m_codes.end())
         return std::nullopt;
     return found->second.code;
@@ -86,6 +93,18 @@ QString DevBackend::mailCode(const QString& what, const QString& email) {
     const QString code = m_options.makeCode();
     print(QStringLiteral("%1 for %2: %3").arg(what, email, code));
     return code;
+}
+
+ServerReply DevBackend::signInLocked(const QDateTime& until) const {
+    ServerReply reply = serviceError(429, "over_request_rate_limit", "Too many wrong codes for this address");
+    reply.headers.append({"Retry-After", QByteArray::number(devBackendSecondsUntil(now(), until))});
+    return reply;
+}
+
+ServerReply DevBackend::codesLocked(const QDateTime& until) const {
+    ServerReply reply = error(429, QStringLiteral("CodeTriesLocked"));
+    reply.headers.append({"Retry-After", QByteArray::number(devBackendSecondsUntil(now(), until))});
+    return reply;
 }
 
 Area* DevBackend::area(const QString& name) const {
@@ -162,57 +181,75 @@ void DevBackend::addAuthServiceRoutes() {
     route("POST", "/auth/v1/otp", [this](const ServerRequest& request) {
         if (request.header("apikey") != QLatin1String(kAnonKey))
             return ServerReply::json(401, QJsonObject{{"msg", "No API key found in request"}});
-        const QString email = request.json().value("email").toString().trimmed().toLower();
-        if (!email.contains(u'@'))
+        const auto email = EmailAddress::normalised(request.json().value("email").toString());
+        if (!email)
             return serviceError(400, "email_address_invalid", "Unable to validate email address: invalid format");
-        const QString key = QStringLiteral("sign-in:") + email;
+        const QString key = QStringLiteral("sign-in:") + *email;
+        if (const auto until = m_codeGuard.lockedUntil(key, now()))
+            return signInLocked(*until);
         if (!m_codeGuard.maySend(key, now()))
             return serviceError(429, "over_email_send_rate_limit",
                                 "For security purposes, wait before asking for another code");
-        m_codeGuard.sent(key, now());
-        m_codes[email] = SentCode{mailCode(QStringLiteral("Sign-in code"), email), now()};
-        sentCodes << email;
+        // A code still good is sent again rather than replaced, so that asking for codes
+        // (anyone may, for any address) does not spoil the one in the person's inbox.
+        const auto pending = m_codes.find(*email);
+        const bool resend = pending != m_codes.end() &&
+                            now() <= pending->second.sentAt.addSecs(kSignInCodeLifetimeSeconds);
+        m_codeGuard.sent(key, now(), !resend);
+        if (resend) {
+            print(QStringLiteral("Sign-in code for %1: %2").arg(*email, pending->second.code));
+            pending->second.sentAt = now();
+        } else {
+            m_codes[*email] = SentCode{mailCode(QStringLiteral("Sign-in code"), *email), now()};
+        }
+        if (keepRequests)
+            sentCodes << *email;
         return ServerReply::json(200, QJsonObject{});
     });
     route("POST", "/auth/v1/verify", [this](const ServerRequest& request) {
         const QJsonObject body = request.json();
-        const QString email = body.value("email").toString().trimmed().toLower();
         // Wrong, spent, burnt and stale codes get the same answer, as from the real service.
         const ServerReply refused = serviceError(403, "otp_expired", "Token has expired or is invalid");
-        const QString key = QStringLiteral("sign-in:") + email;
-        if (!m_codeGuard.mayTry(key, now()))
-            return serviceError(429, "over_request_rate_limit", "Request rate limit reached");
-        const auto code = m_codes.find(email);
+        const auto email = EmailAddress::normalised(body.value("email").toString());
+        if (!email)
+            return refused;
+        const QString key = QStringLiteral("sign-in:") + *email;
+        // While locked, a code sent before the lock still signs in; any other try is refused
+        // with the lock's end, and counts only against the code's own tries.
+        const auto locked = m_codeGuard.lockedUntil(key, now());
+        const ServerReply wrongReply = locked ? signInLocked(*locked) : refused;
+        const auto code = m_codes.find(*email);
         if (body.value("type").toString() != u"email" || code == m_codes.end()) {
             m_codeGuard.wrong(key, now());
-            return refused;
+            return wrongReply;
         }
         if (now() > code->second.sentAt.addSecs(kSignInCodeLifetimeSeconds)) {
             m_codes.erase(code);
-            return refused;
+            return wrongReply;
         }
         if (code->second.code != body.value("token").toString()) {
             if (m_codeGuard.wrong(key, now()))
                 m_codes.erase(code); // burnt: only a new code signs in
-            return refused;
+            return wrongReply;
         }
         m_codes.erase(code); // one use only
         m_codeGuard.passed(key);
         QString account;
-        if (const auto known = m_world.accountForEmail(email)) {
+        if (const auto known = m_world.accountForEmail(*email)) {
             account = *known;
         } else {
             // A new address gets an account without a team: the application onboards it.
             DemoPerson person;
             person.id = newID(QStringLiteral("account"));
-            person.name = email.section(u'@', 0, 0);
-            person.email = email;
+            person.name = email->section(u'@', 0, 0);
+            person.email = *email;
             person.emailVerified = now();
             m_world.people.append(person);
             account = person.id;
         }
-        accounts.insert(email, account);
-        m_world.offerPlacesNamedWith(email, account);
+        if (keepRequests)
+            accounts.insert(*email, account);
+        m_world.offerPlacesNamedWith(*email, account);
         const auto [access, refresh] = issue(account);
         return sessionReply(access, refresh);
     });

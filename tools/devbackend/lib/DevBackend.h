@@ -66,6 +66,19 @@ public:
     void load(const QJsonValue& value) override { state = coding::decodeJson<State>(value, coding::wire()); }
 };
 
+// What the backend's connections may take: four bodies of the largest size being received
+// at once, ten seconds for a head, two minutes for a body and for an idle connection, and
+// 256 connections.
+inline testsupport::ConnectionLimits defaultConnectionLimits() {
+    testsupport::ConnectionLimits limits;
+    limits.bodyBudget = 128 * 1024 * 1024;
+    limits.headTimeoutMs = 10 * 1000;
+    limits.bodyTimeoutMs = 120 * 1000;
+    limits.idleTimeoutMs = 120 * 1000;
+    limits.maxConnections = 256;
+    return limits;
+}
+
 class DevBackend : public testsupport::TestBackend {
 public:
     static constexpr qint64 kSignInCodeLifetimeSeconds = 10 * 60;
@@ -92,6 +105,11 @@ public:
         // Bodies past this size are answered 413 (an upload part is 5 MiB, a resumable
         // chunk 16 MiB).
         qint64 bodyLimit = 32 * 1024 * 1024;
+        // Across connections, bodies being received at once take at most bodyBudget bytes
+        // (a request past it is answered 503 with "Retry-After"); heads and bodies must
+        // arrive in time (408), idle connections close, and connections past the cap are
+        // answered 503 at once.
+        testsupport::ConnectionLimits connections = defaultConnectionLimits();
         // The loopback port to listen on; 0 picks a free one. A given port that is
         // taken makes the constructor throw.
         quint16 port = 0;
@@ -129,6 +147,10 @@ public:
     // Makes a one-time code, prints "<what> for <email>: <code>" as a real service
     // would e-mail it, and returns it.
     QString mailCode(const QString& what, const QString& email);
+    // The answer to a try or a code asked for while the guard locks the key until `until`:
+    // the authentication service's and the API's, both with "Retry-After" in seconds.
+    ServerReply signInLocked(const QDateTime& until) const;
+    ServerReply codesLocked(const QDateTime& until) const;
 
     // Rules that may refuse an answer to an event (e.g. a match still to rate); the
     // first refusal is the reply.

@@ -3,6 +3,8 @@
 // offers and takes it over. A web sign-in started in a browser can be looked at and
 // approved.
 #include "Routes.h"
+
+#include "api/EmailAddress.h"
 #include "events/GuestHome.h"
 #include "events/GuestInvitationSheet.h"
 #include "events/GuestPool.h"
@@ -291,9 +293,10 @@ public:
         if (auto refusal = claimRefusal(invitation, backend.now()))
             return *refusal;
         const auto body = DevBackend::body<EmailBody>(call.request);
-        const QString email = body ? body->email.trimmed().toLower() : QString();
-        if (!email.contains(u'@'))
+        const auto address = body ? EmailAddress::normalised(body->email) : std::nullopt;
+        if (!address)
             return DevBackend::error(400, QStringLiteral("InvalidEmail"));
+        const QString email = *address;
         if (invitation->reservedEmail && *invitation->reservedEmail != email)
             return DevBackend::error(409, QStringLiteral("ClaimEmailAlreadyReserved"));
         invitation->reservedEmail = email;
@@ -448,8 +451,9 @@ public:
             share.text = sent->invitation.message + QStringLiteral("\n\n") + share.url.toString();
             return DevBackend::reply(GuestWire::GuestShareResult{share});
         });
+        // A team the caller is not in answers as one that does not exist.
         const auto coached = [b](Call& call) -> std::optional<ServerReply> {
-            if (!b->world().team(call.param(0)))
+            if (!b->world().team(call.param(0)) || !b->world().member(call.param(0), call.accountID))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             if (!b->world().isCoach(call.param(0), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
@@ -809,7 +813,9 @@ public:
             if (auto refusal = claimRefusal(invitation, b->now()))
                 return *refusal;
             const DemoPerson* person = b->world().person(account);
-            if (invitation->reservedEmail && (!person || person->email != invitation->reservedEmail))
+            if (invitation->reservedEmail &&
+                (!person || !person->email ||
+                 EmailAddress::normalised(*person->email) != EmailAddress::normalised(*invitation->reservedEmail)))
                 return DevBackend::error(409, QStringLiteral("ClaimEmailAlreadyReserved"));
             if (b->world().member(invitation->teamId, account))
                 return DevBackend::error(409, QStringLiteral("AlreadyMember"));

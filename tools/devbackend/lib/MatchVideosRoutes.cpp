@@ -339,6 +339,7 @@ private:
         // Parts are written to files as they come; the host keeps what the backend keeps.
         m_host->keepRequests = m_backend->keepRequests;
         m_host->bodyLimit = m_backend->bodyLimit;
+        m_host->connectionLimits() = m_backend->connectionLimits();
         m_host->route("PUT", "/parts/*", [this](const ServerRequest& request) {
             if (!signedRequest(request))
                 return ServerReply::text(403, "<Error><Code>AccessDenied</Code></Error>", "application/xml");

@@ -92,14 +92,14 @@ public:
     // Wrong tries count as for every e-mailed code (DevBackend::codeGuard()).
     std::optional<ServerReply> codeRefusal(DevBackend& backend, Call& call) {
         const QString key = QStringLiteral("deletion:") + call.accountID;
-        if (!backend.codeGuard().mayTry(key, backend.now()))
-            return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
+        // While locked, a code sent before the lock still deletes.
+        const auto locked = backend.codeGuard().lockedUntil(key, backend.now());
         const auto body = DevBackend::body<MembersCodeBody>(call.request);
         const auto held = state.deletionCodes.constFind(call.accountID);
         if (!body || held == state.deletionCodes.cend() || *held != body->code) {
             if (backend.codeGuard().wrong(key, backend.now())) // burnt: only a new code deletes
                 state.deletionCodes.remove(call.accountID);
-            return DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
+            return locked ? backend.codesLocked(*locked) : DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
         }
         backend.codeGuard().passed(key);
         return std::nullopt;
@@ -172,6 +172,8 @@ public:
             if (!person || !person->email)
                 return DevBackend::error(409, QStringLiteral("EmailConfirmationRequired"));
             const QString key = QStringLiteral("deletion:") + call.accountID;
+            if (const auto until = b->codeGuard().lockedUntil(key, b->now()))
+                return b->codesLocked(*until);
             if (!b->codeGuard().maySend(key, b->now()))
                 return DevBackend::error(429, QStringLiteral("CodeRateLimited"));
             b->codeGuard().sent(key, b->now());

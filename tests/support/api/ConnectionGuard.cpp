@@ -1,0 +1,251 @@
+#include "support/api/ConnectionGuard.h"
+
+#include <QAbstractHttpServer>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <sys/socket.h>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kConnectionGuardDrainMs = 2000;
+
+QByteArray connectionGuardAnswer(int status, const char* reason, const char* code, bool retryLater) {
+    const QByteArray body = QByteArray("{\"error\":\"") + code + "\"}";
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    answer += "Content-Type: application/json\r\n";
+    if (retryLater)
+        answer += "Retry-After: 1\r\n";
+    answer += "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return answer;
+}
+
+// Follows one connection's requests: where a head ends, how long its body is, and the clock
+// of each.
+class ConnectionWatch : public QObject {
+public:
+    ConnectionWatch(QTcpSocket* socket, GuardedTcpServer* server)
+        : QObject(socket), m_socket(socket), m_server(server) {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &ConnectionWatch::timedOut);
+        connect(socket, &QIODevice::readyRead, this, &ConnectionWatch::arrived);
+        connect(socket, &QIODevice::bytesWritten, this, [this] {
+            if (m_state == State::idle)
+                startClock(m_server->limits.idleTimeoutMs);
+        });
+        startClock(m_server->limits.headTimeoutMs);
+    }
+    ~ConnectionWatch() override {
+        // The server goes first when it closes with its connections open.
+        if (m_server) {
+            m_server->release(m_reserved);
+            m_server->closed();
+        }
+    }
+
+private:
+    enum class State { idle, head, body, upgraded, refused };
+
+    void startClock(int milliseconds) {
+        if (milliseconds > 0)
+            m_timer.start(milliseconds);
+        else
+            m_timer.stop();
+    }
+
+    void arrived() {
+        if (m_state == State::upgraded)
+            return;
+        if (m_state == State::refused) {
+            drain();
+            return;
+        }
+        qint64 available = m_socket->bytesAvailable();
+        // The HTTP server reads everything after this; only what is new is here.
+        if (m_state == State::body && available <= m_remaining) {
+            m_remaining -= available;
+            if (m_remaining == 0)
+                bodyDone();
+            return;
+        }
+        const QByteArray bytes = m_socket->peek(available);
+        qsizetype at = 0;
+        while (at < bytes.size() && m_state != State::refused && m_state != State::upgraded) {
+            if (m_state == State::body) {
+                const qint64 taken = std::min<qint64>(m_remaining, bytes.size() - at);
+                m_remaining -= taken;
+                at += taken;
+                if (m_remaining == 0)
+                    bodyDone();
+                continue;
+            }
+            if (m_state == State::idle) {
+                m_state = State::head;
+                startClock(m_server->limits.headTimeoutMs);
+            }
+            // Head: up to its blank line.
+            const qsizetype before = m_head.size();
+            m_head.append(bytes.constData() + at, bytes.size() - at);
+            const qsizetype end = m_head.indexOf("\r\n\r\n");
+            if (end < 0) {
+                at = bytes.size();
+                if (m_server->limits.headLimit > 0 && m_head.size() > m_server->limits.headLimit)
+                    refuse(431, "Request Header Fields Too Large", "HeadersTooLarge", false);
+                continue;
+            }
+            at += end + 4 - before;
+            m_head.truncate(end);
+            headDone();
+            m_head.clear();
+        }
+    }
+
+    void headDone() {
+        qint64 length = 0;
+        bool chunked = false;
+        bool upgrade = false;
+        const QList<QByteArray> lines = m_head.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") {
+                bool valid = false;
+                length = value.toLongLong(&valid);
+                if (!valid || length < 0)
+                    return refuse(400, "Bad Request", "BadRequest", false);
+            } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
+                chunked = true;
+            } else if (name == "upgrade") {
+                upgrade = true;
+            }
+        }
+        if (upgrade) {
+            // The socket becomes another protocol's (a WebSocket): nothing more to follow.
+            m_state = State::upgraded;
+            m_timer.stop();
+            return;
+        }
+        if (chunked)
+            return refuse(411, "Length Required", "LengthRequired", false);
+        const ConnectionLimits& limits = m_server->limits;
+        const qint64 bodyLimit = m_server->bodyLimit ? m_server->bodyLimit() : 0;
+        if (bodyLimit > 0 && length > bodyLimit)
+            return refuse(413, "Payload Too Large", "PayloadTooLarge", false);
+        if (length == 0) {
+            bodyDone();
+            return;
+        }
+        if (!m_server->reserve(length))
+            return refuse(503, "Service Unavailable", "ServerBusy", true);
+        m_reserved = length;
+        m_remaining = length;
+        m_state = State::body;
+        startClock(limits.bodyTimeoutMs);
+    }
+
+    void bodyDone() {
+        m_server->release(m_reserved);
+        m_reserved = 0;
+        m_remaining = 0;
+        m_state = State::idle;
+        startClock(m_server->limits.idleTimeoutMs);
+    }
+
+    void timedOut() {
+        switch (m_state) {
+        case State::idle:
+            if (m_socket->bytesToWrite() > 0) { // still sending an answer
+                startClock(m_server->limits.idleTimeoutMs);
+                return;
+            }
+            m_state = State::refused;
+            m_socket->disconnectFromHost();
+            return;
+        case State::head:
+        case State::body:
+            refuse(408, "Request Timeout", "RequestTimeout", false);
+            return;
+        case State::refused:
+            m_socket->abort();
+            return;
+        case State::upgraded:
+            return;
+        }
+    }
+
+    // Answers and takes the connection from the HTTP server: what still comes is dropped, and
+    // it closes once the answer is out and the peer is done, or soon after.
+    void refuse(int status, const char* reason, const char* code, bool retryLater) {
+        m_server->release(m_reserved);
+        m_reserved = 0;
+        m_state = State::refused;
+        QObject::disconnect(m_socket, &QIODevice::readyRead, static_cast<QObject*>(m_server->http()), nullptr);
+        m_socket->write(connectionGuardAnswer(status, reason, code, retryLater));
+        m_socket->flush();
+        connect(m_socket, &QIODevice::bytesWritten, this, [this] {
+            if (m_socket->bytesToWrite() == 0)
+                ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+        });
+        if (m_socket->bytesToWrite() == 0)
+            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+        m_timer.start(kConnectionGuardDrainMs);
+        drain();
+    }
+
+    void drain() {
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->skip(m_socket->bytesAvailable());
+    }
+
+    QTcpSocket* m_socket;
+    QPointer<GuardedTcpServer> m_server;
+    QTimer m_timer;
+    State m_state = State::idle;
+    QByteArray m_head;
+    qint64 m_remaining = 0;
+    qint64 m_reserved = 0;
+};
+
+} // namespace
+
+GuardedTcpServer::GuardedTcpServer(QAbstractHttpServer* http, QObject* parent) : QTcpServer(parent), m_http(http) {
+    // Out of descriptors, the server stops taking connections: it tries again shortly
+    // rather than stay deaf.
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(100, this, [this] { resumeAccepting(); });
+    });
+}
+
+bool GuardedTcpServer::reserve(qint64 bytes) {
+    if (limits.bodyBudget > 0 && m_reserved + bytes > limits.bodyBudget)
+        return false;
+    m_reserved += bytes;
+    return true;
+}
+
+void GuardedTcpServer::incomingConnection(qintptr descriptor) {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    if (limits.maxConnections > 0 && m_open >= limits.maxConnections) {
+        socket->write(connectionGuardAnswer(503, "Service Unavailable", "ServerBusy", true));
+        socket->disconnectFromHost();
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(kConnectionGuardDrainMs, socket, [socket] { socket->abort(); });
+        return;
+    }
+    ++m_open;
+    new ConnectionWatch(socket, this);
+    addPendingConnection(socket);
+}
+
+} // namespace testsupport

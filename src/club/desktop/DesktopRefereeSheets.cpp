@@ -1,5 +1,7 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 
+#include "design/BCRefusal.h"
+
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
@@ -322,6 +324,10 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_errorLabel = refereeSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_errorLabel->setObjectName(QStringLiteral("match-error"));
     outer->addWidget(m_errorLabel);
+    m_refusalLabel = refereeSheetText(QString(), [] { return BC::Typography::footnote(); },
+                                      BC::Desktop::Colors::textSecondary);
+    m_refusalLabel->setObjectName(QStringLiteral("match-refusal"));
+    outer->addWidget(m_refusalLabel);
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -453,7 +459,11 @@ RefereedMatchInput DesktopRefereedMatchSheet::input() const {
 
 void DesktopRefereedMatchSheet::refresh() {
     m_addRole->setEnabled(m_rows.size() < 8);
-    m_confirm->setEnabled(canSave());
+    const auto refusal = m_title->text().trimmed().isEmpty() ? std::optional<QString>(tr("Enter the match’s title."))
+                                                             : std::nullopt;
+    m_refusalLabel->setText(refusal.value_or(QString()));
+    m_refusalLabel->setVisible(refusal.has_value());
+    BCRefusal::apply(m_confirm, refusal, m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }
@@ -545,6 +555,10 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     m_errorLabel = refereeSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_errorLabel->setObjectName(QStringLiteral("licence-error"));
     outer->addWidget(m_errorLabel);
+    m_refusalLabel = refereeSheetText(QString(), [] { return BC::Typography::footnote(); },
+                                      BC::Desktop::Colors::textSecondary);
+    m_refusalLabel->setObjectName(QStringLiteral("licence-refusal"));
+    outer->addWidget(m_refusalLabel);
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -648,7 +662,14 @@ void DesktopLicenceSheet::refresh() {
     const bool scorer = m_level == RefereeLicenceLevel::scorer;
     m_form->setRowVisible(m_expiresToggle, scorer);
     m_form->setRowVisible(m_validUntil, !scorer || m_expires);
-    m_confirm->setEnabled(canSave());
+    std::optional<QString> refusal;
+    if (m_byName ? m_name->text().trimmed().isEmpty() : !m_holderId)
+        refusal = m_byName ? tr("Enter the holder’s name.") : tr("Choose who holds the licence.");
+    else if (!m_level)
+        refusal = tr("Choose the licence level.");
+    m_refusalLabel->setText(refusal.value_or(QString()));
+    m_refusalLabel->setVisible(refusal.has_value());
+    BCRefusal::apply(m_confirm, refusal, m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }

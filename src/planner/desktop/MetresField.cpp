@@ -1,5 +1,6 @@
 #include "planner/desktop/MetresField.h"
 
+#include "base/TypedNumber.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +26,9 @@ MetresField::MetresField(const QString& title, const QString& help, double value
     unit->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(unit);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const double number = QLocale().toDouble(text, &ok);
-        if (ok)
-            m_draft = number;
+        // The one rule for typed numbers: a text that is no such number ("nan", "1e9") changes nothing.
+        if (const auto number = TypedNumber::decimal(text))
+            m_draft = *number;
     });
     connect(m_field, &QLineEdit::returnPressed, this, &MetresField::commitDraft);
     showNumber(m_value);
@@ -44,7 +44,7 @@ MetresField::~MetresField() {
     }
 }
 
-void MetresField::showNumber(double number) { m_field->setText(QLocale().toString(number, 'f', 1)); }
+void MetresField::showNumber(double number) { m_field->setText(QString::number(number, 'f', 1)); }
 
 void MetresField::setValue(double value) {
     if (value == m_value)

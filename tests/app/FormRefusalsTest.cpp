@@ -5,6 +5,7 @@
 
 #include "account/SignInView.h"
 #include "club/desktop/DesktopHallEditors.h"
+#include "club/desktop/DesktopRefereeSheets.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
 #include "design/BCButton.h"
@@ -12,6 +13,7 @@
 #include "design/BCTextField.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DesktopClubTeamsView.h"
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "support/Await.h"
 #include "support/ui/FormChecks.h"
@@ -179,6 +181,38 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
            "End the season on or after its first day."},
           {"the first day moved back", [](QDialog* d) { find<QDateEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
            ""}}},
+        {"Add licence",
+         [&] {
+             return new DesktopLicenceSheet(std::nullopt, {RefereeLicences::Person{"u1", QStringLiteral("Mia Lund")}},
+                                            [](RefereeLicenceInput) -> QCoro::Task<void> { co_return; });
+         },
+         [](QDialog* d) -> QAbstractButton* { return find<QAbstractButton>(d, "licence-save"); },
+         {{"opened", {}, "Choose who holds the licence."},
+          {"a person", [](QDialog* d) { static_cast<DesktopLicenceSheet*>(d)->setHolder(QStringLiteral("u1")); },
+           "Choose the licence level."},
+          {"a level", [](QDialog* d) { static_cast<DesktopLicenceSheet*>(d)->setLevel(RefereeLicenceLevel::c); }, ""},
+          {"by name, none typed", [](QDialog* d) { static_cast<DesktopLicenceSheet*>(d)->setByName(true); },
+           "Enter the holder’s name."},
+          {"a name", [](QDialog* d) { retype(d, "licence-name", "Mia Lund"); }, ""}}},
+        {"New Benchmark",
+         [&] {
+             return new DesktopBenchmarkEditor(QStringLiteral("New Benchmark"),
+                                               benchmarksheets::startDefinition(std::nullopt),
+                                               [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
+         },
+         [](QDialog* d) -> QAbstractButton* { return static_cast<DesktopBenchmarkEditor*>(d)->saveButton(); },
+         {{"opened", {}, "Enter the Benchmark’s name."},
+          {"named", [](QDialog* d) { retype(d, "benchmark-editor-name", "Block jump"); }, ""},
+          {"a pasted wall of text is cut to the limit",
+           [](QDialog* d) { retype(d, "benchmark-editor-name", QString(10017, u'\u00e9')); }, ""},
+          {"a comma", [](QDialog* d) { retype(d, "benchmark-editor-target", "12,5"); },
+           "Enter Floor and Target as numbers, such as 12.5."},
+          {"in centimetres", [](QDialog* d) {
+               retype(d, "benchmark-editor-target", "300");
+               retype(d, "benchmark-editor-unit", "cm");
+           }, ""},
+          {"beyond a jump's reach", [](QDialog* d) { retype(d, "benchmark-editor-target", "3000"); },
+           "Floor and Target go up to 400 cm."}}},
         {"New team",
          [&] {
              clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
@@ -197,6 +231,8 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The watch walks each form as it opens and at every greyed button, beside the steps.
+        const testsupport::ui::FormWatch watch;
         QPointer<QDialog> dialog = c.open();
         ASSERT_TRUE(dialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -219,6 +255,8 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
         // What people type keeps to a limit.
         const QStringList unlimited = unlimitedFreeTexts(dialog);
         EXPECT_TRUE(unlimited.isEmpty()) << unlimited.join(u", ").toStdString();
+        settle();
+        EXPECT_EQ(watch.faults(), QStringList());
         dialog->close();
         settle();
     }

@@ -305,9 +305,10 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
         m_draft.seasonEndsOn = hallEditorDay(d);
         refresh();
     });
-    connect(m_bookedWith, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.bookedWith = t; });
-    connect(m_keyHolder, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.keyHolder = t; });
-    connect(m_note, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.note = t; });
+    // The fields' own texts: the limit may have cut what this edit brought.
+    connect(m_bookedWith, &QLineEdit::textEdited, this, [this] { m_draft.bookedWith = m_bookedWith->text(); });
+    connect(m_keyHolder, &QLineEdit::textEdited, this, [this] { m_draft.keyHolder = m_keyHolder->text(); });
+    connect(m_note, &QLineEdit::textEdited, this, [this] { m_draft.note = m_note->text(); });
     resize(440, 560);
     refresh();
 }
@@ -401,7 +402,7 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
         buttonRow()->addWidget(remove);
     }
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { setName(t); });
-    connect(m_address, &QLineEdit::textEdited, this, [this](const QString& t) { setAddress(t); });
+    connect(m_address, &QLineEdit::textEdited, this, [this] { setAddress(m_address->text()); });
     primaryButton()->setText(m_hall ? tr("Save") : tr("Add Hall"));
     connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });
     resize(440, 480);
@@ -573,7 +574,7 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     });
     connect(m_from, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setStartsOn(hallEditorDay(d)); });
     connect(m_until, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setEndsOn(hallEditorDay(d)); });
-    connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& t) { setReason(t); });
+    connect(m_reason, &QLineEdit::textEdited, this, [this] { setReason(m_reason->text()); });
     resize(440, 520);
     refresh();
 }

@@ -1,5 +1,6 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 
+#include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
@@ -301,10 +302,12 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_start->setCalendarPopup(true);
     form->addRow(tr("Starts"), m_start);
     m_title = new QLineEdit(this);
+    BCCharacterLimit::attach(m_title, kLongestDutyTitle, nullptr);
     m_title->setObjectName(QStringLiteral("match-title"));
     m_title->setPlaceholderText(tr("e.g. Cup: SV Mitte – TSC Spandau"));
     form->addRow(tr("Match"), m_title);
     m_hall = new QLineEdit(this);
+    BCCharacterLimit::attach(m_hall, kLongestDutyHall, nullptr);
     m_hall->setObjectName(QStringLiteral("match-hall"));
     m_hall->setPlaceholderText(tr("Optional"));
     form->addRow(tr("Hall"), m_hall);
@@ -523,10 +526,12 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
         m_person->addItem(refereeSheetName(person.name), person.id);
     form->addRow(tr("Person"), m_person);
     m_name = new QLineEdit(this);
+    BCCharacterLimit::attach(m_name, kLongestLicenceHolder, nullptr);
     m_name->setObjectName(QStringLiteral("licence-name"));
     m_name->setPlaceholderText(tr("Name"));
     form->addRow(tr("Name"), m_name);
     m_email = new QLineEdit(this);
+    BCCharacterLimit::attach(m_email, kLongestLicenceEmail, nullptr);
     m_email->setObjectName(QStringLiteral("licence-email"));
     m_email->setPlaceholderText(tr("Optional, for the reminder"));
     form->addRow(tr("Email"), m_email);
@@ -539,6 +544,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
         m_levelPicker->addItem(Referees::label(level), int(level));
     form->addRow(tr("Level"), m_levelPicker);
     m_number = new QLineEdit(this);
+    BCCharacterLimit::attach(m_number, kLongestLicenceNumber, nullptr);
     m_number->setObjectName(QStringLiteral("licence-number"));
     m_number->setPlaceholderText(tr("e.g. BE-19-1142"));
     form->addRow(tr("Licence number"), m_number);

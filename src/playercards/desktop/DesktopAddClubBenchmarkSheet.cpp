@@ -135,12 +135,13 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
         const QVariant key = m_choice->itemData(index);
         chooseCatalogKey(key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt);
     });
-    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_custom.name = oneLineText(text);
+    // The fields' own texts: a limit may have cut what this change brought.
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        m_custom.name = oneLineText(m_name->text());
         refresh();
     });
-    connect(m_unit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_custom.unit = oneLineText(text);
+    connect(m_unit, &QLineEdit::textChanged, this, [this] {
+        m_custom.unit = oneLineText(m_unit->text());
         readValues();
         refresh();
     });

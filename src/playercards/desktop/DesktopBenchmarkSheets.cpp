@@ -226,18 +226,21 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     auto* firstForm = new QFormLayout(first);
     m_name = new QLineEdit(m_definition.name);
     m_name->setPlaceholderText(QStringLiteral("Block jump"));
+    m_name->setObjectName(QStringLiteral("benchmark-editor-name"));
     BCCharacterLimit::attach(m_name, kLongestBenchmarkName, nullptr);
     m_definition.name = m_name->text();
-    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_definition.name = oneLineText(text);
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        m_definition.name = oneLineText(m_name->text());
         refresh();
     });
     firstForm->addRow(QStringLiteral("Name"), m_name);
     m_unit = new QLineEdit(m_definition.unit);
     m_unit->setPlaceholderText(QStringLiteral("cm, s, reps, of 10"));
+    m_unit->setObjectName(QStringLiteral("benchmark-editor-unit"));
     BCCharacterLimit::attach(m_unit, kLongestBenchmarkUnit, nullptr);
-    connect(m_unit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_definition.unit = oneLineText(text);
+    // The field's own text: a limit may have cut what this change brought.
+    connect(m_unit, &QLineEdit::textChanged, this, [this] {
+        m_definition.unit = oneLineText(m_unit->text());
         readValues();
         refresh();
     });

@@ -455,7 +455,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
     const auto progress = testdaysheet::selectedProgress(day, m_benchmarkID);
     m_empty->setVisible(!progress);
     m_recordingControls->setVisible(progress.has_value());
-    m_finish->setEnabled(!m_working.value());
+    BCRefusal::apply(m_finish, std::nullopt, m_working.value()); // greyed only while it works
     const qsizetype attendees = day.attendees.size();
     m_recorded->setVisible(progress.has_value());
     if (progress)

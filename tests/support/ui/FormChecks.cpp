@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QDialogButtonBox>
@@ -104,10 +105,11 @@ QStringList unlimitedFreeTexts(QWidget* window) {
 
 namespace {
 
-// A window the watch walks: a dialog (sheets, alerts, editors) or another top-level form.
+// A window the watch walks: the program's sheets and forms. Alerts have no greyed buttons, and
+// the file chooser is the toolkit's own, as on every other program of the desktop.
 bool formWatchWalks(QWidget* window) {
     return window && window->isWindow() && window->isVisible() && qobject_cast<QDialog*>(window) &&
-           !qobject_cast<QMessageBox*>(window);
+           !qobject_cast<QMessageBox*>(window) && !qobject_cast<QFileDialog*>(window);
 }
 
 } // namespace

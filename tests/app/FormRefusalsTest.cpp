@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -351,4 +352,28 @@ TEST_F(FormRefusalsTest, TheStoreKeepsTeamNamesToOneLine) {
     testsupport::await(store->loadClub());
     testsupport::await(store->createClubTeam(QStringLiteral("Mixed\r\nU12\tB")));
     EXPECT_TRUE(hasTeamNamed(backend->world(), QStringLiteral("Mixed U12 B")));
+}
+
+// The long texts of a hall time count toward their limit where they are typed: a paste past it
+// stops there, the counter says so, and the hall time keeps what the field shows.
+TEST_F(FormRefusalsTest, HallTextsCountTowardTheirLimit) {
+    testsupport::await(store->loadHallTimes());
+    ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
+    QPointer<QDialog> dialog = new DesktopHallSlotEditor(*store, *store->hallTimes(), std::nullopt,
+                                                         HallGrid::Period::week(QStringLiteral("2026-11-09")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* note = find<QLineEdit>(dialog, "hallSlot-note");
+    auto* count = find<QLabel>(dialog, "hallSlot-note-count");
+    EXPECT_EQ(count->text(), "0/200");
+    note->setFocus();
+    QGuiApplication::clipboard()->setText(QString(250, u'n'));
+    QTest::keySequence(note, QKeySequence::Paste);
+    settle();
+    EXPECT_EQ(note->text(), QString(200, u'n'));
+    EXPECT_EQ(count->text(), "200/200");
+    EXPECT_EQ(static_cast<DesktopHallSlotEditor*>(dialog.data())->draft().note, QString(200, u'n'));
+    dialog->close();
+    settle();
 }

@@ -637,8 +637,9 @@ TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
         QTest::keyClick(field.field(), Qt::Key_Return);
         EXPECT_EQ(commits, c.committed ? QList<double>{*c.committed} : QList<double>{}) << c.typed.toStdString();
         EXPECT_FALSE(field.draft());
-        if (!c.committed)
+        if (!c.committed) {
             EXPECT_EQ(field.field()->text(), "18.0");
+        }
     }
 
     // A new value drops the draft; going away commits a pending one once, and nothing without.

@@ -481,9 +481,11 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheK
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { settle(); return !alert && team->hasFocus(); }));
     EXPECT_TRUE(desktopcards::isMarkedRefused(team));
-    for (const Benchmark& b : cards.benchmarks())
-        if (b.id == reach->id)
+    for (const Benchmark& b : cards.benchmarks()) {
+        if (b.id == reach->id) {
             EXPECT_EQ(b.teamTarget, reach->teamTarget);
+        }
+    }
 
     // Line run after Jump reach: seconds again, and nothing of the refused reach stays.
     view.setBenchmark(*lineRun);

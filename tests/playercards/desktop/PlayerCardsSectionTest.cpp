@@ -356,6 +356,14 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(sheet->selectionButton()->text(), "Select None");
+    // With nobody ticked, Start says why it waits; ticked again, it goes on.
+    sheet->selectionButton()->click();
+    settle();
+    EXPECT_FALSE(sheet->startButton()->isEnabled());
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->startButton()), "Tick who is here to start.");
+    sheet->selectionButton()->click();
+    settle();
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->startButton()), QString());
     sheet->startButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
     const Member first = view->testDays()->testDay()->attendees.first();

@@ -493,4 +493,25 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheK
     EXPECT_EQ(unit->text(), "s");
     EXPECT_EQ(team->text(), formatNumber(lineRun->teamTarget));
     EXPECT_FALSE(desktopcards::isMarkedRefused(team));
+
+    // The team's new Target is the one the club sees for the team.
+    team->setFocus();
+    team->selectAll();
+    QTest::keyClicks(team, "7.5");
+    QTest::keyClick(team, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        for (const Benchmark& b : cards.benchmarks())
+            if (b.id == lineRun->id)
+                return b.teamTarget == 7.5;
+        return false;
+    }, std::chrono::seconds(10)));
+    testsupport::await(club.load());
+    std::optional<double> clubTeamNow;
+    for (const ClubBenchmarks::Group& g : club.list()->groups)
+        for (const ClubBenchmarks::Benchmark& b : g.benchmarks)
+            if (b.id == standard->id)
+                for (const ClubBenchmarks::ChainEntry& entry : b.targetChain(g.name, g.teams))
+                    if (entry.kind == ClubBenchmarks::ChainEntry::Kind::team && entry.name == teamName)
+                        clubTeamNow = entry.value;
+    EXPECT_EQ(clubTeamNow, 7.5);
 }

@@ -766,6 +766,15 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             found->floor = definition->floor;
             found->teamTarget = definition->teamTarget;
             found->onCard = definition->onCard;
+            // A club Benchmark's values set here are the team's own, as the club's screens show
+            // them; the club's value itself follows the club again.
+            if (found->clubBenchmark) {
+                Benchmark::Inherited& club = *found->clubBenchmark;
+                club.teamFloor = definition->floor == club.floor ? std::nullopt : std::optional(definition->floor);
+                club.teamTarget =
+                    definition->teamTarget == club.target ? std::nullopt : std::optional(definition->teamTarget);
+                keepLayer(cards->teamId, club);
+            }
         } else if (found->clubBenchmark) {
             // A team's own values of a club Benchmark: a number sets one, null follows the club again.
             Benchmark::Inherited club = *found->clubBenchmark;

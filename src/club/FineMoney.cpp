@@ -1,5 +1,7 @@
 #include "club/FineMoney.h"
 
+#include "base/TypedNumber.h"
+
 #include <memory>
 #include <unicode/currunit.h>
 #include <unicode/numberformatter.h>
@@ -19,8 +21,8 @@ QString fineMoneyDecimal(qint64 cents) {
 } // namespace
 
 std::optional<qint64> amountCents(const QString& text) {
-    QString typed = text.trimmed();
-    typed.replace(u',', u'.');
+    // The one rule for typed numbers: digits with at most one "." (a comma is refused).
+    const QString typed = TypedNumber::trimmed(text).toString();
     if (typed.isEmpty())
         return std::nullopt;
     qsizetype points = 0;
@@ -57,7 +59,7 @@ std::optional<qint64> amountCents(const QString& text) {
 }
 
 std::optional<QString> amountRefusal(const QString& text) {
-    if (text.trimmed().isEmpty())
+    if (TypedNumber::trimmed(text).isEmpty())
         return QStringLiteral("Enter an amount.");
     if (!amountCents(text))
         return QStringLiteral("Enter an amount from 0.01 to 10000, e.g. 2.50.");

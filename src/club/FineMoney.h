@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-// A typed price in cents: ASCII digits with at most one decimal point or comma, at most two
+// A typed price in cents by the one rule for typed numbers (ASCII digits with at most one "."), at most two
 // decimals that are not zero, from 1 cent to 1,000,000 cents. Anything else gives none.
 std::optional<qint64> amountCents(const QString& text);
 // The text an amount field starts with: "12" for 1200, "12.50" for 1250.

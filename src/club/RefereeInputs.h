@@ -8,6 +8,13 @@
 #include <QUuid>
 #include <optional>
 
+// The longest texts the referee screens send, the same as the server keeps.
+inline constexpr qsizetype kLongestLicenceHolder = 100;
+inline constexpr qsizetype kLongestLicenceEmail = 254;
+inline constexpr qsizetype kLongestLicenceNumber = 40;
+inline constexpr qsizetype kLongestDutyTitle = 120;
+inline constexpr qsizetype kLongestDutyHall = 100;
+
 // A licence being added to the register or changed. Every key is always written; an
 // absent value goes as null, so a change can clear a number, a holder field or the expiry.
 struct RefereeLicenceInput {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -15,6 +16,55 @@ namespace {
 // title bar's buttons.
 constexpr int kAlertMinimumWidth = 360;
 constexpr int kAlertTitleRoom = 160;
+
+// An alert takes the keyboard focus once it shows (whatever moved the focus behind it on the
+// way, such as the Tab that committed a field) and gives it back when it closes.
+class BCAlertFocusKeeper : public QObject {
+public:
+    BCAlertFocusKeeper(QMessageBox* box, QWidget* before) : QObject(box), m_box(box), m_before(before) {
+        box->installEventFilter(this);
+        QObject::connect(box, &QDialog::finished, this, [this] { giveBack(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_box && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { take(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void take() {
+        if (!m_box || !m_box->isVisible())
+            return;
+        m_box->activateWindow();
+        m_box->raise();
+        QWidget* first = m_box->defaultButton();
+        if (!first && !m_box->buttons().isEmpty())
+            first = m_box->buttons().first();
+        if (first)
+            first->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    void giveBack() {
+        QPointer<QWidget> before = m_before;
+        // After the box is gone, so the window behind it is active again.
+        QMetaObject::invokeMethod(
+            qApp,
+            [before] {
+                if (!before || !before->isVisible() || !before->isEnabled())
+                    return;
+                // A sheet the alert's button opened keeps the focus.
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != before->window())
+                    return;
+                before->window()->activateWindow();
+                before->setFocus(Qt::ActiveWindowFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QMessageBox> m_box;
+    QPointer<QWidget> m_before;
+};
 } // namespace
 
 QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString& message,
@@ -65,6 +115,10 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
     // The default (and first focus) is the confirming button, else Cancel; never a destructive one.
     if (QPushButton* preferred = confirm ? confirm : cancel)
         box->setDefaultButton(preferred);
+    QWidget* before = QApplication::focusWidget();
+    if (!before || (parent && parent->window() != before->window()))
+        before = parent;
+    new BCAlertFocusKeeper(box, before);
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "design/BCCharacterLimit.h"
 
+#include "base/TypedNumber.h"
 #include "design/BCTextLabel.h"
 
 #include <QLabel>
@@ -60,6 +61,11 @@ BCTextLabel* BCCharacterLimit::makeCounter(QWidget* parent) {
 
 void BCCharacterLimit::mark(QWidget* edit, qsizetype limit) {
     edit->setProperty("bc.characterLimit", limit > 0 ? QVariant(limit) : QVariant());
+}
+
+void BCCharacterLimit::markNumber(QLineEdit* edit) {
+    edit->setMaxLength(TypedNumber::kLongestText);
+    edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
 }
 
 std::optional<qsizetype> BCCharacterLimit::limitOf(const QWidget* edit) {

@@ -22,6 +22,8 @@ void attach(QPlainTextEdit* edit, qsizetype limit, QLabel* counter);
 // Notes on `edit` the limit its form keeps it to: cut there (attach, a design-kit field's own
 // limit) or refused past it with a reason.
 void mark(QWidget* edit, qsizetype limit);
+// Makes `edit` a number field: the limit of a typed number, and the hint that numbers go there.
+void markNumber(QLineEdit* edit);
 // The limit `edit` keeps to: one noted by mark, or a line edit's own maximum length; nothing
 // when it takes any length.
 std::optional<qsizetype> limitOf(const QWidget* edit);

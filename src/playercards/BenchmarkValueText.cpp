@@ -1,5 +1,7 @@
 #include "playercards/BenchmarkValueText.h"
 
+#include "base/TypedNumber.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -46,57 +48,6 @@ QString minutesAndSeconds(double value) {
     const qint64 seconds = roundedWhole(value);
     return QString::number(seconds / 60) + QLatin1Char(':') +
            QString::number(seconds % 60).rightJustified(2, QLatin1Char('0'));
-}
-
-bool isBenchmarkSpace(QChar c) {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-// The whole text as one finite number in the C library's syntax ("C" locale): optional
-// sign, decimal or hexadecimal digits with one point, optional exponent, nothing around.
-std::optional<double> strictNumber(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return std::nullopt;
-    QByteArray bytes = text.toLatin1();
-    bool negative = false;
-    qsizetype start = 0;
-    if (!bytes.isEmpty() && (bytes[0] == '+' || bytes[0] == '-')) {
-        negative = bytes[0] == '-';
-        start = 1;
-    }
-    auto format = std::chars_format::general;
-    if (bytes.size() - start >= 2 && bytes[start] == '0' && (bytes[start + 1] == 'x' || bytes[start + 1] == 'X')) {
-        format = std::chars_format::hex;
-        start += 2;
-    }
-    const char* first = bytes.constData() + start;
-    const char* last = bytes.constData() + bytes.size();
-    if (first == last || *first == '+' || *first == '-')
-        return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(first, last, value, format);
-    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-// Optional sign and decimal digits only, within the 64-bit range.
-std::optional<qint64> strictWhole(QStringView text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    qsizetype start = text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-') ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return std::nullopt;
-    const QByteArray bytes = text.mid(text[0] == QLatin1Char('+') ? 1 : 0).toLatin1();
-    qint64 value = 0;
-    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
-    if (result.ec != std::errc() || result.ptr != bytes.constData() + bytes.size())
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -191,26 +142,24 @@ QString formatChange(double change, const QString& unit) {
 }
 
 std::optional<double> valueFrom(const QString& typed, const QString& unit) {
-    qsizetype begin = 0;
-    qsizetype end = typed.size();
-    while (begin < end && isBenchmarkSpace(typed[begin]))
-        ++begin;
-    while (end > begin && isBenchmarkSpace(typed[end - 1]))
-        --end;
-    QString text = typed.mid(begin, end - begin);
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-
+    const QStringView text = TypedNumber::trimmed(typed);
     if (unit == QLatin1String("s")) {
-        const QStringList pieces = text.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-        if (pieces.size() == 2) {
-            const auto minutes = strictWhole(pieces[0]);
-            const auto seconds = strictNumber(pieces[1]);
-            qint64 minuteSeconds = 0;
-            if (minutes && seconds && *seconds < 60 && !qMulOverflow(*minutes, qint64(60), &minuteSeconds))
-                return double(minuteSeconds) + *seconds;
+        // Minutes and seconds: "1:30" is 90; the seconds below a minute.
+        const qsizetype colon = text.indexOf(u':');
+        if (colon >= 0) {
+            const QStringView minutesText = text.left(colon);
+            const QStringView secondsText = text.mid(colon + 1);
+            if (minutesText.isEmpty() || TypedNumber::trimmed(minutesText) != minutesText ||
+                TypedNumber::trimmed(secondsText) != secondsText)
+                return std::nullopt;
+            const auto minutes = TypedNumber::whole(minutesText);
+            const auto seconds = TypedNumber::decimal(secondsText);
+            if (!minutes || !seconds || *seconds >= 60)
+                return std::nullopt;
+            return double(*minutes) * 60 + *seconds;
         }
     }
-    return strictNumber(text);
+    return TypedNumber::decimal(text);
 }
 
 namespace {
@@ -223,13 +172,26 @@ bool benchmarkValueTextIsTime(const QString& unit) {
 
 double unitCeiling(const QString& unit) {
     if (unit.startsWith(QLatin1String("of "))) {
-        if (const auto most = strictNumber(unit.mid(3)); most && *most > 0 && *most <= kLargestValue)
+        if (const auto most = TypedNumber::decimal(unit.mid(3)); most && *most > 0 && *most <= kLargestValue)
             return *most;
     }
-    if (unit == QLatin1String("%"))
-        return 100;
-    if (benchmarkValueTextIsTime(unit))
-        return 60 * 60;
+    // What a person could reach in the units benchmarks are kept in.
+    static const struct {
+        const char* unit;
+        double most;
+    } ceilings[] = {
+        {"s", 60 * 60},    // an hour
+        {"min", 60},       // an hour
+        {"cm", 400},       // the highest reach of a jump
+        {"m", 10000},      // a run of ten kilometres
+        {"km/h", 200},     // the fastest serve
+        {"kg", 500},       // the heaviest lift
+        {"reps", 10000},   // a count of a session
+        {"%", 100},
+    };
+    for (const auto& ceiling : ceilings)
+        if (unit == QLatin1String(ceiling.unit))
+            return ceiling.most;
     return kLargestValue;
 }
 
@@ -275,6 +237,17 @@ std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, d
         return QStringLiteral("Higher is better here: the Target must be above the Floor.");
     if (!higherIsBetter && !(target < floor))
         return QStringLiteral("Lower is better here: the Target must be below the Floor.");
+    return std::nullopt;
+}
+
+std::optional<QString> definitionRefusal(const QString& name, const QString& unit, qsizetype (*count)(const QString&)) {
+    const auto length = [count](const QString& text) { return count ? count(text) : text.size(); };
+    if (TypedNumber::trimmed(name).isEmpty())
+        return QStringLiteral("Enter the Benchmark’s name.");
+    if (length(name) > kLongestBenchmarkName)
+        return QStringLiteral("Enter a name up to %1 characters.").arg(kLongestBenchmarkName);
+    if (length(unit) > kLongestBenchmarkUnit)
+        return QStringLiteral("Enter a unit up to %1 characters.").arg(kLongestBenchmarkUnit);
     return std::nullopt;
 }
 

@@ -20,15 +20,16 @@ QString formatValue(double value, const QString& unit);
 // "+12 s" for seconds from 10 on, "+3.5" below, "+.025" for thousandths.
 QString formatChange(double change, const QString& unit);
 
-// A typed result in `unit`, or none when the text is no finite number ("1:30" reads as
-// 90 seconds when the unit is "s"; a comma counts as the decimal point).
+// A typed value in `unit` by the one rule for typed numbers (base/TypedNumber.h), or none;
+// with the unit "s", minutes and seconds too ("1:30" reads as 90).
 std::optional<double> valueFrom(const QString& text, const QString& unit);
 
 // One rule for every value a benchmark holds (a result, a Floor, a Target), met wherever one
 // is recorded, corrected, imported or edited, on this side and by the server.
 
-// The most a value in `unit` can be: N for "of N", 100 for "%", an hour for seconds and
-// 100000 in any other unit (so a slip such as "1e9" is refused everywhere).
+// The most a value in `unit` can be, what a person could reach: N for "of N", 100 for "%", an
+// hour for "s", 400 for "cm" (a jump's reach), 10000 for "m", 200 for "km/h", 500 for "kg",
+// 10000 for "reps", and 100000 in any other unit (so a slip such as "1e9" is refused everywhere).
 inline constexpr double kLargestValue = 100000;
 double unitCeiling(const QString& unit);
 
@@ -47,5 +48,17 @@ std::optional<QString> resultRefusal(double value, const QString& unit, double f
 // of zero, beyond the unit's ceiling, or the target not beyond the floor in the better
 // direction (`higherIsBetter`). None when they can.
 std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, double floor, double target);
+
+// The longest name and unit of a benchmark, on every path that stores one and in the backend.
+inline constexpr qsizetype kLongestBenchmarkName = 60;
+inline constexpr qsizetype kLongestBenchmarkUnit = 12;
+// The longest name of a club group of teams.
+inline constexpr qsizetype kLongestGroupName = 60;
+
+// Why a benchmark can't have this name and unit: a blank name, or either beyond its limit (in
+// `count`s, characters as people count them on this side, code units in the backend). None
+// when it can.
+std::optional<QString> definitionRefusal(const QString& name, const QString& unit,
+                                         qsizetype (*count)(const QString&) = nullptr);
 
 } // namespace PlayerCards

@@ -1,6 +1,7 @@
 #include "playercards/HomeChallengeLog.h"
 #include "base/Counted.h"
 
+#include "base/TypedNumber.h"
 #include "playercards/BenchmarkValueText.h"
 
 #include <cmath>
@@ -47,6 +48,21 @@ std::optional<double> HomeChallengeLog::valueToSave() const {
     if (isRunning() || m_timed < 1 || m_challenge.benchmark.resultRefusal(std::floor(m_timed)))
         return std::nullopt;
     return std::floor(m_timed);
+}
+
+std::optional<QString> HomeChallengeLog::saveRefusal() const {
+    const Benchmark& b = m_challenge.benchmark;
+    if (usesTimer()) {
+        if (showsStopwatchButton())
+            return std::nullopt;
+        return b.resultRefusal(std::floor(m_timed));
+    }
+    if (TypedNumber::trimmed(m_typed).isEmpty())
+        return offersTimer() ? QStringLiteral("Enter your time, like 1:30.") : QStringLiteral("Enter your result.");
+    const auto value = b.value(m_typed);
+    if (!value)
+        return QStringLiteral("Enter a number, like ") + formatNumber(b.teamTarget) + QLatin1Char('.');
+    return b.resultRefusal(*value);
 }
 
 double HomeChallengeLog::runningTotal(Clock now) const {

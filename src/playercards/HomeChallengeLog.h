@@ -31,6 +31,10 @@ public:
     std::optional<double> typedValue() const;
     // What Save logs: the typed value, or the stopped stopwatch's whole seconds from 1 on.
     std::optional<double> valueToSave() const;
+    // Why there is nothing to save yet, in words for beside the Save button: nothing typed, a
+    // text that is no number, or a value the benchmark can't have. None while the stopwatch
+    // shows (it has a button of its own) and when there is a value to save.
+    std::optional<QString> saveRefusal() const;
     // The stopwatch's running total at `now`.
     double runningTotal(Clock now) const;
     // Stopwatch or Save group: Start/Stop shows while running or under a second measured.

@@ -1,6 +1,7 @@
 #include "store/MemberInput.h"
 
 #include "api/APIError.h"
+#include "base/TypedNumber.h"
 
 #include <QChar>
 #include <QStringList>
@@ -29,14 +30,11 @@ QString deletionCodeDigits(const QString& typed) {
 }
 
 std::optional<QString> checkedJerseyNumber(const QString& typed) {
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty())
+    if (TypedNumber::trimmed(typed).isEmpty())
         return std::nullopt;
-    bool digits = trimmed.size() <= 4;
-    for (const QChar c : trimmed)
-        digits = digits && c >= u'0' && c <= u'9';
-    const int value = digits ? trimmed.toInt() : 0;
-    if (value < 1 || value > 99)
+    // The one rule for typed numbers, whole: digits only.
+    const auto value = TypedNumber::whole(typed);
+    if (!value || *value < 1 || *value > 99)
         throw APIError::server(400, QStringLiteral("Jersey number must be between 1 and 99."));
-    return trimmed;
+    return TypedNumber::trimmed(typed).toString();
 }

@@ -5,6 +5,7 @@
 
 #include "account/SignInView.h"
 #include "club/desktop/DesktopHallEditors.h"
+#include "club/desktop/DesktopRefereeSheets.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
 #include "design/BCButton.h"
@@ -12,6 +13,7 @@
 #include "design/BCTextField.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DesktopClubTeamsView.h"
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "support/Await.h"
 #include "support/ui/FormChecks.h"
@@ -22,6 +24,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -179,6 +182,38 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
            "End the season on or after its first day."},
           {"the first day moved back", [](QDialog* d) { find<QDateEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
            ""}}},
+        {"Add licence",
+         [&] {
+             return new DesktopLicenceSheet(std::nullopt, {RefereeLicences::Person{"u1", QStringLiteral("Mia Lund")}},
+                                            [](RefereeLicenceInput) -> QCoro::Task<void> { co_return; });
+         },
+         [](QDialog* d) -> QAbstractButton* { return find<QAbstractButton>(d, "licence-save"); },
+         {{"opened", {}, "Choose who holds the licence."},
+          {"a person", [](QDialog* d) { static_cast<DesktopLicenceSheet*>(d)->setHolder(QStringLiteral("u1")); },
+           "Choose the licence level."},
+          {"a level", [](QDialog* d) { static_cast<DesktopLicenceSheet*>(d)->setLevel(RefereeLicenceLevel::c); }, ""},
+          {"by name, none typed", [](QDialog* d) { static_cast<DesktopLicenceSheet*>(d)->setByName(true); },
+           "Enter the holder’s name."},
+          {"a name", [](QDialog* d) { retype(d, "licence-name", "Mia Lund"); }, ""}}},
+        {"New Benchmark",
+         [&] {
+             return new DesktopBenchmarkEditor(QStringLiteral("New Benchmark"),
+                                               benchmarksheets::startDefinition(std::nullopt),
+                                               [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
+         },
+         [](QDialog* d) -> QAbstractButton* { return static_cast<DesktopBenchmarkEditor*>(d)->saveButton(); },
+         {{"opened", {}, "Enter the Benchmark’s name."},
+          {"named", [](QDialog* d) { retype(d, "benchmark-editor-name", "Block jump"); }, ""},
+          {"a pasted wall of text is cut to the limit",
+           [](QDialog* d) { retype(d, "benchmark-editor-name", QString(10017, u'\u00e9')); }, ""},
+          {"a comma", [](QDialog* d) { retype(d, "benchmark-editor-target", "12,5"); },
+           "Enter Floor and Target as numbers, such as 12.5."},
+          {"in centimetres", [](QDialog* d) {
+               retype(d, "benchmark-editor-target", "300");
+               retype(d, "benchmark-editor-unit", "cm");
+           }, ""},
+          {"beyond a jump's reach", [](QDialog* d) { retype(d, "benchmark-editor-target", "3000"); },
+           "Floor and Target go up to 400 cm."}}},
         {"New team",
          [&] {
              clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
@@ -197,6 +232,8 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The watch walks each form as it opens and at every greyed button, beside the steps.
+        const testsupport::ui::FormWatch watch;
         QPointer<QDialog> dialog = c.open();
         ASSERT_TRUE(dialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -219,6 +256,8 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
         // What people type keeps to a limit.
         const QStringList unlimited = unlimitedFreeTexts(dialog);
         EXPECT_TRUE(unlimited.isEmpty()) << unlimited.join(u", ").toStdString();
+        settle();
+        EXPECT_EQ(watch.faults(), QStringList());
         dialog->close();
         settle();
     }
@@ -313,4 +352,28 @@ TEST_F(FormRefusalsTest, TheStoreKeepsTeamNamesToOneLine) {
     testsupport::await(store->loadClub());
     testsupport::await(store->createClubTeam(QStringLiteral("Mixed\r\nU12\tB")));
     EXPECT_TRUE(hasTeamNamed(backend->world(), QStringLiteral("Mixed U12 B")));
+}
+
+// The long texts of a hall time count toward their limit where they are typed: a paste past it
+// stops there, the counter says so, and the hall time keeps what the field shows.
+TEST_F(FormRefusalsTest, HallTextsCountTowardTheirLimit) {
+    testsupport::await(store->loadHallTimes());
+    ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
+    QPointer<QDialog> dialog = new DesktopHallSlotEditor(*store, *store->hallTimes(), std::nullopt,
+                                                         HallGrid::Period::week(QStringLiteral("2026-11-09")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* note = find<QLineEdit>(dialog, "hallSlot-note");
+    auto* count = find<QLabel>(dialog, "hallSlot-note-count");
+    EXPECT_EQ(count->text(), "0/200");
+    note->setFocus();
+    QGuiApplication::clipboard()->setText(QString(250, u'n'));
+    QTest::keySequence(note, QKeySequence::Paste);
+    settle();
+    EXPECT_EQ(note->text(), QString(200, u'n'));
+    EXPECT_EQ(count->text(), "200/200");
+    EXPECT_EQ(static_cast<DesktopHallSlotEditor*>(dialog.data())->draft().note, QString(200, u'n'));
+    dialog->close();
+    settle();
 }

@@ -9,7 +9,7 @@ TEST(FineMoney, ReadsTypedPricesWhole) {
         std::optional<qint64> cents;
     };
     const std::optional<qint64> none;
-    for (const Row& row : {Row{"12,5", 1250}, Row{"12.50", 1250}, Row{"  12.5 \n", 1250}, Row{"0,05", 5},
+    for (const Row& row : {Row{"12,5", none}, Row{"12.50", 1250}, Row{"  12.5 \t", 1250}, Row{"0,05", none},
                            Row{"7", 700}, Row{"12.340", 1234}, Row{"12.345", none}, Row{"0.001", none},
                            Row{"0", none}, Row{"0.00", none}, Row{"0.01", 1}, Row{"10000", 1000000},
                            Row{"10000.01", none}, Row{"1.000,50", none}, Row{"1,000.50", none}, Row{"1 000", none},

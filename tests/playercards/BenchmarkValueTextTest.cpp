@@ -73,25 +73,28 @@ TEST(BenchmarkValueText, ReadsTypedResults) {
     };
     const Row rows[] = {
         {"s", "1:30", 90},
-        {"s", "1:05,5", 65.5},
+        {"s", "1:05.5", 65.5},
+        {"s", "1:05,5", std::nullopt},
         {"s", QStringLiteral("\u00a0 75.2\t "), 75.2},
         {"s", "90", 90},
         {"s", "1:75", std::nullopt},
         {"s", "1::30", std::nullopt},
         {"s", ":30", std::nullopt},
         {"s", "1: 30", std::nullopt},
-        {"s", "1:59,9", 119.9},
+        {"s", "1:59.9", 119.9},
         {"s", "1:60", std::nullopt},
-        {"s", "-1:30", -30},
-        {"s", "2:-30", 90},
-        {"s", "+1:00", 60},
+        {"s", "-1:30", std::nullopt},
+        {"s", "2:-30", std::nullopt},
+        {"s", "+1:00", std::nullopt},
         {"s", "99999999999999999999:00", std::nullopt},
-        {"s", "999999999999999999:00", std::nullopt},
         {"reps", "1:30", std::nullopt},
-        {"", ",345", 0.345},
-        {"kg", "1e3", 1000},
-        {"kg", "0x1p3", 8},
-        {"kg", "-.5", -0.5},
+        {"", ".345", 0.345},
+        {"", ",345", std::nullopt},
+        {"kg", "1e3", std::nullopt},
+        {"kg", "0x1p3", std::nullopt},
+        {"kg", "0x10", std::nullopt},
+        {"kg", "-.5", std::nullopt},
+        {"kg", "-0", std::nullopt},
         {"kg", "", std::nullopt},
         {"kg", "12\n", std::nullopt},
         {"kg", "\n12", std::nullopt},
@@ -102,6 +105,11 @@ TEST(BenchmarkValueText, ReadsTypedResults) {
         {"kg", "+-1", std::nullopt},
         {"kg", "١٢", std::nullopt},
         {"kg", "0x", std::nullopt},
+        {"kg", "12.", 12},
+        {"kg", ".", std::nullopt},
+        {"kg", "1.2.3", std::nullopt},
+        {"kg", "0000000000000000000012", 12},
+        {"kg", "1234567890123456", std::nullopt},
     };
     for (const auto& row : rows) {
         Benchmark benchmark;
@@ -116,7 +124,7 @@ TEST(BenchmarkValueText, WrittenTextsReadBack) {
     for (const double value : {75.0, 3600.0, 119.6})
         EXPECT_EQ(seconds.value(formatValue(value, seconds.unit)), std::round(value));
     Benchmark plain;
-    for (const double value : {3.14159, -0.5, 1234.5})
+    for (const double value : {3.14159, 0.5, 1234.5})
         EXPECT_NEAR(*plain.value(formatNumber(value)), value, 0.005);
 }
 
@@ -134,8 +142,12 @@ TEST(BenchmarkValueText, ImpossibleValuesAreRefusedWithTheirReason) {
         {-5, "s", ValueRole::result, "A result" + cannot},
         {-0.0, "s", ValueRole::result, "A time must be more than 0 s."},
         {0, "reps", ValueRole::result, std::nullopt},
-        {1e9, "cm", ValueRole::target, "Enter a Target up to 100000 cm."},
-        {100000, "cm", ValueRole::target, std::nullopt},
+        {1e9, "cm", ValueRole::target, "Enter a Target up to 400 cm."},
+        {3000, "cm", ValueRole::target, "Enter a Target up to 400 cm."},
+        {400, "cm", ValueRole::target, std::nullopt},
+        {100000, "pts", ValueRole::target, std::nullopt},
+        {100001, "pts", ValueRole::target, "Enter a Target up to 100000 pts."},
+        {10001, "reps", ValueRole::result, "Enter a result up to 10000."},
         {3601, "s", ValueRole::floor, "Enter a Floor up to 60:00."},
         {11, "of 10", ValueRole::result, "Enter a result up to 10 / 10."},
         {101, "%", ValueRole::target, "Enter a Target up to 100 %."},
@@ -169,7 +181,8 @@ TEST(BenchmarkValueText, ImpossibleValuesAreRefusedWithTheirReason) {
     } bounds[] = {
         {Direction::lower, "s", 9.5, 7.8, std::nullopt},
         {Direction::higher, "cm", -5, 65, QString::fromUtf8("Floor and Target can’t be negative.")},
-        {Direction::higher, "cm", 40, 1e9, "Floor and Target go up to 100000 cm."},
+        {Direction::higher, "cm", 40, 1e9, "Floor and Target go up to 400 cm."},
+        {Direction::higher, "cm", 40, 4000, "Floor and Target go up to 400 cm."},
         {Direction::higher, "s", 0, 60, "A time must be more than 0 s."},
         {Direction::higher, "of 10", 3, 12, "Floor and Target go up to 10 / 10."},
         {Direction::lower, "s", 7.8, 9.5, "Lower is better here: the Target must be below the Floor."},

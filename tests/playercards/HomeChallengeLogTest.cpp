@@ -59,15 +59,33 @@ TEST(HomeChallengeLogTest, TypedEntryAndTexts) {
     seconds.setEntry(HomeChallengeLog::Entry::typed);
     seconds.setTyped(QStringLiteral("1:05"));
     EXPECT_EQ(seconds.saveTitle(), "Save 1:05");
-    seconds.setTyped(QStringLiteral("12,5"));
+    seconds.setTyped(QStringLiteral("12.5"));
     EXPECT_EQ(seconds.valueToSave(), 12.5);
     EXPECT_EQ(seconds.saveTitle(), "Save 0:12");
-    // What the benchmark's rule refuses is no value to save: a time of zero, or a slip far
-    // beyond the benchmark (ten times its Target of 30 s at most).
-    for (const char* bad : {"-3", "abc", "", "0", "1e9", "5:01"}) {
-        seconds.setTyped(QString::fromLatin1(bad));
-        EXPECT_FALSE(seconds.valueToSave()) << bad;
+    EXPECT_EQ(seconds.saveRefusal(), std::nullopt);
+    // What the typed-number rule or the benchmark's rule refuses is no value to save, and Save
+    // says why: a time of zero, or a slip far beyond the benchmark (ten times its Target of 30 s
+    // at most).
+    const struct {
+        const char* typed;
+        QString reason;
+    } refused[] = {
+        {"", "Enter your time, like 1:30."},
+        {"-5", "Enter a number, like 30."},
+        {"abc", "Enter a number, like 30."},
+        {"NaN", "Enter a number, like 30."},
+        {"12,5", "Enter a number, like 30."},
+        {"0x10", "Enter a number, like 30."},
+        {"1e308", "Enter a number, like 30."},
+        {"0", "A time must be more than 0 s."},
+        {"1000000000", "Enter a result up to 5:00."},
+        {"5:01", "Enter a result up to 5:00."},
+    };
+    for (const auto& r : refused) {
+        seconds.setTyped(QString::fromLatin1(r.typed));
+        EXPECT_FALSE(seconds.valueToSave()) << r.typed;
         EXPECT_EQ(seconds.saveTitle(), "Save");
+        EXPECT_EQ(seconds.saveRefusal(), r.reason) << r.typed;
     }
     seconds.setTyped(QStringLiteral("1e300"));
     EXPECT_FALSE(seconds.saveTitle().isEmpty());

@@ -1,4 +1,6 @@
 #include "club/desktop/DesktopHallEditors.h"
+
+#include "design/BCCharacterLimit.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 
@@ -39,6 +41,21 @@ BCTextLabel* hallEditorText(const QString& text, BCTextLabel::FontFunction font,
 
 BCTextLabel* hallEditorFooter(const QString& text) {
     return hallEditorText(text, [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::textSecondary);
+}
+
+// A long free text with its limit and a counter beside it ("12/200"): typing and pasting stop
+// at the limit, and the counter shows how much is used.
+QWidget* hallCountedField(QLineEdit* field, qsizetype limit) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* counter = BCCharacterLimit::makeCounter(holder);
+    counter->setObjectName(field->objectName() + QStringLiteral("-count"));
+    BCCharacterLimit::attach(field, limit, counter);
+    row->addWidget(field, 1);
+    row->addWidget(counter);
+    return holder;
 }
 
 // The date a day text shows in a picker: that day, or today when the text is no day.
@@ -246,11 +263,9 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     m_bookedWith->setObjectName(QStringLiteral("hallSlot-bookedWith"));
     m_keyHolder->setObjectName(QStringLiteral("hallSlot-keyHolder"));
     // The server keeps up to this many characters of each.
-    for (QLineEdit* field : {m_bookedWith, m_keyHolder, m_note})
-        field->setMaxLength(int(HallSlotDraft::longestText));
-    third->addRow(tr("Booked with"), m_bookedWith);
-    third->addRow(tr("Key"), m_keyHolder);
-    third->addRow(tr("Note"), m_note);
+    third->addRow(tr("Booked with"), hallCountedField(m_bookedWith, HallSlotDraft::longestText));
+    third->addRow(tr("Key"), hallCountedField(m_keyHolder, HallSlotDraft::longestText));
+    third->addRow(tr("Note"), hallCountedField(m_note, HallSlotDraft::longestText));
     form()->addLayout(third);
     auto* limit = hallEditorFooter(tr("Booked with, Key and Note: up to %1 characters each.")
                                        .arg(HallSlotDraft::longestText));
@@ -290,9 +305,10 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
         m_draft.seasonEndsOn = hallEditorDay(d);
         refresh();
     });
-    connect(m_bookedWith, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.bookedWith = t; });
-    connect(m_keyHolder, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.keyHolder = t; });
-    connect(m_note, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.note = t; });
+    // The fields' own texts: the limit may have cut what this edit brought.
+    connect(m_bookedWith, &QLineEdit::textEdited, this, [this] { m_draft.bookedWith = m_bookedWith->text(); });
+    connect(m_keyHolder, &QLineEdit::textEdited, this, [this] { m_draft.keyHolder = m_keyHolder->text(); });
+    connect(m_note, &QLineEdit::textEdited, this, [this] { m_draft.note = m_note->text(); });
     resize(440, 560);
     refresh();
 }
@@ -357,10 +373,9 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     m_nameLine = reasonLine(QStringLiteral("hall-nameReason"));
     // The server keeps up to this many characters of each, as of a hall time's texts.
     m_name->setMaxLength(int(HallDraft::longestName));
-    m_address->setMaxLength(int(HallDraft::longestAddress));
     first->addRow(tr("Name"), m_name);
     first->addRow(QString(), m_nameLine);
-    first->addRow(tr("Address"), m_address);
+    first->addRow(tr("Address"), hallCountedField(m_address, HallDraft::longestAddress));
     form()->addLayout(first);
     form()->addWidget(hallEditorText(tr("Sections"), [] { return BC::Typography::footnote(); },
                                      BC::Desktop::Colors::textSecondary));
@@ -387,7 +402,7 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
         buttonRow()->addWidget(remove);
     }
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { setName(t); });
-    connect(m_address, &QLineEdit::textEdited, this, [this](const QString& t) { setAddress(t); });
+    connect(m_address, &QLineEdit::textEdited, this, [this] { setAddress(m_address->text()); });
     primaryButton()->setText(m_hall ? tr("Save") : tr("Add Hall"));
     connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });
     resize(440, 480);
@@ -532,9 +547,8 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     m_reason = new QLineEdit(m_draft.reason, this);
     m_reason->setObjectName(QStringLiteral("closure-reason"));
     m_reason->setPlaceholderText(tr("e.g. Christmas holidays"));
-    fields->addRow(tr("Reason"), m_reason);
+    fields->addRow(tr("Reason"), hallCountedField(m_reason, HallSlotDraft::longestText));
     m_reasonLine = reasonLine(QStringLiteral("closure-reasonReason"));
-    m_reason->setMaxLength(int(HallSlotDraft::longestText));
     fields->addRow(QString(), m_reasonLine);
     form()->addLayout(fields);
     auto* limit = hallEditorFooter(tr("Reason: up to %1 characters.").arg(HallSlotDraft::longestText));
@@ -560,7 +574,7 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     });
     connect(m_from, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setStartsOn(hallEditorDay(d)); });
     connect(m_until, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setEndsOn(hallEditorDay(d)); });
-    connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& t) { setReason(t); });
+    connect(m_reason, &QLineEdit::textEdited, this, [this] { setReason(m_reason->text()); });
     resize(440, 520);
     refresh();
 }

@@ -1,5 +1,8 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 
+#include "design/BCCharacterLimit.h"
+#include "design/BCRefusal.h"
+
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
@@ -299,10 +302,12 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_start->setCalendarPopup(true);
     form->addRow(tr("Starts"), m_start);
     m_title = new QLineEdit(this);
+    BCCharacterLimit::attach(m_title, kLongestDutyTitle, nullptr);
     m_title->setObjectName(QStringLiteral("match-title"));
     m_title->setPlaceholderText(tr("e.g. Cup: SV Mitte – TSC Spandau"));
     form->addRow(tr("Match"), m_title);
     m_hall = new QLineEdit(this);
+    BCCharacterLimit::attach(m_hall, kLongestDutyHall, nullptr);
     m_hall->setObjectName(QStringLiteral("match-hall"));
     m_hall->setPlaceholderText(tr("Optional"));
     form->addRow(tr("Hall"), m_hall);
@@ -322,6 +327,10 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_errorLabel = refereeSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_errorLabel->setObjectName(QStringLiteral("match-error"));
     outer->addWidget(m_errorLabel);
+    m_refusalLabel = refereeSheetText(QString(), [] { return BC::Typography::footnote(); },
+                                      BC::Desktop::Colors::textSecondary);
+    m_refusalLabel->setObjectName(QStringLiteral("match-refusal"));
+    outer->addWidget(m_refusalLabel);
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -453,7 +462,11 @@ RefereedMatchInput DesktopRefereedMatchSheet::input() const {
 
 void DesktopRefereedMatchSheet::refresh() {
     m_addRole->setEnabled(m_rows.size() < 8);
-    m_confirm->setEnabled(canSave());
+    const auto refusal = m_title->text().trimmed().isEmpty() ? std::optional<QString>(tr("Enter the match’s title."))
+                                                             : std::nullopt;
+    m_refusalLabel->setText(refusal.value_or(QString()));
+    m_refusalLabel->setVisible(refusal.has_value());
+    BCRefusal::apply(m_confirm, refusal, m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }
@@ -513,10 +526,12 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
         m_person->addItem(refereeSheetName(person.name), person.id);
     form->addRow(tr("Person"), m_person);
     m_name = new QLineEdit(this);
+    BCCharacterLimit::attach(m_name, kLongestLicenceHolder, nullptr);
     m_name->setObjectName(QStringLiteral("licence-name"));
     m_name->setPlaceholderText(tr("Name"));
     form->addRow(tr("Name"), m_name);
     m_email = new QLineEdit(this);
+    BCCharacterLimit::attach(m_email, kLongestLicenceEmail, nullptr);
     m_email->setObjectName(QStringLiteral("licence-email"));
     m_email->setPlaceholderText(tr("Optional, for the reminder"));
     form->addRow(tr("Email"), m_email);
@@ -529,6 +544,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
         m_levelPicker->addItem(Referees::label(level), int(level));
     form->addRow(tr("Level"), m_levelPicker);
     m_number = new QLineEdit(this);
+    BCCharacterLimit::attach(m_number, kLongestLicenceNumber, nullptr);
     m_number->setObjectName(QStringLiteral("licence-number"));
     m_number->setPlaceholderText(tr("e.g. BE-19-1142"));
     form->addRow(tr("Licence number"), m_number);
@@ -545,6 +561,10 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     m_errorLabel = refereeSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_errorLabel->setObjectName(QStringLiteral("licence-error"));
     outer->addWidget(m_errorLabel);
+    m_refusalLabel = refereeSheetText(QString(), [] { return BC::Typography::footnote(); },
+                                      BC::Desktop::Colors::textSecondary);
+    m_refusalLabel->setObjectName(QStringLiteral("licence-refusal"));
+    outer->addWidget(m_refusalLabel);
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -648,7 +668,14 @@ void DesktopLicenceSheet::refresh() {
     const bool scorer = m_level == RefereeLicenceLevel::scorer;
     m_form->setRowVisible(m_expiresToggle, scorer);
     m_form->setRowVisible(m_validUntil, !scorer || m_expires);
-    m_confirm->setEnabled(canSave());
+    std::optional<QString> refusal;
+    if (m_byName ? m_name->text().trimmed().isEmpty() : !m_holderId)
+        refusal = m_byName ? tr("Enter the holder’s name.") : tr("Choose who holds the licence.");
+    else if (!m_level)
+        refusal = tr("Choose the licence level.");
+    m_refusalLabel->setText(refusal.value_or(QString()));
+    m_refusalLabel->setVisible(refusal.has_value());
+    BCRefusal::apply(m_confirm, refusal, m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }

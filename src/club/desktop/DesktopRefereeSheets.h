@@ -107,6 +107,7 @@ private:
     QList<DesktopDutyRoleRow*> m_rows;
     QPushButton* m_addRole = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
+    BCTextLabel* m_refusalLabel = nullptr;
     QPushButton* m_confirm = nullptr;
 };
 
@@ -149,5 +150,6 @@ private:
     QCheckBox* m_expiresToggle = nullptr;
     QDateEdit* m_validUntil = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
+    BCTextLabel* m_refusalLabel = nullptr;
     QPushButton* m_confirm = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "planner/desktop/MetresField.h"
 
+#include "base/TypedNumber.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +26,9 @@ MetresField::MetresField(const QString& title, const QString& help, double value
     unit->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(unit);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const double number = QLocale().toDouble(text, &ok);
-        if (ok)
-            m_draft = number;
+        // The one rule for typed numbers: a text that is no such number ("nan", "7,5") is no
+        // draft, never the number typed before it.
+        m_draft = TypedNumber::decimal(text);
     });
     connect(m_field, &QLineEdit::returnPressed, this, &MetresField::commitDraft);
     showNumber(m_value);
@@ -44,7 +44,7 @@ MetresField::~MetresField() {
     }
 }
 
-void MetresField::showNumber(double number) { m_field->setText(QLocale().toString(number, 'f', 1)); }
+void MetresField::showNumber(double number) { m_field->setText(QString::number(number, 'f', 1)); }
 
 void MetresField::setValue(double value) {
     if (value == m_value)
@@ -55,8 +55,11 @@ void MetresField::setValue(double value) {
 }
 
 void MetresField::commitDraft() {
-    if (!m_draft)
+    if (!m_draft) {
+        // A text that is no length ("-2", "nan") gives way to the length held.
+        showNumber(m_value);
         return;
+    }
     const double number = std::clamp(*m_draft, m_minimum, m_maximum);
     m_draft.reset();
     if (m_commit)

@@ -1,5 +1,10 @@
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
 
+#include "base/OneLineText.h"
+#include "base/TypedNumber.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCRefusal.h"
+
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCTextLabel.h"
@@ -29,7 +34,7 @@ TaskKeeper& addClubBenchmarkTasks() {
 }
 
 QString addSheetNumber(double value) {
-    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+    return TypedNumber::text(value);
 }
 
 } // namespace
@@ -63,10 +68,12 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("club-add-benchmark-name"));
     m_name->setPlaceholderText(tr("Block jump"));
+    BCCharacterLimit::attach(m_name, PlayerCards::kLongestBenchmarkName, nullptr);
     custom->addRow(tr("Name"), m_name);
     m_unit = new QLineEdit;
     m_unit->setObjectName(QStringLiteral("club-add-benchmark-unit"));
     m_unit->setPlaceholderText(tr("cm, s, reps, of 10"));
+    BCCharacterLimit::attach(m_unit, PlayerCards::kLongestBenchmarkUnit, nullptr);
     custom->addRow(tr("Unit"), m_unit);
     // A custom benchmark is never in the game section nor read from match scouts.
     m_section = new QComboBox;
@@ -89,6 +96,8 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     custom->addRow(tr("Floor"), m_floor);
     m_target = new QLineEdit(addSheetNumber(m_custom.target));
     m_target->setObjectName(QStringLiteral("club-add-benchmark-target"));
+    BCCharacterLimit::markNumber(m_floor);
+    BCCharacterLimit::markNumber(m_target);
     custom->addRow(tr("Target"), m_target);
     m_valueError = new BCTextLabel(
         tr("Enter Floor and Target as numbers, such as 12.5."), [] { return BC::Typography::body(); },
@@ -126,12 +135,14 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
         const QVariant key = m_choice->itemData(index);
         chooseCatalogKey(key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt);
     });
-    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_custom.name = text;
+    // The fields' own texts: a limit may have cut what this change brought.
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        m_custom.name = oneLineText(m_name->text());
         refresh();
     });
-    connect(m_unit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_custom.unit = text;
+    connect(m_unit, &QLineEdit::textChanged, this, [this] {
+        m_custom.unit = oneLineText(m_unit->text());
+        readValues();
         refresh();
     });
     connect(m_section, &QComboBox::activated, this, [this](int index) {
@@ -143,22 +154,13 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
         m_custom.direction = PlayerCards::Direction(m_direction->itemData(index).toInt());
         refresh();
     });
-    // Text that is no finite number ("12½") leaves the value as it was and holds the add back,
-    // so what is saved is what the field shows.
-    connect(m_floor, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const auto value = ClubValueField::parse(text);
-        if (value)
-            m_custom.floor = *value;
-        m_floorTyped = value.has_value();
-        refresh();
-    });
-    connect(m_target, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const auto value = ClubValueField::parse(text);
-        if (value)
-            m_custom.target = *value;
-        m_targetTyped = value.has_value();
-        refresh();
-    });
+    // Text that is no number ("12½") leaves the value as it was and holds the add back, so
+    // what is saved is what the field shows.
+    for (QLineEdit* field : {m_floor, m_target})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            readValues();
+            refresh();
+        });
     // The store's groups and catalogue may still arrive while the sheet is open.
     for (auto signal : {&ClubBenchmarkStore::listChanged, &ClubBenchmarkStore::catalogChanged})
         connect(m_benchmarks.get(), signal, this, [this] {
@@ -182,11 +184,30 @@ std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
     return list->groups.first();
 }
 
+void DesktopAddClubBenchmarkSheet::readValues() {
+    // The unit decides how a value reads ("1:30" is 90 seconds), so both read again when it changes.
+    const auto floor = PlayerCards::valueFrom(m_floor->text(), m_custom.unit);
+    const auto target = PlayerCards::valueFrom(m_target->text(), m_custom.unit);
+    if (floor)
+        m_custom.floor = *floor;
+    if (target)
+        m_custom.target = *target;
+    m_floorTyped = floor.has_value();
+    m_targetTyped = target.has_value();
+}
+
 bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& custom) {
-    if (custom.name.trimmed().isEmpty())
+    if (PlayerCards::definitionRefusal(custom.name, custom.unit, &BCCharacterLimit::count))
         return false;
     return !PlayerCards::boundsRefusal(custom.direction == PlayerCards::Direction::higher, custom.unit, custom.floor,
                                        custom.target);
+}
+
+std::optional<QString> DesktopAddClubBenchmarkSheet::addRefusal() const {
+    if (m_catalogKey)
+        return std::nullopt;
+    return BCRefusal::first(
+        {PlayerCards::definitionRefusal(m_custom.name, m_custom.unit, &BCCharacterLimit::count), valuesRefusal()});
 }
 
 std::optional<QString> DesktopAddClubBenchmarkSheet::valuesRefusal() const {
@@ -258,12 +279,15 @@ void DesktopAddClubBenchmarkSheet::refresh() {
     if (choice >= 0)
         m_choice->setCurrentIndex(choice);
     m_customBox->setVisible(!m_catalogKey);
-    const auto refusal = valuesRefusal();
+    const auto refusal = addRefusal();
     m_valueError->setText(refusal.value_or(QString()));
     m_valueError->setVisible(refusal.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
-    m_add->setEnabled(canAdd());
+    if (!selectedGroup())
+        BCRefusal::apply(m_add, tr("Add a club group first."), m_saving);
+    else
+        BCRefusal::apply(m_add, refusal, m_saving);
 }
 
 void DesktopAddClubBenchmarkSheet::add() {

@@ -26,6 +26,8 @@ public:
     static bool isValid(const ClubBenchmarks::Definition& custom);
     // Why the typed Floor and Target can't be added (shown under them); none when they can.
     std::optional<QString> valuesRefusal() const;
+    // Why Add is greyed for a custom benchmark: its name, unit or values; none when it can be added.
+    std::optional<QString> addRefusal() const;
     bool canAdd() const;
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
@@ -40,6 +42,7 @@ private:
     void fillGroups();
     void fillChoices();
     void refresh();
+    void readValues();
 
     std::shared_ptr<ClubBenchmarkStore> m_benchmarks;
     std::optional<QString> m_groupID;

@@ -1,4 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
+
+#include "base/TypedNumber.h"
 #include "base/Counted.h"
 
 #include "design/BCAlert.h"
@@ -239,13 +241,17 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     field->setAccessibleName(reward.benchmarkName + QStringLiteral(" amount"));
     field->setAlignment(Qt::AlignRight);
     field->setWidthAtNormalSize(48);
-    field->showText(QLocale().toString(amount));
-    connect(field, &DesktopCommitField::committed, this, [this, benchmarkID, kind, amount](const QString& text) {
-        bool ok = false;
-        const qint64 value = QLocale().toLongLong(text.trimmed(), &ok);
-        if (!ok || value == amount)
+    field->showText(QString::number(amount));
+    connect(field, &DesktopCommitField::committed, this, [this, field, benchmarkID, kind, amount](const QString& text) {
+        // The one rule for typed numbers, and the backend's range: a whole amount from 1 to 1000.
+        const auto value = TypedNumber::whole(text);
+        if (!value || *value < 1 || *value > 1000) {
+            desktopcards::markRefused(field, QStringLiteral("Enter an amount from 1 to 1000."));
             return;
-        save(benchmarkID, kind, value);
+        }
+        desktopcards::markRefused(field, std::nullopt);
+        if (*value != amount)
+            save(benchmarkID, kind, *value);
     });
     controls->addWidget(field);
 

@@ -1,5 +1,9 @@
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 
+#include "base/OneLineText.h"
+#include "base/TypedNumber.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCRefusal.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
@@ -18,17 +22,12 @@ using namespace PlayerCards;
 
 namespace benchmarksheets {
 
-std::optional<double> localeNumber(const QString& text, const QLocale& locale) {
-    bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
-    // "nan" and "inf" read as numbers; they are no value here.
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+std::optional<double> typedValue(const QString& text, const QString& unit) {
+    return valueFrom(text, unit);
 }
 
-QString localeText(double value, const QLocale& locale) {
-    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+QString fieldText(double value) {
+    return TypedNumber::text(value);
 }
 
 QString overrideFooter(const Benchmark& benchmark, const std::optional<QString>& groupName) {
@@ -66,7 +65,8 @@ QString betterFooter(Direction direction) {
 namespace {
 
 QLineEdit* sheetNumberField(double value, const QString& id) {
-    auto* field = new QLineEdit(benchmarksheets::localeText(value));
+    auto* field = new QLineEdit(benchmarksheets::fieldText(value));
+    BCCharacterLimit::markNumber(field);
     field->setObjectName(id);
     field->setAlignment(Qt::AlignRight);
     return field;
@@ -104,14 +104,14 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
     form->addRow(QStringLiteral("Floor"), m_floorField);
     form->addRow(QStringLiteral("Target"), m_targetField);
     connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const auto v = benchmarksheets::localeNumber(text);
+        const auto v = benchmarksheets::typedValue(text, m_benchmark.unit);
         if (v)
             m_floor = *v;
         m_floorTyped = v.has_value();
         refresh();
     });
     connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const auto v = benchmarksheets::localeNumber(text);
+        const auto v = benchmarksheets::typedValue(text, m_benchmark.unit);
         if (v)
             m_target = *v;
         m_targetTyped = v.has_value();
@@ -168,7 +168,7 @@ void DesktopBenchmarkOverrideSheet::refresh() {
                                                         m_floor, m_target);
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
-    m_save->setEnabled(!m_saving && !refusal);
+    BCRefusal::apply(m_save, refusal, m_saving);
 }
 
 OverrideChange DesktopBenchmarkOverrideSheet::change() const {
@@ -226,15 +226,22 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     auto* firstForm = new QFormLayout(first);
     m_name = new QLineEdit(m_definition.name);
     m_name->setPlaceholderText(QStringLiteral("Block jump"));
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_definition.name = text;
+    m_name->setObjectName(QStringLiteral("benchmark-editor-name"));
+    BCCharacterLimit::attach(m_name, kLongestBenchmarkName, nullptr);
+    m_definition.name = m_name->text();
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        m_definition.name = oneLineText(m_name->text());
         refresh();
     });
     firstForm->addRow(QStringLiteral("Name"), m_name);
     m_unit = new QLineEdit(m_definition.unit);
     m_unit->setPlaceholderText(QStringLiteral("cm, s, reps, of 10"));
-    connect(m_unit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_definition.unit = text;
+    m_unit->setObjectName(QStringLiteral("benchmark-editor-unit"));
+    BCCharacterLimit::attach(m_unit, kLongestBenchmarkUnit, nullptr);
+    // The field's own text: a limit may have cut what this change brought.
+    connect(m_unit, &QLineEdit::textChanged, this, [this] {
+        m_definition.unit = oneLineText(m_unit->text());
+        readValues();
         refresh();
     });
     firstForm->addRow(QStringLiteral("Unit"), m_unit);
@@ -279,20 +286,14 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     });
     secondForm->addRow(QStringLiteral("Better"), m_better);
     m_floorField = sheetNumberField(m_definition.floor, QStringLiteral("benchmark-editor-floor"));
-    connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const auto v = benchmarksheets::localeNumber(text);
-        if (v)
-            m_definition.floor = *v;
-        m_floorTyped = v.has_value();
+    connect(m_floorField, &QLineEdit::textEdited, this, [this] {
+        readValues();
         refresh();
     });
     secondForm->addRow(QStringLiteral("Floor"), m_floorField);
     m_targetField = sheetNumberField(m_definition.teamTarget, QStringLiteral("benchmark-editor-target"));
-    connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const auto v = benchmarksheets::localeNumber(text);
-        if (v)
-            m_definition.teamTarget = *v;
-        m_targetTyped = v.has_value();
+    connect(m_targetField, &QLineEdit::textEdited, this, [this] {
+        readValues();
         refresh();
     });
     secondForm->addRow(QStringLiteral("Team Target"), m_targetField);
@@ -337,19 +338,29 @@ QString DesktopBenchmarkEditor::errorText() const {
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
+void DesktopBenchmarkEditor::readValues() {
+    // The unit decides how a value reads ("1:30" is 90 seconds), so both read again when it changes.
+    if (!m_floorField || !m_targetField)
+        return;
+    const auto floor = benchmarksheets::typedValue(m_floorField->text(), m_definition.unit);
+    const auto target = benchmarksheets::typedValue(m_targetField->text(), m_definition.unit);
+    if (floor)
+        m_definition.floor = *floor;
+    if (target)
+        m_definition.teamTarget = *target;
+    m_floorTyped = floor.has_value();
+    m_targetTyped = target.has_value();
+}
+
 void DesktopBenchmarkEditor::refresh() {
     m_betterFooter->setText(benchmarksheets::betterFooter(m_definition.direction));
-    QString trimmed = m_definition.name;
-    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
-        trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
-        trimmed.chop(1);
-    const auto refusal = benchmarksheets::valuesRefusal(m_floorTyped, m_targetTyped,
-                                                        m_definition.direction == Direction::higher, m_definition.unit,
-                                                        m_definition.floor, m_definition.teamTarget);
+    const auto refusal = BCRefusal::first(
+        {definitionRefusal(m_definition.name, m_definition.unit, &BCCharacterLimit::count),
+         benchmarksheets::valuesRefusal(m_floorTyped, m_targetTyped, m_definition.direction == Direction::higher,
+                                        m_definition.unit, m_definition.floor, m_definition.teamTarget)});
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
-    m_save->setEnabled(!m_saving && !trimmed.isEmpty() && !refusal);
+    BCRefusal::apply(m_save, refusal, m_saving);
 }
 
 QString DesktopBenchmarkEditor::refusalText() const {

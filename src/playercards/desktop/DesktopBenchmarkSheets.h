@@ -18,9 +18,11 @@ class QLineEdit;
 class QPushButton;
 
 namespace benchmarksheets {
-// A number typed in the user's locale; none for text that is no finite number.
-std::optional<double> localeNumber(const QString& text, const QLocale& locale = QLocale());
-QString localeText(double value, const QLocale& locale = QLocale());
+// A typed Floor or Target in `unit` (the one rule for typed numbers); none for a text that is
+// no such number.
+std::optional<double> typedValue(const QString& text, const QString& unit);
+// The text a Floor or Target field starts with.
+QString fieldText(double value);
 // "Youth: Target 1:15, from 1:30. Enter the club’s value to follow the club again."
 QString overrideFooter(const PlayerCards::Benchmark& benchmark, const std::optional<QString>& groupName);
 // The definition a new Benchmark starts with, or an existing one's.
@@ -91,24 +93,25 @@ public:
     void save();
 
 private:
+    void readValues();
     void refresh();
 
     PlayerCards::Definition m_definition;
     Save m_saveAction;
     bool m_saving = false;
-    QLineEdit* m_name;
-    QLineEdit* m_unit;
-    QComboBox* m_section;
-    QComboBox* m_recorded;
-    BCTextLabel* m_recordedFooter;
-    QComboBox* m_better;
-    QLineEdit* m_floorField;
-    QLineEdit* m_targetField;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_unit = nullptr;
+    QComboBox* m_section = nullptr;
+    QComboBox* m_recorded = nullptr;
+    BCTextLabel* m_recordedFooter = nullptr;
+    QComboBox* m_better = nullptr;
+    QLineEdit* m_floorField = nullptr;
+    QLineEdit* m_targetField = nullptr;
     bool m_floorTyped = true;
     bool m_targetTyped = true;
-    QCheckBox* m_onCard;
-    BCTextLabel* m_betterFooter;
-    BCTextLabel* m_refusal;
-    BCTextLabel* m_error;
-    QPushButton* m_save;
+    QCheckBox* m_onCard = nullptr;
+    BCTextLabel* m_betterFooter = nullptr;
+    BCTextLabel* m_refusal = nullptr;
+    BCTextLabel* m_error = nullptr;
+    QPushButton* m_save = nullptr;
 };

@@ -123,9 +123,28 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     m_field->showText(formatNumber(m_value));
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTargetField::commit);
     row->addWidget(m_field);
-    if (!m_benchmark.unit.isEmpty() && !m_benchmark.unit.startsWith(QStringLiteral("of ")))
-        row->addWidget(desktopcards::plainLabel(m_benchmark.unit, [] { return BC::Typography::body(); },
-                                                BC::Desktop::Colors::textSecondary));
+    m_unit = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
+                                      BC::Desktop::Colors::textSecondary);
+    m_unit->setObjectName(QStringLiteral("player-card-target-unit"));
+    row->addWidget(m_unit);
+    setBenchmark(m_benchmark, m_value);
+}
+
+void DesktopTargetField::setBenchmark(const Benchmark& benchmark, double value) {
+    const bool other = benchmark.id != m_benchmark.id || benchmark.unit != m_benchmark.unit;
+    m_benchmark = benchmark;
+    const bool shown = !benchmark.unit.isEmpty() && !benchmark.unit.startsWith(QStringLiteral("of "));
+    m_unit->setText(shown ? benchmark.unit : QString());
+    m_unit->setVisible(shown);
+    if (other) {
+        desktopcards::markRefused(m_field, std::nullopt);
+        if (m_alert)
+            m_alert->close();
+        m_value = value;
+        m_field->showText(formatNumber(value));
+        return;
+    }
+    setValue(value);
 }
 
 void DesktopTargetField::setValue(double value) {
@@ -137,13 +156,12 @@ void DesktopTargetField::setValue(double value) {
 
 void DesktopTargetField::commit(const QString& text) {
     const std::optional<double> parsed = m_benchmark.value(text);
-    if (!parsed) {
-        m_field->showText(formatNumber(m_value));
-        desktopcards::markRefused(m_field, std::nullopt);
-        return;
-    }
-    // The typed Target stays, marked, with the reason in an alert.
-    if (const auto refusal = valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)) {
+    // The typed Target stays, marked, with the reason in an alert: a text that is no number
+    // ("abc", "12,5") as much as a value the Benchmark can't have.
+    const auto refusal = parsed ? valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)
+                                : std::optional<QString>(QStringLiteral("Enter the Target as a number, like ") +
+                                                         formatNumber(m_value) + QLatin1Char('.'));
+    if (refusal) {
         desktopcards::markRefused(m_field, refusal);
         if (m_alert)
             m_alert->close();
@@ -295,7 +313,7 @@ void DesktopBenchmarkTargetsView::apply(const Model& model) {
     titleLines->addWidget(direction);
     static_cast<QHBoxLayout*>(m_header->layout())->addWidget(titles, 1);
 
-    m_teamField->setValue(b.teamTarget);
+    m_teamField->setBenchmark(b, b.teamTarget);
 
     clearTargetsLayout(m_positions);
     clearTargetsLayout(m_ageGroups);

@@ -17,6 +17,7 @@
 
 class BCViewTasks;
 class DesktopCommitField;
+class QLabel;
 class QMessageBox;
 class QToolButton;
 class QVBoxLayout;
@@ -47,6 +48,8 @@ public:
 
     DesktopCommitField* field() const { return m_field; }
     void setValue(double value);
+    // Another Benchmark's Target: its unit, its rule and its value; nothing of the last one stays.
+    void setBenchmark(const PlayerCards::Benchmark& benchmark, double value);
     void commit(const QString& text);
     QPointer<QMessageBox> alert() const { return m_alert; }
 
@@ -55,6 +58,7 @@ private:
     double m_value;
     Save m_save;
     DesktopCommitField* m_field;
+    QLabel* m_unit;
     QPointer<QMessageBox> m_alert;
 };
 

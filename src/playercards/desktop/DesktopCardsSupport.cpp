@@ -1,5 +1,7 @@
 #include "playercards/desktop/DesktopCardsSupport.h"
 
+#include "design/BCCharacterLimit.h"
+#include "base/TypedNumber.h"
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "store/AppStore.h"
@@ -137,6 +139,7 @@ QString directionWord(bool higherIsBetter) {
 } // namespace desktopcards
 
 DesktopCommitField::DesktopCommitField(QWidget* parent) : QLineEdit(parent) {
+    BCCharacterLimit::markNumber(this);
     connect(this, &QLineEdit::textEdited, this, [this] { m_committed.reset(); });
 }
 

@@ -1,6 +1,9 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 
+#include "design/BCCharacterLimit.h"
+#include "base/TypedNumber.h"
 #include "design/BCAvatar.h"
+#include "design/BCRefusal.h"
 #include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
@@ -73,7 +76,7 @@ QFont inspectorFont(QFont font, QFont::Weight weight) {
 }
 
 QString inspectorNumber(double value) {
-    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+    return TypedNumber::text(value);
 }
 
 // Button and menu titles read "&" as a mnemonic; names show as written.
@@ -115,16 +118,8 @@ QWidget* inspectorHeading(const QString& title, const std::optional<QString>& su
 
 } // namespace
 
-std::optional<double> ClubValueField::parse(const QString& text) {
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> ClubValueField::value() const {
-    return parse(text());
+std::optional<double> ClubValueField::parse(const QString& text, const QString& unit) {
+    return PlayerCards::valueFrom(text, unit);
 }
 
 void ClubValueField::keyPressEvent(QKeyEvent* event) {
@@ -182,11 +177,13 @@ bool DesktopClubBenchmarkInspector::isEditable() const {
 }
 
 std::optional<double> DesktopClubBenchmarkInspector::floor() const {
-    return ClubValueField::parse(m_floorText);
+    const auto benchmark = cellBenchmark();
+    return ClubValueField::parse(m_floorText, benchmark ? benchmark->unit : QString());
 }
 
 std::optional<double> DesktopClubBenchmarkInspector::target() const {
-    return ClubValueField::parse(m_targetText);
+    const auto benchmark = cellBenchmark();
+    return ClubValueField::parse(m_targetText, benchmark ? benchmark->unit : QString());
 }
 
 bool DesktopClubBenchmarkInspector::canSave() const {
@@ -198,10 +195,12 @@ bool DesktopClubBenchmarkInspector::canSave() const {
 
 std::optional<QString> DesktopClubBenchmarkInspector::valuesRefusal() const {
     const auto benchmark = cellBenchmark();
+    if (!benchmark)
+        return std::nullopt;
     const auto f = floor();
     const auto t = target();
-    if (!benchmark || !f || !t)
-        return std::nullopt;
+    if (!f || !t)
+        return QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
     return PlayerCards::boundsRefusal(benchmark->direction == PlayerCards::Direction::higher, benchmark->unit, *f, *t);
 }
 
@@ -241,11 +240,28 @@ void DesktopClubBenchmarkInspector::removeTeam(const QString& teamID) {
     });
 }
 
+std::optional<QString> DesktopClubBenchmarkInspector::saveRefusal() const {
+    if (const auto refusal = valuesRefusal())
+        return refusal;
+    const auto benchmark = cellBenchmark();
+    const auto f = floor();
+    const auto t = target();
+    if (benchmark && f && t && *f == benchmark->floor && *t == benchmark->target)
+        return QStringLiteral("Change the Floor or Target to save.");
+    return std::nullopt;
+}
+
 void DesktopClubBenchmarkInspector::updateSaveButton() {
+    const auto refusal = saveRefusal();
     if (m_save)
-        m_save->setEnabled(canSave());
+        BCRefusal::apply(m_save, refusal);
     if (m_refusal) {
-        const auto refusal = valuesRefusal();
+        // Values as they stand are no fault: that reason reads muted, a wrong value in red.
+        const auto benchmark = cellBenchmark();
+        const auto f = floor();
+        const auto t = target();
+        const bool unchanged = benchmark && f && t && *f == benchmark->floor && *t == benchmark->target;
+        m_refusal->setColorToken(unchanged ? BC::Desktop::Colors::textSecondary : BC::Desktop::Colors::danger);
         m_refusal->setText(refusal.value_or(QString()));
         m_refusal->setVisible(refusal.has_value());
     }
@@ -332,6 +348,8 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     m_floor->setAccessibleName(QStringLiteral("Floor"));
     m_target = new ClubValueField(m_targetText);
     m_target->setObjectName(QStringLiteral("club-benchmark-target"));
+    BCCharacterLimit::markNumber(m_floor);
+    BCCharacterLimit::markNumber(m_target);
     m_target->setAccessibleName(QStringLiteral("Target"));
     form->addRow(QStringLiteral("Floor"), m_floor);
     form->addRow(QStringLiteral("Target"), m_target);

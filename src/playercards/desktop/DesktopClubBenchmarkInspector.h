@@ -15,6 +15,7 @@
 
 class AppStore;
 class ClubBenchmarkStore;
+class BCTextLabel;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -26,10 +27,9 @@ class ClubValueField : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
-    // The typed number in the user's locale; none for an empty field, text that is no
-    // number, or a value that is not finite ("nan", "inf").
-    std::optional<double> value() const;
-    static std::optional<double> parse(const QString& text);
+    // The typed value in `unit` by the one rule for typed numbers; none for an empty field or a
+    // text that is no such number ("abc", "NaN", "12,5").
+    static std::optional<double> parse(const QString& text, const QString& unit);
 
 signals:
     void submitted();
@@ -56,6 +56,8 @@ public:
     bool canSave() const;
     // Why the typed Floor and Target can't be saved (negative, a zero time, the wrong way round).
     std::optional<QString> valuesRefusal() const;
+    // Why Save is greyed: the values' refusal, or nothing changed (Return in Target still saves).
+    std::optional<QString> saveRefusal() const;
     std::optional<double> floor() const;
     std::optional<double> target() const;
 
@@ -86,5 +88,5 @@ private:
     QPointer<ClubValueField> m_floor;
     QPointer<ClubValueField> m_target;
     QPointer<QPushButton> m_save;
-    QPointer<QLabel> m_refusal;
+    QPointer<BCTextLabel> m_refusal;
 };

@@ -1,4 +1,7 @@
 #include "playercards/desktop/DesktopClubBenchmarksView.h"
+#include "base/OneLineText.h"
+#include "design/BCRefusal.h"
+#include "design/BCCharacterLimit.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -370,7 +373,12 @@ void DesktopClubBenchmarksView::showNewGroup() {
     name->setObjectName(QStringLiteral("club-benchmarks-new-group-name"));
     name->setPlaceholderText(tr("Name"));
     name->setAccessibleName(tr("Name"));
+    BCCharacterLimit::attach(name, PlayerCards::kLongestGroupName, nullptr);
     layout->addWidget(name);
+    auto* refusal = clubBenchmarksText(tr("Enter the group’s name."), BC::Typography::footnote(),
+                                       BC::Desktop::Colors::textSecondary);
+    refusal->setObjectName(QStringLiteral("club-benchmarks-new-group-refusal"));
+    layout->addWidget(refusal);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(tr("Cancel"));
@@ -378,17 +386,20 @@ void DesktopClubBenchmarksView::showNewGroup() {
     auto* add = new QPushButton(tr("Add"));
     add->setObjectName(QStringLiteral("club-benchmarks-new-group-add"));
     add->setDefault(true);
-    add->setEnabled(false);
+    BCRefusal::apply(add, refusal->text());
     buttons->addWidget(cancel);
     buttons->addWidget(add);
     layout->addLayout(buttons);
-    connect(name, &QLineEdit::textChanged, add,
-            [add](const QString& text) { add->setEnabled(!text.trimmed().isEmpty()); });
+    connect(name, &QLineEdit::textChanged, add, [add, refusal](const QString& text) {
+        const bool blank = text.trimmed().isEmpty();
+        refusal->setVisible(blank);
+        BCRefusal::apply(add, blank ? std::optional<QString>(refusal->text()) : std::nullopt);
+    });
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(add, &QPushButton::clicked, dialog, [this, dialog, name] {
         if (name->text().trimmed().isEmpty())
             return;
-        addGroup(name->text());
+        addGroup(oneLineText(name->text()));
         dialog->accept();
     });
     present(dialog);

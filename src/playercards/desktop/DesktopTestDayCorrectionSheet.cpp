@@ -1,4 +1,8 @@
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
+
+#include "design/BCCharacterLimit.h"
+#include "base/TypedNumber.h"
+#include "design/BCRefusal.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCWindowHeight.h"
@@ -145,6 +149,7 @@ void DesktopTestDayCorrectionSheet::rebuild() {
             lines->addWidget(desktopcards::plainLabel(b.name, [] { return BC::Typography::body(); },
                                                       BC::Desktop::Colors::text));
             field = new QLineEdit;
+            BCCharacterLimit::markNumber(field);
             field->setAccessibleName(b.name);
             field->setPlaceholderText(b.unit);
             const QString id = b.id;
@@ -205,14 +210,24 @@ void DesktopTestDayCorrectionSheet::refreshSave() {
         }
     }
     const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
-    m_save->setEnabled(!m_saving && list && !list->isEmpty());
+    // Greyed only for a refused value, with its reason (the first, shown under its field); with
+    // nothing changed Save closes the sheet and sends nothing.
+    std::optional<QString> reason;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend() && !reason; ++it)
+        if (refused.contains(it.key()))
+            reason = refused.value(it.key());
+    BCRefusal::apply(m_save, reason, m_saving || !grid);
 }
 
 void DesktopTestDayCorrectionSheet::save() {
     const auto grid = m_results ? m_results->results() : std::nullopt;
     const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
-    if (!list || list->isEmpty() || m_saving)
+    if (!list || m_saving)
         return;
+    if (list->isEmpty()) {
+        accept();
+        return;
+    }
     m_saving = true;
     refreshSave();
     QPointer<TestDayResultsStore> results = m_results;

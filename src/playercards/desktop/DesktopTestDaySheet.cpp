@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCAlert.h"
+#include "design/BCRefusal.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPopover.h"
@@ -74,17 +75,15 @@ std::optional<TestDay::Progress> selectedProgress(const TestDay& day, const std:
     return day.benchmarks.first();
 }
 
-QString displayNumber(double value, const QLocale& locale) {
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+QString displayNumber(double value) {
+    // Written as the one rule for typed numbers reads it back, whatever the user's locale.
     const double rounded = std::round(value * 1000) / 1000;
-    QString text = plain.toString(rounded, 'f', 3);
-    const QString point = plain.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')) || text.endsWith(plain.zeroDigit()))
+    QString text = QString::number(rounded + 0.0, 'f', 3);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
             text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
+        if (text.endsWith(u'.'))
+            text.chop(1);
     }
     return text;
 }
@@ -237,6 +236,10 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_list->setSpacing(4);
     scroll->setWidget(listBody);
     stepLayout->addWidget(scroll, 1);
+    m_startRefusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },
+                                              BC::Desktop::Colors::textSecondary);
+    m_startRefusal->setObjectName(QStringLiteral("mac-test-day-start-refusal"));
+    stepLayout->addWidget(m_startRefusal);
     auto* stepButtons = new QHBoxLayout;
     m_selectAll = new QPushButton;
     m_selectAll->setAutoDefault(false);
@@ -438,7 +441,11 @@ void DesktopTestDaySheet::renderAttendeeStep() {
     fillList(m_list, m_boxes);
     const qsizetype listed = members().size();
     m_selectAll->setText(m_attendees.size() == listed ? QStringLiteral("Select None") : QStringLiteral("Select All"));
-    m_start->setEnabled(!m_attendees.isEmpty() && !m_working.value());
+    const auto refusal = m_attendees.isEmpty() ? std::optional<QString>(QStringLiteral("Tick who is here to start."))
+                                               : std::nullopt;
+    m_startRefusal->setText(refusal.value_or(QString()));
+    m_startRefusal->setVisible(refusal.has_value());
+    BCRefusal::apply(m_start, refusal, m_working.value());
 }
 
 void DesktopTestDaySheet::renderRecording(const TestDay& day) {
@@ -448,7 +455,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
     const auto progress = testdaysheet::selectedProgress(day, m_benchmarkID);
     m_empty->setVisible(!progress);
     m_recordingControls->setVisible(progress.has_value());
-    m_finish->setEnabled(!m_working.value());
+    BCRefusal::apply(m_finish, std::nullopt, m_working.value()); // greyed only while it works
     const qsizetype attendees = day.attendees.size();
     m_recorded->setVisible(progress.has_value());
     if (progress)

@@ -42,7 +42,7 @@ QList<QString> attendeeIDs(const QList<PlayerCards::Member>& members, const QSet
 std::optional<PlayerCards::TestDay::Progress> selectedProgress(const PlayerCards::TestDay& day,
                                                                const std::optional<QString>& benchmarkID);
 // A value as typed: the locale's decimal point, at most three decimals, no grouping.
-QString displayNumber(double value, const QLocale& locale = QLocale());
+QString displayNumber(double value);
 // "Sprint (3/12)", with " ✓" when everybody has a result.
 QString pickerEntry(const PlayerCards::TestDay::Progress& progress, qsizetype attendees);
 // "1 Personal Best", "3 Personal Bests"; none without any.
@@ -136,6 +136,7 @@ private:
     QList<QCheckBox*> m_boxes;
     QPushButton* m_selectAll;
     QPushButton* m_start;
+    BCTextLabel* m_startRefusal = nullptr;
     BCTextLabel* m_header;
     QWidget* m_empty;
     QWidget* m_recordingControls;

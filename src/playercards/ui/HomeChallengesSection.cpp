@@ -1,6 +1,8 @@
 #include "playercards/ui/HomeChallengesSection.h"
 
+#include "design/BCCharacterLimit.h"
 #include "api/APIError.h"
+#include "base/TypedNumber.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
@@ -8,6 +10,7 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCPaint.h"
+#include "design/BCRefusal.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSheet.h"
 #include "design/BCSurface.h"
@@ -193,6 +196,7 @@ LogHomeChallengeSheet::LogHomeChallengeSheet(HomeChallenge challenge, Save save,
     }
     column->addStretch(1);
     m_field = new QLineEdit;
+    BCCharacterLimit::markNumber(m_field);
     m_field->setObjectName(QStringLiteral("home-challenge-value"));
     m_field->setPlaceholderText(unit == QLatin1String("s") ? QStringLiteral("m:ss") : QStringLiteral("0"));
     m_field->setAccessibleName(unit == QLatin1String("s") ? QStringLiteral("Time") : m_log.challenge().benchmark.name);
@@ -203,6 +207,12 @@ LogHomeChallengeSheet::LogHomeChallengeSheet(HomeChallenge challenge, Save save,
         render();
     });
     column->addWidget(m_field);
+    m_refusal = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger);
+    m_refusal->setObjectName(QStringLiteral("home-challenge-refusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setAlignment(Qt::AlignCenter);
+    m_refusal->setWordWrap(true);
+    column->addWidget(m_refusal);
     auto* preview = new QVBoxLayout;
     preview->setContentsMargins(16, 0, 16, 0);
     preview->setSpacing(12);
@@ -346,7 +356,15 @@ void LogHomeChallengeSheet::render() {
                                                  : QStringLiteral("home-challenge-start"));
     m_saveButton->setVisible(!stopwatch);
     m_saveButton->setTitle(m_log.saveTitle());
-    m_saveButton->setEnabled(m_log.valueToSave().has_value());
+    // Greyed with its reason under the field; nothing typed yet reads muted, a wrong value in red.
+    const auto refusal = stopwatch ? std::nullopt : m_log.saveRefusal();
+    const bool untyped = !timer && TypedNumber::trimmed(m_log.typed()).isEmpty();
+    m_refusal->setColorToken(untyped ? BC::Colors::muted : BC::Colors::danger);
+    m_refusal->setText(refusal.value_or(QString()));
+    m_refusal->setVisible(refusal.has_value());
+    BCRefusal::apply(m_saveButton, refusal, m_saving);
+    if (!refusal && !m_saving && !m_log.valueToSave())
+        m_saveButton->setEnabled(false);
     m_saveButton->setPending(m_saving);
     m_discard->setVisible(!stopwatch && timer);
 }

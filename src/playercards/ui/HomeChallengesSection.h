@@ -93,6 +93,7 @@ private:
     BCTextLabel* m_readout = nullptr;
     BCTextLabel* m_best = nullptr;
     BCTextLabel* m_personalBest = nullptr;
+    BCTextLabel* m_refusal = nullptr;
     QProgressBar* m_progress = nullptr;
     BCTextLabel* m_bestLine = nullptr;
     BCButton* m_stopwatch = nullptr;

@@ -1,5 +1,7 @@
 #include "playercards/ui/TeamBenchmarkOverrideSheet.h"
 
+#include "design/BCCharacterLimit.h"
+#include "base/TypedNumber.h"
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "base/async/TaskKeeper.h"
@@ -43,6 +45,7 @@ TeamBenchmarkOverrideSheet::TeamBenchmarkOverrideSheet(Benchmark benchmark, std:
         line->setContentsMargins(16, 12, 16, 12);
         line->addWidget(new BCTextLabel(title, [] { return BC::Typography::body(); }, BC::Colors::ink));
         auto* edit = new QLineEdit(editText(value));
+        BCCharacterLimit::markNumber(edit);
         edit->setObjectName(id);
         edit->setAccessibleName(title);
         edit->setPlaceholderText(title);
@@ -55,11 +58,11 @@ TeamBenchmarkOverrideSheet::TeamBenchmarkOverrideSheet(Benchmark benchmark, std:
     m_floorField = field(QStringLiteral("Floor"), QStringLiteral("team-benchmark-floor"), m_floor);
     // Text that is not a number leaves the value as it was.
     connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto value = number(text))
+        if (const auto value = number(text, m_benchmark.unit))
             m_target = *value;
     });
     connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto value = number(text))
+        if (const auto value = number(text, m_benchmark.unit))
             m_floor = *value;
     });
     // Return saves, like the sheet's confirming button.
@@ -111,31 +114,31 @@ bool TeamBenchmarkOverrideSheet::offersReset(const Benchmark& benchmark) {
     return benchmark.clubBenchmark && (benchmark.clubBenchmark->teamFloor || benchmark.clubBenchmark->teamTarget);
 }
 
-QString TeamBenchmarkOverrideSheet::editText(double value, QLocale locale) {
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 3);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')) || text.endsWith(locale.zeroDigit()))
+QString TeamBenchmarkOverrideSheet::editText(double value) {
+    QString text = QString::number(value + 0.0, 'f', 3);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
             text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
+        if (text.endsWith(u'.'))
+            text.chop(1);
     }
     return text;
 }
 
-std::optional<double> TeamBenchmarkOverrideSheet::number(const QString& text, const QLocale& locale) {
-    bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+std::optional<double> TeamBenchmarkOverrideSheet::number(const QString& text, const QString& unit) {
+    return PlayerCards::valueFrom(text, unit);
 }
 
 void TeamBenchmarkOverrideSheet::pressSave() {
     if (m_saving)
         return;
-    // Values the benchmark can't have are refused here with their reason, and nothing is sent.
+    // Values the benchmark can't have are refused here with their reason, and nothing is sent;
+    // so is a field that shows no number, which would send the value it held before.
+    if (!number(m_floorField->text(), m_benchmark.unit) || !number(m_targetField->text(), m_benchmark.unit)) {
+        m_error = QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
+        render();
+        return;
+    }
     if (const auto refusal = m_benchmark.boundsRefusal(m_floor, m_target)) {
         m_error = *refusal;
         render();

@@ -31,10 +31,10 @@ public:
     static PlayerCards::OverrideChange change(const PlayerCards::Benchmark& benchmark, double floor, double target);
     // Whether "Reset to Club Value" is offered: a club layer with a team value.
     static bool offersReset(const PlayerCards::Benchmark& benchmark);
-    // A number as a field shows it: up to three fraction digits, no grouping, in the locale.
-    static QString editText(double value, QLocale locale = QLocale());
-    // A typed number in the locale; none for text that is not a finite number.
-    static std::optional<double> number(const QString& text, const QLocale& locale = QLocale());
+    // A number as a field shows it: up to three fraction digits, no grouping, "." as the point.
+    static QString editText(double value);
+    // A typed value in `unit` by the one rule for typed numbers; none for any other text.
+    static std::optional<double> number(const QString& text, const QString& unit = QString());
 
     double floor() const { return m_floor; }
     double target() const { return m_target; }

@@ -1,4 +1,6 @@
 #include "playercards/ui/TestDayScreen.h"
+#include "design/BCCharacterLimit.h"
+#include "base/TypedNumber.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -240,8 +242,8 @@ std::optional<TestDay::Progress> TestDayScreen::currentProgress(const TestDay& t
     return testDay.benchmarks.first();
 }
 
-QString TestDayScreen::editText(double value, const QLocale& locale) {
-    return TeamBenchmarkOverrideSheet::editText(value, locale);
+QString TestDayScreen::editText(double value) {
+    return TeamBenchmarkOverrideSheet::editText(value);
 }
 
 QString TestDayScreen::playersHere(qsizetype count) {
@@ -768,6 +770,7 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         changeColumn->addWidget(parts.reward);
         line->addWidget(parts.changeColumn);
         parts.field = new QLineEdit;
+        BCCharacterLimit::markNumber(parts.field);
         parts.field->setObjectName(QStringLiteral("test-day-value-") + m.id);
         parts.field->setProperty("memberID", m.id);
         parts.field->setPlaceholderText(QString::fromUtf8("–"));

@@ -51,7 +51,7 @@ public:
     static QList<PlayerCards::Member> roster(const QList<TeamMember>& members);
     static std::optional<PlayerCards::TestDay::Progress> currentProgress(const PlayerCards::TestDay& testDay,
                                                                         const std::optional<QString>& benchmarkID);
-    static QString editText(double value, const QLocale& locale = QLocale());
+    static QString editText(double value);
     static QString playersHere(qsizetype count);
     // "Next: " and the first word of the name.
     static QString nextTitle(const QString& name);

@@ -1,5 +1,6 @@
 #include "scouting/rally/ScoutTouchFields.h"
 
+#include "base/TypedNumber.h"
 #include "scouting/rally/RallyTexts.h"
 
 #include <QComboBox>
@@ -92,11 +93,10 @@ ScoutTouchFields::ScoutTouchFields(ScoutingWorkspace& workspace, ScoutTouch touc
         if (text.trimmed().isEmpty()) {
             m_choice.number.reset();
         } else {
-            bool ok = false;
-            const qint64 value = QLocale().toLongLong(text.trimmed(), &ok);
-            if (!ok)
+            const auto value = TypedNumber::whole(text);
+            if (!value)
                 return; // not a whole number: the number stays as it was
-            m_choice.number = value;
+            m_choice.number = *value;
         }
         emit changed();
     });
@@ -158,7 +158,7 @@ void ScoutTouchFields::refresh() {
     }
     m_form->setRowVisible(m_player, ownSide);
     if (!ownSide && !m_opponentNumber->hasFocus())
-        m_opponentNumber->setText(m_choice.number ? QLocale().toString(*m_choice.number) : QString());
+        m_opponentNumber->setText(m_choice.number ? QString::number(*m_choice.number) : QString());
     m_form->setRowVisible(m_opponentNumber, !ownSide);
     const bool zones = takesZones(m_choice.skill);
     {

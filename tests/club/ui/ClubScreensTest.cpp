@@ -341,7 +341,7 @@ TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
         const char* amount;
         bool saves;
     };
-    for (const Row& row : {Row{"2,50", true}, Row{" 2.5 ", true}, Row{"2.505", false}, Row{"1.2.3", false},
+    for (const Row& row : {Row{"2,50", false}, Row{"2.50", true}, Row{" 2.5 ", true}, Row{"2.505", false}, Row{"1.2.3", false},
                            Row{"12a", false}, Row{"0", false}, Row{"10000.01", false}, Row{"10000", true}}) {
         editor->amountField()->setText(row.amount);
         EXPECT_EQ(editor->canSave(), row.saves) << row.amount;

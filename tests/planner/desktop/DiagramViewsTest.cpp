@@ -625,18 +625,21 @@ TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
     QList<double> commits;
     struct Case {
         QString typed;
-        double committed;
+        std::optional<double> committed; // none: no length, the held one shows again
     };
-    for (const Case& c : QList<Case>{{"25", 18}, {"-2", 0}, {"7.5", 7.5}}) {
+    for (const Case& c : QList<Case>{{"25", 18}, {"0", 0}, {"7.5", 7.5}, {"-2", {}}, {"nan", {}}, {"7,5", {}}}) {
         commits.clear();
         MetresField field("Along", "Distance from the end line", 18, 0, 18, [&](double d) { commits.append(d); });
         EXPECT_EQ(field.field()->text(), "18.0");
         field.field()->clear();
         QTest::keyClicks(field.field(), c.typed);
-        EXPECT_TRUE(field.draft());
+        EXPECT_EQ(field.draft().has_value(), c.committed.has_value()) << c.typed.toStdString();
         QTest::keyClick(field.field(), Qt::Key_Return);
-        EXPECT_EQ(commits, QList<double>{c.committed}) << c.typed.toStdString();
+        EXPECT_EQ(commits, c.committed ? QList<double>{*c.committed} : QList<double>{}) << c.typed.toStdString();
         EXPECT_FALSE(field.draft());
+        if (!c.committed) {
+            EXPECT_EQ(field.field()->text(), "18.0");
+        }
     }
 
     // A new value drops the draft; going away commits a pending one once, and nothing without.

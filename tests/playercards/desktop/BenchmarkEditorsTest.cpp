@@ -6,14 +6,19 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/ClubBenchmarks.h"
 #include "playercards/services/BenchmarkRewardStore.h"
+#include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/services/HomeChallengeStore.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
 #include "design/BCEnvironment.h"
 #include "support/Await.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -285,22 +290,30 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     ASSERT_EQ(menuTexts(addPosition).value(0), "Outside hitter");
 
     // A new position Target starts at the team Target.
+    const qsizetype held = targets.overrideCount(benchmark.id);
+    const auto outside = [&] {
+        const auto held = targets.targets();
+        for (const TargetOverride& o : held->overrides)
+            if (o.scope == TargetScope::forPosition("OUTSIDE"))
+                return std::optional<double>(o.value);
+        return std::optional<double>();
+    };
     addPosition->menu()->actions().first()->trigger();
     ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<QWidget*>("player-card-position-target-OUTSIDE"); },
                         std::chrono::seconds(10)));
     EXPECT_FALSE(menuTexts(addPosition).contains("Outside hitter"));
-    EXPECT_EQ(targets.overrideCount(benchmark.id), 1);
-    EXPECT_EQ(targets.targets()->overrides.first().value, benchmark.teamTarget);
+    EXPECT_EQ(targets.overrideCount(benchmark.id), held + 1);
+    EXPECT_EQ(outside(), benchmark.teamTarget);
 
     // One edit commits once: Return, then leaving the field.
     auto* field = find<DesktopCommitField>(&view, "player-card-position-target-OUTSIDE-value");
     const qsizetype before = mark();
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, "12,5");
+    QTest::keyClicks(field, "12.5");
     QTest::keyClick(field, Qt::Key_Return);
     addPosition->setFocus();
-    ASSERT_TRUE(waitFor([&] { settle(); return targets.targets()->overrides.first().value == 12.5; },
+    ASSERT_TRUE(waitFor([&] { settle(); return outside() == 12.5; },
                         std::chrono::seconds(10)));
     settle();
     EXPECT_EQ(counting->count(before, "PUT", "/positions/OUTSIDE"), 1);
@@ -311,7 +324,7 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
                         std::chrono::seconds(10)));
     find<QToolButton>(&view, "player-card-position-target-OUTSIDE-remove")->click();
     find<QToolButton>(&view, "player-card-age-target-14-remove")->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return targets.overrideCount(benchmark.id) == 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return targets.overrideCount(benchmark.id) == held; }, std::chrono::seconds(10)));
 
     // The team Target goes through the benchmark, then the Targets reload.
     auto* team = find<DesktopCommitField>(&view, "player-card-team-target");
@@ -373,4 +386,132 @@ TEST_F(BenchmarkEditorsTest, ValueFieldsShowTheirValuesWholeAtEveryTextSize) {
                 EXPECT_EQ(field->width(), f.normalWidth);
         }
     }
+}
+
+// The panel is the selected Benchmark's, whatever was selected before: its unit, its rule and
+// its value. The Target that counts for a player is one on the team's screen and the club's
+// (a Position Target, then the team's own, then the club's), and an alert about a Target takes
+// the keyboard: Return closes it, and the field has the focus again.
+TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheKeyboard) {
+    signInAsCoach();
+    PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
+    PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    std::optional<Benchmark> lineRun;
+    std::optional<Benchmark> reach;
+    for (const Benchmark& b : cards.benchmarks()) {
+        if (b.catalogKey == QStringLiteral("line-run"))
+            lineRun = b;
+        if (b.catalogKey == QStringLiteral("jump-reach"))
+            reach = b;
+    }
+    ASSERT_TRUE(lineRun && reach);
+    DesktopBenchmarkTargetsView view(*lineRun, &cards, &targets);
+    view.resize(380, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto loaded = [&](const Benchmark& b) {
+        return waitFor([&] {
+            settle();
+            return view.model().targets && view.model().targets->benchmarkId == b.id;
+        }, std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(loaded(*lineRun));
+    auto* team = find<DesktopCommitField>(&view, "player-card-team-target");
+    auto* unit = find<QLabel>(team->parentWidget(), "player-card-target-unit");
+    EXPECT_EQ(unit->text(), "s");
+    EXPECT_EQ(team->text(), formatNumber(lineRun->teamTarget));
+
+    // The club's view of this team's Line run: the same Position Target and team Target.
+    ClubBenchmarkStore club(&store->api(), nullptr);
+    testsupport::await(club.load());
+    ASSERT_TRUE(club.list());
+    std::optional<ClubBenchmarks::Benchmark> standard;
+    std::optional<ClubBenchmarks::Group> group;
+    for (const ClubBenchmarks::Group& g : club.list()->groups)
+        for (const ClubBenchmarks::Benchmark& b : g.benchmarks)
+            if (b.catalogKey == lineRun->catalogKey && lineRun->clubBenchmark && lineRun->clubBenchmark->id == b.id) {
+                standard = b;
+                group = g;
+            }
+    ASSERT_TRUE(standard);
+    QString teamName;
+    for (const ClubBenchmarks::TeamRef& t : group->teams)
+        if (t.id == teamID)
+            teamName = t.name;
+    std::optional<double> clubSetter;
+    std::optional<double> clubTeam;
+    for (const ClubBenchmarks::ChainEntry& entry : standard->targetChain(group->name, group->teams)) {
+        if (entry.name != teamName)
+            continue;
+        if (entry.kind == ClubBenchmarks::ChainEntry::Kind::position && entry.position == u"SETTER")
+            clubSetter = entry.value;
+        if (entry.kind == ClubBenchmarks::ChainEntry::Kind::team)
+            clubTeam = entry.value;
+    }
+    ASSERT_TRUE(clubSetter && clubTeam);
+    EXPECT_EQ(lineRun->teamTarget, *clubTeam);
+    EXPECT_TRUE(view.findChild<QWidget*>("player-card-position-target-SETTER"));
+    bool setterSeen = false;
+    const auto shown = view.model();
+    for (const auto& member : shown.targets->members) {
+        const bool setter = member.member.position == QStringLiteral("SETTER");
+        EXPECT_EQ(member.target.value, setter ? *clubSetter : *clubTeam) << member.member.name.toStdString();
+        setterSeen = setterSeen || setter;
+    }
+    EXPECT_TRUE(setterSeen);
+
+    // Jump reach after Line run: centimetres, its own Target, and its ceiling.
+    view.setBenchmark(*reach);
+    ASSERT_TRUE(loaded(*reach));
+    EXPECT_EQ(unit->text(), "cm");
+    EXPECT_EQ(team->text(), formatNumber(reach->teamTarget));
+    team->setFocus();
+    team->selectAll();
+    QTest::keyClicks(team, "4000");
+    QTest::keyClick(team, Qt::Key_Return);
+    settle();
+    QPointer<QMessageBox> alert;
+    for (DesktopTargetField* f : view.findChildren<DesktopTargetField*>())
+        if (f->field() == team)
+            alert = f->alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "Enter a Target up to 400 cm.");
+    ASSERT_TRUE(waitFor([&] { settle(); return alert && alert->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { settle(); return !alert && team->hasFocus(); }));
+    EXPECT_TRUE(desktopcards::isMarkedRefused(team));
+    for (const Benchmark& b : cards.benchmarks()) {
+        if (b.id == reach->id) {
+            EXPECT_EQ(b.teamTarget, reach->teamTarget);
+        }
+    }
+
+    // Line run after Jump reach: seconds again, and nothing of the refused reach stays.
+    view.setBenchmark(*lineRun);
+    ASSERT_TRUE(loaded(*lineRun));
+    EXPECT_EQ(unit->text(), "s");
+    EXPECT_EQ(team->text(), formatNumber(lineRun->teamTarget));
+    EXPECT_FALSE(desktopcards::isMarkedRefused(team));
+
+    // The team's new Target is the one the club sees for the team.
+    team->setFocus();
+    team->selectAll();
+    QTest::keyClicks(team, "7.5");
+    QTest::keyClick(team, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        for (const Benchmark& b : cards.benchmarks())
+            if (b.id == lineRun->id)
+                return b.teamTarget == 7.5;
+        return false;
+    }, std::chrono::seconds(10)));
+    testsupport::await(club.load());
+    std::optional<double> clubTeamNow;
+    for (const ClubBenchmarks::Group& g : club.list()->groups)
+        for (const ClubBenchmarks::Benchmark& b : g.benchmarks)
+            if (b.id == standard->id)
+                for (const ClubBenchmarks::ChainEntry& entry : b.targetChain(g.name, g.teams))
+                    if (entry.kind == ClubBenchmarks::ChainEntry::Kind::team && entry.name == teamName)
+                        clubTeamNow = entry.value;
+    EXPECT_EQ(clubTeamNow, 7.5);
 }

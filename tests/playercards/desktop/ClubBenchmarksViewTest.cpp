@@ -15,6 +15,7 @@
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 #include "playercards/desktop/DesktopClubBenchmarksView.h"
 #include "support/Await.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QComboBox>
@@ -290,17 +291,22 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     settle();
     EXPECT_EQ(patches(), 0);
 
-    // Values no line run can have are refused with their reason, and Return sends nothing.
+    // Values no line run can have are refused with their reason, and Return sends nothing; the
+    // stored values as they are say that nothing changed.
     floor->setText(QStringLiteral("9.8"));
     auto* refusal = find<QWidget>(inspector, "club-benchmark-values-error");
-    EXPECT_FALSE(refusal->isVisibleTo(inspector));
+    const QString unchanged = "Change the Floor or Target to save.";
+    EXPECT_EQ(refusal->property("text").toString(), unchanged);
+    EXPECT_EQ(testsupport::ui::shownRefusal(inspector, save), unchanged);
     const struct {
         const char* target;
         QString refusal;
     } refused[] = {
         {"12", "Lower is better here: the Target must be below the Floor."},
-        {"1e9", "Floor and Target go up to 60:00."},
-        {"-1", QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"1000000000", "Floor and Target go up to 60:00."},
+        {"1e9", "Enter Floor and Target as numbers, such as 12.5."},
+        {"12,5", "Enter Floor and Target as numbers, such as 12.5."},
+        {"-1", "Enter Floor and Target as numbers, such as 12.5."},
         {"0", "A time must be more than 0 s."},
     };
     for (const auto& r : refused) {
@@ -318,7 +324,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     settle();
     EXPECT_EQ(patches(), 0);
     target->setText(QStringLiteral("8"));
-    EXPECT_FALSE(refusal->isVisibleTo(inspector));
+    EXPECT_EQ(refusal->property("text").toString(), unchanged);
 
     // Typing back the stored value disables Save again; a change enables it.
     floor->setText(QStringLiteral("9.8"));
@@ -471,11 +477,13 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         // Lower needs the floor above the target.
         {"Block jump", "0", "10", 1, false, "Lower is better here: the Target must be below the Floor."},
         {"Block jump", "12", "10", 1, true, {}},
-        {"   ", "0", "10", 0, false, {}},
+        {"   ", "0", "10", 0, false, "Enter the Benchmark’s name."},
         {"Block jump", "10", "10", 0, false, "Higher is better here: the Target must be above the Floor."},
         // Values no benchmark can have.
-        {"Block jump", "-5", "10", 0, false, QString::fromUtf8("Floor and Target can’t be negative.")},
-        {"Block jump", "0", "1e9", 0, false, "Floor and Target go up to 100000."},
+        {"Block jump", "-5", "10", 0, false, numbers},
+        {"Block jump", "0", "1e9", 0, false, numbers},
+        {"Block jump", "0", "12,5", 0, false, numbers},
+        {"Block jump", "0", "1000000000", 0, false, "Floor and Target go up to 100000."},
         // Text that is no number is refused, not read as the value before it.
         {"Block jump", "nan", "10", 0, false, numbers},
         {"Block jump", "0", "inf", 0, false, numbers},

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop player-card screens against the development backend, signed in through a
 // transport that counts what it sends, in a British English locale.
+#include "support/ui/FormChecks.h"
 #include "api/URLSessionTransport.h"
 #include "base/async/WaitUntil.h"
 #include "support/devbackend/DevBackendViewTest.h"
@@ -59,9 +60,14 @@ protected:
         transport = counting;
     }
     void TearDown() override {
+        // Every sheet and form the journey opened said why a confirming button greyed and
+        // kept its free texts to a limit.
+        const QStringList faults = forms.faults();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         DevBackendViewTest::TearDown();
         QLocale::setDefault(QLocale::c());
     }
+    testsupport::ui::FormWatch forms;
     void signInAsCoach() {
         signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
         ASSERT_TRUE(store->activeTeam());

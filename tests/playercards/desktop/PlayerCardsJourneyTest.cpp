@@ -91,7 +91,9 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
         }
     // Every catalogue item is on the demo team's card: archive one first so it can be added again.
     if (!catalogue) {
-        const Benchmark first = cards->benchmarks().first();
+        // A team's own one: a club Benchmark is hidden for the team, not archived.
+        const QList<Benchmark> held = cards->benchmarks();
+        const Benchmark first = *std::find_if(held.cbegin(), held.cend(), [](const Benchmark& b) { return !b.clubBenchmark; });
         setup->confirmArchive(first);
         ASSERT_TRUE(setup->archiveConfirmation());
         BCAlert::button(setup->archiveConfirmation(), "Archive")->click();

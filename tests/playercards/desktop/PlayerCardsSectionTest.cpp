@@ -144,13 +144,15 @@ TEST(TestDaySheetRules, MembersAreActiveNonGuestsByNameWithUserIDs) {
 }
 
 TEST(TestDaySheetRules, NumbersEntriesAndTones) {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const std::tuple<double, QLocale, QString> numbers[] = {
-        {12, QLocale::c(), "12"}, {12.25, QLocale::c(), "12.25"}, {1500, QLocale::c(), "1500"},
-        {12.5, german, "12,5"},   {0.1234, QLocale::c(), "0.123"}, {1500.5, german, "1500,5"},
+    // The same text in every locale, one the typed-number rule reads back.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::pair<double, QString> numbers[] = {
+        {12, "12"}, {12.25, "12.25"}, {1500, "1500"}, {12.5, "12.5"}, {0.1234, "0.123"}, {1500.5, "1500.5"},
     };
-    for (const auto& [value, locale, text] : numbers)
-        EXPECT_EQ(testdaysheet::displayNumber(value, locale), text) << value;
+    for (const auto& [value, text] : numbers)
+        EXPECT_EQ(testdaysheet::displayNumber(value), text) << value;
+    QLocale::setDefault(before);
 
     TestDay::Progress progress;
     progress.benchmark.name = QStringLiteral("Sprint");
@@ -227,7 +229,8 @@ TEST(CorrectionSheetRules, StartTextsAndChanges) {
     EXPECT_EQ(testdaycorrection::changes(grid, "b", {}), (QList<std::pair<QString, double>>{}));
     EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "1:05"}}),
               (QList<std::pair<QString, double>>{{"sprint", 65}}));
-    EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "65,4"}}), (QList<std::pair<QString, double>>{}));
+    EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "65.4"}}), (QList<std::pair<QString, double>>{}));
+    EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", "65,4"}}));
     EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", "soon"}}));
     EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", ""}}));
 }
@@ -271,12 +274,11 @@ TEST(CardSetupRules, HeightsHintsPreviewPlayersAndSettings) {
 }
 
 TEST(BenchmarkSheetRules, NumbersFootersAndStartDefinitions) {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(benchmarksheets::localeNumber("12,5", german), 12.5);
-    EXPECT_EQ(benchmarksheets::localeNumber("12.5", QLocale::c()), 12.5);
-    for (const QString text : {"nan", "inf", "-inf", "", "abc"})
-        EXPECT_FALSE(benchmarksheets::localeNumber(text, QLocale::c())) << text.toStdString();
-    EXPECT_EQ(benchmarksheets::localeText(12.5, german), "12,5");
+    EXPECT_EQ(benchmarksheets::typedValue("12.5", "cm"), 12.5);
+    EXPECT_EQ(benchmarksheets::typedValue("1:30", "s"), 90);
+    for (const QString text : {"nan", "inf", "-inf", "", "abc", "12,5"})
+        EXPECT_FALSE(benchmarksheets::typedValue(text, "cm")) << text.toStdString();
+    EXPECT_EQ(benchmarksheets::fieldText(12.5), "12.5");
 
     Benchmark b;
     b.unit = QStringLiteral("s");
@@ -355,6 +357,14 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(sheet->selectionButton()->text(), "Select None");
+    // With nobody ticked, Start says why it waits; ticked again, it goes on.
+    sheet->selectionButton()->click();
+    settle();
+    EXPECT_FALSE(sheet->startButton()->isEnabled());
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->startButton()), "Tick who is here to start.");
+    sheet->selectionButton()->click();
+    settle();
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->startButton()), QString());
     sheet->startButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
     const Member first = view->testDays()->testDay()->attendees.first();
@@ -430,10 +440,10 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         const char* typed;
         QString refusal;
     } cases[] = {
-        {"-5", QString::fromUtf8("A result can’t be negative.")},
-        {"-0", "A time must be more than 0 s."},
+        {"-5", "Enter a number, like " + testdaysheet::displayNumber(timed->teamTarget) + "."},
+        {"-0", "Enter a number, like " + testdaysheet::displayNumber(timed->teamTarget) + "."},
         {"0", "A time must be more than 0 s."},
-        {"1e9", "Enter a result up to " + limit + "."},
+        {"1000000000", "Enter a result up to " + limit + "."},
     };
     const qsizetype from = mark();
     for (const auto& c : cases) {
@@ -505,11 +515,12 @@ TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
         const char* typed;
         QString refusal;
     } refused[] = {
-        {"-5", QString::fromUtf8("A result can’t be negative.")},
+        {"-5", "Enter a number, like " + testdaycorrection::startText(held, "s") + "."},
         {"0", "A time must be more than 0 s."},
-        {"1e9", "Enter a result up to " + formatValue(10 * lineRun->floor, "s") + "."},
+        {"1000000000", "Enter a result up to " + formatValue(10 * lineRun->floor, "s") + "."},
         {"fast", "Enter a number, like " + testdaycorrection::startText(held, "s") + "."},
     };
+    field->setFocus(); // typed into as a person does, who clicks it first
     for (const auto& r : refused) {
         field->selectAll();
         QTest::keyClicks(field, r.typed);
@@ -546,8 +557,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
         const char* target;
         QString refusal;
     } bounds[] = {
-        {"-5", "10", QString::fromUtf8("Floor and Target can’t be negative.")},
-        {"0", "1e9", "Floor and Target go up to 100000."},
+        {"-5", "10", "Enter Floor and Target as numbers, such as 12.5."},
+        {"0", "1000000000", "Floor and Target go up to 100000."},
         {"12", "10", "Higher is better here: the Target must be above the Floor."},
         {"x", "10", "Enter Floor and Target as numbers, such as 12.5."},
     };
@@ -599,6 +610,26 @@ TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
               QString::fromUtf8("The Target can’t be negative."));
     EXPECT_EQ(refusal(targets.setTarget(TargetScope::forAgeGroup(16), club->id, 1e9)),
               "Enter a Target up to " + formatValue(unitCeiling(club->unit), club->unit) + ".");
+
+    // A reach no one jumps to (30 and 40 m), and a name no table could show, on every path.
+    std::optional<Benchmark> reach;
+    for (const Benchmark& b : cards->benchmarks())
+        if (b.unit == "cm" && !b.clubBenchmark)
+            reach = b;
+    ASSERT_TRUE(reach);
+    const Definition far{reach->name, reach->unit, reach->section, reach->direction, reach->source,
+                         reach->floor, 3000, reach->onCard};
+    EXPECT_EQ(refusal(cards->updateBenchmark(*reach, far)), "Floor and Target go up to 400 cm.");
+    EXPECT_EQ(refusal(targets.setTarget(TargetScope::forPosition(QStringLiteral("SETTER")), reach->id, 4000)),
+              "Enter a Target up to 400 cm.");
+    Definition wall = benchmarksheets::startDefinition(std::nullopt);
+    wall.name = QString(10017, u'x');
+    EXPECT_EQ(refusal([](PlayerCardStore* c, Definition d) -> QCoro::Task<void> {
+                  co_await c->createBenchmark(d);
+              }(cards, wall)),
+              "Enter a name up to 60 characters.");
+    for (const Benchmark& b : cards->benchmarks())
+        EXPECT_LE(b.name.size(), kLongestBenchmarkName);
 }
 
 // A table filled again shows each row once: the cells it replaces leave the view at once,

@@ -13,9 +13,11 @@
 #include "playercards/ui/HomeChallengesSection.h"
 #include "playercards/ui/MyCardBenchmarksSection.h"
 #include "playercards/ui/MyCardRewardsSection.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -579,6 +581,36 @@ TEST_F(BenchmarkViewsTest, HomeChallengeRowsAndTheLogSheetOnAFakeClock) {
     save->click();
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return dismissed; }));
     EXPECT_EQ(saved, QList<double>{75});
+}
+
+// A typed Home Challenge result the rules refuse greys Save with its reason under the field,
+// for a slip of the keyboard as much as for a value no one reaches.
+TEST_F(BenchmarkViewsTest, TheLogSheetSaysWhySaveIsGreyed) {
+    HomeChallenge challenge;
+    challenge.benchmark = viewBenchmark("reps", Direction::higher, 10, 40);
+    challenge.benchmark.id = QStringLiteral("passes");
+    challenge.benchmark.name = QStringLiteral("Passes into basket");
+    LogHomeChallengeSheet sheet(challenge, [](double) -> QCoro::Task<void> { co_return; });
+    sheet.show();
+    auto* field = find<QLineEdit>(&sheet, "home-challenge-value");
+    auto* save = find<BCButton>(&sheet, "home-challenge-save");
+    const struct {
+        const char* typed;
+        QString reason; // "" = Save goes on
+    } steps[] = {
+        {"", "Enter your result."},        {"-5", "Enter a number, like 40."},
+        {"1e9", "Enter a number, like 40."}, {"NaN", "Enter a number, like 40."},
+        {"abc", "Enter a number, like 40."}, {"1e308", "Enter a number, like 40."},
+        {"0x10", "Enter a number, like 40."}, {"1000000000", "Enter a result up to 400."},
+        {"12", ""},
+    };
+    for (const auto& step : steps) {
+        field->setText(QString::fromLatin1(step.typed));
+        testsupport::ui::settle();
+        EXPECT_EQ(save->isEnabled(), step.reason.isEmpty()) << step.typed;
+        EXPECT_EQ(testsupport::ui::shownRefusal(&sheet, save), std::optional(step.reason)) << step.typed;
+    }
+    EXPECT_EQ(save->title(), "Save 12");
 }
 
 namespace {

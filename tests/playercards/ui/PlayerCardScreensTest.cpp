@@ -152,11 +152,14 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
     EXPECT_FALSE(TeamBenchmarkOverrideSheet::offersReset(screenBenchmark(clubLayer(40, 60), 40, 60)));
     EXPECT_TRUE(TeamBenchmarkOverrideSheet::offersReset(screenBenchmark(clubLayer(40, 60, std::nullopt, 55), 40, 55)));
     const std::pair<QString, std::optional<double>> numbers[] = {
-        {"12.5", 12.5}, {" 7 ", 7}, {"abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"", std::nullopt}};
+        {"12.5", 12.5}, {" 7 ", 7}, {"12,5", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"", std::nullopt}};
     for (const auto& [text, value] : numbers)
         EXPECT_EQ(TeamBenchmarkOverrideSheet::number(text), value) << text.toStdString();
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(12.5, german), "12,5");
+    // The same text whatever the user's locale: what a field shows reads back.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(12.5), "12.5");
+    QLocale::setDefault(before);
     EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(1234.5678), "1234.568");
     EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(90), "90");
 
@@ -196,8 +199,9 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
         const char* target;
         QString refusal;
     } refused[] = {
-        {"-5", "60", QString::fromUtf8("Floor and Target can’t be negative.")},
-        {"40", "1e9", "Floor and Target go up to 100000 cm."},
+        {"-5", "60", "Enter Floor and Target as numbers, such as 12.5."},
+        {"40", "12,5", "Enter Floor and Target as numbers, such as 12.5."},
+        {"40", "1000000000", "Floor and Target go up to 400 cm."},
         {"70", "60", "Higher is better here: the Target must be above the Floor."},
     };
     for (const auto& r : refused) {
@@ -513,7 +517,7 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     settle();
     ASSERT_EQ(screen->focused(), first);
     screen->valueField(first)->selectAll();
-    QTest::keyClicks(screen->valueField(first), "7,5");
+    QTest::keyClicks(screen->valueField(first), "7.5");
     QTest::keyClick(screen->valueField(first), Qt::Key_Return);
     // The save lands first and the board shows it on its next render: wait for what shows.
     const auto recordedText = [&] { return find<BCTextLabel>(screen, "test-day-recorded")->text(); };

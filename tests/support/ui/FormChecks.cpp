@@ -6,6 +6,11 @@
 #include "design/BCSheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QDialogButtonBox>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -96,6 +101,76 @@ QStringList unlimitedFreeTexts(QWidget* window) {
             faults << name(w);
     }
     return faults;
+}
+
+namespace {
+
+// A window the watch walks: the program's sheets and forms. Alerts have no greyed buttons, and
+// the file chooser is the toolkit's own, as on every other program of the desktop.
+bool formWatchWalks(QWidget* window) {
+    return window && window->isWindow() && window->isVisible() && qobject_cast<QDialog*>(window) &&
+           !qobject_cast<QMessageBox*>(window) && !qobject_cast<QFileDialog*>(window);
+}
+
+} // namespace
+
+class FormWatch::Filter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::EnabledChange)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (type == QEvent::EnabledChange && !qobject_cast<QAbstractButton*>(widget)))
+            return false;
+        QPointer<QWidget> window = widget->window();
+        if (!window || m_pending.contains(window))
+            return false;
+        m_pending.append(window);
+        QMetaObject::invokeMethod(this, [this, window] {
+            m_pending.removeAll(window);
+            m_pending.removeAll(nullptr);
+            walk(window);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
+    void walk(QWidget* window) {
+        if (!formWatchWalks(window))
+            return;
+        const QString name = window->objectName().isEmpty() ? window->windowTitle() : window->objectName();
+        for (const QString& fault : unexplainedRefusals(window))
+            add(name + QStringLiteral(": ") + fault + QStringLiteral(" greyed without a reason"));
+        for (const QString& field : unlimitedFreeTexts(window))
+            add(name + QStringLiteral(": ") + field + QStringLiteral(" takes any length"));
+    }
+
+    QStringList faults;
+
+private:
+    void add(const QString& fault) {
+        if (!faults.contains(fault))
+            faults.append(fault);
+    }
+    QList<QPointer<QWidget>> m_pending;
+};
+
+FormWatch::FormWatch() : m_filter(new Filter) {
+    qApp->installEventFilter(m_filter);
+}
+
+FormWatch::~FormWatch() {
+    qApp->removeEventFilter(m_filter);
+    delete m_filter;
+}
+
+QStringList FormWatch::faults() const {
+    return m_filter->faults;
+}
+
+void FormWatch::walkNow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        m_filter->walk(window);
 }
 
 } // namespace testsupport::ui

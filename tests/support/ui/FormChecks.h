@@ -33,4 +33,24 @@ QStringList unexplainedRefusals(QWidget* window);
 // object name or accessible name. Empty when every one keeps to a limit.
 QStringList unlimitedFreeTexts(QWidget* window);
 
+// Watches every sheet and form window that opens while it lives: each time one shows, and each
+// time one of its buttons greys, it walks the window (once the change has settled) for
+// confirming buttons greyed without a shown reason and free texts without a limit. So a form
+// a journey reaches cannot miss the checks, whichever screen opened it.
+class FormWatch {
+public:
+    FormWatch();
+    ~FormWatch();
+    FormWatch(const FormWatch&) = delete;
+    FormWatch& operator=(const FormWatch&) = delete;
+    // What was found, one line per fault ("benchmark-editor: button save “Save” greyed without a reason").
+    QStringList faults() const;
+    // Walks the windows shown now, as the watch does by itself on a change.
+    void walkNow();
+
+private:
+    class Filter;
+    Filter* m_filter;
+};
+
 } // namespace testsupport::ui

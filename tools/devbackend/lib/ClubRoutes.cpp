@@ -322,6 +322,8 @@ std::variant<RefereeLicenceInput, QString> clubReadLicence(const DemoWorld& worl
     }
     if (normal.number && normal.number->size() > kClubLicenceNumberLimit)
         return QStringLiteral("InvalidLicenceNumber");
+    if (normal.holderEmail && normal.holderEmail->size() > kLongestLicenceEmail)
+        return QStringLiteral("InvalidLicenceHolder");
     if (normal.validUntil ? !clubIsDay(*normal.validUntil) : normal.level != RefereeLicenceLevel::scorer)
         return QStringLiteral("InvalidLicenceDate");
     return normal;

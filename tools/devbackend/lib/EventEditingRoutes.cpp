@@ -2,6 +2,7 @@
 // turned into team members) and moving a training out of a closed hall. A guest is a
 // place of the team with the status "GUEST": seen in the event's answers, never in the
 // team's own lists.
+#include "base/TypedNumber.h"
 #include "Routes.h"
 
 #include "api/contracts/EventContracts.h"
@@ -74,7 +75,11 @@ ServerReply addUnclaimedPlayer(DevBackend& backend, DemoTeam& team, Call& call) 
         place.position = body->position;
     place.secondaryPositions = QList<QString>();
     if (!body->jerseyNumber.isEmpty()) {
-        const qint64 number = body->jerseyNumber.toLongLong();
+        // The client's rule: whole digits, 1 to 99 ("0x10", "-5" and "7.5" are no jersey number).
+        const auto typed = TypedNumber::whole(body->jerseyNumber);
+        if (!typed || *typed < 1 || *typed > 99)
+            return DevBackend::error(400, QStringLiteral("Jersey number must be between 1 and 99."));
+        const qint64 number = *typed;
         for (const TeamMember& m : team.members)
             if (m.jerseyNumber == number)
                 return DevBackend::error(409, QStringLiteral("JerseyNumberTaken"));
@@ -282,7 +287,9 @@ public:
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
             std::optional<qint64> jersey;
             if (body->jerseyNumber && !body->jerseyNumber->trimmed().isEmpty()) {
-                jersey = body->jerseyNumber->toLongLong();
+                jersey = TypedNumber::whole(*body->jerseyNumber);
+                if (!jersey || *jersey < 1 || *jersey > 99)
+                    return DevBackend::error(400, QStringLiteral("Jersey number must be between 1 and 99."));
                 for (const TeamMember& m : team->members)
                     if (m.jerseyNumber == jersey)
                         return DevBackend::error(409, QStringLiteral("JerseyNumberTaken"));

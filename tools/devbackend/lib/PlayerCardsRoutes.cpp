@@ -271,6 +271,24 @@ public:
                                    {{ClubBenchmarks::TargetOverride::Scope::position, QStringLiteral("SETTER"),
                                      std::nullopt, 7.4}}});
             youth.benchmarks.append(standard);
+            // Each team's own Line run is the group's: it follows the club's values where it sets
+            // none, and the first team's Setter Target is one Target, on the team's screens and the club's.
+            for (CardTeam& cards : state.teams)
+                for (Benchmark& held : cards.benchmarks)
+                    if (held.catalogKey == standard.catalogKey && !held.clubBenchmark) {
+                        const auto layer = standard.layer(cards.teamId);
+                        Benchmark linked = inheritedBenchmark(standard, layer);
+                        linked.id = held.id;
+                        held = linked;
+                        if (layer)
+                            for (const auto& o : layer->targetOverrides)
+                                cards.overrides.append(
+                                    {held.id,
+                                     o.scope == ClubBenchmarks::TargetOverride::Scope::position
+                                         ? TargetScope::forPosition(o.position.value_or(QString()))
+                                         : TargetScope::forAgeGroup(o.underAge.value_or(0)),
+                                     o.value, std::nullopt});
+                    }
             // A club Benchmark the teams take over from the group; the first team sets its own Target.
             ClubBenchmarks::Benchmark wallSit;
             wallSit.id = QStringLiteral("club-wall-sit");
@@ -336,6 +354,31 @@ private:
                     layer = standard.teams.insert(standard.teams.end(), {teamId, standard.id, false, {}, {}, {}});
                 layer->teamFloor = club.teamFloor;
                 layer->teamTarget = club.teamTarget;
+            }
+    }
+    // Keeps the group's layer of a team in step with the team's Position and age-group Targets
+    // of a club Benchmark, so the club's screens show what the team's show.
+    void keepLayerOverrides(const CardTeam& cards, const Benchmark& benchmark) {
+        if (!benchmark.clubBenchmark)
+            return;
+        QList<ClubBenchmarks::TargetOverride> own;
+        for (const TargetOverride& o : cards.overrides) {
+            if (o.benchmarkId != benchmark.id)
+                continue;
+            if (o.scope.kind == TargetScope::Kind::position)
+                own.append({ClubBenchmarks::TargetOverride::Scope::position, o.scope.position, std::nullopt, o.value});
+            else if (o.scope.kind == TargetScope::Kind::ageGroup)
+                own.append({ClubBenchmarks::TargetOverride::Scope::ageGroup, std::nullopt, o.scope.underAge, o.value});
+        }
+        for (auto& g : state.groups)
+            for (auto& standard : g.benchmarks) {
+                if (standard.id != benchmark.clubBenchmark->id)
+                    continue;
+                auto layer = std::find_if(standard.teams.begin(), standard.teams.end(),
+                                          [&](const ClubBenchmarks::TeamLayer& l) { return l.teamId == cards.teamId; });
+                if (layer == standard.teams.end())
+                    layer = standard.teams.insert(standard.teams.end(), {cards.teamId, standard.id, false, {}, {}, {}});
+                layer->targetOverrides = own;
             }
     }
     const ClubBenchmarks::Group* groupOf(const QString& teamId) const {
@@ -464,17 +507,32 @@ private:
         return result;
     }
 
-    std::optional<Target> targetFor(const DemoWorld& world, const CardTeam& team, const Benchmark& benchmark,
-                                    const QString& memberId) const {
+    // The one rule for the Target that counts for a member, on every screen that shows one: a
+    // Position Target, then the youngest age group the member is under (none without a birth
+    // year), then the team's own Target, then the club's standard the team follows.
+    Target targetFor(const DemoWorld& world, const CardTeam& team, const Benchmark& benchmark, const QString& memberId,
+                     const QDateTime& now) const {
         const TeamMember* m = world.member(team.teamId, memberId);
-        for (const TargetOverride& o : team.overrides)
-            if (o.benchmarkId == benchmark.id && o.scope.kind == TargetScope::Kind::position && m && m->position &&
-                *m->position == o.scope.position)
+        std::optional<Target> byAge;
+        for (const TargetOverride& o : team.overrides) {
+            if (o.benchmarkId != benchmark.id || !m)
+                continue;
+            if (o.scope.kind == TargetScope::Kind::position && m->position && *m->position == o.scope.position)
                 return Target{o.scope, o.value};
-        return std::nullopt;
+            if (o.scope.kind == TargetScope::Kind::ageGroup && m->birthYear &&
+                now.date().year() - *m->birthYear < o.scope.underAge &&
+                (!byAge || o.scope.underAge < byAge->scope.underAge))
+                byAge = Target{o.scope, o.value};
+        }
+        if (byAge)
+            return *byAge;
+        if (benchmark.clubBenchmark && !benchmark.clubBenchmark->teamTarget)
+            return Target{TargetScope::clubGroup(), benchmark.teamTarget};
+        return Target{TargetScope::team(), benchmark.teamTarget};
     }
 
-    BenchmarkTargets targets(const DemoWorld& world, const CardTeam& team, const Benchmark& benchmark) const {
+    BenchmarkTargets targets(const DemoWorld& world, const CardTeam& team, const Benchmark& benchmark,
+                             const QDateTime& now) const {
         BenchmarkTargets result;
         result.benchmarkId = benchmark.id;
         result.teamTarget = benchmark.teamTarget;
@@ -485,9 +543,9 @@ private:
             for (const TeamMember& m : demo->members) {
                 if (!isPlayer(m))
                     continue;
-                const Target target = targetFor(world, team, benchmark, m.userId)
-                                          .value_or(Target{TargetScope::team(), benchmark.teamTarget});
-                result.members.append({cardMember(m), m.birthYear, std::nullopt, target});
+                const std::optional<qint64> age =
+                    m.birthYear ? std::optional<qint64>(now.date().year() - *m.birthYear) : std::nullopt;
+                result.members.append({cardMember(m), m.birthYear, age, targetFor(world, team, benchmark, m.userId, now)});
             }
         }
         for (auto& o : result.overrides) {
@@ -498,7 +556,7 @@ private:
     }
 
     std::optional<BenchmarkHistory> history(const DemoWorld& world, const CardTeam& team, const Benchmark& benchmark,
-                                            const QString& memberId) const {
+                                            const QString& memberId, const QDateTime& now) const {
         const TeamMember* m = world.member(team.teamId, memberId);
         const DemoTeam* demo = world.team(team.teamId);
         if (!m || !demo)
@@ -506,10 +564,9 @@ private:
         BenchmarkHistory h;
         h.member = cardMember(*m);
         h.benchmark = benchmark;
-        const auto target = targetFor(world, team, benchmark, memberId);
-        h.target = target ? target->value : benchmark.teamTarget;
-        h.targetSource = TargetSource{target.value_or(Target{TargetScope::team(), benchmark.teamTarget}),
-                                      GroupName{demo->id, demo->name}, std::nullopt};
+        const Target target = targetFor(world, team, benchmark, memberId, now);
+        h.target = target.value;
+        h.targetSource = TargetSource{target, GroupName{demo->id, demo->name}, std::nullopt};
         if (const auto* g = groupOf(team.teamId))
             for (const auto& standard : g->benchmarks)
                 if (standard.catalogKey && standard.catalogKey == benchmark.catalogKey)
@@ -653,6 +710,8 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         } else if (const auto definition = DevBackend::body<Definition>(call.request)) {
             if (definition->name.trimmed().isEmpty())
                 return DevBackend::error(400, QStringLiteral("InvalidName"));
+            if (auto refused = refusedValue(definitionRefusal(definition->name, definition->unit)))
+                return *refused;
             if (auto refused = refusedValue(boundsRefusal(definition->direction == Direction::higher, definition->unit,
                                                           definition->floor, definition->teamTarget)))
                 return *refused;
@@ -694,6 +753,8 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             const auto definition = DevBackend::body<Definition>(call.request);
             if (!definition)
                 return DevBackend::error(400, QStringLiteral("InvalidBody"));
+            if (auto refused = refusedValue(definitionRefusal(definition->name, definition->unit)))
+                return *refused;
             if (auto refused = refusedValue(boundsRefusal(definition->direction == Direction::higher, definition->unit,
                                                           definition->floor, definition->teamTarget)))
                 return *refused;
@@ -705,6 +766,15 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             found->floor = definition->floor;
             found->teamTarget = definition->teamTarget;
             found->onCard = definition->onCard;
+            // A club Benchmark's values set here are the team's own, as the club's screens show
+            // them; the club's value itself follows the club again.
+            if (found->clubBenchmark) {
+                Benchmark::Inherited& club = *found->clubBenchmark;
+                club.teamFloor = definition->floor == club.floor ? std::nullopt : std::optional(definition->floor);
+                club.teamTarget =
+                    definition->teamTarget == club.target ? std::nullopt : std::optional(definition->teamTarget);
+                keepLayer(cards->teamId, club);
+            }
         } else if (found->clubBenchmark) {
             // A team's own values of a club Benchmark: a number sets one, null follows the club again.
             Benchmark::Inherited club = *found->clubBenchmark;
@@ -740,8 +810,8 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             return *refused;
         // Archiving a club Benchmark hides it for this team only.
         if (const Benchmark* found = findBenchmark(*cards, call.param(1)); found && found->clubBenchmark &&
-                                                                          !cards->hiddenLayers.contains(found->id))
-            cards->hiddenLayers.append(found->id);
+                                                                          !cards->hiddenLayers.contains(found->clubBenchmark->id))
+            cards->hiddenLayers.append(found->clubBenchmark->id);
         const auto removed = cards->benchmarks.removeIf([&](const Benchmark& bm) { return bm.id == call.param(1); });
         return removed ? ServerReply::json(200, QJsonObject{}) : DevBackend::error(404, QStringLiteral("NotFound"));
     });
@@ -862,7 +932,7 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             return DevBackend::error(404, QStringLiteral("NotFound"));
         if (!maySee(b->world(), cards->teamId, call.accountID, call.param(1)))
             return DevBackend::error(403, QStringLiteral("Forbidden"));
-        const auto found = history(b->world(), *cards, *bm, call.param(1));
+        const auto found = history(b->world(), *cards, *bm, call.param(1), b->now());
         return found ? DevBackend::reply(*found) : ServerReply::json(200, QJsonValue::Null);
     });
     backend.on("GET", base + "/benchmarks/{}/board", [this, team, b](Call& call) {
@@ -904,7 +974,7 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         if (refused)
             return *refused;
         Benchmark* bm = findBenchmark(*cards, call.param(1));
-        return bm ? DevBackend::reply(targets(b->world(), *cards, *bm))
+        return bm ? DevBackend::reply(targets(b->world(), *cards, *bm, b->now()))
                   : DevBackend::error(404, QStringLiteral("NotFound"));
     });
     const auto changeOverride = [this, team, b](Call& call, TargetScope scope, bool remove) {
@@ -925,7 +995,7 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         cards->overrides.removeIf([&](const TargetOverride& o) { return o.benchmarkId == bm->id && o.scope == scope; });
         if (value)
             cards->overrides.append({bm->id, scope, value->value, std::nullopt});
-        return DevBackend::reply(targets(b->world(), *cards, *bm));
+        return DevBackend::reply(targets(b->world(), *cards, *bm, b->now()));
     };
     for (const bool remove : {false, true}) {
         const QString method = remove ? QStringLiteral("DELETE") : QStringLiteral("PUT");
@@ -1320,6 +1390,8 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
         const QString name = call.request.json().value(QStringLiteral("name")).toString().trimmed();
         if (name.isEmpty())
             return DevBackend::error(400, QStringLiteral("InvalidName"));
+        if (name.size() > kLongestGroupName)
+            return DevBackend::error(400, QStringLiteral("Enter a name up to %1 characters.").arg(kLongestGroupName));
         ClubBenchmarks::Group fresh{b->newID(QStringLiteral("group")), name, {}, {}};
         state.groups.append(fresh);
         return DevBackend::reply(ClubBenchmarks::GroupResult{fresh});
@@ -1364,6 +1436,8 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
             added.onCard = item->onCard;
             added.catalogKey = item->key;
         } else if (const auto definition = DevBackend::body<ClubBenchmarks::Definition>(call.request)) {
+            if (auto refused = refusedValue(definitionRefusal(definition->name, definition->unit)))
+                return *refused;
             added.name = definition->name;
             added.unit = definition->unit;
             added.section = definition->section;
@@ -1399,6 +1473,15 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
                     return *refused;
                 bm.floor = floor.toDouble();
                 bm.target = target.toDouble();
+                // The teams that hold it see the club's new values where they set none.
+                for (CardTeam& cards : state.teams)
+                    for (Benchmark& held : cards.benchmarks)
+                        if (held.clubBenchmark && held.clubBenchmark->id == bm.id) {
+                            held.clubBenchmark->floor = bm.floor;
+                            held.clubBenchmark->target = bm.target;
+                            held.floor = held.clubBenchmark->currentFloor();
+                            held.teamTarget = held.clubBenchmark->currentTarget();
+                        }
                 return DevBackend::reply(ClubBenchmarks::BenchmarkResult{bm});
             }
         return DevBackend::error(404, QStringLiteral("NotFound"));

@@ -1,5 +1,6 @@
 #include "scouting/lists/ui/NewMatchScoutView.h"
 
+#include "base/TypedNumber.h"
 #include "base/PercentEncoding.h"
 #include "api/contracts/MemberContracts.h"
 #include "design/BCAnnouncer.h"
@@ -225,13 +226,11 @@ void NewMatchScoutView::renderCandidates() {
         number->setFixedWidth(64);
         number->setAccessibleName(QStringLiteral("Jersey number for ") + candidate.name);
         if (candidate.jersey)
-            number->setText(QLocale().toString(*candidate.jersey));
+            number->setText(QString::number(*candidate.jersey));
         connect(number, &QLineEdit::textChanged, this, [this, i](const QString& text) {
             if (i >= m_candidates.size())
                 return;
-            bool ok = false;
-            const qint64 value = QLocale().toLongLong(text.trimmed(), &ok);
-            m_candidates[i].jersey = ok ? std::optional<qint64>(value) : std::nullopt;
+            m_candidates[i].jersey = TypedNumber::whole(text);
         });
         line->addWidget(number);
         m_rows->addWidget(row);

@@ -99,11 +99,14 @@ qint64 streakOf(const DemoWorld& world, const QString& teamId, const QString& us
     return streak;
 }
 
-// Who stands on the leaderboard: every active member of the team, players and coaches
-// alike, and its guests. A change of role keeps what a person earned: a player made
-// coach keeps his Team Points, sessions and streak.
+// Who stands on the leaderboard: the team's active players and its guests, and a coach
+// who plays (holds a shirt number on the team). A change of role keeps what a person
+// earned: a player made coach keeps his number, and with it his Team Points, sessions and
+// streak.
 bool ranked(const TeamMember& member) {
-    return member.status == u"ACTIVE" || member.status == u"GUEST";
+    if (member.status != u"ACTIVE" && member.status != u"GUEST")
+        return false;
+    return member.role != u"COACH" || member.jerseyNumber.has_value();
 }
 
 Leaderboard::Entry entryOf(const DemoWorld& world, const QString& teamId, const TeamMember& member,

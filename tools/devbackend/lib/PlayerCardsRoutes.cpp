@@ -1190,7 +1190,13 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
             return DevBackend::error(409, QStringLiteral("TestDayFinished"));
         found->finishedAt = b->now();
         cards->dayRosters.removeIf([&](const DayRoster& r) { return r.testDayId == found->id; });
-        cards->dayRosters.append(dayRosterOf(b->world().team(cards->teamId), found->id));
+        DayRoster roster = dayRosterOf(b->world().team(cards->teamId), found->id);
+        // Someone tested who has left the team since still counts for the day.
+        for (const Member& attendee : found->attendees)
+            if (std::none_of(roster.players.cbegin(), roster.players.cend(),
+                             [&](const Member& m) { return m.id == attendee.id; }))
+                roster.players.append(attendee);
+        cards->dayRosters.append(roster);
         for (TestDay::Entry& e : found->entries) {
             if (!e.value)
                 continue;

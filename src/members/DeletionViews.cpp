@@ -296,9 +296,17 @@ DeleteAccountView::DeleteAccountView(AppStore& store, QWidget* parent) : QWidget
     rebuild();
 }
 
+bool DeleteAccountView::keepsTheClubsAdministrator(const AccountDeletionSummary& summary) {
+    return summary.organization && summary.organization->isSoleAdmin;
+}
+
 QString DeleteAccountView::footnote(const AccountDeletionSummary& summary) {
     if (!summary.soleCoachTeams.isEmpty())
         return QStringLiteral("Hand over or delete ") + summary.soleCoachTeams.first().name + QStringLiteral(" first.");
+    // The server refuses to delete the club's only administrator: said here, before a code
+    // is sent, in the words of that refusal.
+    if (keepsTheClubsAdministrator(summary))
+        return APIError::server(409, QStringLiteral("LastAdministrator")).errorDescription();
     if (summary.canConfirmByEmail)
         return QStringLiteral("We\u2019ll email you a code to confirm it\u2019s you.");
     return QStringLiteral("Confirm your email first.");
@@ -545,7 +553,8 @@ void DeleteAccountView::rebuild() {
     auto* proceed = new BCButton(QStringLiteral("Continue"), QString(), BCButton::Variant::dangerSolid,
                                  BCButton::Size::large, true, false, [this] { openConfirmation(); });
     proceed->setObjectName(QStringLiteral("delete-account-continue"));
-    proceed->setEnabled(summary.canConfirmByEmail && summary.soleCoachTeams.isEmpty());
+    proceed->setEnabled(summary.canConfirmByEmail && summary.soleCoachTeams.isEmpty() &&
+                        !keepsTheClubsAdministrator(summary));
     m_shown = deletion::page(QStringLiteral("Delete your account"),
                              QStringLiteral("This can\u2019t be undone. You leave ") + place +
                                  QStringLiteral(", and your team sees you as Former player."),

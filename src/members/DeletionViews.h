@@ -54,6 +54,8 @@ public:
     explicit DeleteAccountView(AppStore& store, QWidget* parent = nullptr);
 
     static QString footnote(const AccountDeletionSummary& summary);
+    // The account is the club's only administrator: the deletion would be refused.
+    static bool keepsTheClubsAdministrator(const AccountDeletionSummary& summary);
     // The one team's name when the account has exactly one team, else "your teams".
     static QString placePhrase(const AppStore& store);
     // The "mailto:" address of a plain e-mail address; none for anything else.

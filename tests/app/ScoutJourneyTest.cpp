@@ -2,7 +2,8 @@
 // development backend: two sets scouted by keyboard while the match video plays, the video
 // added through the file dialog and uploaded, a touch clicked in the log to see it again,
 // the scout marked done, the box score and the attack report of exactly the typed rallies,
-// and a video review of the scout playing with the Rally Check controls over it.
+// a video review of the scout, the player's own touches on her match page jumping the video
+// to their moments, and the Rally Check controls over the playing video.
 #include "ScoutJourney.h"
 #include "ShellFixture.h"
 
@@ -19,11 +20,14 @@
 #include "support/video/RealPlayback.h"
 #include "support/video/VideoFixtures.h"
 #include "video/player/TrainingVideoPlayback.h"
+#include "scouting/services/PlayerMatchStore.h"
+#include "video/review/ui/PlayerMatchView.h"
 #include "video/review/ui/RallyCheckView.h"
 
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
@@ -450,6 +454,40 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     app->settingsWindow()->hide();
     signIn(QStringLiteral("ana@brindlecot.test"));
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+
+    // She opens the match the coach just scouted: the new scout is chosen, her own touches
+    // (as #2) are listed, each one jumps the match video to its moment.
+    ASSERT_TRUE(clickShown("macSidebar-matches"));
+    ASSERT_TRUE(clickShown("myMatch-" + match));
+    PlayerMatchView* page = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            page = shownOf<PlayerMatchView>();
+            return page && page->match() && page->match()->myTouches() && page->match()->selectedScout() &&
+                   page->match()->selectedScout()->id != QStringLiteral("scout-demo-1") && shown("playerMatchTouchList");
+        },
+        kStepWait));
+    const PlayerMatch::MyTouches mine = *page->match()->myTouches();
+    qsizetype asTwo = 0;
+    for (const QString& touch : loggedTouches)
+        asTwo += touch.contains(QStringLiteral("First Team #2 "));
+    EXPECT_EQ(mine.touches.size(), asTwo);
+    EXPECT_TRUE(mine.hasExactVideoTimes);
+    EXPECT_FALSE(shown("playerMatchJumpNote"));
+    ASSERT_FALSE(mine.touches.isEmpty());
+    const PlayerMatch::Touch jumped = mine.touches.last();
+    ASSERT_TRUE(jumped.videoTimeMs);
+    auto* touchRow = shown<QPushButton>("playerMatchTouch-" + jumped.id());
+    ASSERT_TRUE(touchRow) << "the touch is no button";
+    QTest::mouseClick(touchRow, Qt::LeftButton, {}, touchRow->rect().center());
+    ASSERT_TRUE(waitFor([] { return showsPicture(shown("matchVideoSurface")); }, std::chrono::seconds(90)))
+        << "the match video does not show on the player's page";
+    const double at = double(*jumped.videoTimeMs) / 1000;
+    EXPECT_TRUE(waitFor([&] { return page->playback().time() >= at - 0.25 && page->playback().time() < at + 2; },
+                        kStepWait))
+        << "the video stands at " << page->playback().time() << " s, not at the touch's " << at << " s";
+
+    // Then the latest match's Rally Check.
     ASSERT_TRUE(clickShown("macSidebar-matches"));
     ASSERT_TRUE(clickShown("myMatch-" + latestPlayedMatch()));
     // The match video first plays in the page's bar, as wide as the page.

@@ -4,6 +4,8 @@
 #include "DevBackendFixture.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/library/MatchUpdates.h"
+#include "reports/ReportFrame.h"
+#include "scouting/lists/NewScoutDraft.h"
 #include "scouting/RallyCheck.h"
 #include "scouting/services/ScoutRequests.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -86,6 +88,105 @@ TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
     await(std::move(channel));
 }
 
+
+// A scout whose roster the new-scout sheet made from the team's people, and which a coach
+// typed beside its video: each player finds their own touches in it once it is published,
+// and the touches jump to the video when it names one. A scout saved when rosters named a
+// member by the team member's own id is still that member's.
+TEST(DevBackendScouts, APublishedScoutIsEachPlayersOwnAndTimedToItsVideo) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    auto coachAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    auto anaAPI = signedInAPI(backend, printed, QStringLiteral("ana@brindlecot.test"));
+    const QString coach = *coachAPI->tokens()->verifiedAccountID;
+    const devbackend::DemoTeam& team = backend.world().teams.first();
+    QStringList matches;
+    for (const Event& event : backend.world().events)
+        if (event.teamId == team.id && event.type == u"GAME" && event.date < QDateTime::currentDateTimeUtc())
+            matches << event.id;
+    const auto ana = std::find_if(team.members.cbegin(), team.members.cend(),
+                                  [](const TeamMember& m) { return m.userId == u"player-ana"; });
+    ASSERT_NE(ana, team.members.cend());
+
+    const struct {
+        const char* what;
+        bool memberIDs; // the roster links as scouts saved before did
+        std::optional<QString> video;
+    } cases[] = {
+        {"beside its video", false, QStringLiteral("video-demo-1")},
+        {"without a video", false, std::nullopt},
+        {"saved before, with member ids", true, QStringLiteral("video-demo-1")},
+    };
+    ASSERT_GE(matches.size(), qsizetype(std::size(cases)));
+    QTemporaryDir support;
+    MatchScoutLibrary library(MatchScoutDraftStore(support.path(), backend.origin().toString(), coach, "DEVICE"),
+                              coachAPI, [](QUuid) { return std::nullopt; });
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString match = matches.at(qsizetype(i));
+        QList<ScoutRosterEntry> roster =
+            scoutlists::newScoutRoster(ScoutRosterCandidate::candidates(team.members, {}, {}));
+        ASSERT_GE(roster.size(), 6);
+        if (c.memberIDs)
+            for (ScoutRosterEntry& entry : roster)
+                for (const TeamMember& member : team.members)
+                    if (entry.player.teamMemberID == member.userId)
+                        entry.player.teamMemberID = member.id;
+        ScoutRecord record;
+        record.homeName = team.name;
+        record.awayName = QStringLiteral("Falcons");
+        record.rules = SetRules::standard();
+        record.roster = roster;
+        ScoutLineup home;
+        ScoutLineup away;
+        for (int slot = 0; slot < 6; ++slot) {
+            home.slots_.append(roster.at(slot).player);
+            away.slots_.append(ScoutPlayer{30 + slot, std::nullopt});
+        }
+        record.actions.append(ScoutingAction::startSet(home, away, ScoutSide::home));
+        // Twelve serves, two by each player on court, a second apart on the video.
+        qsizetype anasTouches = 0;
+        for (int k = 0; k < 12; ++k) {
+            ScoutTouchInput serve;
+            serve.id = QUuid::createUuid();
+            serve.side = ScoutSide::home;
+            serve.player = roster.at(k % 6).player;
+            serve.skill = ScoutSkill::serve;
+            serve.quality = ScoutQuality::ok;
+            serve.videoTimeMs = 1000 + k * 1000;
+            anasTouches += roster.at(k % 6).player.number == *ana->jerseyNumber;
+            record.actions.append(ScoutingAction::touch(serve));
+            record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+        }
+        ASSERT_GT(anasTouches, 0) << "Ana plays in the first six";
+        MatchScoutDraft draft = library.store().create(team.id, match, record, std::nullopt, std::nullopt);
+        draft.videoRecordingID = c.video;
+        draft = library.queueSave(library.store().save(draft));
+        EXPECT_FALSE(await(library.send(draft, false)));
+        const MatchScoutDraft done = await(library.markDone(library.store().drafts(team.id, match).first()));
+        ASSERT_EQ(done.status, MatchScoutDraft::Status::synced) << done.lastSyncError.value_or("").toStdString();
+        ASSERT_TRUE(done.remoteScoutID);
+
+        const auto listed = await(ScoutRequests::matchScouts(anaAPI.get(), match));
+        const auto published = std::find_if(listed.cbegin(), listed.cend(),
+                                            [&](const PlayerMatch::Scout& s) { return s.id == *done.remoteScoutID; });
+        ASSERT_NE(published, listed.cend());
+        EXPECT_EQ(published->videoRecordingId, c.video);
+        EXPECT_EQ(published->hasExactVideoTimes, c.video.has_value());
+        // The coach's choice of the scout that counts words it the same way.
+        const auto counted = await(coachAPI->get<Report::CountedScout>("events/" + match + "/counted-match-scout"));
+        const auto candidate = std::find_if(counted.candidates.cbegin(), counted.candidates.cend(),
+                                            [&](const Report::Candidate& c) { return c.id == *done.remoteScoutID; });
+        ASSERT_NE(candidate, counted.candidates.cend());
+        EXPECT_EQ(candidate->hasExactVideoTimes, c.video.has_value());
+        const PlayerMatch::MyTouches mine = await(ScoutRequests::myTouches(anaAPI.get(), *done.remoteScoutID));
+        EXPECT_EQ(mine.hasExactVideoTimes, c.video.has_value());
+        EXPECT_EQ(mine.touches.size(), anasTouches);
+        for (const PlayerMatch::Touch& touch : mine.touches)
+            EXPECT_EQ(touch.skill, ScoutSkill::serve);
+    }
+}
 
 TEST(DevBackendScouts, TheDemoSeasonHasScoutsVersionsRallyCallsAndTheRallyCheckSetting) {
     PrintedLines printed;

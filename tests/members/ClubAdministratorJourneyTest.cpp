@@ -15,6 +15,7 @@
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -98,6 +99,30 @@ protected:
     const QString first = QStringLiteral("team-first");
     RefereeDuties::Duty heldDuty;
 };
+
+// The coach gives each team a second coach from the club's panel, so no team needs her,
+// but she stays the club's only administrator: her deletion page says so at once, in the
+// words of the server's refusal, and "Continue" asks for no code.
+TEST_F(ClubAdministratorJourney, TheOnlyAdministratorIsStoppedBeforeAnyCodeIsSent) {
+    const QString coachEmail = QString::fromLatin1(DemoWorld::coachEmail);
+    signIn(coachEmail);
+    await(store->loadClub());
+    for (const QString& team : {first, QStringLiteral("team-u18")})
+        await(store->addCoach(team, QStringLiteral("player-grace")));
+
+    DeleteAccountView page(*store);
+    page.resize(800, 900);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }, kAdministratorWait));
+    settle();
+    EXPECT_TRUE(page.summary()->soleCoachTeams.isEmpty());
+    EXPECT_FALSE(find<BCButton>(&page, "delete-account-continue")->isEnabled());
+    EXPECT_EQ(find<QLabel>(&page, "deletion-footnote")->text(),
+              "Your club needs an administrator. Make someone else administrator first.");
+    EXPECT_TRUE(find<QWidget>(&page, "close-club")->isVisible());
+    EXPECT_FALSE(page.presented());
+    EXPECT_FALSE(deletionCode(coachEmail));
+}
 
 TEST_F(ClubAdministratorJourney, TheDeletedCoachLeavesNoLicenceAndTheCountsAgree) {
     coachLeavesTheClubToBen();

@@ -193,15 +193,11 @@ QString nameTitle(Sentence::Group group) {
     return QStringLiteral("Player");
 }
 
-std::optional<QString> viewerMemberID(const AppStore& store) {
+std::optional<QString> viewerID(const AppStore& store) {
     const auto boot = store.bootstrap();
-    const auto team = store.activeTeam();
-    if (!boot || !team)
+    if (!boot)
         return std::nullopt;
-    for (const TeamMember& member : store.teamMembers())
-        if (member.userId == boot->user.id)
-            return member.id;
-    return std::nullopt;
+    return boot->user.id;
 }
 
 } // namespace ReportScreen
@@ -293,7 +289,7 @@ ReportView::ReportView(AppStore& store, MyReport saved, bool owned, QWidget* par
       m_render(this,
                [this] {
                    const std::shared_ptr<ReportStore> reports = m_reports.value();
-                   return compute(reports.get(), ReportScreen::viewerMemberID(m_store), m_initialKind,
+                   return compute(reports.get(), ReportScreen::viewerID(m_store), m_initialKind,
                                   PhoneReportTable::typeSizeNow());
                },
                [this](const Body& body) { apply(body); }),

@@ -60,9 +60,9 @@ QString emptyText(const Report::Frame& frame);
 // "Player", "Match", "Set", "Rotation" or "Zone" by the sentence's grouping.
 QString nameTitle(Report::Sentence::Group group);
 
-// The viewer's team-member id on the active team: the roster member whose account is the
-// signed-in account; none while the roster does not name the viewer.
-std::optional<QString> viewerMemberID(const AppStore& store);
+// The viewer of the report tables: the signed-in account, the id a report line's team
+// member is given in; none without a bootstrap.
+std::optional<QString> viewerID(const AppStore& store);
 
 } // namespace ReportScreen
 

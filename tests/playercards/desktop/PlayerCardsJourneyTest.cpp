@@ -18,9 +18,11 @@
 #include "playercards/services/PlayerCardTargetStore.h"
 #include "playercards/services/TestDayResultsStore.h"
 #include "playercards/services/TestDayStore.h"
+#include "support/Await.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -285,4 +287,36 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
     if (review)
         review->doneButton()->click();
     settle();
+}
+
+// A finished Test Day keeps the players it had: the guest the coach makes a member later
+// that day is not counted as away from it.
+TEST_F(PlayerCardsJourneyTest, APastTestDayCountsThePlayersItHad) {
+    signInAsCoach();
+    view = std::make_unique<DesktopPlayerCardsView>(*store);
+    view->resize(1400, 900);
+    view->show();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    DesktopPlayerCardResults* results = view->resultsPage();
+    ASSERT_TRUE(results);
+    auto* summary = find<QLabel>(results, "player-card-results-summary");
+    ASSERT_TRUE(waitFor([&] { settle(); return view->results()->results() && !summary->text().isEmpty(); },
+                        kJourneyWait));
+    const TestDayResults before = *view->results()->results();
+    const QString shownBefore = summary->text();
+    EXPECT_TRUE(shownBefore.contains(" tested")) << shownBefore.toStdString();
+
+    const TeamMember noor =
+        testsupport::await(store->convertGuest(QStringLiteral("guest-noor"), std::nullopt, std::nullopt, QString()));
+    EXPECT_EQ(noor.status, "ACTIVE");
+    testsupport::await(view->results()->load(before.testDay.id));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return view->results()->results() && view->results()->results()->testDay.id == before.testDay.id;
+    }, kJourneyWait));
+    const TestDayResults after = *view->results()->results();
+    EXPECT_EQ(after.rows.size(), before.rows.size());
+    for (const auto& row : after.rows)
+        EXPECT_NE(row.member.id.toStdString(), "guest-noor");
+    EXPECT_EQ(summary->text().toStdString(), shownBefore.toStdString());
 }

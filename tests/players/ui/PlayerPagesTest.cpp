@@ -719,6 +719,58 @@ TEST_F(PlayerTextsTest, TheViewersAvatarRingShowsWholeInItsRow) {
     EXPECT_GE(avatar->height(), avatar->sizeHint().height());
 }
 
+// Ben, second in Ranks, takes over the team as its coach: he stays in Ranks with the Team
+// Points, sessions and streak he earned, and his row still opens his peek.
+TEST_F(PlayerPagesTest, APlayerMadeCoachKeepsHisRanks) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const QString ben = QStringLiteral("player-ben");
+    const auto entryOf = [&]() -> std::optional<Leaderboard::Entry> {
+        for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+            if (entry.id == ben)
+                return entry;
+        return std::nullopt;
+    };
+    testsupport::await(store->loadLeaderboard());
+    ASSERT_TRUE(store->leaderboard());
+    const std::optional<Leaderboard::Entry> before = entryOf();
+    ASSERT_TRUE(before);
+    ASSERT_GT(before->totalPoints, 0);
+
+    const QString team = store->activeTeam()->id;
+    const QList<TeamMember> members = testsupport::await(store->fetchTeamMembers(team));
+    const auto member = std::find_if(members.cbegin(), members.cend(), [&](const TeamMember& m) { return m.userId == ben; });
+    ASSERT_NE(member, members.cend());
+    testsupport::await(store->makeCoach(*member, team));
+    testsupport::await(store->loadLeaderboard());
+    const std::optional<Leaderboard::Entry> after = entryOf();
+    ASSERT_TRUE(after) << "a coach is a member of the board";
+    EXPECT_EQ(after->totalPoints, before->totalPoints);
+    EXPECT_EQ(after->monthlyAttendance, before->monthlyAttendance);
+    EXPECT_EQ(after->sessionsAttended, before->sessionsAttended);
+    EXPECT_EQ(after->currentStreak, before->currentStreak);
+
+    RanksView ranks(*store);
+    ranks.resize(600, 900);
+    ranks.show();
+    settle();
+    ASSERT_TRUE(ranks.rows()->reveal(ben));
+    auto* row = qobject_cast<RankingRow*>(find(&ranks, "leaderboard-row-" + ben));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isVisible());
+    row->click();
+    ASSERT_TRUE(ranks.peek());
+    EXPECT_EQ(ranks.peek()->entry.id, ben);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ranks-peek" && w->isVisible())
+                sheet = w;
+        return sheet && !findAll(sheet, "peekOpenPlayerPage").isEmpty();
+    }, std::chrono::seconds(10))) << "his peek loads as a player's does";
+    EXPECT_TRUE(findAll(sheet, "peek-unavailable").isEmpty());
+}
+
 TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     const auto [email, userID] = player();
     signIn(email);

@@ -55,13 +55,13 @@ protected:
         return bodies.size() == 1 && !bodies.first()->findChild<QProgressBar*>();
     }
 
-    // An active player of the first team with an e-mail address, and their member id.
+    // An active player of the first team with an e-mail address, and their account id.
     std::pair<QString, QString> player() const {
         const auto& world = backend->world();
         for (const TeamMember& member : world.teams.first().members)
             if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
                 world.person(member.userId)->email)
-                return {*world.person(member.userId)->email, member.id};
+                return {*world.person(member.userId)->email, member.userId};
         return {};
     }
 };
@@ -159,8 +159,8 @@ TEST_F(ReportScreensTest, AttackShowsOneZoneCourtAndASentenceByRotationOpensNoth
     }
 }
 
-TEST_F(ReportScreensTest, ThePointDifferentialOpensItsTotalsAndTheViewersLineIsTheirMembers) {
-    const auto [email, memberID] = player();
+TEST_F(ReportScreensTest, ThePointDifferentialOpensItsTotalsAndTheViewersLineIsTheirs) {
+    const auto [email, userID] = player();
     ASSERT_FALSE(email.isEmpty());
     signIn(email);
     ReportView view(*store, Kind::pointDifferential);
@@ -188,30 +188,28 @@ TEST_F(ReportScreensTest, ThePointDifferentialOpensItsTotalsAndTheViewersLineIsT
     }
     view.resize(800, 1400);
     settle();
-    // The players' table: without a roster naming the viewer no line is theirs.
-    for (const auto& line : points->playersTable()->numbers()->model().lines)
-        EXPECT_FALSE(line.selected);
-
-    // Once the team's roster names the viewer's member, that line is highlighted.
-    QList<TeamMember> roster = backend->world().teams.first().members;
-    store->setTeamMembers(roster);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            settle();
-            auto* shownPoints = view.findChild<PhonePointDifferentialView*>("pointDifferential");
-            if (!shownPoints)
-                return false;
-            for (const auto& line : shownPoints->playersTable()->numbers()->model().lines)
-                if (line.selected)
-                    return true;
-            return false;
-        },
-        std::chrono::seconds(5)));
+    // The players' table: the viewer's own line is the one the report gives the signed-in
+    // account's id, as a scout's roster names its people; the roster need not be loaded.
     const auto report = *view.reports()->pointDifferential();
-    auto* shownPoints = find<PhonePointDifferentialView>(&view, "pointDifferential");
-    const auto& players = shownPoints->playersTable()->numbers()->model().lines;
+    const auto viewersLines = [&] {
+        QList<int> selected;
+        auto* shownPoints = find<PhonePointDifferentialView>(&view, "pointDifferential");
+        const auto& lines = shownPoints->playersTable()->numbers()->model().lines;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines.at(i).selected)
+                selected << i;
+        return selected;
+    };
+    QList<int> theirs;
     for (int i = 0; i < report.players.size(); ++i)
-        EXPECT_EQ(players.at(i).selected, report.players.at(i).teamMemberId == memberID) << i;
+        if (report.players.at(i).teamMemberId == userID)
+            theirs << i;
+    ASSERT_EQ(theirs.size(), 1) << "the viewer plays in the counted scouts";
+    EXPECT_EQ(viewersLines(), theirs);
+    // The team's roster loaded later changes nothing.
+    store->setTeamMembers(backend->world().teams.first().members);
+    settle();
+    EXPECT_EQ(viewersLines(), theirs);
 }
 
 TEST_F(ReportScreensTest, ASharedReportShowsTheCoachsNoteOnlyWhenNotOwned) {

@@ -103,6 +103,25 @@ TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
     EXPECT_EQ(reviews->property("scoutIDs").toStringList(), (QStringList{"s-app-1", "s-app-2"}));
 }
 
+// A private scout's row says how long ago it changed, and keeps saying it truly while the
+// list stays open: "now" becomes "15 minutes ago" without a reload.
+TEST_F(MatchScoutListViewTest, APrivateRowsAgeMovesOnWhileTheListIsOpen) {
+    const MatchScoutDraft mine = localDraft();
+    QDateTime now = mine.updatedAt.addSecs(5);
+    view = std::make_unique<MatchScoutListView>(*store, "e1", parts);
+    view->setNow([&now] { return now; });
+    view->resize(700, 900);
+    view->show();
+    ASSERT_TRUE(waitFor([&] { return view->overview().has_value(); }));
+    ASSERT_EQ(draftRows().size(), 1);
+    EXPECT_TRUE(draftRows()[0]->statusLine().endsWith(QString::fromUtf8(" · now"))) << draftRows()[0]->statusLine().toStdString();
+    now = mine.updatedAt.addSecs(15 * 60 + 5);
+    view->ageTimer()->setInterval(10);
+    EXPECT_TRUE(waitFor([&] {
+        return draftRows().size() == 1 && draftRows()[0]->statusLine().endsWith(QString::fromUtf8(" · 15 minutes ago"));
+    })) << draftRows()[0]->statusLine().toStdString();
+}
+
 // A scout file that can no longer be read is set aside beside the drafts, and named with
 // where it is kept; it no longer hides the server's copy of that scout, nor the match's
 // other sections. Cut short, or not JSON at all.

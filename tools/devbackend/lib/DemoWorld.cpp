@@ -19,6 +19,10 @@ quint32 stableHash(const QString& text) {
     return hash;
 }
 
+bool scoutLinkNames(const std::optional<QString>& link, const TeamMember& member) {
+    return link && !link->isEmpty() && (*link == member.userId || *link == member.id);
+}
+
 namespace {
 
 struct PlayerSeed {

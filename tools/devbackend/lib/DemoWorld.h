@@ -188,4 +188,9 @@ struct DemoWorld {
 // A stable, well-spread number for a text (the same on every run and machine).
 quint32 stableHash(const QString& text);
 
+// Whether a scout's player link (a roster entry's or a touch's team member) names this
+// member. A scout names a person by the user id, as its roster is made; scouts saved
+// before that named the team member's own id, and still count as the member's.
+bool scoutLinkNames(const std::optional<QString>& link, const TeamMember& member);
+
 } // namespace devbackend

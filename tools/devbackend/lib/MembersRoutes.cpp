@@ -7,6 +7,7 @@
 #include "api/contracts/Success.h"
 
 #include <QMap>
+#include <algorithm>
 
 namespace devbackend {
 
@@ -84,6 +85,27 @@ std::optional<ServerReply> membersStrandRefusal(const DemoWorld& world, const st
     return std::nullopt;
 }
 
+bool membersSoleAdministrator(const DemoWorld& world, const QString& accountID) {
+    const DemoPerson* person = world.person(accountID);
+    if (!person || person->role != u"ADMIN")
+        return false;
+    return std::count_if(world.people.cbegin(), world.people.cend(),
+                         [](const DemoPerson& p) { return p.role == u"ADMIN"; }) == 1;
+}
+
+// Why the account may not be deleted for the club's sake: it is the club's only
+// administrator (the deletion page says so before a code is sent: the summary's
+// `isSoleAdmin`), or its going would leave the club's teams without one who reaches them.
+std::optional<ServerReply> membersAccountDeletionRefusal(const DemoWorld& world, const QString& accountID) {
+    if (membersSoleAdministrator(world, accountID))
+        return DevBackend::error(409, QStringLiteral("LastAdministrator"));
+    return membersStrandRefusal(world, [&](DemoWorld& after) {
+        for (DemoTeam& team : after.teams)
+            team.members.removeIf([&](const TeamMember& m) { return m.userId == accountID; });
+        after.people.removeIf([&](const DemoPerson& p) { return p.id == accountID; });
+    });
+}
+
 class MembersArea : public AreaWith<MembersState> {
 public:
     QString name() const override { return QStringLiteral("members"); }
@@ -159,12 +181,9 @@ public:
             for (const DemoTeam* team : world.teamsOf(call.accountID))
                 if (membersSoleCoach(*team, call.accountID))
                     summary.soleCoachTeams.append({team->id, team->name});
-            if (person && person->role == u"ADMIN") {
-                int admins = 0;
-                for (const DemoPerson& p : world.people)
-                    admins += p.role == u"ADMIN";
-                summary.organization = MembersDeletionSummary::Organization{world.organization.name, admins == 1};
-            }
+            if (person && person->role == u"ADMIN")
+                summary.organization = MembersDeletionSummary::Organization{
+                    world.organization.name, membersSoleAdministrator(world, call.accountID)};
             return DevBackend::reply(summary);
         });
         backend.on("POST", "account/deletion-code", [this, b](Call& call) {
@@ -188,11 +207,7 @@ public:
                 if (membersSoleCoach(*team, call.accountID) && team->members.size() > 1)
                     return DevBackend::error(409, QStringLiteral("OnlyCoach"));
             const QString account = call.accountID;
-            if (auto refusal = membersStrandRefusal(world, [&](DemoWorld& after) {
-                    for (DemoTeam& team : after.teams)
-                        team.members.removeIf([&](const TeamMember& m) { return m.userId == account; });
-                    after.people.removeIf([&](const DemoPerson& p) { return p.id == account; });
-                }))
+            if (auto refusal = membersAccountDeletionRefusal(world, account))
                 return *refusal;
             state.deletionCodes.remove(account);
             for (DemoTeam& team : world.teams)

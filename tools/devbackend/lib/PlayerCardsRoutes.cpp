@@ -59,6 +59,16 @@ struct CardHomeResult {
                                                   coding::field("result", &CardHomeResult::result));
 };
 
+// The team's players as a Test Day had them when it ended: its results count these, the
+// people who joined or left later make no difference to it.
+struct DayRoster {
+    QString testDayId;
+    QList<Member> players;
+    bool operator==(const DayRoster&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("testDayId", &DayRoster::testDayId), coding::field("players", &DayRoster::players));
+};
+
 struct CardTeam {
     QString teamId;
     QList<Benchmark> benchmarks;
@@ -73,6 +83,7 @@ struct CardTeam {
     QList<QString> hiddenLayers;
     QString crestData; // base64 of the uploaded image
     QString crestType;
+    QList<DayRoster> dayRosters; // of the finished Test Days
     bool operator==(const CardTeam&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("teamId", &CardTeam::teamId), coding::field("benchmarks", &CardTeam::benchmarks),
@@ -81,7 +92,7 @@ struct CardTeam {
         coding::field("payouts", &CardTeam::payouts), coding::field("testDays", &CardTeam::testDays),
         coding::field("homeResults", &CardTeam::homeResults), coding::field("overrides", &CardTeam::overrides),
         coding::field("hiddenLayers", &CardTeam::hiddenLayers), coding::field("crestData", &CardTeam::crestData),
-        coding::field("crestType", &CardTeam::crestType));
+        coding::field("crestType", &CardTeam::crestType), coding::field("dayRosters", &CardTeam::dayRosters).orDefault());
 };
 
 struct CardsState {
@@ -160,6 +171,16 @@ bool isPlayer(const TeamMember& m) {
     return m.status == u"ACTIVE" && !m.user.isGuest;
 }
 
+// The team's players now, for the roster of a Test Day that ends.
+DayRoster dayRosterOf(const DemoTeam* team, const QString& testDayId) {
+    DayRoster roster{testDayId, {}};
+    if (team)
+        for (const TeamMember& m : team->members)
+            if (isPlayer(m))
+                roster.players.append(cardMember(m));
+    return roster;
+}
+
 class PlayerCardsArea : public AreaWith<CardsState> {
 public:
     QString name() const override { return QStringLiteral("playerCards"); }
@@ -198,6 +219,7 @@ public:
                     }
                 }
                 cards.testDays.append(day);
+                cards.dayRosters.append(dayRosterOf(&team, day.id));
             }
             // Home Challenges: a confirmed plank for every player, one waiting for review.
             int index = 0;
@@ -1237,6 +1259,14 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         if (found->finishedAt)
             return DevBackend::error(409, QStringLiteral("TestDayFinished"));
         found->finishedAt = b->now();
+        cards->dayRosters.removeIf([&](const DayRoster& r) { return r.testDayId == found->id; });
+        DayRoster roster = dayRosterOf(b->world().team(cards->teamId), found->id);
+        // Someone tested who has left the team since still counts for the day.
+        for (const Member& attendee : found->attendees)
+            if (std::none_of(roster.players.cbegin(), roster.players.cend(),
+                             [&](const Member& m) { return m.id == attendee.id; }))
+                roster.players.append(attendee);
+        cards->dayRosters.append(roster);
         for (TestDay::Entry& e : found->entries) {
             if (!e.value)
                 continue;
@@ -1280,15 +1310,23 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         for (const Benchmark& bm : cards.benchmarks)
             if (bm.source == Source::testDay)
                 results.benchmarks.append(bm);
-        if (const DemoTeam* demo = b->world().team(cards.teamId))
-            for (const TeamMember& m : demo->members) {
-                if (!isPlayer(m))
-                    continue;
-                bool present = false;
-                for (const auto& a : shown.attendees)
-                    present = present || a.id == m.userId;
-                results.rows.append({cardMember(m), present, std::nullopt, std::nullopt, Tier::bronze});
-            }
+        // The day's rows are the players it had; one still on the team shows as they are now.
+        // A day finished before rosters were kept counts the team's players.
+        const DemoTeam* demo = b->world().team(cards.teamId);
+        const auto kept = std::find_if(cards.dayRosters.cbegin(), cards.dayRosters.cend(),
+                                       [&](const DayRoster& r) { return r.testDayId == shown.id; });
+        const DayRoster roster = kept != cards.dayRosters.cend() ? *kept : dayRosterOf(demo, shown.id);
+        for (const Member& had : roster.players) {
+            Member member = had;
+            if (demo)
+                for (const TeamMember& m : demo->members)
+                    if (m.userId == had.id && isPlayer(m))
+                        member = cardMember(m);
+            bool present = false;
+            for (const auto& a : shown.attendees)
+                present = present || a.id == had.id;
+            results.rows.append({member, present, std::nullopt, std::nullopt, Tier::bronze});
+        }
         for (const Benchmark& bm : results.benchmarks)
             for (const CardResult& r : cards.results) {
                 if (r.benchmarkId != bm.id || r.testDayId != shown.id)

@@ -500,7 +500,7 @@ Cell::Person Roster::person(qint64 number) const {
     for (const TeamMember& member : members)
         if (member.jerseyNumber == number)
             return Cell::Person(member.id, member.user.name.value_or(QStringLiteral("#") + QString::number(number)), number,
-                                member.id);
+                                member.userId);
     return Cell::Person(QStringLiteral("n") + QString::number(number), QStringLiteral("#") + QString::number(number),
                         number);
 }

@@ -146,10 +146,11 @@ public:
         for (const TeamMember& member : team.members)
             if (member.jerseyNumber && numbers.size() < 6 && !numbers.contains(*member.jerseyNumber)) {
                 numbers.append(*member.jerseyNumber);
-                record.roster.append({ScoutPlayer{*member.jerseyNumber, member.id}, member.user.name, std::nullopt,
-                                      member.position});
+                record.roster.append({ScoutPlayer{*member.jerseyNumber, member.userId}, member.user.name,
+                                      std::nullopt, member.position});
             }
-        // Our players carry their team member, so each finds their own touches.
+        // Our players carry their person, as a roster made in the app does, so each finds
+        // their own touches.
         QList<ScoutPlayer> ours;
         for (const ScoutRosterEntry& entry : record.roster)
             ours.append(entry.player);
@@ -238,6 +239,13 @@ public:
         version.sourceDevice = {device.toLower().replace(u' ', u'-'), device};
         version.createdAt = at;
         return version;
+    }
+
+    // A scout typed (or read) beside its video carries that video's times: it names the
+    // video and its touches hold the moments they were entered at.
+    static bool timedToItsVideo(const MatchScoutDocument& document, const std::optional<QString>& video) {
+        return video && std::any_of(document.touches.cbegin(), document.touches.cend(),
+                                    [](const MatchScoutDocument::Touch& t) { return t.skill && t.videoTimeMs; });
     }
 
     static PlayerMatch::Scout scoutFor(const QString& id, const Event& event, const MatchScoutDocument& document,
@@ -376,7 +384,7 @@ public:
             touches.ownSide = published->scout.ownSide;
             touches.hasExactVideoTimes = published->scout.hasExactVideoTimes;
             for (const auto& touch : published->document.touches) {
-                if (!me || touch.teamMemberId != me->id || !touch.skill)
+                if (!me || !scoutLinkNames(touch.teamMemberId, *me) || !touch.skill)
                     continue;
                 PlayerMatch::Touch mine;
                 mine.setNumber = touch.setNumber;
@@ -671,6 +679,7 @@ private:
         published.scout = scoutFor(id, *event, published.document, call.accountID,
                                    author ? author->name : QString(), m_backend->now());
         published.scout.videoRecordingId = draft->activeVersion.videoRecordingId;
+        published.scout.hasExactVideoTimes = timedToItsVideo(published.document, published.scout.videoRecordingId);
         state.published.removeIf([&](const PublishedScout& p) { return p.scout.id == id; });
         state.published.append(published);
         draft->publishedScoutId = id;

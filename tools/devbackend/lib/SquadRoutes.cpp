@@ -99,9 +99,14 @@ qint64 streakOf(const DemoWorld& world, const QString& teamId, const QString& us
     return streak;
 }
 
-// Who stands on the leaderboard: the team's active players and its guests.
+// Who stands on the leaderboard: the team's active players and its guests, and a coach
+// who plays (holds a shirt number on the team). A change of role keeps what a person
+// earned: a player made coach keeps his number, and with it his Team Points, sessions and
+// streak.
 bool ranked(const TeamMember& member) {
-    return member.role != u"COACH" && (member.status == u"ACTIVE" || member.status == u"GUEST");
+    if (member.status != u"ACTIVE" && member.status != u"GUEST")
+        return false;
+    return member.role != u"COACH" || member.jerseyNumber.has_value();
 }
 
 Leaderboard::Entry entryOf(const DemoWorld& world, const QString& teamId, const TeamMember& member,
@@ -486,7 +491,8 @@ public:
             PlayerInsights insights;
             insights.player = {entry.id, entry.name, std::nullopt, playerCoverPath(*b, team->id, entry.id), entry.totalPoints,
                                entry.monthlyAttendance, entry.currentStreak, member->position};
-            if (member->position && member->status == u"ACTIVE") {
+            // The standing among the players of a position; a coach plays none.
+            if (member->position && member->status == u"ACTIVE" && member->role != u"COACH") {
                 qint64 above = 0;
                 qint64 group = 0;
                 bool tied = false;

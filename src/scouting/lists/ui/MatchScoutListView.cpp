@@ -90,6 +90,16 @@ MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutLi
     watchLibrary();
     renderHeader();
     render();
+    // "Done and saved for the team · now" ages while the list is open: each row says again
+    // how long ago its scout changed, without a reload.
+    m_ageTimer = new QTimer(this);
+    m_ageTimer->setInterval(30 * 1000);
+    connect(m_ageTimer, &QTimer::timeout, this, [this] {
+        const QDateTime now = m_now();
+        for (ScoutDraftRow* row : m_privateSlot->findChildren<ScoutDraftRow*>())
+            row->showAge(now);
+    });
+    m_ageTimer->start();
 }
 
 MatchScoutListView::~MatchScoutListView() {

@@ -26,6 +26,7 @@ class BCViewTasks;
 class MatchScoutLibrary;
 class QDialog;
 class QMenu;
+class QTimer;
 class QVBoxLayout;
 
 class MatchScoutListView : public QWidget {
@@ -66,6 +67,8 @@ public:
     QDialog* currentDialog() const { return m_dialog; }
     // Where "now" comes from for the rows' relative dates.
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Words the private rows' ages again while the list stays on screen.
+    QTimer* ageTimer() const { return m_ageTimer; }
 
 signals:
     // The overview was replaced (tests wait for it).
@@ -93,6 +96,7 @@ private:
     QString m_eventID;
     ScoutListParts m_parts;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+    QTimer* m_ageTimer = nullptr;
 
     std::optional<MatchScoutOverview> m_overview;
     std::optional<QString> m_failure;

@@ -129,9 +129,8 @@ ScoutDraftRow::ScoutDraftRow(const MatchScoutDraft& draft, const QDateTime& now,
     name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("scoutDraftTitle"));
     texts->addWidget(name);
-    m_status = new BCTextLabel(scoutlists::statusText(draft) + QString::fromUtf8(" · ") +
-                                   scoutlists::relativeDateText(draft.updatedAt, now),
-                               [] { return BC::Typography::footnote(); }, BC::Assets::secondaryText, this);
+    m_status = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Assets::secondaryText, this);
+    showAge(now);
     m_status->setTextFormat(Qt::PlainText);
     m_status->setObjectName(QStringLiteral("scoutDraftStatus"));
     m_status->setWordWrap(true);
@@ -147,6 +146,11 @@ ScoutDraftRow::ScoutDraftRow(const MatchScoutDraft& draft, const QDateTime& now,
 
 QString ScoutDraftRow::statusLine() const {
     return m_status->text();
+}
+
+void ScoutDraftRow::showAge(const QDateTime& now) {
+    m_status->setText(scoutlists::statusText(m_draft) + QString::fromUtf8(" · ") +
+                      scoutlists::relativeDateText(m_draft.updatedAt, now));
 }
 
 QString ScoutDraftRow::symbol() const {

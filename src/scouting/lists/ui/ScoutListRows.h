@@ -34,6 +34,8 @@ public:
     const MatchScoutDraft& draft() const { return m_draft; }
     QString statusLine() const;
     QString symbol() const;
+    // Words the age of the last change against `now` again ("now", "15 minutes ago").
+    void showAge(const QDateTime& now);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,7 +21,8 @@
 // - tab order: Tab follows the reading order, down each column and along each line: no stop
 //   comes after one below it in its column or after one to its right on its line;
 // - fit: neither the window nor a sheet open over it asks more than the screen's available
-//   size (its least size, as its layout and its own minimum set it, and its size now);
+//   size (its least size, as its layout and its own minimum set it, and its size now) and,
+//   on the screen the windows stand on (`screen` empty), each lies within its available area;
 // - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
 //   they show;
 // - unelided: no painted text runs past its clip or its widget's edge at a side unless it

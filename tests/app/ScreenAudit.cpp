@@ -274,6 +274,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkNative(window);
     checkTitles(window);
     checkTexts(window);
+    checkElidedAlike(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkStock(window);

@@ -4,7 +4,8 @@
 //   comes back around; no table, list or text area keeps it;
 // - text: no text is cut (a label's text fits its rectangle and no ancestor clips it, or it
 //   elides by design and carries its whole text as its tool tip; the same for the current
-//   text of a combo box, the text of a button and a table's cells);
+//   text of a combo box, the text of a button and a table's cells), and no two items side by
+//   side are shortened to the same text;
 // - contrast: text against the background it is painted on (sampled from a grab of the
 //   window) reaches 4.5:1, or 3:1 for large text;
 // - native: no native child window other than video surfaces;
@@ -111,6 +112,8 @@ private:
     void checkTabOrder(QWidget* window);
     void checkFit(QWidget* window);
     void checkDrawnTexts(QWidget* window);
+    // Texts shortened alike in one list or bar (ScreenAuditElided.cpp).
+    void checkElidedAlike(QWidget* window);
 
     QString m_state;
     QString m_screen;

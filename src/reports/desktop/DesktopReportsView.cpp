@@ -2,6 +2,7 @@
 
 #include "base/async/Cancellation.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -13,7 +14,9 @@
 #include "store/AppStore.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QFrame>
+#include <cmath>
 #include <utility>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -85,7 +88,7 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("macReports-sidebar"));
-    scroll->setFixedWidth(int(kSidebarWidth));
+    m_sidebarArea = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -115,6 +118,9 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
     detailLayout->addWidget(m_waiting);
     layout->addWidget(m_detailArea, 1);
 
+    fitSidebar();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitSidebar(); });
+
     m_tasks = new BCViewTasks(this);
     const auto teamKey = [this] {
         const auto team = m_store.activeTeam();
@@ -126,6 +132,21 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
 }
 
 DesktopReportsView::~DesktopReportsView() = default;
+
+void DesktopReportsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitSidebar();
+}
+
+void DesktopReportsView::fitSidebar() {
+    // The names are as long at every text size: the column is as much wider as its text, but
+    // leaves the report most of the view.
+    const double grown = std::ceil(BC::scaled(kSidebarWidth));
+    const double most = width() > 0 ? width() * 2.0 / 5.0 : grown;
+    const int sidebar = int(std::max(kSidebarWidth, std::min(grown, most)));
+    if (m_sidebarArea->minimumWidth() != sidebar || m_sidebarArea->maximumWidth() != sidebar)
+        m_sidebarArea->setFixedWidth(sidebar);
+}
 
 std::optional<MyReport> DesktopReportsView::savedReport() const {
     const auto selection = m_selection.value();

@@ -275,6 +275,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTitles(window);
     checkTexts(window);
     checkElidedAlike(window);
+    checkColumnsAtEdge(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkStock(window);

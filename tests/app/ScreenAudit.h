@@ -114,6 +114,8 @@ private:
     void checkDrawnTexts(QWidget* window);
     // Texts shortened alike in one list or bar (ScreenAuditElided.cpp).
     void checkElidedAlike(QWidget* window);
+    // A table's last column past its edge (ScreenAuditColumns.cpp).
+    void checkColumnsAtEdge(QWidget* window);
 
     QString m_state;
     QString m_screen;

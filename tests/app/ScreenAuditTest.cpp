@@ -34,10 +34,21 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why it cannot be mended yet. None is
-// left: every fault a walk meets fails it.
+// Faults the audit knows and still lets pass, each with why it cannot be mended yet; every
+// other fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
-    static const QList<screenaudit::KnownFault> known;
+    static const QList<screenaudit::KnownFault> known{
+        // Tables whose last column runs past their right edge.
+        {Check::text, QString(), QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks [QTableWidget]"),
+         "the Recorded column is cut at 1280×800: the benchmark's name could wrap to make room, but its Club capsule is "
+         "placed after the name's one-line width and would be cut in turn"},
+        {Check::text, QString(), QStringLiteral("section playerCards (results"), QStringLiteral("player-card-results [QTableWidget]"),
+         "the results have a column per benchmark, as wide as its results, and no column gives up room"},
+        {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section clubTeams"),
+         QStringLiteral("macClubTeams-table [QTableWidget]"),
+         "at the largest text the teams and their groups give up half their width and the Members column still does "
+         "not fit beside the inspector"},
+    };
     return known;
 }
 

@@ -280,6 +280,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                                                    .fitRowsToContents = true,
                                                    .contentColumns = {{4, 80}},
                                                    .columnWidths = {{0, 70}, {1, 150}, {2, 190}, {3, 110}, {5, 150}},
+                                                   // The note and the fine's title wrap onto the row's second
+                                                   // line where the table is narrow, so the status stays in view.
+                                                   .wrapColumns = {3, 2},
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();

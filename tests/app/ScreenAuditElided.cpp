@@ -29,18 +29,21 @@ QString elidedAuditShown(const QWidget* w) {
     return text.replace(QLatin1String("&&"), QLatin1String("&")).trimmed();
 }
 
-bool elidedAuditEndsShort(const QString& text) {
-    return text.endsWith(QChar(0x2026)) || text.endsWith(QLatin1String("..."));
+// Where an ellipsis stands in `text` (at its end or in its middle); -1 without one.
+qsizetype elidedAuditEllipsis(const QString& text) {
+    return text.indexOf(QChar(0x2026));
 }
 
 // The whole text an elided one stands for: an elided label's own, else the accessible name or
-// the tool tip, whichever is longer than what shows.
+// the tool tip that starts and ends as what shows around its ellipsis.
 QString elidedAuditWhole(const QWidget* w, const QString& shown) {
     if (auto* elided = qobject_cast<const BCElidedLabel*>(w))
         return elided->fullText();
-    const QString stem = shown.chopped(shown.endsWith(QChar(0x2026)) ? 1 : 3);
+    const qsizetype at = elidedAuditEllipsis(shown);
+    const QString head = shown.left(at);
+    const QString tail = shown.mid(at + 1);
     for (const QString& candidate : {w->accessibleName(), QTextDocumentFragment::fromHtml(w->toolTip()).toPlainText()})
-        if (candidate.size() > stem.size() && candidate.startsWith(stem))
+        if (candidate.size() > head.size() + tail.size() && candidate.startsWith(head) && candidate.endsWith(tail))
             return candidate;
     return {};
 }
@@ -55,7 +58,7 @@ void Auditor::checkElidedAlike(QWidget* window) {
         if (w->window() != window || !w->isVisible())
             continue;
         const QString shown = elidedAuditShown(w);
-        if (!elidedAuditEndsShort(shown))
+        if (elidedAuditEllipsis(shown) < 0)
             continue;
         const QString whole = elidedAuditWhole(w, shown);
         if (whole.isEmpty())

@@ -32,6 +32,11 @@ TEST_F(ScreenAuditElided, FaultsRowsShortenedToTheSameText) {
          {{"Rece" + e, "Receptions last match"}, {"Rece" + e, "Reception"}, {"Box score", "Box score"}},
          QStringLiteral("\"Rece…\" stands for 2 items alike: \"Reception\", \"Receptions last match\"")},
         {"still-differ", {{"Receptions l" + e, "Receptions last match"}, {"Reception", "Reception"}}, {}},
+        // Elided in the middle, their ends keep them apart.
+        {"middle-differ", {{"Side" + e + "acks", "Side-out attacks"}, {"Side" + e + "tion", "Side-out by rotation"}}, {}},
+        {"middle-alike",
+         {{"Side" + e + "ion", "Side-out in rotation"}, {"Side" + e + "ion", "Side-out by rotation"}},
+         QStringLiteral("\"Side…ion\" stands for 2 items alike")},
         // The same item shortened once is no choice to guess at.
         {"one-shortened", {{"Side" + e, "Side-out by rotation"}, {"Serve", "Serve"}}, {}},
     };

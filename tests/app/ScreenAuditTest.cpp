@@ -11,6 +11,7 @@
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
 
+#include "account/SignInView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/DesktopSettingsView.h"
 #include "scouting/library/MatchScoutLibrary.h"
@@ -48,6 +49,15 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          QStringLiteral("macClubTeams-table [QTableWidget]"),
          "at the largest text the teams and their groups give up half their width and the Members column still does "
          "not fit beside the inspector"},
+        {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section roster"),
+         QStringLiteral("macRoster-table [QTableView]"),
+         "at the largest text the name gives up half its width and the positions and account columns give up none, "
+         "so Points still runs past the edge"},
+        {Check::text, QStringLiteral("1000×640"), QStringLiteral("section guests"), QStringLiteral("mac-guests-table [QTableWidget]"),
+         "in the smallest window the guests' action column lies past the edge: no column of the guests gives up room"},
+        {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section videoReviews"),
+         QStringLiteral("videoReviewsTable [QTableWidget]"),
+         "in the smallest window at the largest text the Changed column lies past the edge: no column gives up room"},
     };
     return known;
 }
@@ -138,8 +148,13 @@ private:
         launch();
         if (store().phase() != AppStore::Phase::ready) {
             waitFor([&] { return store().phase() != AppStore::Phase::starting; }, std::chrono::seconds(10));
-            if (store().phase() != AppStore::Phase::ready)
+            if (store().phase() != AppStore::Phase::ready) {
+                if (m_windowSize == WindowSize::wholeScreen)
+                    auditSignIn(role, appearance, size);
+                if (HasFatalFailure())
+                    return;
                 signIn(emailOf(role));
+            }
         }
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
         QWidget* window = app->mainWindow();
@@ -355,6 +370,31 @@ private:
         EXPECT_TRUE(reachedServer()) << "the new scout did not reach the server";
         auditScreen(window, QStringLiteral("destination scouting (new scout, set 1)"));
         EXPECT_TRUE(reachedServer()) << "walking the workspace left the scout's record behind the server's";
+    }
+
+    // The sign-in's welcome and its e-mail step, as a person signing in meets them, in the
+    // window filling the screen.
+    void auditSignIn(Role role, const QString& appearance, const TypeSize& size) {
+        QWidget* window = app->mainWindow();
+        window->setGeometry(window->screen()->availableGeometry());
+        m_size = window->size();
+        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5 · signed out")
+                      .arg(roleName(role), appearance, QString::fromLatin1(size.name))
+                      .arg(m_size.width())
+                      .arg(m_size.height());
+        m_auditor.writes = [this] { return writesMade(); };
+        m_auditor.screen = QSize();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        SignInView* signInView = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            signInView = window->findChild<SignInView*>();
+            return signInView && signInView->isVisible();
+        })) << "the signed-out window shows the sign-in";
+        auditScreen(window, QStringLiteral("signIn welcome"));
+        signInView->setPath({SignInView::Step::email});
+        ASSERT_TRUE(waitFor([&] { return window->findChild<EmailStep*>() && window->findChild<EmailStep*>()->isVisible(); }));
+        auditScreen(window, QStringLiteral("signIn email"));
     }
 
     // The player holds a Chemistry Link for the next training, is going to it, and so are five

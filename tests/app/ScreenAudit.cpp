@@ -289,6 +289,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkRings(window);
     checkTabOrder(window);
     checkFit(window);
+    checkSqueezedTables(window);
 }
 
 void Auditor::checkNative(QWidget* window) {

@@ -116,6 +116,8 @@ private:
     void checkElidedAlike(QWidget* window);
     // A table's last column past its edge (ScreenAuditColumns.cpp).
     void checkColumnsAtEdge(QWidget* window);
+    // A table that shows fewer than two of its rows (ScreenAuditSqueezed.cpp).
+    void checkSqueezedTables(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -45,6 +45,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
          "placed after the name's one-line width and would be cut in turn"},
         {Check::text, QString(), QStringLiteral("section playerCards (results"), QStringLiteral("player-card-results [QTableWidget]"),
          "the results have a column per benchmark, as wide as its results, and no column gives up room"},
+        {Check::fit, QStringLiteral("accessibility5"), QStringLiteral("section playerCards (results"),
+         QStringLiteral("player-card-results [QTableWidget]"),
+         "at the largest text the first player's card and rewards take the page's height and leave the results one "
+         "row: the page does not yet put them under the table"},
         {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section clubTeams"),
          QStringLiteral("macClubTeams-table [QTableWidget]"),
          "at the largest text the teams and their groups give up half their width and the Members column still does "
@@ -447,6 +451,13 @@ private:
         // Only the whole screen's player holds the card (preparePlayersChemistryLink).
         if (m_windowSize != WindowSize::wholeScreen || !m_state.startsWith(roleName(Role::player)))
             return;
+        // Cards lock two hours before a training: then there is no card to play until it is over.
+        ASSERT_TRUE(waitFor([&] { return store().squad() && store().squad()->nextTraining; }, std::chrono::seconds(10)))
+            << "the squad home names the next training";
+        if (store().squad()->nextTraining->lockAt <= QDateTime::currentDateTimeUtc()) {
+            std::printf("The next training's cards are locked: the teammate picker is not walked now.\n");
+            return;
+        }
         QString linkID;
         QAbstractButton* manage = nullptr;
         ASSERT_TRUE(waitFor([&] {

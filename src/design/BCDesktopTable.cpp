@@ -298,7 +298,10 @@ void BCDesktopTable::fitColumns() {
                 widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
         }
         const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 4;
-        const int narrower = std::min(*fitted, std::max({*fitted / 2, widestWord + margins, *fitted - over}));
+        // Nor narrower than its header's title or the widgets in its cells (a capsule after a
+        // name), which a narrower column would cut.
+        const int floor = std::max({widestWord + margins, header->sectionSizeHint(column), cellWidgetsLeast(m_table, column)});
+        const int narrower = std::min(*fitted, std::max({*fitted / 2, floor, *fitted - over}));
         header->resizeSection(column, narrower);
         m_fittedWidths.insert(column, narrower);
     }

@@ -68,7 +68,10 @@ BCStepScreen::BCStepScreen(QList<QWidget*> content, QList<QWidget*> actions, QWi
     m_content = new QVBoxLayout(m_contentColumn);
     m_content->setContentsMargins(20, 0, 20, 24);
     m_content->setSpacing(24);
-    m_content->setAlignment(Qt::AlignTop);
+    // The content stands at the top, the room below it left empty. A stretch after it, not the
+    // layout's alignment: an aligned layout takes the height of its size hint, which leaves out
+    // texts that wrap, and squeezes them at the larger text sizes.
+    m_content->addStretch(1);
     m_scroll->setWidget(centred(m_contentColumn, maxColumnWidth, nullptr));
     m_scroll->widget()->setAutoFillBackground(false); // setWidget turns it on; the canvas shows through
     outer->addWidget(m_scroll, 1);
@@ -94,7 +97,7 @@ void BCStepScreen::addContent(QWidget* widget) {
     if (!widget)
         return;
     widget->setParent(m_contentColumn);
-    m_content->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_content->insertWidget(m_content->count() - 1, widget, 0, Qt::AlignLeft | Qt::AlignTop);
     // Content that can fill the column does (leading alignment for the rest).
     if (widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag || widget->hasHeightForWidth())
         m_content->setAlignment(widget, Qt::Alignment());

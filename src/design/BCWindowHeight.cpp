@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +24,15 @@ protected:
             (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize ||
              event->type() == QEvent::Show))
             apply();
+        // The window is placed once its show has run (a dialog centres itself over its parent
+        // then); only a placed window is kept on its screen.
+        if (watched == m_window && event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] {
+                m_placed = m_window && m_window->isVisible();
+                apply();
+            });
+        if (watched == m_window && event->type() == QEvent::Hide)
+            m_placed = false;
         return false;
     }
 
@@ -54,13 +64,31 @@ private:
         // Made taller before its frame was known: it keeps to the screen.
         if (room > 0 && m_window->height() > room)
             m_window->resize(m_window->width(), room);
+        keepOnScreen();
         m_applying = false;
+    }
+
+    // A window that grew after it showed (it was placed for its first height) moves up until
+    // its bottom is on the screen again, never above the screen's top.
+    void keepOnScreen() {
+        QScreen* screen = m_window->screen();
+        if (!screen || !m_placed || !m_window->isWindow() || !m_window->isVisible())
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect frame = m_window->frameGeometry();
+        int top = frame.top();
+        if (frame.bottom() > area.bottom())
+            top = area.bottom() - frame.height() + 1;
+        top = std::max(top, area.top());
+        if (top != frame.top())
+            m_window->move(frame.left(), top);
     }
 
     QPointer<QWidget> m_window;
     int m_floor;
     int m_set = -1;
     bool m_applying = false;
+    bool m_placed = false;
 };
 
 } // namespace

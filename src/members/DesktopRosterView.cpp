@@ -387,6 +387,9 @@ QVariant DesktopRosterModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::AccessibleTextRole:
         return data(index, Qt::DisplayRole);
+    case Qt::ToolTipRole:
+        // The name elides where the column gives up room; its tool tip holds it whole.
+        return column == name ? data(index, Qt::DisplayRole) : QVariant();
     default:
         return {};
     }
@@ -531,7 +534,10 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
     // The avatar needs 34 points; the order starts by name, ascending.
+    // The name gives up room (its end elided) where the inspector leaves the table too little, so
+    // that the figures after it stay in view.
     BCDesktopTable::install(m_table, {.minimumRowHeight = 34,
+                                      .wrapColumns = {m_model->sectionOf(DesktopRosterModel::name)},
                                       .sortColumn = m_model->sectionOf(DesktopRosterModel::name),
                                       .sortOrder = Qt::AscendingOrder,
                                       .idRole = DesktopRosterModel::idRole});

@@ -276,6 +276,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkNative(window);
     checkTitles(window);
     checkTexts(window);
+    checkElidedAlike(window);
+    checkColumnsAtEdge(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkStock(window);
@@ -290,6 +292,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkRings(window);
     checkTabOrder(window);
     checkFit(window);
+    checkSqueezedTables(window);
 }
 
 void Auditor::checkNative(QWidget* window) {
@@ -1045,6 +1048,30 @@ const QWidget* widestPart(const QWidget* window, int excess, bool across) {
         at = most;
     }
 }
+// Where `window` leaves its screen's available area: "lies at 463,130 513×886, its bottom 116 px
+// below the screen's 1440×900"; empty while it lies within.
+QString offScreenText(const QWidget* window) {
+    QScreen* on = window->screen();
+    if (!on)
+        return {};
+    const QRect area = on->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame))
+        return {};
+    QStringList past;
+    if (frame.bottom() > area.bottom())
+        past << QStringLiteral("its bottom %1 px below").arg(frame.bottom() - area.bottom());
+    if (frame.top() < area.top())
+        past << QStringLiteral("its top %1 px above").arg(area.top() - frame.top());
+    if (frame.right() > area.right())
+        past << QStringLiteral("its right edge %1 px right of").arg(frame.right() - area.right());
+    if (frame.left() < area.left())
+        past << QStringLiteral("its left edge %1 px left of").arg(area.left() - frame.left());
+    return QStringLiteral("lies at %1,%2 %3×%4, %5 the screen's %6×%7 at %8,%9")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(past.join(QStringLiteral(", ")))
+        .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+}
 } // namespace
 
 void Auditor::checkFit(QWidget* window) {
@@ -1076,6 +1103,10 @@ void Auditor::checkFit(QWidget* window) {
             fault(Check::fit, nullptr,
                   QStringLiteral("%1 is %2×%3, %4").arg(name).arg(w->width()).arg(w->height()).arg(screenText));
         }
+        // On the screen the windows stand on (not one the audit stands in for), each lies
+        // within its available area: a sheet that grew after it showed keeps its bottom on it.
+        if (const QString off = screen.isEmpty() ? offScreenText(w) : QString(); !off.isEmpty())
+            fault(Check::fit, nullptr, name + QLatin1Char(' ') + off);
         // The pages in the window: one laid out wider than its area asks more than the
         // window has.
         QList<const QWidget*> parts{w};

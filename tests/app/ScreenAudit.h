@@ -4,7 +4,8 @@
 //   comes back around; no table, list or text area keeps it;
 // - text: no text is cut (a label's text fits its rectangle and no ancestor clips it, or it
 //   elides by design and carries its whole text as its tool tip; the same for the current
-//   text of a combo box, the text of a button and a table's cells);
+//   text of a combo box, the text of a button and a table's cells), and no two items side by
+//   side are shortened to the same text;
 // - contrast: text against the background it is painted on (sampled from a grab of the
 //   window) reaches 4.5:1, or 3:1 for large text;
 // - native: no native child window other than video surfaces;
@@ -21,7 +22,8 @@
 // - tab order: Tab follows the reading order, down each column and along each line: no stop
 //   comes after one below it in its column or after one to its right on its line;
 // - fit: neither the window nor a sheet open over it asks more than the screen's available
-//   size (its least size, as its layout and its own minimum set it, and its size now);
+//   size (its least size, as its layout and its own minimum set it, and its size now) and,
+//   on the screen the windows stand on (`screen` empty), each lies within its available area;
 // - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
 //   they show;
 // - unelided: no painted text runs past its clip or its widget's edge at a side unless it
@@ -115,6 +117,12 @@ private:
     void checkFit(QWidget* window);
     void checkDrawnTexts(QWidget* window);
     void checkReach(QWidget* window); // ScreenAuditReach.cpp
+    // Texts shortened alike in one list or bar (ScreenAuditElided.cpp).
+    void checkElidedAlike(QWidget* window);
+    // A table's last column past its edge (ScreenAuditColumns.cpp).
+    void checkColumnsAtEdge(QWidget* window);
+    // A table that shows fewer than two of its rows (ScreenAuditSqueezed.cpp).
+    void checkSqueezedTables(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -2,11 +2,13 @@
 #include "design/BCTextField.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -112,6 +114,35 @@ TEST_F(StepScreenTest, HeadingWrapsAndIsAHeader) {
     EXPECT_GE(heading.titleLabel()->height(), 2 * QFontMetrics(heading.titleLabel()->font()).height());
     EXPECT_EQ(heading.messageLabel()->y() - (heading.titleLabel()->geometry().bottom() + 1), 8);
     EXPECT_EQ(heading.messageLabel()->textFormat(), Qt::PlainText);
+}
+
+// At the largest text size a step's heading and its message wrap onto further lines: the
+// column grows for them (and scrolls where the window is short), never squeezing them to a
+// line each.
+TEST_F(StepScreenTest, TheHeadingKeepsItsLinesAtTheLargestText) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    auto* heading = new BCStepHeading(QStringLiteral("What’s your email?"),
+                                      QStringLiteral("We’ll send you a sign-in code. No password needed."));
+    auto* field = new QWidget;
+    field->setMinimumHeight(200);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (const QSize size : {QSize(1440, 860), QSize(1440, 400)}) {
+        SCOPED_TRACE(size.height());
+        BCStepScreen screen({heading, field}, {new QPushButton(QStringLiteral("Send code"))});
+        screen.resize(size);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        testsupport::ui::settle();
+        for (BCTextLabel* label : {heading->titleLabel(), heading->messageLabel()})
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        EXPECT_GE(field->y(), heading->geometry().bottom()) << "the field overlaps the heading";
+        // The screen is rebuilt for the next size: the parts move to it.
+        heading->setParent(nullptr);
+        field->setParent(nullptr);
+    }
+    delete heading;
+    delete field;
 }
 
 TEST_F(StepScreenTest, HeroTileGeometryAndFill) {

@@ -284,6 +284,43 @@ TEST_F(ViewFoundationTest, ASheetTallerThanItsScreenScrolls) {
     }
 }
 
+// A sheet placed for its first height whose content then grows (a page of choices that
+// replaces a short list) moves up so that its bottom stays on the screen, and past the
+// screen's height it scrolls, its top on the screen.
+TEST_F(ViewFoundationTest, ASheetThatGrowsWhileItShowsStaysOnItsScreen) {
+    QWidget host;
+    const QRect area = host.screen()->availableGeometry();
+    host.setGeometry(area);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const double share : {0.9, 2.0}) {
+        SCOPED_TRACE(share);
+        auto* sheet = new BCSheet(QStringLiteral("Pick a card"), &host);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* page = new QLabel(QStringLiteral("Choose teammate"));
+        page->setMinimumSize(400, 120);
+        column->addWidget(page);
+        sheet->setContent(content);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        settle();
+        // Placed over the middle of its window, well below the screen's top.
+        ASSERT_GT(sheet->frameGeometry().top(), area.top() + area.height() / 4);
+        page->setMinimumHeight(int(area.height() * share));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            settle();
+            return sheet->height() >= std::min(int(area.height() * share), area.height() - 40);
+        })) << "the sheet grows with its content";
+        EXPECT_TRUE(area.contains(sheet->frameGeometry()))
+            << "the sheet lies at " << sheet->frameGeometry().y() << ", " << sheet->frameGeometry().height()
+            << " tall, on a screen " << area.height() << " tall";
+        sheet->close();
+        settle();
+    }
+}
+
 // Return in a sheet presses its default button, as in any dialog: from a field, while the
 // button can be pressed. A focused button takes Return itself; a multi-line field keeps it.
 TEST_F(ViewFoundationTest, ReturnPressesTheSheetsDefaultButton) {

@@ -287,6 +287,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                                                    .fitRowsToContents = true,
                                                    .contentColumns = {{4, 80}},
                                                    .columnWidths = {{0, 70}, {1, 150}, {2, 190}, {3, 110}, {5, 150}},
+                                                   // The note and the fine's title wrap onto the row's second
+                                                   // line where the table is narrow, so the status stays in view.
+                                                   .wrapColumns = {3, 2},
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();
@@ -328,8 +331,15 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     emptyColumn->addStretch(2);
     m_tableArea->addWidget(m_emptyPage);
     // The table scrolls its rows and takes what room is left: at large text sizes the cards
-    // above it keep their heights.
-    m_tableArea->setMinimumHeight(120);
+    // above it keep their heights. It keeps room for a few rows, and the page scrolls down to
+    // it where the cards leave less.
+    const auto keepRows = [this] {
+        const int rows = 3 * m_tableKit->rowHeight() + m_table->horizontalHeader()->sizeHint().height() +
+                         2 * m_table->frameWidth();
+        m_tableArea->setMinimumHeight(std::max(120, rows));
+    };
+    keepRows();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_tableArea, keepRows);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
     auto* side = new BCSideArea(nullptr);
@@ -344,7 +354,16 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_side->setContentsMargins(ring, ring, ring, ring);
     side->setPage(sideBody);
     row->addWidget(side);
-    m_content->addWidget(loaded);
+    // The page scrolls down where the window is too short for the cards and the table's rows.
+    auto* page = new QScrollArea;
+    page->setObjectName(QStringLiteral("macFines-page"));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setFocusPolicy(Qt::NoFocus);
+    page->viewport()->setAutoFillBackground(false);
+    page->setWidget(loaded);
+    loaded->setAutoFillBackground(false);
+    m_content->addWidget(page);
     m_cards->installEventFilter(this);
     sideBody->installEventFilter(this);
 

@@ -2,6 +2,7 @@
 
 #include "base/async/Cancellation.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -13,12 +14,15 @@
 #include "store/AppStore.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QFrame>
+#include <cmath>
 #include <utility>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +31,19 @@ using namespace Report;
 namespace {
 
 constexpr double kSidebarWidth = 230;
+
+// The sidebar's area asks the width its rows ask (their whole labels) and the scroll bar
+// beside them; its least and widest widths are its view's to set.
+class ReportsSidebarArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        QSize hint = QScrollArea::sizeHint();
+        if (const QWidget* rows = widget())
+            hint.setWidth(rows->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+        return hint;
+    }
+};
 
 
 } // namespace
@@ -83,9 +100,10 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new ReportsSidebarArea(this);
     scroll->setObjectName(QStringLiteral("macReports-sidebar"));
-    scroll->setFixedWidth(int(kSidebarWidth));
+    m_sidebarArea = scroll;
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -115,6 +133,9 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
     detailLayout->addWidget(m_waiting);
     layout->addWidget(m_detailArea, 1);
 
+    fitSidebar();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitSidebar(); });
+
     m_tasks = new BCViewTasks(this);
     const auto teamKey = [this] {
         const auto team = m_store.activeTeam();
@@ -126,6 +147,24 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
 }
 
 DesktopReportsView::~DesktopReportsView() = default;
+
+void DesktopReportsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitSidebar();
+}
+
+void DesktopReportsView::fitSidebar() {
+    // The names are as long at every text size: the column grows with its text as far as its
+    // rows ask, but leaves the report most of the view, and never asks the view more than the
+    // normal size's width.
+    const double grown = std::ceil(BC::scaled(kSidebarWidth));
+    const double most = width() * 2.0 / 5.0;
+    const int widest = int(std::max(kSidebarWidth, std::min(grown, most)));
+    m_sidebarArea->setMinimumWidth(int(kSidebarWidth));
+    m_sidebarArea->updateGeometry();
+    if (m_sidebarArea->maximumWidth() != widest)
+        m_sidebarArea->setMaximumWidth(widest);
+}
 
 std::optional<MyReport> DesktopReportsView::savedReport() const {
     const auto selection = m_selection.value();
@@ -320,7 +359,9 @@ private:
     int chrome() const { return QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(shown()); }
     void elide() {
         const int room = width() - chrome();
-        const QString label = fontMetrics().elidedText(m_label, Qt::ElideRight, std::max(0, room));
+        // Elided in the middle: names that start alike ("Receptions last match", "Reception")
+        // keep their ends apart.
+        const QString label = fontMetrics().elidedText(m_label, Qt::ElideMiddle, std::max(0, room));
         const QString escaped = QString(label).replace(u'&', QStringLiteral("&&"));
         if (text() != escaped)
             setText(escaped);
@@ -382,6 +423,7 @@ void DesktopReportsView::applySidebar(const Model& model) {
         }
         m_rowsLayout->addStretch(1);
         m_shownSections = model.sections;
+        m_sidebarArea->updateGeometry();
     }
     for (const Section& section : model.sections)
         for (const Row& row : section.rows)

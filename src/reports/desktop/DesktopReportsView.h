@@ -88,7 +88,12 @@ signals:
     // The detail asks for another screen (a created Video Review).
     void destinationRequested(const QString& name, const QString& id);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The sidebar grows with the text size, as far as two fifths of the view.
+    void fitSidebar();
     void applySidebar(const Model& model);
     void selectionChanged();
     void kindChanged();
@@ -105,6 +110,7 @@ private:
     QMetaObject::Connection m_kindConnection;
     std::optional<DesktopReportSelection> m_initial;
 
+    QWidget* m_sidebarArea = nullptr;
     QWidget* m_sidebar = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QHash<QString, QToolButton*> m_rows;

@@ -354,15 +354,19 @@ QWidget* ManageCardSheet::pickerPage(const SquadHome::NextTraining& training) {
     back->setObjectName(QStringLiteral("teammate-picker-back"));
     bar->addWidget(back);
     bar->addStretch(1);
-    bar->addWidget(manageLabel(QStringLiteral("Choose teammate"), [] { return BC::Typography::headline(); }, BC::Colors::ink,
-                               page));
-    bar->addStretch(1);
     auto* next = new BCButton(QStringLiteral("Next"), QString(), BCButtonStyle::Variant::primary, BCButtonStyle::Size::small,
                               false, false, [this] { teammateChosen(); }, page);
     next->setObjectName(QStringLiteral("teammate-picker-next"));
     next->setEnabled(m_teammateID.value().has_value());
     bar->addWidget(next);
     column->addLayout(bar);
+    // The page's heading stands under its bar, where it wraps at the larger text sizes rather
+    // than squeeze the way back between it and Next.
+    auto* heading = manageLabel(QStringLiteral("Choose teammate"), [] { return BC::Typography::headline(); },
+                                BC::Colors::ink, page);
+    heading->setObjectName(QStringLiteral("teammate-picker-heading"));
+    BCAccessible::setHeading(heading);
+    column->addWidget(heading);
 
     const auto attendees = m_store.attendees();
     const auto boot = m_store.bootstrap();

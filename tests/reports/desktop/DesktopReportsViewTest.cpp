@@ -323,13 +323,16 @@ TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits)
 }
 
 // At the largest text size the reports list's rows keep to the sidebar: a title too long
-// for it is elided and carries its whole label as its tool tip, never cut at the edge.
+// for it is elided and carries its whole label as its tool tip, never cut at the edge. The
+// sidebar grows with the text, up to two fifths of the view: in a narrow view its rows are
+// still too long for it.
 TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     DesktopReportsView view(*store);
     open(view);
+    view.resize(700, 640);
     settle();
     const QList<QWidget*> rows = testsupport::ui::findAll(&view, "report-");
     ASSERT_FALSE(rows.isEmpty());
@@ -343,7 +346,7 @@ TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {
         EXPECT_TRUE(cut.isEmpty()) << row->objectName().toStdString() << ": " << cut.join(u'\n').toStdString();
         // The whole row inside the sidebar: nothing of it stands past the sidebar's edge.
         EXPECT_LE(row->mapTo(sidebar, QPoint(row->width(), 0)).x(), sidebar->width()) << row->objectName().toStdString();
-        if (row->text().endsWith(QChar(0x2026))) {
+        if (row->text().contains(QChar(0x2026))) {
             ++elided;
             EXPECT_FALSE(row->toolTip().isEmpty()) << row->objectName().toStdString();
         }

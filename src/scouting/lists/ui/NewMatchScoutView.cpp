@@ -4,6 +4,7 @@
 #include "base/PercentEncoding.h"
 #include "api/contracts/MemberContracts.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/NewScoutDraft.h"
@@ -44,6 +45,19 @@ QWidget* newScoutSection(const QString& header, const QString& footer, QLayout* 
     return section;
 }
 
+// At the accessibility text sizes each label stands above its field, which takes the sheet's
+// width: the form keeps to the sheet and never scrolls sideways.
+void newScoutWrapRows(QFormLayout* form, QObject* context) {
+    const QPointer<QFormLayout> guarded(form);
+    const auto arrange = [guarded] {
+        if (guarded)
+            guarded->setRowWrapPolicy(BCEnvironment::instance().isAccessibilitySize() ? QFormLayout::WrapAllRows
+                                                                                      : QFormLayout::DontWrapRows);
+    };
+    arrange();
+    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, arrange);
+}
+
 // The members of the active team, for a coach; anyone else gets none.
 QCoro::Task<QList<TeamMember>> newScoutMembers(AppStore* store) {
     const auto team = store->activeTeam();
@@ -75,11 +89,13 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setSpacing(20);
 
     auto* match = new QFormLayout;
+    newScoutWrapRows(match, this);
     m_side = BCSegmentedControl::create<int>(
         QStringLiteral("Your team is"), {0, 1}, 0,
         [](const int& side) { return side == 0 ? QStringLiteral("Home") : QStringLiteral("Away"); }, form);
@@ -103,6 +119,7 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
 
     if (m_videoRead) {
         auto* read = new QFormLayout;
+        newScoutWrapRows(read, this);
         auto* value = newScoutText(summary(*m_videoRead), [] { return BC::Typography::body(); },
                                    BC::Assets::primaryText, form);
         value->setTextFormat(Qt::PlainText);

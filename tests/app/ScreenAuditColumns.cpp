@@ -1,0 +1,45 @@
+// The audit's check of a table's columns against its edge, for the design's table pages
+// (BCDesktopTable: what fits at the normal text size fits at every size, and wrapping columns
+// give up room so that the columns after them stay in view): a table whose last column starts
+// within its viewport but runs past the right edge cuts that column there (its figures or its
+// names lose their ends with no ellipsis), even where a scroll bar could bring it in, since the
+// page shows a cut column at first sight.
+#include "ScreenAudit.h"
+
+#include "design/BCDesktopTable.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTableView>
+
+namespace screenaudit {
+
+void Auditor::checkColumnsAtEdge(QWidget* window) {
+    QList<QTableView*> tables = window->findChildren<QTableView*>();
+    if (auto* itself = qobject_cast<QTableView*>(window))
+        tables.prepend(itself);
+    for (QTableView* table : std::as_const(tables)) {
+        if (table->window() != window || !table->isVisible() || !table->model() || table->model()->rowCount() == 0 ||
+            !BCDesktopTable::of(table))
+            continue;
+        QHeaderView* header = table->horizontalHeader();
+        const int room = table->viewport()->width();
+        for (int visual = header->count() - 1; visual >= 0; --visual) {
+            const int column = header->logicalIndex(visual);
+            if (header->isSectionHidden(column) || header->sectionSize(column) == 0)
+                continue;
+            const int left = header->sectionPosition(column);
+            const int right = left + header->sectionSize(column);
+            if (left < room && right > room + 1) {
+                const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+                fault(Check::text, table,
+                      QStringLiteral("the last column \"%1\" runs %2 px past the table's right edge")
+                          .arg(title)
+                          .arg(right - room));
+            }
+            break; // the last column shown decides
+        }
+    }
+}
+
+} // namespace screenaudit

@@ -7,6 +7,7 @@
 #include "app/ui/RootView.h"
 #include "app/ui/ScreenSeams.h"
 #include "app/ui/SoftwareUpdates.h"
+#include "app/ui/WindowPlacement.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCImageLoader.h"
@@ -111,10 +112,12 @@ void BrindlecotApp::buildMainWindow() {
     m_main = std::make_unique<QMainWindow>();
     m_main->setObjectName(QStringLiteral("mainWindow"));
     m_main->setWindowTitle(QStringLiteral("Brindlecot"));
-    m_main->resize(1440, 900);
-    // The smallest window every screen is laid out for (the court editor's navigator, court
-    // and inspector side by side, its toolbar whole, beside the widest sidebar).
-    m_main->setMinimumSize(1000, 640);
+    // 1440×900 where the screen has room, else the room it has; the size the user left it at
+    // where that still fits. The smallest window every screen is laid out for (the court
+    // editor's navigator, court and inspector side by side, its toolbar whole, beside the
+    // widest sidebar) is 1000×640, less only on a smaller screen.
+    WindowPlacement::follow(m_main.get(), QSize(1440, 900), QSize(1000, 640), m_sceneStorage.get(),
+                            QStringLiteral("mainWindowSize"));
 
     QMenu* appMenu = m_main->menuBar()->addMenu(QStringLiteral("Brindlecot"));
     auto* settingsAction = appMenu->addAction(QStringLiteral("Settings…"));

@@ -3,10 +3,14 @@
 // normal and at the largest text size. In each of these states it opens every sidebar
 // section (the guest's tabs) and every destination a user of that role can push, and the
 // settings window with its deletion sheets, and audits each as it shows (ScreenAudit.h: Tab,
-// cut text, contrast, native windows, titles, the wheel, fit). The window has today's size,
-// 1280×800 (in light) and the smallest it allows (in dark); the screen's available size is
-// the window's, and 1280×800 for the smallest window. One test per role, appearance and size, so that each ctest entry stays
-// short; each prints its counts.
+// cut text, contrast, native windows, titles, the wheel, fit). The window has today's size on
+// a 1600×1000 desktop, 1280×800 (in light) and the smallest it allows (in dark) on a 1280×800
+// screen, and the size it opens at on that screen, smaller than its default (its ctest entry
+// gives the offscreen platform its screen: screens/). A switched walk opens every section in
+// light at the normal text size, switches to dark in the settings window and to the largest
+// text while running, and audits every section and the settings window again without a
+// restart. One test per role, appearance and size, so that each ctest entry stays short; each
+// prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
@@ -15,6 +19,7 @@
 #include "app/ui/DesktopSettingsView.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "club/guests/GuestRootView.h"
+#include "design/BCSegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -84,9 +89,9 @@ struct TypeSize {
 const TypeSize kTypeSizes[] = {{BC::DynamicTypeSize::large, "large"},
                                {BC::DynamicTypeSize::accessibility5, "accessibility5"}};
 
-// The window sizes walked: today's, a common laptop's screen and the smallest the window
-// allows.
-enum class WindowSize { today, laptop, smallest };
+// The window sizes walked: today's, a common laptop's screen, the smallest the window
+// allows, and the size it opened at on its screen (never resized by the walk).
+enum class WindowSize { today, laptop, smallest, opened };
 
 class ScreenAudit : public ShellTest {
 protected:
@@ -108,8 +113,56 @@ protected:
         report();
     }
 
+    // Opens every section of `role` in light at the normal text size, then switches to dark in
+    // the settings window and to the largest text size, and audits the sections (and the
+    // destinations, built after the switch) and the settings window in the new state, with
+    // nothing restarted or opened afresh.
+    void auditRoleSwitched(Role role) {
+        m_windowSize = WindowSize::today;
+        ASSERT_NO_FATAL_FAILURE(start(role, QStringLiteral("light"), kTypeSizes[0]));
+        QWidget* window = app->mainWindow();
+        DesktopRootView* main = mainView();
+        ASSERT_TRUE(main);
+        waitQuiet(window);
+        for (DesktopSection section : DesktopRootView::allowedSections(store())) {
+            main->select(section);
+            ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
+            waitQuiet(window);
+        }
+        app->openSettings();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        waitQuiet(settings);
+        auto* appearance = settings->findChild<BCSegmentedControl*>(QStringLiteral("settings-appearance"));
+        ASSERT_TRUE(appearance);
+        QAbstractButton* dark = nullptr;
+        for (int i = 0; i < appearance->segmentCount(); ++i)
+            if (appearance->segment(i)->text() == u"Dark")
+                dark = appearance->segment(i);
+        ASSERT_TRUE(dark);
+        QTest::mouseClick(dark, Qt::LeftButton, {}, dark->rect().center());
+        ASSERT_EQ(BCEnvironment::instance().colorScheme(window), BCColorScheme::dark);
+        // The desktop's text size changes as the program runs.
+        BCEnvironment::instance().setTypeSize(kTypeSizes[1].size);
+        testsupport::ui::settle();
+        m_state = QStringLiteral("%1 · light→dark · large→accessibility5 · %2×%3 (switched)")
+                      .arg(roleName(role))
+                      .arg(m_size.width())
+                      .arg(m_size.height());
+        settings->close();
+        testsupport::ui::settle();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        auditSections(role, window);
+        // The same settings window, opened again.
+        auditSettings();
+        report();
+    }
+
 private:
-    void auditState(Role role, const QString& appearance, const TypeSize& size) {
+    // Launches and signs in as `role` in `appearance` at `size`, and sizes the window as the
+    // walk wants it.
+    void start(Role role, const QString& appearance, const TypeSize& size) {
         // A fresh start in the state: every screen is built in it, as after a restart.
         app.reset();
         BCEnvironment::instance().setPreferredAppearance(appearance);
@@ -122,20 +175,29 @@ private:
         }
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
         QWidget* window = app->mainWindow();
-        m_size = m_windowSize == WindowSize::today    ? window->size()
-                 : m_windowSize == WindowSize::laptop ? QSize(1280, 800)
-                                                      : window->minimumSize();
-        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5")
+        const QSize screen = window->screen()->availableGeometry().size();
+        // The screen the ctest entry gave the platform: the walks that stand on a laptop's.
+        if (m_windowSize != WindowSize::today)
+            ASSERT_EQ(screen, QSize(1280, 800)) << "run through ctest, whose entry gives the offscreen platform its screen";
+        m_size = m_windowSize == WindowSize::today || m_windowSize == WindowSize::opened ? window->size()
+                 : m_windowSize == WindowSize::laptop                                 ? QSize(1280, 800)
+                                                                                      : window->minimumSize();
+        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5%6")
                       .arg(roleName(role), appearance, QString::fromLatin1(size.name))
                       .arg(m_size.width())
-                      .arg(m_size.height());
+                      .arg(m_size.height())
+                      .arg(m_windowSize == WindowSize::opened ? QStringLiteral(" (as opened)") : QString());
         m_auditor.writes = [this] { return writesMade(); };
-        // The window fills the screen, but for the smallest window, which stands on the
-        // smallest screen walked.
-        m_auditor.screen = m_windowSize == WindowSize::smallest ? QSize(1280, 800) : m_size;
+        // Every window and sheet within the screen it stands on.
+        m_auditor.screen = screen;
         window->resize(m_size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    void auditState(Role role, const QString& appearance, const TypeSize& size) {
+        ASSERT_NO_FATAL_FAILURE(start(role, appearance, size));
+        QWidget* window = app->mainWindow();
         if (role == Role::guest)
             auditGuest(window);
         else
@@ -356,6 +418,10 @@ private:
         app->openSettings();
         QWidget* settings = app->settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        auditSettingsWindow(settings);
+    }
+
+    void auditSettingsWindow(QWidget* settings) {
         waitQuiet(settings);
         if (auto* tabs = settings->findChild<QTabWidget*>(QStringLiteral("settings-tabs"))) {
             for (int i = 0; i < tabs->count(); ++i) {
@@ -524,6 +590,23 @@ TEST_F(ScreenAudit, SmallestPlayer) {
 
 TEST_F(ScreenAudit, SmallestGuest) {
     auditRole(Role::guest, QStringLiteral("dark"), WindowSize::smallest);
+}
+
+// Started on a screen smaller than the window's default size, as the window opens.
+TEST_F(ScreenAudit, OpenedOnLaptopCoach) {
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::opened);
+}
+
+TEST_F(ScreenAudit, OpenedOnLaptopGuest) {
+    auditRole(Role::guest, QStringLiteral("dark"), WindowSize::opened);
+}
+
+TEST_F(ScreenAudit, SwitchedCoach) {
+    auditRoleSwitched(Role::coach);
+}
+
+TEST_F(ScreenAudit, SwitchedPlayer) {
+    auditRoleSwitched(Role::player);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using shelltest::ShellTest;
@@ -111,6 +113,39 @@ TEST_F(WindowPlacementTest, ASavedSizeComesBackWhereItFitsAndAMoveToASmallerScre
     EXPECT_TRUE(waitFor([&] { return small->availableGeometry().contains(window->frameGeometry()); }))
         << window->frameGeometry().width() << "×" << window->frameGeometry().height();
     expectWithinScreen(window, small);
+}
+
+} // namespace
+
+namespace {
+
+// The settings window grows with the text, as the program runs, within its screen: its tabs
+// read whole at the largest text on a desktop screen.
+TEST_F(WindowPlacementTest, TheSettingsWindowGrowsWithTheTextWithinItsScreen) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    app->openSettings();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    settle();
+    EXPECT_EQ(settings->size(), QSize(560, 560));
+    auto* tabs = settings->findChild<QTabWidget*>("settings-tabs");
+    ASSERT_TRUE(tabs);
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    EXPECT_TRUE(waitFor([&] { return settings->width() > 1000; })) << settings->width();
+    EXPECT_TRUE(settings->screen()->availableGeometry().contains(settings->frameGeometry()));
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_TRUE(waitFor([&] {
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabRect(i).width() <= bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                return false;
+        return true;
+    })) << "a tab is elided: " << bar->tabRect(0).width() << " for "
+        << bar->fontMetrics().horizontalAdvance(bar->tabText(0));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_TRUE(waitFor([&] { return settings->size() == QSize(560, 560); }));
 }
 
 } // namespace

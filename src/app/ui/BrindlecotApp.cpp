@@ -133,9 +133,9 @@ void BrindlecotApp::buildMainWindow() {
     // Undo and Redo of the focused text field, or of the editor in front.
     m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
-    m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
+    QAction* scoutMenu = m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.
-    m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
+    QAction* diagramMenu = m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),
@@ -149,6 +149,11 @@ void BrindlecotApp::buildMainWindow() {
     }
     m_root = new RootView(*m_store, *m_sceneStorage);
     connect(m_root, &RootView::openSettings, this, &BrindlecotApp::openSettings);
+    // Guest mode has no scouting screen and no court editor: their menus go while it shows.
+    connect(m_root, &RootView::screenChanged, this, [scoutMenu, diagramMenu](RootView::Screen screen) {
+        for (QAction* menu : {scoutMenu, diagramMenu})
+            menu->setVisible(screen != RootView::Screen::guestRoot);
+    });
     m_main->setCentralWidget(m_root);
     // The stored session is read and its requests start while the window is built; the
     // window's first paint is the loading screen's all the same.

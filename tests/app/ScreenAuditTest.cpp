@@ -13,6 +13,7 @@
 // prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
+#include "ScreenAuditSwitchedKnown.h"
 #include "ShellFixture.h"
 
 #include "app/ui/AppStack.h"
@@ -35,10 +36,10 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why it cannot be mended yet. None is
-// left: every fault a walk meets fails it.
+// Faults the audit knows and still lets pass, each with why it cannot be mended yet: only what
+// the switched walk meets (ScreenAuditSwitchedKnown.h); every fault another walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
-    static const QList<screenaudit::KnownFault> known;
+    static const QList<screenaudit::KnownFault> known = screenaudit::switchedWalkKnownFaults();
     return known;
 }
 
@@ -90,8 +91,10 @@ const TypeSize kTypeSizes[] = {{BC::DynamicTypeSize::large, "large"},
                                {BC::DynamicTypeSize::accessibility5, "accessibility5"}};
 
 // The window sizes walked: today's, a common laptop's screen, the smallest the window
-// allows, and the size it opened at on its screen (never resized by the walk).
-enum class WindowSize { today, laptop, smallest, opened };
+// allows, the size it opened at on its screen (never resized by the walk), and the smallest
+// reached live: each screen shows at today's size first and the window is then made its
+// smallest while it shows.
+enum class WindowSize { today, laptop, smallest, opened, shrunk };
 
 class ScreenAudit : public ShellTest {
 protected:
@@ -113,22 +116,20 @@ protected:
         report();
     }
 
-    // Opens every section of `role` in light at the normal text size, then switches to dark in
-    // the settings window and to the largest text size, and audits the sections (and the
-    // destinations, built after the switch) and the settings window in the new state, with
-    // nothing restarted or opened afresh.
+    // Switches while each screen shows: the settings window opened in light at the normal text
+    // size, Dark picked in it and the text made the largest; then every section and destination
+    // built in light at the normal size, switched to dark and the largest text as it shows,
+    // audited, and switched back. A section is built afresh each time it is picked, so only a
+    // switch while it shows finds what keeps the old appearance or size.
     void auditRoleSwitched(Role role) {
         m_windowSize = WindowSize::today;
         ASSERT_NO_FATAL_FAILURE(start(role, QStringLiteral("light"), kTypeSizes[0]));
+        m_state = QStringLiteral("%1 · light→dark · large→accessibility5 · %2×%3 (switched)")
+                      .arg(roleName(role))
+                      .arg(m_size.width())
+                      .arg(m_size.height());
         QWidget* window = app->mainWindow();
-        DesktopRootView* main = mainView();
-        ASSERT_TRUE(main);
         waitQuiet(window);
-        for (DesktopSection section : DesktopRootView::allowedSections(store())) {
-            main->select(section);
-            ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
-            waitQuiet(window);
-        }
         app->openSettings();
         QWidget* settings = app->settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
@@ -144,18 +145,17 @@ protected:
         ASSERT_EQ(BCEnvironment::instance().colorScheme(window), BCColorScheme::dark);
         // The desktop's text size changes as the program runs.
         BCEnvironment::instance().setTypeSize(kTypeSizes[1].size);
-        testsupport::ui::settle();
-        m_state = QStringLiteral("%1 · light→dark · large→accessibility5 · %2×%3 (switched)")
-                      .arg(roleName(role))
-                      .arg(m_size.width())
-                      .arg(m_size.height());
+        auditSettingsWindow(settings);
         settings->close();
-        testsupport::ui::settle();
+        switchTo(QStringLiteral("light"), kTypeSizes[0]);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        auditSections(role, window);
-        // The same settings window, opened again.
-        auditSettings();
+        m_switchWhileShown = true;
+        if (role == Role::guest)
+            auditGuest(window);
+        else
+            auditSections(role, window);
+        m_switchWhileShown = false;
         report();
     }
 
@@ -177,16 +177,22 @@ private:
         QWidget* window = app->mainWindow();
         const QSize screen = window->screen()->availableGeometry().size();
         // The screen the ctest entry gave the platform: the walks that stand on a laptop's.
-        if (m_windowSize != WindowSize::today)
+        if (m_windowSize != WindowSize::today && m_windowSize != WindowSize::shrunk) {
             ASSERT_EQ(screen, QSize(1280, 800)) << "run through ctest, whose entry gives the offscreen platform its screen";
+        }
         m_size = m_windowSize == WindowSize::today || m_windowSize == WindowSize::opened ? window->size()
                  : m_windowSize == WindowSize::laptop                                 ? QSize(1280, 800)
                                                                                       : window->minimumSize();
+        m_wide = window->size();
         m_state = QStringLiteral("%1 · %2 · %3 · %4×%5%6")
                       .arg(roleName(role), appearance, QString::fromLatin1(size.name))
                       .arg(m_size.width())
                       .arg(m_size.height())
-                      .arg(m_windowSize == WindowSize::opened ? QStringLiteral(" (as opened)") : QString());
+                      .arg(m_windowSize == WindowSize::opened   ? QStringLiteral(" (as opened)")
+                           : m_windowSize == WindowSize::shrunk ? QStringLiteral(" (from %1×%2 live)")
+                                                                      .arg(m_wide.width())
+                                                                      .arg(m_wide.height())
+                                                                : QString());
         m_auditor.writes = [this] { return writesMade(); };
         // Every window and sheet within the screen it stands on.
         m_auditor.screen = screen;
@@ -241,16 +247,61 @@ private:
         SCOPED_TRACE(screen.toStdString());
         // Each screen in the window of the walked size: one that made it larger is faulted
         // where it shows, not in the screens after it.
+        if (window == app->mainWindow() && m_windowSize == WindowSize::shrunk) {
+            // Laid out wide first, then narrowed as a person drags the window's edge.
+            window->resize(m_wide);
+            waitQuiet(window);
+            for (int step = 1; step <= 4; ++step) {
+                window->resize(m_wide + (m_size - m_wide) * step / 4);
+                testsupport::ui::settle();
+            }
+        }
         if (window == app->mainWindow() && window->size() != m_size) {
             window->resize(m_size);
             testsupport::ui::settle();
         }
         waitQuiet(window);
+        if (m_switchWhileShown) {
+            switchTo(QStringLiteral("dark"), kTypeSizes[1]);
+            waitQuiet(window);
+        }
         // For a person looking into a fault: the widgets of the screens whose name holds
         // BRINDLECOT_AUDIT_TREE, with their geometry.
         if (const QString tree = qEnvironmentVariable("BRINDLECOT_AUDIT_TREE"); !tree.isEmpty() && (m_state + screen).contains(tree))
             printTree(window, 0);
         m_auditor.audit(window, m_state, screen);
+        checkSheetsBelowMenus(screen);
+        if (m_switchWhileShown)
+            switchTo(QStringLiteral("light"), kTypeSizes[0]);
+    }
+
+    // Every window open over the main window (a sheet) starts below the main window's menu
+    // bar: centred over a short window, a tall sheet rose over the menus.
+    void checkSheetsBelowMenus(const QString& screen) {
+        QMainWindow* main = app->mainWindow();
+        const QWidget* menus = main->menuWidget();
+        if (!menus || !menus->isVisible())
+            return;
+        const int below = menus->mapToGlobal(QPoint(0, menus->height())).y();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == main || !top->isVisible() || !top->parentWidget() || top->parentWidget()->window() != main)
+                continue;
+            if (top->frameGeometry().top() < below)
+                m_auditor.faults.append({Check::fit, m_state, screen,
+                                         QStringLiteral("%1 [%2]").arg(top->objectName(),
+                                                                       QString::fromLatin1(top->metaObject()->className())),
+                                         QStringLiteral("a window over the main window starts at y %1, over its menu bar "
+                                                        "(which ends at %2)")
+                                             .arg(top->frameGeometry().top())
+                                             .arg(below)});
+        }
+    }
+
+    // The appearance and the text size changed while the program runs.
+    void switchTo(const QString& appearance, const TypeSize& size) {
+        BCEnvironment::instance().setPreferredAppearance(appearance);
+        BCEnvironment::instance().setTypeSize(size.size);
+        testsupport::ui::settle();
     }
 
     void auditSections(Role role, QWidget* window) {
@@ -542,6 +593,8 @@ private:
     QString m_state;
     WindowSize m_windowSize = WindowSize::today;
     QSize m_size;
+    QSize m_wide; // the size the window opened at
+    bool m_switchWhileShown = false; // each screen is switched to dark and the largest text as it shows
 };
 
 TEST_F(ScreenAudit, CoachLight) {
@@ -599,6 +652,11 @@ TEST_F(ScreenAudit, OpenedOnLaptopCoach) {
 
 TEST_F(ScreenAudit, OpenedOnLaptopGuest) {
     auditRole(Role::guest, QStringLiteral("dark"), WindowSize::opened);
+}
+
+// Each screen laid out at today's size, then the window narrowed to its smallest while it shows.
+TEST_F(ScreenAudit, ShrunkCoach) {
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::shrunk);
 }
 
 TEST_F(ScreenAudit, SwitchedCoach) {

@@ -127,6 +127,13 @@ ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     ReportGridAccessibility::install();
+    // The lines' heights follow the text size as it changes.
+    BCKit::onTypeSizeChanged(this, [this] {
+        m_tops.clear();
+        m_heights.clear();
+        updateGeometry();
+        update();
+    });
 }
 
 ReportGridView::~ReportGridView() {

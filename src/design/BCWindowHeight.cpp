@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -9,6 +10,19 @@
 #include <algorithm>
 
 namespace {
+
+// The top of the room a window over another has on the screen: below the menu bar of the
+// window it belongs to (a sheet over the main window never covers its menus), else the screen's.
+int bcWindowHeightRoomTop(const QWidget* window, const QRect& area) {
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const auto* main = qobject_cast<const QMainWindow*>(owner);
+    const QWidget* menus = main ? main->menuWidget() : nullptr;
+    if (!menus || !menus->isVisible())
+        return area.top();
+    const int below = menus->mapToGlobal(QPoint(0, menus->height())).y();
+    // Only where the owner stands on this screen.
+    return below > area.top() && below < area.bottom() ? below : area.top();
+}
 
 class BCWindowHeightFollower final : public QObject {
 public:
@@ -54,6 +68,12 @@ private:
         // Made taller before its frame was known: it keeps to the screen.
         if (room > 0 && m_window->height() > room)
             m_window->resize(m_window->width(), room);
+        // Centred over a short owner, a tall window rose over the owner's menu bar: it starts below.
+        if (QScreen* screen = m_window->screen(); screen && m_window->isVisible() && m_window->parentWidget()) {
+            const int top = bcWindowHeightRoomTop(m_window, screen->availableGeometry());
+            if (m_window->frameGeometry().top() < top)
+                m_window->move(m_window->x(), m_window->y() + top - m_window->frameGeometry().top());
+        }
         m_applying = false;
     }
 
@@ -78,7 +98,8 @@ int screenRoom(const QWidget* window) {
         return 0;
     // The frame (a title bar) is known once the window shows.
     const int frame = window->isVisible() ? std::max(0, window->frameGeometry().height() - window->height()) : 0;
-    return std::max(1, screen->availableGeometry().height() - frame);
+    const QRect area = screen->availableGeometry();
+    return std::max(1, area.bottom() + 1 - bcWindowHeightRoomTop(window, area) - frame);
 }
 
 int needed(const QWidget* window, int width) {

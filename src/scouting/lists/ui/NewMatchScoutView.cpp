@@ -2,6 +2,7 @@
 
 #include "base/PercentEncoding.h"
 #include "api/contracts/MemberContracts.h"
+#include "design/BCComponentKit.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
@@ -226,7 +227,12 @@ void NewMatchScoutView::renderCandidates() {
         number->setAccessibleName(QStringLiteral("Jersey number for ") + candidate.name);
         if (candidate.jersey)
             number->setText(QLocale().toString(*candidate.jersey));
-        connect(number, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+        connect(number, &QLineEdit::textChanged, this, [this, i, number](const QString& text) {
+            if (number->property("bc.refusal").isValid()) {
+                number->setPalette(QPalette());
+                number->setAccessibleDescription(QString());
+                number->setProperty("bc.refusal", QVariant());
+            }
             if (i >= m_candidates.size())
                 return;
             bool ok = false;
@@ -261,6 +267,19 @@ void NewMatchScoutView::create() {
             m_onCreate(draft);
         accept();
     } catch (const scoutlists::NewScoutFailure& failure) {
+        // The number fields the refusal names are marked, until they change.
+        if (failure.number)
+            for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
+                bool ok = false;
+                const qint64 value = QLocale().toLongLong(field->text().trimmed(), &ok);
+                if (!ok || value != *failure.number)
+                    continue;
+                QPalette palette = field->palette();
+                palette.setColor(QPalette::Text, BCKit::color(field, BC::Colors::danger));
+                field->setPalette(palette);
+                field->setAccessibleDescription(failure.text);
+                field->setProperty("bc.refusal", failure.text);
+            }
         m_failure = failure.text;
         m_failureLine->setText(failure.text);
         m_failureLine->setAccessibleName(failure.text);

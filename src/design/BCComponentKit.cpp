@@ -81,6 +81,16 @@ void addCentredColumn(QBoxLayout* outer, QWidget* column) {
     outer->addLayout(row);
 }
 
+void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const BCColor& token) {
+    const auto apply = [widget, role, token] {
+        QPalette palette = widget->palette();
+        palette.setColor(role, color(widget, token));
+        widget->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, widget, apply);
+}
+
 void useSoftSelection(QWidget* itemView) {
     const auto apply = [itemView] {
         QPalette palette = itemView->palette();

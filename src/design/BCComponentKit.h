@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -54,6 +55,11 @@ void onReduceMotionChanged(QObject* context, std::function<void()> fn);
 // placed with an alignment alone is measured at the layout's whole width, so a column of
 // wrapped text came out shorter than it needs at its real width and its rows were squeezed.
 void addCentredColumn(QBoxLayout* outer, QWidget* column);
+
+// Sets one role of `widget`'s palette to `token` for the scheme it is drawn in, and again at
+// every change of appearance: a colour resolved once stays the old appearance's (a light
+// banner under near-white dark-scheme text).
+void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const BCColor& token);
 
 // A list whose rows are widgets with their own text colours marks the selected row with the
 // soft selection fill and ink text (sidebar style), following the colour scheme: on the solid

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -93,12 +94,27 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     if (!options.wrapColumns.isEmpty())
         table->viewport()->installEventFilter(this);
     applyPalette();
-    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { applyPalette(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] {
+        applyPalette();
+        resolveForegrounds();
+    });
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         fitRows();
         // Cell widgets take their new fonts from the same change; measure them once they have.
         QMetaObject::invokeMethod(this, [this] { fitRows(); }, Qt::QueuedConnection);
     });
+    // A row fitted to what its cells show grows or shrinks with its columns: a stretched
+    // column a narrower window makes narrower wraps its text onto more lines.
+    if (options.fitRowsToContents)
+        connect(m_columns, &QHeaderView::sectionResized, this, [this] {
+            if (m_fitQueued)
+                return;
+            m_fitQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_fitQueued = false;
+                fitRows();
+            }, Qt::QueuedConnection);
+        });
     watchModel();
     fitRows();
 }
@@ -314,6 +330,33 @@ QColor BCDesktopTable::selectionFill(const QWidget* widget) {
 
 QColor BCDesktopTable::selectionText(const QWidget* widget) {
     return BCKit::color(widget, BC::Desktop::Colors::text);
+}
+
+namespace {
+// A cell's text colour token, as its light and dark colours.
+constexpr int kBCDesktopTableForegroundToken = Qt::UserRole + 0x7C01;
+} // namespace
+
+void BCDesktopTable::setForeground(QTableWidgetItem* item, const BCColor& token, const QWidget* context) {
+    if (!item)
+        return;
+    item->setData(kBCDesktopTableForegroundToken,
+                  QVariantList{token.resolve(BCColorScheme::light), token.resolve(BCColorScheme::dark)});
+    item->setForeground(token.resolve(BCEnvironment::instance().colorScheme(context)));
+}
+
+void BCDesktopTable::resolveForegrounds() {
+    QAbstractItemModel* model = m_table->model();
+    if (!model)
+        return;
+    const bool dark = BCEnvironment::instance().colorScheme(m_table) == BCColorScheme::dark;
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QVariantList colours = index.data(kBCDesktopTableForegroundToken).toList();
+            if (colours.size() == 2)
+                model->setData(index, QBrush(colours.at(dark ? 1 : 0).value<QColor>()), Qt::ForegroundRole);
+        }
 }
 
 void BCDesktopTable::applyPalette() {

@@ -4,6 +4,8 @@
 // the selection is a soft tint on which every text colour stays readable, rows grow with the
 // text size, the sort indicator starts where the screen's order starts, and a reload keeps
 // the selected row (by its identifier) and the scroll position.
+#include "design/BrindleTokens.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -13,6 +15,7 @@
 
 class QHeaderView;
 class QTableView;
+class QTableWidgetItem;
 class QWidget;
 
 class BCDesktopTable : public QObject {
@@ -74,6 +77,10 @@ public:
     // The width `column` gets for a normal-size width of `normal` at the current text size.
     int columnWidth(int column, int normal) const;
     // The selection's fill and text in `widget`'s appearance.
+    // Sets a cell's text colour from `token` for the scheme `context` is drawn in; the table
+    // resolves it again at every change of appearance (a colour set once stayed the light one).
+    static void setForeground(QTableWidgetItem* item, const BCColor& token, const QWidget* context);
+
     static QColor selectionFill(const QWidget* widget);
     static QColor selectionText(const QWidget* widget);
     // `wanted` where it reads on the cell's background at 4.5:1, else the cell's text colour:
@@ -88,6 +95,8 @@ protected:
 private:
     BCDesktopTable(QTableView* table, Options options);
     void applyPalette();
+    // The cells whose text colour is a token, in the scheme shown now.
+    void resolveForegrounds();
     void remember();
     void restore();
     void watchModel();
@@ -104,6 +113,7 @@ private:
     int m_reloads = 0;
     bool m_applyingPalette = false;
     bool m_fittingToWidth = false;
+    bool m_fitQueued = false;
     // The widths this table gave its columns, to tell them from a width the user dragged.
     QHash<int, int> m_fittedWidths;
     QVariant m_keptID;

@@ -1,9 +1,28 @@
 #include "design/BCFileChooser.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 
+namespace {
+// The folder the dialog opens in: the one asked for, or the nearest folder above it that
+// exists. Given a folder that does not exist, Qt's dialog types its name into File name.
+QString bcFileChooserFolder(const QString& wanted) {
+    if (wanted.isEmpty())
+        return wanted;
+    QFileInfo at(wanted);
+    while (!at.isDir()) {
+        const QString up = at.absolutePath();
+        if (up == at.absoluteFilePath())
+            return QDir::homePath();
+        at = QFileInfo(up);
+    }
+    return at.absoluteFilePath();
+}
+} // namespace
+
 QFileDialog* BCFileChooser::make(QWidget* parent, const Request& request, Chosen chosen) {
-    auto* dialog = new QFileDialog(parent, request.title, request.directory, request.nameFilter);
+    auto* dialog = new QFileDialog(parent, request.title, bcFileChooserFolder(request.directory), request.nameFilter);
     dialog->setObjectName(request.objectName);
     dialog->setFileMode(request.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -896,7 +896,17 @@ QSize BCStockStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
     case CT_ComboBox:
         if (qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
             const int arrowArea = int(chevronSide(widget)) + 2 * kMenuTrailing;
-            size.setWidth(std::max(size.width(), contents.width() + kFieldPad + arrowArea + 4));
+            // A combo box sized to its choices measures their ink, a few pixels short of what
+            // drawing them takes at a large text: its widest choice was elided by a letter.
+            int text = contents.width();
+            if (const auto* box = qobject_cast<const QComboBox*>(widget);
+                box && box->sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+                const QFontMetrics metrics = box->fontMetrics();
+                for (int i = 0; i < box->count() && i < 200; ++i)
+                    text = std::max(text, metrics.horizontalAdvance(box->itemText(i)) +
+                                              (box->itemIcon(i).isNull() ? 0 : box->iconSize().width() + 4));
+            }
+            size.setWidth(std::max(size.width(), text + kFieldPad + arrowArea + 4));
             size.setHeight(std::max(size.height(), contents.height() + 12));
         }
         break;

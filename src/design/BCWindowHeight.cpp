@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +11,19 @@
 #include <algorithm>
 
 namespace {
+
+// The top of the room a window over another has on the screen: below the menu bar of the
+// window it belongs to (a sheet over the main window never covers its menus), else the screen's.
+int bcWindowHeightRoomTop(const QWidget* window, const QRect& area) {
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const auto* main = qobject_cast<const QMainWindow*>(owner);
+    const QWidget* menus = main ? main->menuWidget() : nullptr;
+    if (!menus || !menus->isVisible())
+        return area.top();
+    const int below = menus->mapToGlobal(QPoint(0, menus->height())).y();
+    // Only where the owner stands on this screen.
+    return below > area.top() && below < area.bottom() ? below : area.top();
+}
 
 class BCWindowHeightFollower final : public QObject {
 public:
@@ -69,17 +83,20 @@ private:
     }
 
     // A window that grew after it showed (it was placed for its first height) moves up until
-    // its bottom is on the screen again, never above the screen's top.
+    // its bottom is on the screen again, never above the top of its room. Centred over a short
+    // owner, a tall window that rose over the owner's menu bar starts below it.
     void keepOnScreen() {
         QScreen* screen = m_window->screen();
-        if (!screen || !m_placed || !m_window->isWindow() || !m_window->isVisible())
+        if (!screen || !m_window->isWindow() || !m_window->isVisible())
             return;
         const QRect area = screen->availableGeometry();
+        const int roomTop = m_window->parentWidget() ? bcWindowHeightRoomTop(m_window, area) : area.top();
         const QRect frame = m_window->frameGeometry();
         int top = frame.top();
-        if (frame.bottom() > area.bottom())
+        if (m_placed && frame.bottom() > area.bottom())
             top = area.bottom() - frame.height() + 1;
-        top = std::max(top, area.top());
+        if (m_placed || m_window->parentWidget())
+            top = std::max(top, roomTop);
         if (top != frame.top())
             m_window->move(frame.left(), top);
     }
@@ -106,7 +123,8 @@ int screenRoom(const QWidget* window) {
         return 0;
     // The frame (a title bar) is known once the window shows.
     const int frame = window->isVisible() ? std::max(0, window->frameGeometry().height() - window->height()) : 0;
-    return std::max(1, screen->availableGeometry().height() - frame);
+    const QRect area = screen->availableGeometry();
+    return std::max(1, area.bottom() + 1 - bcWindowHeightRoomTop(window, area) - frame);
 }
 
 int needed(const QWidget* window, int width) {

@@ -567,7 +567,6 @@ void DesktopGuestsView::apply(const Model& model) {
     m_actionErrorLine->setVisible(model.actionError.has_value());
     const BCDesktopTable::Reload keep(m_tableKit);
     m_table->setRowCount(int(model.guests.size()));
-    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     for (int i = 0; i < model.guests.size(); ++i) {
         const GuestPoolMember& guest = model.guests.at(i);
         auto* nameCell = new QWidget;
@@ -625,13 +624,13 @@ void DesktopGuestsView::apply(const Model& model) {
         m_table->setCellWidget(i, 1, positionCell);
 
         auto* came = new QTableWidgetItem(desktopguests::attendance(guest));
-        came->setForeground(BC::Desktop::Colors::textSecondary.resolve(scheme));
+        BCDesktopTable::setForeground(came, BC::Desktop::Colors::textSecondary, m_table);
         m_table->setItem(i, 2, came);
         const bool hasApp = guest.hasApp.value_or(false);
         auto* app = new QTableWidgetItem(hasApp ? QStringLiteral("Yes") : QStringLiteral("No"));
         app->setIcon(BCIcon::icon(hasApp ? QStringLiteral("iphone") : QStringLiteral("iphone.slash"), 13,
                                   hasApp ? BC::Colors::success : BC::Desktop::Colors::textSecondary));
-        app->setForeground(hasApp ? BC::Colors::success.resolve(scheme) : BC::Desktop::Colors::textSecondary.resolve(scheme));
+        BCDesktopTable::setForeground(app, hasApp ? BC::Colors::success : BC::Desktop::Colors::textSecondary, m_table);
         app->setData(Qt::AccessibleTextRole, hasApp ? QStringLiteral("Has the app") : QStringLiteral("No app"));
         m_table->setItem(i, 3, app);
         m_table->setCellWidget(i, 4, rowActions(guest));

@@ -3,6 +3,7 @@
 
 #include "account/FullWidthRowStyle.h"
 #include "account/LanguagePicker.h"
+#include "design/BCStockStyle.h"
 #include "account/NotificationSettingsView.h"
 #include "account/WebSignInApproval.h"
 #include "design/BCAlert.h"
@@ -197,6 +198,25 @@ TEST_F(LanguageTest, LoadsOnShowListsAnUnsupportedChoiceAndSendsNullForSystem) {
     EXPECT_TRUE(puts.at(0).contains("locale"));
     EXPECT_TRUE(puts.at(0).value("locale").isNull());
     EXPECT_EQ(p->picker()->currentText(), "System");
+}
+
+// Every language reads whole in the picker where its row has room: once the languages are in,
+// and at the largest text set while it shows.
+TEST_F(LanguageTest, ThePickerReadsItsChoiceWholeAsTheTextGrows) {
+    auto p = accountSettingsShow(std::make_unique<LanguagePicker>(*store));
+    ASSERT_TRUE(waitFor([&] { return store->languagePreferenceLoaded(); }));
+    settle();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        for (int i = 0; i < p->picker()->count(); ++i) {
+            p->picker()->setCurrentIndex(i);
+            settle();
+            EXPECT_TRUE(BCStockStyle::comboTextFits(p->picker()))
+                << p->picker()->currentText().toStdString() << " at size " << int(size) << " in "
+                << p->picker()->width();
+        }
+    }
 }
 
 TEST_F(LanguageTest, AFailedSaveShowsThePreviousChoiceAndItsError) {

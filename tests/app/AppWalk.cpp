@@ -3,7 +3,7 @@
 // plain commands (one a line) signs in, switches the appearance, opens sections, clicks
 // controls by identifier, types keys and saves pictures of the whole screen.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" app_walk <script> <picture folder>
-// Commands: signin <email> · appearance light|dark · section <raw value> · click <objectName> ·
+// Commands: signin <email> · appearance light|dark · textsize large|accessibility5 · section <raw value> · click <objectName> ·
 // dclick <table objectName> <row> · keys <text> (\r Return, \t Tab, \e Escape) ·
 // key <Tab|Backtab|Return|Escape|Up|Down|Left|Right|Space> · wait <ms> · shot <name> ·
 // shotw <objectName> <name> (one widget, twice its size) ·
@@ -141,6 +141,11 @@ int main(int argc, char** argv) {
             return;
         } else if (verb == QLatin1String("appearance")) {
             BCEnvironment::instance().setPreferredAppearance(rest);
+        } else if (verb == QLatin1String("textsize")) {
+            if (rest == QLatin1String("large") || rest == QLatin1String("accessibility5"))
+                BCEnvironment::instance().setTypeSize(rest == QLatin1String("large") ? BC::DynamicTypeSize::large
+                                                                                     : BC::DynamicTypeSize::accessibility5);
+            pause = 800;
         } else if (verb == QLatin1String("section")) {
             if (DesktopRootView* main = app.rootView()->macRootView())
                 main->select(DesktopSections::fromRawValue(rest));

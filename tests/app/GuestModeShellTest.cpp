@@ -11,6 +11,7 @@
 #include "club/guests/GuestTeamsSection.h"
 #include "design/views/DisclosureRow.h"
 
+#include <QMenuBar>
 #include <QTabWidget>
 
 using namespace shelltest;
@@ -29,6 +30,12 @@ TEST_F(ShellTest, AGuestOnlyAccountUsesGuestModeWithItsProfileTab) {
     EXPECT_TRUE(guest->findChild<GuestInvitesView*>());
     EXPECT_TRUE(waitFor([&] { testsupport::ui::settle(); return guest->tabs()->count() == 3; }))
         << "Invites, Ranks and Profile";
+    // Its menu bar offers no scouting and no court editor.
+    QStringList menus;
+    for (QAction* menu : app->mainWindow()->menuBar()->actions())
+        if (menu->isVisible())
+            menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"Brindlecot", "Edit"}));
 
     guest->select(GuestRootView::GuestTab::profile);
     testsupport::ui::settle();

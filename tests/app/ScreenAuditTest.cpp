@@ -3,12 +3,17 @@
 // normal and at the largest text size. In each of these states it opens every sidebar
 // section (the guest's tabs) and every destination a user of that role can push, and the
 // settings window with its deletion sheets, and audits each as it shows (ScreenAudit.h: Tab,
-// cut text, contrast, native windows, titles, the wheel, fit). The window has today's size,
-// 1280×800 (in light) and the smallest it allows (in dark); the screen's available size is
-// the window's, and 1280×800 for the smallest window. One test per role, appearance and size, so that each ctest entry stays
-// short; each prints its counts.
+// cut text, contrast, native windows, titles, the wheel, fit). The window has today's size on
+// a 1600×1000 desktop, 1280×800 (in light) and the smallest it allows (in dark) on a 1280×800
+// screen, and the size it opens at on that screen, smaller than its default (its ctest entry
+// gives the offscreen platform its screen: screens/). A switched walk opens every section in
+// light at the normal text size, switches to dark in the settings window and to the largest
+// text while running, and audits every section and the settings window again without a
+// restart. One test per role, appearance and size, so that each ctest entry stays short; each
+// prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
+#include "ScreenAuditSwitchedKnown.h"
 #include "ShellFixture.h"
 
 #include "account/SignInView.h"
@@ -17,6 +22,7 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "club/guests/GuestRootView.h"
 #include "squad/SquadHome.h"
+#include "design/BCSegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -38,31 +44,36 @@ namespace {
 // Faults the audit knows and still lets pass, each with why it cannot be mended yet; every
 // other fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
-    static const QList<screenaudit::KnownFault> known{
-        // Tables whose last column runs past their right edge.
-        {Check::text, QString(), QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks [QTableWidget]"),
-         "the Recorded column is cut at 1280×800: the benchmark's name could wrap to make room, but its Club capsule is "
-         "placed after the name's one-line width and would be cut in turn"},
-        {Check::text, QString(), QStringLiteral("section playerCards (results"), QStringLiteral("player-card-results [QTableWidget]"),
-         "the results have a column per benchmark, as wide as its results, and no column gives up room"},
-        {Check::fit, QStringLiteral("accessibility5"), QStringLiteral("section playerCards (results"),
-         QStringLiteral("player-card-results [QTableWidget]"),
-         "at the largest text the first player's card and rewards take the page's height and leave the results one "
-         "row: the page does not yet put them under the table"},
-        {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section clubTeams"),
-         QStringLiteral("macClubTeams-table [QTableWidget]"),
-         "at the largest text the teams and their groups give up half their width and the Members column still does "
-         "not fit beside the inspector"},
-        {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section roster"),
-         QStringLiteral("macRoster-table [QTableView]"),
-         "at the largest text the name gives up half its width and the positions and account columns give up none, "
-         "so Points still runs past the edge"},
-        {Check::text, QStringLiteral("1000×640"), QStringLiteral("section guests"), QStringLiteral("mac-guests-table [QTableWidget]"),
-         "in the smallest window the guests' action column lies past the edge: no column of the guests gives up room"},
-        {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section videoReviews"),
-         QStringLiteral("videoReviewsTable [QTableWidget]"),
-         "in the smallest window at the largest text the Changed column lies past the edge: no column gives up room"},
-    };
+    static const QList<screenaudit::KnownFault> known = [] {
+        QList<screenaudit::KnownFault> known{
+            // Tables whose last column runs past their right edge.
+            {Check::text, QString(), QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks [QTableWidget]"),
+             "the Recorded column is cut at 1280×800: the benchmark's name could wrap to make room, but its Club capsule is "
+             "placed after the name's one-line width and would be cut in turn"},
+            {Check::text, QString(), QStringLiteral("section playerCards (results"), QStringLiteral("player-card-results [QTableWidget]"),
+             "the results have a column per benchmark, as wide as its results, and no column gives up room"},
+            {Check::fit, QStringLiteral("accessibility5"), QStringLiteral("section playerCards (results"),
+             QStringLiteral("player-card-results [QTableWidget]"),
+             "at the largest text the first player's card and rewards take the page's height and leave the results one "
+             "row: the page does not yet put them under the table"},
+            {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section clubTeams"),
+             QStringLiteral("macClubTeams-table [QTableWidget]"),
+             "at the largest text the teams and their groups give up half their width and the Members column still does "
+             "not fit beside the inspector"},
+            {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section roster"),
+             QStringLiteral("macRoster-table [QTableView]"),
+             "at the largest text the name gives up half its width and the positions and account columns give up none, "
+             "so Points still runs past the edge"},
+            {Check::text, QStringLiteral("1000×640"), QStringLiteral("section guests"), QStringLiteral("mac-guests-table [QTableWidget]"),
+             "in the smallest window the guests' action column lies past the edge: no column of the guests gives up room"},
+            {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section videoReviews"),
+             QStringLiteral("videoReviewsTable [QTableWidget]"),
+             "in the smallest window at the largest text the Changed column lies past the edge: no column gives up room"},
+        };
+        // And what only the switched walk meets (ScreenAuditSwitchedKnown.h).
+        known.append(screenaudit::switchedWalkKnownFaults());
+        return known;
+    }();
     return known;
 }
 
@@ -114,9 +125,11 @@ const TypeSize kTypeSizes[] = {{BC::DynamicTypeSize::large, "large"},
                                {BC::DynamicTypeSize::accessibility5, "accessibility5"}};
 
 // The window sizes walked: today's, a common laptop's screen, the smallest the window
-// allows, and a window filling a 1440×900 screen that the windows really stand on (the test's
-// offscreen screen has that size), where every sheet must lie within the screen.
-enum class WindowSize { today, laptop, smallest, wholeScreen };
+// allows, a window filling a 1440×900 screen that the windows really stand on (the test's
+// offscreen screen has that size), where every sheet must lie within the screen, the size it
+// opened at on its screen (never resized by the walk), and the smallest reached live: each
+// screen shows at today's size first and the window is then made its smallest while it shows.
+enum class WindowSize { today, laptop, smallest, wholeScreen, opened, shrunk };
 
 class ScreenAudit : public ShellTest {
 protected:
@@ -141,8 +154,53 @@ protected:
         report();
     }
 
+    // Switches while each screen shows: the settings window opened in light at the normal text
+    // size, Dark picked in it and the text made the largest; then every section and destination
+    // built in light at the normal size, switched to dark and the largest text as it shows,
+    // audited, and switched back. A section is built afresh each time it is picked, so only a
+    // switch while it shows finds what keeps the old appearance or size.
+    void auditRoleSwitched(Role role) {
+        m_windowSize = WindowSize::today;
+        ASSERT_NO_FATAL_FAILURE(start(role, QStringLiteral("light"), kTypeSizes[0]));
+        m_state = QStringLiteral("%1 · light→dark · large→accessibility5 · %2×%3 (switched)")
+                      .arg(roleName(role))
+                      .arg(m_size.width())
+                      .arg(m_size.height());
+        QWidget* window = app->mainWindow();
+        waitQuiet(window);
+        app->openSettings();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        waitQuiet(settings);
+        auto* appearance = settings->findChild<BCSegmentedControl*>(QStringLiteral("settings-appearance"));
+        ASSERT_TRUE(appearance);
+        QAbstractButton* dark = nullptr;
+        for (int i = 0; i < appearance->segmentCount(); ++i)
+            if (appearance->segment(i)->text() == u"Dark")
+                dark = appearance->segment(i);
+        ASSERT_TRUE(dark);
+        QTest::mouseClick(dark, Qt::LeftButton, {}, dark->rect().center());
+        ASSERT_EQ(BCEnvironment::instance().colorScheme(window), BCColorScheme::dark);
+        // The desktop's text size changes as the program runs.
+        BCEnvironment::instance().setTypeSize(kTypeSizes[1].size);
+        auditSettingsWindow(settings);
+        settings->close();
+        switchTo(QStringLiteral("light"), kTypeSizes[0]);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        m_switchWhileShown = true;
+        if (role == Role::guest)
+            auditGuest(window);
+        else
+            auditSections(role, window);
+        m_switchWhileShown = false;
+        report();
+    }
+
 private:
-    void auditState(Role role, const QString& appearance, const TypeSize& size) {
+    // Launches and signs in as `role` in `appearance` at `size`, and sizes the window as the
+    // walk wants it.
+    void start(Role role, const QString& appearance, const TypeSize& size) {
         // A fresh start in the state: every screen is built in it, as after a restart.
         app.reset();
         if (m_windowSize == WindowSize::wholeScreen && role == Role::player)
@@ -163,27 +221,40 @@ private:
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
         QWidget* window = app->mainWindow();
         const QRect wholeScreen = window->screen()->availableGeometry();
-        m_size = m_windowSize == WindowSize::today         ? window->size()
-                 : m_windowSize == WindowSize::laptop      ? QSize(1280, 800)
-                 : m_windowSize == WindowSize::wholeScreen ? wholeScreen.size()
-                                                           : window->minimumSize();
+        const QSize screen = wholeScreen.size();
+        // The screen the ctest entry gave the platform: the walks that stand on a laptop's.
         if (m_windowSize == WindowSize::wholeScreen) {
-            ASSERT_EQ(wholeScreen.size(), QSize(1440, 900)) << "the offscreen screen's configuration is not in force";
+            ASSERT_EQ(screen, QSize(1440, 900)) << "the offscreen screen's configuration is not in force";
             window->move(wholeScreen.topLeft());
+        } else if (m_windowSize != WindowSize::today && m_windowSize != WindowSize::shrunk) {
+            ASSERT_EQ(screen, QSize(1280, 800)) << "run through ctest, whose entry gives the offscreen platform its screen";
         }
-        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5")
+        m_size = m_windowSize == WindowSize::today || m_windowSize == WindowSize::opened ? window->size()
+                 : m_windowSize == WindowSize::laptop                                 ? QSize(1280, 800)
+                 : m_windowSize == WindowSize::wholeScreen                            ? screen
+                                                                                      : window->minimumSize();
+        m_wide = window->size();
+        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5%6")
                       .arg(roleName(role), appearance, QString::fromLatin1(size.name))
                       .arg(m_size.width())
-                      .arg(m_size.height());
+                      .arg(m_size.height())
+                      .arg(m_windowSize == WindowSize::opened   ? QStringLiteral(" (as opened)")
+                           : m_windowSize == WindowSize::shrunk ? QStringLiteral(" (from %1×%2 live)")
+                                                                      .arg(m_wide.width())
+                                                                      .arg(m_wide.height())
+                                                                : QString());
         m_auditor.writes = [this] { return writesMade(); };
-        // The window fills the screen, but for the smallest window, which stands on the
-        // smallest screen walked. On the whole screen the audit measures the real one.
-        m_auditor.screen = m_windowSize == WindowSize::smallest      ? QSize(1280, 800)
-                           : m_windowSize == WindowSize::wholeScreen ? QSize()
-                                                                     : m_size;
+        // Every window and sheet within the screen it stands on; on the whole screen the audit
+        // also measures where each lies on the real one.
+        m_auditor.screen = m_windowSize == WindowSize::wholeScreen ? QSize() : screen;
         window->resize(m_size);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    void auditState(Role role, const QString& appearance, const TypeSize& size) {
+        ASSERT_NO_FATAL_FAILURE(start(role, appearance, size));
+        QWidget* window = app->mainWindow();
         if (role == Role::guest)
             auditGuest(window);
         else
@@ -227,16 +298,61 @@ private:
         SCOPED_TRACE(screen.toStdString());
         // Each screen in the window of the walked size: one that made it larger is faulted
         // where it shows, not in the screens after it.
+        if (window == app->mainWindow() && m_windowSize == WindowSize::shrunk) {
+            // Laid out wide first, then narrowed as a person drags the window's edge.
+            window->resize(m_wide);
+            waitQuiet(window);
+            for (int step = 1; step <= 4; ++step) {
+                window->resize(m_wide + (m_size - m_wide) * step / 4);
+                testsupport::ui::settle();
+            }
+        }
         if (window == app->mainWindow() && window->size() != m_size) {
             window->resize(m_size);
             testsupport::ui::settle();
         }
         waitQuiet(window);
+        if (m_switchWhileShown) {
+            switchTo(QStringLiteral("dark"), kTypeSizes[1]);
+            waitQuiet(window);
+        }
         // For a person looking into a fault: the widgets of the screens whose name holds
         // BRINDLECOT_AUDIT_TREE, with their geometry.
         if (const QString tree = qEnvironmentVariable("BRINDLECOT_AUDIT_TREE"); !tree.isEmpty() && (m_state + screen).contains(tree))
             printTree(window, 0);
         m_auditor.audit(window, m_state, screen);
+        checkSheetsBelowMenus(screen);
+        if (m_switchWhileShown)
+            switchTo(QStringLiteral("light"), kTypeSizes[0]);
+    }
+
+    // Every window open over the main window (a sheet) starts below the main window's menu
+    // bar: centred over a short window, a tall sheet rose over the menus.
+    void checkSheetsBelowMenus(const QString& screen) {
+        QMainWindow* main = app->mainWindow();
+        const QWidget* menus = main->menuWidget();
+        if (!menus || !menus->isVisible())
+            return;
+        const int below = menus->mapToGlobal(QPoint(0, menus->height())).y();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == main || !top->isVisible() || !top->parentWidget() || top->parentWidget()->window() != main)
+                continue;
+            if (top->frameGeometry().top() < below)
+                m_auditor.faults.append({Check::fit, m_state, screen,
+                                         QStringLiteral("%1 [%2]").arg(top->objectName(),
+                                                                       QString::fromLatin1(top->metaObject()->className())),
+                                         QStringLiteral("a window over the main window starts at y %1, over its menu bar "
+                                                        "(which ends at %2)")
+                                             .arg(top->frameGeometry().top())
+                                             .arg(below)});
+        }
+    }
+
+    // The appearance and the text size changed while the program runs.
+    void switchTo(const QString& appearance, const TypeSize& size) {
+        BCEnvironment::instance().setPreferredAppearance(appearance);
+        BCEnvironment::instance().setTypeSize(size.size);
+        testsupport::ui::settle();
     }
 
     void auditSections(Role role, QWidget* window) {
@@ -517,6 +633,10 @@ private:
         app->openSettings();
         QWidget* settings = app->settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        auditSettingsWindow(settings);
+    }
+
+    void auditSettingsWindow(QWidget* settings) {
         waitQuiet(settings);
         if (auto* tabs = settings->findChild<QTabWidget*>(QStringLiteral("settings-tabs"))) {
             for (int i = 0; i < tabs->count(); ++i) {
@@ -637,6 +757,8 @@ private:
     QString m_state;
     WindowSize m_windowSize = WindowSize::today;
     QSize m_size;
+    QSize m_wide; // the size the window opened at
+    bool m_switchWhileShown = false; // each screen is switched to dark and the largest text as it shows
 };
 
 TEST_F(ScreenAudit, CoachLight) {
@@ -693,6 +815,28 @@ TEST_F(ScreenAudit, WholeScreenCoach) {
 
 TEST_F(ScreenAudit, WholeScreenPlayer) {
     auditRole(Role::player, QStringLiteral("light"), WindowSize::wholeScreen);
+}
+
+// Started on a screen smaller than the window's default size, as the window opens.
+TEST_F(ScreenAudit, OpenedOnLaptopCoach) {
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::opened);
+}
+
+TEST_F(ScreenAudit, OpenedOnLaptopGuest) {
+    auditRole(Role::guest, QStringLiteral("dark"), WindowSize::opened);
+}
+
+// Each screen laid out at today's size, then the window narrowed to its smallest while it shows.
+TEST_F(ScreenAudit, ShrunkCoach) {
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::shrunk);
+}
+
+TEST_F(ScreenAudit, SwitchedCoach) {
+    auditRoleSwitched(Role::coach);
+}
+
+TEST_F(ScreenAudit, SwitchedPlayer) {
+    auditRoleSwitched(Role::player);
 }
 
 } // namespace

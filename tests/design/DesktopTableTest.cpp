@@ -365,6 +365,43 @@ TEST_F(DesktopTableTest, WrappingColumnsGiveRoomSoTheLastColumnStaysInView) {
     EXPECT_GE(table->rowHeight(0), 2 * metrics.height());
 }
 
+// A stretched column of wrapping names narrowed as the window is: its rows grow to the
+// lines the names wrap onto, and grow back shorter when it widens.
+TEST_F(DesktopTableTest, RowsFollowAStretchedWrappingColumnAsTheWindowNarrows) {
+    auto* table = new QTableWidget(2, 2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("State")});
+    table->setWordWrap(true);
+    for (int row = 0; row < 2; ++row) {
+        auto* name = new QTableWidgetItem(QStringLiteral("Sam Whitaker\nFirst Team, Under 18, Youth"));
+        name->setData(Qt::UserRole, QString::number(row));
+        table->setItem(row, 0, name);
+        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Valid")));
+    }
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    TablePage page(table);
+    page.window.resize(700, 400);
+    BCDesktopTable::install(table, {.rowLines = 2, .fitRowsToContents = true, .columnWidths = {{1, 90}}});
+    page.show();
+    const int wide = table->rowHeight(0);
+    const auto fits = [&] {
+        for (int row = 0; row < 2; ++row)
+            if (table->rowHeight(row) < static_cast<QAbstractItemView*>(table)->sizeHintForRow(row))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(fits());
+    for (const int width : {500, 330, 240, 160}) {
+        page.window.resize(width, 400);
+        settle();
+        EXPECT_TRUE(waitFor(fits)) << width << " wide: rows of " << table->rowHeight(0) << " for "
+                                   << static_cast<QAbstractItemView*>(table)->sizeHintForRow(0);
+    }
+    EXPECT_GT(table->rowHeight(0), wide);
+    page.window.resize(700, 400);
+    EXPECT_TRUE(waitFor([&] { return table->rowHeight(0) == wide; })) << table->rowHeight(0);
+}
+
 // A screen that closes with its table focused: the table's last events (its focus leaving,
 // its viewport and ring going) come while it is destroyed and are left alone. The sanitized
 // run reports a member call on the half-destroyed table otherwise.

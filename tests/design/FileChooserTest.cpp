@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,6 +74,25 @@ TEST_F(FileChooserTest, HandsOverWhatWasChosenInTheDialog) {
         }));
         EXPECT_EQ(calls, 1);
     }
+}
+
+// A folder that does not exist (no Videos folder in the home folder) opens the nearest one
+// above it, with nothing typed into File name.
+TEST_F(FileChooserTest, AMissingFolderOpensTheNearestOneAboveWithNoNameTyped) {
+    QTemporaryDir dir;
+    QWidget window;
+    window.show();
+    const QString missing = dir.filePath("Videos/Matches");
+    QPointer<QFileDialog> dialog = BCFileChooser::make(
+        &window, {.objectName = "chooser", .title = "Choose", .directory = missing}, [](QList<QUrl>) {});
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QString());
+    dialog->reject();
 }
 
 // A window closed with its chooser open hears nothing from it.

@@ -7,6 +7,7 @@
 #include "app/ui/RootView.h"
 #include "app/ui/ScreenSeams.h"
 #include "app/ui/SoftwareUpdates.h"
+#include "app/ui/WindowPlacement.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCImageLoader.h"
@@ -111,10 +112,12 @@ void BrindlecotApp::buildMainWindow() {
     m_main = std::make_unique<QMainWindow>();
     m_main->setObjectName(QStringLiteral("mainWindow"));
     m_main->setWindowTitle(QStringLiteral("Brindlecot"));
-    m_main->resize(1440, 900);
-    // The smallest window every screen is laid out for (the court editor's navigator, court
-    // and inspector side by side, its toolbar whole, beside the widest sidebar).
-    m_main->setMinimumSize(1000, 640);
+    // 1440×900 where the screen has room, else the room it has; the size the user left it at
+    // where that still fits. The smallest window every screen is laid out for (the court
+    // editor's navigator, court and inspector side by side, its toolbar whole, beside the
+    // widest sidebar) is 1000×640, less only on a smaller screen.
+    WindowPlacement::follow(m_main.get(), QSize(1440, 900), QSize(1000, 640), m_sceneStorage.get(),
+                            QStringLiteral("mainWindowSize"));
 
     QMenu* appMenu = m_main->menuBar()->addMenu(QStringLiteral("Brindlecot"));
     auto* settingsAction = appMenu->addAction(QStringLiteral("Settings…"));
@@ -130,9 +133,9 @@ void BrindlecotApp::buildMainWindow() {
     // Undo and Redo of the focused text field, or of the editor in front.
     m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
-    m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
+    QAction* scoutMenu = m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.
-    m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
+    QAction* diagramMenu = m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),
@@ -146,6 +149,11 @@ void BrindlecotApp::buildMainWindow() {
     }
     m_root = new RootView(*m_store, *m_sceneStorage);
     connect(m_root, &RootView::openSettings, this, &BrindlecotApp::openSettings);
+    // Guest mode has no scouting screen and no court editor: their menus go while it shows.
+    connect(m_root, &RootView::screenChanged, this, [scoutMenu, diagramMenu](RootView::Screen screen) {
+        for (QAction* menu : {scoutMenu, diagramMenu})
+            menu->setVisible(screen != RootView::Screen::guestRoot);
+    });
     m_main->setCentralWidget(m_root);
     // The stored session is read and its requests start while the window is built; the
     // window's first paint is the loading screen's all the same.

@@ -1,10 +1,13 @@
 #include "app/ui/DesktopSettingsView.h"
 
+#include "app/ui/WindowPlacement.h"
+
 #include "app/ui/PhaseScreens.h"
 #include "app/ui/ShellTasks.h"
 #include "app/ui/ShellText.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
@@ -21,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -265,12 +269,30 @@ QWidget* scrollingPage(QWidget* view) {
 DesktopSettingsView::DesktopSettingsView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("macSettingsView"));
     setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(560, 560);
+    fitToTextSize();
+    BCKit::onTypeSizeChanged(this, [this] { fitToTextSize(); });
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     // Queued: the tabs' views make bindings, never inside the store's notification.
     connect(&store, &AppStore::phaseChanged, this, &DesktopSettingsView::refresh, Qt::QueuedConnection);
     refresh();
+}
+
+void DesktopSettingsView::fitToTextSize() {
+    // 560 by 560 at the normal text size, growing with the text (its tabs, the address and
+    // the forms read whole), within the room its screen has.
+    const double scale = std::max(1.0, BC::typeScale(BCEnvironment::instance().typeSize()) /
+                                           BC::typeScale(BC::DynamicTypeSize::large));
+    QSize size(int(std::lround(560 * scale)), int(std::lround(560 * scale)));
+    if (const QSize room = WindowPlacement::room(this); !room.isEmpty())
+        size = size.boundedTo(room);
+    setFixedSize(size);
+}
+
+void DesktopSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Its frame and its screen are known once it shows.
+    QMetaObject::invokeMethod(this, [this] { fitToTextSize(); }, Qt::QueuedConnection);
 }
 
 void DesktopSettingsView::refresh() {

@@ -64,8 +64,12 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     bool showsTabs() const { return m_tabs != nullptr; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
+    void fitToTextSize();
 
     AppStore& m_store;
     QVBoxLayout* m_layout;

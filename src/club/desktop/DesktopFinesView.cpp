@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopFinesView.h"
+#include "design/BCComponentKit.h"
 #include "design/BCSideArea.h"
 #include "design/BCAdaptiveGridLayout.h"
 #include "design/BCWordFlow.h"
@@ -354,6 +355,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_side->setContentsMargins(ring, ring, ring, ring);
     side->setPage(sideBody);
     row->addWidget(side);
+    BCKit::onTypeSizeChanged(this, [this] {
+        QMetaObject::invokeMethod(this, [this] { placeSide(); }, Qt::QueuedConnection);
+    });
     // The page scrolls down where the window is too short for the cards and the table's rows.
     auto* page = new QScrollArea;
     page->setObjectName(QStringLiteral("macFines-page"));
@@ -573,7 +577,6 @@ void DesktopFinesView::apply(const Model& model) {
     }
     const BCDesktopTable::Reload keep(m_tableKit);
     m_table->setRowCount(int(model.fines.size()));
-    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     for (int i = 0; i < model.fines.size(); ++i) {
         const FineBoard::Fine& fine = model.fines.at(i);
         auto* issued = new QTableWidgetItem(finesIssuedDay(fine.issuedAt));
@@ -601,7 +604,7 @@ void DesktopFinesView::apply(const Model& model) {
                                             BC::Desktop::Colors::textSecondary));
         m_table->setCellWidget(i, 2, title);
         auto* note = new QTableWidgetItem(fine.reason.value_or(QString()));
-        note->setForeground(BC::Desktop::Colors::textSecondary.resolve(scheme));
+        BCDesktopTable::setForeground(note, BC::Desktop::Colors::textSecondary, m_table);
         m_table->setItem(i, 3, note);
         auto* amount = new QTableWidgetItem(currencyText(fine.amountCents, fine.currency));
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -706,8 +709,12 @@ void DesktopFinesView::placeSide() {
     if (m_loaded->minimumWidth() != least)
         m_loaded->setMinimumWidth(least);
     const bool beside = width() >= column + m_loadedRow->spacing() + sideLeast + margins.left() + margins.right();
-    if (beside == isSideBeside() && m_sideArea->isBelow() == !beside)
+    if (beside == isSideBeside() && m_sideArea->isBelow() == !beside) {
+        // Beside, its width follows the text size as it changes.
+        if (beside && (m_sideArea->minimumWidth() != side || m_sideArea->maximumWidth() != side))
+            m_sideArea->setFixedWidth(side);
         return;
+    }
     m_loadedRow->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_sideArea->setBelow(!beside);
     if (beside) {

@@ -692,11 +692,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_banner = new CalendarBanner(upper);
     m_banner->setObjectName(QStringLiteral("macCalendar-ratingBanner"));
     m_banner->setAutoFillBackground(true);
-    {
-        QPalette palette = m_banner->palette();
-        palette.setColor(QPalette::Window, BC::Colors::violetSurface.resolve());
-        m_banner->setPalette(palette);
-    }
+    BCKit::setPaletteColor(m_banner, QPalette::Window, BC::Colors::violetSurface);
     auto* banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(20, 12, 20, 12);
     banner->setSpacing(12);

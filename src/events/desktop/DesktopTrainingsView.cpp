@@ -127,6 +127,11 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     for (auto signal : {&AppStore::eventsChanged, &AppStore::eventsLoadedChanged, &AppStore::pastEventsChanged,
                         &AppStore::activeTeamChanged, &AppStore::bootstrapChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
+    // The rows are built at the text size: a change builds them again, at their new heights.
+    BCKit::onTypeSizeChanged(this, [this] {
+        m_listShown.clear();
+        scheduleRender();
+    });
     // Queued: the store renews the scope before it sets the new team.
     connect(&m_store, &AppStore::scopeChanged, this, [this] { teamChanged(); }, Qt::QueuedConnection);
 

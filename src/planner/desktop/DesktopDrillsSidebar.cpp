@@ -1,6 +1,7 @@
 #include "planner/desktop/DesktopDrillsSidebar.h"
 
 #include "base/async/Sleep.h"
+#include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
@@ -133,9 +134,7 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     header->addWidget(title);
     auto* search = new QWidget(this);
     search->setAutoFillBackground(true);
-    QPalette palette = search->palette();
-    palette.setColor(QPalette::Window, BC::Desktop::Colors::control.resolve());
-    search->setPalette(palette);
+    BCKit::setPaletteColor(search, QPalette::Window, BC::Desktop::Colors::control);
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(10, 0, 10, 0);
     searchRow->setSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCComponentKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
@@ -585,9 +586,7 @@ void DesktopDrillDetail::rebuild() {
         auto* error = drillsLabel(*operationError, drillsFont(BC::TextStyle::callout), false, m_content);
         error->setObjectName(QStringLiteral("macDrillOperationError"));
         error->setWordWrap(true);
-        QPalette palette = error->palette();
-        palette.setColor(QPalette::WindowText, BC::Colors::warning.resolve());
-        error->setPalette(palette);
+        BCKit::setPaletteColor(error, QPalette::WindowText, BC::Colors::warning);
         column->addWidget(error);
     }
     column->addStretch(1);

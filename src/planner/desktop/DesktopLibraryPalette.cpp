@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
+#include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -418,9 +419,7 @@ void DesktopLibraryPalette::rebuildTokens() {
         connect(remove, &QToolButton::clicked, this, [this, id] { removeToken(id); });
         row->addWidget(remove);
         chip->setAutoFillBackground(true);
-        QPalette palette = chip->palette();
-        palette.setColor(QPalette::Window, BC::Colors::accent.withOpacity(0.12).resolve());
-        chip->setPalette(palette);
+        BCKit::setPaletteColor(chip, QPalette::Window, BC::Colors::accent.withOpacity(0.12));
         m_tokenRow->addWidget(chip);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -493,9 +494,7 @@ void TrainingGroupsInspector::render() {
                 auto* card = new QFrame(results);
                 card->setObjectName(QStringLiteral("plannerTeamsGroup-") + id);
                 card->setAutoFillBackground(true);
-                QPalette palette = card->palette();
-                palette.setColor(QPalette::Window, BC::Colors::inset.resolve());
-                card->setPalette(palette);
+                BCKit::setPaletteColor(card, QPalette::Window, BC::Colors::inset);
                 auto* cardLayout = new QVBoxLayout(card);
                 cardLayout->setContentsMargins(10, 10, 10, 10);
                 cardLayout->setSpacing(6);

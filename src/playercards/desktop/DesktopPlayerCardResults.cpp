@@ -607,7 +607,6 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
         m_table->setHorizontalHeaderLabels(headers);
         m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
         m_table->setRowCount(int(grid.rows.size()));
-        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
         for (int r = 0; r < grid.rows.size(); ++r) {
             const auto& row = grid.rows.at(r);
             QString name = row.member.name;
@@ -615,7 +614,8 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
                 name += QStringLiteral("  #") + QString::number(*row.member.jerseyNumber);
             auto* player = new QTableWidgetItem(name);
             player->setData(Qt::UserRole, row.member.id);
-            player->setForeground((row.present ? BC::Desktop::Colors::text : BC::Desktop::Colors::textSecondary).resolve(scheme));
+            BCDesktopTable::setForeground(player, row.present ? BC::Desktop::Colors::text : BC::Desktop::Colors::textSecondary,
+                                          m_table);
             player->setToolTip(row.present ? QString() : QStringLiteral("Away at this Test Day"));
             m_table->setItem(r, 0, player);
             auto* ovr = new QWidget;

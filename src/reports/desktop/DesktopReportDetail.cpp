@@ -269,6 +269,15 @@ DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, s
           });
       }) {
     setObjectName(QStringLiteral("reportDetail"));
+    // The tables are drawn at the text size they were built for: a change builds the body again.
+    BCKit::onTypeSizeChanged(this, [this] {
+        if (!m_shownBody)
+            return;
+        Model again = *m_shownBody;
+        again.dimmed = m_body && m_body->property("dimmed").toBool();
+        m_shownBody.reset();
+        apply(again);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

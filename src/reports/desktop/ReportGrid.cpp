@@ -133,6 +133,13 @@ ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     takeFocusWhereItOpens();
     ReportGridAccessibility::install();
+    // The lines' heights follow the text size as it changes.
+    BCKit::onTypeSizeChanged(this, [this] {
+        m_tops.clear();
+        m_heights.clear();
+        updateGeometry();
+        update();
+    });
 }
 
 void ReportGridView::takeFocusWhereItOpens() {

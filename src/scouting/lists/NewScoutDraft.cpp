@@ -36,8 +36,9 @@ QList<ScoutRosterEntry> newScoutRoster(const QList<ScoutRosterCandidate>& candid
         } catch (const ScoutRosterCandidate::Failure& failure) {
             const QString number = QString::number(failure.number);
             if (failure.kind == ScoutRosterCandidate::Failure::Kind::invalidNumber)
-                throw NewScoutFailure(u'#' + number + QString::fromUtf8(" isn’t a jersey number. Use 0 to 99."));
-            throw NewScoutFailure(QStringLiteral("Two players wear #") + number + u'.');
+                throw NewScoutFailure(u'#' + number + QString::fromUtf8(" isn’t a jersey number. Use 0 to 99."),
+                                      failure.number);
+            throw NewScoutFailure(QStringLiteral("Two players wear #") + number + u'.', failure.number);
         }
     }
     if (roster.size() < 6)

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Making a new scout of a match: the roster from the numbered candidates, the record
 // (by hand or from a video read), the draft written on the device, its first save
 // queued and synchronisation started at once.
@@ -23,8 +24,10 @@ struct NewScoutInput {
 // Why a new scout was not made, worded for the sheet.
 class NewScoutFailure : public std::exception {
 public:
-    explicit NewScoutFailure(QString text) : text(std::move(text)) {}
+    explicit NewScoutFailure(QString text, std::optional<qint64> number = std::nullopt)
+        : text(std::move(text)), number(number) {}
     QString text;
+    std::optional<qint64> number; // the jersey number refused, for the form to mark its fields
     const char* what() const noexcept override { return "NewScoutFailure"; }
 };
 

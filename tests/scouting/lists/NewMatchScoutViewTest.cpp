@@ -3,6 +3,7 @@
 #include "ScoutListViewFixture.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 
@@ -88,6 +89,32 @@ TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
     EXPECT_TRUE(failure->hasFocus());
     EXPECT_EQ(failure->accessibleName(), "Two players wear #2.");
     EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Two players wear #2."));
+}
+
+// A refused number marks the fields that hold it (in the danger colour, the refusal as their
+// description) until they change; the other fields stay as they were.
+TEST_F(NewMatchScoutViewTest, ARefusedNumberMarksTheFieldsThatHoldIt) {
+    showSheet();
+    QList<QLineEdit*> numbers;
+    for (QWidget* w : findAll(sheet.get(), "scoutCandidateNumber"))
+        numbers.append(qobject_cast<QLineEdit*>(w));
+    numbers[6]->setText("2");
+    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
+    testsupport::ui::settle();
+    const QColor danger = BCKit::color(numbers[0], BC::Colors::danger);
+    QList<int> marked;
+    for (int i = 0; i < numbers.size(); ++i) {
+        const bool isMarked = numbers[i]->accessibleDescription() == "Two players wear #2.";
+        EXPECT_EQ(isMarked, numbers[i]->palette().color(QPalette::Text) == danger) << i;
+        if (isMarked)
+            marked.append(i);
+    }
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked.last(), 6);
+    EXPECT_EQ(numbers[marked.first()]->text(), "2");
+    numbers[6]->setText("42");
+    EXPECT_TRUE(numbers[6]->accessibleDescription().isEmpty());
+    EXPECT_NE(numbers[6]->palette().color(QPalette::Text), danger);
 }
 
 } // namespace

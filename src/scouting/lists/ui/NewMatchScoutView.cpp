@@ -3,6 +3,7 @@
 #include "base/TypedNumber.h"
 #include "base/PercentEncoding.h"
 #include "api/contracts/MemberContracts.h"
+#include "design/BCComponentKit.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
@@ -244,7 +245,12 @@ void NewMatchScoutView::renderCandidates() {
         number->setAccessibleName(QStringLiteral("Jersey number for ") + candidate.name);
         if (candidate.jersey)
             number->setText(QString::number(*candidate.jersey));
-        connect(number, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+        connect(number, &QLineEdit::textChanged, this, [this, i, number](const QString& text) {
+            if (number->property("bc.refusal").isValid()) {
+                number->setPalette(QPalette());
+                number->setAccessibleDescription(QString());
+                number->setProperty("bc.refusal", QVariant());
+            }
             if (i >= m_candidates.size())
                 return;
             m_candidates[i].jersey = TypedNumber::whole(text);
@@ -277,6 +283,19 @@ void NewMatchScoutView::create() {
             m_onCreate(draft);
         accept();
     } catch (const scoutlists::NewScoutFailure& failure) {
+        // The number fields the refusal names are marked, until they change.
+        if (failure.number)
+            for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
+                bool ok = false;
+                const qint64 value = QLocale().toLongLong(field->text().trimmed(), &ok);
+                if (!ok || value != *failure.number)
+                    continue;
+                QPalette palette = field->palette();
+                palette.setColor(QPalette::Text, BCKit::color(field, BC::Colors::danger));
+                field->setPalette(palette);
+                field->setAccessibleDescription(failure.text);
+                field->setProperty("bc.refusal", failure.text);
+            }
         m_failure = failure.text;
         m_failureLine->setText(failure.text);
         m_failureLine->setAccessibleName(failure.text);

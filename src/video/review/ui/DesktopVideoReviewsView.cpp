@@ -259,7 +259,7 @@ void DesktopVideoReviewsView::apply(const Model& model) {
         filters->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(row, 2, filters);
         auto* changed = new QTableWidgetItem(changedText(review.updatedAt, model.now));
-        changed->setForeground(BCKit::color(this, BC::Desktop::Colors::textSecondary));
+        BCDesktopTable::setForeground(changed, BC::Desktop::Colors::textSecondary, m_table);
         m_table->setItem(row, 3, changed);
         if (selected && *selected == review.id)
             m_table->selectRow(row);

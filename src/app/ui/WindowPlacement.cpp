@@ -1,0 +1,134 @@
+#include "app/ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+class WindowPlacementFollower final : public QObject {
+public:
+    WindowPlacementFollower(QWidget* window, QSize preferred, QSize least, QSettings* storage, QString key)
+        : QObject(window), m_window(window), m_least(least), m_storage(storage), m_key(std::move(key)) {
+        const QSize saved = m_storage && !m_key.isEmpty() ? m_storage->value(m_key).toSize() : QSize();
+        const QSize room = WindowPlacement::room(window);
+        window->setMinimumSize(room.isEmpty() ? least : least.boundedTo(room));
+        m_placed = room.isEmpty() ? preferred : WindowPlacement::openingSize(preferred, least, saved, room);
+        window->resize(m_placed);
+        window->installEventFilter(this);
+        // A screen unplugged moves its windows to another.
+        connect(qApp, &QGuiApplication::screenRemoved, this,
+                [this] { QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            watchScreen();
+            // The frame is known once the window shows.
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::Resize:
+            // A size the user gave it, not one this placement set.
+            if (m_storage && !m_key.isEmpty() && m_window->isVisible() && !m_fitting && m_window->size() != m_placed &&
+                !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                m_storage->setValue(m_key, m_window->size());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void watchScreen() {
+        QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+        if (!handle)
+            return;
+        if (!m_handleWatched) {
+            m_handleWatched = true;
+            connect(handle, &QWindow::screenChanged, this, [this] {
+                watchScreen();
+                fit();
+            });
+        }
+        disconnect(m_screenWatch);
+        if (QScreen* screen = handle->screen())
+            m_screenWatch = connect(screen, &QScreen::availableGeometryChanged, this, [this] { fit(); });
+    }
+
+    // The window within its screen's available area: no larger than it, its least size bounded
+    // by it, and moved onto it.
+    void fit() {
+        if (!m_window || m_fitting)
+            return;
+        QScreen* screen = m_window->screen();
+        if (!screen)
+            return;
+        m_fitting = true;
+        const QSize room = WindowPlacement::room(m_window);
+        m_window->setMinimumSize(m_least.boundedTo(room));
+        if (!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            (m_window->width() > room.width() || m_window->height() > room.height())) {
+            m_placed = m_window->size().boundedTo(room);
+            m_window->resize(m_placed);
+        }
+        if (m_window->isVisible()) {
+            const QRect area = screen->availableGeometry();
+            const QRect frame = m_window->frameGeometry();
+            QPoint at = frame.topLeft();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+            if (at != frame.topLeft())
+                m_window->move(at);
+        }
+        m_fitting = false;
+    }
+
+    QPointer<QWidget> m_window;
+    QSize m_least;
+    QSettings* m_storage;
+    QString m_key;
+    QSize m_placed;
+    QMetaObject::Connection m_screenWatch;
+    bool m_handleWatched = false;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+namespace WindowPlacement {
+
+QSize room(const QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return {};
+    QSize frame;
+    if (window->isVisible())
+        frame = window->frameGeometry().size() - window->size();
+    return (screen->availableGeometry().size() - frame.expandedTo(QSize(0, 0))).expandedTo(QSize(1, 1));
+}
+
+QSize openingSize(QSize preferred, QSize least, QSize saved, QSize room) {
+    const QSize floor = least.boundedTo(room);
+    if (saved.isValid() && saved.width() <= room.width() && saved.height() <= room.height() &&
+        saved.width() >= floor.width() && saved.height() >= floor.height())
+        return saved;
+    return preferred.boundedTo(room).expandedTo(floor);
+}
+
+void follow(QWidget* window, QSize preferred, QSize least, QSettings* storage, const QString& key) {
+    if (window)
+        new WindowPlacementFollower(window, preferred, least, storage, key);
+}
+
+} // namespace WindowPlacement

@@ -372,10 +372,9 @@ TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows
     EXPECT_TRUE(find<QWidget>(&workspace, "plannerSyncBanner")->isVisible());
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSyncTitle")->text(), QString::fromUtf8("⚠ Local draft set aside"));
     EXPECT_EQ(workspace.findChild<QLabel*>("plannerSyncTitle")->parentWidget()->findChildren<QLabel*>().value(1)->text(),
-              QString::fromUtf8("The local draft couldn’t be read. It was set aside and is kept at ") +
-                  QDir::toNativeSeparators(kept) +
-                  QString::fromUtf8(". The plan from the server is shown, and your next change is saved on this "
-                                    "device again."));
+              QString::fromUtf8("The local draft couldn’t be read. It was set aside as “") + aside.first() +
+                  QString::fromUtf8("” beside the plan’s drafts. The plan from the server is shown, and your next "
+                                    "change is saved on this device again."));
     EXPECT_FALSE(find<QPushButton>(&workspace, "plannerRetrySync")->isVisible()) << "retrying cannot mend it";
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSaveStatus")->text(), "Saved");
     EXPECT_FALSE(planner->localError());

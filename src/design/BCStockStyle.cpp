@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QTableView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QFrame>
 #include <QFontInfo>
 #include <QIconEngine>
@@ -249,6 +250,9 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     QWidget* w = focused;
     if (!w)
         return nullptr;
+    // A control that draws its own ring inside what shows of it (BCInnerFocusRing).
+    if (w->property("bc.innerFocusRing").toBool())
+        return w;
     if (w->property("bc.focusRing").toBool() && !w->isWindow() && w->parentWidget() &&
         !dynamic_cast<const BCShadowSource*>(w))
         return w;
@@ -288,6 +292,9 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
 
 void BCStockStyle::followFocus(QWidget* now) {
     QWidget* target = ringedControl(now);
+    // One that rings itself needs no frame.
+    if (target && target->property("bc.innerFocusRing").toBool())
+        target = nullptr;
     if (!target) {
         if (m_ring)
             m_ring->setWidget(nullptr);
@@ -304,12 +311,75 @@ void BCStockStyle::followFocus(QWidget* now) {
     }
 }
 
+namespace {
+// A pane that scrolls while nothing inside it takes Tab is a stop of its own, ringed, whose
+// arrows and Page keys scroll it; once its page holds a stop (or stops scrolling) it is none.
+// Looked at again as its scroll ranges change, as it shows and as its page gains or loses
+// children.
+class BCStockStylePaneStop : public QObject {
+public:
+    static BCStockStylePaneStop& instance() {
+        static auto* one = new BCStockStylePaneStop;
+        return *one;
+    }
+
+    void watch(QScrollArea* area) {
+        if (area->property("bc.paneStopWatched").toBool())
+            return;
+        area->setProperty("bc.paneStopWatched", true);
+        area->installEventFilter(this);
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            connect(bar, &QScrollBar::rangeChanged, area, [area] { instance().review(area); });
+        review(area);
+    }
+
+    static void review(QScrollArea* area) {
+        // Only an area the program left to the style: one that asks for the ring itself keeps it.
+        if (area->property("bc.focusRing").toBool() && !area->property("bc.paneStop").toBool())
+            return;
+        const bool scrolls = area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+        bool holdsStop = false;
+        if (QWidget* page = area->widget(); page && scrolls)
+            for (const QWidget* w : page->findChildren<QWidget*>())
+                if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(area) &&
+                    !w->focusProxy()) {
+                    holdsStop = true;
+                    break;
+                }
+        const bool stop = scrolls && !holdsStop;
+        if (stop == area->property("bc.paneStop").toBool())
+            return;
+        area->setProperty("bc.paneStop", stop);
+        area->setProperty("bc.focusRing", stop);
+        area->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            if (auto* area = qobject_cast<QScrollArea*>(watched))
+                review(area);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
 void BCStockStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     // A page's scroll area shows no focus: Tab goes to the controls inside it (scrolled into
-    // view), never to the area, unless the area is a control of its own that asks for the ring.
-    if (qobject_cast<QScrollArea*>(widget) && !widget->property("bc.focusRing").toBool())
-        widget->setFocusPolicy(Qt::NoFocus);
+    // view), never to the area, unless the area is a control of its own that asks for the ring,
+    // or a pane that scrolls with nothing inside that takes Tab.
+    if (auto* area = qobject_cast<QScrollArea*>(widget)) {
+        if (!widget->property("bc.focusRing").toBool())
+            widget->setFocusPolicy(Qt::NoFocus);
+        BCStockStylePaneStop::instance().watch(area);
+    }
     if (qobject_cast<QTabBar*>(widget))
         widget->setAttribute(Qt::WA_Hover, true);
 }

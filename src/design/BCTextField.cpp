@@ -312,6 +312,11 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
     }
     input()->setAccessibleName(label);
     input()->installEventFilter(this);
+    // A click anywhere in the field (its label, the padding of its box around the text) gives
+    // the input the focus, as a click on the text does; Tab still reaches the input alone. Set
+    // before the proxy: Qt hands a policy set later on to the proxy, and the input would leave
+    // the Tab chain.
+    setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(input());
     refresh();
 }

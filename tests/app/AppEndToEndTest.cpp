@@ -104,11 +104,15 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         std::optional<int> readsAtFirstPaint;
         std::optional<RootView::Screen> screenAtFirstPaint;
         QString shownAtFirstPaint;
+        std::optional<bool> loadingTextAtFirstPaint;
         StartOrderPaintProbe probe([&] {
             readsAtFirstPaint = tokens->loads;
             screenAtFirstPaint = app->rootView()->screen();
             QWidget* shown = app->rootView()->currentScreen();
             shownAtFirstPaint = shown && shown->isVisible() ? shown->objectName() : QString();
+            // No word before it is true: a signed-out start has no team to load.
+            if (auto* label = app->rootView()->findChild<QWidget*>(QStringLiteral("rootView-loadingLabel")))
+                loadingTextAtFirstPaint = label->isVisible();
         });
         beforeShow = [&probe](BrindlecotApp& started) { started.mainWindow()->installEventFilter(&probe); };
         launch();
@@ -121,6 +125,7 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         EXPECT_GT(*readsAtFirstPaint, readsBefore);
         EXPECT_EQ(screenAtFirstPaint, RootView::Screen::loading);
         EXPECT_EQ(shownAtFirstPaint, "rootView-loading");
+        EXPECT_EQ(loadingTextAtFirstPaint, std::optional<bool>(false));
         // A stored session always begins with one refresh of its tokens.
         EXPECT_EQ(backend->refreshCount - refreshesBefore, c.stored ? 1 : 0);
         EXPECT_EQ(store().authError().value_or(QString()), c.error);
@@ -545,6 +550,35 @@ TEST_F(ShellTest, OnboardingCreatesTheFirstTeam) {
     EXPECT_EQ(store().activeTeam()->name, "Falcons");
 }
 
+// A stored session's start shows the signed-in window once the team's first list has
+// answered, not an empty calendar that claims there is nothing to answer; a list that never
+// comes holds it only so long.
+TEST_F(ShellTest, ASignedInStartShowsTheWindowOnceTheTeamsFirstListIsIn) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the list answers" : "the list never answers");
+        backend->route("GET", "/api/mobile/events", [](const testsupport::ServerRequest&) {
+            testsupport::ServerReply reply = testsupport::ServerReply::json(
+                200, QJsonObject{{"events", QJsonArray{}}, {"nextCursor", QJsonValue::Null}});
+            reply.hold = true;
+            return reply;
+        });
+        app.reset();
+        launch();
+        ASSERT_TRUE(waitFor([&] { return store().phase() == AppStore::Phase::ready && backend->heldCount() > 0; }));
+        settle();
+        EXPECT_EQ(root().screen(), RootView::Screen::loading);
+        EXPECT_EQ(root().macRootView(), nullptr);
+        if (answered)
+            backend->release();
+        ASSERT_TRUE(waitFor([&] { return root().macRootView() != nullptr; }, std::chrono::seconds(10)));
+        EXPECT_EQ(root().screen(), RootView::Screen::main);
+        backend->release();
+    }
+}
+
 TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     signIn(coach());
@@ -784,3 +818,34 @@ TEST_F(ShellTest, ServerNotConfigured) {
 }
 
 } // namespace
+
+// A click on a sidebar row takes the keyboard focus from the control that had it (a field in
+// the section before), so Tab and the arrows go on from the row clicked.
+TEST_F(ShellTest, AClickOnASidebarRowTakesTheKeyboardFocus) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
+    QWidget* window = main->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const char* name : {"macSidebar-roster", "macSidebar-calendar"}) {
+        SCOPED_TRACE(name);
+        // The focus somewhere in the section shown.
+        QWidget* inSection = nullptr;
+        for (QWidget* w : main->detailStack()->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) {
+                inSection = w;
+                break;
+            }
+        ASSERT_TRUE(inSection);
+        inSection->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(inSection->hasFocus());
+        auto* row = find<QToolButton>(main->sidebar(), name);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        EXPECT_TRUE(row->isChecked());
+    }
+}

@@ -82,6 +82,8 @@ QString checkName(Check check) {
         return QStringLiteral("unelided");
     case Check::cutBottom:
         return QStringLiteral("cutBottom");
+    case Check::reach:
+        return QStringLiteral("reach");
     }
     return {};
 }
@@ -283,6 +285,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTab(window);
     if (const QStringList made = writesSince(writesBefore); !made.isEmpty())
         fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server: %1").arg(made.join(QStringLiteral(", "))));
+    checkReach(window);
     checkWheel(window);
     checkRings(window);
     checkTabOrder(window);

@@ -26,7 +26,9 @@
 //   they show;
 // - unelided: no painted text runs past its clip or its widget's edge at a side unless it
 //   ends in an ellipsis;
-// - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge.
+// - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge;
+// - reach: a pane that scrolls holds a Tab stop, every painted grid is a stop that answers
+//   the arrows, and Tab passes over no toggle beside a like one it stops on.
 #include <QList>
 #include <QSize>
 #include <QSet>
@@ -38,7 +40,7 @@ class QWidget;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom };
+                   cutBottom, reach };
 QString checkName(Check check);
 
 struct Fault {
@@ -86,6 +88,8 @@ public:
     std::function<QStringList()> writes;
     // The available size of the screen the windows are on; empty: the window's own screen's.
     QSize screen;
+    // Classes of painted grids the reach check looks for beside the program's own.
+    QStringList moreGrids;
 
     // Audits `window` as it shows `screen` now. Scrolls its pages (the Tab check) and
     // wheels over its value controls, so the window is left as a user would leave it.
@@ -110,6 +114,7 @@ private:
     void checkTabOrder(QWidget* window);
     void checkFit(QWidget* window);
     void checkDrawnTexts(QWidget* window);
+    void checkReach(QWidget* window); // ScreenAuditReach.cpp
 
     QString m_state;
     QString m_screen;

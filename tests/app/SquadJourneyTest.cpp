@@ -128,13 +128,29 @@ protected:
         squad->load(state);
 
         auto& world = backend->world();
-        const Event* next = nullptr;
-        for (const Event& event : world.events)
+        Event* next = nullptr;
+        for (Event& event : world.events)
             if (event.teamId == teamID && event.type == u"TRAINING" && event.date > backend->now() &&
                 (!next || event.date < next->date))
                 next = &event;
         ASSERT_TRUE(next);
+        // Cards lock two hours before a training: run late in the day, the journey would meet
+        // today's training already locked. It starts later then, still before tomorrow's.
+        const QDateTime unlocked = backend->now().addSecs(3 * 60 * 60);
+        if (next->date < unlocked)
+            next->date = unlocked;
         nextTrainingID = next->id;
+        // Nor may a match played days ago and not yet rated hold up the player's answer, as it
+        // does on some days of the week: the player sat the past matches out.
+        devbackend::Area* ratings = backend->area("matchRatings");
+        ASSERT_TRUE(ratings);
+        QJsonObject ratingState = ratings->save().toObject();
+        QJsonArray exclusions = ratingState.value("exclusions").toArray();
+        for (const Event& event : world.events)
+            if (event.teamId == teamID && event.type == u"GAME" && event.date < backend->now())
+                exclusions.append(QJsonObject{{"eventId", event.id}, {"userId", userID}});
+        ratingState["exclusions"] = exclusions;
+        ratings->load(ratingState);
         for (const TeamMember& member : world.teams.first().members)
             if (member.userId != userID && member.role != u"COACH" && member.status == u"ACTIVE") {
                 teammateID = member.userId;

@@ -1,9 +1,14 @@
 // The sideways strip: content wider than its pane scrolls inside the strip, which is as high as
 // the content and the scroll bar's height more only while it scrolls, whatever the pane's width.
+#include "design/BCEnvironment.h"
+#include "design/BCInnerFocusRing.h"
+#include "design/BCPaint.h"
 #include "design/BCSidewaysStrip.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QTest>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <functional>
@@ -130,3 +135,58 @@ TEST_F(SidewaysStripTest, AResizeAcrossTheEdgeOrAGrowingContentUpdatesTheStripsH
 }
 
 } // namespace sideways_strip_test
+
+// A large control ringed inside what shows of it: in a strip that shows only its middle, the
+// ring runs along the strip's edges, and follows as the strip scrolls.
+TEST(InnerFocusRingTest, TheRingRunsInsideWhatShowsAndFollowsTheScroll) {
+    class Wide : public QWidget {
+    public:
+        Wide() {
+            setFocusPolicy(Qt::StrongFocus);
+            setFixedSize(900, 80);
+        }
+
+    protected:
+        bool event(QEvent* event) override {
+            BCInnerFocusRing::follow(this, event);
+            return QWidget::event(event);
+        }
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), Qt::white);
+            BCInnerFocusRing::paint(p, this, 4);
+        }
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* wide = new Wide;
+    auto* strip = new BCSidewaysStrip(wide, &window);
+    layout->addWidget(strip);
+    window.resize(300, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    strip->horizontalScrollBar()->setValue(300);
+    wide->setFocus(Qt::TabFocusReason);
+    testsupport::ui::settle();
+    const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme(wide));
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 60;
+    };
+    for (const int scrolled : {300, 450}) {
+        SCOPED_TRACE(scrolled);
+        strip->horizontalScrollBar()->setValue(scrolled);
+        testsupport::ui::settle();
+        const QImage shot = strip->viewport()->grab().toImage();
+        const double dpr = shot.devicePixelRatio();
+        const int w = strip->viewport()->width();
+        // The left and right edges of the viewport, in the middle of the control's height.
+        EXPECT_TRUE(near(shot.pixelColor(QPoint(int(1.5 * dpr), int(40 * dpr))), ring));
+        EXPECT_TRUE(near(shot.pixelColor(QPoint(int((w - 2) * dpr), int(40 * dpr))), ring));
+        EXPECT_TRUE(near(shot.pixelColor(QPoint(int(w / 2 * dpr), int(40 * dpr))), Qt::white));
+    }
+    wide->clearFocus();
+    testsupport::ui::settle();
+    const QImage plain = strip->viewport()->grab().toImage();
+    EXPECT_TRUE(near(plain.pixelColor(QPoint(int(1.5 * plain.devicePixelRatio()), int(40 * plain.devicePixelRatio()))),
+                     Qt::white));
+}

@@ -4,6 +4,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCStockStyle.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPainter>
+#include <QLabel>
 #include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -228,6 +230,52 @@ TEST_F(StockStyleTest, APagesScrollAreaTakesNoTab) {
     show(window);
     EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(inside->focusPolicy(), Qt::StrongFocus);
+}
+
+// A pane that scrolls with nothing inside that takes Tab is a stop of its own, ringed, whose
+// keys scroll it; once its page fits, or holds a control, it is none again.
+TEST_F(StockStyleTest, APaneThatScrollsWithNoControlsIsAStopWhoseKeysScrollIt) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    column->addWidget(before);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    auto* text = new QLabel(QStringLiteral("Touches"));
+    text->setMinimumHeight(900);
+    pageColumn->addWidget(text);
+    area->setWidget(page);
+    column->addWidget(area);
+    window.resize(300, 300);
+    show(window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), area) << "Tab reaches the pane";
+    EXPECT_EQ(BCStockStyle::ringedControl(area), area);
+    QTest::keyClick(area, Qt::Key_PageDown);
+    const int paged = area->verticalScrollBar()->value();
+    EXPECT_GT(paged, 0);
+    QTest::keyClick(area, Qt::Key_Down);
+    EXPECT_GT(area->verticalScrollBar()->value(), paged);
+    QTest::keyClick(area, Qt::Key_PageUp);
+    QTest::keyClick(area, Qt::Key_PageUp);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+
+    // A page that fits needs no stop.
+    text->setMinimumHeight(10);
+    settle();
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+    // Nor does one that scrolls to a control of its own.
+    text->setMinimumHeight(900);
+    pageColumn->addWidget(new QPushButton(QStringLiteral("Open")));
+    settle();
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
 }
 
 // The ring drawn beside a focused control inside a splitter never becomes one of its panes.

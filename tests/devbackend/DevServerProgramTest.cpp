@@ -96,10 +96,13 @@ private:
     QByteArray m_pending;
 };
 
-QString firstUpcoming(MobileAPI& api) {
+QString firstUpcoming(MobileAPI& api, const QString& type = QString()) {
     const auto page = await(api.get<APIContracts::Events>(QStringLiteral("events?limit=50&dayStart=") +
                                                           QStringLiteral("2000%2D01%2D01T00%3A00%3A00Z")));
-    return page.events.first().id;
+    for (const Event& event : page.events)
+        if (type.isEmpty() || event.type == type)
+            return event.id;
+    return QString();
 }
 
 TEST(DevServerProgramTest, StartsOnALoopbackPortOfItsOwnAndSignsInWithThePrintedCode) {
@@ -172,7 +175,10 @@ TEST(DevServerProgramTest, ADataFolderKeepsWhatTheApplicationSentForTheNextRun) 
         ASSERT_TRUE(origin);
         Client ana(*origin);
         ana.signIn(QStringLiteral("ana@brindlecot.test"), [&] { return server.printed.codeFor("ana@brindlecot.test"); });
-        eventID = firstUpcoming(*ana.api);
+        // A match: an answer to a training waits, some days of the week, for the rating of
+        // a match played days before.
+        eventID = firstUpcoming(*ana.api, QStringLiteral("GAME"));
+        ASSERT_FALSE(eventID.isEmpty());
         const MobileAPI::StringBody answer{{"status", "NO"}, {"reason", "Away this weekend"}};
         await(ana.api->request<APIContracts::Mutation>(
             QStringLiteral("events/") + MobileAPI::pathSegment(eventID) + QStringLiteral("/rsvp"), "PUT", answer));

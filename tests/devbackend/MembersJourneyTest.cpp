@@ -187,4 +187,37 @@ TEST_F(MembersJourney, TheClubsOnlyAdministratorCannotLeaveItWithNobody) {
     EXPECT_FALSE(store->accountDeleted());
 }
 
+// A place's sign-in address, given when the place is made or later: the address that signs
+// in is asked to confirm the place and then holds it; an address that already signs in to an
+// account is refused for a place, as it is for a new one.
+TEST_F(MembersJourney, APlacesAddressSignsInToThePlaceWhereverTheCoachGaveIt) {
+    const QString coachEmail = QString::fromLatin1(DemoWorld::coachEmail);
+    signIn(coachEmail);
+    await(store->loadRoster());
+    const QString team = store->activeTeam()->id;
+    const TeamMember given = await(store->addPlayer(QStringLiteral("Noa Berg"), std::nullopt, "", ""));
+    await(store->saveMemberEmail(given.userId, QStringLiteral("noa@example.test")));
+    const std::exception_ptr taken = membersJourneyThrown(
+        [&] { await(store->saveMemberEmail(given.userId, QStringLiteral("ben@brindlecot.test"))); });
+    EXPECT_EQ(APIError::userMessage(taken),
+              "This email already belongs to another account. Invite them with their Player QR or an invite link "
+              "instead.");
+
+    signIn(QStringLiteral("noa@example.test"));
+    ASSERT_EQ(store->phase(), AppStore::Phase::confirmingMember);
+    ASSERT_TRUE(store->memberTakeover());
+    EXPECT_EQ(store->memberTakeover()->playerName, "Noa Berg");
+    await(store->confirmMemberTakeover());
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready) << store->takeoverError().value_or("").toStdString();
+    EXPECT_EQ(store->activeTeam()->id, team);
+    const TeamMember* held = backend->world().member(team, store->bootstrap()->user.id);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->user.isUnclaimed);
+    EXPECT_EQ(held->user.name, QString("Noa Berg"));
+
+    // Signed in again, the account holds its place and goes straight to its team.
+    signIn(QStringLiteral("noa@example.test"));
+    EXPECT_EQ(store->phase(), AppStore::Phase::ready);
+}
+
 } // namespace

@@ -30,7 +30,9 @@
 #include <QJsonDocument>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -516,6 +518,34 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     EXPECT_EQ(open->actions().size(), 5);
     std::unique_ptr<QMenu> gone(view.contextMenuFor("f9", nullptr));
     EXPECT_TRUE(gone->actions().isEmpty());
+}
+
+// F5 reloads the fines wherever the focus is in their window: in the sidebar that opened
+// them as well as in the page.
+TEST_F(DesktopAdmin, F5ReloadsTheFinesWhereverTheFocusIsInTheWindow) {
+    signInAs("PLAYER");
+    serveFines();
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* sidebar = new QListWidget(&window);
+    sidebar->addItems({"Calendar", "Fines"});
+    row->addWidget(sidebar);
+    auto* view = new DesktopFinesView(*store, &window);
+    row->addWidget(view, 1);
+    window.resize(1200, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { return view->model().content == DesktopFinesView::Content::loaded; }));
+    const QString board = storetest::kApi + "teams/t1/fines/board";
+    for (QWidget* focused : {static_cast<QWidget*>(sidebar), static_cast<QWidget*>(find<QTableWidget>(view, "macFines-table"))}) {
+        ASSERT_TRUE(focused);
+        SCOPED_TRACE(focused->metaObject()->className());
+        focused->setFocus(Qt::MouseFocusReason);
+        const int before = transport->count("GET", board);
+        QTest::keyClick(focused, Qt::Key_F5);
+        EXPECT_TRUE(waitFor([&] { return transport->count("GET", board) == before + 1; }));
+        ASSERT_TRUE(waitFor([&] { return !store->fineBoardLoading(); }));
+    }
 }
 
 // The side panel's catalog button is the design kit's, like the designed controls beside it,

@@ -226,6 +226,55 @@ TEST_F(MemberViews, ReturnInTheAddPlayerSheetPressesAdd) {
     EXPECT_EQ(added, 1);
 }
 
+// A click where a person clicks: on what lies at that point of `in`.
+void memberViewsClickAt(QWidget* in, QPoint point) {
+    QWidget* hit = in->childAt(point);
+    QWidget* target = hit ? hit : in;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(in, point));
+}
+
+// A click anywhere in a field of the sheet (its text, the padding of its box, its label) puts
+// the typing in that field, whichever field had it before.
+TEST_F(MemberViews, AClickInAFieldOfTheAddPlayerSheetTypesThere) {
+    AddPlayerSheet sheet(*store);
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    auto* name = find<BCTextField>(&sheet, "player-name");
+    auto* jersey = find<BCTextField>(&sheet, "player-jersey");
+    auto* email = find<BCTextField>(&sheet, "player-email");
+    ASSERT_EQ(QApplication::focusWidget(), name->input());
+    const struct {
+        const char* what;
+        std::function<std::pair<QWidget*, QPoint>(BCTextField*)> at;
+    } spots[] = {
+        {"its text", [](BCTextField* f) { return std::pair{f->input(), f->input()->rect().center()}; }},
+        {"the box's padding", [](BCTextField* f) { return std::pair{f->body(), QPoint(4, 4)}; }},
+        {"the box's lower edge",
+         [](BCTextField* f) { return std::pair{f->body(), QPoint(f->body()->width() / 2, f->body()->height() - 3)}; }},
+        {"its label", [](BCTextField* f) { return std::pair{static_cast<QWidget*>(f), QPoint(8, 4)}; }},
+    };
+    for (const auto& spot : spots)
+        for (BCTextField* target : {jersey, email, name}) {
+            SCOPED_TRACE(target->objectName().toStdString() + " at " + spot.what);
+            (target == name ? email : name)->input()->setFocus(Qt::TabFocusReason);
+            const auto [widget, point] = spot.at(target);
+            memberViewsClickAt(widget, point);
+            EXPECT_EQ(QApplication::focusWidget(), target->input());
+        }
+
+    // The player of the faulty save: each value lands in its own field.
+    name->setText(QString());
+    memberViewsClickAt(name->body(), QPoint(4, 4));
+    QTest::keyClicks(QApplication::focusWidget(), "Quinn Harper");
+    memberViewsClickAt(jersey->body(), QPoint(4, 4));
+    QTest::keyClicks(QApplication::focusWidget(), "21");
+    memberViewsClickAt(email->body(), QPoint(email->body()->width() - 4, 4));
+    QTest::keyClicks(QApplication::focusWidget(), "quinn@example.test");
+    EXPECT_EQ(name->text(), "Quinn Harper");
+    EXPECT_EQ(jersey->text(), "21");
+    EXPECT_EQ(email->text(), "quinn@example.test");
+}
+
 TEST_F(MemberViews, EmptyAndFailedRosters) {
     members = {};
     TeamRosterView view(*store);

@@ -36,7 +36,8 @@ void passClicks(QWidget* w) {
 // keyboard focus as the ring outside the row.
 class DesktopSidebarRow : public QToolButton, public BCFocusRingSource {
 public:
-    explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) {}
+    // A click takes the keyboard focus, as Tab does, so the keys go on from the row clicked.
+    explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::StrongFocus); }
 
     QSize sizeHint() const override { return layout() ? layout()->sizeHint().expandedTo({0, 30}) : QSize(0, 30); }
     QSize minimumSizeHint() const override {

@@ -29,6 +29,11 @@ QWidget* loadingScreen() {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setAccessibleName(QStringLiteral("Loading your team…"));
+    // A start that ends quickly (most of all a signed-out one, which has no team to load)
+    // shows an empty window rather than a word that is not true of it.
+    label->setObjectName(QStringLiteral("rootView-loadingLabel"));
+    label->hide();
+    QTimer::singleShot(RootView::loadingTextDelay, label, &QWidget::show);
     layout->addStretch();
     layout->addWidget(label);
     layout->addStretch();
@@ -209,10 +214,30 @@ void RootView::refreshScreen() {
     if (m_hasScreen && m_screenHeld)
         return;
     const Screen next = screenFor(m_store, m_offlineScoutGrant.has_value());
+    if (m_pendingMain) {
+        if (next == Screen::main)
+            return;
+        // The phase moved on before the signed-in window showed.
+        m_pendingMain->deleteLater();
+        m_pendingMain = nullptr;
+    }
     if (m_hasScreen && next == m_screen)
         return;
+    // From the start's loading screen, the signed-in window is built at once but shown
+    // once the team's first answers are in (or after a bound), so that the window shows
+    // once finished rather than in steps, and never an empty table with a count of nothing.
+    if (next == Screen::main && m_hasScreen && m_screen == Screen::loading) {
+        auto* main = new DesktopRootView(m_store, m_sceneStorage);
+        connect(main, &DesktopRootView::openSettings, this, &RootView::openSettings);
+        m_pendingMain = main;
+        m_stack->addWidget(main);
+        for (auto signal : {&AppStore::eventsLoadedChanged, &AppStore::eventsErrorChanged})
+            connect(&m_store, signal, main, [this] { revealPendingMain(false); }, Qt::QueuedConnection);
+        QTimer::singleShot(mainRevealBound, main, [this] { revealPendingMain(true); });
+        QMetaObject::invokeMethod(main, [this] { revealPendingMain(false); }, Qt::QueuedConnection);
+        return;
+    }
     m_hasScreen = true;
-    m_screen = next;
     QWidget* screen = nullptr;
     switch (next) {
     case Screen::loading:
@@ -252,15 +277,33 @@ void RootView::refreshScreen() {
                                                   [this] { setOfflineScoutGrant(std::nullopt); });
         break;
     }
+    showScreen(next, screen);
+}
+
+void RootView::showScreen(Screen next, QWidget* screen) {
+    m_screen = next;
     if (m_current) {
         m_stack->removeWidget(m_current);
         m_current->hide();
         m_current->deleteLater();
     }
     m_current = screen;
-    m_stack->addWidget(screen);
+    if (m_stack->indexOf(screen) < 0)
+        m_stack->addWidget(screen);
     m_stack->setCurrentWidget(screen);
     emit screenChanged(next);
+}
+
+void RootView::revealPendingMain(bool bound) {
+    if (!m_pendingMain)
+        return;
+    // Waiting on the team's first list only while the store loads one.
+    const bool answered = m_store.eventsLoaded() || m_store.eventsError().has_value() || !m_store.activeTeam();
+    if (!answered && !bound)
+        return;
+    QWidget* main = m_pendingMain;
+    m_pendingMain = nullptr;
+    showScreen(Screen::main, main);
 }
 
 // --- Incoming links ---------------------------------------------------------------------

@@ -30,6 +30,11 @@ public:
         loading, accountDeleted, signIn, onboarding, teamDeleted, memberTakeover, guestRoot, main, recovery, offlineScouts
     };
 
+    // How long a start runs before the loading screen says so.
+    static constexpr std::chrono::milliseconds loadingTextDelay{400};
+    // How long a signed-in start waits for the team's first answers before it shows.
+    static constexpr std::chrono::milliseconds mainRevealBound{1500};
+
     RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent = nullptr);
     ~RootView() override;
 
@@ -77,6 +82,8 @@ private:
     void registerStart();
     void releaseScreen();
     void refreshScreen();
+    void showScreen(Screen next, QWidget* screen);
+    void revealPendingMain(bool bound);
     void refreshClaimSheet();
     void claimSheetDismissed();
     void setWebSignIn(std::optional<WebSignIn::Request> request);
@@ -106,6 +113,8 @@ private:
     bool m_hasScreen = false;
     QStackedWidget* m_stack;
     QPointer<QWidget> m_current;
+    // The signed-in window, built while the start's answers are awaited.
+    QPointer<QWidget> m_pendingMain;
     QPointer<BCSheet> m_claimSheet;
     QPointer<BCSheet> m_webSheet;
     QPointer<BCSheet> m_videoSheet;

@@ -305,6 +305,9 @@ void DesktopClubHallTimesView::refresh() {
     m_closeHall->setEnabled(plan && !plan->halls.isEmpty());
     m_addSlot->setEnabled(plan && !plan->halls.isEmpty());
 
+    // A grid rebuilt while it has the keyboard focus (its arrows chose another time) hands the
+    // focus on to the new grid.
+    const bool gridFocused = m_grid && m_grid->hasFocus();
     while (QLayoutItem* item = m_content->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -355,7 +358,23 @@ void DesktopClubHallTimesView::refresh() {
             panel->setSelection(m_selection);
             connect(panel, &DesktopHallGridPanel::selectionChanged, this,
                     [this](const std::optional<QString>& id) { select(id); });
+            connect(panel, &DesktopHallGridPanel::activated, this, [this](const QString& id) {
+                const auto shown = m_store.hallTimes();
+                if (!shown || !shown->canEdit)
+                    return;
+                for (const HallTimes::Slot& slot : shown->hallSlots)
+                    if (slot.id == id)
+                        editHallTime(slot);
+            });
             m_content->addWidget(panel);
+            m_grid = panel;
+            if (gridFocused) {
+                // Shown now (the layout would show it later), so that it can take the focus.
+                panel->show();
+                panel->setFocus(Qt::OtherFocusReason);
+                // Once laid out, the chosen time is scrolled into view.
+                QTimer::singleShot(0, panel, [panel] { panel->revealSelection(); });
+            }
         }
         m_content->addWidget(new DesktopHallClosureList(*plan, m_today(), [this](const HallTimes::Closure& c) { editClosure(c); }));
         m_content->addWidget(new DesktopHallList(*plan, [this](const HallTimes::Hall& h) { editHall(h); }));

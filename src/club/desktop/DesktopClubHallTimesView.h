@@ -87,4 +87,5 @@ private:
     QVBoxLayout* m_inspectorLayout = nullptr;
     BCViewTasks* m_tasks = nullptr;
     QPointer<QWidget> m_presented;
+    QPointer<QWidget> m_grid; // the hall grid shown now
 };

@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -208,7 +209,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     auto* bar = new BCWordFlow(8, toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
-    auto* show = new QButtonGroup(this);
+    // Open and All stand beside Only mine and look like it: each is a Tab stop of its own, so
+    // they are no exclusive group (whose unchecked buttons Tab passes over); a click keeps one
+    // of them checked.
     m_open = new QPushButton(QStringLiteral("Open"));
     m_all = new QPushButton(QStringLiteral("All"));
     m_open->setObjectName(QStringLiteral("macFines-open"));
@@ -216,11 +219,15 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     for (QPushButton* segment : {m_open, m_all}) {
         segment->setCheckable(true);
         segment->setAccessibleDescription(QStringLiteral("Show"));
-        show->addButton(segment);
         bar->addWidget(segment);
     }
-    connect(m_open, &QPushButton::clicked, this, [this] { setOwedOnly(true); });
-    connect(m_all, &QPushButton::clicked, this, [this] { setOwedOnly(false); });
+    const auto showOwed = [this](bool owedOnly) {
+        setOwedOnly(owedOnly);
+        m_open->setChecked(owedOnly);
+        m_all->setChecked(!owedOnly);
+    };
+    connect(m_open, &QPushButton::clicked, this, [showOwed] { showOwed(true); });
+    connect(m_all, &QPushButton::clicked, this, [showOwed] { showOwed(false); });
     m_mine = new QPushButton(QStringLiteral("Only mine"));
     m_mine->setObjectName(QStringLiteral("macFines-mine"));
     m_mine->setCheckable(true);
@@ -347,6 +354,15 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
         QCoro::Task<void> catalog = s->loadFineCatalog();
         co_await std::move(board);
         co_await std::move(catalog);
+    });
+    // F5 reloads the fines wherever the focus is in the window: in the table, or still in the
+    // sidebar that opened the section.
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setObjectName(QStringLiteral("macFines-reload"));
+    reload->setContext(Qt::WindowShortcut);
+    connect(reload, &QShortcut::activated, this, [s] {
+        desktopFinesTasks().keep(s->loadFineBoard());
+        desktopFinesTasks().keep(s->loadFineCatalog());
     });
     m_render.flush();
 }

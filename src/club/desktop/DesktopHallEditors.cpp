@@ -531,7 +531,7 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     fields->addRow(tr("Until"), m_until);
     m_reason = new QLineEdit(m_draft.reason, this);
     m_reason->setObjectName(QStringLiteral("closure-reason"));
-    m_reason->setPlaceholderText(tr("e.g. Weihnachtsferien"));
+    m_reason->setPlaceholderText(tr("e.g. Christmas holidays"));
     fields->addRow(tr("Reason"), m_reason);
     m_reasonLine = reasonLine(QStringLiteral("closure-reasonReason"));
     m_reason->setMaxLength(int(HallSlotDraft::longestText));

@@ -8,7 +8,9 @@
 #include "design/BCTextLines.h"
 
 #include <QLocale>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QPainter>
 #include <QHash>
 #include <QPainterPath>
@@ -234,6 +236,8 @@ DesktopHallGridPanel::DesktopHallGridPanel(HallTimes hallTimes, HallGrid::Grid g
     setObjectName(QStringLiteral("hallGridPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(tr("Hall grid"));
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("bc.focusRing", true);
     // The hall times' spoken names, as the layout names its blocks; they do not depend on the
     // width, so the layout waits for the size the panel gets.
     QStringList names;
@@ -304,6 +308,118 @@ void DesktopHallGridPanel::mouseReleaseEvent(QMouseEvent* event) {
                     return;
                 }
     QWidget::mouseReleaseEvent(event);
+}
+
+void DesktopHallGridPanel::keyPressEvent(QKeyEvent* event) {
+    // The shown times by lane, each lane's in reading order.
+    QList<QList<const Block*>> lanes;
+    for (const DayRow& day : currentLayout().days)
+        for (const LaneRow& lane : day.lanes) {
+            QList<const Block*> blocks;
+            for (const Block& block : lane.blocks)
+                if (block.rect.width() > 0)
+                    blocks.append(&block);
+            if (!blocks.isEmpty())
+                lanes.append(blocks);
+        }
+    const int key = event->key();
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || lanes.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    int laneAt = -1, blockAt = -1;
+    for (int l = 0; l < lanes.size() && laneAt < 0; ++l)
+        for (int b = 0; b < lanes.at(l).size(); ++b)
+            if (m_selection && lanes.at(l).at(b)->slotID == *m_selection) {
+                laneAt = l;
+                blockAt = b;
+                break;
+            }
+    const QList<const Block*>& first = lanes.first();
+    const QList<const Block*>& last = lanes.last();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (laneAt >= 0)
+            emit activated(*m_selection);
+        else
+            QWidget::keyPressEvent(event);
+        return;
+    case Qt::Key_Home:
+        chooseByKey(first.first()->slotID);
+        return;
+    case Qt::Key_End:
+        chooseByKey(last.last()->slotID);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (laneAt < 0) {
+            chooseByKey(first.first()->slotID);
+            return;
+        }
+        int l = laneAt, b = blockAt + (key == Qt::Key_Right ? 1 : -1);
+        if (b < 0 && l > 0) {
+            --l;
+            b = int(lanes.at(l).size()) - 1;
+        } else if (b >= lanes.at(l).size() && l + 1 < lanes.size()) {
+            ++l;
+            b = 0;
+        }
+        if (b >= 0 && b < lanes.at(l).size())
+            chooseByKey(lanes.at(l).at(b)->slotID);
+        return;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (laneAt < 0) {
+            chooseByKey(first.first()->slotID);
+            return;
+        }
+        const int l = laneAt + (key == Qt::Key_Down ? 1 : -1);
+        if (l < 0 || l >= lanes.size())
+            return;
+        // The time in that lane nearest the selected one along the day.
+        const double x = lanes.at(laneAt).at(blockAt)->rect.center().x();
+        const Block* nearest = nullptr;
+        for (const Block* block : lanes.at(l))
+            if (!nearest || std::abs(block->rect.center().x() - x) < std::abs(nearest->rect.center().x() - x))
+                nearest = block;
+        chooseByKey(nearest->slotID);
+        return;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DesktopHallGridPanel::chooseByKey(const QString& id) {
+    if (m_selection != id) {
+        m_selection = id;
+        update();
+        revealSelection();
+        emit selectionChanged(m_selection);
+    } else {
+        revealSelection();
+    }
+}
+
+void DesktopHallGridPanel::revealSelection() {
+    if (!m_selection)
+        return;
+    QRectF shown;
+    for (const DayRow& day : currentLayout().days)
+        for (const LaneRow& lane : day.lanes)
+            for (const Block& block : lane.blocks)
+                if (block.slotID == *m_selection && block.rect.width() > 0)
+                    shown = block.rect;
+    if (shown.isEmpty())
+        return;
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(this)) {
+            const QPoint centre = mapTo(area->widget(), shown.center().toPoint());
+            area->ensureVisible(centre.x(), centre.y(), int(shown.width() / 2) + 12, int(shown.height() / 2) + 12);
+            return;
+        }
 }
 
 void DesktopHallGridPanel::paintEvent(QPaintEvent*) {

@@ -2,7 +2,9 @@
 // The hall grid of the hall-times screen: a time axis, then per weekday a header and one
 // row per hall section, hall times as team-coloured blocks, free gaps as dashed outlines
 // and closed lanes hatched. Clicking a hall time selects it. Drawn in one paint pass from
-// a layout computed once per grid and width.
+// a layout computed once per grid and width. One Tab stop: the arrows move the selection
+// from time to time (Left and Right along the reading order, Up and Down to the nearest time
+// in the lane above or below), Return opens the selected time.
 #include "club/HallGrid.h"
 #include "design/BCShapeStamps.h"
 #include "design/BrindleTokens.h"
@@ -83,14 +85,22 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // Scrolls the selected time into view in the scroll area the panel lies in.
+    void revealSelection();
+
 signals:
     void selectionChanged(const std::optional<QString>& id);
+    // Return or Enter on the selected time.
+    void activated(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void chooseByKey(const QString& id);
+
     HallTimes m_hallTimes;
     HallGrid::Grid m_grid;
     double m_labelWidth;

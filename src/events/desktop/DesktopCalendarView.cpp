@@ -857,6 +857,10 @@ QList<Event> DesktopCalendarView::rows() const {
 }
 
 QString DesktopCalendarView::subtitle() const {
+    // Until the first answer no count is known: say nothing rather than "nothing to answer".
+    if (!m_showingPast && m_store.activeTeam() && !m_store.eventsLoaded() && !m_store.eventsError() &&
+        m_store.events().isEmpty())
+        return QString();
     return desktopevents::calendarSubtitle(m_showingPast, eventsNeedingResponse(m_store).size());
 }
 
@@ -1100,9 +1104,12 @@ void DesktopCalendarView::renderDetail() {
         m_detail->setCurrentWidget(m_noSelection);
         return;
     }
-    // One pane per event (and period): another event makes a fresh pane.
-    if (m_summary && m_summary->event().id == selected->id && m_summary->editable() == !m_showingPast)
+    // One pane per event (and period): another event makes a fresh pane. The same event, moved
+    // or renamed meanwhile, shows its new values in the pane it has.
+    if (m_summary && m_summary->event().id == selected->id && m_summary->editable() == !m_showingPast) {
+        m_summary->setEvent(*selected);
         return;
+    }
     if (m_summary)
         calendarDiscardPane(m_summary);
     m_summary = new DesktopEventSummary(m_store, *selected, !m_showingPast, m_detail);

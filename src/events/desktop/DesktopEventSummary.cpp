@@ -71,32 +71,23 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     auto* summary = new QVBoxLayout(column);
     summary->setContentsMargins(0, 0, 0, 0);
     summary->setSpacing(8);
-    auto* title = new BCTextLabel(m_event.title, [] { return BC::Typography::title2(); }, BC::Colors::ink, column);
+    auto* title = new BCTextLabel(QString(), [] { return BC::Typography::title2(); }, BC::Colors::ink, column);
+    m_title = title;
     title->setObjectName(QStringLiteral("macEventSummary-title"));
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
     summary->addWidget(title);
 
-    BCTextLabel* when = nullptr;
-    summary->addWidget(summaryIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, column));
-    when->setText(weekdayDayMonthShortTimeText(m_event.date));
-    when->setObjectName(QStringLiteral("macEventSummary-date"));
-    if (m_event.location && !m_event.location->trimmed().isEmpty()) {
-        BCTextLabel* place = nullptr;
-        summary->addWidget(summaryIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &place, column));
-        place->setText(*m_event.location);
-        place->setObjectName(QStringLiteral("macEventSummary-location"));
-    }
-    if (m_event.hallClosure) {
-        BCTextLabel* closure = nullptr;
-        QWidget* line =
-            summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, &closure, column);
-        closure->setText(desktopevents::hallClosureLine(*m_event.hallClosure));
-        line->setObjectName(QStringLiteral("hallClosureNote"));
-        line->setAccessibleName(closure->text());
-        summary->addWidget(line);
-    }
+    summary->addWidget(summaryIconLine(QStringLiteral("calendar"), BC::Colors::muted, &m_when, column));
+    m_when->setObjectName(QStringLiteral("macEventSummary-date"));
+    m_placeLine = summaryIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &m_place, column);
+    m_place->setObjectName(QStringLiteral("macEventSummary-location"));
+    summary->addWidget(m_placeLine);
+    m_closureLine =
+        summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, &m_closure, column);
+    m_closureLine->setObjectName(QStringLiteral("hallClosureNote"));
+    summary->addWidget(m_closureLine);
     m_summary = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::muted, column);
     m_summary->setObjectName(QStringLiteral("macEventSummary-answers"));
     m_summary->setTextFormat(Qt::PlainText);
@@ -105,21 +96,19 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     m_detailError->setObjectName(QStringLiteral("macEventSummary-detailError"));
     m_detailError->setRetryTask([store = &m_store, id = m_event.id] { return summaryLoadDetail(store, id); });
     summary->addWidget(m_detailError);
-    if (m_event.description && !m_event.description->trimmed().isEmpty()) {
-        auto* description =
-            new BCTextLabel(*m_event.description, [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
-        description->setObjectName(QStringLiteral("macEventSummary-description"));
-        description->setTextFormat(Qt::PlainText);
-        description->setWordWrap(true);
-        description->setContentsMargins(0, 4, 0, 0);
-        // At most three lines, of the text size shown.
-        const auto capDescription = [description] {
-            description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
-        };
-        capDescription();
-        BCKit::onTypeSizeChanged(description, capDescription);
-        summary->addWidget(description);
-    }
+    m_description = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
+    m_description->setObjectName(QStringLiteral("macEventSummary-description"));
+    m_description->setTextFormat(Qt::PlainText);
+    m_description->setWordWrap(true);
+    m_description->setContentsMargins(0, 4, 0, 0);
+    // At most three lines, of the text size shown.
+    const auto capDescription = [description = m_description] {
+        description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
+    };
+    capDescription();
+    BCKit::onTypeSizeChanged(m_description, capDescription);
+    summary->addWidget(m_description);
+    showEventTexts();
     // The links take a line each where they do not fit beside one another (large text).
     auto* buttons = new BCWordFlow(8);
     buttons->setContentsMargins(0, 6, 0, 0);
@@ -230,6 +219,28 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         return summaryLoadDetail(store, id);
     });
     render();
+}
+
+void DesktopEventSummary::setEvent(const Event& event) {
+    if (event.id != m_event.id || event == m_event)
+        return;
+    m_event = event;
+    showEventTexts();
+    render();
+}
+
+void DesktopEventSummary::showEventTexts() {
+    m_title->setText(m_event.title);
+    m_when->setText(weekdayDayMonthShortTimeText(m_event.date));
+    const bool placed = m_event.location && !m_event.location->trimmed().isEmpty();
+    m_place->setText(placed ? *m_event.location : QString());
+    m_placeLine->setVisible(placed);
+    m_closure->setText(m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString());
+    m_closureLine->setAccessibleName(m_closure->text());
+    m_closureLine->setVisible(m_event.hallClosure.has_value());
+    const bool described = m_event.description && !m_event.description->trimmed().isEmpty();
+    m_description->setText(described ? *m_event.description : QString());
+    m_description->setVisible(described);
 }
 
 namespace {

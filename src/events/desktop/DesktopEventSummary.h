@@ -28,6 +28,9 @@ public:
     DesktopEventSummary(AppStore& store, Event event, bool editable, QWidget* parent = nullptr);
 
     const Event& event() const { return m_event; }
+    // The same event as the list now has it (moved, renamed, closed): the pane shows its new
+    // values and keeps the answer being typed. Another event's value is ignored.
+    void setEvent(const Event& event);
     bool editable() const { return m_editable; }
     std::optional<ResponseStatus> choice() const { return m_choice; }
     const QString& reason() const { return m_reason; }
@@ -60,6 +63,7 @@ protected:
 private:
     void scheduleRender();
     void render();
+    void showEventTexts();
     static QCoro::Task<void> runSave(QPointer<DesktopEventSummary> self, AppStore* store, QString eventID,
                                      ResponseStatus status, QString reason);
 
@@ -77,6 +81,13 @@ private:
     QPointer<QDialog> m_ratingSheet;
 
     BCViewTasks* m_tasks = nullptr;
+    BCTextLabel* m_title = nullptr;
+    BCTextLabel* m_when = nullptr;
+    QWidget* m_placeLine = nullptr;
+    BCTextLabel* m_place = nullptr;
+    QWidget* m_closureLine = nullptr;
+    BCTextLabel* m_closure = nullptr;
+    BCTextLabel* m_description = nullptr;
     BCTextLabel* m_summary = nullptr;
     eventsui::RecoveryBlock* m_detailError = nullptr;
     QPushButton* m_attendance = nullptr;

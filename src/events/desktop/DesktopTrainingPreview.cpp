@@ -227,6 +227,7 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     auto* title = new BCTextLabel(m_event.title, [] { return BC::Typography::title1(); }, BC::Colors::ink, page);
+    m_title = title;
     title->setObjectName(QStringLiteral("macTrainingPreview-title"));
     title->setTextFormat(Qt::PlainText);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
@@ -234,15 +235,13 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     // The facts on one line, one under another at the accessibility sizes.
     auto* labels = new QBoxLayout(QBoxLayout::LeftToRight);
     BCKit::stackAtAccessibilitySizes(labels, page, 14, 6);
-    BCTextLabel* when = nullptr;
-    labels->addWidget(previewIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, page));
-    when->setText(weekdayDayMonthShortTimeText(m_event.date));
-    if (previewHasText(m_event.location)) {
-        BCTextLabel* place = nullptr;
-        labels->addWidget(previewIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &place, page));
-        place->setText(*m_event.location);
-        place->setObjectName(QStringLiteral("macTrainingPreview-location"));
-    }
+    labels->addWidget(previewIconLine(QStringLiteral("calendar"), BC::Colors::muted, &m_when, page));
+    m_when->setText(weekdayDayMonthShortTimeText(m_event.date));
+    m_when->setObjectName(QStringLiteral("macTrainingPreview-date"));
+    m_placeLine = previewIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &m_place, page);
+    m_place->setObjectName(QStringLiteral("macTrainingPreview-location"));
+    labels->addWidget(m_placeLine);
+    showPlace();
     m_answersLine = previewIconLine(QStringLiteral("person.2"), BC::Colors::muted, &m_answers, page);
     m_answers->setObjectName(QStringLiteral("macTrainingPreview-answers"));
     labels->addWidget(m_answersLine);
@@ -261,21 +260,20 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     BCKit::stackAtAccessibilitySizes(header, page, header->spacing(), 12);
     column->addLayout(header);
 
-    // Hall closure.
-    if (m_event.hallClosure) {
-        m_closure = new HallClosureNoteView(*m_event.hallClosure, m_store.isCoach(), [this] { moveTraining(); },
-                                            [this] { confirmCancel(); }, page);
-        m_closure->setObjectName(QStringLiteral("macTrainingPreview-closure"));
-        column->addWidget(m_closure);
-        m_cancelErrorLine =
-            previewIconLine(QStringLiteral("exclamationmark.circle.fill"), BC::Colors::danger, &m_cancelErrorText, page);
-        m_cancelErrorText->setObjectName(QStringLiteral("macTrainingPreview-cancelError"));
-        column->addWidget(m_cancelErrorLine);
-        m_editErrorLine =
-            previewIconLine(QStringLiteral("exclamationmark.circle.fill"), BC::Colors::danger, &m_editErrorText, page);
-        m_editErrorText->setObjectName(QStringLiteral("macTrainingPreview-editError"));
-        column->addWidget(m_editErrorLine);
-    }
+    // Hall closure: its note (none while the training's hall is open) and what its choices say.
+    m_closureHolder = new QWidget(page);
+    auto* closureLayout = new QVBoxLayout(m_closureHolder);
+    closureLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_closureHolder);
+    showClosure();
+    m_cancelErrorLine =
+        previewIconLine(QStringLiteral("exclamationmark.circle.fill"), BC::Colors::danger, &m_cancelErrorText, page);
+    m_cancelErrorText->setObjectName(QStringLiteral("macTrainingPreview-cancelError"));
+    column->addWidget(m_cancelErrorLine);
+    m_editErrorLine =
+        previewIconLine(QStringLiteral("exclamationmark.circle.fill"), BC::Colors::danger, &m_editErrorText, page);
+    m_editErrorText->setObjectName(QStringLiteral("macTrainingPreview-editError"));
+    column->addWidget(m_editErrorLine);
 
     m_plan = new QWidget(page);
     m_planLayout = new QVBoxLayout(m_plan);
@@ -285,7 +283,8 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     column->addStretch(1);
 
     for (auto signal : {&AppStore::detailsChanged, &AppStore::detailErrorsChanged, &AppStore::eventWritesChanged,
-                        &AppStore::bootstrapChanged, &AppStore::activeTeamChanged})
+                        &AppStore::bootstrapChanged, &AppStore::activeTeamChanged, &AppStore::eventsChanged,
+                        &AppStore::pastEventsChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
     if (m_planner)
         connect(m_planner.get(), &TrainingPlanner::changed, this, [this] { scheduleRender(); });
@@ -344,13 +343,7 @@ void DesktopTrainingPreview::openEditorNow() {
 void DesktopTrainingPreview::confirmCancel() {
     if (m_cancelQuestion)
         return;
-    QMessageBox* box = BCAlert::make(
-        this, QStringLiteral("Cancel this training?"),
-        QString::fromUtf8("Players hear it’s cancelled. Its responses and plan are deleted with it."),
-        {{QStringLiteral("Cancel Training"), BCAlert::Role::destructive, [this] { cancelTraining(); }}});
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_cancelQuestion = box;
-    box->open();
+    m_cancelQuestion = eventsui::askToCancelTraining(this, [this] { cancelTraining(); });
 }
 
 void DesktopTrainingPreview::cancelTraining() {
@@ -391,8 +384,41 @@ void DesktopTrainingPreview::scheduleRender() {
     QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
+void DesktopTrainingPreview::showPlace() {
+    const bool placed = previewHasText(m_event.location);
+    m_place->setText(placed ? *m_event.location : QString());
+    m_placeLine->setVisible(placed);
+}
+
+void DesktopTrainingPreview::showClosure() {
+    if (m_closure && m_closureShown == m_event.hallClosure)
+        return;
+    delete m_closure;
+    m_closure = nullptr;
+    m_closureShown = m_event.hallClosure;
+    if (!m_event.hallClosure)
+        return;
+    m_closure = new HallClosureNoteView(*m_event.hallClosure, m_store.isCoach(), [this] { moveTraining(); },
+                                        [this] { confirmCancel(); }, m_closureHolder);
+    m_closure->setObjectName(QStringLiteral("macTrainingPreview-closure"));
+    m_closureHolder->layout()->addWidget(m_closure);
+}
+
+void DesktopTrainingPreview::followEvent() {
+    const std::optional<Event> stored = eventsui::storedEvent(m_store, m_event.id);
+    if (!stored || *stored == m_event)
+        return;
+    m_event = *stored;
+    m_title->setText(m_event.title);
+    m_when->setText(weekdayDayMonthShortTimeText(m_event.date));
+    showPlace();
+    showClosure();
+}
+
 void DesktopTrainingPreview::render() {
     m_renderQueued = false;
+    // The training as the store has it now: moved, renamed, or out of its closed hall.
+    followEvent();
     const auto details = m_store.details();
     const auto detail = details.constFind(m_event.id);
     const bool loaded = detail != details.cend();
@@ -413,13 +439,12 @@ void DesktopTrainingPreview::render() {
                 m_editErrorText->setText(errors.value(m_event.id));
         }
     }
-    if (m_closure) {
+    if (m_closure)
         m_closure->setEnabled(!m_store.eventWrites().contains(m_event.id));
-        m_cancelErrorLine->setVisible(m_cancelError.has_value());
-        if (m_cancelError)
-            m_cancelErrorText->setText(*m_cancelError);
-        m_editErrorLine->setVisible(!m_editWanted && !m_editErrorText->text().isEmpty() && !loaded);
-    }
+    m_cancelErrorLine->setVisible(m_closure && m_cancelError.has_value());
+    if (m_cancelError)
+        m_cancelErrorText->setText(*m_cancelError);
+    m_editErrorLine->setVisible(m_closure && !m_editWanted && !m_editErrorText->text().isEmpty() && !loaded);
     const bool manage = m_planner && m_planner->canManage();
     m_open->setTitle(manage ? QStringLiteral("Open planner") : QStringLiteral("View plan"));
     m_open->setEnabled(m_planner && m_planner->loaded());
@@ -446,6 +471,8 @@ void DesktopTrainingPreview::rebuildPlan() {
                    QChar(0x1E) + (block.firstPhase ? QString::fromUtf8(coding::encode(*block.firstPhase, coding::wire()))
                                                    : QString());
     }
+    // The time line starts at the training's start: a moved training draws it again.
+    key += QChar(0x1D) + m_event.date.toString(Qt::ISODate);
     if (key == m_planShown)
         return;
     m_planShown = key;

@@ -56,6 +56,9 @@ private:
     void render();
     void rebuildPlan();
     void openEditorNow();
+    void followEvent();
+    void showPlace();
+    void showClosure();
     static QCoro::Task<void> runCancel(QPointer<DesktopTrainingPreview> self, AppStore* store, QString eventID);
 
     AppStore& m_store;
@@ -73,6 +76,12 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     BCButton* m_open = nullptr;
+    BCTextLabel* m_title = nullptr;
+    BCTextLabel* m_when = nullptr;
+    QWidget* m_placeLine = nullptr;
+    BCTextLabel* m_place = nullptr;
+    QWidget* m_closureHolder = nullptr;
+    std::optional<HallClosureNote> m_closureShown;
     QWidget* m_answersLine = nullptr;
     BCTextLabel* m_answers = nullptr;
     QWidget* m_closure = nullptr;

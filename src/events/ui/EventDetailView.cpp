@@ -326,7 +326,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
 
     m_deleteErrorBlock = new eventsui::RecoveryBlock(QStringLiteral("Event not deleted"), column);
     m_deleteErrorBlock->setObjectName("event-delete-error");
-    m_deleteErrorBlock->setRetry([this] { confirmDelete(); });
+    m_deleteErrorBlock->setRetry([this] { m_deletionCancelsTraining ? confirmCancelTraining() : confirmDelete(); });
     layout->addWidget(m_deleteErrorBlock);
     m_deletingLine = eventsui::progressLine(QString::fromUtf8("Deleting event…"), column);
     m_deletingLine->setObjectName("event-deleting");
@@ -460,7 +460,7 @@ void EventDetailView::applyExtras() {
         }
         if (note)
             m_hallNote->layout()->addWidget(new HallClosureNoteView(
-                *note, coach, [this] { openHallMove(); }, [this] { confirmDelete(); }, m_hallNote));
+                *note, coach, [this] { openHallMove(); }, [this] { confirmCancelTraining(); }, m_hallNote));
         m_hallNoteShown = note;
         m_hallNoteDecides = coach;
     }
@@ -621,17 +621,29 @@ void EventDetailView::openHallMove() {
 }
 
 void EventDetailView::confirmDelete() {
-    if (m_deleteQuestion)
+    if (m_deleteQuestion || m_cancelQuestion)
         return;
     QMessageBox* box = BCAlert::make(
         this, QStringLiteral("Delete this event?"),
         QString::fromUtf8("Everyone’s responses, the Team Points and Dodid Uvirov it gave, and its plans, ratings, "
                           "scouts and videos are deleted with it. Other events in its series stay. You can’t undo this."),
         {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
-         {QStringLiteral("Delete event"), BCAlert::Role::destructive, [this] { deleteEvent(); }}});
+         {QStringLiteral("Delete event"), BCAlert::Role::destructive, [this] {
+              m_deletionCancelsTraining = false;
+              deleteEvent();
+          }}});
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_deleteQuestion = box;
     box->open();
+}
+
+void EventDetailView::confirmCancelTraining() {
+    if (m_cancelQuestion || m_deleteQuestion)
+        return;
+    m_cancelQuestion = eventsui::askToCancelTraining(this, [this] {
+        m_deletionCancelsTraining = true;
+        deleteEvent();
+    });
 }
 
 void EventDetailView::deleteEvent() {

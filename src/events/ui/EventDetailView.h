@@ -52,12 +52,15 @@ public:
     void openEditor();
     void openHallMove();
     void confirmDelete();
+    // The hall closure's cancel: the training's own question, then the same deletion.
+    void confirmCancelTraining();
     void deleteEvent();
     bool isDeleting() const { return m_deleting; }
     std::optional<QString> deleteError() const { return m_deleteError; }
     EventEditorView* editor() const;
     HallMoveSheet* hallMoveSheet() const;
     QMessageBox* deleteQuestion() const;
+    QMessageBox* cancelQuestion() const { return m_cancelQuestion.data(); }
     QToolButton* actionsButton() const { return m_actions; }
     FeaturedEventView* featuredEvent() const { return m_featured; }
     MatchRatingsSection* ratingsSection() const { return m_ratings; }
@@ -104,6 +107,9 @@ private:
     QPointer<EventEditorView> m_editor;
     QPointer<HallMoveSheet> m_hallMove;
     QPointer<QMessageBox> m_deleteQuestion;
+    QPointer<QMessageBox> m_cancelQuestion;
+    // The last deletion was asked as the training's cancel: its retry asks that again.
+    bool m_deletionCancelsTraining = false;
     QWidget* m_trainingBlock = nullptr;
     QVBoxLayout* m_trainingLayout = nullptr;
     QWidget* m_planPreview = nullptr;

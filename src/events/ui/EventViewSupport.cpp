@@ -1,11 +1,14 @@
 #include "events/ui/EventViewSupport.h"
 
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "store/AppStore.h"
 
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace eventsui {
@@ -13,6 +16,27 @@ namespace eventsui {
 TaskKeeper& detachedTasks() {
     static TaskKeeper keeper;
     return keeper;
+}
+
+std::optional<Event> storedEvent(const AppStore& store, const QString& eventID) {
+    const auto details = store.details();
+    if (const auto detail = details.constFind(eventID); detail != details.cend())
+        return detail->event;
+    for (const QList<Event>& list : {store.events(), store.pastEvents()})
+        for (const Event& event : list)
+            if (event.id == eventID)
+                return event;
+    return std::nullopt;
+}
+
+QMessageBox* askToCancelTraining(QWidget* parent, std::function<void()> cancel) {
+    QMessageBox* box = BCAlert::make(
+        parent, QStringLiteral("Cancel this training?"),
+        QString::fromUtf8("Players hear it’s cancelled. Its responses and plan are deleted with it."),
+        {{QStringLiteral("Cancel Training"), BCAlert::Role::destructive, std::move(cancel)}});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }
 
 RecoveryBlock::RecoveryBlock(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {

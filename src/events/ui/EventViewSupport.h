@@ -8,8 +8,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+class AppStore;
 class BCButton;
+class QMessageBox;
+struct Event;
 
 namespace eventsui {
 
@@ -40,7 +44,18 @@ private:
     QPointer<RecoveryView> m_view;
 };
 
+// The store's copy of an event as it is now: its loaded detail's, else the listed one (coming
+// or past); none while the store holds neither. Views made with an event follow it through
+// this, so a move or a rename reaches every view of it.
+std::optional<Event> storedEvent(const AppStore& store, const QString& eventID);
+
 // A progress line: a busy mark and its label.
 QWidget* progressLine(const QString& label, QWidget* parent = nullptr);
+
+// The question before a training is cancelled, wherever the cancel is offered (the hall
+// closure's "Cancel Training…", the training's preview): "Cancel this training?" with its one
+// destructive "Cancel Training", which runs `cancel`. Opened window-modal over `parent`, and
+// deleted once closed.
+QMessageBox* askToCancelTraining(QWidget* parent, std::function<void()> cancel);
 
 } // namespace eventsui

@@ -71,7 +71,22 @@ ResponseControls::Model ResponseControls::compute(const AppStore& store, const E
         model.error = *found;
     else
         model.noResponse = !model.saved.has_value();
+    if (model.saved)
+        model.reason = savedReason(store, event.id);
     return model;
+}
+
+std::optional<QString> ResponseControls::savedReason(const AppStore& store, const QString& eventID) {
+    std::optional<QString> reason;
+    const auto confirmed = store.confirmedResponses();
+    const auto details = store.details();
+    if (const auto c = confirmed.constFind(eventID); c != confirmed.cend())
+        reason = c->reason;
+    else if (const auto d = details.constFind(eventID); d != details.cend() && d->viewerRsvp)
+        reason = d->viewerRsvp->reason;
+    if (reason && reason->trimmed().isEmpty())
+        reason.reset();
+    return reason;
 }
 
 ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent)
@@ -134,6 +149,11 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
     m_noResponse = new BCTextLabel("No response", [] { return BC::Typography::footnote(); }, BC::Colors::muted, this);
     m_noResponse->setObjectName("response-none");
     layout->addWidget(m_noResponse);
+    m_reason = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, this);
+    m_reason->setObjectName("response-reason");
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->setWordWrap(true);
+    layout->addWidget(m_reason);
     m_render.flush();
 }
 
@@ -154,6 +174,11 @@ void ResponseControls::apply(const Model& model) {
     if (model.error)
         m_recovery->setMessage(*model.error);
     m_noResponse->setVisible(!gated && model.noResponse);
+    m_reason->setVisible(!gated && model.reason.has_value());
+    if (model.reason) {
+        m_reason->setText(QStringLiteral("Reason: ") + *model.reason);
+        m_reason->setAccessibleName(m_reason->text());
+    }
 }
 
 void ResponseControls::pick(ResponseStatus status) {
@@ -173,12 +198,5 @@ void ResponseControls::pick(ResponseStatus status) {
 }
 
 Event ResponseControls::currentEvent() const {
-    const auto details = m_store.details();
-    if (const auto detail = details.constFind(m_event.id); detail != details.cend())
-        return detail->event;
-    for (const QList<Event>& list : {m_store.events(), m_store.pastEvents()})
-        for (const Event& event : list)
-            if (event.id == m_event.id)
-                return event;
-    return m_event;
+    return eventsui::storedEvent(m_store, m_event.id).value_or(m_event);
 }

@@ -41,9 +41,14 @@ public:
         bool loading = false;
         std::optional<QString> error;
         bool noResponse = false;
+        // The reason saved with the response, when it has one.
+        std::optional<QString> reason;
         bool operator==(const Model&) const = default;
     };
     static Model compute(const AppStore& store, const Event& event, const QDateTime& now);
+    // The reason of the user's response, from where its status comes: the response the server
+    // last confirmed, else the loaded detail's. None when that response has no reason.
+    static std::optional<QString> savedReason(const AppStore& store, const QString& eventID);
     // "Rate (match phrase) to respond to this (training|match)."
     static QString gateMessage(const PendingMatchRating& match, const Event& event, const QDateTime& now);
 
@@ -72,6 +77,7 @@ private:
     QWidget* m_loading = nullptr;
     eventsui::RecoveryBlock* m_recovery = nullptr;
     BCTextLabel* m_noResponse = nullptr;
+    BCTextLabel* m_reason = nullptr;
     PendingMatchRating::Match m_gateMatch;
     BCPresentation<ResponseDraft> m_sheet;
     BCPresentation<MatchRatingTarget> m_ratingSheet;

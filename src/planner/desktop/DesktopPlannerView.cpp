@@ -7,6 +7,7 @@
 #include "design/BCViewTasks.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "design/RecoveryView.h"
+#include "events/ui/EventViewSupport.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -100,6 +101,15 @@ DesktopPlannerView::DesktopPlannerView(AppStore& app, std::shared_ptr<TrainingPl
     titles->addWidget(subtitle);
     chrome->addLayout(titles, 1);
     column->addLayout(chrome);
+    // The training as the store has it now: a move or a rename shows in the header at once.
+    const auto follow = [this, title, subtitle] {
+        if (const std::optional<Event> stored = eventsui::storedEvent(m_app, m_event.id)) {
+            title->setText(stored->title);
+            subtitle->setText(DesktopPlannerView::subtitle(*stored));
+        }
+    };
+    for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
+        connect(&m_app, signal, this, follow);
     m_stack = new QStackedWidget(this);
     m_loading = plannerViewLoading(m_stack);
     m_stack->addWidget(m_loading);

@@ -10,6 +10,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
+#include "events/ui/EventViewSupport.h"
 #include "planner/desktop/DeskButtons.h"
 #include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
@@ -637,7 +638,9 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     });
 
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopRunSheetView::scheduleRefresh);
-    connect(&m_app, &AppStore::detailsChanged, this, &DesktopRunSheetView::scheduleRefresh);
+    // The training as the store has it now: a move or a rename shows at once.
+    for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
+        connect(&m_app, signal, this, &DesktopRunSheetView::scheduleRefresh);
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
     // The summary's rich text carries a colour of the scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
@@ -672,8 +675,11 @@ TrainingSchedule DesktopRunSheetView::schedule() const {
 QString DesktopRunSheetView::metaLine() const { return metaLine(schedule()); }
 
 QString DesktopRunSheetView::metaLine(const TrainingSchedule& schedule) const {
-    QStringList items{shortWeekdayDayMonthText(m_event.date),
-                      shortTimeText(m_event.date) + QStringLiteral("\u2013") + shortTimeText(schedule.end)};
+    // A plan without planned minutes has no end of its own: only the start shows.
+    const QString times = schedule.end > m_event.date
+                              ? shortTimeText(m_event.date) + QStringLiteral("\u2013") + shortTimeText(schedule.end)
+                              : shortTimeText(m_event.date);
+    QStringList items{shortWeekdayDayMonthText(m_event.date), times};
     if (!runSheetBlank(m_event.location))
         items << *m_event.location;
     items << (m_goingSummary ? m_goingSummary() : QString());
@@ -1044,6 +1050,8 @@ void DesktopRunSheetView::selectionChanged() {
 
 void DesktopRunSheetView::refresh() {
     m_refreshQueued = false;
+    if (const std::optional<Event> stored = eventsui::storedEvent(m_app, m_event.id))
+        m_event = *stored;
     selectionChanged();
     const TrainingSchedule schedule = this->schedule();
     const std::optional<QString> error = m_planner->operationError();

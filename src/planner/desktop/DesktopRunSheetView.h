@@ -118,7 +118,7 @@ private:
 
     AppStore& m_app;
     const std::shared_ptr<TrainingPlannerStore> m_planner;
-    const Event m_event;
+    Event m_event; // followed in the store (refresh)
     const std::function<QString()> m_goingSummary;
     const std::function<void(const QString&)> m_onEditDiagram;
     const std::function<void()> m_onAddFromLibrary;

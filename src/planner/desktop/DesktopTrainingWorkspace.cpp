@@ -22,6 +22,7 @@
 #include "planner/store/CourtInteraction.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "design/BCWordFlow.h"
+#include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
 
 #include <QFrame>
@@ -326,6 +327,8 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
         scheduleRefresh();
     });
     connect(&m_app, &AppStore::detailsChanged, this, &DesktopTrainingWorkspace::scheduleRefresh);
+    for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
+        connect(&m_app, signal, this, &DesktopTrainingWorkspace::followEvent);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopTrainingWorkspace::coachChanged);
     connect(&m_app, &AppStore::activeTeamChanged, this, &DesktopTrainingWorkspace::coachChanged);
     connect(&m_app, &AppStore::scopeChanged, this, &DesktopTrainingWorkspace::scopeChanged);
@@ -341,6 +344,22 @@ DesktopTrainingWorkspace::~DesktopTrainingWorkspace() {
     DesktopUndoRegistry::remove(this);
     if (m_palette)
         delete m_palette.data();
+}
+
+void DesktopTrainingWorkspace::followEvent() {
+    const std::optional<Event> stored = eventsui::storedEvent(m_app, m_event.id);
+    if (!stored || *stored == m_event)
+        return;
+    const bool shownChanged = stored->title != m_event.title || stored->date != m_event.date ||
+                              stored->location != m_event.location || stored->team != m_event.team ||
+                              stored->description != m_event.description;
+    m_event = *stored;
+    if (shownChanged)
+        if (QWidget* built = m_builtPages.take(TrainingSidebar::event)) {
+            m_pages->removeWidget(built);
+            built->deleteLater();
+        }
+    scheduleRefresh();
 }
 
 QDateTime DesktopTrainingWorkspace::currentTime() const { return now ? now() : QDateTime::currentDateTime(); }

@@ -144,6 +144,9 @@ private:
     void refreshInspector();
     void selectedBlockChanged();
     void coachChanged();
+    // Takes the training as the store has it now; the event's page is built again when what it
+    // shows (title, time, place, team, description) changed.
+    void followEvent();
     void scopeChanged();
     QDateTime currentTime() const;
     static QCoro::Task<void> playPhases(QPointer<DesktopTrainingWorkspace> self, CancellationToken token);
@@ -151,7 +154,7 @@ private:
 
     AppStore& m_app;
     const std::shared_ptr<TrainingPlannerStore> m_planner;
-    const Event m_event;
+    Event m_event; // followed in the store (followEvent)
     const std::function<void()> m_onBack;
     std::unique_ptr<CourtInteraction> m_interaction;
     Sleeper m_sleep;

@@ -33,12 +33,17 @@ struct FocusedTextField {
     QLineEdit* line = nullptr;
     QTextEdit* rich = nullptr;
     QPlainTextEdit* plain = nullptr;
+    bool inSpinBox = false;
 
     static FocusedTextField focused() {
         QWidget* widget = QApplication::focusWidget();
         FocusedTextField field;
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
             widget = spin->findChild<QLineEdit*>();
+            field.inSpinBox = true;
+        } else if (widget && qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) {
+            field.inSpinBox = true;
+        }
         if (auto* line = qobject_cast<QLineEdit*>(widget); line && !line->isReadOnly())
             field.line = line;
         else if (auto* rich = qobject_cast<QTextEdit*>(widget); rich && !rich->isReadOnly())
@@ -48,6 +53,10 @@ struct FocusedTextField {
         return field;
     }
     explicit operator bool() const { return line || rich || plain; }
+    // Whether the field answers a step its way. A spin box's arrows and keys step its value,
+    // which the editor's history keeps, and leave its line nothing to undo: where the line
+    // has nothing of its own, the editor's history answers, as the toolbar's buttons do.
+    bool answers(bool undo) const { return *this && (!inSpinBox || can(undo)); }
     bool can(bool undo) const {
         if (line)
             return undo ? line->isUndoAvailable() : line->isRedoAvailable();
@@ -124,7 +133,7 @@ EditCommands::~EditCommands() {
 void EditCommands::run(bool undo) {
     // A text field with the keyboard takes the keys before the menu does; a choice in the
     // menu still reaches it here.
-    if (const FocusedTextField field = FocusedTextField::focused()) {
+    if (const FocusedTextField field = FocusedTextField::focused(); field.answers(undo)) {
         field.step(undo);
     } else if (const UndoHost* entry = entryOf(DesktopUndoRegistry::focusedHost())) {
         const UndoHost target = *entry;
@@ -147,15 +156,17 @@ void EditCommands::watch(QWidget* host) {
 void EditCommands::refresh() {
     QWidget* host = DesktopUndoRegistry::focusedHost();
     watch(host);
-    bool canUndo = false;
-    bool canRedo = false;
-    if (const FocusedTextField field = FocusedTextField::focused()) {
-        canUndo = field.can(true);
-        canRedo = field.can(false);
-    } else if (const UndoHost* entry = entryOf(host)) {
-        canUndo = entry->target.canUndo();
-        canRedo = entry->target.canRedo();
-    }
+    const FocusedTextField field = FocusedTextField::focused();
+    const UndoHost* entry = entryOf(host);
+    const auto can = [&](bool undo) {
+        if (field.answers(undo))
+            return field.can(undo);
+        if (field && !field.inSpinBox)
+            return false;
+        return entry && (undo ? entry->target.canUndo() : entry->target.canRedo());
+    };
+    const bool canUndo = can(true);
+    const bool canRedo = can(false);
     m_undo->setEnabled(canUndo);
     m_redo->setEnabled(canRedo);
 }

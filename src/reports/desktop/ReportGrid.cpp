@@ -1,13 +1,18 @@
 #include "reports/desktop/ReportGrid.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCInnerFocusRing.h"
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 #include "reports/desktop/ReportGridAccessible.h"
 
 #include <QAccessible>
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -126,7 +131,22 @@ ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    takeFocusWhereItOpens();
     ReportGridAccessibility::install();
+}
+
+void ReportGridView::takeFocusWhereItOpens() {
+    setFocusPolicy(openableCells().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+QList<std::pair<int, int>> ReportGridView::openableCells() const {
+    QList<std::pair<int, int>> cells;
+    const bool hasAction = bool(m_openCell);
+    for (int l = 0; l < m_model.lines.size(); ++l)
+        for (int c = 0; c < m_model.lines.at(l).values.size(); ++c)
+            if (opens(m_model.lines.at(l).values.at(c).text, m_model.lines.at(l).values.at(c).cell, hasAction))
+                cells.append({l, c});
+    return cells;
 }
 
 ReportGridView::~ReportGridView() {
@@ -147,6 +167,9 @@ void ReportGridView::setModel(Model model) {
     m_tops.clear();
     m_heights.clear();
     setObjectName(m_model.identifier);
+    if (m_keyboardCell && !openableCells().contains(*m_keyboardCell))
+        m_keyboardCell.reset();
+    takeFocusWhereItOpens();
     updateGeometry();
     update();
     // Assistive technologies read the lines again.
@@ -242,29 +265,95 @@ QRectF ReportGridView::valueRect(int line, int column) const {
     return QRectF(x, lineTop(line), values.at(column).width, lineHeight(line));
 }
 
-std::optional<std::pair<int, int>> ReportGridView::openableAt(const QPointF& point) const {
-    const bool hasAction = bool(m_openCell);
-    for (int l = 0; l < m_model.lines.size(); ++l) {
-        const auto& values = m_model.lines.at(l).values;
-        for (int c = 0; c < values.size(); ++c) {
-            if (!opens(values.at(c).text, values.at(c).cell, hasAction))
-                continue;
-            // The hit area is the whole label rectangle.
-            const QRectF cellRect = valueRect(l, c);
-            const QFontMetricsF metrics(gridFont(values.at(c).weight));
-            const double textWidth = std::ceil(metrics.horizontalAdvance(values.at(c).text)) + 4;
-            QRectF label(0, cellRect.top() + (cellRect.height() - metrics.height()) / 2 - 2, textWidth,
-                         metrics.height() + 4);
-            switch (values.at(c).align) {
-            case Align::leading: label.moveLeft(cellRect.left() + values.at(c).leadingPadding); break;
-            case Align::trailing: label.moveRight(cellRect.right()); break;
-            case Align::center: label.moveLeft(cellRect.center().x() - textWidth / 2); break;
-            }
-            if (label.contains(point))
-                return std::pair{l, c};
-        }
+QRectF ReportGridView::labelRect(int line, int column) const {
+    const Value& value = m_model.lines.at(line).values.at(column);
+    const QRectF cellRect = valueRect(line, column);
+    const QFontMetricsF metrics(gridFont(value.weight));
+    const double textWidth = std::ceil(metrics.horizontalAdvance(value.text)) + 4;
+    QRectF label(0, cellRect.top() + (cellRect.height() - metrics.height()) / 2 - 2, textWidth, metrics.height() + 4);
+    switch (value.align) {
+    case Align::leading: label.moveLeft(cellRect.left() + value.leadingPadding); break;
+    case Align::trailing: label.moveRight(cellRect.right()); break;
+    case Align::center: label.moveLeft(cellRect.center().x() - textWidth / 2); break;
     }
+    return label;
+}
+
+std::optional<std::pair<int, int>> ReportGridView::openableAt(const QPointF& point) const {
+    // The hit area is the whole label rectangle.
+    for (const auto& [l, c] : openableCells())
+        if (labelRect(l, c).contains(point))
+            return std::pair{l, c};
     return std::nullopt;
+}
+
+void ReportGridView::keyPressEvent(QKeyEvent* event) {
+    const QList<std::pair<int, int>> cells = openableCells();
+    if (cells.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const qsizetype at = m_keyboardCell ? cells.indexOf(*m_keyboardCell) : -1;
+    std::optional<std::pair<int, int>> next;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (at < 0)
+            break;
+        open(m_keyboardCell->first, m_keyboardCell->second);
+        return;
+    case Qt::Key_Home:
+        next = cells.first();
+        break;
+    case Qt::Key_End:
+        next = cells.last();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        next = at < 0 ? cells.first()
+                      : cells.at(std::clamp<qsizetype>(at + (event->key() == Qt::Key_Right ? 1 : -1), 0, cells.size() - 1));
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (at < 0) {
+            next = cells.first();
+            break;
+        }
+        // The nearest number along the line in the next line above or below that has any.
+        const int step = event->key() == Qt::Key_Down ? 1 : -1;
+        const double x = labelRect(m_keyboardCell->first, m_keyboardCell->second).center().x();
+        for (int l = m_keyboardCell->first + step; l >= 0 && l < m_model.lines.size() && !next; l += step)
+            for (const auto& cell : cells)
+                if (cell.first == l && (!next || std::abs(labelRect(l, cell.second).center().x() - x) <
+                                                     std::abs(labelRect(l, next->second).center().x() - x)))
+                    next = cell;
+        if (!next)
+            return; // at the first or last line
+        break;
+    }
+    default:
+        break;
+    }
+    if (!next) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_keyboardCell = next;
+    update();
+    // A grid wider or taller than its page is scrolled to the number.
+    const QRect shown = labelRect(next->first, next->second).toAlignedRect();
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(this)) {
+            const QPoint centre = mapTo(area->widget(), shown.center());
+            area->ensureVisible(centre.x(), centre.y(), shown.width() / 2 + 16, shown.height() / 2 + 16);
+            break;
+        }
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* child = accessibleChild(next->first, next->second)) {
+            QAccessibleEvent focused(child, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focused);
+        }
 }
 
 bool ReportGridView::open(int line, int column) {
@@ -293,6 +382,7 @@ void ReportGridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool ReportGridView::event(QEvent* event) {
+    BCInnerFocusRing::follow(this, event);
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPointF point = help->pos();
@@ -407,6 +497,17 @@ void ReportGridView::paintEvent(QPaintEvent* event) {
     painter.restore();
     if (!m_model.bare)
         strokeCard(painter, this, shape);
+    BCInnerFocusRing::paint(painter, this, m_model.bare ? 4 : 11);
+    if (hasFocus()) {
+        // And round the number the keyboard is on.
+        const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme(this));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        if (m_keyboardCell) {
+            painter.setPen(QPen(ring, 2));
+            painter.drawPath(BC::roundedRect(labelRect(m_keyboardCell->first, m_keyboardCell->second).adjusted(-2, -1, 2, 1), 4));
+        }
+    }
 }
 
 QString ReportGridView::columnTitle(int line, int column) const {

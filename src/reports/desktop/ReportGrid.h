@@ -80,6 +80,9 @@ void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& sh
 
 } // namespace ReportGrid
 
+// A grid whose numbers open is one Tab stop: the arrows go from number to number (Left and
+// Right along the reading order, Up and Down to the nearest in the line above or below),
+// Return or Space opens the one the keyboard is on.
 class ReportGridView : public QWidget {
     Q_OBJECT
 public:
@@ -110,14 +113,21 @@ public:
     QList<std::pair<QString, int>> lineActions(int line) const;
     // The registered accessible interface of a line (column -1) or a value; made once per model.
     QAccessibleInterface* accessibleChild(int line, int column) const;
+    // The number the keyboard is on, as (line, column); none before the arrows moved.
+    std::optional<std::pair<int, int>> keyboardCell() const { return m_keyboardCell; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    // The rectangle of a value's text that a click opens.
+    QRectF labelRect(int line, int column) const;
+    QList<std::pair<int, int>> openableCells() const;
+    void takeFocusWhereItOpens();
     double contentWidth() const;
     double headerRowHeight() const;
     double headerHeight() const;
@@ -132,4 +142,5 @@ private:
     mutable QList<double> m_tops;
     mutable QList<double> m_heights;
     mutable QHash<std::pair<int, int>, unsigned> m_accessibleIDs;
+    std::optional<std::pair<int, int>> m_keyboardCell;
 };

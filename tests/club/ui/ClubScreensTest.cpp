@@ -761,3 +761,76 @@ TEST_F(ClubScreensTest, OnlyACoachIsOfferedTheDutyRewardsBoard) {
     button->click();
     EXPECT_EQ(opened, "dutyRewards:");
 }
+
+TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSeason) {
+    // A coach reaches the grid with Tab from the toolbar's Inspector, moves from time to time
+    // with the arrows (the inspector following each) and opens the selected one with Return;
+    // the season's grid likewise.
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopClubHallTimesView halls(*store, [] { return QStringLiteral("2026-03-11"); });
+    halls.resize(1300, 900);
+    halls.show();
+    halls.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&halls));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    const auto grid = [&] { return find<DesktopHallGridPanel>(&halls, "hallGridPanel"); };
+    // The hall times in reading order, as the grid shows them.
+    const auto shownOrder = [&] {
+        QStringList ids;
+        for (const auto& day : grid()->currentLayout().days)
+            for (const auto& lane : day.lanes)
+                for (const auto& block : lane.blocks)
+                    if (block.rect.width() > 0)
+                        ids << block.slotID;
+        return ids;
+    };
+    for (const bool season : {false, true}) {
+        SCOPED_TRACE(season ? "season" : "week");
+        if (season) {
+            find<QPushButton>(&halls, "hallTimes-season")->click();
+            settle();
+        }
+        halls.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&halls));
+        ASSERT_TRUE(grid());
+        const QStringList order = shownOrder();
+        ASSERT_GE(order.size(), 2);
+        auto* inspectorButton = find<QWidget>(&halls, "hallTimes-inspector");
+        inspectorButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inspectorButton, Qt::Key_Tab);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), grid()) << "Tab goes from Inspector to the grid";
+        const struct {
+            Qt::Key key;
+            int at; // in `order`
+        } steps[] = {{Qt::Key_Home, 0}, {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0},
+                     {Qt::Key_End, int(order.size()) - 1}, {Qt::Key_Home, 0}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+            QTest::keyClick(QApplication::focusWidget(), step.key);
+            settle();
+            EXPECT_EQ(halls.selection(), order.at(step.at));
+            EXPECT_EQ(QApplication::focusWidget(), grid()) << "the grid rebuilt for the time keeps the focus";
+            EXPECT_FALSE(find<QWidget>(&halls, "hallSlotInspector-team")->isHidden()) << "the inspector shows the time";
+        }
+        // Down goes to a time in another lane, and Up back to one in the first lane.
+        QTest::keyClick(grid(), Qt::Key_Down);
+        settle();
+        const QString below = halls.selection().value_or(QString());
+        EXPECT_NE(below, order.first());
+        QTest::keyClick(grid(), Qt::Key_Up);
+        settle();
+        EXPECT_EQ(halls.selection(), order.first());
+        QTest::keyClick(grid(), Qt::Key_Return);
+        settle();
+        auto* editor = qobject_cast<DesktopHallSlotEditor*>(halls.presented().data());
+        ASSERT_TRUE(editor) << "Return opens the selected time";
+        const HallTimes plan = *store->hallTimes();
+        for (const HallTimes::Slot& slot : plan.hallSlots)
+            if (slot.id == order.first())
+                EXPECT_EQ(editor->draft(), HallSlotDraft::from(slot)) << "the editor holds the selected time";
+        editor->close();
+        settle();
+    }
+}

@@ -220,6 +220,28 @@ TEST(DesktopCalendarDensityTest, TheDateTextsStayInsideTheirColumnOnScaledScreen
     }
 }
 
+// While a team's first list is on its way no count is known, so the subtitle says nothing
+// rather than "Nothing to answer".
+TEST_F(DesktopCalendarViewTest, TheSubtitleWaitsForTheTeamsFirstList) {
+    signIn("PLAYER");
+    show();
+    const auto listed = events;
+    events = [listed](const HTTPRequest& r) {
+        FakeReply reply = listed(r);
+        reply.hold = true;
+        return reply;
+    };
+    QCoro::Task<void> switching = store->selectTeam(teamNamed("t2"));
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() > 0; }));
+    settle();
+    EXPECT_EQ(view->subtitle(), "");
+    EXPECT_EQ(view->property("navigationSubtitle").toString(), "");
+    events = listed;
+    transport->release();
+    await(std::move(switching));
+    EXPECT_TRUE(waitFor([&] { return !view->property("navigationSubtitle").toString().isEmpty(); }));
+}
+
 TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     signIn("PLAYER");
     show();
@@ -589,7 +611,8 @@ TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     settle();
     // Nothing chosen and no detail yet: nothing to save; no location line for blanks.
     EXPECT_FALSE(pane.canSave());
-    EXPECT_FALSE(pane.findChild<QWidget*>("macEventSummary-location"));
+    const QWidget* location = pane.findChild<QWidget*>("macEventSummary-location");
+    EXPECT_TRUE(!location || !location->isVisibleTo(&pane));
     pane.choose(ResponseStatus::maybe);
     EXPECT_FALSE(pane.canSave()) << "the detail is not loaded yet";
     failingDetails.clear();

@@ -1,6 +1,7 @@
 // The trainings list and the training preview, with a scripted plan store behind the
 // planner seam.
 #include "DesktopFixture.h"
+#include "base/DateFieldFormat.h"
 #include "design/BCDateTile.h"
 #include "design/BCEnvironment.h"
 #include <QTest>
@@ -404,9 +405,14 @@ TEST_F(DesktopTrainingsViewTest, TheHallClosureBannerShowsItsMessageAndButtonsWh
 class DesktopTrainingPreviewTest : public DesktopTrainingsViewTest {};
 
 TEST_F(DesktopTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReportsRefusals) {
+    // The listed training lies in a closed hall.
+    for (QJsonObject& e : upcoming)
+        if (e["id"] == "t-a")
+            e.insert("hallClosure", QJsonObject{{"id", "h1"}, {"place", "Main hall"}, {"reason", "Floor works"},
+                                                {"startsOn", "2026-03-03"}, {"endsOn", "2026-03-03"}});
     signIn("COACH");
-    Event training = listed("t-a");
-    training.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};
+    const Event training = listed("t-a");
+    ASSERT_TRUE(training.hallClosure);
     auto planner = std::make_shared<ScriptedPlanner>("t-a", &log);
     planner->setPlanLoaded();
     // The detail stays away at first.
@@ -443,6 +449,45 @@ TEST_F(DesktopTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelRep
     EXPECT_FALSE(preview.cancelError());
     ASSERT_TRUE(waitFor([&] { settle(); return !store->details().contains("t-a"); }));
     EXPECT_FALSE(preview.cancelError());
+}
+
+// The coach moves the training shown out of its closed hall: the preview shows its new start
+// and hall, and the closure's choices go with the closure.
+TEST_F(DesktopTrainingPreviewTest, APreviewFollowsItsTrainingMovedOutOfTheClosedHall) {
+    QJsonObject closed = dated("t-a", "2026-03-03T18:00:00Z");
+    closed.insert("location", "Main hall");
+    closed.insert("hallClosure", QJsonObject{{"id", "h1"}, {"place", "Main hall"}, {"reason", "Floor works"},
+                                             {"startsOn", "2026-03-03"}, {"endsOn", "2026-03-03"}});
+    upcoming = {closed};
+    signIn("COACH");
+    auto planner = std::make_shared<ScriptedPlanner>("t-a", &log);
+    planner->setPlanLoaded();
+    DesktopTrainingPreview preview(*store, listed("t-a"), planner, [] {});
+    preview.resize(900, 700);
+    preview.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("t-a"); }));
+    const auto shown = [&](const char* name) {
+        const auto* label = preview.findChild<QLabel*>(name);
+        return label && label->isVisibleTo(&preview) ? label->text() : QString("(not shown)");
+    };
+    const auto closureShown = [&] {
+        const auto* note = preview.findChild<BCBanner*>("hallClosureNote");
+        return note && note->isVisibleTo(&preview);
+    };
+    EXPECT_EQ(shown("macTrainingPreview-location"), "Main hall");
+    EXPECT_TRUE(closureShown());
+
+    QJsonObject moved = dated("t-a", "2026-03-03T20:30:00Z");
+    moved.insert("location", "School Gym");
+    upcoming = {moved};
+    await(store->loadEvents());
+    await(store->loadEventDetail("t-a"));
+    const QString when = weekdayDayMonthShortTimeText(listed("t-a").date);
+    ASSERT_TRUE(waitFor([&] { settle(); return shown("macTrainingPreview-date") == when; }))
+        << shown("macTrainingPreview-date").toStdString();
+    EXPECT_EQ(shown("macTrainingPreview-location"), "School Gym");
+    EXPECT_FALSE(closureShown());
+    EXPECT_EQ(preview.event().date, listed("t-a").date);
 }
 
 } // namespace

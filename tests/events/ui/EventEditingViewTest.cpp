@@ -243,6 +243,30 @@ TEST_F(EventEditingViewTest, DeletingAsksFirstThenLeavesTheScreenOrShowsWhyNot) 
     EXPECT_FALSE(store->details().contains("e1"));
 }
 
+// The hall closure's "Cancel Training…" asks what the training's preview asks, not the
+// general deletion question, and its yes cancels the training as the deletion does.
+TEST_F(EventEditingViewTest, TheHallClosuresCancelAsksToCancelTheTrainingThenCancelsIt) {
+    withHallClosure();
+    signInAs("COACH");
+    auto view = open();
+    QSignalSpy dismissed(view.get(), &EventDetailView::dismissRequested);
+    auto* note = find<BCBanner>(view.get(), "hallClosureNote");
+    auto* cancel = qobject_cast<QAbstractButton*>(testsupport::ui::byAccessibleName(note, QString::fromUtf8("Cancel Training…")));
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(view->cancelQuestion());
+    EXPECT_FALSE(view->deleteQuestion());
+    EXPECT_EQ(view->cancelQuestion()->text(), "Cancel this training?");
+    EXPECT_EQ(view->cancelQuestion()->informativeText(),
+              QString::fromUtf8("Players hear it’s cancelled. Its responses and plan are deleted with it."));
+    // The menu's "Delete event" waits while the question is open.
+    view->confirmDelete();
+    EXPECT_FALSE(view->deleteQuestion());
+    BCAlert::button(view->cancelQuestion(), "Cancel Training")->click();
+    ASSERT_TRUE(waitFor([&] { return dismissed.size() == 1; }));
+    EXPECT_EQ(transport->count("DELETE", storetest::kApi + "events/e1"), 1);
+}
+
 TEST_F(EventEditingViewTest, AFailedDeletionStaysWithItsTextAndItsRetryAsksAgain) {
     signInAs("COACH");
     auto view = open();

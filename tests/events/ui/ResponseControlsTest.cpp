@@ -104,6 +104,44 @@ TEST_F(ResponseControlsTest, AFailedDetailShowsItsRecoveryAndRetries) {
     EXPECT_TRUE(find<BCRSVPGroup>(controls, "response-options")->isEnabled());
 }
 
+// The reason saved with the answer shows under the options, from the detail at first, then
+// from each answer the sheet saves; an answer saved without one shows none.
+TEST_F(ResponseControlsTest, TheSavedReasonShowsUnderTheOptionsAndFollowsEachAnswer) {
+    viewerReason = "Work";
+    await(store->loadEventDetail("e1"));
+    auto* controls = make(false);
+    auto* reason = find<QLabel>(controls, "response-reason");
+    EXPECT_TRUE(reason->isVisibleTo(controls));
+    EXPECT_EQ(reason->text(), "Reason: Work");
+
+    const struct {
+        ResponseStatus picked;
+        QString typed;
+        std::optional<QString> shown;
+    } answers[] = {
+        {ResponseStatus::notGoing, "Train strike", QString("Reason: Train strike")},
+        {ResponseStatus::going, "", std::nullopt},
+        {ResponseStatus::maybe, "   ", std::nullopt},
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.typed.toStdString());
+        controls->pick(answer.picked);
+        settle();
+        auto* sheet = qobject_cast<ResponseSheet*>(controls->presentedSheet());
+        ASSERT_NE(sheet, nullptr);
+        sheet->setReason(answer.typed);
+        sheet->save();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return !store->saving().contains("e1") && !controls->presentedSheet() &&
+                   find<BCRSVPGroup>(controls, "response-options")->saved() == answer.picked;
+        }));
+        EXPECT_EQ(reason->isVisibleTo(controls), answer.shown.has_value());
+        if (answer.shown)
+            EXPECT_EQ(reason->text(), *answer.shown);
+    }
+}
+
 TEST_F(ResponseControlsTest, NoAnswerOnRecordReadsNoResponse) {
     viewerStatus.reset();
     await(store->loadEventDetail("e1"));

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -255,4 +256,38 @@ TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
     undo->click();
     settle();
     EXPECT_EQ(minutes(), block.durationMin);
+}
+
+// The length's arrows step the block's length, a step of the plan's history: with the focus
+// on them the Edit menu's Undo and Redo stay live, as the toolbar's are, and act on the plan.
+TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheyHaveTheFocus) {
+    openWorkspace();
+    DesktopTrainingWorkspace& workspace = *view->workspace();
+    auto* sheet = workspace.findChild<DesktopRunSheetView*>();
+    ASSERT_TRUE(sheet);
+    const TrainingBlock block = planner->blocks().first();
+    sheet->open(block.id);
+    settle();
+    ASSERT_TRUE(sheet->detail());
+    auto* stepper = find<QSpinBox>(sheet->detail(), "plannerRunSheetDuration");
+    ASSERT_TRUE(stepper);
+    const auto minutes = [&] { return planner->blocks().first().durationMin.value_or(0); };
+    const qint64 before = minutes();
+    stepper->setFocus(Qt::MouseFocusReason);
+    settle();
+    ASSERT_TRUE(stepper->hasFocus());
+    QTest::keyClick(stepper, Qt::Key_Up);
+    settle();
+    ASSERT_EQ(minutes(), before + 5);
+    edit->refresh();
+    EXPECT_TRUE(find<QToolButton>(&workspace, "plannerUndo")->isEnabled());
+    EXPECT_TRUE(edit->undoAction()->isEnabled()) << "the menu's undo is live like the toolbar's";
+    edit->undoAction()->trigger();
+    settle();
+    EXPECT_EQ(minutes(), before);
+    EXPECT_TRUE(stepper->hasFocus());
+    EXPECT_TRUE(edit->redoAction()->isEnabled());
+    edit->redoAction()->trigger();
+    settle();
+    EXPECT_EQ(minutes(), before + 5);
 }

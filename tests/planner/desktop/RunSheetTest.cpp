@@ -142,6 +142,9 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
     testsupport::ui::settle();
     EXPECT_EQ(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName(),
               "Ends " + shortTimeText(start) + " \u00B7 0 min planned");
+    // No planned minutes, no end of its own: the header tells the start alone, not "18:00–18:00".
+    EXPECT_EQ(sheet->metaLine(), shortWeekdayDayMonthText(start) + " \u00B7 " + shortTimeText(start) +
+                                     " \u00B7 Main hall \u00B7 9 going");
     EXPECT_EQ(sheet->addField()->placeholderText(), "Add the first drill: type a name or pick one from Drills");
 }
 

@@ -5,7 +5,13 @@
 #include "reports/desktop/DesktopReportHeader.h"
 #include "reports/desktop/DefenseZones.h"
 #include "reports/desktop/DesktopReportTables.h"
+#include "reports/desktop/ReportGrid.h"
 #include "reports/desktop/ZoneHeatMaps.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -458,3 +464,57 @@ TEST(ZoneHeatTest, CountsShadesCaptionsAndLabels) {
 }
 
 } // namespace
+
+// A table whose numbers open their touches is one Tab stop walked with the arrows, from number
+// to number past those that open nothing, and Return opens the one the keyboard is on; a table
+// with nothing to open is no stop.
+TEST(ReportGridKeyboardTest, TheArrowsGoFromNumberToNumberAndReturnOpensIt) {
+    const auto number = [](const QString& text, const QString& label) {
+        ReportGrid::Value value(text, 60);
+        value.cell = Cell::skill(ScoutSkill::attack, {}, {}, std::nullopt, label);
+        return value;
+    };
+    ReportGrid::Model model;
+    model.identifier = "keyboardGrid";
+    model.header = {{ReportGrid::Value("Player", 100), ReportGrid::Value("Kills", 60), ReportGrid::Value("Errors", 60)}};
+    // a1 a2 / – b2 / c1 –: the dash and the zero open nothing.
+    ReportGrid::Line first;
+    first.values = {ReportGrid::Value("Ana", 100), number("3", "a1"), number("2", "a2")};
+    ReportGrid::Line second;
+    second.values = {ReportGrid::Value("Ben", 100), number(kDash, "none"), number("4", "b2")};
+    ReportGrid::Line third;
+    third.values = {ReportGrid::Value("Cleo", 100), number("1", "c1"), number("0", "zero")};
+    model.lines = {first, second, third};
+    QStringList opened;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton("Save");
+    layout->addWidget(before);
+    auto* grid = new ReportGridView(model, [&opened](const Cell& cell) { opened << cell.title; });
+    layout->addWidget(grid);
+    auto* plain = new ReportGridView(model);
+    layout->addWidget(plain);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "Tab goes from Save to the table";
+    EXPECT_EQ(plain->focusPolicy(), Qt::NoFocus) << "nothing in it opens";
+
+    const struct {
+        Qt::Key key;
+        QString on;
+    } steps[] = {{Qt::Key_Right, "a1"}, {Qt::Key_Right, "a2"}, {Qt::Key_Down, "b2"}, {Qt::Key_Down, "c1"},
+                 {Qt::Key_Down, "c1"},  {Qt::Key_Up, "b2"},    {Qt::Key_Left, "a2"}, {Qt::Key_End, "c1"},
+                 {Qt::Key_Home, "a1"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(grid, step.key);
+        ASSERT_TRUE(grid->keyboardCell());
+        EXPECT_EQ(grid->model().lines.at(grid->keyboardCell()->first).values.at(grid->keyboardCell()->second).cell->title,
+                  QString::fromUtf8("Team · ") + step.on);
+    }
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QString::fromUtf8("Team · b2")});
+}

@@ -39,28 +39,48 @@ bool DevBackendSession::requestsInFlight() const {
     return false;
 }
 
-void DevBackendSession::signIn(const QString& email) {
-    store.reset();
-    std::shared_ptr<HTTPTransport> client = transport;
-    if (!client) {
+std::unique_ptr<AppStore> DevBackendSession::makeStore(std::shared_ptr<MobileAPI>& client, const QString& folder) {
+    std::shared_ptr<HTTPTransport> exchange = transport;
+    if (!exchange) {
         const std::shared_ptr<QNetworkAccessManager> network = URLSessionTransport::makeEphemeralSession();
         m_networks.push_back(network);
-        client = std::make_shared<URLSessionTransport>(network);
+        exchange = std::make_shared<URLSessionTransport>(network);
     }
-    api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(), client);
+    client = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+                                         exchange);
     const QDateTime now = m_now;
-    auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
+    auto videos = std::make_shared<LocalVideoLibrary>(folder, backend->origin().toString(),
                                                       std::make_shared<MemoryLocalVideoAccess>(), [now] { return now; });
-    store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-    store->setNow([now] { return now; });
-    store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
-    testsupport::await(api->supabaseAuth().requestCode(email));
+    auto made = std::make_unique<AppStore>(client, videos, nullptr, folder);
+    made->setNow([now] { return now; });
+    made->setSetupDefaults(std::make_shared<QSettings>(folder + QStringLiteral("/defaults.ini"), QSettings::IniFormat));
+    return made;
+}
+
+void DevBackendSession::signInStore(AppStore& signingIn, MobileAPI& client, const QString& email) {
+    testsupport::await(client.supabaseAuth().requestCode(email));
     const std::optional<QString> code = printed.codeFor(email);
     if (!code)
         throw std::runtime_error("no sign-in code printed");
     const QString printedCode = *code;
-    const std::function<QCoro::Task<void>()> verify = [this, email, printedCode] { return store->verify(email, printedCode); };
-    testsupport::await(store->authenticate(verify));
+    AppStore* target = &signingIn;
+    const std::function<QCoro::Task<void>()> verify = [target, email, printedCode] {
+        return target->verify(email, printedCode);
+    };
+    testsupport::await(signingIn.authenticate(verify));
+}
+
+void DevBackendSession::signIn(const QString& email) {
+    store.reset();
+    store = makeStore(api, support.path());
+    signInStore(*store, *api, email);
+}
+
+std::unique_ptr<DevBackendSession::Person> DevBackendSession::signInPerson(const QString& email) {
+    auto person = std::make_unique<Person>();
+    person->store = makeStore(person->api, person->folder.path());
+    signInStore(*person->store, *person->api, email);
+    return person;
 }
 
 } // namespace devbackendtest

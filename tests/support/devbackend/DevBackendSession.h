@@ -47,6 +47,15 @@ public:
     // worked shows in the store: its phase and its authError.
     void signIn(const QString& email);
 
+    // Another person on the same backend, beside `store`: a client, a store and a folder of
+    // their own, signed in the same way.
+    struct Person {
+        QTemporaryDir folder;
+        std::shared_ptr<MobileAPI> api;
+        std::unique_ptr<AppStore> store;
+    };
+    std::unique_ptr<Person> signInPerson(const QString& email);
+
     PrintedLines printed;
     std::unique_ptr<devbackend::DevBackend> backend;
     QTemporaryDir support;
@@ -59,6 +68,9 @@ public:
     bool requestsInFlight() const;
 
 private:
+    // A client over a network session of its own (or `transport`) and a store in `folder`.
+    std::unique_ptr<AppStore> makeStore(std::shared_ptr<MobileAPI>& client, const QString& folder);
+    void signInStore(AppStore& signingIn, MobileAPI& client, const QString& email);
 
     QDateTime m_now;
     // The network sessions of the sign-ins' clients; an exchange in flight keeps its own alive.

@@ -69,6 +69,9 @@ public:
         DevBackend* b = &backend;
         backend.on("GET", "bootstrap", [b](Call& call) {
             DemoWorld& world = b->world();
+            // A place named with the address signed in with waits to be confirmed first.
+            if (!world.waitingPlaces(call.accountID).isEmpty())
+                return DevBackend::error(409, QStringLiteral("UnclaimedMemberConfirmationRequired"));
             const QList<const DemoTeam*> teams = world.teamsOf(call.accountID);
             const QList<const DemoTeam*> guestTeams = world.guestTeamsOf(call.accountID);
             // A guest without a team of its own is ready with its guest teams alone.
@@ -193,10 +196,38 @@ public:
             return DevBackend::reply(TokensReply{{access, refresh}});
         });
 
-        // No place waits for a takeover in the demo club.
-        backend.on("GET", "auth/member-takeover", [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
-        backend.on("POST", "auth/member-takeover",
-                   [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
+        // The places named with the address the account signed in with (DemoWorld::waitingPlaces):
+        // what they are, and taking them over.
+        backend.on("GET", "auth/member-takeover", [b](Call& call) {
+            const DemoWorld& world = b->world();
+            const QList<DemoTakeover> waiting = world.waitingPlaces(call.accountID);
+            if (waiting.isEmpty())
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            MemberTakeover answer;
+            answer.teams = QList<MemberTakeover::TeamRef>();
+            for (const DemoTakeover& takeover : waiting) {
+                const DemoTeam* team = world.team(takeover.teamId);
+                const QString club = team->inClub() ? world.organization.name : QString();
+                if (answer.teams->isEmpty()) {
+                    const TeamMember* place = world.member(takeover.teamId, takeover.placeUserId);
+                    answer.playerName = place->user.name.value_or(QString());
+                    answer.teamName = team->name;
+                    answer.organizationName = club;
+                }
+                answer.teams->append(MemberTakeover::TeamRef{team->id, team->name, club});
+            }
+            return DevBackend::reply(answer);
+        });
+        backend.on("POST", "auth/member-takeover", [b](Call& call) {
+            DemoWorld& world = b->world();
+            const QList<DemoTakeover> waiting = world.waitingPlaces(call.accountID);
+            if (waiting.isEmpty())
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            for (const DemoTakeover& takeover : waiting)
+                world.takeOverPlace(takeover.teamId, takeover.placeUserId, call.accountID);
+            world.takeovers.removeIf([&](const DemoTakeover& t) { return t.accountId == call.accountID; });
+            return DevBackend::reply(UserReply{world.account(call.accountID)});
+        });
     }
 };
 

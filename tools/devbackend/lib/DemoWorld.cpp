@@ -417,6 +417,44 @@ bool DemoWorld::takeOverPlace(const QString& teamId, const QString& placeUserId,
     return false;
 }
 
+namespace {
+// One address named on a place and one signed in with: compared as accounts are found by
+// their address (DemoWorld::accountForEmail).
+bool demoWorldSameAddress(const std::optional<QString>& named, const QString& email) {
+    return named && !email.isEmpty() && named->compare(email, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+void DemoWorld::offerPlacesNamedWith(const QString& email, const QString& accountId) {
+    takeovers.removeIf([&](const DemoTakeover& t) { return t.accountId == accountId; });
+    for (const DemoTeam& team : teams) {
+        // One place a team: never a second one beside a place the account holds already.
+        if (member(team.id, accountId))
+            continue;
+        for (const TeamMember& place : team.members)
+            if (place.status == u"ACTIVE" && place.user.isUnclaimed && !place.user.isGuest &&
+                demoWorldSameAddress(place.user.email, email)) {
+                takeovers.append(DemoTakeover{accountId, team.id, place.userId});
+                break;
+            }
+    }
+}
+
+QList<DemoTakeover> DemoWorld::waitingPlaces(const QString& accountId) const {
+    QList<DemoTakeover> waiting;
+    const DemoPerson* taker = person(accountId);
+    if (!taker || !taker->email)
+        return waiting;
+    for (const DemoTakeover& takeover : takeovers) {
+        if (takeover.accountId != accountId)
+            continue;
+        const TeamMember* place = member(takeover.teamId, takeover.placeUserId);
+        if (place && place->user.isUnclaimed && demoWorldSameAddress(place->user.email, *taker->email))
+            waiting.append(takeover);
+    }
+    return waiting;
+}
+
 Account DemoWorld::account(const QString& userId) const {
     Account account;
     account.id = userId;

@@ -90,6 +90,19 @@ struct DemoSession {
         coding::field("refreshToken", &DemoSession::refreshToken));
 };
 
+// An unclaimed place named with the address an account signed in with: it waits for that
+// account to confirm that the place is its own (the member takeover).
+struct DemoTakeover {
+    QString accountId;
+    QString teamId;
+    QString placeUserId;
+
+    bool operator==(const DemoTakeover&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("accountId", &DemoTakeover::accountId),
+                                                  coding::field("teamId", &DemoTakeover::teamId),
+                                                  coding::field("placeUserId", &DemoTakeover::placeUserId));
+};
+
 struct DemoWorld {
     QString generatedFor; // "yyyy-MM-dd"
     Club::Organization organization;
@@ -98,6 +111,7 @@ struct DemoWorld {
     QList<Event> events; // in date order
     QList<DemoResponse> responses;
     QList<DemoSession> sessions;
+    QList<DemoTakeover> takeovers;
     qint64 serial = 0;
     // Each area's own state, by area name.
     std::map<QString, QJsonValue> areas;
@@ -107,7 +121,8 @@ struct DemoWorld {
         coding::field("generatedFor", &DemoWorld::generatedFor), coding::field("organization", &DemoWorld::organization),
         coding::field("people", &DemoWorld::people), coding::field("teams", &DemoWorld::teams),
         coding::field("events", &DemoWorld::events), coding::field("responses", &DemoWorld::responses),
-        coding::field("sessions", &DemoWorld::sessions), coding::field("serial", &DemoWorld::serial),
+        coding::field("sessions", &DemoWorld::sessions),
+        coding::field("takeovers", &DemoWorld::takeovers).orDefault(), coding::field("serial", &DemoWorld::serial),
         coding::field("areas", &DemoWorld::areas).orDefault());
 
     // The club of a coach and a dozen players in two teams (and one place in the
@@ -150,6 +165,13 @@ struct DemoWorld {
     // Gives the unclaimed place `placeUserId` of the team to the account: the place, its
     // answers and its name become the account's. False when there is no such place.
     bool takeOverPlace(const QString& teamId, const QString& placeUserId, const QString& accountId);
+
+    // A sign-in whose code proved `email`: every unclaimed place named with that address
+    // waits for the account from now on (and no place it waited for before).
+    void offerPlacesNamedWith(const QString& email, const QString& accountId);
+    // The places still waiting for the account: unclaimed, in their team, and still named with
+    // the address it signed in with.
+    QList<DemoTakeover> waitingPlaces(const QString& accountId) const;
 
     // Whether someone can run the club: nobody holds a place in its teams, or one of its
     // administrators does (an administrator without a team reaches none of its sections).

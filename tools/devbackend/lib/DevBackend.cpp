@@ -212,6 +212,7 @@ void DevBackend::addAuthServiceRoutes() {
             account = person.id;
         }
         accounts.insert(email, account);
+        m_world.offerPlacesNamedWith(email, account);
         const auto [access, refresh] = issue(account);
         return sessionReply(access, refresh);
     });

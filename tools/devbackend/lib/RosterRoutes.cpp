@@ -66,6 +66,9 @@ public:
                 // Only a place nobody has taken over yet gets its sign-in address from the coach.
                 if (!found->user.isUnclaimed)
                     return DevBackend::error(409, QStringLiteral("MemberEmailNotEditable"));
+                // As for a new place: an address that already signs in to an account is that account's.
+                if (change->email && world.accountForEmail(*change->email))
+                    return DevBackend::error(409, QStringLiteral("EmailAlreadyRegistered"));
                 found->user.email = change->email;
                 return DevBackend::reply(MemberEmailBody{found->user.email});
             }

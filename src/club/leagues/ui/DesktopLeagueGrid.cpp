@@ -5,6 +5,7 @@
 #include "club/leagues/ui/LeagueComponents.h"
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
+#include "design/BCInnerFocusRing.h"
 #include "design/BCPaint.h"
 #include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
@@ -13,6 +14,7 @@
 #include <QBoxLayout>
 #include <QHash>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
@@ -214,6 +216,7 @@ DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<Q
     setObjectName(QStringLiteral("league-results-grid"));
     setMouseTracking(true);
     setAccessibleName(tr("Results grid"));
+    setFocusPolicy(Qt::StrongFocus);
     measure();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         m_texts->lines.clear();
@@ -292,6 +295,7 @@ std::optional<std::pair<int, int>> DesktopResultsGrid::cellAt(const QPoint& poin
 }
 
 bool DesktopResultsGrid::event(QEvent* event) {
+    BCInnerFocusRing::follow(this, event);
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         QString tip;
@@ -309,6 +313,52 @@ bool DesktopResultsGrid::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
+}
+
+void DesktopResultsGrid::keyPressEvent(QKeyEvent* event) {
+    const QList<TeamLeague::Row>& table = m_league.table;
+    if (table.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        if (m_selected && table.at(i).team.uuid == *m_selected)
+            at = i;
+    qsizetype next = at;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        next = at < 0 ? table.size() - 1 : std::max<qsizetype>(0, at - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        next = at < 0 ? 0 : std::min(table.size() - 1, at + 1);
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = table.size() - 1;
+        break;
+    case Qt::Key_Escape:
+        if (at < 0) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        next = -1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (next == at)
+        return;
+    m_selected = next < 0 ? std::nullopt : std::optional(table.at(next).team.uuid);
+    m_headers = headers(m_league, m_selected);
+    m_cells = cells(m_league, m_selected, m_highlight);
+    update();
+    emit teamChosen(m_selected);
 }
 
 void DesktopResultsGrid::paintEvent(QPaintEvent*) {
@@ -419,4 +469,5 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             p.setOpacity(1);
         }
     }
+    BCInnerFocusRing::paint(p, this, 11);
 }

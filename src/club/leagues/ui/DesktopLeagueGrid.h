@@ -18,7 +18,9 @@ public:
     static QString spokenLabel(const TeamLeague::Match& match);
 };
 
-// The cross table: one row per table team at home, one column per team away.
+// The cross table: one row per table team at home, one column per team away. One Tab stop:
+// the arrows choose the team before or after the selected one (Home and End the first and
+// the last), Escape lets it go; the view follows the chosen team's row and column.
 class DesktopResultsGrid : public QWidget {
     Q_OBJECT
 public:
@@ -60,9 +62,14 @@ public:
     // The cell under a point of the widget, as (row, column); none outside the cells.
     std::optional<std::pair<int, int>> cellAt(const QPoint& point) const;
 
+signals:
+    // A team chosen by keyboard (its uuid), or none.
+    void teamChosen(const std::optional<QString>& teamUuid);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect cellRect(int row, int column) const;

@@ -274,6 +274,9 @@ void DesktopLeagueView::refresh() {
     const bool ready = league && league->status == TeamLeague::Status::ready;
     setProperty("navigationSubtitle", ready ? subtitle(*league) : QString());
     m_table = nullptr;
+    // A grid rebuilt while it has the keyboard focus (its arrows chose a team) hands the focus
+    // on to the new grid.
+    const bool gridFocused = m_grid && m_grid->hasFocus();
     m_grid = nullptr;
     m_picker = nullptr;
     while (QLayoutItem* item = m_content->takeAt(0)) {
@@ -325,6 +328,11 @@ void DesktopLeagueView::refresh() {
     columns->setContentsMargins(0, 0, 0, 0);
     m_content->addWidget(holder);
     m_content->addStretch(1);
+    if (gridFocused && m_grid) {
+        // Shown now (the layout would show it later), so that it can take the focus.
+        holder->show();
+        m_grid->setFocus(Qt::OtherFocusReason);
+    }
     if (!stacked) {
         const QMargins margins = m_content->contentsMargins();
         m_sideBySideWidth = holder->minimumSizeHint().width() + margins.left() + margins.right();
@@ -613,6 +621,7 @@ QWidget* DesktopLeagueView::rightColumn(const TeamLeague& league) {
         heading->addWidget(m_picker, 0, m_stacked ? Qt::AlignLeft : Qt::AlignTop);
         layout->addLayout(heading);
         m_grid = new DesktopResultsGrid(league, m_selection, shown, QSize(46, 34));
+        connect(m_grid, &DesktopResultsGrid::teamChosen, this, [this](const std::optional<QString>& team) { select(team); });
         // Wider than the column, the grid scrolls sideways in a strip of its own.
         layout->addWidget(new BCSidewaysStrip(m_grid, column));
         if (QWidget* line = selectedTeamLine(league))

@@ -317,7 +317,9 @@ LeagueLegend::LeagueLegend(const TeamLeague& league, QWidget* parent) : QWidget(
     }
     row->addStretch(1);
     BCAccessible::setHidden(this);
-    setVisible(!entries(league).isEmpty());
+    // Only ever hidden here: shown before it has a parent, it would open as a window of its own.
+    if (entries(league).isEmpty())
+        hide();
 }
 
 // ---- Row button -------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -349,4 +350,37 @@ TEST_F(DesktopLeagueViewTest, ANarrowPaneStacksTheColumnsAndTheTableKeepsItsName
                     << label->text().toStdString();
             }
     }
+}
+
+TEST_F(DesktopLeagueViewTest, TheKeyboardFollowsATeamThroughTheResultsGrid) {
+    auto* screen = show();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen->grid() != nullptr; }));
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    // Tab reaches the grid from the control before it, the matchday picker.
+    screen->highlightPicker()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->highlightPicker(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), screen->grid());
+    // Each key chooses a team; the grid rebuilt for it keeps the focus, so the next key goes on.
+    const struct {
+        Qt::Key key;
+        std::optional<QString> team;
+    } steps[] = {{Qt::Key_Down, "a"}, {Qt::Key_Right, "b"}, {Qt::Key_Down, "c"}, {Qt::Key_Down, "c"},
+                 {Qt::Key_Up, "b"},   {Qt::Key_Home, "a"},  {Qt::Key_End, "c"},  {Qt::Key_Escape, std::nullopt}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        ASSERT_TRUE(QApplication::focusWidget() == screen->grid())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        QTest::keyClick(screen->grid(), step.key);
+        settle();
+        EXPECT_EQ(screen->selection(), step.team);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), screen->grid());
+    // The team chosen by keyboard is the one the table shows selected.
+    QTest::keyClick(screen->grid(), Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(screen->table()->selectionModel()->isRowSelected(0, {}));
+    EXPECT_TRUE(find<QWidget>(screen, "league-desktop-selected")->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), screen->grid());
 }

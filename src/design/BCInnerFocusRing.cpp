@@ -1,0 +1,77 @@
+#include "design/BCInnerFocusRing.h"
+
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace {
+// Lives while its control has the focus: repaints it as the panes around it scroll.
+class BCInnerFocusRingFollower : public QObject {
+public:
+    explicit BCInnerFocusRingFollower(QWidget* control) : QObject(control) {
+        QPointer<QWidget> guard(control);
+        for (QWidget* p = control->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+                for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+                    connect(bar, &QScrollBar::valueChanged, this, [guard] {
+                        if (guard)
+                            guard->update();
+                    });
+    }
+};
+
+const char* const kBCInnerFocusRingFollower = "bc.innerFocusRingFollower";
+} // namespace
+
+namespace BCInnerFocusRing {
+
+QRectF shownRect(const QWidget* widget) {
+    QRect shown = widget->rect();
+    QPoint offset; // of each ancestor's origin in the widget's coordinates
+    const QWidget* child = widget;
+    for (const QWidget* p = widget->parentWidget(); p && !child->isWindow(); child = p, p = p->parentWidget()) {
+        offset -= child->pos();
+        shown &= QRect(offset, p->size());
+    }
+    return shown.isEmpty() ? QRectF(widget->rect()) : QRectF(shown);
+}
+
+void follow(QWidget* widget, const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Polish:
+        widget->setProperty("bc.innerFocusRing", true);
+        break;
+    case QEvent::FocusIn:
+        if (!widget->findChild<QObject*>(QString::fromLatin1(kBCInnerFocusRingFollower), Qt::FindDirectChildrenOnly)) {
+            auto* follower = new BCInnerFocusRingFollower(widget);
+            follower->setObjectName(QString::fromLatin1(kBCInnerFocusRingFollower));
+        }
+        widget->update();
+        break;
+    case QEvent::FocusOut:
+        delete widget->findChild<QObject*>(QString::fromLatin1(kBCInnerFocusRingFollower), Qt::FindDirectChildrenOnly);
+        widget->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void paint(QPainter& painter, const QWidget* widget, double radius) {
+    if (!widget->hasFocus())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(BC::focusRingColor(BCEnvironment::instance().colorScheme(widget)), 3));
+    painter.drawPath(BC::roundedRect(shownRect(widget).adjusted(1.5, 1.5, -1.5, -1.5), radius));
+    painter.restore();
+}
+
+} // namespace BCInnerFocusRing

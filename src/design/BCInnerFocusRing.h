@@ -1,0 +1,21 @@
+#pragma once
+// The keyboard focus ring of a large painted control (a grid, a table of numbers) that lies in
+// scrolling panes which may show only part of it: drawn inside the part that shows, so that a
+// ring cut off by a pane's edge never leaves the focus unseen. The control calls follow() from
+// its event() and paint() at the end of its paintEvent(); the style then draws no ring of its
+// own round it ("bc.innerFocusRing").
+#include <QRectF>
+
+class QEvent;
+class QPainter;
+class QWidget;
+
+namespace BCInnerFocusRing {
+// The part of `widget` its ancestors let show, in its own coordinates.
+QRectF shownRect(const QWidget* widget);
+// Marks `widget` as ringing itself, and repaints it whenever a pane it lies in scrolls while it
+// has the focus (the ring moves with what shows), and as the focus comes and goes.
+void follow(QWidget* widget, const QEvent* event);
+// The ring, three points wide, inside the shown part; nothing without the focus.
+void paint(QPainter& painter, const QWidget* widget, double radius);
+} // namespace BCInnerFocusRing

@@ -1,0 +1,210 @@
+// Two people side by side on one development backend, each with the application's own
+// screens over a store of their own: what one does reaches the other's screens without a
+// restart. The coach moves a training to another time and hall, and the calendar's pane, the
+// event page and its plan show the new time and place for the coach and for the player; a
+// new address named on a roster place signs in, confirms the place and lands in the team as
+// that player.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "account/MemberTakeoverView.h"
+#include "account/PlayerConfirmationCard.h"
+#include "app/ui/ScreenSeams.h"
+#include "base/DateFieldFormat.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
+#include "events/desktop/DesktopCalendarView.h"
+#include "events/desktop/DesktopEventSummary.h"
+#include "events/ui/EventDetailView.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/FeaturedEventView.h"
+#include "store/AppStore.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::await;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kSideBySideNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+constexpr auto kSideBySideWait = std::chrono::seconds(15);
+
+// Every text the widget shows, in its labels, one after another.
+QString sideBySideShownTexts(const QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("(not shown)");
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        if (label->isVisibleTo(widget))
+            texts << label->text();
+    return texts.join(QStringLiteral(" | "));
+}
+
+QString sideBySideLabel(const QWidget* in, const char* name) {
+    const auto* label = in->findChild<QLabel*>(QString::fromLatin1(name));
+    return label && label->isVisibleTo(in) ? label->text() : QStringLiteral("(not shown)");
+}
+
+class SideBySideJourney : public devbackendtest::DevBackendViewTest {
+protected:
+    SideBySideJourney() : DevBackendViewTest(kSideBySideNow) {}
+    void SetUp() override {
+        DevBackendViewTest::SetUp();
+        installScreenSeams(); // the event page's plan comes from the planner
+    }
+
+    static void showCalendar(DesktopCalendarView& calendar, AppStore& of) {
+        calendar.resize(1200, 900);
+        calendar.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return of.eventsLoaded(); }, kSideBySideWait));
+        calendar.setFilter(QStringLiteral("TRAINING"));
+        settle();
+    }
+};
+
+TEST_F(SideBySideJourney, AMovedTrainingShowsItsNewTimeAndHallOnEveryViewOfBothPeople) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto player = signInPerson(QStringLiteral("ana@brindlecot.test"));
+    ASSERT_EQ(player->store->phase(), AppStore::Phase::ready);
+
+    DesktopCalendarView coachCalendar(*store);
+    ASSERT_NO_FATAL_FAILURE(showCalendar(coachCalendar, *store));
+    DesktopCalendarView playerCalendar(*player->store);
+    ASSERT_NO_FATAL_FAILURE(showCalendar(playerCalendar, *player->store));
+    const Event training = coachCalendar.rows().constFirst();
+    ASSERT_EQ(training.teamId, player->store->activeTeam()->id);
+    playerCalendar.select(training.id);
+    coachCalendar.select(training.id);
+    settle();
+    ASSERT_TRUE(coachCalendar.summary() && playerCalendar.summary());
+
+    // The coach's event page, with its plan under the training.
+    EventDetailView page(*store, training.id);
+    page.resize(1200, 1000);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return sideBySideLabel(&page, "macRunSheetMeta") != "(not shown)"; },
+                        kSideBySideWait));
+    EXPECT_NE(sideBySideLabel(&page, "macRunSheetMeta").indexOf(shortTimeText(training.date)), -1);
+
+    // The coach moves it four hours on, to another hall, in the event's editor.
+    const QDateTime moved = training.date.addSecs(4 * 3600);
+    const QString hall = QStringLiteral("Hall Eight");
+    page.openEditor();
+    ASSERT_TRUE(waitFor([&] { return page.editor() != nullptr; }));
+    EventEditorView* editor = page.editor();
+    find<QDateTimeEdit>(editor, "event-date")->setDateTime(moved);
+    auto* place = find<QLineEdit>(editor, "event-location");
+    place->selectAll();
+    QTest::keyClicks(place, hall);
+    ASSERT_TRUE(waitFor([&] { settle(); return editor->confirmButton()->isEnabled(); }));
+    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !page.editor(); }, kSideBySideWait));
+
+    // The player's calendar loads again, as it does when it comes back on screen.
+    await(player->store->loadEvents());
+
+    const QString when = weekdayDayMonthShortTimeText(moved);
+    struct Pane {
+        const char* who;
+        DesktopCalendarView* calendar;
+    };
+    for (const Pane& pane : {Pane{"coach", &coachCalendar}, Pane{"player", &playerCalendar}}) {
+        SCOPED_TRACE(pane.who);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                settle();
+                const DesktopEventSummary* shown = pane.calendar->summary();
+                return shown && sideBySideLabel(shown, "macEventSummary-date") == when;
+            },
+            kSideBySideWait))
+            << sideBySideLabel(pane.calendar->summary(), "macEventSummary-date").toStdString();
+        EXPECT_EQ(pane.calendar->summary()->event().id, training.id);
+        EXPECT_EQ(sideBySideLabel(pane.calendar->summary(), "macEventSummary-location"), hall);
+    }
+
+    // The coach's page: its top and its plan's header tell the same time and hall.
+    const QString newTime = shortTimeText(moved);
+    ASSERT_TRUE(waitFor([&] { settle(); return sideBySideLabel(&page, "macRunSheetMeta").contains(hall); },
+                        kSideBySideWait))
+        << sideBySideLabel(&page, "macRunSheetMeta").toStdString();
+    const QString meta = sideBySideLabel(&page, "macRunSheetMeta");
+    EXPECT_TRUE(meta.contains(newTime)) << meta.toStdString();
+    EXPECT_FALSE(meta.contains(shortTimeText(training.date))) << meta.toStdString();
+    EXPECT_FALSE(meta.contains(newTime + QStringLiteral("\u2013") + newTime)) << meta.toStdString();
+    EXPECT_EQ(sideBySideLabel(&page, "event-card-when"), completeDateShortTimeText(moved));
+    EXPECT_EQ(sideBySideLabel(&page, "event-card-place"), hall);
+
+    // The player's own page of the training, opened from the pane, says the same.
+    EventDetailView playerPage(*player->store, training.id);
+    playerPage.resize(1200, 1000);
+    playerPage.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return sideBySideLabel(&playerPage, "event-card-when") == completeDateShortTimeText(moved); },
+                        kSideBySideWait))
+        << sideBySideLabel(&playerPage, "event-card-when").toStdString();
+    EXPECT_EQ(sideBySideLabel(&playerPage, "event-card-place"), hall);
+}
+
+TEST_F(SideBySideJourney, ANewAddressNamedOnAPlaceSignsInAndLandsInTheTeamAsThatPlayer) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    await(store->loadRoster());
+    const QString address = QStringLiteral("rae.quinn@example.test");
+    const TeamMember place = await(store->addPlayer(QStringLiteral("Rae Quinn"), QStringLiteral("SETTER"), "21", address));
+    ASSERT_TRUE(place.user.isUnclaimed);
+
+    // Signed in with that address, the new account is asked whether the place is its own, not
+    // sent to make a team of its own.
+    const auto rae = signInPerson(address);
+    ASSERT_EQ(rae->store->phase(), AppStore::Phase::confirmingMember);
+    MemberTakeoverView takeover(*rae->store);
+    takeover.resize(700, 700);
+    takeover.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return sideBySideShownTexts(&takeover).contains("Rae Quinn"); }, kSideBySideWait))
+        << sideBySideShownTexts(&takeover).toStdString();
+    EXPECT_TRUE(sideBySideShownTexts(&takeover).contains(store->activeTeam()->name));
+
+    // "Not me" leaves the place free; the next sign-in is asked again and confirms.
+    QTest::mouseClick(takeover.notMeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return rae->store->phase() == AppStore::Phase::signedOut; }, kSideBySideWait));
+    await(store->loadRoster());
+    const auto placeNow = [&] {
+        for (const TeamMember& m : store->teamMembers())
+            if (m.id == place.id)
+                return std::optional<TeamMember>(m);
+        return std::optional<TeamMember>();
+    };
+    ASSERT_TRUE(placeNow());
+    EXPECT_TRUE(placeNow()->user.isUnclaimed);
+
+    const auto again = signInPerson(address);
+    ASSERT_EQ(again->store->phase(), AppStore::Phase::confirmingMember);
+    MemberTakeoverView confirm(*again->store);
+    confirm.resize(700, 700);
+    confirm.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return confirm.card() && confirm.card()->confirmButton()->isVisible(); },
+                        kSideBySideWait));
+    QTest::mouseClick(confirm.card()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return again->store->phase() == AppStore::Phase::ready; }, kSideBySideWait))
+        << again->store->takeoverError().value_or("").toStdString();
+    ASSERT_TRUE(again->store->activeTeam());
+    EXPECT_EQ(again->store->activeTeam()->id, store->activeTeam()->id);
+    EXPECT_EQ(again->store->bootstrap()->user.name, QString("Rae Quinn"));
+
+    // The coach's roster holds Rae as the new account's player, with her number.
+    await(store->loadRoster());
+    ASSERT_TRUE(placeNow());
+    EXPECT_FALSE(placeNow()->user.isUnclaimed);
+    EXPECT_EQ(placeNow()->userId, again->store->bootstrap()->user.id);
+    EXPECT_EQ(placeNow()->jerseyNumber, 21);
+}
+
+} // namespace

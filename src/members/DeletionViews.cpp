@@ -242,7 +242,7 @@ void NewCoachSheet::refresh() {
             empty->setObjectName(QStringLiteral("new-coach-empty"));
             m_body->addWidget(empty);
         } else {
-            auto* list = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
+            auto* list = new QWidget;
             auto* rows = new QVBoxLayout(list);
             rows->setContentsMargins(0, 0, 0, 0);
             rows->setSpacing(0);
@@ -261,15 +261,23 @@ void NewCoachSheet::refresh() {
             }
             // A team's whole list can be taller than the screen: it scrolls, and each row
             // keeps the height its name and position need.
-            auto* scroll = new QScrollArea;
+            // The rounded card holds the scrolling list (not the other way round): its corners
+            // then show the sheet behind them, not a viewport that paints nothing.
+            auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
+            card->setObjectName(QStringLiteral("new-coach-card"));
+            auto* cardLayout = new QVBoxLayout(card);
+            cardLayout->setContentsMargins(0, 6, 0, 6);
+            auto* scroll = new QScrollArea(card);
             scroll->setObjectName(QStringLiteral("new-coach-list"));
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scroll->viewport()->setAutoFillBackground(false);
             scroll->setWidget(list);
+            list->setAutoFillBackground(false);
             scroll->setMinimumHeight(shownHeight);
-            m_body->addWidget(scroll, 1);
+            cardLayout->addWidget(scroll);
+            m_body->addWidget(card, 1);
         }
     }
     if (m_body->stretch(m_body->count() - 1) == 0)
@@ -384,6 +392,10 @@ void DeleteAccountView::openConfirmation() {
 void DeleteAccountView::handOver(const AccountDeletionSummary::TeamRef& team) {
     auto* sheet = new NewCoachSheet(m_store, team, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // No wider than the window it comes from (the Settings window is a narrow one): its texts
+    // wrap to that width rather than reach past it.
+    if (window() && window()->width() >= 360)
+        sheet->setMaximumWidth(window()->width());
     // Whether or not a coach was chosen, the summary is loaded again.
     connect(sheet, &QDialog::finished, this, [this] { load(); });
     m_presented = sheet;

@@ -295,6 +295,7 @@ TEST_F(SquadJourneyTest, APlayerGoesFromRanksThroughTheirSquadToSideQuests) {
     EXPECT_EQ(choice->windowTitle(), "Pack opened");
     // The kept card shows once, with one way out, however often the sheet redraws.
     EXPECT_EQ(findAll(choice, "pack-reveal-card").size(), 1);
+    EXPECT_FALSE(choice->cancelButton()->isVisible()) << "nothing is left to cancel";
     find<BCButton>(choice, "pack-choice-done")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return journeyTopLevel<PackChoiceSheet>() == nullptr; }));
     ASSERT_TRUE(waitFor([&] { settle(); return store().squad()->tokenBalance == tokensBefore - store().squad()->rules.standardPackCost; }, kJourneyWait));

@@ -6,6 +6,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCSheet.h"
 #include "design/BrindleTokens.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopGuestsView.h"
@@ -13,6 +14,7 @@
 #include "members/PlayerQRSection.h"
 #include "members/TeamMemberView.h"
 #include "store/AppStore.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using testsupport::ui::settle;
@@ -446,6 +450,50 @@ TEST_F(DesktopRosterJourney, TheNewCoachListKeepsEachNameAboveItsPosition) {
         EXPECT_LE(list->mapTo(sheet, QPoint(0, list->height())).y(), sheet->height());
         EXPECT_LE(sheet->frameGeometry().height(), sheet->screen()->availableGeometry().height());
         sheet->close();
+        settle();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// Opened from the account page in the Settings window, the hand-over sheet fits that window,
+// shows its texts whole, and its list's rounded corners show the sheet behind them.
+TEST_F(DesktopRosterJourney, TheNewCoachSheetFitsTheSettingsWindow) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const Team team = store->bootstrap()->teams.first();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QWidget settings;
+        settings.setFixedSize(560, 560); // the Settings window
+        settings.show();
+        // Its account tab opens the deletion page in a sheet of its own.
+        auto* host = new BCSheet(QString(), &settings);
+        auto* page = new DeleteAccountView(*store);
+        host->setContent(page);
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        host->setMinimumSize(520, 560);
+        host->open();
+        ASSERT_TRUE(waitFor([&] { return page->summary().has_value(); }, kRosterJourneyWait));
+        settle();
+        auto* hand = page->findChild<BCButton*>(QStringLiteral("hand-over-") + team.id);
+        ASSERT_TRUE(hand);
+        hand->click();
+        QPointer<NewCoachSheet> sheet = qobject_cast<NewCoachSheet*>(page->presented().data());
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->members().has_value(); }, kRosterJourneyWait));
+        settle();
+        EXPECT_LE(sheet->frameGeometry().width(), settings.width()) << host->frameGeometry().width();
+        const QStringList cut = testsupport::ui::cutTexts(sheet);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        auto* card = sheet->findChild<QWidget*>(QStringLiteral("new-coach-card"));
+        ASSERT_TRUE(card);
+        const QImage painted = sheet->grab().toImage();
+        const QColor behind = painted.pixelColor(card->mapTo(sheet, QPoint(0, 0)) - QPoint(4, 4));
+        const QColor corner = painted.pixelColor(card->mapTo(sheet, QPoint(1, 1)));
+        EXPECT_LT(std::abs(corner.lightness() - behind.lightness()), 40)
+            << "corner " << corner.name().toStdString() << " beside " << behind.name().toStdString();
+        sheet->close();
+        host->close();
         settle();
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);

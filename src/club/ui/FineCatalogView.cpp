@@ -171,6 +171,37 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     for (QCheckBox* toggle : {m_perUnitToggle, m_periodToggle})
         connect(toggle, &QCheckBox::toggled, this, [this] { refresh(); });
     refresh();
+    m_openedState = formState();
+}
+
+QString FineCatalogItemEditor::formState() const {
+    return QStringList{m_titleField->text(), m_details->toPlainText(), m_amountField->text(),
+                       m_perUnitToggle->isChecked() ? QStringLiteral("unit") : QString(), m_unitField->text(),
+                       m_periodToggle->isChecked() ? QStringLiteral("period") : QString(), QString::number(m_days->value())}
+        .join(QChar(0x1F));
+}
+
+bool FineCatalogItemEditor::hasChanges() const { return formState() != m_openedState; }
+
+void FineCatalogItemEditor::reject() {
+    if (m_saving)
+        return;
+    if (m_discardAccepted || !hasChanges()) {
+        BCSheet::reject();
+        return;
+    }
+    QPointer<FineCatalogItemEditor> self(this);
+    QMessageBox* box = BCAlert::make(this, tr("Discard this fine?"), QString(),
+                                     {{tr("Discard"), BCAlert::Role::destructive,
+                                       [self] {
+                                           if (!self)
+                                               return;
+                                           self->m_discardAccepted = true;
+                                           self->BCSheet::reject();
+                                       }},
+                                      {tr("Keep editing"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("catalog-discard"));
+    box->open();
 }
 
 bool FineCatalogItemEditor::canSave() const {

@@ -36,6 +36,8 @@ public:
     FineCatalogItemEditor(AppStore& store, std::optional<FineCatalogItem> item, QWidget* parent = nullptr);
 
     bool canSave() const;
+    // Something typed or switched since the sheet opened.
+    bool hasChanges() const;
     void save();
     std::optional<QString> error() const { return m_error; }
     QLineEdit* titleField() const { return m_titleField; }
@@ -45,8 +47,13 @@ public:
     QCheckBox* periodToggle() const { return m_periodToggle; }
     QSpinBox* daysStepper() const { return m_days; }
 
+public slots:
+    // Cancel, Escape and the close button: a filled form asks "Discard this fine?" first.
+    void reject() override;
+
 private:
     void refresh();
+    QString formState() const;
     static QCoro::Task<void> runSave(QPointer<FineCatalogItemEditor> self, AppStore* store,
                                      std::optional<FineCatalogItem> item, QString title, QString details, qint64 cents,
                                      std::optional<QString> unit, std::optional<qint64> days);
@@ -54,6 +61,8 @@ private:
     AppStore& m_store;
     std::optional<FineCatalogItem> m_item;
     bool m_saving = false;
+    bool m_discardAccepted = false;
+    QString m_openedState;
     std::optional<QString> m_error;
     QWidget* m_form = nullptr;
     QLineEdit* m_titleField = nullptr;

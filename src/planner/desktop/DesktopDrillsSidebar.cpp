@@ -248,24 +248,39 @@ void DesktopDrillsSidebar::chooseCategory(const std::optional<QString>& category
 }
 
 void DesktopDrillsSidebar::add(const PlannerContracts::LibraryDrill& drill) {
-    if (m_adding || !m_planner->canEdit())
+    // Every click counts: one that comes while an add of this column runs (the plan is busy
+    // with it) waits its turn.
+    if (m_adding) {
+        m_waitingAdds.append(drill.id);
         return;
+    }
+    if (!m_planner->canEdit())
+        return;
+    m_waitingAdds.append(drill.id);
     m_adding = drill.id;
     refresh();
-    plannerTasks().keep(runAdd(QPointer<DesktopDrillsSidebar>(this), m_planner, drill.id, m_onAdded));
+    plannerTasks().keep(runAdds(QPointer<DesktopDrillsSidebar>(this), m_planner, m_onAdded));
 }
 
-QCoro::Task<void> DesktopDrillsSidebar::runAdd(QPointer<DesktopDrillsSidebar> self,
-                                               std::shared_ptr<TrainingPlannerStore> planner, QString drillID,
-                                               std::function<void(const QString&)> onAdded) {
-    const bool added = co_await planner->addBlockFromLibrary(drillID);
+QCoro::Task<void> DesktopDrillsSidebar::runAdds(QPointer<DesktopDrillsSidebar> self,
+                                                std::shared_ptr<TrainingPlannerStore> planner,
+                                                std::function<void(const QString&)> onAdded) {
+    while (self && !self->m_waitingAdds.isEmpty()) {
+        const QString drillID = self->m_waitingAdds.takeFirst();
+        self->m_adding = drillID;
+        self->refresh();
+        const bool added = co_await planner->addBlockFromLibrary(drillID);
+        const std::optional<QString> blockID = planner->selectedBlockID();
+        if (added && blockID && onAdded)
+            onAdded(*blockID);
+        // A refused add shows its reason; the clicks behind it are not sent into the same refusal.
+        if (!added && self)
+            self->m_waitingAdds.clear();
+    }
     if (self) {
         self->m_adding.reset();
         self->refresh();
     }
-    const std::optional<QString> blockID = planner->selectedBlockID();
-    if (added && blockID && onAdded)
-        onAdded(*blockID);
 }
 
 QCoro::Task<void> DesktopDrillsSidebar::runSearch(QPointer<DesktopDrillsSidebar> self, CancellationToken token) {

@@ -41,6 +41,8 @@ public:
     const std::optional<PlannerContracts::LibrarySearch>& result() const { return m_result; }
     bool failed() const { return m_failed; }
     std::optional<QString> adding() const { return m_adding; }
+    // The drills clicked while another was being added, in click order.
+    const QList<QString>& waitingAdds() const { return m_waitingAdds; }
     std::optional<QString> categoryID() const { return m_categoryID; }
     // "loading", "failed", "empty" or "list".
     QString state() const;
@@ -66,8 +68,8 @@ private:
     void rebuildChips();
     void rebuildList();
     static QCoro::Task<void> runSearch(QPointer<DesktopDrillsSidebar> self, CancellationToken token);
-    static QCoro::Task<void> runAdd(QPointer<DesktopDrillsSidebar> self, std::shared_ptr<TrainingPlannerStore> planner,
-                                    QString drillID, std::function<void(const QString&)> onAdded);
+    static QCoro::Task<void> runAdds(QPointer<DesktopDrillsSidebar> self, std::shared_ptr<TrainingPlannerStore> planner,
+                                     std::function<void(const QString&)> onAdded);
 
     const std::shared_ptr<TrainingPlannerStore> m_planner;
     const std::function<void(const QString&)> m_onAdded;
@@ -77,6 +79,8 @@ private:
     std::optional<PlannerContracts::LibrarySearch> m_result;
     bool m_failed = false;
     std::optional<QString> m_adding;
+    // Clicks that came while an add ran, each added in its turn.
+    QList<QString> m_waitingAdds;
     bool m_refreshQueued = false;
 
     BCViewTasks* m_tasks = nullptr;

@@ -10,6 +10,8 @@
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QContextMenuEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -22,6 +24,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +88,10 @@ DesktopPhaseNavigator::DesktopPhaseNavigator(DesktopDiagramState& state, BenchHa
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A column that scrolls up and down only: its drawings take the width left beside the bar.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->installEventFilter(this);
+    m_phaseScroll = scroll;
     auto* list = new QWidget(scroll);
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(12, 0, 12, 10);
@@ -131,6 +138,7 @@ DesktopPhaseNavigator::DesktopPhaseNavigator(DesktopDiagramState& state, BenchHa
     auto* chipScroll = new QScrollArea(bench);
     chipScroll->setWidgetResizable(true);
     chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setMaximumHeight(260);
     auto* chips = new QWidget(chipScroll);
     m_chips = new QVBoxLayout(chips);
@@ -181,9 +189,14 @@ void DesktopPhaseNavigator::rebuildPhases() {
         phases = block->drillContent.phases;
         court = block->drillContent.court;
     }
+    // The drawings show who the court shows: a slot nobody is assigned to stays off both.
+    for (DrillContent::Phase& phase : phases)
+        phase.markers.removeIf(
+            [&](const DrillContent::Marker& m) { return m.kind == u"participant" && !planner.participant(m); });
+    const int thumbnailWidth = this->thumbnailWidth();
     const auto current = planner.selectedPhaseID();
     QString key = current.value_or(QString()) + QLatin1Char('\n') + m_renamingID.value_or(QString()) +
-                  (planner.canEdit() ? u'e' : u'r') + court.mode;
+                  (planner.canEdit() ? u'e' : u'r') + court.mode + QString::number(thumbnailWidth);
     for (const auto& phase : phases)
         key += QLatin1Char('\n') + QString::number(editor.transitionMs(phase.id));
     if (key == m_phasesKey && phases == m_seenPhases)
@@ -228,7 +241,7 @@ void DesktopPhaseNavigator::rebuildPhases() {
         body->setSpacing(4);
         auto* thumbnail = new DiagramThumbnail(phase, court, row);
         const double ratio = editor.isHalfCourt() ? 1.0 : 1.6;
-        thumbnail->setFixedSize(176, int(176 / ratio));
+        thumbnail->setFixedSize(thumbnailWidth, int(thumbnailWidth / ratio));
         auto* frame = new QFrame(row);
         frame->setObjectName(QStringLiteral("diagramPhaseThumbnailFrame"));
         frame->setFixedSize(thumbnail->size());
@@ -260,6 +273,21 @@ void DesktopPhaseNavigator::rebuildPhases() {
     }
     if (m_nameField)
         m_nameField->setFocus(Qt::OtherFocusReason);
+}
+
+int DesktopPhaseNavigator::thumbnailWidth() const {
+    // The row: 12 points of padding on each side, the number (14) and its spacing (8), and
+    // room kept for the vertical bar whether or not it shows, so that its coming never
+    // changes the drawings' size.
+    const int bar = m_phaseScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_phaseScroll);
+    const int room = m_phaseScroll->width() - bar - 24 - 14 - 8;
+    return std::clamp(room, 60, 176);
+}
+
+bool DesktopPhaseNavigator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_phaseScroll && event->type() == QEvent::Resize)
+        rebuildPhases();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopPhaseNavigator::rebuildBench() {

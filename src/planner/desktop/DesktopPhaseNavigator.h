@@ -14,6 +14,7 @@ class DesktopDiagramState;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -39,8 +40,13 @@ public:
     // Puts a bench player at the next free spot.
     void place(const QString& participantID);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class PhaseRow;
+
+    int thumbnailWidth() const;
 
     void refresh();
     void rebuildPhases();
@@ -51,6 +57,7 @@ private:
     BenchHandler m_endBenchDrag;
     std::optional<QString> m_renamingID;
     QString m_name;
+    QScrollArea* m_phaseScroll = nullptr;
     QLabel* m_summary = nullptr;
     QVBoxLayout* m_phases = nullptr;
     QToolButton* m_duplicate = nullptr;

@@ -131,10 +131,14 @@ public:
     RunSheetHandle(bool shown, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("macRunSheetHandle"));
         setFixedWidth(runSheetHandleWidth);
+        setShown(shown);
+    }
+    void setShown(bool shown) {
         setCursor(shown ? Qt::OpenHandCursor : Qt::ArrowCursor);
         // The token icon resolves its colour when drawn: the handle follows the scheme.
-        if (shown)
-            m_icon = BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary);
+        m_icon = shown ? BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
+                       : QIcon();
+        update();
     }
 
 protected:
@@ -388,6 +392,24 @@ public:
     BCTextLabel* length = nullptr;
     BCTextLabel* groups = nullptr;
     QWidget* focusChip = nullptr;
+    // What follows whether the plan can be edited now (it cannot while an add or a save
+    // runs): changed in place, so that the rows are not built again each time.
+    RunSheetHandle* handle = nullptr;
+    QToolButton* swap = nullptr;
+    QToolButton* pin = nullptr;
+    bool pinned = false;
+    bool editable = false;
+    void setEditable(bool edit) {
+        if (editable == edit)
+            return;
+        editable = edit;
+        if (handle)
+            handle->setShown(edit);
+        if (swap)
+            swap->setEnabled(edit);
+        if (pin)
+            pin->setEnabled(pinned || edit);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -1104,8 +1126,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         // The row is kept while its block and what else it shows stay the same; its start and
         // length change in place.
         const QString key = (focus ? focus->id + focus->label + focus->key : QString()) + QString::number(manage) +
-                            QString::number(edit) + QString::number(selected == block.id) +
-                            QString::number(m_expandedID == block.id);
+                            QString::number(selected == block.id) + QString::number(m_expandedID == block.id);
         RunSheetRow* row = m_rows.value(block.id);
         const auto shown = m_rowBlocks.find(block.id);
         if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.end() &&
@@ -1123,6 +1144,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             }
             if (moved || lengthChanged)
                 row->setAccessibleName(rowAccessibleText(entry, row->start->text(), focus));
+            row->setEditable(edit);
             continue;
         }
         m_rowKeys.insert(block.id, key);
@@ -1139,7 +1161,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
         auto* line = new RunSheetRowLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
-        line->addCell(new RunSheetHandle(edit, row), runSheetHandleWidth, {});
+        row->editable = edit;
+        row->handle = new RunSheetHandle(edit, row);
+        line->addCell(row->handle, runSheetHandleWidth, {});
         auto* start = runSheetLabel(startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                     BC::Desktop::Colors::text, row);
         row->start = start;
@@ -1201,6 +1225,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             swap->setAccessibleName(QStringLiteral("Swap ") + name);
             swap->setToolTip(QStringLiteral("Swap for another drill"));
             swap->setEnabled(edit);
+            row->swap = swap;
             const QString id = block.id;
             connect(swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
             actionLine->addWidget(swap);
@@ -1215,6 +1240,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                                                 : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"));
             pinButton->setToolTip(pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"));
             pinButton->setEnabled(pinned || edit);
+            row->pin = pinButton;
+            row->pinned = pinned;
             if (!pinned)
                 connect(pinButton, &QToolButton::clicked, this, [this, id] { pin(id); });
             actionLine->addWidget(pinButton);

@@ -7,6 +7,7 @@
 #include "base/async/Sleep.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -188,10 +189,11 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
                 }
             }
         } catch (const PlannerDraftSetAside& aside) {
-            self->m_draftNotice = QStringLiteral("The local draft couldn’t be read. It was set aside and is kept at ") +
-                                  QDir::toNativeSeparators(aside.keptAt) +
-                                  QStringLiteral(". The plan from the server is shown, and your next change is "
-                                                 "saved on this device again.");
+            // Named by its name alone: it lies beside the plan's draft, and a whole path runs over lines.
+            self->m_draftNotice = QStringLiteral("The local draft couldn’t be read. It was set aside as “") +
+                                  QFileInfo(aside.keptAt).fileName() +
+                                  QStringLiteral("” beside the plan’s drafts. The plan from the server is shown, and "
+                                                 "your next change is saved on this device again.");
         } catch (...) {
             self->m_localError =
                 QStringLiteral("The local draft couldn’t be read. ") + APIError::userMessage(std::current_exception());

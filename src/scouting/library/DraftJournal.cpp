@@ -110,7 +110,7 @@ std::optional<DraftJournal::TakenIn> DraftJournal::takeIn(QByteArrayView journal
     const auto found = changes(journal, draftFileHash, &lineEnds);
     if (!found)
         return std::nullopt;
-    TakenIn out{draft, 0, header(draftFileHash).size()};
+    TakenIn out{draft, 0, header(draftFileHash).size(), 0};
     for (qsizetype i = 0; i < found->size(); ++i) {
         try {
             out.draft = DraftChange::apply(out.draft, found->at(i));
@@ -119,6 +119,28 @@ std::optional<DraftJournal::TakenIn> DraftJournal::takeIn(QByteArrayView journal
         }
         ++out.replayed;
         out.keptLength = lineEnds.at(i);
+    }
+    out.unread = int(journal.sliced(out.keptLength).count('\n'));
+    return out;
+}
+
+DraftJournal::Unread DraftJournal::unreadChanges(QByteArrayView journal) {
+    Unread out;
+    qsizetype at = journal.indexOf('\n');
+    if (at < 0)
+        return out;
+    ++at;
+    bool damaged = false;
+    while (at < journal.size()) {
+        const qsizetype end = journal.indexOf('\n', at);
+        if (end < 0)
+            break; // cut off before its end: not a change that was kept
+        const QByteArrayView text = journal.sliced(at, end - at);
+        damaged = damaged || text.size() < 17 || text.at(16) != ' ' || checksum(text.sliced(17)) != text.first(16);
+        ++out.total;
+        if (damaged)
+            ++out.lost;
+        at = end + 1;
     }
     return out;
 }

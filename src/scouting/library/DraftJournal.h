@@ -68,7 +68,17 @@ public:
         MatchScoutDraft draft;
         int replayed = 0;
         qsizetype keptLength = 0;
+        // Whole change lines after what was taken in (damaged, or behind a damaged one):
+        // changes lost, unlike a last line cut off mid-write.
+        int unread = 0;
     };
+    // Of a journal on its own: its whole change lines, and how many of them stand at or
+    // after the first whose checksum does not match.
+    struct Unread {
+        int lost = 0;
+        int total = 0;
+    };
+    static Unread unreadChanges(QByteArrayView journal);
     static std::optional<TakenIn> takeIn(QByteArrayView journal, QByteArrayView draftFileHash,
                                          const MatchScoutDraft& draft);
     static QByteArray line(QByteArrayView change);

@@ -22,6 +22,33 @@
 
 namespace {
 
+// A copy of a journal whose last changes could not be read, beside it under a name that
+// says so (the journal itself is cut back to what was read and goes on).
+std::optional<QString> keepDraftJournalAside(const QString& journal, const QByteArray& bytes, const QDateTime& now) {
+    const QFileInfo info(journal);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged-") +
+                                             now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString aside = stem + (attempt > 1 ? u'-' + QString::number(attempt) : QString()) + u'.' + info.suffix();
+        if (QFileInfo::exists(aside))
+            continue;
+        QFile file(aside);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return std::nullopt;
+        file.setPermissions(userOnlyFileAccess);
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.remove();
+            return std::nullopt;
+        }
+        return aside;
+    }
+    return std::nullopt;
+}
+
+bool isSetAsideJournalName(const QString& fileName) {
+    return isSetAsideName(fileName) && fileName.endsWith(QLatin1String(".journal"));
+}
+
 QString folderName(const QString& identifier) {
     return fileNameBase64(identifier, FileNameBase64::UrlSafe);
 }
@@ -155,10 +182,22 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
     // Copies of drafts an interrupted write left behind are of no use to anyone.
     removeWriteLeftovers(folder, QStringLiteral(".json"));
     QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("*.json"), QStringLiteral("*.damaged-*.journal")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
+        if (isSetAsideJournalName(name)) {
+            // Said until the user removes it, as a damaged draft is.
+            std::optional<QByteArray> bytes;
+            try {
+                bytes = readWholeFile(path);
+            } catch (const FileError&) {
+            }
+            const DraftJournal::Unread unread = DraftJournal::unreadChanges(bytes.value_or(QByteArray()));
+            m_unreadable.append({path, QStringLiteral("Changes of the scout could not be read."), true, true,
+                                 unread.lost, unread.total});
+            continue;
+        }
         if (isSetAsideName(name)) {
             m_unreadable.append({path, QStringLiteral("The file was set aside."), true});
             continue;
@@ -306,6 +345,13 @@ std::optional<MatchScoutDraft> MatchScoutDraftStore::readDraft(const QString& pa
         auto taken = DraftJournal::takeIn(*journal, hash, draft);
         if (!taken)
             continue;
+        // Whole changes behind the first that could not be read are lost with it: said, and
+        // kept aside before the journal is cut back to what was read.
+        if (taken->unread > 0 && m_journaled) {
+            if (const auto aside = keepDraftJournalAside(candidate, *journal, m_now()))
+                m_unreadable.append({*aside, QStringLiteral("Changes of the scout could not be read."), true, true,
+                                     taken->unread, taken->replayed + taken->unread});
+        }
         takenFrom = candidate;
         draft = std::move(taken->draft);
         replayed = taken->replayed;

@@ -44,6 +44,12 @@ public:
         QString path;
         QString reason;
         bool setAside = false;
+        // A scout's journal with changes that could not be read: the draft shows without
+        // them, and the journal is kept aside at `path`. Of its `changes`, `lostChanges`
+        // were lost (0 when that cannot be told).
+        bool journal = false;
+        int lostChanges = 0;
+        int changes = 0;
         bool operator==(const Unreadable&) const = default;
     };
 

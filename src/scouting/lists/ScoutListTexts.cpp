@@ -76,8 +76,14 @@ QString openingReason(std::exception_ptr error) {
 QString unreadableDraftsText(const QList<MatchScoutDraftStore::Unreadable>& files) {
     QList<MatchScoutDraftStore::Unreadable> kept;
     QList<MatchScoutDraftStore::Unreadable> setAside;
+    QList<MatchScoutDraftStore::Unreadable> journals;
     for (const auto& file : files)
-        (file.setAside ? setAside : kept).append(file);
+        (file.journal ? journals : file.setAside ? setAside : kept).append(file);
+    // A file set aside is named by its name alone: it lies beside the scouts, and "Show File"
+    // opens the folder.
+    const auto named = [](const MatchScoutDraftStore::Unreadable& file) {
+        return QString::fromUtf8("“") + QFileInfo(file.path).fileName() + QString::fromUtf8("”");
+    };
     QStringList lines;
     if (kept.size() == 1)
         lines << QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
@@ -88,18 +94,37 @@ QString unreadableDraftsText(const QList<MatchScoutDraftStore::Unreadable>& file
                      QDir::toNativeSeparators(QFileInfo(kept.first().path).absolutePath()) + u'.';
     // A damaged file no longer stands in the way of the match's other scouts or the server's copy.
     if (setAside.size() == 1)
-        lines << QString::fromUtf8("A scout saved on this computer can’t be read. Its file was set aside and is "
-                                   "kept at ") +
-                     QDir::toNativeSeparators(setAside.first().path) +
+        lines << QString::fromUtf8("A scout saved on this computer can’t be read. Its file was set aside as ") +
+                     named(setAside.first()) +
                      QString::fromUtf8(". The server’s copy, if there is one, shows in its place. Delete the file "
                                        "once you no longer need it.");
     else if (setAside.size() > 1)
-        lines << QString::fromUtf8("%1 scouts saved on this computer can’t be read. Their files were set aside and "
-                                   "are kept in ")
-                         .arg(setAside.size()) +
-                     QDir::toNativeSeparators(QFileInfo(setAside.first().path).absolutePath()) +
-                     QString::fromUtf8(". The server’s copies, if there are any, show in their place. Delete the "
-                                       "files once you no longer need them.");
+        lines << QString::fromUtf8("%1 scouts saved on this computer can’t be read. Their files were set aside "
+                                   "beside the other scouts. The server’s copies, if there are any, show in their "
+                                   "place. Delete the files once you no longer need them.")
+                     .arg(setAside.size());
+    // The scout opens without its last changes; the server may still hold them.
+    if (journals.size() == 1) {
+        const auto& file = journals.first();
+        const QString what =
+            file.lostChanges > 0
+                ? QString::fromUtf8("Part of a scout saved on this computer couldn’t be read: its last %1 of %2 "
+                                    "saved changes are missing, so what was typed last may be gone from it.")
+                      .arg(file.lostChanges)
+                      .arg(file.changes)
+                : QString::fromUtf8("Part of a scout saved on this computer couldn’t be read, so what was typed "
+                                    "last may be gone from it.");
+        lines << what +
+                     QString::fromUtf8(" If the server has a later version, open the scout and choose it. The part "
+                                       "that couldn’t be read was set aside as ") +
+                     named(file) + u'.';
+    } else if (journals.size() > 1) {
+        lines << QString::fromUtf8("Parts of %1 scouts saved on this computer couldn’t be read, so what was typed "
+                                   "last may be gone from them. If the server has later versions, open the scouts "
+                                   "and choose them. The parts that couldn’t be read were set aside beside the "
+                                   "scouts.")
+                     .arg(journals.size());
+    }
     return lines.join(u' ');
 }
 

@@ -151,6 +151,8 @@ PackRevealSheet::PackRevealSheet(CardDefinition card, QWidget* parent) : BCSheet
     column->addWidget(done);
     body->setMaximumWidth(600);
     setContent(body);
+    // The pack is open and paid for: nothing is left to cancel, "Done" is the way out.
+    cancelButton()->hide();
 }
 
 // --- Choice sheet ------------------------------------------------------------------
@@ -286,6 +288,8 @@ void PackChoiceSheet::apply() {
     m_errorLabel->setText(m_error.value().value_or(QString()));
     m_savingOverlay->setVisible(m_saving.value());
     m_chosenPage->setVisible(chosen.has_value());
+    // Once the card is kept, "Done" alone closes the sheet.
+    cancelButton()->setVisible(!chosen);
     if (chosen && m_chosenColumn->count() == 0) {
         m_chosenColumn->addWidget(new PackRevealContent(*chosen, m_chosenPage));
         auto* done = new BCButton(QStringLiteral("Done"), QString(), BCButtonStyle::Variant::primary,

@@ -14,6 +14,7 @@
 #include "club/ui/FineRow.h"
 #include "club/ui/FineSheets.h"
 #include "club/ui/TeamFinesView.h"
+#include "design/BCAlert.h"
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -33,6 +34,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -357,6 +360,56 @@ TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
     ASSERT_TRUE(waitFor([&] { settle(); return store->fineCatalog().size() == before + 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(store->fineCatalog().last().unitLabel, QString("call"));
     EXPECT_EQ(store->fineCatalog().last().defaultAmountCents, 1000000);
+
+    // Cancel drops nothing typed without asking, as issuing a fine does; an untouched form
+    // closes at once, and so does an edited fine put back as it was.
+    struct Leaving {
+        std::optional<FineCatalogItem> item;
+        std::function<void(FineCatalogItemEditor&)> type;
+        bool asks;
+    };
+    const FineCatalogItem saved = store->fineCatalog().last();
+    const QList<Leaving> leavings{
+        {std::nullopt, [](FineCatalogItemEditor&) {}, false},
+        {std::nullopt, [](FineCatalogItemEditor& e) { e.titleField()->setText("Late"); }, true},
+        {std::nullopt, [](FineCatalogItemEditor& e) { e.periodToggle()->setChecked(true); }, true},
+        {saved, [](FineCatalogItemEditor& e) { e.amountField()->setText("3"); }, true},
+        {saved,
+         [](FineCatalogItemEditor& e) {
+             const QString was = e.titleField()->text();
+             e.titleField()->setText(was + "!");
+             e.titleField()->setText(was);
+         },
+         false},
+    };
+    for (const Leaving& leaving : leavings) {
+        view.openEditor(leaving.item);
+        QPointer<FineCatalogItemEditor> open = qobject_cast<FineCatalogItemEditor*>(view.presented().data());
+        ASSERT_TRUE(open);
+        leaving.type(*open);
+        const QString typed = open->titleField()->text();
+        open->cancelButton()->click();
+        settle();
+        auto* question = open ? open->findChild<QMessageBox*>("catalog-discard") : nullptr;
+        EXPECT_EQ(question != nullptr && question->isVisible(), leaving.asks) << typed.toStdString();
+        if (!question) {
+            EXPECT_TRUE(!open || !open->isVisible());
+            continue;
+        }
+        EXPECT_EQ(question->text(), "Discard this fine?");
+        BCAlert::button(question, "Keep editing")->click();
+        settle();
+        ASSERT_TRUE(open && open->isVisible());
+        EXPECT_EQ(open->titleField()->text(), typed) << "kept as typed";
+        open->cancelButton()->click();
+        settle();
+        question = open->findChild<QMessageBox*>("catalog-discard");
+        ASSERT_TRUE(question);
+        BCAlert::button(question, "Discard")->click();
+        settle();
+        EXPECT_TRUE(!open || !open->isVisible());
+    }
+    EXPECT_EQ(store->fineCatalog().last(), saved);
 }
 
 TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {

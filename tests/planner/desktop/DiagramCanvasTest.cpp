@@ -529,3 +529,35 @@ TEST(DiagramSelectionBarRules, AnchorPanelsAndActions) {
     EXPECT_NEAR(placed.first().x, spot.x, 1e-9);
     EXPECT_NEAR(placed.first().y, spot.y, 1e-9);
 }
+
+// A bench player dragged onto the court lands where the pointer lets go, from the navigator's
+// bench and from the dock on the court alike, on a full and on a half court.
+TEST(DiagramCourtCanvasGestures, ABenchPlayerDraggedOntoTheCourtLandsUnderThePointer) {
+    struct Case {
+        bool half;
+        bool dock;
+        DrillContent::Point target;
+    };
+    for (const Case& c : {Case{false, false, {0.3, 0.72}}, Case{false, true, {0.7, 0.3}}, Case{true, false, {0.3, 0.45}}}) {
+        TrainingBlock block = fullCourt();
+        if (c.half)
+            block.drillContent.court.mode = QStringLiteral("HALF");
+        OpenEditor open(block);
+        if (c.dock)
+            open.editor.state().setShowsNavigator(false);
+        QApplication::processEvents();
+        QWidget* area = c.dock ? static_cast<QWidget*>(open.canvas().benchDock()) : &open.editor;
+        QWidget* chip = nullptr;
+        for (QWidget* candidate : area->findChildren<QWidget*>("planner-bench-u1"))
+            if (candidate->isVisible() && (c.dock || !open.canvas().benchDock()->isAncestorOf(candidate)))
+                chip = candidate;
+        ASSERT_TRUE(chip) << c.dock;
+        const QPointF to = chip->mapFromGlobal(open.court()->mapToGlobal(open.at(c.target)));
+        testsupport::ui::dragOnScreen(chip, QPointF(6, 6), to, Qt::NoModifier, 8);
+        QApplication::processEvents();
+        const auto placed = open.diagram().selectedMarkers();
+        ASSERT_EQ(placed.size(), 1) << c.half << c.dock;
+        EXPECT_NEAR(placed.first().x, c.target.x, 0.02) << c.half << c.dock;
+        EXPECT_NEAR(placed.first().y, c.target.y, 0.02) << c.half << c.dock;
+    }
+}

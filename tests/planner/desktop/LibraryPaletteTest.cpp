@@ -634,3 +634,72 @@ TEST_F(LibraryPaletteTest, TheDrillsSidebarHoldsItsWrappedChipsAtEveryWidth) {
 }
 
 } // namespace
+
+// Quick clicks on "+" while an add runs each add their drill, in the order clicked; the
+// button of the drill being added says so. A refused add drops the clicks behind it.
+TEST_F(LibraryPaletteTest, DrillsSidebarAddsEveryQuickClickInTurn) {
+    Library library;
+    int copies = 0;
+    bool refuse = false;
+    library.planner.transport->on("POST", "/api/mobile/events/e1/training-plan/blocks/from-library",
+                                  [&](const HTTPRequest& request) {
+                                      if (refuse) {
+                                          FakeReply refusal = FakeReply::json(403, QJsonObject{{"error", "Forbidden"}});
+                                          refusal.hold = true;
+                                          return refusal;
+                                      }
+                                      TrainingBlock copy = TrainingBlock::make(QString("Copied"));
+                                      copy.id = testsupport::FakeTransport::bodyObject(request)["libraryDrillId"].toString() +
+                                                "-" + QString::number(++copies);
+                                      FakeReply reply = FakeReply::json(
+                                          200, QJsonObject{{"block", QJsonDocument::fromJson(coding::encode(copy, coding::wire()))
+                                                                         .object()}});
+                                      reply.hold = true;
+                                      return reply;
+                                  });
+    QStringList added;
+    DesktopDrillsSidebar sidebar(library.planner.store, [&](const QString& id) { added << id; });
+    sidebar.setSleeper([&](std::chrono::milliseconds d, CancellationToken t) { return library.clock.sleep(d, t); });
+    sidebar.resize(300, 700);
+    sidebar.show();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return sidebar.state() == "list"; }));
+    testsupport::ui::settle();
+    const auto click = [&](const char* drillID) {
+        auto* add = sidebar.findChild<QToolButton*>(QString("macDrillsSidebarAdd-") + drillID);
+        ASSERT_TRUE(add);
+        add->click();
+    };
+    click("d2");
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return library.planner.transport->heldCount() == 1; }));
+    EXPECT_TRUE(testsupport::ui::waitFor([&] {
+        auto* busy = sidebar.findChild<QToolButton*>("macDrillsSidebarAdd-d2");
+        return busy && busy->text() == QString::fromUtf8("…");
+    })) << "the drill being added shows it";
+    click("d2"); // a double click
+    click("d1");
+    EXPECT_EQ(sidebar.waitingAdds(), (QStringList{"d2", "d1"}));
+    for (int answered = 1; answered <= 3; ++answered) {
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return library.planner.transport->heldCount() == 1; })) << answered;
+        library.planner.transport->release();
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return added.size() == answered; })) << answered;
+    }
+    EXPECT_EQ(added, (QStringList{"d2-1", "d2-2", "d1-3"}));
+    QStringList blocks;
+    for (const TrainingBlock& block : library.planner.store->blocks())
+        blocks << block.id;
+    EXPECT_EQ(blocks, (QStringList{"B", "d2-1", "d2-2", "d1-3"}));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return !sidebar.adding(); }));
+
+    // The server refuses: its reason shows, and the clicks waiting behind it are not sent.
+    refuse = true;
+    testsupport::ui::settle();
+    click("d1");
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return library.planner.transport->heldCount() == 1; }));
+    click("d2");
+    library.planner.transport->release();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return !sidebar.adding(); }));
+    EXPECT_TRUE(sidebar.waitingAdds().isEmpty());
+    EXPECT_TRUE(library.planner.store->operationError().has_value());
+    EXPECT_EQ(library.planner.transport->count("POST", "/api/mobile/events/e1/training-plan/blocks/from-library"), 4);
+    EXPECT_EQ(library.planner.store->blocks().size(), 4);
+}

@@ -454,16 +454,31 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     sheet->contextMenuFor(planner.store->blocks()[1].id)->findChild<QAction*>("delete")->trigger();
     EXPECT_EQ(blockIDs(*planner.store), QStringList({"A", "B", "C"}));
 
-    // A running plan: only the court, and the editing controls off.
+    // A running plan: only the court, and the editing controls off. The rows stay and change
+    // in place (the plan is briefly not editable at every add from the library, whatever its
+    // length); the controls come back with editing.
+    const QPointer<QWidget> rowA = sheet->findChild<QWidget*>("macRunSheetRow-A");
+    ASSERT_TRUE(rowA);
+    const auto handleCursor = [&] { return rowA->findChild<QWidget*>("macRunSheetHandle")->cursor().shape(); };
+    EXPECT_EQ(handleCursor(), Qt::OpenHandCursor);
     planner.store->setRunning(true);
     testsupport::ui::settle();
     EXPECT_EQ(actionNames(sheet->contextMenuFor("A")), QStringList({"editCourt"}));
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
+    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-B")->isEnabled()) << "a pinned block still says where it is";
     EXPECT_FALSE(sheet->addField()->isEnabled());
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetAdd")->isEnabled());
+    EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
+    EXPECT_EQ(handleCursor(), Qt::ArrowCursor);
     sheet->contextMenuFor("A")->findChild<QAction*>("editCourt")->trigger();
     EXPECT_EQ(edited, QStringList({"A"}));
+    planner.store->setRunning(false);
+    testsupport::ui::settle();
+    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
+    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
+    EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
+    EXPECT_EQ(handleCursor(), Qt::OpenHandCursor);
 }
 
 TEST_F(RunSheetTest, KeysChooseMoveDeleteAndOpenTheLibrary) {

@@ -3,6 +3,10 @@
 #include "events/desktop/DesktopEventModels.h"
 #include "design/BCEnvironment.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DiagramCourtCanvas.h"
+#include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DiagramStatusLine.h"
+#include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
@@ -23,6 +27,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +235,106 @@ TEST_F(TrainingWorkspaceTest, TheLibraryAddsADrillAndOpensItsCourt) {
     EXPECT_FALSE(workspace.findChild<DesktopCourtEditor*>() && workspace.findChild<DesktopCourtEditor*>()->isVisible());
 }
 
+// Every block of the plan that brings players shows them on the editor's court, where its
+// phase thumbnail shows them: a disc in the player colour at each slot's spot, counted in the
+// status line. The demo's blocks and one added from the library alike.
+TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagramHasThem) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    DesktopPlannerView view(*store, planner, training, [] {});
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+    DesktopTrainingWorkspace& workspace = *view.workspace();
+    ASSERT_TRUE(testsupport::await(planner->addBlockFromLibrary(
+        QString(store->activeTeam()->id + QStringLiteral("-serve-receive")))));
+
+    const QColor near = DiagramPalette::playerNear.resolve(BCColorScheme::light);
+    const QColor far = DiagramPalette::playerFar.resolve(BCColorScheme::light);
+    const auto close = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+               std::abs(a.blue() - b.blue()) < 24;
+    };
+    testsupport::await(planner->loadParticipants());
+    const qsizetype going = planner->participants().size();
+    ASSERT_GE(going, 5);
+    int checked = 0;
+    for (const TrainingBlock& block : planner->blocks()) {
+        if (block.drillContent.phases.isEmpty())
+            continue;
+        if (block.drillContent.participantSlots.isEmpty())
+            continue;
+        const QString title = block.title.value_or(QString());
+        // The going players are cast onto the slots as far as they reach.
+        QList<DrillContent::Marker> players;
+        for (const auto& marker : block.drillContent.phases.first().markers) {
+            const auto assignment = block.assignment(marker.participantSlotId);
+            if (marker.kind == u"participant" && assignment && assignment->playerId)
+                players.append(marker);
+        }
+        EXPECT_EQ(players.size(), std::min(block.drillContent.participantSlots.size(), going))
+            << title.toStdString();
+        workspace.editDiagram(block.id);
+        DesktopCourtEditor* editor = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            editor = workspace.findChild<DesktopCourtEditor*>();
+            return editor && editor->isVisible() && editor->canvas()->projection().size.width() > 0 &&
+                   !planner->participants().isEmpty();
+        }, std::chrono::seconds(10))) << title.toStdString();
+        settle();
+        QWidget* court = editor->canvas()->courtView();
+        const QImage painted = court->grab().toImage();
+        const DiagramProjection projection = editor->canvas()->projection();
+        const double radius = 0.42 * projection.scale();
+        const bool half = block.drillContent.isHalfCourt();
+        for (const auto& marker : players) {
+            // Below the initials, inside the white ring.
+            const QPoint at = (projection.viewPoint({marker.x, marker.y}) + QPointF(0, 0.7 * radius)).toPoint();
+            const QColor expected = !half && marker.y < 0.5 ? far : near;
+            EXPECT_TRUE(close(painted.pixelColor(at), expected))
+                << title.toStdString() << " " << marker.id.toStdString() << " shows "
+                << painted.pixelColor(at).name().toStdString() << " at " << at.x() << "," << at.y();
+        }
+        auto* status = editor->findChild<DiagramStatusLine*>("diagramStatusContent");
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(status->countsLabel()->text().startsWith(QString::number(players.size()) + " on court"))
+            << title.toStdString() << ": " << status->countsLabel()->text().toStdString();
+        ++checked;
+        // The phase's drawing agrees: a dot for each player shown, none for an open slot.
+        auto* thumbnail = find<QWidget>(editor, "planner-phase-1")->findChild<DiagramThumbnail*>();
+        ASSERT_TRUE(thumbnail);
+        const QImage small = thumbnail->grab().toImage();
+        const double s = thumbnail->height() / 15.0;
+        const double length = half ? 9 : 18;
+        for (const auto& marker : block.drillContent.phases.first().markers) {
+            if (marker.kind != u"participant")
+                continue;
+            const QPointF dot((3 + length * marker.y) * s, (12 - 9 * marker.x) * s);
+            const bool shown = std::any_of(players.begin(), players.end(),
+                                           [&](const DrillContent::Marker& p) { return p.id == marker.id; });
+            // Around its centre, where a ball lying on the same spot leaves the dot's rim.
+            bool drawn = false;
+            for (const QPointF step : {QPointF(0, 0), QPointF(3, 0), QPointF(-3, 0), QPointF(0, 3), QPointF(0, -3)})
+                drawn = drawn || close(small.pixelColor((dot + step).toPoint()), !half && marker.y < 0.5 ? far : near);
+            const bool underAnother = std::any_of(players.begin(), players.end(), [&](const DrillContent::Marker& p) {
+                return p.id != marker.id && std::hypot(9 * (p.x - marker.x), length * (p.y - marker.y)) * s < 8;
+            });
+            if (shown || !underAnother)
+                EXPECT_EQ(drawn, shown) << title.toStdString() << " " << marker.id.toStdString();
+        }
+        // The phase list scrolls up and down only, its drawings whole beside the bar.
+        auto* phases = find<QWidget>(editor, "planner-phase-1")->parentWidget();
+        while (phases && !qobject_cast<QScrollArea*>(phases))
+            phases = phases->parentWidget();
+        ASSERT_TRUE(phases);
+        EXPECT_FALSE(static_cast<QScrollArea*>(phases)->horizontalScrollBar()->isVisible()) << title.toStdString();
+        workspace.closeDiagramEditor();
+        settle();
+    }
+    EXPECT_GE(checked, 4) << "the demo's blocks with players and the one from the library";
+}
+
 // A draft on this computer that cannot be read is set aside beside the drafts and named; the
 // server's plan shows, the notice asks for nothing retrying could mend, and the next edit
 // is kept on this computer again.
@@ -266,10 +372,9 @@ TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows
     EXPECT_TRUE(find<QWidget>(&workspace, "plannerSyncBanner")->isVisible());
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSyncTitle")->text(), QString::fromUtf8("⚠ Local draft set aside"));
     EXPECT_EQ(workspace.findChild<QLabel*>("plannerSyncTitle")->parentWidget()->findChildren<QLabel*>().value(1)->text(),
-              QString::fromUtf8("The local draft couldn’t be read. It was set aside and is kept at ") +
-                  QDir::toNativeSeparators(kept) +
-                  QString::fromUtf8(". The plan from the server is shown, and your next change is saved on this "
-                                    "device again."));
+              QString::fromUtf8("The local draft couldn’t be read. It was set aside as “") + aside.first() +
+                  QString::fromUtf8("” beside the plan’s drafts. The plan from the server is shown, and your next "
+                                    "change is saved on this device again."));
     EXPECT_FALSE(find<QPushButton>(&workspace, "plannerRetrySync")->isVisible()) << "retrying cannot mend it";
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSaveStatus")->text(), "Saved");
     EXPECT_FALSE(planner->localError());

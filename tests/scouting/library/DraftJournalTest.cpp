@@ -591,3 +591,32 @@ TEST_F(DraftJournalTest, AProcessKilledWhileTypingLosesNoChangeReportedKept) {
         EXPECT_EQ(recovered->sync->pending.last().document->appRecord, recovered->record) << "round " << round;
     }
 }
+
+// What a journal lost: its whole lines from the first damaged one on; a last line cut off
+// mid-write (no line end) was never kept and is not counted.
+TEST(DraftJournalLines, WholeLinesFromTheFirstDamagedOneAreLost) {
+    const QByteArray head = DraftJournal::header("abc");
+    const QByteArray one = DraftJournal::line("{\"n\":1}");
+    const QByteArray two = DraftJournal::line("{\"n\":2}");
+    QByteArray bad = DraftJournal::line("{\"n\":3}");
+    bad[20] = '9';
+    struct Case {
+        const char* name;
+        QByteArray journal;
+        int lost;
+        int total;
+    };
+    const QList<Case> cases{
+        {"whole", head + one + two, 0, 2},
+        {"cut off", head + one + two.left(10), 0, 1},
+        {"damaged in the middle", head + one + bad + two, 2, 3},
+        {"damaged last", head + one + two + bad, 1, 3},
+        {"damaged and cut off", head + bad + two.left(5), 1, 1},
+        {"header only", head, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const DraftJournal::Unread unread = DraftJournal::unreadChanges(c.journal);
+        EXPECT_EQ(unread.lost, c.lost) << c.name;
+        EXPECT_EQ(unread.total, c.total) << c.name;
+    }
+}

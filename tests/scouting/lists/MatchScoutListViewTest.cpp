@@ -8,6 +8,7 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
+#include "scouting/library/DraftJournal.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
@@ -166,22 +167,111 @@ TEST_F(MatchScoutListViewTest, ADamagedScoutFileIsSetAsideAndTheMatchShowsAsUsua
         ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         const QString told =
-            QString::fromUtf8("A scout saved on this computer can’t be read. Its file was set aside and is kept at ") +
-            QDir::toNativeSeparators(kept) +
-            QString::fromUtf8(". The server’s copy, if there is one, shows in its place. Delete the file once you "
+            QString::fromUtf8("A scout saved on this computer can’t be read. Its file was set aside as “") +
+            aside.first() +
+            QString::fromUtf8("”. The server’s copy, if there is one, shows in its place. Delete the file once you "
                               "no longer need it.");
         auto* line = find<BCTextLabel>(view.get(), "scoutUnreadableDrafts");
         EXPECT_TRUE(line->isVisibleTo(view.get()));
         EXPECT_EQ(line->text(), told);
-        // Said again when the match is shown again, until the user removes the file.
+        // Said again when the match is shown again, until the user removes the file, which
+        // the line offers to show and to delete.
         showList();
         EXPECT_EQ(draftRows().size(), 2);
         EXPECT_EQ(find<BCTextLabel>(view.get(), "scoutUnreadableDrafts")->text(), told);
+        QList<QUrl> shown;
+        view->setOpenURL([&](const QUrl& url) { shown << url; });
+        find<BCButton>(view.get(), "scoutShowSetAside")->click();
+        EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(folder.absolutePath())});
+        find<BCButton>(view.get(), "scoutDeleteSetAside")->click();
+        auto* confirm = qobject_cast<QMessageBox*>(view->currentDialog());
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->text(), "Delete the file set aside?");
+        BCAlert::button(confirm, "Cancel")->click();
+        testsupport::ui::settle();
+        EXPECT_TRUE(QFileInfo::exists(kept)) << "kept when the question is turned down";
+        find<BCButton>(view.get(), "scoutDeleteSetAside")->click();
+        confirm = qobject_cast<QMessageBox*>(view->currentDialog());
+        ASSERT_TRUE(confirm);
+        BCAlert::button(confirm, "Delete File")->click();
+        ASSERT_TRUE(waitFor([&] {
+            return !find<QWidget>(view.get(), "scoutUnreadableDrafts")->isVisibleTo(view.get());
+        }));
+        EXPECT_FALSE(QFileInfo::exists(kept));
+        EXPECT_FALSE(find<QWidget>(view.get(), "scoutSetAsideActions")->isVisibleTo(view.get()));
+        EXPECT_EQ(draftRows().size(), 2);
         view.reset();
         for (const QString& name : folder.entryList(QDir::Files))
             QFile::remove(folder.filePath(name));
         server.drafts.clear();
     }
+}
+
+// One damaged line in the middle of a scout's journal: the scout opens with what stands
+// before it, the line says how many changes were lost, and the journal as it was is kept
+// aside (the journal itself goes on from what was read) until the user deletes it.
+TEST_F(MatchScoutListViewTest, ChangesLostToADamagedJournalLineAreToldAndKeptAside) {
+    MatchScoutDraftStore& drafts = scouts().store();
+    ASSERT_TRUE(drafts.journal());
+    MatchScoutDraft draft = localDraft();
+    const qsizetype first = draft.record.actions.size();
+    for (int n = 0; n < 6; ++n) {
+        draft.record.actions.append(ScoutingAction::awardPoint(n % 2 ? ScoutSide::home : ScoutSide::away));
+        draft = drafts.write(draft);
+    }
+    drafts.journal()->waitForAll();
+    const QString path = drafts.fileURL(draft);
+    const QString journal = DraftJournal::journalPath(path);
+    QFile journalFile(journal);
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    QByteArray damaged = journalFile.readAll();
+    journalFile.close();
+    ASSERT_EQ(damaged.count('\n'), 7) << "a header and six changes";
+    // One byte of the third change.
+    qsizetype at = 0;
+    for (int line = 0; line < 3; ++line)
+        at = damaged.indexOf('\n', at) + 1;
+    damaged[at + 30] = damaged[at + 30] == 'x' ? 'y' : 'x';
+    ASSERT_TRUE(journalFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journalFile.write(damaged);
+    journalFile.close();
+    {   // As after a restart: the file is read from disk again.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    showList();
+    ASSERT_EQ(draftRows().size(), 1);
+    EXPECT_EQ(draftRows()[0]->draft().record.actions.size(), first + 2) << "the two changes before the damaged one";
+    const QDir folder = QFileInfo(path).dir();
+    const QStringList aside = folder.entryList({QStringLiteral("*.damaged-*.journal")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << folder.entryList(QDir::Files).join(' ').toStdString();
+    QFile keptFile(folder.filePath(aside.first()));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), damaged);
+    const QString told =
+        QString::fromUtf8("Part of a scout saved on this computer couldn’t be read: its last 4 of 6 saved changes "
+                          "are missing, so what was typed last may be gone from it. If the server has a later "
+                          "version, open the scout and choose it. The part that couldn’t be read was set aside as “") +
+        aside.first() + QString::fromUtf8("”.");
+    EXPECT_EQ(find<BCTextLabel>(view.get(), "scoutUnreadableDrafts")->text(), told);
+    EXPECT_TRUE(find<QWidget>(view.get(), "scoutSetAsideActions")->isVisibleTo(view.get()));
+
+    // Shown again the next time, until deleted.
+    showList();
+    EXPECT_EQ(find<BCTextLabel>(view.get(), "scoutUnreadableDrafts")->text(), told);
+    EXPECT_EQ(draftRows()[0]->draft().record.actions.size(), first + 2);
+    find<BCButton>(view.get(), "scoutDeleteSetAside")->click();
+    auto* confirm = qobject_cast<QMessageBox*>(view->currentDialog());
+    ASSERT_TRUE(confirm);
+    BCAlert::button(confirm, "Delete File")->click();
+    ASSERT_TRUE(waitFor([&] { return !find<QWidget>(view.get(), "scoutUnreadableDrafts")->isVisibleTo(view.get()); }));
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(draftRows().size(), 1);
 }
 
 TEST_F(MatchScoutListViewTest, TeamScoutsThatFailShowTheirLineAndKeepThePrivateScouts) {

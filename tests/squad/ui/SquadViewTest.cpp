@@ -249,6 +249,19 @@ TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
     EXPECT_EQ(art.shine(), -0.8);
 }
 
+// An opened pack's reveal offers "Done" alone: the tokens are spent, nothing is left to cancel.
+TEST_F(SquadTextsTest, TheRevealOfAnOpenedPackHasNoCancel) {
+    BCEnvironment::instance().setReduceMotion(true);
+    PackRevealSheet sheet(*CardDefinition::fromKind(QString("BONUS_PLUS_ONE_NEXT_SESSION")));
+    sheet.open();
+    settle();
+    EXPECT_FALSE(sheet.cancelButton()->isVisible());
+    auto* done = testsupport::ui::find<BCButton>(&sheet, "pack-reveal-done");
+    EXPECT_TRUE(done->isVisible());
+    done->click();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
 // A quest card's icon box and a reveal's rarity badge built in light and then switched to dark
 // paint as the same parts built fresh in dark.
 TEST_F(SquadTextsTest, TheQuestIconAndTheRevealBadgeFollowASwitchToTheDarkAppearance) {

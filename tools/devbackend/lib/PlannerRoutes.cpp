@@ -4,6 +4,7 @@
 #include "PlannerRoutes.h"
 #include "Routes.h"
 
+#include "planner/data/DrillPlacement.h"
 #include "planner/data/PlannerContracts.h"
 
 #include <QJsonObject>
@@ -218,7 +219,7 @@ public:
             for (const QString& drillKey : {QStringLiteral("transition"), QStringLiteral("warm-up"), QStringLiteral("serve-receive"),
                                             QStringLiteral("six-on-six")})
                 if (const StoredDrill* drill = find(plan.teamId, drillKey))
-                    plan.blocks.append(copy(drill->drill, event.id + QStringLiteral("-") + drillKey));
+                    plan.blocks.append(copy(drill->drill, event.id + QStringLiteral("-") + drillKey, going(world, event)));
             state.plans.append(plan);
         }
     }
@@ -299,7 +300,8 @@ public:
                 const StoredDrill* drill = body ? visibleDrill(*event->teamId, body->libraryDrillId) : nullptr;
                 if (!drill)
                     return DevBackend::error(404, "NotFound");
-                TrainingBlock block = copy(drill->drill, m_backend->newID(QStringLiteral("block")));
+                TrainingBlock block =
+                    copy(drill->drill, m_backend->newID(QStringLiteral("block")), going(m_backend->world(), *event));
                 planFor(*event).blocks.append(block);
                 return DevBackend::reply(CopiedBlock{block});
             });
@@ -438,7 +440,9 @@ private:
         return nullptr;
     }
 
-    static TrainingBlock copy(const LibraryDrill& drill, const QString& blockID) {
+    // A drill becomes a block with the going players cast onto its slots, as the library's
+    // preview showed them; a slot nobody fits stays open.
+    static TrainingBlock copy(const LibraryDrill& drill, const QString& blockID, const QList<Participant>& going) {
         TrainingBlock block;
         block.id = blockID;
         block.title = drill.name;
@@ -447,8 +451,7 @@ private:
         block.durationMin = drill.defaultDurationMin;
         block.drillContent = drill.drillContent;
         block.sourceLibraryDrillId = drill.id;
-        for (const auto& slot : drill.drillContent.participantSlots)
-            block.playerAssignments.append({slot.id, std::nullopt, std::nullopt, QStringLiteral("UNFILLED"), std::nullopt});
+        block.playerAssignments = DrillPlacement::assignments(drill.drillContent, going);
         return block;
     }
 
@@ -483,9 +486,10 @@ private:
         return plan;
     }
 
-    QList<Participant> going(const Event& event) const {
+    QList<Participant> going(const Event& event) const { return going(m_backend->world(), event); }
+
+    static QList<Participant> going(const DemoWorld& world, const Event& event) {
         QList<Participant> players;
-        const DemoWorld& world = m_backend->world();
         for (const TeamMember& member : world.team(*event.teamId)->members) {
             const DemoResponse* response = world.response(event.id, member.userId);
             if (member.role == u"COACH" || !response || response->status != ResponseStatus::going)

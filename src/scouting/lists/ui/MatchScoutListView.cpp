@@ -19,6 +19,12 @@
 #include "store/AppStore.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QUrl>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -177,6 +183,22 @@ void MatchScoutListView::build() {
     m_unreadable = scoutlists::failureLine(QStringLiteral("scoutUnreadableDrafts"), nullptr);
     m_unreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
     content->addWidget(m_unreadable);
+    // What was set aside can be looked at, and removed once it is of no more use.
+    m_setAsideActions = new QWidget;
+    m_setAsideActions->setObjectName(QStringLiteral("scoutSetAsideActions"));
+    auto* actions = new QHBoxLayout(m_setAsideActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(8);
+    m_showSetAside = new BCButton(QStringLiteral("Show File"), QStringLiteral("folder"), BCButton::Variant::outline,
+                                  BCButton::Size::small, false, false, [this] { showSetAside(); });
+    m_showSetAside->setObjectName(QStringLiteral("scoutShowSetAside"));
+    m_deleteSetAside = new BCButton(QStringLiteral("Delete File"), QStringLiteral("trash"), BCButton::Variant::outline,
+                                    BCButton::Size::small, false, false, [this] { confirmDeleteSetAside(); });
+    m_deleteSetAside->setObjectName(QStringLiteral("scoutDeleteSetAside"));
+    actions->addWidget(m_showSetAside);
+    actions->addWidget(m_deleteSetAside);
+    actions->addStretch(1);
+    content->addWidget(m_setAsideActions);
     m_privateSlot = slot(QStringLiteral("scoutPrivateScouts"));
     m_teamSlot = slot(QStringLiteral("scoutTeamScouts"));
     QWidget* setting = m_parts.rallyAnswersSetting
@@ -231,6 +253,10 @@ void MatchScoutListView::render() {
     m_unreadable->setVisible(loaded && !m_overview->unreadableDrafts.isEmpty());
     if (loaded && !m_overview->unreadableDrafts.isEmpty())
         m_unreadable->setText(scoutlists::unreadableDraftsText(m_overview->unreadableDrafts));
+    const qsizetype asideCount = loaded ? setAsidePaths().size() : 0;
+    m_setAsideActions->setVisible(asideCount > 0);
+    m_showSetAside->setTitle(asideCount > 1 ? QStringLiteral("Show Files") : QStringLiteral("Show File"));
+    m_deleteSetAside->setTitle(asideCount > 1 ? QStringLiteral("Delete Files") : QStringLiteral("Delete File"));
     if (!loaded) {
         m_privateSlot->hide();
         m_teamSlot->hide();
@@ -555,6 +581,40 @@ void MatchScoutListView::confirmDelete(const MatchScoutDraft& draft) {
         {{QStringLiteral("Delete scout"), BCAlert::Role::destructive, [this, draft] { spawn(deleteDraft(draft)); }},
          {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
     box->setObjectName(QStringLiteral("scoutDeleteConfirmation"));
+    present(box, {});
+}
+
+QStringList MatchScoutListView::setAsidePaths() const {
+    QStringList paths;
+    if (m_overview)
+        for (const auto& file : m_overview->unreadableDrafts)
+            if (file.setAside)
+                paths << file.path;
+    return paths;
+}
+
+void MatchScoutListView::showSetAside() {
+    const QStringList paths = setAsidePaths();
+    if (!paths.isEmpty())
+        m_openURL(QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath()));
+}
+
+void MatchScoutListView::confirmDeleteSetAside() {
+    const QStringList paths = setAsidePaths();
+    if (paths.isEmpty())
+        return;
+    const bool many = paths.size() > 1;
+    QMessageBox* box = BCAlert::make(
+        this, many ? QStringLiteral("Delete the files set aside?") : QStringLiteral("Delete the file set aside?"),
+        QString::fromUtf8("What couldn’t be read is gone for good. Your scouts stay as they are."),
+        {{many ? QStringLiteral("Delete Files") : QStringLiteral("Delete File"), BCAlert::Role::destructive,
+          [this, paths] {
+              for (const QString& path : paths)
+                  QFile::remove(path);
+              spawn(load());
+          }},
+         {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("scoutDeleteSetAsideConfirmation"));
     present(box, {});
 }
 

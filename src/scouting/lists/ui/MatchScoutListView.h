@@ -11,6 +11,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
@@ -69,6 +71,8 @@ public:
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Words the private rows' ages again while the list stays on screen.
     QTimer* ageTimer() const { return m_ageTimer; }
+    // How "Show File" opens the folder of a file set aside (tests).
+    void setOpenURL(std::function<void(const QUrl&)> open) { m_openURL = std::move(open); }
 
 signals:
     // The overview was replaced (tests wait for it).
@@ -84,6 +88,9 @@ private:
     void showVersions(const MatchScoutDraft& draft);
     void confirmDelete(const MatchScoutDraft& draft);
     void confirmDeleteTeamScout(const PlayerMatch::Scout& scout);
+    QStringList setAsidePaths() const;
+    void showSetAside();
+    void confirmDeleteSetAside();
     void chooseVideoReadFile();
     void openLater(const MatchScoutDraft& draft);
     void watchLibrary();
@@ -97,6 +104,7 @@ private:
     ScoutListParts m_parts;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
     QTimer* m_ageTimer = nullptr;
+    std::function<void(const QUrl&)> m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     std::optional<MatchScoutOverview> m_overview;
     std::optional<QString> m_failure;
@@ -119,6 +127,9 @@ private:
     QWidget* m_checking = nullptr;
     BCTextLabel* m_teamError = nullptr;
     BCTextLabel* m_unreadable = nullptr;
+    QWidget* m_setAsideActions = nullptr;
+    BCButton* m_showSetAside = nullptr;
+    BCButton* m_deleteSetAside = nullptr;
     QWidget* m_reviewsSlot = nullptr;
     QList<BCButton*> m_editButtons;
     BCViewTasks* m_viewTasks = nullptr;

@@ -83,20 +83,20 @@ private:
     }
 
     // A window that grew after it showed (it was placed for its first height) moves up until
-    // its bottom is on the screen again, never above the top of its room. Centred over a short
-    // owner, a tall window that rose over the owner's menu bar starts below it.
+    // its bottom is on the screen again, never above the top of its room; centred over a short
+    // owner, a tall window that rose over the owner's menu bar moves down below it. Only once
+    // placed: a move before a dialog has centred itself keeps it from centring.
     void keepOnScreen() {
         QScreen* screen = m_window->screen();
-        if (!screen || !m_window->isWindow() || !m_window->isVisible())
+        if (!screen || !m_placed || !m_window->isWindow() || !m_window->isVisible())
             return;
         const QRect area = screen->availableGeometry();
         const int roomTop = m_window->parentWidget() ? bcWindowHeightRoomTop(m_window, area) : area.top();
         const QRect frame = m_window->frameGeometry();
         int top = frame.top();
-        if (m_placed && frame.bottom() > area.bottom())
+        if (frame.bottom() > area.bottom())
             top = area.bottom() - frame.height() + 1;
-        if (m_placed || m_window->parentWidget())
-            top = std::max(top, roomTop);
+        top = std::max(top, roomTop);
         if (top != frame.top())
             m_window->move(frame.left(), top);
     }

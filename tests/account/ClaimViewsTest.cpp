@@ -380,7 +380,8 @@ TEST_F(PlayerEmailTest, HeadingNamesAndSendingTrimsAndShowsTheServersAddress) {
     QTest::mouseClick(v->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return v->confirmingEmail().has_value(); }));
     settle();
-    EXPECT_EQ(sent.value("email").toString(), "Mila@Example.test");
+    // Sent in the address's one form, as every path that stores an address sends it.
+    EXPECT_EQ(sent.value("email").toString(), "mila@example.test");
     EXPECT_EQ(v->codeText()->text(), "Enter the code sent to mila@example.test.");
     EXPECT_FALSE(v->confirmButton()->isEnabled());
     v->codeField()->setText(" ");

@@ -1,6 +1,6 @@
 // The audit's check of a design table's last column against the table's right edge, on tables
 // whose columns fit, run part of their last column past the edge, or are not the design's.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "design/BCDesktopTable.h"
 #include "support/ui/ViewFixture.h"
@@ -47,19 +47,9 @@ TEST_F(ScreenAuditColumns, FaultsALastColumnPastTheTablesEdge) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
         testsupport::ui::settle();
 
-        screenaudit::Auditor auditor;
-        auditor.screen = QSize(1280, 800);
-        auditor.audit(table.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList faults;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.detail.contains(QLatin1String("past the table's right edge")))
-                faults << f.line();
-        if (c.faultHolds.isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
-        }
+        screenaudit::expectCaseFault(table.get(), QSize(1280, 800), c.name,
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("past the table's right edge")); },
+                                     c.faultHolds);
     }
 }
 

@@ -1,6 +1,6 @@
 // The audit's check of texts shortened alike, against a list of rows shortened as a narrow
 // sidebar shortens them: rows that still differ pass, rows that read the same fail.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "support/ui/ViewFixture.h"
 
@@ -54,19 +54,9 @@ TEST_F(ScreenAuditElided, FaultsRowsShortenedToTheSameText) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         testsupport::ui::settle();
 
-        screenaudit::Auditor auditor;
-        auditor.screen = QSize(1280, 800);
-        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList faults;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.detail.contains(QLatin1String("items alike")))
-                faults << f.line();
-        if (c.faultHolds.isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
-        }
+        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), c.name,
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("items alike")); },
+                                     c.faultHolds);
     }
 }
 

@@ -1,7 +1,7 @@
 // The audit's fit check against windows planted with what does not fit a 1280×800 screen:
 // a part wider than the screen, a sheet taller than it, a window left larger than it, a page
 // laid out wider than its area, and the same parts once they scroll as they should.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "support/ui/ViewFixture.h"
 
@@ -132,19 +132,9 @@ TEST_F(ScreenAuditFit, FaultsWhatAsksMoreThanTheScreenAndNothingThatScrolls) {
         }
         testsupport::ui::settle();
 
-        screenaudit::Auditor auditor;
-        auditor.screen = kScreen;
-        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList faults;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.check == screenaudit::Check::fit)
-                faults << f.line();
-        if (c.faultHolds.isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
-        }
+        screenaudit::expectCaseFault(window.get(), kScreen, c.name,
+                                     [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::fit; },
+                                     c.faultHolds);
     }
 }
 

@@ -2,7 +2,7 @@
 // screen's available area is faulted with the edge it crosses; one within it, and any sheet
 // while the audit stands in for another screen's size, is not. A design sheet that grows after
 // it shows is walked as it is, so that the check sees what the sheet does.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "design/BCSheet.h"
 #include "support/ui/ViewFixture.h"
@@ -104,19 +104,9 @@ TEST_F(ScreenAuditOnScreen, FaultsASheetThatLeavesTheScreen) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         testsupport::ui::settle();
 
-        screenaudit::Auditor auditor;
-        auditor.screen = c.standsInFor;
-        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList faults;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.check == screenaudit::Check::fit)
-                faults << f.line();
-        if (c.faultHolds.isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
-        }
+        screenaudit::expectCaseFault(window.get(), c.standsInFor, c.name,
+                                     [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::fit; },
+                                     c.faultHolds);
     }
 }
 

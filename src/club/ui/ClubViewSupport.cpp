@@ -1,10 +1,12 @@
 #include "club/ui/ClubViewSupport.h"
 
 #include "base/async/TaskKeeper.h"
+#include "design/BCAlert.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace clubui {
@@ -40,6 +42,15 @@ QWidget* valueRow(const QString& label, const QString& value, const QString& val
     layout->addStretch(1);
     layout->addWidget(shown);
     return row;
+}
+
+QMessageBox* askToDiscardFine(QWidget* form, const QString& objectName, std::function<void()> discard) {
+    QMessageBox* box = BCAlert::make(form, QObject::tr("Discard this fine?"), QString(),
+                                     {{QObject::tr("Discard"), BCAlert::Role::destructive, std::move(discard)},
+                                      {QObject::tr("Keep editing"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(objectName);
+    box->open();
+    return box;
 }
 
 } // namespace clubui

@@ -4,8 +4,10 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 class TaskKeeper;
 
@@ -20,5 +22,9 @@ QString personName(const std::optional<QString>& name);
 QWidget* rowStyle(QWidget* content);
 // A labelled value line of a form ("Per person    €4.50").
 QWidget* valueRow(const QString& label, const QString& value, const QString& valueName = {});
+
+// "Discard this fine?" over a fine form with changes: Discard runs `discard`, Keep editing
+// stays. Opened; named `objectName`.
+QMessageBox* askToDiscardFine(QWidget* form, const QString& objectName, std::function<void()> discard);
 
 } // namespace clubui

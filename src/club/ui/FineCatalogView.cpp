@@ -191,17 +191,12 @@ void FineCatalogItemEditor::reject() {
         return;
     }
     QPointer<FineCatalogItemEditor> self(this);
-    QMessageBox* box = BCAlert::make(this, tr("Discard this fine?"), QString(),
-                                     {{tr("Discard"), BCAlert::Role::destructive,
-                                       [self] {
-                                           if (!self)
-                                               return;
-                                           self->m_discardAccepted = true;
-                                           self->BCSheet::reject();
-                                       }},
-                                      {tr("Keep editing"), BCAlert::Role::cancel, {}}});
-    box->setObjectName(QStringLiteral("catalog-discard"));
-    box->open();
+    clubui::askToDiscardFine(this, QStringLiteral("catalog-discard"), [self] {
+        if (!self)
+            return;
+        self->m_discardAccepted = true;
+        self->BCSheet::reject();
+    });
 }
 
 bool FineCatalogItemEditor::canSave() const {

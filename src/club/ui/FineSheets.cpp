@@ -440,19 +440,13 @@ void IssueFineSheet::cancel() {
         return;
     }
     QPointer<IssueFineSheet> self(this);
-    QMessageBox* box = BCAlert::make(this, tr("Discard this fine?"), QString(),
-                                     {{tr("Discard"), BCAlert::Role::destructive,
-                                       [self] {
-                                           if (!self)
-                                               return;
-                                           self->m_discardAccepted = true;
-                                           self->setDismissRefused(false);
-                                           self->BCSheet::reject();
-                                       }},
-                                      {tr("Keep editing"), BCAlert::Role::cancel, {}}});
-    box->setObjectName(QStringLiteral("fine-discard"));
-    m_discard = box;
-    box->open();
+    m_discard = clubui::askToDiscardFine(this, QStringLiteral("fine-discard"), [self] {
+        if (!self)
+            return;
+        self->m_discardAccepted = true;
+        self->setDismissRefused(false);
+        self->BCSheet::reject();
+    });
 }
 
 void IssueFineSheet::reject() {

@@ -305,7 +305,11 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
         return element(id)->mapFrom(canvas->courtView(),
                                     canvas->projection().viewPoint({marker.x, marker.y}).toPoint());
     };
-    EXPECT_EQ(diagram.participantMarkers().size(), 0) << "the demo's slots are not cast yet";
+    // The demo's block comes with the players its placement cast onto its slots.
+    QSet<QString> cast;
+    for (const auto& marker : diagram.participantMarkers())
+        cast.insert(marker.id);
+    EXPECT_FALSE(cast.isEmpty()) << "the demo's slots are cast";
     const qsizetype phasesBefore = planner.selectedBlock()->drillContent.phases.size();
     EXPECT_EQ(phasesBefore, 4);
     const qsizetype pathsBefore = diagram.displayedPhase()->movementPaths.size();
@@ -316,14 +320,17 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     auto chips = editor->navigatorSlot()->findChildren<DesktopBenchChip*>();
     ASSERT_GE(chips.size(), 2);
     QTest::mouseClick(chips[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_EQ(diagram.participantMarkers().size(), 1);
-    const QString passer = diagram.participantMarkers().first().id;
+    ASSERT_EQ(diagram.participantMarkers().size(), cast.size() + 1);
+    QString passer;
+    for (const auto& marker : diagram.participantMarkers())
+        if (!cast.contains(marker.id))
+            passer = marker.id;
     dragInWindow(chips[1], QPointF(5, 5), courtWindowPoint({0.3, 0.75}));
     settle();
-    ASSERT_EQ(diagram.participantMarkers().size(), 2);
+    ASSERT_EQ(diagram.participantMarkers().size(), cast.size() + 2);
     QString target;
     for (const auto& marker : diagram.participantMarkers())
-        if (marker.id != passer)
+        if (marker.id != passer && !cast.contains(marker.id))
             target = marker.id;
     EXPECT_NEAR(diagram.marker(target)->y, 0.75, 0.01);
     dragInWindow(element(passer), centreOf(passer), courtWindowPoint({0.5 + 0.2 / 9, 10.8 / 18}));

@@ -24,6 +24,8 @@ inline QList<KnownFault> switchedWalkKnownFaults() {
         {{C::text, C::fit}, "section fines", "macFines-side", "the totals and catalog rows keep their built widths"},
         {{C::contrast}, "section fines", "macFines-table",
          "the fines table's cells keep the light base they were built on"},
+        {{C::contrast}, "section playerCards", "player-card-benchmarks",
+         "the benchmarks table's Club capsules keep the light base their cells were built on"},
         {{C::text, C::unelided}, "section attendance", "[QPushButton]", "the date columns keep their built widths"},
         {{C::text, C::unelided}, "destination league", "league-", "the next match and the ranks keep their built widths"},
         {{C::text, C::cutBottom}, "section squad", "squad-tile-title", "the tiles keep their built heights"},

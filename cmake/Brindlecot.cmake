@@ -116,7 +116,9 @@ endfunction()
 # it once over its seeds (fuzz/<area>/corpus/<name>/, or the area's corpus/ when it has no
 # folder of its own).
 function(bc_fuzz name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # CORO: the target's code runs coroutines, which clang 14 cannot combine with UBSan's
+  # function check in a fuzzer build.
+  cmake_parse_arguments(ARG "CORO" "" "SOURCES;LIBS" ${ARGN})
   set(target fuzz_${name})
   if(NOT BC_FUZZ)
     if(NOT BC_BUILD_TESTS OR NOT BC_FUZZ_SEEDS)
@@ -141,6 +143,9 @@ function(bc_fuzz name)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(ARG_CORO AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -fno-sanitize=function)
+  endif()
 endfunction()
 
 # bc_store_state(<target> <header>): the accessors that the header's BC_STATE lines declare

@@ -2,20 +2,13 @@
 // them: any bytes give no image or one no larger than the loader's longest side.
 #include "design/BCImageLoader.h"
 
-#include <QGuiApplication>
+#include "../FuzzGuiApp.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "fuzz_image_decode";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    fuzzsupport::ensureGuiApp("fuzz_image_decode");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const int longest : {BCImageLoader::largestSide, 16}) {
         const QImage image = BCImageLoader::decode(bytes, longest);

@@ -6,7 +6,7 @@
 #include "playercards/CrestImage.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
+#include "../FuzzGuiApp.h"
 #include <QImageReader>
 
 #include <cstddef>
@@ -15,14 +15,7 @@
 #include <variant>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "fuzz_crest_image";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    fuzzsupport::ensureGuiApp("fuzz_crest_image");
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto type = PlayerCards::crestContentType(bytes);
     const auto checked = PlayerCards::checkCrest(bytes);

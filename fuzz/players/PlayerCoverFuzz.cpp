@@ -2,20 +2,13 @@
 // it makes stays within the cover's limits.
 #include "players/PlayerCover.h"
 
-#include <QGuiApplication>
+#include "../FuzzGuiApp.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "fuzz_player_cover";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    fuzzsupport::ensureGuiApp("fuzz_player_cover");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto prepared = PlayerCover::makeCoverJPEG(bytes);
     const bool tooManyPixels = PlayerCover::tooManyPixels(bytes);

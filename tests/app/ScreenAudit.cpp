@@ -853,6 +853,8 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, co
 }
 } // namespace
 
+QList<QPointer<QWidget>> tabStops(QWidget* window) { return walkTab(window); }
+
 void Auditor::checkRings(QWidget* window) {
     walkTab(window, [&](QWidget* focus) {
         // A screen may rebuild itself while events are let through: the stop and the control

@@ -32,6 +32,7 @@
 // - reach: a pane that scrolls holds a Tab stop, every painted grid is a stop that answers
 //   the arrows, and Tab passes over no toggle beside a like one it stops on.
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QSet>
 #include <QString>
@@ -44,6 +45,9 @@ namespace screenaudit {
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach };
 QString checkName(Check check);
+// The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
+// focused); the focus is cleared at the end.
+QList<QPointer<QWidget>> tabStops(QWidget* window);
 
 struct Fault {
     Check check;

@@ -52,40 +52,6 @@ bool screenAuditReachIsGrid(const QWidget* w, const QStringList& more) {
     return false;
 }
 
-bool screenAuditReachTakesTab(const QWidget* w, const QWidget* window) {
-    return w != window && w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
-           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
-}
-
-// The stops Tab reaches once round the window, starting as a person does (Tab with nothing
-// focused). The focus is cleared at the end.
-QList<QPointer<QWidget>> screenAuditReachWalk(QWidget* window) {
-    QList<QPointer<QWidget>> stops;
-    bool any = false;
-    for (QWidget* w = window->nextInFocusChain(); w && w != window && !any; w = w->nextInFocusChain())
-        any = screenAuditReachTakesTab(w, window);
-    if (!any)
-        return stops;
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window, 1000))
-        return stops;
-    if (QWidget* focus = QApplication::focusWidget())
-        focus->clearFocus();
-    QTest::keyClick(window, Qt::Key_Tab);
-    testsupport::ui::settle();
-    QSet<QWidget*> met;
-    for (QWidget* at = QApplication::focusWidget(); at && at->window() == window && !met.contains(at) && stops.size() < 500;
-         at = QApplication::focusWidget()) {
-        met.insert(at);
-        stops.append(at);
-        QTest::keyClick(at, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
-    if (QWidget* focus = QApplication::focusWidget())
-        focus->clearFocus();
-    return stops;
-}
-
 bool screenAuditReachScrolls(const QAbstractScrollArea* area) {
     const auto scrolls = [](const QScrollBar* bar, Qt::ScrollBarPolicy policy) {
         return policy != Qt::ScrollBarAlwaysOff && bar && bar->maximum() > bar->minimum();
@@ -119,7 +85,7 @@ bool screenAuditReachAnswersArrows(QWidget* grid) {
 } // namespace
 
 void Auditor::checkReach(QWidget* window) {
-    QList<QPointer<QWidget>> stops = screenAuditReachWalk(window);
+    QList<QPointer<QWidget>> stops = tabStops(window);
     const auto reachedWithin = [&stops](const QWidget* w) {
         for (const QPointer<QWidget>& stop : std::as_const(stops))
             if (stop && (stop == w || w->isAncestorOf(stop)))

@@ -60,6 +60,19 @@ protected:
         ASSERT_FALSE(planner->blocks().isEmpty());
     }
 
+    // The same with the run sheet's detail of the first block open.
+    DesktopRunSheetView* openFirstBlockDetail() {
+        openWorkspace();
+        auto* sheet = view->workspace()->findChild<DesktopRunSheetView*>();
+        EXPECT_TRUE(sheet);
+        if (!sheet)
+            return nullptr;
+        sheet->open(planner->blocks().first().id);
+        settle();
+        EXPECT_TRUE(sheet->detail());
+        return sheet->detail() ? sheet : nullptr;
+    }
+
     // The same with its first block's court open and its attending players loaded.
     void openCourt() {
         openWorkspace();
@@ -203,14 +216,10 @@ TEST_F(PlannerMenusTest, AfterABenchDragTheMenusActOnTheCourtAndShareOneHistoryW
 // Typing a block's length is one edit: one undo step brings the old length back, and the
 // next number typed after leaving the field is a step of its own.
 TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
-    openWorkspace();
-    DesktopTrainingWorkspace& workspace = *view->workspace();
-    auto* sheet = workspace.findChild<DesktopRunSheetView*>();
+    DesktopRunSheetView* sheet = openFirstBlockDetail();
     ASSERT_TRUE(sheet);
+    DesktopTrainingWorkspace& workspace = *view->workspace();
     const TrainingBlock block = planner->blocks().first();
-    sheet->open(block.id);
-    settle();
-    ASSERT_TRUE(sheet->detail());
     auto* length = find<QLineEdit>(sheet->detail(), "plannerRunSheetLength");
     auto* undo = find<QToolButton>(&workspace, "plannerUndo");
     const auto minutes = [&] { return planner->blocks().first().durationMin; };
@@ -261,14 +270,9 @@ TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
 // The length's arrows step the block's length, a step of the plan's history: with the focus
 // on them the Edit menu's Undo and Redo stay live, as the toolbar's are, and act on the plan.
 TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheyHaveTheFocus) {
-    openWorkspace();
-    DesktopTrainingWorkspace& workspace = *view->workspace();
-    auto* sheet = workspace.findChild<DesktopRunSheetView*>();
+    DesktopRunSheetView* sheet = openFirstBlockDetail();
     ASSERT_TRUE(sheet);
-    const TrainingBlock block = planner->blocks().first();
-    sheet->open(block.id);
-    settle();
-    ASSERT_TRUE(sheet->detail());
+    DesktopTrainingWorkspace& workspace = *view->workspace();
     auto* stepper = find<QSpinBox>(sheet->detail(), "plannerRunSheetDuration");
     ASSERT_TRUE(stepper);
     const auto minutes = [&] { return planner->blocks().first().durationMin.value_or(0); };

@@ -86,9 +86,10 @@ TEST_F(VideoReviewEndToEndTest, ACoachBuildsWatchesRenamesAndDeletesAReview) {
     screen->resize(1400, 900);
     screen->show();
     auto review = screen->reviewStore();
-    ASSERT_TRUE(waitFor([&] { settle(); return review->review() && review->matches().size() == 1; },
-                        std::chrono::seconds(10)));
-    EXPECT_GT(screen->results()->count(), 0);
+    // The rows follow the loaded match on the screen's next update, not within the same turn.
+    ASSERT_TRUE(waitFor(
+        [&] { settle(); return review->review() && review->matches().size() == 1 && screen->results()->count() > 0; },
+        std::chrono::seconds(10)));
     EXPECT_EQ(screen->property("navigationSubtitle").toString(), "Video Review · 1 match · 1 filter");
 
     // 2. A new filter of three chained steps: our serve, their poor reception, their attack.

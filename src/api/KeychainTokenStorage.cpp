@@ -1,15 +1,14 @@
 #include "api/KeychainTokenStorage.h"
 
 #include "api/APIError.h"
+#include "api/KeyringThread.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QFileInfo>
-#include <qt6keychain/keychain.h>
 
-// QtKeychain runs its jobs one at a time in the order they were started, which is
+// The keyring thread runs its jobs one at a time in the order they were started, which is
 // the ordering TokenStorage promises.
 
 namespace {
@@ -28,22 +27,18 @@ bool secretServiceOnBus() {
     return activatable.isValid() && activatable.value().contains(name);
 }
 
-template <class Job>
-QCoro::Task<void> run(Job& job) {
+QCoro::Task<keyring::Outcome> runTokenJob(keyring::Operation operation, QString service, QByteArray data = {}) {
     // Never let D-Bus autolaunch a bus (and a daemon that stays after we quit).
     if (!KeychainTokenStorage::hasSessionBus())
         throw APIError::noKeyring();
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(QString::fromLatin1(KeychainTokenStorage::account));
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
-    job.start();
-    if (!finished)
-        co_await qCoro(&job, &QKeychain::Job::finished);
-    if (job.error() == QKeychain::NoBackendAvailable ||
-        (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound && !secretServiceOnBus()))
+    keyring::Request request{operation, std::move(service), QString::fromLatin1(KeychainTokenStorage::account),
+                             std::move(data)};
+    const std::optional<keyring::Outcome> outcome = co_await keyring::run(std::move(request));
+    const QKeychain::Error error = outcome->error;
+    if (error == QKeychain::NoBackendAvailable ||
+        (error != QKeychain::NoError && error != QKeychain::EntryNotFound && !secretServiceOnBus()))
         throw APIError::noKeyring();
+    co_return *outcome;
 }
 
 } // namespace
@@ -58,13 +53,12 @@ bool KeychainTokenStorage::hasSessionBus() {
 }
 
 QCoro::Task<std::optional<SessionTokens>> KeychainTokenStorage::load() {
-    QKeychain::ReadPasswordJob job(m_service);
-    co_await run(job);
-    if (job.error() == QKeychain::EntryNotFound)
+    const keyring::Outcome read = co_await runTokenJob(keyring::Operation::read, m_service);
+    if (read.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
-    if (job.error() != QKeychain::NoError)
+    if (read.error != QKeychain::NoError)
         throw APIError::storage();
-    const QByteArray data = job.binaryData();
+    const QByteArray& data = read.data;
     if (data.isEmpty())
         throw APIError::storage();
     co_return coding::decode<SessionTokens>(data, coding::file());
@@ -72,16 +66,13 @@ QCoro::Task<std::optional<SessionTokens>> KeychainTokenStorage::load() {
 
 QCoro::Task<void> KeychainTokenStorage::save(std::optional<SessionTokens> tokens) {
     if (!tokens) {
-        QKeychain::DeletePasswordJob job(m_service);
-        co_await run(job);
-        if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        const keyring::Outcome removed = co_await runTokenJob(keyring::Operation::remove, m_service);
+        if (removed.error != QKeychain::NoError && removed.error != QKeychain::EntryNotFound)
             throw APIError::storage();
         co_return;
     }
     const QByteArray bytes = coding::encode(*tokens, coding::file());
-    QKeychain::WritePasswordJob job(m_service);
-    job.setBinaryData(bytes);
-    co_await run(job);
-    if (job.error() != QKeychain::NoError)
+    const keyring::Outcome written = co_await runTokenJob(keyring::Operation::write, m_service, bytes);
+    if (written.error != QKeychain::NoError)
         throw APIError::storage();
 }

@@ -1,5 +1,6 @@
 #include "api/APIError.h"
 #include "api/KeychainTokenStorage.h"
+#include "api/KeyringThread.h"
 #include "support/Await.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,24 @@ TEST(KeychainTokenStorage, WritesReadsReplacesAndDeletesTheRealItem) {
 
     await(storage.save(std::nullopt));
     EXPECT_EQ(await(storage.load()), std::nullopt);
+}
+
+// A caller that stops waiting leaves its job to end on the keyring thread: the jobs after it
+// still run in the order they were started and see what it wrote.
+TEST(KeyringThread, AJobNoLongerAwaitedStillEndsBeforeTheNextOne) {
+    if (qgetenv("BC_SECRET_SERVICE") != "1")
+        GTEST_SKIP() << "needs a Secret Service session (scripts/with-secret-service.sh)";
+    const QString service = "org.brindlecot.test." + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    keyring::Request write{keyring::Operation::write, service, "item", "written"};
+    // No wait at all: the caller is gone long before the store answers.
+    await(keyring::run(std::move(write), std::chrono::milliseconds(0)));
+    keyring::Request read{keyring::Operation::read, service, "item", {}};
+    const std::optional<keyring::Outcome> found = await(keyring::run(std::move(read)));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->error, QKeychain::NoError);
+    EXPECT_EQ(found->data, "written");
+    keyring::Request remove{keyring::Operation::remove, service, "item", {}};
+    EXPECT_EQ(await(keyring::run(std::move(remove)))->error, QKeychain::NoError);
 }
 
 namespace {

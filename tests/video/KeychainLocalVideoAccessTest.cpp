@@ -2,12 +2,11 @@
 #include "video/LocalVideoLibrary.h"
 
 #include "api/APIError.h"
+#include "api/KeyringThread.h"
 #include "support/Await.h"
 
-#include <QCoro/QCoroSignal>
 #include <QUuid>
 #include <gtest/gtest.h>
-#include <qt6keychain/keychain.h>
 
 using testsupport::await;
 
@@ -15,25 +14,16 @@ namespace {
 
 // Writes raw bytes into the item, as a damaged or foreign item would hold them.
 QCoro::Task<bool> writeRaw(QString service, QByteArray data) {
-    auto* job = new QKeychain::WritePasswordJob(service);
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    job->setKey(QString::fromLatin1(KeychainLocalVideoAccess::account));
-    job->setBinaryData(data);
-    job->start();
-    co_await qCoro(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished);
-    const bool ok = job->error() == QKeychain::NoError;
-    job->deleteLater();
-    co_return ok;
+    keyring::Request request{keyring::Operation::write, service, QString::fromLatin1(KeychainLocalVideoAccess::account),
+                             data};
+    const auto written = co_await keyring::run(std::move(request));
+    co_return written && written->error == QKeychain::NoError;
 }
 
 QCoro::Task<bool> removeItem(QString service) {
-    auto* job = new QKeychain::DeletePasswordJob(service);
-    job->setAutoDelete(false);
-    job->setKey(QString::fromLatin1(KeychainLocalVideoAccess::account));
-    job->start();
-    co_await qCoro(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished);
-    job->deleteLater();
+    keyring::Request request{keyring::Operation::remove, service, QString::fromLatin1(KeychainLocalVideoAccess::account),
+                             {}};
+    co_await keyring::run(std::move(request));
     co_return true;
 }
 

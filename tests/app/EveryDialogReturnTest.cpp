@@ -7,6 +7,9 @@
 // - the match rating: its notes;
 // - a typed rally call: its words;
 // - a match plan section: its note.
+// The form watch walks every one of these sheets as it opens empty, as it is filled and while it
+// works: a confirming button greyed without a shown reason, or a free text without a limit,
+// fails the test.
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/contracts/TrainingPlayer.h"
@@ -47,6 +50,7 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "club/leagues/ui/LeagueLinkSheet.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -113,6 +117,51 @@ QAbstractButton* newCoachRow(QDialog* dialog) {
             button->objectName() != u"make-coach")
             return button;
     return nullptr;
+}
+
+// Free texts whose limit is being added in another change: their "takes any length" findings
+// are left out here until then ("window: field"). Empty this list once they are limited.
+const QStringList kEveryDialogBeingLimited{
+    QStringLiteral("add-guest-sheet: guest-name"),
+    QStringLiteral("confirm-deletion-sheet: deletion-code"),
+    QStringLiteral("duty-reward-sheet: Note"),
+    QStringLiteral("event-editor: event-title"),
+    QStringLiteral("event-editor: event-location"),
+    QStringLiteral("event-editor: event-description"),
+    QStringLiteral("league-link-sheet: league-link-search"),
+    QStringLiteral("macDrillsCategoryName: macDrillsCategoryNameField"),
+    QStringLiteral("matchPlanNumberSheet: matchPlanMatchNumber"),
+    QStringLiteral("startMatchPlanSheet: matchPlanMatchNumber"),
+    QStringLiteral("startMatchPlanSheet: matchPlanNewOpponent"),
+    QStringLiteral("myReportNameDialog: myReportName"),
+    QStringLiteral("myReportRenameDialog: myReportRename"),
+    QStringLiteral("myReportNoteDialog: myReportNote"),
+    QStringLiteral("point-award-sheet: Points (5–100)"),
+    QStringLiteral("scoutLineupFix: Opponent P1 · right back, serves"),
+    QStringLiteral("scoutLineupFix: Opponent P2 · right front"),
+    QStringLiteral("scoutLineupFix: Opponent P3 · middle front"),
+    QStringLiteral("scoutLineupFix: Opponent P4 · left front"),
+    QStringLiteral("scoutLineupFix: Opponent P5 · left back"),
+    QStringLiteral("scoutLineupFix: Opponent P6 · middle back"),
+    QStringLiteral("scoutNewSheet: scoutOwnName"),
+    QStringLiteral("scoutNewSheet: scoutOpponentName"),
+    QStringLiteral("scoutNewSheet: scoutCompetition"),
+    QStringLiteral("scoutNewSheet: scoutCandidateNumber"),
+    QStringLiteral("scoutSubstitutionSheet: Comes on"),
+    QStringLiteral("scoutVideoUploadSheet: scoutVideoCameraName"),
+};
+
+// What the watch found, less the free texts of the list above.
+QStringList everyDialogUnwatched(const QStringList& faults) {
+    QStringList left;
+    for (const QString& fault : faults) {
+        bool known = false;
+        for (const QString& field : kEveryDialogBeingLimited)
+            known = known || fault.endsWith(field + QStringLiteral(" takes any length"));
+        if (!known)
+            left << fault;
+    }
+    return left;
 }
 
 } // namespace
@@ -594,10 +643,13 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          // No field: Return on the chosen member's row.
          [&](QDialog* dialog) -> QWidget* { return newCoachRow(dialog); }},
     };
+    QStringList watched;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheetDone = false;
         sheetResult.clear();
+        // Walks the sheet as it opens, at each greyed button, and once filled below.
+        testsupport::ui::FormWatch watch;
         [&] {
         QPointer<QDialog> dialog = c.open();
         current = dialog;
@@ -622,6 +674,7 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         if (c.fill)
             c.fill(dialog);
         settle();
+        watch.walkNow();
         QAbstractButton* confirm = everyDialogButton(dialog, c.confirm);
         QStringList shownButtons;
         for (auto* button : dialog->findChildren<QAbstractButton*>())
@@ -643,6 +696,8 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         }
         settle();
         }();
+        for (const QString& fault : watch.faults())
+            watched << QString::fromLatin1(c.name) + QStringLiteral(" · ") + fault;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
                 if (auto* sheet = qobject_cast<BCSheet*>(d))
@@ -651,4 +706,6 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
             }
         settle();
     }
+    const QStringList unexplained = everyDialogUnwatched(watched);
+    EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(u'\n').toStdString();
 }

@@ -10,6 +10,8 @@
 #include "club/ui/FineSheets.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
+#include "design/BCPopover.h"
+#include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DesktopClubTeamsView.h"
@@ -26,6 +28,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
 #include <QTimeEdit>
@@ -376,4 +380,51 @@ TEST_F(FormRefusalsTest, HallTextsCountTowardTheirLimit) {
     EXPECT_EQ(static_cast<DesktopHallSlotEditor*>(dialog.data())->draft().note, QString(200, u'n'));
     dialog->close();
     settle();
+}
+
+// The watch walks a popover's form as it walks a sheet: a greyed Save without a shown reason is a
+// fault, one greyed while its form works is not.
+TEST_F(FormRefusalsTest, TheWatchWalksPopoversAndTakesBusyButtonsAsBusy) {
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const struct {
+        const char* what;
+        std::optional<QString> reason;
+        bool busy;
+        bool shown; // the reason's line shows
+        bool fault;
+    } cases[] = {
+        {"greyed without a word", std::nullopt, false, false, true},
+        {"a reason nobody sees", QStringLiteral("Tick who is here to save."), false, false, true},
+        {"a reason beside it", QStringLiteral("Tick who is here to save."), false, true, false},
+        {"busy saving", std::nullopt, true, false, false},
+        {"on", std::nullopt, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ui::FormWatch watch;
+        auto* popover = new BCPopover(&host);
+        popover->setObjectName(QStringLiteral("watched-popover"));
+        popover->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(popover);
+        auto* line = new QLabel(c.reason.value_or(QString()));
+        line->setVisible(c.shown);
+        layout->addWidget(line);
+        auto* save = new QPushButton(QStringLiteral("Save"));
+        save->setDefault(true);
+        layout->addWidget(save);
+        popover->popUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+        settle();
+        if (c.reason || c.busy)
+            BCRefusal::apply(save, c.reason, c.busy);
+        else if (c.fault)
+            save->setEnabled(false);
+        settle();
+        EXPECT_EQ(watch.faults().isEmpty(), !c.fault) << watch.faults().join(u", ").toStdString();
+        popover->close();
+        settle();
+    }
 }

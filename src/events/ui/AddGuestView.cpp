@@ -4,6 +4,8 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -34,6 +36,10 @@ AddGuestView::AddGuestView(AppStore& store, Event event, QWidget* parent)
     m_field->setAccessibleName(QStringLiteral("Guest name"));
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { setName(text); });
     layout->addWidget(m_field);
+    // Why Add is greyed, under the name.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_refusal->setObjectName("guest-name-refusal");
+    layout->addWidget(m_refusal);
     auto* footer = new BCTextLabel(QStringLiteral("Adds a guest as Going for this event. An existing guest with the same "
                                                   "name in your organization will be reused."),
                                    [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
@@ -72,7 +78,15 @@ void AddGuestView::setName(const QString& name) {
 }
 
 bool AddGuestView::canAdd() const {
-    return !m_saving && !m_name.trimmed().isEmpty() && graphemeCount(m_name) <= 100;
+    return !m_saving && !refusal();
+}
+
+std::optional<QString> AddGuestView::refusal() const {
+    if (m_name.trimmed().isEmpty())
+        return QString::fromUtf8("Enter the guest’s name.");
+    if (graphemeCount(m_name) > 100)
+        return QStringLiteral("Enter a guest name up to 100 characters.");
+    return std::nullopt;
 }
 
 QList<PredefinedGuest> AddGuestView::offeredGuests() const {
@@ -97,7 +111,12 @@ void AddGuestView::setPredefinedGuests(QList<PredefinedGuest> guests) {
 void AddGuestView::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(canAdd());
+    const std::optional<QString> reason = refusal();
+    // Too long is an error of what was typed; an empty name only waits for one.
+    const bool typedWrong = reason && !m_name.trimmed().isEmpty();
+    m_refusal->setMessages(std::nullopt, typedWrong ? reason : std::nullopt, typedWrong ? std::nullopt : reason);
+    // While it adds, its progress line shows instead of a reason.
+    setConfirmRefusal(reason, m_saving);
     setDismissRefused(m_saving);
     m_errorBlock->setVisible(m_error.has_value());
     if (m_error)

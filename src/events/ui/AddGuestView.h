@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextField;
 class BCViewTasks;
 class QLineEdit;
@@ -27,6 +28,8 @@ public:
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
     bool canAdd() const;
+    // Why the name cannot be added yet, shown under it; nothing once it can.
+    std::optional<QString> refusal() const;
     // The previous guests not already on the event, in the server's order.
     QList<PredefinedGuest> offeredGuests() const;
     void setPredefinedGuests(QList<PredefinedGuest> guests);
@@ -46,6 +49,7 @@ private:
 
     QWidget* m_form = nullptr;
     QLineEdit* m_field = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     QWidget* m_previous = nullptr;
     QVBoxLayout* m_previousLayout = nullptr;
     eventsui::RecoveryBlock* m_errorBlock = nullptr;

@@ -7,6 +7,8 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCCalendarTheme.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
@@ -164,6 +166,11 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_validation = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger, m_form);
     m_validation->setObjectName("event-validation");
     layout->addWidget(m_validation);
+    // Why Save is greyed while the message above does not say it: a title not typed yet, or an
+    // existing event not changed.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_refusal->setObjectName("event-refusal");
+    layout->addWidget(m_refusal);
     auto* note = new BCTextLabel(
         m_draft.eventID ? QStringLiteral("Changes apply to this event only. Team membership, event eligibility, and "
                                          "existing responses are preserved.")
@@ -185,7 +192,15 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
 bool EventEditorView::hasChanges() const { return m_draft.body() != m_initialBody; }
 
 bool EventEditorView::canSave() const {
-    return !m_saving && !m_draft.validationMessage() && (!m_draft.eventID || hasChanges());
+    return !m_saving && !refusal();
+}
+
+std::optional<QString> EventEditorView::refusal() const {
+    if (const auto message = m_draft.validationMessage())
+        return message;
+    if (m_draft.eventID && !hasChanges())
+        return QStringLiteral("No changes to save.");
+    return std::nullopt;
 }
 
 void EventEditorView::setTitle(const QString& title) {
@@ -217,15 +232,19 @@ QMessageBox* EventEditorView::discardQuestion() const { return m_discard.data();
 void EventEditorView::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(canSave());
+    const std::optional<QString> reason = refusal();
+    // While it saves, its progress line shows instead of a reason.
+    setConfirmRefusal(reason, m_saving);
     // The window's close button and Escape would lose the edits: they go through reject().
     setDismissRefused(m_saving || hasChanges());
     m_errorBlock->setVisible(m_error.has_value());
     if (m_error)
         m_errorBlock->setMessage(*m_error);
     const auto message = m_draft.validationMessage();
-    m_validation->setVisible(message && !m_draft.title.isEmpty());
+    const bool messageShown = message && !m_draft.title.isEmpty();
+    m_validation->setVisible(messageShown);
     m_validation->setText(message.value_or(QString()));
+    m_refusal->setReason(messageShown ? std::nullopt : reason);
     m_progress->setVisible(m_saving);
     m_type->setCurrentIndex(m_type->findData(m_draft.type));
     {

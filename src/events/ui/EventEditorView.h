@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class QComboBox;
 class QDateTimeEdit;
@@ -36,6 +37,8 @@ public:
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
     bool canSave() const;
+    // Why Save is greyed (the draft's first problem, or an existing event unchanged), or nothing.
+    std::optional<QString> refusal() const;
     void save();
     void setTitle(const QString& title);
     void setType(const QString& type);
@@ -69,5 +72,6 @@ private:
     QComboBox* m_reminder = nullptr;
     QPlainTextEdit* m_description = nullptr;
     BCTextLabel* m_validation = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     QWidget* m_progress = nullptr;
 };

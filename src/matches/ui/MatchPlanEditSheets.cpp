@@ -237,7 +237,8 @@ void MatchPlanNumberSheet::refresh() {
     content()->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
     confirmButton()->setTitle(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save"));
-    setConfirmEnabled(!m_saving);
+    // Greyed only while it saves, which its title says.
+    setConfirmRefusal(std::nullopt, m_saving);
     setDismissRefused(m_saving);
 }
 

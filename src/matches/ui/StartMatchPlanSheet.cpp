@@ -9,6 +9,7 @@
 #include "design/BCButton.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
@@ -175,6 +176,11 @@ StartMatchPlanSheet::StartMatchPlanSheet(AppStore& store, QString eventID, QWidg
     m_newNameField->setAccessibleName(QStringLiteral("New opponent"));
     connect(m_newNameField, &QLineEdit::textEdited, this, [this](const QString& text) { setNewName(text); });
     rows->addWidget(m_newNameField);
+    // Why Start is greyed, under the opponent's choices.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, opponent);
+    m_refusal->setObjectName("matchPlanStartRefusal");
+    m_refusal->setContentsMargins(12, 0, 12, 0);
+    rows->addWidget(m_refusal);
     m_footer = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, opponent);
     m_footer->setObjectName("matchPlanOpponentFooter");
     m_footer->setWordWrap(true);
@@ -398,7 +404,11 @@ void StartMatchPlanSheet::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
     confirmButton()->setTitle(m_saving ? QString::fromUtf8("Starting…") : QStringLiteral("Start"));
-    setConfirmEnabled(choice().has_value() && !m_saving);
+    const std::optional<QString> refusal = choice() ? std::nullopt
+                                                    : std::optional(QStringLiteral("Choose an opponent or name a new one."));
+    m_refusal->setReason(refusal);
+    // While it starts, its title says so instead of a reason.
+    setConfirmRefusal(refusal, m_saving);
     setDismissRefused(m_saving);
 }
 

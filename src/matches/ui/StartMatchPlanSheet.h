@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCSymbolLabel;
 class BCTextLabel;
 class BCViewTasks;
@@ -105,6 +106,7 @@ private:
     bool m_rowsBuilt = false;
     QLineEdit* m_newNameField = nullptr;
     BCTextLabel* m_footer = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     QWidget* m_copySection = nullptr;
     StartMatchPlanChoiceRow* m_copyRow = nullptr;
     StartMatchPlanChoiceRow* m_emptyRow = nullptr;

@@ -558,8 +558,17 @@ void DesktopTestDaySheet::setAttended(const QString& memberID, bool here) {
     else
         m_attendees.remove(memberID);
     render();
-    if (m_popoverSave)
-        m_popoverSave->setEnabled(!m_attendees.isEmpty());
+    refreshPopoverSave();
+}
+
+void DesktopTestDaySheet::refreshPopoverSave() {
+    if (!m_popoverSave)
+        return;
+    const auto refusal = m_attendees.isEmpty() ? std::optional<QString>(QStringLiteral("Tick who is here to save."))
+                                               : std::nullopt;
+    m_popoverRefusal->setText(refusal.value_or(QString()));
+    m_popoverRefusal->setVisible(refusal.has_value());
+    BCRefusal::apply(m_popoverSave, refusal);
 }
 
 void DesktopTestDaySheet::toggleAll() {
@@ -629,15 +638,20 @@ void DesktopTestDaySheet::openAttendeeChange() {
     m_popoverBoxes.clear();
     fillList(list, m_popoverBoxes);
     auto* row = new QHBoxLayout;
+    m_popoverRefusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },
+                                                BC::Desktop::Colors::textSecondary);
+    m_popoverRefusal->setObjectName(QStringLiteral("test-day-attendees-refusal"));
+    row->addWidget(m_popoverRefusal);
     row->addStretch(1);
     m_popoverSave = new QPushButton(QStringLiteral("Save"));
     m_popoverSave->setDefault(true);
-    m_popoverSave->setEnabled(!m_attendees.isEmpty());
     connect(m_popoverSave, &QPushButton::clicked, this, &DesktopTestDaySheet::saveAttendees);
     row->addWidget(m_popoverSave);
     layout->addLayout(row);
+    refreshPopoverSave();
     connect(popover, &QObject::destroyed, this, [this] {
         m_popoverSave = nullptr;
+        m_popoverRefusal = nullptr;
         m_popoverBoxes.clear();
     });
     m_popover = popover;

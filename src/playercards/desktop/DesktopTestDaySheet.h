@@ -115,6 +115,8 @@ public:
     QPointer<QFrame> attendeePopover() const { return m_popover; }
 
 private:
+    // The attendee change's Save: greyed with its reason while nobody is ticked.
+    void refreshPopoverSave();
     void render();
     void renderAttendeeStep();
     void renderRecording(const PlayerCards::TestDay& day);
@@ -156,5 +158,6 @@ private:
     QPointer<QFrame> m_popover;
     QList<QCheckBox*> m_popoverBoxes;
     QPushButton* m_popoverSave = nullptr;
+    BCTextLabel* m_popoverRefusal = nullptr;
     bool m_renderQueued = false;
 };

@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutSubstitutionSheet.h"
 
 #include "design/BCButton.h"
+#include "design/BCTextField.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -40,6 +41,10 @@ ScoutSubstitutionSheet::ScoutSubstitutionSheet(ScoutingWorkspace& workspace, QWi
     column->addWidget(head);
     m_rows = new ScoutFormSection(QString(), content);
     column->addWidget(m_rows);
+    // Why Apply is greyed, under the rows.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_refusal->setObjectName(QStringLiteral("scoutSubstitutionRefusal"));
+    column->addWidget(m_refusal);
     m_failure = makeScoutFailureRow(content);
     column->addWidget(m_failure);
     column->addStretch();
@@ -183,15 +188,40 @@ void ScoutSubstitutionSheet::rebuild() {
 }
 
 bool ScoutSubstitutionSheet::canApply() const {
-    if (m_mode == Mode::liberoOut) {
+    return !refusal();
+}
+
+std::optional<QString> ScoutSubstitutionSheet::refusal() const {
+    const bool ownSide = m_side == m_workspace.draft().record.ownSide;
+    switch (m_mode) {
+    case Mode::substitution:
+        if (!m_outgoing)
+            return QStringLiteral("Choose who leaves.");
+        if (!m_incoming)
+            return ownSide ? QStringLiteral("Choose who comes on.") : QStringLiteral("Enter the shirt number that comes on.");
+        return std::nullopt;
+    case Mode::liberoIn:
+        if (!m_incoming)
+            return ownSide ? QStringLiteral("Choose the libero.")
+                           : QString::fromUtf8("Enter the libero’s shirt number.");
+        if (!m_outgoing)
+            return QStringLiteral("Choose whom the libero replaces.");
+        return std::nullopt;
+    case Mode::liberoOut: {
         const auto state = m_workspace.session().state();
-        return state.current && state.current->court(m_side).libero.has_value();
+        if (state.current && state.current->court(m_side).libero.has_value())
+            return std::nullopt;
+        return QStringLiteral("No libero is on court.");
     }
-    return m_outgoing && m_incoming;
+    }
+    return std::nullopt;
 }
 
 void ScoutSubstitutionSheet::refresh() {
-    setConfirmEnabled(canApply());
+    const std::optional<QString> reason = refusal();
+    // Libero out says it in its own line already.
+    m_refusal->setReason(m_mode == Mode::liberoOut ? std::nullopt : reason);
+    setConfirmRefusal(reason);
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class BCFieldMessage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,8 @@ public:
     ScoutSubstitutionSheet(ScoutingWorkspace& workspace, QWidget* parent = nullptr);
 
     bool canApply() const;
+    // Why Apply is greyed, in the order of the rows, or nothing.
+    std::optional<QString> refusal() const;
     void apply();
     ScoutSide side() const { return m_side; }
     Mode mode() const { return m_mode; }
@@ -47,5 +50,6 @@ private:
     QComboBox* m_incomingPicker = nullptr;
     QLineEdit* m_incomingField = nullptr;
     QLabel* m_liberoText = nullptr;
+    BCFieldMessage* m_refusal;
     QLabel* m_failure;
 };

@@ -4,6 +4,7 @@
 #include "design/BCButton.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "store/AppStore.h"
@@ -173,6 +174,10 @@ ScoutVideoUploadSheet::ScoutVideoUploadSheet(AppStore& store, MatchVideoJob job,
     m_camera->setText(m_job.cameraLabel);
     connect(m_camera, &QLineEdit::textChanged, this, [this] { render(); });
     column->addWidget(m_camera);
+    // Why Upload is greyed, under the camera's name.
+    m_cameraRefusal = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_cameraRefusal->setObjectName(QStringLiteral("scoutVideoCameraRefusal"));
+    column->addWidget(m_cameraRefusal);
     m_quality = BCSegmentedControl::create<int>(
         QStringLiteral("Quality"), {int(ReviewCopyQuality::p720), int(ReviewCopyQuality::p1080)}, int(m_job.quality),
         [](const int& value) {
@@ -251,7 +256,11 @@ QCoro::Task<void> ScoutVideoUploadSheet::start(QPointer<ScoutVideoUploadSheet> s
 }
 
 void ScoutVideoUploadSheet::render() {
-    setConfirmEnabled(!m_starting && canUpload(m_camera->text()));
+    const std::optional<QString> refusal =
+        canUpload(m_camera->text()) ? std::nullopt : std::optional(QString::fromUtf8("Enter the camera’s name."));
+    m_cameraRefusal->setReason(refusal);
+    // While it checks, "Checking free space…" shows instead of a reason.
+    setConfirmRefusal(refusal, m_starting);
     m_checking->setVisible(m_starting);
     m_failureLabel->setVisible(m_failure.has_value());
     m_failureLabel->setText(m_failure.value_or(QString()));

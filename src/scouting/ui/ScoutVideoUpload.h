@@ -14,6 +14,7 @@
 
 class AppStore;
 class BCButton;
+class BCFieldMessage;
 class BCSegmentedControl;
 class BCSymbolLabel;
 class BCTextLabel;
@@ -78,6 +79,7 @@ private:
     AppStore& m_store;
     MatchVideoJob m_job;
     QLineEdit* m_camera;
+    BCFieldMessage* m_cameraRefusal;
     BCSegmentedControl* m_quality;
     BCTextLabel* m_checking;
     BCTextLabel* m_failureLabel;

@@ -6,6 +6,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "events/ui/AddGuestView.h"
+#include "support/ui/FormChecks.h"
 #include "events/ui/AttendanceEntryRow.h"
 #include "events/ui/AttendanceFilters.h"
 #include "events/ui/AttendanceView.h"
@@ -308,13 +309,19 @@ TEST_F(AttendanceViewTest, AddGuestOffersUnlistedPreviousGuestsAndAddsTheTypedNa
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(sheet, "predefined-guest-").isEmpty(); }));
     // g1 is on the event by identifier, "gus" by name in another case: only Ida is offered.
     EXPECT_EQ(sheet->offeredGuests(), (QList<PredefinedGuest>{{"p3", "Ida"}}));
+    // Add greys with its reason under the name: none typed, or one too long.
+    const auto refusal = [&] { return testsupport::ui::shownRefusal(sheet, sheet->confirmButton()); };
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(refusal(), QString::fromUtf8("Enter the guest’s name."));
     sheet->setName(QString(101, 'a'));
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(refusal(), "Enter a guest name up to 100 characters.");
     sheet->setName(QString(100, 'a'));
     EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(refusal(), QString());
     sheet->setName("   ");
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(refusal(), QString::fromUtf8("Enter the guest’s name."));
     find<QPushButton>(sheet, "predefined-guest-p3")->click();
     settle();
     EXPECT_EQ(find<QLineEdit>(sheet, "guest-name")->text(), "Ida");

@@ -14,6 +14,7 @@
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/HallClosureNoteView.h"
+#include "support/ui/FormChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -384,7 +385,8 @@ TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDropping
     settle();
     EventEditorView* editor = view->editor();
     ASSERT_TRUE(editor);
-    EXPECT_FALSE(editor->confirmButton()->isEnabled()); // unchanged
+    EXPECT_FALSE(editor->confirmButton()->isEnabled()); // unchanged, and it says so
+    EXPECT_EQ(testsupport::ui::shownRefusal(editor, editor->confirmButton()), "No changes to save.");
     editor->setTitle("  Event e1  ");                     // surrounding spaces are no change
     EXPECT_FALSE(editor->hasChanges());
     editor->setLocation("Hall B ");
@@ -393,6 +395,7 @@ TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDropping
     EXPECT_FALSE(editor->confirmButton()->isEnabled());
     EXPECT_EQ(find<QLabel>(editor, "event-validation")->text(), "Enter an event title.");
     EXPECT_TRUE(find<QLabel>(editor, "event-validation")->isVisibleTo(editor));
+    EXPECT_EQ(testsupport::ui::shownRefusal(editor, editor->confirmButton()), "Enter an event title.");
 
     // Cancel with changes asks first.
     editor->reject();
@@ -419,7 +422,9 @@ TEST_F(EventEditingViewTest, ANewEventsReminderFollowsItsTypeUntilOneIsPicked) {
     EventDraft draft(teamNamed("t1"), std::nullopt, now);
     EventEditorView editor(*store, draft);
     EXPECT_FALSE(editor.confirmButton()->isEnabled());
-    EXPECT_FALSE(find<QLabel>(&editor, "event-validation")->isVisibleTo(&editor)); // title empty: no message yet
+    // Title empty: no message in the danger colour yet, only the reason Save waits.
+    EXPECT_FALSE(find<QLabel>(&editor, "event-validation")->isVisibleTo(&editor));
+    EXPECT_EQ(testsupport::ui::shownRefusal(&editor, editor.confirmButton()), "Enter an event title.");
     editor.setType("GAME");
     EXPECT_EQ(editor.draft().rsvpReminderMinutesBefore, 2880);
     editor.setType("TRAINING");

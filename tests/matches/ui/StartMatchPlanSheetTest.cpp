@@ -3,11 +3,13 @@
 #include "../../store/StoreFixture.h"
 #include "base/DateFieldFormat.h"
 #include "support/ScopedSystemZone.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
 #include "design/views/DisclosureRow.h"
 #include "matches/ui/MatchPlanEntry.h"
@@ -229,9 +231,11 @@ TEST_F(StartSheetTest, WithoutSuggestionOrOpponentsOnlyANameThatIsNotBlankStarts
     EXPECT_EQ(text(sheet.get(), "matchPlanOpponentFooter"),
               QString::fromUtf8("Name the team you’re playing. It stays with your team for the next plan against them."));
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet.get(), sheet->confirmButton()), "Choose an opponent or name a new one.");
     auto* name = find<QLineEdit>(sheet.get(), "matchPlanNewOpponent");
     QTest::keyClicks(name, "   ");
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet.get(), sheet->confirmButton()), "Choose an opponent or name a new one.");
     QTest::keyClicks(name, "Owls  ");
     EXPECT_EQ(startAndSend(*sheet), (QJsonObject{{"opponent", QJsonObject{{"name", "Owls"}}}})) << "sent trimmed";
 }
@@ -364,6 +368,7 @@ TEST_F(StartSheetTest, WhileStartingEverythingIsDisabledAndATeamSwitchClosesTheS
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     EXPECT_EQ(sheet->confirmButton()->title(), QString::fromUtf8("Starting…"));
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_TRUE(BCRefusal::isBusy(sheet->confirmButton())); // its title says why
     EXPECT_FALSE(sheet->cancelButton()->isEnabled());
     EXPECT_FALSE(find<QLineEdit>(sheet.get(), "matchPlanNewOpponent")->isEnabled());
     sheet->reject();

@@ -367,6 +367,32 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
     EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->startButton()), QString());
     sheet->startButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
+    // The attendee change says why its Save waits with nobody ticked, as Start does, and closes
+    // unsaved on Escape.
+    {
+        QTest::mouseClick(sheet->whosHereButton(), Qt::LeftButton);
+        QPointer<QFrame> popover = sheet->attendeePopover();
+        ASSERT_TRUE(popover && QTest::qWaitForWindowExposed(popover));
+        auto* save = popover->findChild<QPushButton*>();
+        const QList<QCheckBox*> boxes = popover->findChildren<QCheckBox*>();
+        ASSERT_TRUE(save && !boxes.isEmpty());
+        // Unticked by keyboard, as the popover's focus goes from box to box.
+        const auto toggle = [](QCheckBox* box) {
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Space);
+        };
+        for (QCheckBox* box : boxes)
+            if (box->isChecked())
+                toggle(box);
+        settle();
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_EQ(testsupport::ui::shownRefusal(popover, save), "Tick who is here to save.");
+        toggle(boxes.first());
+        settle();
+        EXPECT_EQ(testsupport::ui::shownRefusal(popover, save), QString());
+        QTest::keyClick(popover, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { settle(); return !popover; }));
+    }
     const Member first = view->testDays()->testDay()->attendees.first();
     // The value fields come with the sheet's next render.
     DesktopTestDayValueField* field = nullptr;

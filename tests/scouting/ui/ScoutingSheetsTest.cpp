@@ -9,6 +9,7 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 #include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
 #include "scouting/remote/RemotePhone.h"
@@ -258,15 +259,20 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->side(), ScoutSide::home);
     auto* apply = find<BCButton>(sheet, "scoutApplySubstitution");
+    // Apply greys with the row it waits for, in the order of the rows.
+    const auto refusal = [&] { return testsupport::ui::shownRefusal(sheet, apply); };
     EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(refusal(), "Choose who leaves.");
     auto boxes = sheet->findChildren<QComboBox*>();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(options(boxes[0]).first(), "Choose");
     EXPECT_EQ(options(boxes[0]).at(1), "P1 \u00b7 #1");
     EXPECT_EQ(options(boxes[1]), (QStringList{"Choose", "#7 P7", "#8 P8"}));
     choose(boxes[0], "P3 \u00b7 #3");
+    EXPECT_EQ(refusal(), "Choose who comes on.");
     choose(boxes[1], "#8 P8");
     EXPECT_TRUE(apply->isEnabled());
+    EXPECT_EQ(refusal(), QString());
     apply->click();
     settle();
     EXPECT_FALSE(screen->currentSheet());
@@ -281,10 +287,14 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     settle();
     EXPECT_TRUE(sheetShows(sheet, "No libero is on court."));
     EXPECT_FALSE(find<BCButton>(sheet, "scoutApplySubstitution")->isEnabled());
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
+              "No libero is on court.");
     // Libero in offers the back row only; the opponent's number is typed, 0 to 99.
     change->option(1)->click();
     sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
     settle();
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
+              QString::fromUtf8("Enter the libero\u2019s shirt number."));
     auto* replaces = sheet->findChildren<QComboBox*>().at(0);
     EXPECT_EQ(options(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
     auto* number = sheet->findChildren<QLineEdit*>().at(0);

@@ -2,6 +2,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCPopover.h"
 #include "design/BCRefusal.h"
 #include "design/BCSheet.h"
 
@@ -105,11 +106,15 @@ QStringList unlimitedFreeTexts(QWidget* window) {
 
 namespace {
 
-// A window the watch walks: the program's sheets and forms. Alerts have no greyed buttons, and
-// the file chooser is the toolkit's own, as on every other program of the desktop.
+// A window the watch walks: the program's sheets and forms, and the popovers that hold a form
+// of their own. Alerts have no greyed buttons, and the file chooser is the toolkit's own, as on
+// every other program of the desktop.
 bool formWatchWalks(QWidget* window) {
-    return window && window->isWindow() && window->isVisible() && qobject_cast<QDialog*>(window) &&
-           !qobject_cast<QMessageBox*>(window) && !qobject_cast<QFileDialog*>(window);
+    if (!window || !window->isWindow() || !window->isVisible())
+        return false;
+    if (qobject_cast<BCPopover*>(window))
+        return true;
+    return qobject_cast<QDialog*>(window) && !qobject_cast<QMessageBox*>(window) && !qobject_cast<QFileDialog*>(window);
 }
 
 } // namespace

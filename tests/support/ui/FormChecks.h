@@ -33,9 +33,10 @@ QStringList unexplainedRefusals(QWidget* window);
 // object name or accessible name. Empty when every one keeps to a limit.
 QStringList unlimitedFreeTexts(QWidget* window);
 
-// Watches every sheet and form window that opens while it lives: each time one shows, and each
-// time one of its buttons greys, it walks the window (once the change has settled) for
-// confirming buttons greyed without a shown reason and free texts without a limit. So a form
+// Watches every sheet, form window and popover that opens while it lives: each time one shows,
+// and each time one of its buttons greys, it walks the window (once the change has settled) for
+// confirming buttons greyed without a shown reason and free texts without a limit. A button
+// greyed while its form works (BCRefusal's busy, a pending BCButton) is not a refusal. So a form
 // a journey reaches cannot miss the checks, whichever screen opened it.
 class FormWatch {
 public:

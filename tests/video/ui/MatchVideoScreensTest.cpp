@@ -8,9 +8,11 @@
 
 #include "../../base/CodingTestSupport.h"
 #include "../../store/StoreFixture.h"
+#include "design/BCRefusal.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 #include "platform/FileBookmark.h"
@@ -721,6 +723,7 @@ TEST_F(MatchVideoScreensTest, UploadSheetChecksTheLabelAndStartsTheJob) {
     for (const QString& blank : {QString("  \t "), QString("\n\n")}) {
         sheet.cameraField()->setText(blank);
         EXPECT_FALSE(confirm->isEnabled());
+        EXPECT_EQ(testsupport::ui::shownRefusal(&sheet, confirm), QString::fromUtf8("Enter the camera\u2019s name."));
     }
     const QString refused = "Name the camera and add at least one video file.";
     for (const QString& label : {QString(81, 'x')}) {
@@ -737,6 +740,7 @@ TEST_F(MatchVideoScreensTest, UploadSheetChecksTheLabelAndStartsTheJob) {
     sheet.upload();
     EXPECT_FALSE(find<QWidget>(&sheet, "scoutVideoUploadSheet-checking")->isHidden());
     EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_TRUE(BCRefusal::isBusy(confirm)); // greyed while it checks, not refused
     ASSERT_TRUE(spinUntil([&] { return !sheet.starting(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(sheet.failure()) << sheet.failure()->toStdString();
     EXPECT_FALSE(sheet.isVisible());

@@ -92,7 +92,14 @@ void LeagueLinkSheet::refreshConfirm() {
     if (!confirmButton())
         return;
     confirmButton()->setVisible(step() == 2);
-    setConfirmEnabled(step() == 2 && !m_store.leagueWriting());
+    // Shown only on the last step, where it greys only while the league is being written: its
+    // progress shows in the button.
+    const bool writing = step() == 2 && m_store.leagueWriting();
+    if (step() == 2)
+        setConfirmRefusal(std::nullopt, writing);
+    else
+        setConfirmEnabled(false);
+    setConfirmPending(writing);
     cancelButton()->setTitle(step() == 0 ? tr("Cancel") : tr("Back"));
 }
 

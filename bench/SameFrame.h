@@ -72,6 +72,25 @@ inline void writeFrames(const char* name, const QImage& viewFrame, const QImage&
             map.setPixel(x, y, differs ? qRgb(230, 0, 0) : qRgb(235, 235, 235));
         }
     map.save(stem + QStringLiteral("-differences.png"));
+    // The first differing stretch at full size, the view's above the floor's.
+    QRect first;
+    for (int y = 0; y < map.height() && first.isNull(); ++y)
+        for (int x = 0; x < map.width() && first.isNull(); ++x)
+            if (map.pixel(x, y) == qRgb(230, 0, 0))
+                first = QRect(std::max(0, x - 150), std::max(0, y - 40), 300, 120);
+    if (!first.isNull()) {
+        QImage both(first.width(), 2 * first.height() + 4, QImage::Format_ARGB32);
+        both.fill(Qt::red);
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x) {
+                const QPoint at = first.topLeft() + QPoint(x, y);
+                if (a.rect().contains(at))
+                    both.setPixel(x, y, a.pixel(at));
+                if (b.rect().contains(at))
+                    both.setPixel(x, y + first.height() + 4, b.pixel(at));
+            }
+        both.save(stem + QStringLiteral("-first-difference.png"));
+    }
 }
 
 // Compares, prints "<name>: view and floor differ in N of M pixels (S %, bound B %)" and

@@ -1,10 +1,12 @@
 #pragma once
 // A floor bounds a view only when it draws what the view draws: each benchmark renders one
 // frame of its view and one of its floor and compares them here, pixel by pixel. A pixel
-// differs when any channel is more than `tolerance` apart (the same shapes antialiased
-// along a slightly different edge stay within it); the share of differing pixels is
-// printed, and a share above the bound makes the benchmark fail (the ctest smoke run
-// included), so a floor that leaves out a picture, a mark or a colour is seen at once.
+// differs when any channel is more than `tolerance` apart (8 of 255: a part drawn once into a
+// kept layer and then copied rounds its blend a step or two from one drawn in place; a faint
+// shadow or a missing mark is more); the share of differing pixels is printed, and a share
+// above the bound makes the benchmark fail (the ctest smoke run included), so a floor that
+// leaves out a picture, a mark or a colour is seen at once.
+// BC_BENCH_FRAME_TOLERANCE=<0…255> sets another tolerance (0: every bit counts).
 // With BC_BENCH_FRAMES=<folder> in the environment both frames and a map of the
 // differences (red where they differ) are written there as PNG files.
 #include <QColor>
@@ -24,7 +26,7 @@ struct Difference {
     double share() const { return pixels ? double(differing) / double(pixels) : 1.0; }
 };
 
-inline Difference compare(const QImage& viewFrame, const QImage& floorFrame, int tolerance = 40) {
+inline Difference compare(const QImage& viewFrame, const QImage& floorFrame, int tolerance = 8) {
     Difference d;
     const QImage a = viewFrame.convertToFormat(QImage::Format_ARGB32);
     const QImage b = floorFrame.convertToFormat(QImage::Format_ARGB32);
@@ -96,12 +98,18 @@ inline void writeFrames(const char* name, const QImage& viewFrame, const QImage&
 // Compares, prints "<name>: view and floor differ in N of M pixels (S %, bound B %)" and
 // returns whether the share is within `bound` (a fraction) and the frames have one size.
 inline bool check(const char* name, const QImage& viewFrame, const QImage& floorFrame, double bound = 0.01,
-                  int tolerance = 40) {
+                  int tolerance = 8) {
+    bool given = false;
+    const int asked = qEnvironmentVariableIntValue("BC_BENCH_FRAME_TOLERANCE", &given);
+    if (given)
+        tolerance = asked;
     const Difference d = compare(viewFrame, floorFrame, tolerance);
     writeFrames(name, viewFrame, floorFrame, tolerance);
     const bool same = !d.sizesDiffer && d.share() <= bound;
-    std::printf("%s: view and floor differ in %lld of %lld pixels (%.2f %%, bound %.2f %%)%s%s\n", name,
-                static_cast<long long>(d.differing), static_cast<long long>(d.pixels), 100 * d.share(), 100 * bound,
+    std::printf("%s: view and floor differ in %lld of %lld pixels (%.2f %%, bound %.2f %%, by more than %d in a "
+                "channel)%s%s\n",
+                name, static_cast<long long>(d.differing), static_cast<long long>(d.pixels), 100 * d.share(),
+                100 * bound, tolerance,
                 d.sizesDiffer ? ", frames of different sizes" : "", same ? "" : " - the floor does not draw the view");
     std::fflush(stdout);
     return same;

@@ -22,6 +22,7 @@
 #include "design/BCBadge.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCSurface.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkViewText.h"
 
@@ -79,7 +80,8 @@ void paintInto(QWidget& widget, QImage& image) {
     widget.render(&image);
 }
 
-// The board's floor: on the window's fill, the list's rounded surface, and for each row (each
+// The board's floor: on the window's fill, the list's shadow in its corners and its rounded
+// surface, and for each row (each
 // as high as its texts, a line between rows from 16 points in) the viewer's highlight, the
 // rank and its circle for the first three, the initials, the name (elided) with the "You"
 // pill, the detail line, the value and the change in their tones, with plain QPainter calls.
@@ -120,6 +122,17 @@ void plainBoard(const Board& board, QImage& image) {
     QPainter p(&image);
     p.fillRect(QRect(0, 0, width, height), QApplication::palette().color(QPalette::Window));
     p.setRenderHint(QPainter::Antialiasing);
+    // The list's shadow shows only in its rounded corners: elsewhere the list covers it, and the
+    // board ends at the list's edges.
+    const int corner = int(BC::Radius::card) + 1;
+    QRegion corners;
+    for (const QPoint& at : {QPoint(0, 0), QPoint(width - corner, 0), QPoint(0, height - corner),
+                             QPoint(width - corner, height - corner)})
+        corners += QRect(at, QSize(corner, corner));
+    p.setClipRegion(corners);
+    BC::paintDropShadows(p, QRectF(0, 0, width, height), BC::Radius::card,
+                         BC::surfaceShadow(BCElevation::raised, scheme));
+    p.setClipping(false);
     p.setPen(Qt::NoPen);
     p.setBrush(colour(BC::Colors::surface));
     p.drawPath(BC::roundedRect(QRectF(0, 0, width, height), BC::Radius::card));

@@ -3,12 +3,18 @@
 // the same texts and shapes drawn with plain QPainter calls at places worked out in the
 // floor's own loop over the plan (hour labels and lines, a header per weekday, each hall
 // section's name, each hall time's fill, team and times, each free hour's dashed outline and
-// texts, the rounded frame), into an image of the same size. Both run in one loop so the
-// ratio ("grid/floor") comes from the same machine state; it is the number to read.
+// texts, the rounded frame), into an image of the same size. Before the runs one frame of
+// each is compared (SameFrame.h): a floor that draws otherwise fails the program. Panels
+// keep the texts they lay out for the process, so the grid is measured twice: warm (the texts
+// kept from the last round, as the second panel a user opens) and cold (dropped before each
+// panel, as the first). Both sides run in one loop so the ratios ("grid/floor") come from the
+// same machine state; they are the numbers to read.
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "design/BCPaint.h"
 
 #include <benchmark/benchmark.h>
+
+#include "../SameFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,7 +113,7 @@ QImage plainGrid(const HallTimes& plan, int width, double labelWidth) {
     }
 
     QImage image(width, int(std::ceil(height)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(QApplication::palette().color(QPalette::Window)); // under the rounded frame, as a window is
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath frame = BC::roundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
@@ -194,44 +200,64 @@ QImage plainGrid(const HallTimes& plan, int width, double labelWidth) {
     return image;
 }
 
-double g_ratio = 0; // the last ratio, printed after the run
+double g_warm = 0; // the last ratios, printed after the run
+double g_cold = 0;
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
-void BM_SeasonGridPaint(benchmark::State& state) {
+HallGrid::Period seasonPeriod() {
+    return HallGrid::Period::season(QStringLiteral("2025-08-01"), QStringLiteral("2026-07-31"));
+}
+
+QImage gridFrame(const HallTimes& plan) {
+    const HallGrid::Grid built = HallGrid::grid(plan.halls, plan.hallSlots, seasonPeriod(), plan.closures);
+    DesktopHallGridPanel panel(plan, built, 150);
+    panel.resize(kWidth, panel.heightForWidth(kWidth));
+    return panel.grab().toImage();
+}
+
+// `cold`: the panel's kept texts dropped before each panel (not timed).
+void seasonGridRounds(benchmark::State& state, bool cold, double& ratio) {
     const HallTimes plan = seasonPlan();
-    const HallGrid::Period season = HallGrid::Period::season(QStringLiteral("2025-08-01"), QStringLiteral("2026-07-31"));
     double grid = 0;
     double floor = 0;
     for (auto _ : state) {
+        if (cold)
+            DesktopHallGridPanel::forgetKeptTexts();
         QElapsedTimer timer;
         timer.start();
-        const HallGrid::Grid built = HallGrid::grid(plan.halls, plan.hallSlots, season, plan.closures);
-        DesktopHallGridPanel panel(plan, built, 150);
-        const int height = panel.heightForWidth(kWidth);
-        panel.resize(kWidth, height);
-        benchmark::DoNotOptimize(panel.grab());
+        benchmark::DoNotOptimize(gridFrame(plan));
         grid += seconds(timer);
 
         timer.restart();
         benchmark::DoNotOptimize(plainGrid(plan, kWidth, 150));
         floor += seconds(timer);
     }
-    g_ratio = floor > 0 ? grid / floor : 0.0;
-    state.counters["grid/floor"] = g_ratio;
+    ratio = floor > 0 ? grid / floor : 0.0;
+    state.counters["grid/floor"] = ratio;
     state.counters["grid ms"] = 1000 * grid / double(state.iterations());
+    state.counters["floor ms"] = 1000 * floor / double(state.iterations());
 }
+
+void BM_SeasonGridPaint(benchmark::State& state) { seasonGridRounds(state, false, g_warm); }
 BENCHMARK(BM_SeasonGridPaint)->Unit(benchmark::kMillisecond);
+
+void BM_SeasonGridColdPaint(benchmark::State& state) { seasonGridRounds(state, true, g_cold); }
+BENCHMARK(BM_SeasonGridColdPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const HallTimes plan = seasonPlan();
+    const QImage frame = gridFrame(plan);
+    const bool same = sameframe::check("season grid", frame, plainGrid(plan, kWidth, 150));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("season grid against its floor (%d halls, %d hall times): %.2f\n", kHalls, kSlots, g_ratio);
-    return 0;
+    std::printf("season grid against its floor (%d halls, %d hall times): warm %.2f, cold %.2f\n", kHalls, kSlots,
+                g_warm, g_cold);
+    return same ? 0 : 1;
 }

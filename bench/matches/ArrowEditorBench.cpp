@@ -1,15 +1,21 @@
 // The arrow editor with a plan of 40 cards of 30 arrows each: the first paint of every
 // card's editor, and one frame of dragging an arrow (the model's change and the court's
 // repaint), each against its floor, the same pixels drawn with plain QPainter calls: the
-// court, every shaft stroked with its width, round caps and dashes, its head and dot, and
-// the editor's texts. Both sides run in one loop so the ratios ("editor/floor") come from
+// court, every shaft stroked with its width, round caps and dashes, its head and dot, the
+// carried arrow's handles, each chip's icon and title and the limit line. Before the runs
+// one frame of each is compared with its floor (SameFrame.h): a floor that draws less
+// fails the program. Both sides run in one loop so the ratios ("editor/floor") come from
 // the same machine state; they are the numbers to read.
 #include "matches/ui/AttackDirectionsCourt.h"
 #include "matches/ui/AttackDirectionsEditor.h"
+#include "design/BCButton.h"
+#include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
 
 #include <benchmark/benchmark.h>
 
 #include "../RepeatedRuns.h"
+#include "../SameFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -57,23 +63,36 @@ const std::vector<QList<Arrow>>& plan() {
 // The floor: the court and its arrows as the editor draws them (the court's fill, outline,
 // attack line and net; each shaft stroked with its width, round caps and, for a secondary
 // arrow, its dashes; each head and dot filled), with plain QPainter calls and nothing kept
-// between frames, into a pixmap of the editor's size. The editor's texts under the court
-// (its arrows' chips and the limit line) are drawn as plain texts where the editor has them.
+// between frames, into a pixmap of the editor's size filled with the window's colour, as the
+// editor's frame is. Under the court, each chip the chips' strip shows (its arrow icon and
+// its title, wrapped as the chip wraps it, in the chip's ink, clipped to the strip) and the
+// limit line in its own colour, where the editor has them.
 struct PlainText {
     QRectF rect;
     QFont font;
     QString text;
+    QColor colour;
     int flags = Qt::AlignCenter | Qt::TextWordWrap;
+};
+
+struct PlainChip {
+    QRectF icon;
+    QString systemImage;
+    int iconPixels = 0;
+    PlainText title;
+    QRectF clip;
 };
 
 struct Floor {
     QSize size;
+    QColor background;
     QPointF courtAt;
     QSize courtSize;
     QPointF courtOrigin; // in the court widget
     double side = 0;
+    QList<PlainChip> chips;
     QList<PlainText> texts;
-    QColor inset, line, ink, accent, muted;
+    QColor inset, line, ink, accent, surface;
 };
 
 // Where the editor of the first card put its court and texts, read once from a built editor.
@@ -88,33 +107,54 @@ const Floor& floorLayout() {
         f.side = view.court()->side();
         f.courtSize = view.court()->size();
         f.courtOrigin = view.court()->origin();
-        // The chips the scroll area shows: those past its right edge are not drawn.
-        for (const QAbstractButton* chip : view.findChildren<QAbstractButton*>()) {
+        f.background = view.palette().color(QPalette::Window);
+        // The chips the scroll area shows: those past its right edge are not drawn. Each
+        // chip centres its icon and title together in its body.
+        for (const BCButton* chip : view.findChildren<BCButton*>()) {
             const QRect at(chip->mapTo(&view, QPoint(0, 0)), chip->size());
             const QAbstractScrollArea* scroll = nullptr;
             for (const QWidget* up = chip->parentWidget(); up && !scroll; up = up->parentWidget())
                 scroll = qobject_cast<const QAbstractScrollArea*>(up);
             const QRect shown = scroll ? QRect(scroll->viewport()->mapTo(&view, QPoint(0, 0)), scroll->viewport()->size())
                                        : view.rect();
-            if (chip->isVisibleTo(&view) && at.intersects(shown))
-                f.texts << PlainText{QRectF(at), chip->font(), chip->text()};
+            if (!chip->isVisibleTo(&view) || !at.intersects(shown))
+                continue;
+            const QFont font = BCButtonStyle::labelFont(chip->buttonSize());
+            const QRectF body = chip->bodyRect().translated(at.topLeft());
+            const QRectF room = chip->titleRoom().translated(at.topLeft());
+            const double side = BCIcon::boxSize(font.pixelSize());
+            const double gap = BCButtonStyle::symbolSpacing(chip->buttonSize());
+            const QSizeF title = QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, room.width()), 1e6),
+                                                                   Qt::TextWordWrap | Qt::AlignHCenter, chip->text()).size();
+            const double content = side + gap + title.width();
+            const double left = body.center().x() - content / 2;
+            PlainChip c;
+            c.icon = QRectF(left, body.center().y() - side / 2, side, side);
+            c.systemImage = chip->systemImage();
+            c.iconPixels = font.pixelSize();
+            c.title = PlainText{QRectF(left + side + gap, body.top(), content - side - gap, body.height()), font,
+                                chip->text(), BCButtonStyle::labelColor(chip->variant()).resolve(BCColorScheme::light)};
+            c.clip = QRectF(shown);
+            f.chips << c;
         }
-        for (const QLabel* label : view.findChildren<QLabel*>())
+        for (const BCTextLabel* label : view.findChildren<BCTextLabel*>())
             if (label->isVisibleTo(&view) && !label->text().isEmpty())
                 f.texts << PlainText{QRectF(label->mapTo(&view, QPoint(0, 0)), label->size()), label->font(),
-                                     label->text(), int(label->alignment()) | Qt::TextWordWrap};
+                                     label->text(), label->resolvedColor(),
+                                     int(label->alignment()) | Qt::TextWordWrap};
         const auto scheme = BCColorScheme::light;
         f.inset = BC::Colors::inset.resolve(scheme);
         f.line = BC::Colors::lineStrong.resolve(scheme);
         f.ink = BC::Colors::ink.resolve(scheme);
         f.accent = BC::Colors::accent.resolve(scheme);
-        f.muted = BC::Colors::muted.resolve(scheme);
+        f.surface = BC::Colors::surface.resolve(scheme);
         return f;
     }();
     return floor;
 }
 
-void plainCourt(QPainter& painter, const Floor& f, const QList<Arrow>& arrows) {
+// `selected`: the arrow with its two end handles (the one a drag carries).
+void plainCourt(QPainter& painter, const Floor& f, const QList<Arrow>& arrows, int selected = -1) {
     const double side = f.side;
     const double u = side / 100;
     painter.save();
@@ -131,7 +171,8 @@ void plainCourt(QPainter& painter, const Floor& f, const QList<Arrow>& arrows) {
     net.setCapStyle(Qt::RoundCap);
     painter.setPen(net);
     painter.drawLine(QPointF(court.left() - 4 * u, court.bottom()), QPointF(court.right() + 4 * u, court.bottom()));
-    for (const Arrow& a : arrows) {
+    for (qsizetype i = 0; i < arrows.size(); ++i) {
+        const Arrow& a = arrows[i];
         const bool main = a.emphasis == Arrow::Emphasis::main;
         const double width = (main ? 2.4 : 1.3) * u;
         const QPointF s = Arrow::viewPoint(a.from, side);
@@ -155,6 +196,12 @@ void plainCourt(QPainter& painter, const Floor& f, const QList<Arrow>& arrows) {
                                 QPointF(base.x() + n.y() * w, base.y() - n.x() * w)};
         painter.drawPolygon(head, 3);
         painter.drawEllipse(s, 0.9 * width, 0.9 * width);
+        if (i == selected) {
+            painter.setBrush(f.surface);
+            painter.setPen(QPen(f.ink, std::max(0.8 * u, 1.5)));
+            painter.drawEllipse(s, 3 * u, 3 * u);
+            painter.drawEllipse(e, 3 * u, 3 * u);
+        }
     }
     painter.restore();
 }
@@ -162,26 +209,45 @@ void plainCourt(QPainter& painter, const Floor& f, const QList<Arrow>& arrows) {
 QPixmap plainEditor(const QList<Arrow>& arrows) {
     const Floor& f = floorLayout();
     QPixmap pixmap(f.size);
-    pixmap.fill(Qt::white);
+    pixmap.fill(f.background);
     QPainter painter(&pixmap);
     plainCourt(painter, f, arrows);
-    painter.setPen(f.muted);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PlainChip& c : f.chips) {
+        painter.setClipRect(c.clip);
+        BCIcon::paint(painter, c.icon, c.systemImage, c.title.colour, c.iconPixels);
+        painter.setFont(c.title.font);
+        painter.setPen(c.title.colour);
+        painter.drawText(c.title.rect, c.title.flags, c.title.text);
+    }
+    painter.setClipping(false);
     for (const PlainText& t : f.texts) {
         painter.setFont(t.font);
+        painter.setPen(t.colour);
         painter.drawText(t.rect, t.flags, t.text);
     }
     return pixmap;
 }
 
-QPixmap plainCourtFrame(const QList<Arrow>& arrows) {
+QPixmap plainCourtFrame(const QList<Arrow>& arrows, int selected) {
     const Floor& f = floorLayout();
     QPixmap pixmap(f.courtSize);
-    pixmap.fill(Qt::white);
+    pixmap.fill(f.background);
     QPainter painter(&pixmap);
     Floor at = f;
     at.courtAt = f.courtOrigin;
-    plainCourt(painter, at, arrows);
+    plainCourt(painter, at, arrows, selected);
     return pixmap;
+}
+
+// The plan with its sixth arrow carried from `grabbed` to `to`, moved by whole thousandths of
+// the court as the editor moves it.
+QList<Arrow> dragged(const QList<Arrow>& arrows, const QPointF& grabbed, const QPointF& to, double side) {
+    const Arrow::Point from = AttackDirectionsEditorModel::courtPoint(grabbed, side);
+    const Arrow::Point at = AttackDirectionsEditorModel::courtPoint(to, side);
+    QList<Arrow> moved = arrows;
+    moved[5] = arrows[5].moved(at.x - from.x, at.y - from.y);
+    return moved;
 }
 
 // Every run's ratio with its number of iterations, printed after the runs: the repetitions
@@ -254,9 +320,7 @@ void BM_ArrowEditorDragFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(court->grab());
         editor += seconds(timer);
         timer.restart();
-        QList<Arrow> moved = arrows;
-        moved[5] = arrows[5].moved((to.x() - grabbed.x()) / side, (to.y() - grabbed.y()) / side);
-        benchmark::DoNotOptimize(plainCourtFrame(moved));
+        benchmark::DoNotOptimize(plainCourtFrame(dragged(arrows, grabbed, to, side), 5));
         floor += seconds(timer);
     }
     view.pointerReleased(grabbed);
@@ -270,8 +334,28 @@ BENCHMARK(BM_ArrowEditorDragFrame)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
+// One frame of the first card's editor and of its floor, and of the court during a drag.
+bool floorDrawsTheEditor() {
+    AttackDirectionsEditor view(plan().front());
+    view.resize(kSide, kSide + 160);
+    const bool editor = sameframe::check("arrow editor first paint", view.grab().toImage(),
+                                         plainEditor(plan().front()).toImage());
+    const QList<Arrow> arrows = plan().front();
+    AttackDirectionsCourt* court = view.court();
+    const QPointF grabbed = Arrow::viewPoint(
+        Arrow::Point{(arrows[5].from.x + arrows[5].to.x) / 2, (arrows[5].from.y + arrows[5].to.y) / 2}, court->side());
+    const QPointF to = grabbed + QPointF(9, 7);
+    view.pointerMoved(grabbed, to);
+    const QImage draggedFrame = court->grab().toImage();
+    const bool drag = sameframe::check("arrow editor drag frame", draggedFrame,
+                                       plainCourtFrame(dragged(arrows, grabbed, to, court->side()), 5).toImage());
+    view.pointerReleased(grabbed);
+    return editor && drag;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool same = floorDrawsTheEditor();
     // Repetitions of at least two seconds each (RepeatedRuns.h): one run of a few rounds
     // swings by a fifth.
     if (!repeatedruns::initialize(argc, argv, 2.0, 5))
@@ -281,5 +365,5 @@ int main(int argc, char** argv) {
     std::printf("arrow editor against its floor (%d cards of %d arrows), min / median / max: first paint %s, drag "
                 "frame %s\n",
                 kCards, kArrows, spread(g_firstPaint).c_str(), spread(g_drag).c_str());
-    return 0;
+    return same ? 0 : 1;
 }

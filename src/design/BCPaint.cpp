@@ -500,6 +500,20 @@ void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSourc
     const QRect shown = reach.intersected(m_host->rect());
     if (shown.isEmpty())
         return;
+    const QRect bounds = m_host->rect();
+    const bool fadesBelow = reach.bottom() > bounds.bottom() && bounds.bottom() > body.bottom() + 1;
+    const bool fadesAbove = reach.top() < bounds.top() && bounds.top() < body.top() - 1;
+    const bool fadesRight = reach.right() > bounds.right() && bounds.right() > body.right() + 1;
+    const bool fadesLeft = reach.left() < bounds.left() && bounds.left() < body.left() - 1;
+    // Where the body reaches the host's edge on every side the edge cuts, no shadow shows between
+    // them to fade: what the host shows of it is drawn in place.
+    if (!fadesBelow && !fadesAbove && !fadesRight && !fadesLeft) {
+        painter.save();
+        painter.setClipRect(shown, Qt::IntersectClip);
+        source.paintOutside(painter, QRectF(body));
+        painter.restore();
+        return;
+    }
     const qreal dpr = m_host->devicePixelRatioF();
     QImage layer(shown.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
@@ -510,22 +524,21 @@ void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSourc
     lp.setClipRect(shown);
     source.paintOutside(lp, QRectF(body));
     lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    const QRect bounds = m_host->rect();
     const auto fade = [&](QPointF from, QPointF to, const QRect& band) {
         QLinearGradient g(from, to);
         g.setColorAt(0, Qt::black);
         g.setColorAt(1, Qt::transparent);
         lp.fillRect(band, g);
     };
-    if (reach.bottom() > bounds.bottom() && bounds.bottom() > body.bottom() + 1)
+    if (fadesBelow)
         fade({0.0, body.bottom() + 1.0}, {0.0, double(bounds.bottom())},
              QRect(QPoint(reach.left(), body.bottom() + 1), reach.bottomRight()));
-    if (reach.top() < bounds.top() && bounds.top() < body.top() - 1)
+    if (fadesAbove)
         fade({0.0, double(body.top())}, {0.0, bounds.top() + 1.0}, QRect(reach.topLeft(), QPoint(reach.right(), body.top() - 1)));
-    if (reach.right() > bounds.right() && bounds.right() > body.right() + 1)
+    if (fadesRight)
         fade({body.right() + 1.0, 0.0}, {double(bounds.right()), 0.0},
              QRect(QPoint(body.right() + 1, reach.top()), reach.bottomRight()));
-    if (reach.left() < bounds.left() && bounds.left() < body.left() - 1)
+    if (fadesLeft)
         fade({double(body.left()), 0.0}, {bounds.left() + 1.0, 0.0}, QRect(reach.topLeft(), QPoint(body.left() - 1, reach.bottom())));
     lp.end();
     painter.drawImage(shown.topLeft(), layer);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <typeinfo>
 
 namespace BC {
 QMargins rowMargins() { return {16, 12, 16, 12}; }
@@ -129,9 +130,12 @@ void BCSurface::paintOutside(QPainter& painter, const QRectF& rect) const {
 // Where the body, painted after the shadows, hides them, in the surface's coordinates: the
 // opaque fill as a cross clear of the corners' arcs and a pixel in from the edges, as far as the
 // widgets between the surface and the shadows' host let it show. Empty wherever the body may let
-// them through.
+// them through. A surface of this class itself or a grouped list paints its fill at every paint,
+// its first included (the host draws the shadows before it); a subclass's own paint may not, and
+// is trusted once this class's has run.
 QList<QRectF> BCSurface::opaqueBody() const {
-    if (!m_paintedBody || !updatesEnabled() || !mask().isEmpty())
+    const bool fillsItself = typeid(*this) == typeid(BCSurface) || typeid(*this) == typeid(BCGroupedList);
+    if (!(m_paintedBody || fillsItself) || !updatesEnabled() || !mask().isEmpty())
         return {};
     if (BC::surfaceFill(m_elevation).resolve(BCEnvironment::instance().colorScheme(this)).alpha() != 255)
         return {};

@@ -376,6 +376,11 @@ TEST_F(SurfaceTest, ARaisedSurfaceOverItsShadowLooksAsIfTheWholeShadowWereDrawn)
          Body::filled, Column::fading, {}},
         {"a list wider than the column that holds it", BCColorScheme::light, BCElevation::raised, 16,
          {40, 30, 220, 640}, Body::filled, Column::narrower, {}},
+        // The host's edges cut the shadow where the body ends: nothing between them to fade.
+        {"a list that fills its host", BCColorScheme::light, BCElevation::raised, 16, {0, 0, 320, 720}, Body::filled,
+         Column::none, {}},
+        {"a list that fills its host, dark", BCColorScheme::dark, BCElevation::overlay, 16, {0, 0, 320, 720},
+         Body::filled, Column::none, {}},
     };
     auto& env = BCEnvironment::instance();
     for (const auto& r : rows) {

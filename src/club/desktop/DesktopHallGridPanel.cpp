@@ -102,8 +102,18 @@ struct HallGridPanelElidedKey {
 };
 size_t qHash(const HallGridPanelElidedKey& key, size_t seed) { return qHashMulti(seed, key.font, key.text, key.width); }
 
-const QString& hallGridPanelElided(const QFont& font, const QString& text, double width) {
+QHash<HallGridPanelElidedKey, QString>& hallGridPanelElidedTexts() {
     static QHash<HallGridPanelElidedKey, QString> elided;
+    return elided;
+}
+
+BCTextLines& hallGridPanelTextLines() {
+    static BCTextLines lines{int(kHallGridPanelTextsKept)};
+    return lines;
+}
+
+const QString& hallGridPanelElided(const QFont& font, const QString& text, double width) {
+    QHash<HallGridPanelElidedKey, QString>& elided = hallGridPanelElidedTexts();
     const HallGridPanelElidedKey key{font, text, width};
     auto it = elided.constFind(key);
     if (it == elided.cend()) {
@@ -118,8 +128,7 @@ const QString& hallGridPanelElided(const QFont& font, const QString& text, doubl
 // at the top, centre or bottom, with the same pixels as QPainter::drawText(r, flags, text),
 // from a layout kept for the text.
 void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
-    static BCTextLines lines{int(kHallGridPanelTextsKept)};
-    lines.draw(p, r, flags, text);
+    hallGridPanelTextLines().draw(p, r, flags, text);
 }
 
 // The texts of a block, a free gap or a closed lane: a bold line above the middle, a regular
@@ -164,6 +173,11 @@ double DesktopHallGridPanel::axisHeight() {
 
 double DesktopHallGridPanel::dayHeaderHeight() {
     return std::round(BC::scaled(30));
+}
+
+void DesktopHallGridPanel::forgetKeptTexts() {
+    hallGridPanelElidedTexts().clear();
+    hallGridPanelTextLines().clear();
 }
 
 double DesktopHallGridPanel::labelWidthAt(double labelWidth, double width) {

@@ -76,6 +76,9 @@ public:
     // The hall names' column at the text size, for a panel of `width`: never more than two
     // fifths of it, so the week keeps room.
     static double labelWidthAt(double labelWidth, double width);
+    // Panels keep the texts they elide and lay out for the process (the same names and times
+    // come back in every panel); this drops them, so the next panel lays out every text afresh.
+    static void forgetKeptTexts();
 
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(std::optional<QString> id);

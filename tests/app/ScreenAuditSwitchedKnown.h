@@ -20,7 +20,6 @@ inline QList<KnownFault> switchedWalkKnownFaults() {
     static const Part parts[] = {
         {{C::text, C::cutBottom}, "destination videoReview", "reviewResult",
          "the result rows keep the heights they were built at"},
-        {{C::cutBottom}, "destination teamBenchmarks", "BenchmarkIconTile", "the tiles keep their built height"},
         {{C::text, C::fit}, "section fines", "macFines-side", "the totals and catalog rows keep their built widths"},
         {{C::contrast}, "section fines", "macFines-table",
          "the fines table's cells keep the light base they were built on"},
@@ -28,17 +27,10 @@ inline QList<KnownFault> switchedWalkKnownFaults() {
          "the benchmarks table's Club capsules keep the light base their cells were built on"},
         {{C::text, C::unelided}, "section attendance", "[QPushButton]", "the date columns keep their built widths"},
         {{C::text, C::unelided}, "destination league", "league-", "the next match and the ranks keep their built widths"},
-        {{C::text, C::cutBottom}, "section squad", "squad-tile-title", "the tiles keep their built heights"},
-        {{C::cutBottom}, "section matchPlans", "matchPlansList", "the list's section rows keep their built heights"},
-        {{C::cutBottom}, "section scouting", "macScoutingMatches", "the list's section rows keep their built heights"},
-        {{C::cutBottom}, "section matches", "myMatchesList", "the list's section rows keep their built heights"},
-        {{C::text, C::cutBottom}, "section drills", "macDrillCard", "the drill cards keep their built heights"},
         {{C::unelided}, "destination fines", "fine-status", "the status badge keeps its built width"},
-        {{C::text, C::cutBottom}, "section trainings", "macTrainingPreview", "the preview's blocks keep their built heights"},
         {{C::text, C::unelided}, "destination scouting", "scoutingWorkspace",
          "the workspace's toolbar buttons keep their built widths"},
         {{C::fit}, "section ranks", "playerPeek", "the player peek keeps its built width"},
-        {{C::cutBottom}, "destination event (next training)", "macDrillsSidebar", "the drills sidebar keeps its built rows"},
     };
     QList<KnownFault> known;
     for (const Part& part : parts)

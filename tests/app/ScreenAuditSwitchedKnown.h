@@ -18,19 +18,13 @@ inline QList<KnownFault> switchedWalkKnownFaults() {
     };
     using C = Check;
     static const Part parts[] = {
-        {{C::text, C::cutBottom}, "destination videoReview", "reviewResult",
-         "the result rows keep the heights they were built at"},
-        {{C::text, C::fit}, "section fines", "macFines-side", "the totals and catalog rows keep their built widths"},
         {{C::contrast}, "section fines", "macFines-table",
          "the fines table's cells keep the light base they were built on"},
         {{C::contrast}, "section playerCards", "player-card-benchmarks",
          "the benchmarks table's Club capsules keep the light base their cells were built on"},
-        {{C::text, C::unelided}, "section attendance", "[QPushButton]", "the date columns keep their built widths"},
-        {{C::text, C::unelided}, "destination league", "league-", "the next match and the ranks keep their built widths"},
         {{C::unelided}, "destination fines", "fine-status", "the status badge keeps its built width"},
         {{C::text, C::unelided}, "destination scouting", "scoutingWorkspace",
          "the workspace's toolbar buttons keep their built widths"},
-        {{C::fit}, "section ranks", "playerPeek", "the player peek keeps its built width"},
     };
     QList<KnownFault> known;
     for (const Part& part : parts)

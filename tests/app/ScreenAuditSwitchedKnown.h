@@ -22,7 +22,6 @@ inline QList<KnownFault> switchedWalkKnownFaults() {
          "the fines table's cells keep the light base they were built on"},
         {{C::contrast}, "section playerCards", "player-card-benchmarks",
          "the benchmarks table's Club capsules keep the light base their cells were built on"},
-        {{C::unelided}, "destination fines", "fine-status", "the status badge keeps its built width"},
         {{C::text, C::unelided}, "destination scouting", "scoutingWorkspace",
          "the workspace's toolbar buttons keep their built widths"},
     };

@@ -18,10 +18,6 @@ inline QList<KnownFault> switchedWalkKnownFaults() {
     };
     using C = Check;
     static const Part parts[] = {
-        {{C::contrast}, "section fines", "macFines-table",
-         "the fines table's cells keep the light base they were built on"},
-        {{C::contrast}, "section playerCards", "player-card-benchmarks",
-         "the benchmarks table's Club capsules keep the light base their cells were built on"},
         {{C::text, C::unelided}, "destination scouting", "scoutingWorkspace",
          "the workspace's toolbar buttons keep their built widths"},
     };

@@ -363,7 +363,11 @@ void BCDesktopTable::applyPalette() {
     if (m_applyingPalette)
         return;
     m_applyingPalette = true;
-    QPalette palette = m_table->palette();
+    // The selection's roles alone: every other role comes from the table's parent, so it
+    // follows a change of appearance. A copy of the table's whole palette kept the roles of
+    // the moment for good (a table polished before it had a parent takes a window's palette,
+    // and stayed light on a dark screen).
+    QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, selectionFill(m_table));
         palette.setColor(group, QPalette::HighlightedText, selectionText(m_table));

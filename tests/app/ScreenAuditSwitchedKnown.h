@@ -1,8 +1,9 @@
 #pragma once
 // What the switched walk (ScreenAuditTest.cpp: each screen switched to dark and the largest
-// text while it shows) still meets, each with why it is not mended yet. Every one is a view
-// that sizes a part of itself once, when it is built, at the text size of that moment; a fresh
-// start at the largest text lays each of them out whole (the other walks show it).
+// text while it shows) still meets, each with why it is not mended yet. None is left: every
+// screen follows a switch of appearance and of text size while it shows, and every fault the
+// switched walk meets fails it. A fault listed here again names its check, its screen, the
+// widget it is met on and why, as the audit's other known faults do.
 #include "ScreenAudit.h"
 
 #include <QList>
@@ -10,42 +11,7 @@
 namespace screenaudit {
 
 inline QList<KnownFault> switchedWalkKnownFaults() {
-    struct Part {
-        QList<Check> checks;
-        const char* screen;
-        const char* widget;
-        const char* why;
-    };
-    using C = Check;
-    static const Part parts[] = {
-        {{C::text, C::cutBottom}, "destination videoReview", "reviewResult",
-         "the result rows keep the heights they were built at"},
-        {{C::cutBottom}, "destination teamBenchmarks", "BenchmarkIconTile", "the tiles keep their built height"},
-        {{C::text, C::fit}, "section fines", "macFines-side", "the totals and catalog rows keep their built widths"},
-        {{C::contrast}, "section fines", "macFines-table",
-         "the fines table's cells keep the light base they were built on"},
-        {{C::contrast}, "section playerCards", "player-card-benchmarks",
-         "the benchmarks table's Club capsules keep the light base their cells were built on"},
-        {{C::text, C::unelided}, "section attendance", "[QPushButton]", "the date columns keep their built widths"},
-        {{C::text, C::unelided}, "destination league", "league-", "the next match and the ranks keep their built widths"},
-        {{C::text, C::cutBottom}, "section squad", "squad-tile-title", "the tiles keep their built heights"},
-        {{C::cutBottom}, "section matchPlans", "matchPlansList", "the list's section rows keep their built heights"},
-        {{C::cutBottom}, "section scouting", "macScoutingMatches", "the list's section rows keep their built heights"},
-        {{C::cutBottom}, "section matches", "myMatchesList", "the list's section rows keep their built heights"},
-        {{C::text, C::cutBottom}, "section drills", "macDrillCard", "the drill cards keep their built heights"},
-        {{C::unelided}, "destination fines", "fine-status", "the status badge keeps its built width"},
-        {{C::text, C::cutBottom}, "section trainings", "macTrainingPreview", "the preview's blocks keep their built heights"},
-        {{C::text, C::unelided}, "destination scouting", "scoutingWorkspace",
-         "the workspace's toolbar buttons keep their built widths"},
-        {{C::fit}, "section ranks", "playerPeek", "the player peek keeps its built width"},
-        {{C::cutBottom}, "destination event (next training)", "macDrillsSidebar", "the drills sidebar keeps its built rows"},
-    };
-    QList<KnownFault> known;
-    for (const Part& part : parts)
-        for (const Check check : part.checks)
-            known.append({check, QStringLiteral("(switched)"), QString::fromLatin1(part.screen),
-                          QString::fromLatin1(part.widget), part.why});
-    return known;
+    return {};
 }
 
 } // namespace screenaudit

@@ -455,4 +455,29 @@ TEST_F(DesktopTableTest, SecondaryTextReadsOnTheSelectionInBothAppearances) {
     }
 }
 
+// A table a screen builds before giving it a parent (and which is polished then, as a window
+// of its own) takes the colours of the window it is shown in, and follows a switch of
+// appearance while it shows: it kept the light base it was built on, under dark-scheme text.
+TEST_F(DesktopTableTest, ATableBuiltWithoutAParentFollowsASwitchOfAppearance) {
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("light"));
+    auto* table = new QTableWidget(2, 1);
+    table->ensurePolished();
+    BCDesktopTable::install(table);
+    TablePage page(table);
+    page.show();
+    const auto colour = [](const QWidget& widget, QPalette::ColorRole role) {
+        return widget.palette().color(QPalette::Active, role).name().toStdString();
+    };
+    EXPECT_EQ(colour(*table, QPalette::Base), colour(page.window, QPalette::Base));
+    const std::string light = colour(*table, QPalette::Base);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    ASSERT_EQ(BCEnvironment::instance().colorScheme(table), BCColorScheme::dark);
+    EXPECT_NE(colour(*table, QPalette::Base), light);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Text})
+        EXPECT_EQ(colour(*table, role), colour(page.window, role)) << role;
+    // The selection keeps the kit's fill, in the new appearance.
+    EXPECT_EQ(colour(*table, QPalette::Highlight), BCDesktopTable::selectionFill(table).name().toStdString());
+}
+
 } // namespace desktop_table_test

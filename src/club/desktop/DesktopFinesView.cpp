@@ -138,11 +138,14 @@ BCTextLabel* finesAmount(const QString& text, BCColor colour) {
 }
 
 // A line of the side panel: a name beside its amount, or above it at the accessibility text
-// sizes, where the panel is too narrow for both.
+// sizes, where the panel is too narrow for both; it follows the text size as it changes.
 QBoxLayout* finesSideLine(QWidget* line) {
-    QBoxLayout* layout = BCEnvironment::instance().isAccessibilitySize() ? static_cast<QBoxLayout*>(new QVBoxLayout(line))
-                                                                         : new QHBoxLayout(line);
+    const auto direction = [] {
+        return BCEnvironment::instance().isAccessibilitySize() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    };
+    auto* layout = new QBoxLayout(direction(), line);
     layout->setContentsMargins(0, 2, 0, 2);
+    BCKit::onTypeSizeChanged(line, [layout, direction] { layout->setDirection(direction()); });
     return layout;
 }
 

@@ -3,6 +3,7 @@
 #include "base/DateFieldFormat.h"
 #include "club/FineMoney.h"
 #include "club/ui/ClubViewSupport.h"
+#include "design/BCComponentKit.h"
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -52,6 +53,11 @@ FineStatusLook FineStatusBadge::look(const FineBoard::Fine& fine) {
 FineStatusBadge::FineStatusBadge(const FineBoard::Fine& fine, QWidget* parent) : QWidget(parent), m_look(look(fine)) {
     setObjectName(QStringLiteral("fine-status"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Its size is its text's at the text size: a change asks its row for the new one.
+    BCKit::onTypeSizeChanged(this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 QSize FineStatusBadge::sizeHint() const {
@@ -134,10 +140,8 @@ QString FineRow::accessibilitySummary(const FineBoard::Fine& fine) {
 }
 
 FineRow::FineRow(const FineBoard::Fine& fine, QWidget* parent) : QWidget(parent) {
-    const bool accessibilitySize = BCEnvironment::instance().isAccessibilitySize();
-    auto* container = new QBoxLayout(accessibilitySize ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+    auto* container = new QBoxLayout(QBoxLayout::LeftToRight, this);
     container->setContentsMargins(0, 0, 0, 0);
-    container->setSpacing(accessibilitySize ? 8 : 12);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(fineRowText(fine.title, [] { return BC::Typography::headline(); }, BC::Colors::ink, this));
@@ -150,14 +154,27 @@ FineRow::FineRow(const FineBoard::Fine& fine, QWidget* parent) : QWidget(parent)
         column->addWidget(fineRowText(*detail, [] { return BC::Typography::footnote(); }, BC::Colors::muted, this));
     column->addSpacing(2);
     column->addWidget(new FineStatusBadge(fine, this), 0, Qt::AlignLeft);
-    container->addLayout(column, accessibilitySize ? 0 : 1);
+    container->addLayout(column, 1);
+    auto* gap = new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    container->addSpacerItem(gap);
     m_amount = fineRowText(currencyText(fine.amountCents, fine.currency), [] { return BC::Typography::headline(); },
                            BC::Colors::ink, this);
     m_amount->setObjectName(QStringLiteral("fine-amount"));
     m_amount->setWordWrap(false);
-    if (!accessibilitySize)
-        container->addSpacing(8);
-    container->addWidget(m_amount, 0, (accessibilitySize ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
+    container->addWidget(m_amount, 0, Qt::AlignRight | Qt::AlignTop);
+    // The amount beside the texts, or under them at the accessibility text sizes; the row
+    // follows the text size as it changes.
+    const auto arrange = [container, column, gap, amount = m_amount] {
+        const bool accessibilitySize = BCEnvironment::instance().isAccessibilitySize();
+        container->setDirection(accessibilitySize ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        container->setSpacing(accessibilitySize ? 8 : 12);
+        container->setStretchFactor(column, accessibilitySize ? 0 : 1);
+        gap->changeSize(accessibilitySize ? 0 : 8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        container->setAlignment(amount, (accessibilitySize ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
+        container->invalidate();
+    };
+    arrange();
+    BCKit::onTypeSizeChanged(this, arrange);
     BCAccessible::setCombined(this);
     setAccessibleName(accessibilitySummary(fine));
 }

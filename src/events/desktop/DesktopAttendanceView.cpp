@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/WaitUntil.h"
+#include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -209,6 +210,12 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
                         &AppStore::pastEventsErrorChanged, &AppStore::attendeesChanged, &AppStore::noResponseChanged,
                         &AppStore::leaderboardChanged, &AppStore::bootstrapChanged, &AppStore::activeTeamChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
+    // The grid's columns and rows are as wide and tall as their texts at the text size: a
+    // change builds the grid again.
+    BCKit::onTypeSizeChanged(this, [this] {
+        m_shownGrid.reset();
+        scheduleRender();
+    });
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(

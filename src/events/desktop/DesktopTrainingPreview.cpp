@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "base/coding/Coding.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCSurface.h"
 #include "design/BCAdaptiveGridLayout.h"
 #include "design/BCEnvironment.h"
@@ -91,21 +92,33 @@ public:
         : BCTextLabel(text, [] { return BC::Typography::caption(); }, BC::Colors::muted, parent), m_full(text) {
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
+        setMaximumHeight(twoLines());
+        // The label's font follows a change of text size first (its own connection); the two
+        // lines' height and the cut follow the new font.
+        BCKit::onTypeSizeChanged(this, [this] {
+            setMaximumHeight(twoLines());
+            cut();
+        });
     }
     int heightForWidth(int width) const override {
-        return std::min(BCTextLabel::heightForWidth(width), QFontMetrics(font()).lineSpacing() * 2 + 2);
+        return std::min(BCTextLabel::heightForWidth(width), twoLines());
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         BCTextLabel::resizeEvent(event);
+        cut();
+    }
+
+private:
+    int twoLines() const { return QFontMetrics(font()).lineSpacing() * 2 + 2; }
+    void cut() {
         const QString shown = previewTwoLines(m_full, font(), contentsRect().width());
         setToolTip(shown == m_full ? QString() : m_full);
         if (shown != text())
             setText(shown);
     }
 
-private:
     const QString m_full;
 };
 
@@ -547,7 +560,6 @@ void DesktopTrainingPreview::rebuildPlan() {
         if (previewHasText(block.objective)) {
             auto* objective = new PreviewObjectiveText(*block.objective, card);
             objective->setObjectName(QStringLiteral("macTrainingPreview-objective"));
-            objective->setMaximumHeight(QFontMetrics(BC::Typography::caption()).lineSpacing() * 2 + 2);
             lines->addWidget(objective);
         }
         cards->addWidget(card);

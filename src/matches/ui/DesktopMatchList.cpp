@@ -101,9 +101,16 @@ DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget*
     BCKit::useSoftSelection(m_list);
     column->addWidget(m_list, 1);
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopMatchList::colourHeaders);
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+    BCKit::onTypeSizeChanged(this, [this] {
         fitWidth();
+        // The headers' fonts were set at the old size; the rows' widgets take their new fonts
+        // from the same change, so they are measured once they have.
+        fontHeaders();
         fitRows();
+        QMetaObject::invokeMethod(this, [this] {
+            fontHeaders();
+            fitRows();
+        }, Qt::QueuedConnection);
     });
     m_empty = new BCTextLabel(tr("No matches yet."), [] { return BC::Typography::body(); }, BC::Colors::muted, this);
     m_empty->setObjectName(QStringLiteral("matchListEmpty"));
@@ -136,9 +143,6 @@ void DesktopMatchList::setContent(const Content& content) {
             return;
         auto* header = new QListWidgetItem(title, m_list);
         header->setFlags(Qt::NoItemFlags);
-        QFont font = header->font();
-        font.setBold(true);
-        header->setFont(font);
         for (const Row& row : rows) {
             auto* item = new QListWidgetItem(m_list);
             item->setData(desktopMatchIDRole, row.id);
@@ -150,6 +154,7 @@ void DesktopMatchList::setContent(const Content& content) {
     };
     for (const Section& section : content.sections)
         addSection(section.title, section.rows);
+    fontHeaders();
     fitRows();
     colourHeaders();
     m_syncing = false;
@@ -195,6 +200,15 @@ void DesktopMatchList::fitRows() {
             item->setSizeHint(QSize(room, text.height() + 6));
         }
     }
+}
+
+// The section headers in bold at the list's font, at the text size in effect.
+void DesktopMatchList::fontHeaders() {
+    QFont font = m_list->font();
+    font.setBold(true);
+    for (int i = 0; i < m_list->count(); ++i)
+        if (QListWidgetItem* item = m_list->item(i); item->flags() == Qt::NoItemFlags)
+            item->setFont(font);
 }
 
 // The section headers take no selection, so the view would draw them in the disabled colour;

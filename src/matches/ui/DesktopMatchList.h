@@ -77,6 +77,7 @@ protected:
 private:
     void syncSelection();
     void colourHeaders();
+    void fontHeaders();
     void fitWidth();
     void fitRows();
 

@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopDrillGrid.h"
 
+#include "design/BCComponentKit.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/desktop/DiagramWidgets.h"
 
@@ -11,6 +12,30 @@
 DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(area) {
     setObjectName(QStringLiteral("macDrillsGridContent"));
     connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesktopDrillGrid::placeCards);
+    // A card's texts take the text size it is built at: a change builds the cards again, at
+    // the height a card now needs.
+    BCKit::onTypeSizeChanged(this, [this] { rebuildCards(); });
+}
+
+void DesktopDrillGrid::measureCard() {
+    // Every card has the height of a sample card at the narrowest column.
+    DesktopDrillCard sample(m_drills.first(), false, true);
+    sample.resize(minimumColumnWidth, sample.sizeHint().height());
+    m_cardHeight = std::max(sample.sizeHint().height(), 120);
+}
+
+void DesktopDrillGrid::rebuildCards() {
+    for (DesktopDrillCard* card : std::as_const(m_cards))
+        diagramwidgets::discard(card);
+    for (DesktopDrillCard* card : std::exchange(m_spare, {}))
+        diagramwidgets::discard(card);
+    m_cards.clear();
+    m_shown.clear();
+    if (!m_drills.isEmpty())
+        measureCard();
+    setMinimumHeight(heightForWidth(width()));
+    updateGeometry();
+    placeCards();
 }
 
 int DesktopDrillGrid::columns(int width) {
@@ -48,12 +73,8 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
         m_indices.insert(m_drills[i].id, i);
     m_selected = std::move(selected);
     m_showsFit = showsFit;
-    if (!m_drills.isEmpty() && m_cards.isEmpty()) {
-        // Every card has the height of a sample card at the narrowest column.
-        DesktopDrillCard sample(m_drills.first(), false, true);
-        sample.resize(minimumColumnWidth, sample.sizeHint().height());
-        m_cardHeight = std::max(sample.sizeHint().height(), 120);
-    }
+    if (!m_drills.isEmpty() && m_cards.isEmpty())
+        measureCard();
     setMinimumHeight(heightForWidth(width()));
     updateGeometry();
     placeCards();

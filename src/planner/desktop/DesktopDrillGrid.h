@@ -43,6 +43,10 @@ protected:
 private:
     static int columns(int width);
     QRect cardRect(int index, int width) const;
+    // The height every card takes, from a sample card of the first drill.
+    void measureCard();
+    // Every card built again, at the text size in effect.
+    void rebuildCards();
     void placeCards();
     // Places the cards of the rows near the view; builds the missing ones of the rows in
     // view, and with `band` of the row above and below as well.

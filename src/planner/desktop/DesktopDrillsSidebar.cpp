@@ -138,19 +138,27 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(10, 0, 10, 0);
     searchRow->setSpacing(8);
-    searchRow->addWidget(new BCSymbolLabel(QStringLiteral("magnifyingglass"), [] { return BC::Typography::footnote(); },
-                                           BC::Desktop::Colors::textSecondary, search));
+    auto* glass = new BCSymbolLabel(QStringLiteral("magnifyingglass"), [] { return BC::Typography::footnote(); },
+                                    BC::Desktop::Colors::textSecondary, search);
+    searchRow->addWidget(glass);
     m_field = new QLineEdit(search);
     m_field->setObjectName(QStringLiteral("macDrillsSidebarSearch"));
     m_field->setFrame(false);
     // A bare field in its own pill: the style rings it.
     m_field->setProperty("bc.focusRing", true);
-    m_field->setFont(BC::Typography::footnote());
+    BCKit::followTextSize(m_field, [] { return BC::Typography::footnote(); });
     m_field->setPlaceholderText(QStringLiteral("Search drills"));
     connect(m_field, &QLineEdit::textEdited, this, &DesktopDrillsSidebar::setQuery);
     searchRow->addWidget(m_field, 1);
     // 30 px at the normal text size, and as tall as the field at larger text.
-    search->setFixedHeight(std::max(30, m_field->sizeHint().height()));
+    const auto fitSearch = [search, glass, field = m_field] {
+        search->setFixedHeight(std::max({30, field->sizeHint().height(), glass->sizeHint().height()}));
+    };
+    fitSearch();
+    // After the field's and the symbol's fonts have followed a change of text size.
+    BCKit::onTypeSizeChanged(search, [search, fitSearch] {
+        QMetaObject::invokeMethod(search, fitSearch, Qt::QueuedConnection);
+    });
     header->addWidget(search);
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("macDrillsSidebarFocus"));

@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
@@ -30,6 +31,8 @@ QColor boardColor(BCColor token, const QWidget* widget) {
 BenchmarkIconTile::BenchmarkIconTile(QString symbol, double side, QWidget* parent)
     : QWidget(parent), m_symbol(std::move(symbol)), m_side(side) {
     setFixedSize(sizeHint());
+    // The side grows with the text size, also when it changes while the tile shows.
+    BCKit::onTypeSizeChanged(this, [this] { setFixedSize(sizeHint()); });
     BCAccessible::setHidden(this);
 }
 

@@ -298,11 +298,16 @@ void DesktopPlayerPeek::apply(const Model& model) {
 
     auto* figures = new QWidget(parent);
     // Side by side, or one under another at the accessibility text sizes, where three figures
-    // and their words no longer fit the column's width.
-    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
-    auto* figureRow = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, figures);
+    // and their words no longer fit the column's width; it follows the text size as it changes.
+    auto* figureRow = new QBoxLayout(QBoxLayout::LeftToRight, figures);
     figureRow->setContentsMargins(0, 0, 0, 0);
-    figureRow->setSpacing(stacked ? 8 : 0);
+    const auto arrangeFigures = [figureRow] {
+        const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+        figureRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        figureRow->setSpacing(stacked ? 8 : 0);
+    };
+    arrangeFigures();
+    BCKit::onTypeSizeChanged(figures, arrangeFigures);
     const QStringList labels{QStringLiteral("points"), QStringLiteral("sessions"), QStringLiteral("streak")};
     for (int i = 0; i < 3; ++i) {
         auto* cell = new QVBoxLayout;

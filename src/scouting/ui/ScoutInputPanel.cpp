@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutInputPanel.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
@@ -74,19 +75,18 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     m_hintDetail = makeScoutLabel({}, BC::font(BC::TextStyle::caption2, QFont::Normal), BC::Assets::secondaryText, m_hint);
     hintColumn->addWidget(m_hintTitle);
     hintColumn->addWidget(m_hintDetail);
-    auto* hintRow = new QHBoxLayout;
+    m_hintRow = new QWidget(this);
+    auto* hintRow = new QHBoxLayout(m_hintRow);
+    hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(4);
     hintRow->addWidget(m_hint);
     m_playerPicker = new ScoutPlayerPicker(workspace, this);
     hintRow->addWidget(m_playerPicker);
     hintRow->addStretch();
-    // At the accessibility text sizes the hint and the player menu take a row of their own
-    // under the teams and Confirm: one row no longer holds them.
-    const bool hintBelow = BCEnvironment::instance().isAccessibilitySize();
-    if (hintBelow)
-        entry->addStretch(1);
-    else
-        entry->addLayout(hintRow, 1);
+    // Between the teams and Confirm, or under them at the accessibility text sizes (see
+    // placeHint); the gap keeps Confirm at the end of its row then.
+    m_entryGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    entry->addSpacerItem(m_entryGap);
     m_confirm = new ScoutEntryButton(QStringLiteral("Confirm"), BC::font(BC::TextStyle::subheadline, QFont::Bold), this);
     m_confirm->setSymbol(QStringLiteral("checkmark"));
     m_confirm->setObjectName(QStringLiteral("scoutConfirm"));
@@ -95,9 +95,11 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
         refresh();
     });
     entry->addWidget(m_confirm);
+    m_entry = entry;
     column->addLayout(entry);
-    if (hintBelow)
-        column->addLayout(hintRow);
+    m_column = column;
+    placeHint();
+    BCKit::onTypeSizeChanged(this, [this] { placeHint(); });
 
     // Qualities.
     auto* qualities = new QHBoxLayout;
@@ -229,6 +231,20 @@ void ScoutInputPanel::buildInsertLine() {
         refresh();
     });
     row->addWidget(m_insertDone);
+}
+
+// The hint and the player menu beside the teams, or on a row of their own under the teams
+// and Confirm at the accessibility text sizes: one row no longer holds them.
+void ScoutInputPanel::placeHint() {
+    const bool below = BCEnvironment::instance().isAccessibilitySize();
+    m_entry->removeWidget(m_hintRow);
+    m_column->removeWidget(m_hintRow);
+    m_entryGap->changeSize(0, 0, below ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (below)
+        m_column->insertWidget(m_column->indexOf(m_entry) + 1, m_hintRow);
+    else
+        m_entry->insertWidget(m_entry->indexOf(m_entryGap) + 1, m_hintRow, 1);
+    m_entry->invalidate();
 }
 
 void ScoutInputPanel::cancelEdit() {

@@ -5,7 +5,10 @@
 // forgotten rally is added. It keeps nothing: every click is one workspace call.
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
+class QVBoxLayout;
 class QToolButton;
 class QMenu;
 class ScoutEntryButton;
@@ -36,6 +39,7 @@ public:
 
 private:
     void cancelEdit();
+    void placeHint();
     void buildEditLine();
     void buildInsertLine();
 
@@ -53,6 +57,10 @@ private:
     QToolButton* m_insertDone = nullptr;
     QList<ScoutEntryButton*> m_sides;
     QWidget* m_hint = nullptr;
+    QWidget* m_hintRow = nullptr;
+    QHBoxLayout* m_entry = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QSpacerItem* m_entryGap = nullptr;
     QLabel* m_hintTitle = nullptr;
     QLabel* m_hintDetail = nullptr;
     ScoutPlayerPicker* m_playerPicker = nullptr;

@@ -2,6 +2,7 @@
 #include "base/Counted.h"
 
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFileChooser.h"
 #include "scouting/library/MatchUpdates.h"
@@ -91,41 +92,35 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     m_overlay = new VideoLoadingOverlay(m_area);
     m_overlay->centreOver(m_area);
 
-    auto* transport = new QHBoxLayout;
-    transport->setSpacing(0);
-    column->addLayout(transport);
+    m_transport = new QHBoxLayout;
+    m_transport->setSpacing(0);
+    column->addLayout(m_transport);
     // At the accessibility text sizes play, the speed and the video take a row of their own
-    // under the jumps: one row no longer holds their texts.
-    QHBoxLayout* choices = transport;
-    if (BCEnvironment::instance().isAccessibilitySize()) {
-        choices = new QHBoxLayout;
-        choices->setSpacing(0);
-        column->addLayout(choices);
-    }
+    // under the jumps: one row no longer holds their texts. Empty at the other sizes.
+    m_choices = new QHBoxLayout;
+    m_choices->setSpacing(0);
+    column->addLayout(m_choices);
+    // Made in the order Tab takes them: the jumps back, play, the jumps forward.
     for (double seconds : {-10.0, -2.0})
-        transport->addWidget(jump(seconds));
+        m_transport->addWidget(jump(seconds));
     m_playPause = transportButton(QStringLiteral("Play"), QStringLiteral("Play"), this);
     m_playPause->setObjectName(QStringLiteral("scoutPlayPause"));
     connect(m_playPause, &QToolButton::clicked, this, [this] {
         if (m_video)
             m_video->playback().togglePlayback();
     });
-    if (choices == transport)
-        transport->addWidget(m_playPause);
     for (double seconds : {2.0, 10.0})
-        transport->addWidget(jump(seconds));
-    if (choices != transport)
-        choices->addWidget(m_playPause);
+        m_transport->addWidget(jump(seconds));
     m_speed = transportButton(speedText(1), QStringLiteral("Playback speed"), this);
     m_speed->setObjectName(QStringLiteral("scoutVideoSpeed"));
     m_speed->setPopupMode(QToolButton::InstantPopup);
     m_speed->setMenu(new QMenu(m_speed));
-    choices->addWidget(m_speed);
     m_source = transportButton(QStringLiteral("Video"), QStringLiteral("Choose video"), this);
     m_source->setObjectName(QStringLiteral("scoutVideoSource"));
     m_source->setPopupMode(QToolButton::InstantPopup);
     m_source->setMenu(new QMenu(m_source));
-    choices->addWidget(m_source);
+    arrangeTransport();
+    BCKit::onTypeSizeChanged(this, [this] { arrangeTransport(); });
 
     m_positionRow = new QWidget(this);
     auto* position = new QHBoxLayout(m_positionRow);
@@ -213,6 +208,24 @@ QString ScoutVideoPanel::speedText(double speed) {
     const double whole = std::round(speed);
     const QString number = whole == speed ? QString::number(qint64(whole)) : QLocale().toString(speed);
     return number + QChar(0x00D7);
+}
+
+// The jumps with play between them, then the speed and the video, on one row; at the
+// accessibility text sizes play, the speed and the video on the row under the jumps.
+void ScoutVideoPanel::arrangeTransport() {
+    const bool twoRows = BCEnvironment::instance().isAccessibilitySize();
+    for (QToolButton* button : {m_playPause, m_speed, m_source}) {
+        m_transport->removeWidget(button);
+        m_choices->removeWidget(button);
+    }
+    if (twoRows) {
+        for (QToolButton* button : {m_playPause, m_speed, m_source})
+            m_choices->addWidget(button);
+    } else {
+        m_transport->insertWidget(2, m_playPause);
+        m_transport->addWidget(m_speed);
+        m_transport->addWidget(m_source);
+    }
 }
 
 QToolButton* ScoutVideoPanel::jump(double seconds) {

@@ -14,6 +14,7 @@
 
 class BCButton;
 class QFileDialog;
+class QHBoxLayout;
 class QLabel;
 class ScoutVideoUploadSheet;
 class ScoutVideoUploadStatus;
@@ -59,6 +60,7 @@ private:
     void render();
     void rebuildSourceMenu();
     void rebuildSpeedMenu();
+    void arrangeTransport();
     void renderUploadStatus();
     // Reads the event's videos again when one of its uploads ends or goes away.
     void followUploads();
@@ -78,6 +80,8 @@ private:
     QWidget* m_card;
     QLabel* m_cardTitle;
     QLabel* m_cardText;
+    QHBoxLayout* m_transport = nullptr;
+    QHBoxLayout* m_choices = nullptr;
     QToolButton* m_playPause;
     QToolButton* m_speed;
     QToolButton* m_source;

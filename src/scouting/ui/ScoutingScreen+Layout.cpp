@@ -73,7 +73,7 @@ QToolButton* screenToolButton(const QString& title, const QString& symbol, const
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText));
-    button->setFont(BC::font(BC::TextStyle::subheadline, QFont::Normal));
+    BCKit::followTextSize(button, [] { return BC::font(BC::TextStyle::subheadline, QFont::Normal); });
     return button;
 }
 
@@ -139,14 +139,14 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     ai->addWidget(aiNote, 1);
     row->addWidget(m_aiStatus);
     row->addStretch();
-    // At the accessibility text sizes the tools take a row of their own under the score: one
-    // row no longer holds their titles.
-    if (BCEnvironment::instance().isAccessibilitySize()) {
-        column->addLayout(row);
-        row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addStretch();
-    }
+    // The tools after the score on its row; at the accessibility text sizes they take a row of
+    // their own under it: one row no longer holds their titles (see arrangeToolbar).
+    m_toolbar = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_toolbar->setSpacing(8);
+    m_toolbar->addLayout(row, 1);
+    row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch();
 
     m_theaterButton = screenToolButton(QStringLiteral("Theater"), QStringLiteral("rectangle.split.3x1"),
                                        QStringLiteral("scoutTheater"), this);
@@ -205,7 +205,19 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     connect(m_moreMenu->addAction(menuIcon(QStringLiteral("trash")), QStringLiteral("Delete scout\u2026")),
             &QAction::triggered, this, [this] { m_confirmingDelete = true; });
     row->addWidget(m_moreButton);
-    column->addLayout(row);
+    m_toolbar->addLayout(row);
+    column->addLayout(m_toolbar);
+    arrangeToolbar();
+    BCKit::onTypeSizeChanged(this, [this] {
+        arrangeToolbar();
+        // Measured once the buttons have their new fonts.
+        QMetaObject::invokeMethod(this, [this] { fitToolbar(); }, Qt::QueuedConnection);
+    });
+}
+
+void ScoutingScreen::arrangeToolbar() {
+    m_toolbar->setDirection(BCEnvironment::instance().isAccessibilitySize() ? QBoxLayout::TopToBottom
+                                                                            : QBoxLayout::LeftToRight);
 }
 
 void ScoutingScreen::buildContent(QVBoxLayout* column) {
@@ -391,7 +403,10 @@ void ScoutingScreen::fitToolbar() {
         return;
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
     const int room = width() - margins.left() - margins.right();
-    int asks = m_toolsRow->minimumSize().width() + m_remoteButton->minimumSizeHint().width();
+    // What the line the tools stand on asks: the whole toolbar where they follow the score.
+    const QLayout* line = m_toolbar->direction() == QBoxLayout::LeftToRight ? static_cast<QLayout*>(m_toolbar)
+                                                                            : m_toolsRow;
+    int asks = line->minimumSize().width() + m_remoteButton->minimumSizeHint().width();
     if (m_remoteButton->isVisibleTo(this))
         asks -= m_remoteButton->minimumWidth();
     else

@@ -21,6 +21,7 @@ class BCSpringMotion;
 class BCSymbolLabel;
 class BCFlagPresentationCore;
 class QAction;
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -135,6 +136,7 @@ private:
     // video; the remote's button in the More menu where the tools' row has no room for it.
     void fitWidth();
     void fitToolbar();
+    void arrangeToolbar();
     QWidget* panesPage() const;
     // Takes an embedded view off the screen, with any modal it had open.
     void dropPart(QWidget*& part);
@@ -193,6 +195,7 @@ private:
     QAction* m_remoteAction = nullptr; // the button's place while the row has no room for it
     bool m_remoteInMenu = false;
     QHBoxLayout* m_toolsRow = nullptr;
+    QBoxLayout* m_toolbar = nullptr; // the score's row and the tools' row
     QToolButton* m_undoButton = nullptr;
     QToolButton* m_moreButton = nullptr;
     QMenu* m_moreMenu = nullptr;

@@ -6,6 +6,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAdaptiveGridLayout.h"
 #include "design/BCAlert.h"
+#include "design/BCComponentKit.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCFeedback.h"
 #include "design/BCSymbolLabel.h"
@@ -462,10 +463,17 @@ QWidget* SquadView::tileGrid(const Model& model, QWidget* parent) {
     }
     // Columns of 150 at the normal text size, and never narrower than the least a tile needs
     // (its title beside its count): at larger sizes the tiles take fewer, wider columns.
-    int least = 150;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QWidget* tile = layout->itemAt(i)->widget())
-            least = std::max(least, tile->minimumSizeHint().width());
-    layout->setMinimumColumnWidth(least);
+    const auto fitColumns = [layout] {
+        int least = 150;
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* tile = layout->itemAt(i)->widget())
+                least = std::max(least, tile->minimumSizeHint().width());
+        layout->setMinimumColumnWidth(least);
+    };
+    fitColumns();
+    // Measured again once the tiles' texts have followed a change of text size.
+    BCKit::onTypeSizeChanged(grid, [grid, fitColumns] {
+        QMetaObject::invokeMethod(grid, fitColumns, Qt::QueuedConnection);
+    });
     return grid;
 }

@@ -40,6 +40,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,6 +123,42 @@ TEST_F(ClubScreensTest, TheCoachesBoardOffersEachStatusItsActions) {
     view.perform([]() -> QCoro::Task<void> { throw APIError::server(409, "A change is already being saved."); co_return; });
     ASSERT_TRUE(waitFor([&] { settle(); return view.actionError().has_value(); }));
     EXPECT_EQ(find<BCTextLabel>(&view, "fines-action-error")->text(), "A change is already being saved.");
+}
+
+// A fine's row built at the usual text size and switched to the largest while it shows is laid
+// out as one built at the largest: its amount under its texts, its status badge whole (it kept
+// the amount beside the texts and the badge's first width, "Payment pending" cut), and back.
+TEST_F(ClubScreensTest, AFineRowFollowsATextSizeChangedWhileItShows) {
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    FineBoard::Fine fine;
+    fine.id = "f1";
+    fine.title = "Late to training";
+    fine.amountCents = 500;
+    fine.currency = "EUR";
+    fine.status = FineBoard::Fine::Status::pendingPayment;
+    fine.issuedTo = FineBoard::Person{"u1", QString("Dario Rossi"), std::nullopt};
+    fine.issuedAt = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* row = new FineRow(fine);
+    column->addWidget(row);
+    column->addStretch(1);
+    page.resize(360, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    settle();
+    auto* amount = find<QWidget>(row, "fine-amount");
+    auto* badge = find<QWidget>(row, "fine-status");
+    const auto amountUnderTexts = [&] { return amount->geometry().top() > badge->geometry().top(); };
+    EXPECT_FALSE(amountUnderTexts());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    EXPECT_TRUE(waitFor([&] { return amountUnderTexts(); }));
+    EXPECT_TRUE(waitFor([&] { return badge->width() >= badge->sizeHint().width(); }))
+        << badge->width() << " for " << badge->sizeHint().width();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_TRUE(waitFor([&] { return !amountUnderTexts(); }));
 }
 
 TEST_F(ClubScreensTest, FinesFilterAndMemberRowsReadAsTheBoardSays) {

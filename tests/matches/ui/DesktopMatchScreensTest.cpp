@@ -444,6 +444,36 @@ TEST_F(DesktopMatchScreens, TheSelectedMatchRowReadsInBothAppearances) {
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
+// The text made the largest while the list shows: the section's header takes the bold font of
+// the new size and its row grows to it (it kept the height and font it was built at, its title
+// cut), and each match's row grows to its wrapped texts.
+TEST_F(DesktopMatchScreens, TheMatchListFollowsATextSizeChangedWhileItShows) {
+    DesktopMatchList list(QStringLiteral("row-"), 260);
+    list.setContent({{{QStringLiteral("Scouted matches"),
+                       {{QStringLiteral("m1"), QStringLiteral("First Team vs. Harbour Spikers"),
+                         QStringLiteral("Sat, Jan 2"), QStringLiteral("Shared")}}}},
+                     false});
+    list.resize(list.width(), 700);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    settle();
+    QListWidgetItem* header = list.list()->item(0);
+    const int before = list.list()->visualItemRect(header).height();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    EXPECT_TRUE(header->font().bold());
+    EXPECT_EQ(header->font().pixelSize(), list.list()->font().pixelSize());
+    const int needs = QFontMetrics(header->font()).height();
+    EXPECT_TRUE(waitFor([&] { return list.list()->visualItemRect(header).height() >= needs; }))
+        << list.list()->visualItemRect(header).height() << " for " << needs;
+    EXPECT_GT(list.list()->visualItemRect(header).height(), before);
+    auto* row = find<QWidget>(&list, "row-m1");
+    for (auto* label : row->findChildren<QLabel*>())
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    settle();
+}
+
 TEST_F(DesktopMatchScreens, TheMatchListWidensAndWrapsItsRowsAtTheLargestTextSize) {
     // At the largest text size the list grows from its width and its rows wrap inside it; no
     // row runs off to the side.

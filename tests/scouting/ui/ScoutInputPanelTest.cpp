@@ -287,21 +287,25 @@ TEST_F(ScoutingScreenTest, TheZoneGrids) {
 // smallest window and at 1280×800, and at the usual size in the smallest window: the page
 // takes no more than its width (the entry pane goes under the video, the remote's button into
 // the More menu), and every entry button is as high as its symbol and word ask, each whole
-// and none drawn into another.
+// and none drawn into another. Also with the text made the largest while the screen shows:
+// the toolbar's tools, the video's transport and the entry row's hint then take rows of their
+// own as at a start at that size (they stayed on the rows of the usual size, their texts cut).
 TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWithTheText) {
     struct Case {
         const char* name;
         BC::DynamicTypeSize size;
         QSize page;
+        bool switchedWhileShown = false;
     };
     const Case cases[] = {
         {"largest text, smallest window", BC::DynamicTypeSize::accessibility5, {600, 525}},
         {"largest text, 1280x800", BC::DynamicTypeSize::accessibility5, {892, 640}},
         {"usual text, smallest window", BC::DynamicTypeSize::large, {756, 525}},
+        {"largest text switched to while it shows, 1280x800", BC::DynamicTypeSize::accessibility5, {892, 640}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BCEnvironment::instance().setTypeSize(c.size);
+        BCEnvironment::instance().setTypeSize(c.switchedWhileShown ? BC::DynamicTypeSize::large : c.size);
         parts = ScoutingScreenParts::standard();
         show(started());
         QWidget* taken = window->takeCentralWidget();
@@ -314,6 +318,10 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         settle();
         window->resize(c.page + QSize(0, window->menuBar()->height()));
         settle();
+        if (c.switchedWhileShown) {
+            BCEnvironment::instance().setTypeSize(c.size);
+            settle();
+        }
         EXPECT_LE(screen->width(), page->viewport()->width());
         // The remote whole on the toolbar, or offered by the More menu.
         auto* remote = find<QToolButton>(screen, "scoutUseRemote");
@@ -341,6 +349,15 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         }
         for (QLabel* label : find<QWidget>(screen, "scoutStepHint")->findChildren<QLabel*>())
             EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+        // At the accessibility sizes the tools stand under the score and the hint under Confirm,
+        // and the tools' titles are in the text size's font.
+        const auto top = [&](const char* id) { return find<QWidget>(screen, id)->mapTo(screen, QPoint()).y(); };
+        const auto bottom = [&](const char* id) { return top(id) + find<QWidget>(screen, id)->height(); };
+        const bool large = BCEnvironment::instance().isAccessibilitySize();
+        EXPECT_EQ(top("scoutTheater") >= bottom("scoutClose"), large);
+        EXPECT_EQ(top("scoutStepHint") >= bottom("scoutConfirm"), large);
+        EXPECT_EQ(find<QWidget>(screen, "scoutTheater")->font().pixelSize(),
+                  BC::font(BC::TextStyle::subheadline, QFont::Normal).pixelSize());
         // The empty touch log's note, over its list, whole within the list as it is now.
         auto* note = find<QLabel>(screen, "scoutTouchLogEmpty");
         ASSERT_TRUE(note->isVisibleTo(screen));

@@ -12,6 +12,7 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
@@ -38,6 +39,7 @@ using namespace storetest;
 using testsupport::await;
 using testsupport::ScriptedPlaybackEngine;
 using testsupport::spinUntil;
+using testsupport::ui::waitFor;
 using testsupport::ui::cancelFileDialog;
 using testsupport::ui::chooseInFileDialog;
 using testsupport::ui::find;
@@ -537,6 +539,31 @@ TEST_F(ScoutVideoPanelTest, WithoutVideoTheCardShowsAndControlsWait) {
     EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoSource")->isEnabled());
     EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoPosition")->parentWidget()->isHidden());
     EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+// The transport on one row at the normal text size; play, the speed and the video go on a row
+// of their own under the jumps when the text is made one of the accessibility sizes while the
+// panel shows (they stayed squeezed onto one row, their texts cut), and come back.
+TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitchedWhileShown) {
+    auto* jumpBack = find<QToolButton>(panel.get(), "scoutVideoJumpBack10");
+    const auto rowOf = [&](const char* id) { return find<QWidget>(panel.get(), id)->geometry().center().y(); };
+    const auto sameRow = [&](bool wanted) {
+        for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
+            if ((rowOf(id) == rowOf("scoutVideoJumpBack10")) != wanted)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(sameRow(true));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    EXPECT_TRUE(waitFor([&] { return sameRow(false); }));
+    for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
+        EXPECT_GT(rowOf(id), rowOf("scoutVideoJumpBack10")) << id;
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+        if (button->isVisibleTo(panel.get()) && !button->text().isEmpty())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_TRUE(waitFor([&] { return sameRow(true); }));
+    EXPECT_LT(jumpBack->geometry().right(), find<QWidget>(panel.get(), "scoutPlayPause")->geometry().left());
 }
 
 TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {

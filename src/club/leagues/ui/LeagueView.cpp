@@ -8,6 +8,7 @@
 #include "club/leagues/ui/LeagueTable.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSheet.h"
@@ -79,6 +80,10 @@ LeagueView::LeagueView(AppStore& store, QWidget* parent)
     for (auto signal : {&AppStore::leagueChanged, &AppStore::leagueErrorChanged, &AppStore::leagueWritingChanged,
                         &AppStore::activeTeamChanged})
         connect(&m_store, signal, this, [this] { scheduleRefresh(); });
+    // The next match, the table's lines and the results are laid out for the text size they
+    // are built at (a line's figures go under its name at the accessibility sizes): a change
+    // builds them again.
+    BCKit::onTypeSizeChanged(this, [this] { scheduleRefresh(); });
     // The load runs when the screen shows and again for each team that becomes active.
     m_tasks = new BCViewTasks(this);
     QPointer<LeagueView> self(this);

@@ -137,6 +137,14 @@ ReviewChain::ReviewChain(const ReviewResult& result, QWidget* parent) : QWidget(
     m_compact->resize(m_compact->sizeHint());
     m_compact->hide();
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The chips take their new fonts from a change of text size; the forms are measured and
+    // chosen again once they have.
+    BCKit::onTypeSizeChanged(this, [this] {
+        QMetaObject::invokeMethod(this, [this] {
+            updateGeometry();
+            choose();
+        }, Qt::QueuedConnection);
+    });
 }
 
 QWidget* ReviewChain::form(const ReviewResult& result, const QList<qint64>& positions) {
@@ -271,7 +279,10 @@ ReviewResultRow::ReviewResultRow(const ReviewResult& result, bool pinned, bool h
         m_note = new BCTextLabel(*note, [] { return BC::Typography::callout(); }, BC::Colors::ink, this);
         m_note->setObjectName(QStringLiteral("reviewRowNote"));
         m_note->setTextFormat(Qt::PlainText);
-        m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 2 + 2);
+        // Two lines at most, of the font it has at the text size (it follows a change).
+        const auto twoLines = [note = m_note] { note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2); };
+        twoLines();
+        BCKit::onTypeSizeChanged(m_note, twoLines);
         line->addWidget(m_note, 1);
         column->addLayout(line);
         spoken << *note;

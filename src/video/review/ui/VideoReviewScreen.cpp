@@ -348,6 +348,20 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
                 return;
             }
     });
+    // A row is as tall as its widget asks; its widget's texts follow a change of text size,
+    // and the rows are measured again once they have.
+    BCKit::onTypeSizeChanged(m_results, [list = m_results] {
+        QMetaObject::invokeMethod(list, [list] {
+            for (int i = 0; i < list->count(); ++i)
+                if (QWidget* row = list->itemWidget(list->item(i))) {
+                    // The chips' forms are placed by hand, outside the row's layout: every
+                    // layout in the row measures again.
+                    for (QLayout* layout : row->findChildren<QLayout*>())
+                        layout->invalidate();
+                    list->item(i)->setSizeHint(row->sizeHint());
+                }
+        }, Qt::QueuedConnection);
+    });
     listStack->addWidget(m_results);
     m_empty = new BCEmptyState(QString(), QStringLiteral("Nothing in these matches fits this filter. Loosen a step or "
                                                          "the Rally outcome."),

@@ -209,8 +209,11 @@ public:
                                      ++order});
             seedDrills(team.id);
         }
+        // Every training the calendar still lists as coming has its plan: that list begins at
+        // the start of the day, so a training begun an hour ago is still there with its blocks.
+        const QDateTime planned = now.addDays(-1);
         for (const Event& event : world.events) {
-            if (event.type != u"TRAINING" || event.date < now || !event.teamId)
+            if (event.type != u"TRAINING" || event.date < planned || !event.teamId)
                 continue;
             TrainingPlan plan;
             plan.id = QStringLiteral("plan-") + event.id;

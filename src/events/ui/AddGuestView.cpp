@@ -4,6 +4,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -32,6 +33,8 @@ AddGuestView::AddGuestView(AppStore& store, Event event, QWidget* parent)
     m_field->setObjectName("guest-name");
     m_field->setPlaceholderText(QStringLiteral("Guest name"));
     m_field->setAccessibleName(QStringLiteral("Guest name"));
+    // Add waits past the limit (counted as typed), so a name over it stays to be shortened.
+    BCCharacterLimit::mark(m_field, kLongestGuestName);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { setName(text); });
     layout->addWidget(m_field);
     auto* footer = new BCTextLabel(QStringLiteral("Adds a guest as Going for this event. An existing guest with the same "
@@ -72,7 +75,7 @@ void AddGuestView::setName(const QString& name) {
 }
 
 bool AddGuestView::canAdd() const {
-    return !m_saving && !m_name.trimmed().isEmpty() && graphemeCount(m_name) <= 100;
+    return !m_saving && !m_name.trimmed().isEmpty() && graphemeCount(m_name) <= kLongestGuestName;
 }
 
 QList<PredefinedGuest> AddGuestView::offeredGuests() const {

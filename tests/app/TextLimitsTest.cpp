@@ -35,6 +35,7 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "squad/ui/DutyRewardSheet.h"
 #include "support/Await.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 #include "video/MatchVideoBodies.h"
 
@@ -49,6 +50,7 @@
 #include <QTest>
 
 using testsupport::ui::settle;
+using testsupport::ui::unlimitedFreeTexts;
 using testsupport::ui::waitFor;
 
 namespace {
@@ -418,6 +420,8 @@ TEST_F(TextLimitsTest, APastePastALimitNeverReachesWhatASheetSends) {
             if (c.fill)
                 c.fill(dialog);
             settle();
+            // No other field of the sheet takes any length either.
+            EXPECT_EQ(unlimitedFreeTexts(dialog), QStringList());
             QStringList shown;
             for (const LimitedField& f : c.fields) {
                 SCOPED_TRACE(f.name.toStdString());

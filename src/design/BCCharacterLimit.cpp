@@ -1,6 +1,7 @@
 #include "design/BCCharacterLimit.h"
 
 #include "base/TypedNumber.h"
+#include "design/BCOneLine.h"
 #include "design/BCTextLabel.h"
 
 #include <QLabel>
@@ -63,6 +64,14 @@ void BCCharacterLimit::mark(QWidget* edit, qsizetype limit) {
     edit->setProperty("bc.characterLimit", limit > 0 ? QVariant(limit) : QVariant());
 }
 
+void BCCharacterLimit::mark(QPlainTextEdit* edit, qsizetype limit, QLabel* counter) {
+    mark(static_cast<QWidget*>(edit), limit);
+    const QPointer<QLabel> shown(counter);
+    const auto keep = [edit, limit, shown] { showCount(shown, count(edit->toPlainText()), limit); };
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, keep);
+    keep();
+}
+
 void BCCharacterLimit::markNumber(QLineEdit* edit) {
     edit->setMaxLength(TypedNumber::kLongestText);
     edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
@@ -77,20 +86,24 @@ std::optional<qsizetype> BCCharacterLimit::limitOf(const QWidget* edit) {
     return std::nullopt;
 }
 
+bool BCCharacterLimit::fit(QString& text, int& caret, qsizetype limit) {
+    const auto [from, to] = excessRange(text, std::clamp(caret, 0, int(text.size())), limit);
+    if (to <= from)
+        return false;
+    text.remove(from, to - from);
+    if (caret >= to)
+        caret -= to - from;
+    else if (caret > from)
+        caret = from;
+    return true;
+}
+
 void BCCharacterLimit::attach(QLineEdit* edit, qsizetype limit, QLabel* counter) {
     mark(edit, limit);
+    // The line edit's validator cuts what passes the limit before any reader sees it.
+    BCOneLine::attach(edit, limit);
     const QPointer<QLabel> shown(counter);
-    const auto keep = [edit, limit, shown] {
-        const QString text = edit->text();
-        const auto [from, to] = excessRange(text, edit->cursorPosition(), limit);
-        if (to > from) {
-            // Removed as a selection, so that undo brings back what was there before.
-            edit->setSelection(from, to - from);
-            edit->del();
-            return; // the change comes back here
-        }
-        showCount(shown, count(text), limit);
-    };
+    const auto keep = [edit, limit, shown] { showCount(shown, count(edit->text()), limit); };
     QObject::connect(edit, &QLineEdit::textChanged, edit, keep);
     keep();
 }

@@ -41,11 +41,11 @@ void EventDraft::setReminder(std::optional<qint64> minutes) {
 std::optional<QString> EventDraft::validationMessage() const {
     if (title.trimmed().isEmpty())
         return QStringLiteral("Enter an event title.");
-    if (!fitsGraphemeLimit(title, 150))
+    if (!fitsGraphemeLimit(title, longestTitle))
         return QStringLiteral("Keep the title within 150 characters.");
-    if (!fitsGraphemeLimit(location, 250))
+    if (!fitsGraphemeLimit(location, longestLocation))
         return QStringLiteral("Keep the location within 250 characters.");
-    if (!fitsGraphemeLimit(description, 5000))
+    if (!fitsGraphemeLimit(description, longestDescription))
         return QStringLiteral("Keep the description within 5,000 characters.");
     if (type != u"TRAINING" && type != u"GAME")
         return QStringLiteral("Choose Training or Match.");

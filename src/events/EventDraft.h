@@ -31,6 +31,10 @@ struct EventDraft {
 
     static constexpr qint64 trainingReminderMinutes = 1440;
     static constexpr qint64 gameReminderMinutes = 2880;
+    // The longest texts a draft takes, in characters as people count them.
+    static constexpr qsizetype longestTitle = 150;
+    static constexpr qsizetype longestLocation = 250;
+    static constexpr qsizetype longestDescription = 5000;
 
     QUuid id;
     std::optional<QString> eventID;

@@ -7,6 +7,11 @@
 
 namespace MatchPlanContracts {
 
+// The longest new opponent's name and match number a plan takes, in characters as people
+// count them (the match number once trimmed).
+inline constexpr qsizetype kLongestOpponentName = 120;
+inline constexpr qsizetype kLongestMatchNumber = 40;
+
 // Reply of loading an event's plan: no plan (missing or null) while the event has none.
 struct Read {
     std::optional<MatchPlan> plan;

@@ -5,6 +5,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSurface.h"
@@ -212,6 +213,9 @@ ConfirmDeletionSheet::ConfirmDeletionSheet(AppStore& store, QString action, QStr
     m_field->setPlaceholderText(QStringLiteral("6-digit code"));
     m_field->setFrame(false);
     m_field->setFont(BC::Typography::title2());
+    // The sheet keeps the code's six digits of whatever is typed or pasted (setCode).
+    BCCharacterLimit::mark(m_field, 6);
+    m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { setCode(text); });
     boxLine->addWidget(m_field, 1);
     auto* fieldColumn = new QVBoxLayout;

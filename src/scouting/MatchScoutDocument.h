@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 
+// The longest team name and competition a scout takes, in characters as people count them.
+inline constexpr qsizetype kLongestScoutTeamName = 100;
+inline constexpr qsizetype kLongestScoutCompetition = 100;
+
 // The one exchanged form of a scout: every touch of a match, optionally with
 // the editable record it was built from. Its JSON carries "version" 1.
 struct MatchScoutDocument {

@@ -152,7 +152,7 @@ QCoro::Task<void> AppStore::reloadAfterGuestChange(QString eventID, QUuid captur
 QCoro::Task<void> AppStore::addGuest(QString eventID, QString name) {
     checkEventWrite(eventID);
     const QString trimmed = oneLineText(name).trimmed();
-    if (trimmed.isEmpty() || graphemeCount(trimmed) > 100)
+    if (trimmed.isEmpty() || graphemeCount(trimmed) > kLongestGuestName)
         throw APIError::server(400, QStringLiteral("Enter a guest name up to 100 characters."));
     const QString path = QStringLiteral("events/") + pathID(eventID) + QStringLiteral("/guests");
     MobileAPI::StringBody body;

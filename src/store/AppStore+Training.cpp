@@ -150,7 +150,7 @@ QCoro::Task<PointAward> AppStore::correctPoints(QString eventID, QString userID,
     const QString trimmed = reason.trimmed();
     const qsizetype length = graphemeCount(trimmed);
     if (points < 0 || points > 100 || !hasTrainingPlayer(trainingPlayersOf(eventID), userID) || length < 3 ||
-        length > 500)
+        length > kLongestCorrectionReason)
         throw trainingRefusal(400, "Enter 0–100 points and a correction reason.");
     const auto held = pointAwards().constFind(eventID);
     const PointAward* saved = nullptr;

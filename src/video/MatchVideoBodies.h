@@ -16,6 +16,9 @@ struct MatchVideoUploadSession {
                        coding::field("uploadUrl", &MatchVideoUploadSession::uploadUrl));
 };
 
+// The longest camera label, once trimmed, in characters as people count them.
+inline constexpr qsizetype kLongestCameraLabel = 80;
+
 struct MatchVideoCreateRequest {
     std::optional<QString> clientRequestId;
     QString cameraLabel;

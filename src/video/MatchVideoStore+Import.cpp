@@ -8,16 +8,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QCoreApplication>
 
 namespace {
 
-constexpr int maxLabelLength = 80;
+// The characters of `text` as people count them (an emoji or an accented letter is one).
+qsizetype importLabelCharacters(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (finder.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
 
 // The trimmed label, or the 400 the server would give.
 QString validated(const QString& label, qsizetype fileCount) {
     const QString trimmed = label.trimmed();
-    if (fileCount == 0 || trimmed.isEmpty() || trimmed.size() > maxLabelLength)
+    if (fileCount == 0 || trimmed.isEmpty() || importLabelCharacters(trimmed) > kLongestCameraLabel)
         throw APIError::server(400, QStringLiteral("Name the camera and add at least one video file."));
     return trimmed;
 }

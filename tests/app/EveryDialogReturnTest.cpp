@@ -119,51 +119,6 @@ QAbstractButton* newCoachRow(QDialog* dialog) {
     return nullptr;
 }
 
-// Free texts whose limit is being added in another change: their "takes any length" findings
-// are left out here until then ("window: field"). Empty this list once they are limited.
-const QStringList kEveryDialogBeingLimited{
-    QStringLiteral("add-guest-sheet: guest-name"),
-    QStringLiteral("confirm-deletion-sheet: deletion-code"),
-    QStringLiteral("duty-reward-sheet: Note"),
-    QStringLiteral("event-editor: event-title"),
-    QStringLiteral("event-editor: event-location"),
-    QStringLiteral("event-editor: event-description"),
-    QStringLiteral("league-link-sheet: league-link-search"),
-    QStringLiteral("macDrillsCategoryName: macDrillsCategoryNameField"),
-    QStringLiteral("matchPlanNumberSheet: matchPlanMatchNumber"),
-    QStringLiteral("startMatchPlanSheet: matchPlanMatchNumber"),
-    QStringLiteral("startMatchPlanSheet: matchPlanNewOpponent"),
-    QStringLiteral("myReportNameDialog: myReportName"),
-    QStringLiteral("myReportRenameDialog: myReportRename"),
-    QStringLiteral("myReportNoteDialog: myReportNote"),
-    QStringLiteral("point-award-sheet: Points (5–100)"),
-    QStringLiteral("scoutLineupFix: Opponent P1 · right back, serves"),
-    QStringLiteral("scoutLineupFix: Opponent P2 · right front"),
-    QStringLiteral("scoutLineupFix: Opponent P3 · middle front"),
-    QStringLiteral("scoutLineupFix: Opponent P4 · left front"),
-    QStringLiteral("scoutLineupFix: Opponent P5 · left back"),
-    QStringLiteral("scoutLineupFix: Opponent P6 · middle back"),
-    QStringLiteral("scoutNewSheet: scoutOwnName"),
-    QStringLiteral("scoutNewSheet: scoutOpponentName"),
-    QStringLiteral("scoutNewSheet: scoutCompetition"),
-    QStringLiteral("scoutNewSheet: scoutCandidateNumber"),
-    QStringLiteral("scoutSubstitutionSheet: Comes on"),
-    QStringLiteral("scoutVideoUploadSheet: scoutVideoCameraName"),
-};
-
-// What the watch found, less the free texts of the list above.
-QStringList everyDialogUnwatched(const QStringList& faults) {
-    QStringList left;
-    for (const QString& fault : faults) {
-        bool known = false;
-        for (const QString& field : kEveryDialogBeingLimited)
-            known = known || fault.endsWith(field + QStringLiteral(" takes any length"));
-        if (!known)
-            left << fault;
-    }
-    return left;
-}
-
 } // namespace
 
 TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
@@ -706,6 +661,5 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
             }
         settle();
     }
-    const QStringList unexplained = everyDialogUnwatched(watched);
-    EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(u'\n').toStdString();
+    EXPECT_TRUE(watched.isEmpty()) << watched.join(u'\n').toStdString();
 }

@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,6 +271,65 @@ TEST_F(TextFieldTest, AStockFieldWithALimitStopsThereAndCounts) {
     EXPECT_EQ(line->text(), "01234");
     EXPECT_EQ(lines->toPlainText(), "01234");
     EXPECT_EQ(BCCharacterLimit::count(QStringLiteral("e\u0301") + flag), 2);
+}
+
+} // namespace
+
+namespace {
+
+// A form that reads a limited field, whenever it connected to it, never meets more than the
+// field shows: not in what its signals carry while a paste is cut, nor when the program sets
+// the text. The field still folds breaks to spaces and keeps a validator of its own.
+TEST_F(TextFieldTest, AFormReadingALimitedFieldNeverMeetsMoreThanItShows) {
+    QWidget host;
+    auto* line = new QLineEdit(&host);
+    auto* lines = new QPlainTextEdit(&host);
+    QStringList changed, edited, plain;
+    // One reader before the limit is attached, one after it, as forms do.
+    QObject::connect(line, &QLineEdit::textChanged, &host, [&](const QString& t) { changed << t; });
+    QObject::connect(lines, &QPlainTextEdit::textChanged, &host, [&] { plain << lines->toPlainText(); });
+    BCCharacterLimit::attach(line, 5, nullptr);
+    BCCharacterLimit::attach(lines, 5, nullptr);
+    QObject::connect(line, &QLineEdit::textChanged, &host, [&](const QString& t) { changed << t; });
+    QObject::connect(line, &QLineEdit::textEdited, &host, [&](const QString& t) { edited << t; });
+    QObject::connect(lines, &QPlainTextEdit::textChanged, &host, [&] { plain << lines->toPlainText(); });
+    host.show();
+    settle();
+    const auto longest = [](const QStringList& seen) {
+        qsizetype most = 0;
+        for (const QString& t : seen)
+            most = std::max(most, BCCharacterLimit::count(t));
+        return most;
+    };
+
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("cd\nefghij"));
+    QTest::keySequence(line, QKeySequence::Paste);
+    EXPECT_EQ(line->text(), "abcd ");
+    EXPECT_EQ(changed.last(), "abcd ");
+    EXPECT_EQ(edited.last(), "abcd ");
+    EXPECT_EQ(longest(changed), 5) << changed.join(u'|').toStdString();
+    EXPECT_EQ(longest(edited), 5) << edited.join(u'|').toStdString();
+    line->setText(QStringLiteral("0123456789"));
+    EXPECT_EQ(line->text(), "01234");
+    EXPECT_EQ(changed.last(), "01234");
+    EXPECT_EQ(longest(changed), 5);
+
+    lines->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("abcdefghij"));
+    QTest::keySequence(lines, QKeySequence::Paste);
+    EXPECT_EQ(lines->toPlainText(), "abcde");
+    EXPECT_EQ(plain.last(), "abcde");
+
+    // A number field keeps its own validator under the limit.
+    QLineEdit number(&host);
+    number.setValidator(new QIntValidator(0, 999999, &number));
+    BCCharacterLimit::attach(&number, 3, nullptr);
+    number.setFocus();
+    QTest::keyClicks(&number, QStringLiteral("12x3456"));
+    EXPECT_EQ(number.text(), "123");
+    EXPECT_EQ(BCCharacterLimit::limitOf(&number), 3);
 }
 
 } // namespace

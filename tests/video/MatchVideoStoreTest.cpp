@@ -228,6 +228,9 @@ TEST_F(MatchVideoStoreTest, ImportChecksRefuseBeforeAnythingIsCreated) {
         bool accepted;
     } cases[] = {
         {QString(80, 'a'), 1000, 1100, true},     {QString(81, 'a'), 1000, 1100, false},
+        // Characters as people count them: an accented letter of two code units counts once.
+        {QStringLiteral("e\u0301").repeated(80), 1000, 1100, true},
+        {QStringLiteral("e\u0301").repeated(81), 1000, 1100, false},
         {"   ", 1000, 1100, false},                {"Cam", 1000, 1099, false},
         {"Cam", 12884901888, 1LL << 40, true},     {"Cam", 12884901889, 1LL << 40, false},
     };

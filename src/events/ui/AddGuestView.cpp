@@ -4,6 +4,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCSymbolLabel.h"
@@ -34,6 +35,8 @@ AddGuestView::AddGuestView(AppStore& store, Event event, QWidget* parent)
     m_field->setObjectName("guest-name");
     m_field->setPlaceholderText(QStringLiteral("Guest name"));
     m_field->setAccessibleName(QStringLiteral("Guest name"));
+    // Add waits past the limit (counted as typed), so a name over it stays to be shortened.
+    BCCharacterLimit::mark(m_field, kLongestGuestName);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { setName(text); });
     layout->addWidget(m_field);
     // Why Add is greyed, under the name.
@@ -84,7 +87,7 @@ bool AddGuestView::canAdd() const {
 std::optional<QString> AddGuestView::refusal() const {
     if (m_name.trimmed().isEmpty())
         return QString::fromUtf8("Enter the guest’s name.");
-    if (graphemeCount(m_name) > 100)
+    if (graphemeCount(m_name) > kLongestGuestName)
         return QStringLiteral("Enter a guest name up to 100 characters.");
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCCalendarTheme.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
@@ -104,6 +105,8 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_title->setObjectName("event-title");
     m_title->setAccessibleName(QStringLiteral("Title"));
     m_title->setPlaceholderText(QStringLiteral("Title"));
+    // Past its limit the draft says why Save waits.
+    BCCharacterLimit::mark(m_title, EventDraft::longestTitle);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { setTitle(t); });
     basics->addRow(QStringLiteral("Title"), m_title);
     m_type = new QComboBox(m_form);
@@ -131,6 +134,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_location = new QLineEdit(m_draft.location, m_form);
     m_location->setObjectName("event-location");
     m_location->setAccessibleName(QStringLiteral("Location (optional)"));
+    BCCharacterLimit::mark(m_location, EventDraft::longestLocation);
     connect(m_location, &QLineEdit::textEdited, this, [this](const QString& t) { setLocation(t); });
     where->addRow(QStringLiteral("Location (optional)"), m_location);
     where->addRow(sectionHeader(QStringLiteral("Response reminder"), m_form));
@@ -162,6 +166,10 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
         }
     });
     layout->addWidget(m_description);
+    auto* descriptionCount = BCCharacterLimit::makeCounter(m_form);
+    descriptionCount->setObjectName(QStringLiteral("event-description-count"));
+    BCCharacterLimit::mark(m_description, EventDraft::longestDescription, descriptionCount);
+    layout->addWidget(descriptionCount);
 
     m_validation = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger, m_form);
     m_validation->setObjectName("event-validation");

@@ -5,6 +5,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
@@ -51,7 +52,7 @@ bool PointAwardEntry::canSave(bool correction) const {
         return false;
     if (correction) {
         const qsizetype length = graphemeCount(reason.trimmed());
-        return length >= 3 && length <= 500;
+        return length >= 3 && length <= kLongestCorrectionReason;
     }
     return true;
 }
@@ -171,6 +172,8 @@ PointAwardSheet::PointAwardSheet(AppStore& store, QString eventID, TrainingPlaye
                                     tr("Enter a whole number from 5 to 100."), std::nullopt, std::nullopt, false, false,
                                     m_form);
     m_customField->setObjectName(QStringLiteral("custom-team-points"));
+    if (auto* points = qobject_cast<QLineEdit*>(m_customField->input()))
+        BCCharacterLimit::markNumber(points);
     connect(m_customField, &BCTextField::textChanged, this, [this](const QString& text) {
         PointAwardEntry entry = m_entry.value();
         entry.customPoints = text;
@@ -181,6 +184,7 @@ PointAwardSheet::PointAwardSheet(AppStore& store, QString eventID, TrainingPlaye
                                     tr("Required · visible to the team in the Event Activity Log"), std::nullopt,
                                     std::nullopt, false, true, m_form);
     m_reasonField->setObjectName(QStringLiteral("correction-reason"));
+    m_reasonField->setCharacterLimit(kLongestCorrectionReason);
     connect(m_reasonField, &BCTextField::textChanged, this, [this](const QString& text) {
         PointAwardEntry entry = m_entry.value();
         entry.reason = text;

@@ -5,6 +5,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
 #include "store/AppStore.h"
@@ -216,6 +217,8 @@ MatchPlanNumberSheet::MatchPlanNumberSheet(AppStore& store, QString eventID, std
     m_field->setObjectName("matchPlanMatchNumber");
     m_field->setPlaceholderText(QStringLiteral("Match number"));
     m_field->setAccessibleName(QStringLiteral("Match number"));
+    BCCharacterLimit::attach(m_field, MatchPlanContracts::kLongestMatchNumber, nullptr);
+    m_number = m_field->text();
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_number = text; });
     column->addWidget(
         sheetSection(m_field, sheetFootnote(QString::fromUtf8("Shown in the plan’s header. Leave it empty for friendlies."),

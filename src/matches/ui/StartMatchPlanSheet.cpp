@@ -7,6 +7,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
@@ -174,6 +175,7 @@ StartMatchPlanSheet::StartMatchPlanSheet(AppStore& store, QString eventID, QWidg
     m_newNameField->setObjectName("matchPlanNewOpponent");
     m_newNameField->setPlaceholderText(QStringLiteral("New opponent"));
     m_newNameField->setAccessibleName(QStringLiteral("New opponent"));
+    BCCharacterLimit::attach(m_newNameField, MatchPlanContracts::kLongestOpponentName, nullptr);
     connect(m_newNameField, &QLineEdit::textEdited, this, [this](const QString& text) { setNewName(text); });
     rows->addWidget(m_newNameField);
     // Why Start is greyed, under the opponent's choices.
@@ -206,6 +208,7 @@ StartMatchPlanSheet::StartMatchPlanSheet(AppStore& store, QString eventID, QWidg
     m_numberField->setObjectName("matchPlanMatchNumber");
     m_numberField->setPlaceholderText(QStringLiteral("Match number"));
     m_numberField->setAccessibleName(QStringLiteral("Match number"));
+    BCCharacterLimit::attach(m_numberField, MatchPlanContracts::kLongestMatchNumber, nullptr);
     connect(m_numberField, &QLineEdit::textEdited, this, [this](const QString& text) { setMatchNumber(text); });
     rows->addWidget(m_numberField);
     form->addWidget(number);
@@ -308,16 +311,17 @@ void StartMatchPlanSheet::choose(Pick pick) {
 }
 
 void StartMatchPlanSheet::setNewName(const QString& name) {
-    m_newName = name;
     if (m_newNameField->text() != name)
         m_newNameField->setText(name);
+    // What the field shows: past its limit a name is cut there.
+    m_newName = m_newNameField->text();
     refresh();
 }
 
 void StartMatchPlanSheet::setMatchNumber(const QString& number) {
-    m_matchNumber = number;
     if (m_numberField->text() != number)
         m_numberField->setText(number);
+    m_matchNumber = m_numberField->text();
 }
 
 void StartMatchPlanSheet::setStartEmpty(bool startEmpty) {

@@ -27,6 +27,8 @@ struct DrillCategory {
         coding::field("teamId", &DrillCategory::teamId), coding::field("sortOrder", &DrillCategory::sortOrder));
 };
 size_t qHash(const DrillCategory& category, size_t seed = 0);
+// The longest label of a team's own category, in characters as people count them.
+inline constexpr qsizetype kLongestCategoryLabel = 60;
 
 struct DrillFit {
     struct Missing {

@@ -1,6 +1,7 @@
 // The Drills section's "Your categories": the team's own categories as filters, and a
 // coach's new, rename and archive.
 #include "design/BCAlert.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDrillsView.h"
@@ -110,6 +111,7 @@ void DesktopDrillCatalog::beginNewCategory() {
         m_categoryName = new QLineEdit(dialog);
         m_categoryName->setObjectName(QStringLiteral("macDrillsCategoryNameField"));
         m_categoryName->setPlaceholderText(QStringLiteral("Category name"));
+        BCCharacterLimit::attach(m_categoryName, PlannerContracts::kLongestCategoryLabel, nullptr);
         column->addWidget(m_categoryName);
         auto* buttons = new QDialogButtonBox(dialog);
         auto* confirm = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);

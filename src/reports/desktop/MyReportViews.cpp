@@ -2,8 +2,10 @@
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportStore.h"
 #include "reports/ReportTasks.h"
@@ -23,12 +25,14 @@
 namespace {
 
 constexpr qsizetype kNameLimit = 80;
+constexpr qsizetype kNoteLimit = 280;
 
 // A window-modal dialog with an optional message and one text field; `accept` runs with the
-// text when the confirming button is pressed. `required`: the button waits for a name.
+// text when the confirming button is pressed. `required`: the button waits for a name. The
+// field keeps to `limit` characters; `counted`: a counter under it shows how many are used.
 QDialog* textDialog(QWidget* host, const QString& title, const QString& message, const QString& field,
                     const QString& fieldID, const QString& text, const QString& confirm, bool required,
-                    std::function<void(const QString&)> accept) {
+                    qsizetype limit, bool counted, std::function<void(const QString&)> accept) {
     auto* dialog = new QDialog(host ? host->window() : nullptr);
     dialog->setObjectName(fieldID + QStringLiteral("Dialog"));
     dialog->setWindowTitle(title);
@@ -50,6 +54,12 @@ QDialog* textDialog(QWidget* host, const QString& title, const QString& message,
     edit->setPlaceholderText(field);
     edit->setAccessibleName(field);
     column->addWidget(edit);
+    BCTextLabel* counter = counted ? BCCharacterLimit::makeCounter(dialog) : nullptr;
+    if (counter) {
+        counter->setObjectName(fieldID + QStringLiteral("Count"));
+        column->addWidget(counter);
+    }
+    BCCharacterLimit::attach(edit, limit, counter);
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QDialogButtonBox::Cancel);
     QPushButton* ok = buttons->addButton(confirm, QDialogButtonBox::AcceptRole);
@@ -155,7 +165,7 @@ QDialog* SaveMyReportMenu::askName() {
     return textDialog(this, QStringLiteral("Save as My Report"),
                       QStringLiteral("It counts again with the newest Match Scouts whenever you open it."),
                       QStringLiteral("Name"), QStringLiteral("myReportName"),
-                      MyReportText::suggestedName(*m_reports, m_saved), QStringLiteral("Save"), true,
+                      MyReportText::suggestedName(*m_reports, m_saved), QStringLiteral("Save"), true, kNameLimit, false,
                       [self](const QString& name) {
                           if (self)
                               self->saveAs(name);
@@ -218,7 +228,7 @@ namespace MyReportActions {
 QDialog* rename(AppStore& store, std::shared_ptr<MyReportsStore> mine, const MyReport& report, QWidget* host) {
     auto failed = expiryOnly(store);
     return textDialog(host, QStringLiteral("Rename My Report"), QString(), QStringLiteral("Name"),
-                      QStringLiteral("myReportRename"), report.name, QStringLiteral("Rename"), true,
+                      QStringLiteral("myReportRename"), report.name, QStringLiteral("Rename"), true, kNameLimit, false,
                       [mine, report, failed](const QString& typed) {
                           MyReportInput input;
                           input.name = leadingCharacters(typed, kNameLimit);
@@ -232,7 +242,7 @@ QDialog* share(AppStore& store, std::shared_ptr<MyReportsStore> mine, const MyRe
     return textDialog(host, QStringLiteral("Share with the Team"),
                       QStringLiteral("Every Team Member finds it under From your coach until you stop sharing it."),
                       QStringLiteral("Note for the team (optional)"), QStringLiteral("myReportNote"), QString(),
-                      QStringLiteral("Share"), false, [mine, report, failed](const QString& note) {
+                      QStringLiteral("Share"), false, kNoteLimit, true, [mine, report, failed](const QString& note) {
                           runWrite([mine, report, note]() -> QCoro::Task<void> { co_await mine->share(report, note); },
                                    failed);
                       });

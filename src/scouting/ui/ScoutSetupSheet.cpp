@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutSetupSheet.h"
 
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "scouting/ScoutRawValue.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
@@ -46,6 +47,7 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
             auto* field = new QLineEdit(this);
             field->setPlaceholderText(QStringLiteral("No."));
             field->setValidator(new QIntValidator(0, scoutMaxShirtNumber, field));
+            BCCharacterLimit::markNumber(field);
             field->setAlignment(Qt::AlignRight);
             field->setFixedWidth(70);
             field->setAccessibleName(QStringLiteral("Opponent ") + labels[i]);

@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutSubstitutionSheet.h"
 
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
@@ -147,6 +148,7 @@ void ScoutSubstitutionSheet::rebuild() {
             m_incomingField->setAlignment(Qt::AlignRight);
             // Shirt numbers are 0 to 99.
             m_incomingField->setValidator(new QIntValidator(0, scoutMaxShirtNumber, m_incomingField));
+            BCCharacterLimit::markNumber(m_incomingField);
             if (m_incoming)
                 m_incomingField->setText(QString::number(*m_incoming));
             connect(m_incomingField, &QLineEdit::textEdited, this, [this](const QString& text) {

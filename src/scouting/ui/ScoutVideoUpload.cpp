@@ -2,6 +2,7 @@
 
 #include "base/async/Cancellation.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
@@ -171,6 +172,7 @@ ScoutVideoUploadSheet::ScoutVideoUploadSheet(AppStore& store, MatchVideoJob job,
     m_camera->setObjectName(QStringLiteral("scoutVideoCameraName"));
     m_camera->setPlaceholderText(QStringLiteral("Camera, for example GoPro baseline"));
     m_camera->setAccessibleName(QStringLiteral("Camera, for example GoPro baseline"));
+    BCCharacterLimit::attach(m_camera, kLongestCameraLabel, nullptr);
     m_camera->setText(m_job.cameraLabel);
     connect(m_camera, &QLineEdit::textChanged, this, [this] { render(); });
     column->addWidget(m_camera);

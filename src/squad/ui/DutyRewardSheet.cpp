@@ -214,6 +214,7 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
     m_noteField = new BCTextField(QStringLiteral("Note"), QString(), QStringLiteral("Thanks for helping out!"),
                                   noteHint(m_duty.member.name), std::nullopt, std::nullopt, true, false, body);
     m_noteField->setObjectName(QStringLiteral("duty-reward-note"));
+    m_noteField->setCharacterLimit(DutyRewards::noteLimit);
     connect(m_noteField, &BCTextField::textChanged, this, [this](const QString& text) { setNote(text); });
     m_column->addWidget(m_noteField);
 

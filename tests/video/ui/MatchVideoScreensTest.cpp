@@ -752,16 +752,26 @@ TEST_F(MatchVideoScreensTest, UploadSheetChecksTheLabelAndStartsTheJob) {
         EXPECT_FALSE(confirm->isEnabled());
         EXPECT_EQ(testsupport::ui::shownRefusal(&sheet, confirm), QString::fromUtf8("Enter the camera\u2019s name."));
     }
-    const QString refused = "Name the camera and add at least one video file.";
-    for (const QString& label : {QString(81, 'x')}) {
-        sheet.cameraField()->setText(label);
-        EXPECT_TRUE(confirm->isEnabled());
-        sheet.upload();
-        ASSERT_TRUE(spinUntil([&] { return !sheet.starting(); }));
-        EXPECT_EQ(sheet.failure(), refused);
-        EXPECT_TRUE(sheet.isVisible());
-        EXPECT_FALSE(find<QWidget>(&sheet, "scoutVideoUploadSheet-failure")->isHidden());
-        EXPECT_EQ(store->matchVideos().job(waiting.id)->phase, P::waiting);
+    // A label past 80 characters is cut in the field, as the store would refuse it.
+    sheet.cameraField()->setText(QString(81, 'x'));
+    EXPECT_EQ(sheet.cameraField()->text(), QString(80, 'x'));
+    // The store's refusal shows in the sheet, which stays: a job whose files are all gone.
+    MatchVideoJob bare = job(P::waiting);
+    bare.id = QUuid::createUuid();
+    bare.sourceBookmarks = QList<QByteArray>{};
+    store->matchVideos().saveJob(bare);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    {
+        ScoutVideoUploadSheet refusing(*store, bare);
+        refusing.open();
+        refusing.cameraField()->setText(QStringLiteral("Side"));
+        refusing.upload();
+        ASSERT_TRUE(spinUntil([&] { return !refusing.starting(); }));
+        EXPECT_EQ(refusing.failure(), "Name the camera and add at least one video file.");
+        EXPECT_TRUE(refusing.isVisible());
+        EXPECT_FALSE(find<QWidget>(&refusing, "scoutVideoUploadSheet-failure")->isHidden());
+        EXPECT_EQ(store->matchVideos().job(bare.id)->phase, P::waiting);
     }
     sheet.cameraField()->setText(QString(80, 'x'));
     sheet.upload();

@@ -10,6 +10,7 @@
 #include "api/contracts/Mutation.h"
 #include "api/contracts/Success.h"
 #include "events/HallMove.h"
+#include "events/TextLength.h"
 
 #include <QSet>
 #include <algorithm>
@@ -158,7 +159,7 @@ public:
                 return refusal;
             const auto body = DevBackend::body<EventEditingGuestBody>(call.request);
             const QString name = body ? body->name.trimmed() : QString();
-            if (name.isEmpty() || name.size() > 100)
+            if (name.isEmpty() || !fitsGraphemeLimit(name, kLongestGuestName))
                 return DevBackend::error(400, QStringLiteral("InvalidName"));
             DemoWorld& world = b->world();
             DemoTeam* team = world.team(*event->teamId);

@@ -7,6 +7,7 @@
 #include "base/Dates.h"
 #include "events/EventDetail.h"
 #include "events/EventDraft.h"
+#include "events/TextLength.h"
 
 #include <algorithm>
 
@@ -40,8 +41,13 @@ EventDetail detailFor(const DemoWorld& world, const Event& event, const QString&
 std::optional<QString> checkedDraft(const DemoWorld& world, const EventDraft::Body& body, const QString& accountID) {
     if (!world.isCoach(body.teamId, accountID))
         return QStringLiteral("Forbidden");
-    if (body.title.trimmed().isEmpty())
+    // What is stored (trimmed) keeps to the limits the editor holds the typed texts to.
+    if (body.title.trimmed().isEmpty() || !fitsGraphemeLimit(body.title.trimmed(), EventDraft::longestTitle))
         return QStringLiteral("InvalidTitle");
+    if (!fitsGraphemeLimit(body.location.trimmed(), EventDraft::longestLocation))
+        return QStringLiteral("InvalidLocation");
+    if (!fitsGraphemeLimit(body.description.trimmed(), EventDraft::longestDescription))
+        return QStringLiteral("InvalidDescription");
     if (body.type != u"TRAINING" && body.type != u"GAME")
         return QStringLiteral("InvalidType");
     if (!parseServerDate(body.date))

@@ -3,6 +3,7 @@
 // from an earlier one against the same opponent.
 #include "Routes.h"
 
+#include "events/TextLength.h"
 #include "matches/MatchPlanContracts.h"
 
 #include <QUuid>
@@ -55,8 +56,6 @@ constexpr qsizetype kCardPlayerLimit = 20;
 constexpr qsizetype kCardArrowLimit = 30;
 constexpr qsizetype kCardLimit = 60;
 
-constexpr qsizetype kOpponentNameLimit = 120;
-constexpr qsizetype kMatchNumberLimit = 40;
 
 QString opponentNameOf(const Event& event) {
     return event.title.section(QStringLiteral(" vs. "), 1);
@@ -403,7 +402,7 @@ public:
             const QString teamId = *event->teamId;
             const std::optional<QString> number =
                 start->matchNumber ? std::optional(start->matchNumber->trimmed()) : std::nullopt;
-            if (number && number->size() > kMatchNumberLimit)
+            if (number && !fitsGraphemeLimit(*number, MatchPlanContracts::kLongestMatchNumber))
                 return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
 
             std::optional<MatchPlan::Opponent> opponent;
@@ -411,7 +410,7 @@ public:
                 opponent = opponentFor(teamId, *start->opponentId);
             } else {
                 const QString name = start->opponent->name.trimmed();
-                if (name.isEmpty() || name.size() > kOpponentNameLimit)
+                if (name.isEmpty() || !fitsGraphemeLimit(name, MatchPlanContracts::kLongestOpponentName))
                     return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
                 const std::optional<QString> league = start->opponent->samsTeamUuid;
                 // The league's id finds the same team under any spelling; a typed name
@@ -490,7 +489,8 @@ public:
             if (auto refusal = coachedPlan(call, plan))
                 return *refusal;
             const auto header = DevBackend::body<MatchPlanContracts::Header>(call.request);
-            if (!header || (header->matchNumber && header->matchNumber->trimmed().size() > kMatchNumberLimit))
+            if (!header || (header->matchNumber &&
+                            !fitsGraphemeLimit(header->matchNumber->trimmed(), MatchPlanContracts::kLongestMatchNumber)))
                 return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
             const QString number = header->matchNumber.value_or(QString()).trimmed();
             plan->matchNumber = number.isEmpty() ? std::nullopt : std::optional(number);

@@ -6,6 +6,7 @@
 #include "Routes.h"
 
 #include "base/Uuids.h"
+#include "events/TextLength.h"
 #include "support/api/LoopbackServer.h"
 #include "video/MatchVideo.h"
 #include "video/MatchVideoBodies.h"
@@ -99,7 +100,8 @@ public:
             if (!m_backend->world().isCoach(event->teamId.value_or(QString()), call.accountID))
                 return DevBackend::error(403, "Forbidden");
             const auto body = DevBackend::body<MatchVideoCreateRequest>(call.request);
-            if (!body || body->cameraLabel.trimmed().isEmpty() || body->sizeBytes < 1 ||
+            if (!body || body->cameraLabel.trimmed().isEmpty() ||
+                !fitsGraphemeLimit(body->cameraLabel.trimmed(), kLongestCameraLabel) || body->sizeBytes < 1 ||
                 body->sizeBytes > kUploadLimit || !(body->durationSec > 0))
                 return DevBackend::error(400, "A match video needs a camera label, a size and a duration.");
             if (body->clientRequestId)

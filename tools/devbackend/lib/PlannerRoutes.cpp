@@ -6,6 +6,7 @@
 
 #include "planner/data/DrillPlacement.h"
 #include "planner/data/PlannerContracts.h"
+#include "events/TextLength.h"
 
 #include <QJsonObject>
 #include <algorithm>
@@ -277,6 +278,8 @@ public:
                 const auto body = DevBackend::body<LabelBody>(call.request);
                 if (!body || body->label.trimmed().isEmpty())
                     return DevBackend::error(400, "A category needs a name.");
+                if (!fitsGraphemeLimit(body->label.trimmed(), PlannerContracts::kLongestCategoryLabel))
+                    return DevBackend::error(400, "A category name can be up to 60 characters.");
                 DrillCategory category{m_backend->newID(QStringLiteral("cat")), QStringLiteral("CUSTOM"),
                                        QStringLiteral("custom.") + body->label.trimmed().toLower(),
                                        body->label.trimmed(), *event->teamId, qint64(state.categories.size() + 1)};
@@ -345,6 +348,8 @@ public:
                 const auto body = DevBackend::body<LabelBody>(call.request);
                 if (!body || body->label.trimmed().isEmpty())
                     return DevBackend::error(400, "A category needs a name.");
+                if (!fitsGraphemeLimit(body->label.trimmed(), PlannerContracts::kLongestCategoryLabel))
+                    return DevBackend::error(400, "A category name can be up to 60 characters.");
                 category->label = body->label.trimmed();
                 return DevBackend::reply(CreatedCategory{*category});
             });

@@ -6,6 +6,7 @@
 #include "ScoutStatisticsDemo.h"
 #include "ScoutsShare.h"
 
+#include "events/TextLength.h"
 #include "scouting/MatchScoutDetail.h"
 #include "scouting/PlayerMatchStatistics.h"
 #include "scouting/PlayerMatchTouches.h"
@@ -621,9 +622,19 @@ private:
         return version;
     }
 
+    // The team names and competition keep to the limits the new scout's fields hold them to.
+    static bool scoutNamesFit(const MatchScoutDocument& document) {
+        const auto fits = [](const QString& name) { return fitsGraphemeLimit(name, kLongestScoutTeamName); };
+        if (!fits(document.teams.home.name) || !fits(document.teams.away.name))
+            return false;
+        if (document.appRecord && (!fits(document.appRecord->homeName) || !fits(document.appRecord->awayName)))
+            return false;
+        return !document.competition || fitsGraphemeLimit(*document.competition, kLongestScoutCompetition);
+    }
+
     ServerReply save(Call& call, std::optional<QString> eventID) {
         const auto body = DevBackend::body<PrivateDraftSave>(call.request);
-        if (!body)
+        if (!body || !scoutNamesFit(body->document))
             return DevBackend::error(400, "BadRequest");
         const QString mutation = body->mutationId.toString();
         PrivateMatchScout* draft = own(call, body->draftId.toString());

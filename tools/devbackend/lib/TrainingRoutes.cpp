@@ -3,6 +3,7 @@
 #include "Routes.h"
 
 #include "api/contracts/TeamPointContracts.h"
+#include "events/TextLength.h"
 
 #include <algorithm>
 
@@ -123,8 +124,9 @@ public:
             if (!event)
                 return refusal;
             const auto body = DevBackend::body<APIContracts::PointCorrectionRequest>(call.request);
-            const qsizetype reasonLength = body ? body->reason.trimmed().size() : 0;
-            if (!body || body->points < 0 || body->points > 100 || reasonLength < 3 || reasonLength > 500 ||
+            const qsizetype reasonLength = body ? graphemeCount(body->reason.trimmed()) : 0;
+            if (!body || body->points < 0 || body->points > 100 || reasonLength < 3 ||
+                reasonLength > kLongestCorrectionReason ||
                 !isCandidate(*event, body->userId))
                 return DevBackend::error(400, QStringLiteral("InvalidCorrection"));
             Award* held = awardOf(event->id, body->userId);

@@ -5,6 +5,7 @@
 #include "club/leagues/LeagueSearch.h"
 #include "club/leagues/ui/LeagueComponents.h"
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
@@ -58,6 +59,8 @@ LeagueLinkSheet::LeagueLinkSheet(AppStore& store, QWidget* parent)
     m_search->setObjectName(QStringLiteral("league-link-search"));
     m_search->setPlaceholderText(tr("League or association"));
     m_search->setClearButtonEnabled(true);
+    // Longer than any league's name, short name and association together.
+    BCCharacterLimit::attach(m_search, 100, nullptr);
     leaguesLayout->addWidget(m_search);
     leaguesLayout->addWidget(page(m_leagueBody), 1);
     connect(m_search, &QLineEdit::textChanged, this, [this] { renderLeagues(); });

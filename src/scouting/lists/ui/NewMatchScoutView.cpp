@@ -5,6 +5,7 @@
 #include "api/contracts/MemberContracts.h"
 #include "design/BCComponentKit.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
@@ -116,6 +117,9 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     m_competition->setObjectName(QStringLiteral("scoutCompetition"));
     m_competition->setAccessibleName(QStringLiteral("Competition (optional)"));
     match->addRow(QStringLiteral("Competition (optional)"), m_competition);
+    BCCharacterLimit::attach(m_ownName, kLongestScoutTeamName, nullptr);
+    BCCharacterLimit::attach(m_opponentName, kLongestScoutTeamName, nullptr);
+    BCCharacterLimit::attach(m_competition, kLongestScoutCompetition, nullptr);
     column->addWidget(newScoutSection(QStringLiteral("Match"), QString(), match, form));
 
     if (m_videoRead) {
@@ -243,6 +247,7 @@ void NewMatchScoutView::renderCandidates() {
         number->setAlignment(Qt::AlignRight);
         number->setFixedWidth(64);
         number->setAccessibleName(QStringLiteral("Jersey number for ") + candidate.name);
+        BCCharacterLimit::markNumber(number);
         if (candidate.jersey)
             number->setText(QString::number(*candidate.jersey));
         connect(number, &QLineEdit::textChanged, this, [this, i, number](const QString& text) {

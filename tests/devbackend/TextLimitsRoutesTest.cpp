@@ -1,0 +1,151 @@
+// The development backend keeps every free text it stores to the limit the client's field
+// holds it to, counted as people count characters: one past the limit is refused with the
+// route's own error, the limit itself is stored, however many code units its characters take.
+#include "DevBackendFixture.h"
+
+#include "base/coding/Coding.h"
+#include "events/EventDraft.h"
+#include "events/TextLength.h"
+#include "matches/MatchPlanContracts.h"
+#include "planner/data/PlannerContracts.h"
+#include "scouting/services/PrivateMatchScout.h"
+#include "video/MatchVideoBodies.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::PrintedLines;
+using devbackendtest::printingInto;
+using devbackendtest::signedInAPI;
+using testsupport::await;
+
+namespace {
+
+// `n` characters, each an "e" with a combining accent: two code units that count once.
+QString textLimitsAccented(qsizetype n) {
+    return QStringLiteral("e\u0301").repeated(n);
+}
+
+// The error code a request ends with, or "" when it is stored.
+std::string textLimitsOutcome(MobileAPI& api, const QString& path, const char* method, const QJsonObject& body) {
+    try {
+        await(api.send(path, QString::fromLatin1(method), QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        return {};
+    } catch (const APIError& error) {
+        return error.code().toStdString();
+    }
+}
+
+QJsonObject textLimitsJson(const QByteArray& encoded) {
+    return QJsonDocument::fromJson(encoded).object();
+}
+
+} // namespace
+
+TEST(DevBackendTextLimits, EveryStoredTextKeepsToItsFieldsLimit) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    const DemoWorld& world = backend.world();
+    const QString team = world.teams.first().id;
+    QStringList trainings, games;
+    for (const Event& event : world.events)
+        if (event.teamId == team && event.date > QDateTime::currentDateTimeUtc())
+            (event.type == u"TRAINING" ? trainings : games) << event.id;
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    // Matches without a plan yet, for plans started here.
+    std::stable_partition(games.begin(), games.end(), [&](const QString& id) {
+        return !await(api->get<MatchPlanContracts::Read>("events/" + id + "/match-plan")).plan;
+    });
+    ASSERT_GE(trainings.size(), 1);
+    ASSERT_GE(games.size(), 4);
+    ASSERT_FALSE(await(api->get<MatchPlanContracts::Read>("events/" + games[1] + "/match-plan")).plan);
+
+    const auto event = [&](const QString& title, const QString& location, const QString& description) {
+        return QJsonObject{{"teamId", team},
+                           {"title", title},
+                           {"type", "TRAINING"},
+                           {"date", "2027-01-12T18:00:00.000Z"},
+                           {"location", location},
+                           {"description", description},
+                           {"rsvpReminderMinutesBefore", QJsonValue::Null}};
+    };
+    const auto scout = [&](const QString& home, const QString& away, const QString& competition) {
+        PrivateDraftSave save;
+        save.draftId = QUuid::createUuid();
+        save.mutationId = QUuid::createUuid();
+        save.document.teams.home.name = home;
+        save.document.teams.away.name = away;
+        save.document.competition = competition;
+        save.sourceDevice = {QStringLiteral("DEVICE"), QStringLiteral("Desktop")};
+        return textLimitsJson(coding::encode(save, coding::wire()));
+    };
+    const auto video = [](const QString& camera) {
+        MatchVideoCreateRequest body;
+        body.cameraLabel = camera;
+        body.sizeBytes = 1000;
+        body.durationSec = 60;
+        return textLimitsJson(coding::encode(body, coding::wire()));
+    };
+    const QString ok = QStringLiteral("Ok");
+    const qsizetype category = PlannerContracts::kLongestCategoryLabel;
+    const qsizetype opponent = MatchPlanContracts::kLongestOpponentName;
+    const qsizetype number = MatchPlanContracts::kLongestMatchNumber;
+    struct Row {
+        const char* name;
+        QString path;
+        const char* method;
+        QJsonObject past, atLimit;
+        std::string refusal;
+    };
+    const QList<Row> rows{
+        {"event title", "events", "POST", event(textLimitsAccented(EventDraft::longestTitle + 1), {}, {}),
+         event(textLimitsAccented(EventDraft::longestTitle), {}, {}), "InvalidTitle"},
+        {"event location", "events", "POST", event(ok, textLimitsAccented(EventDraft::longestLocation + 1), {}),
+         event(ok, textLimitsAccented(EventDraft::longestLocation), {}), "InvalidLocation"},
+        {"event description", "events", "POST", event(ok, {}, textLimitsAccented(EventDraft::longestDescription + 1)),
+         event(ok, {}, textLimitsAccented(EventDraft::longestDescription)), "InvalidDescription"},
+        {"guest name", "events/" + trainings[0] + "/guests", "POST", {{"name", textLimitsAccented(kLongestGuestName + 1)}},
+         {{"name", textLimitsAccented(kLongestGuestName)}}, "InvalidName"},
+        {"drill category", "events/" + trainings[0] + "/training-plan/categories", "POST",
+         {{"label", textLimitsAccented(category + 1)}}, {{"label", textLimitsAccented(category)}},
+         "A category name can be up to 60 characters."},
+        {"new opponent", "events/" + games[0] + "/match-plan", "POST", {{"opponent", QJsonObject{{"name", textLimitsAccented(opponent + 1)}}}},
+         {{"opponent", QJsonObject{{"name", textLimitsAccented(opponent)}}}}, "InvalidMatchPlan"},
+        {"match number", "events/" + games[1] + "/match-plan", "POST",
+         {{"opponent", QJsonObject{{"name", ok}}}, {"matchNumber", textLimitsAccented(number + 1)}},
+         {{"opponent", QJsonObject{{"name", ok}}}, {"matchNumber", textLimitsAccented(number)}}, "InvalidMatchPlan"},
+        {"changed match number", "events/" + games[1] + "/match-plan", "PATCH", {{"matchNumber", textLimitsAccented(number + 1)}},
+         {{"matchNumber", textLimitsAccented(number)}}, "InvalidMatchPlan"},
+        {"camera name", "events/" + games[2] + "/match-videos", "POST", video(textLimitsAccented(kLongestCameraLabel + 1)),
+         video(textLimitsAccented(kLongestCameraLabel)), "A match video needs a camera label, a size and a duration."},
+        {"scout's home team", "events/" + games[3] + "/match-scout-drafts", "POST",
+         scout(textLimitsAccented(kLongestScoutTeamName + 1), ok, ok), scout(textLimitsAccented(kLongestScoutTeamName), ok, ok), "BadRequest"},
+        {"scout's away team", "events/" + games[3] + "/match-scout-drafts", "POST",
+         scout(ok, textLimitsAccented(kLongestScoutTeamName + 1), ok), scout(ok, textLimitsAccented(kLongestScoutTeamName), ok), "BadRequest"},
+        {"scout's competition", "events/" + games[3] + "/match-scout-drafts", "POST",
+         scout(ok, ok, textLimitsAccented(kLongestScoutCompetition + 1)), scout(ok, ok, textLimitsAccented(kLongestScoutCompetition)),
+         "BadRequest"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(textLimitsOutcome(*api, row.path, row.method, row.past), row.refusal);
+        EXPECT_EQ(textLimitsOutcome(*api, row.path, row.method, row.atLimit), "");
+    }
+
+    // A category renamed past the limit is refused as a new one is.
+    QString created;
+    const QByteArray list = await(api->send("events/" + trainings[0] + "/training-plan/categories", "GET")).data;
+    for (const QJsonValue& c : QJsonDocument::fromJson(list).object().value("categories").toArray())
+        if (c.toObject().value("label").toString() == textLimitsAccented(category))
+            created = c.toObject().value("id").toString();
+    ASSERT_FALSE(created.isEmpty());
+    EXPECT_EQ(textLimitsOutcome(*api, "drill-categories/" + created, "PATCH", {{"label", textLimitsAccented(category + 1)}}),
+              "A category name can be up to 60 characters.");
+    EXPECT_EQ(textLimitsOutcome(*api, "drill-categories/" + created, "PATCH", {{"label", ok}}), "");
+}

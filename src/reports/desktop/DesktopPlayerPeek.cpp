@@ -279,11 +279,16 @@ void DesktopPlayerPeek::apply(const Model& model) {
     QWidget* parent = m_content;
     const Leaderboard::Entry& entry = m_selection.entry;
 
+    // The picture beside the name, or above it at the accessibility text sizes, where the
+    // name's longest word beside the picture is wider than the inspector.
+    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
     auto* header = new QWidget(parent);
-    auto* headerRow = new QHBoxLayout(header);
+    header->setObjectName(QStringLiteral("peekHeader"));
+    auto* headerRow = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(14);
-    headerRow->addWidget(new AvatarView(&m_store, entry.name, entry.image, entry.id, isViewer(m_store, entry.id), 56, header));
+    headerRow->setSpacing(stacked ? 8 : 14);
+    headerRow->addWidget(new AvatarView(&m_store, entry.name, entry.image, entry.id, isViewer(m_store, entry.id), 56, header),
+                         0, stacked ? Qt::AlignLeft : Qt::Alignment());
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     auto* name = peekLabel(model.name, [] { return BC::Typography::title3(); }, BC::Desktop::Colors::text, header, true);
@@ -299,7 +304,6 @@ void DesktopPlayerPeek::apply(const Model& model) {
     auto* figures = new QWidget(parent);
     // Side by side, or one under another at the accessibility text sizes, where three figures
     // and their words no longer fit the column's width.
-    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
     auto* figureRow = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, figures);
     figureRow->setContentsMargins(0, 0, 0, 0);
     figureRow->setSpacing(stacked ? 8 : 0);

@@ -289,7 +289,10 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_pinned = new QWidget(this);
     m_pinnedHolder = new QVBoxLayout(m_pinned);
     m_pinnedHolder->setContentsMargins(20, 0, 20, 8);
-    outer->addWidget(m_pinned, 0, Qt::AlignHCenter);
+    // Under the list and as wide as it (the column's width and side margins): at its own
+    // narrower width the viewer's row wrapped its name and score at the largest text and
+    // stood far taller than a row, making the screen taller than its page.
+    outer->addWidget(m_pinned);
     m_pinned->setMaximumWidth(600);
     m_pinned->hide();
 

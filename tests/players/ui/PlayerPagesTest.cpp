@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -850,6 +851,43 @@ TEST_F(PlayerPagesTest, TheRanksListKeepsItsHeightAsThePinnedRowComesAndGoes) {
     EXPECT_EQ(ranks.scrollArea()->viewport()->height(), height);
     EXPECT_TRUE(pagesRingShows(row, true));
     EXPECT_TRUE(pagesRingShows(row, false));
+}
+
+// At the largest text the viewer's pinned row stood at its own width, narrower than the
+// list's rows, and its wrapped texts had the page size the screen by its height for the
+// width, taller than the page. It stands as wide and as tall as the rows of the list, and the
+// screen as tall as its page.
+TEST_F(PlayerPagesTest, ThePinnedRowIsARowOfTheListAtTheLargestTextSize) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(player().first);
+    testsupport::await(store->loadLeaderboard());
+    ASSERT_TRUE(store->leaderboard());
+    // In a page as the app's stack gives each screen.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* shown = new RanksView(*store);
+    RanksView& ranks = *shown;
+    page.setWidget(shown);
+    page.resize(1000, 780);
+    page.show();
+    settle();
+    // The list scrolled to its end, the viewer's row out of sight above.
+    QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    if (ranks.viewerRowVisible()) {
+        bar->setValue(0);
+        settle();
+    }
+    ASSERT_FALSE(ranks.viewerRowVisible());
+    auto* pinned = qobject_cast<RankingRow*>(find(&ranks, "leaderboard-pinned-viewer"));
+    ASSERT_TRUE(pinned && pinned->isVisible());
+    RankingRow* listed = ranks.rows()->builtRows().value(0);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(pinned->width(), listed->width());
+    EXPECT_EQ(pinned->height(), listed->height());
+    EXPECT_EQ(ranks.height(), page.viewport()->height()) << "the page does not scroll the screen";
 }
 
 TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {

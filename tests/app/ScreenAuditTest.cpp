@@ -69,10 +69,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
             {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section videoReviews"),
              QStringLiteral("videoReviewsTable [QTableWidget]"),
              "in the smallest window at the largest text the Changed column lies past the edge: no column gives up room"},
-            {Check::ring, QStringLiteral("player"), QStringLiteral("destination ranks"),
-             QStringLiteral("leaderboard-row-"),
-             "at the largest text Tab onto the last rows of the player's ranks (the guest's and the coach's, now that the "
-             "coach stands on the board) scrolls the page under the ring between the audit's two pictures"},
         };
         // And what only the switched walk meets (ScreenAuditSwitchedKnown.h).
         known.append(screenaudit::switchedWalkKnownFaults());

@@ -197,7 +197,8 @@ TEST_F(MembersJourney, TheDeletionSummarySaysWhatTheDeletionDecidesForTheClub) {
     signIn(coachEmail);
     ASSERT_EQ(store->phase(), AppStore::Phase::ready);
     await(store->loadClub());
-    for (const Team& team : store->bootstrap()->teams)
+    const auto boot = store->bootstrap();
+    for (const Team& team : boot->teams)
         await(store->addCoach(team.id, QStringLiteral("player-grace")));
     const auto deletion = [&]() -> std::exception_ptr {
         await(store->sendDeletionCode());
@@ -210,7 +211,7 @@ TEST_F(MembersJourney, TheDeletionSummarySaysWhatTheDeletionDecidesForTheClub) {
         return membersJourneyThrown([&] { await(store->deleteAccount(code.value_or(QString()))); });
     };
     const auto soleAdmin = [&] {
-        const auto summary = await(store->api().get<AccountDeletionSummary>(QStringLiteral("account")));
+        const AccountDeletionSummary summary = await(store->accountDeletionSummary());
         EXPECT_TRUE(summary.organization);
         return summary.organization && summary.organization->isSoleAdmin;
     };

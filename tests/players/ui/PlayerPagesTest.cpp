@@ -727,7 +727,8 @@ TEST_F(PlayerPagesTest, APlayerMadeCoachKeepsHisRanks) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const QString ben = QStringLiteral("player-ben");
     const auto entryOf = [&]() -> std::optional<Leaderboard::Entry> {
-        for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+        const std::optional<Leaderboard> board = store->leaderboard(); // held: the range reads it
+        for (const Leaderboard::Entry& entry : board->leaderboard)
             if (entry.id == ben)
                 return entry;
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "DevBackendFixture.h"
 
 #include "api/APIError.h"
+#include "api/contracts/AccountDeletionSummary.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -185,6 +186,46 @@ TEST_F(MembersJourney, TheClubsOnlyAdministratorCannotLeaveItWithNobody) {
               "Your club needs an administrator. Make someone else administrator first.");
     EXPECT_TRUE(backend->world().accountForEmail(coachEmail));
     EXPECT_FALSE(store->accountDeleted());
+}
+
+// What the deletion summary says of the club (`isSoleAdmin`) is what the deletion then
+// decides for the club's sake: with Ana made an administrator but holding no team place, the
+// coach is still the only administrator who reaches the club, and both say so; once Ben, who
+// plays on a team, is an administrator too, both let her go.
+TEST_F(MembersJourney, TheDeletionSummarySaysWhatTheDeletionDecidesForTheClub) {
+    const QString coachEmail = QString::fromLatin1(DemoWorld::coachEmail);
+    signIn(coachEmail);
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    await(store->loadClub());
+    const auto boot = store->bootstrap();
+    for (const Team& team : boot->teams)
+        await(store->addCoach(team.id, QStringLiteral("player-grace")));
+    const auto deletion = [&]() -> std::exception_ptr {
+        await(store->sendDeletionCode());
+        const QString printedAs = QStringLiteral("Deletion code for ") + coachEmail + QStringLiteral(": ");
+        std::optional<QString> code;
+        for (const QString& line : printed.lines)
+            if (line.startsWith(printedAs))
+                code = line.mid(printedAs.size());
+        EXPECT_TRUE(code);
+        return membersJourneyThrown([&] { await(store->deleteAccount(code.value_or(QString()))); });
+    };
+    const auto soleAdmin = [&] {
+        const AccountDeletionSummary summary = await(store->accountDeletionSummary());
+        EXPECT_TRUE(summary.organization);
+        return summary.organization && summary.organization->isSoleAdmin;
+    };
+
+    await(store->changeAdministrator(QStringLiteral("player-ana"), QStringLiteral("PUT")));
+    for (devbackend::DemoTeam& team : backend->world().teams)
+        team.members.removeIf([](const TeamMember& m) { return m.userId == u"player-ana"; });
+    EXPECT_TRUE(soleAdmin());
+    EXPECT_TRUE(storesupport::isServerError(deletion(), 409, QStringLiteral("LastAdministrator")));
+
+    await(store->changeAdministrator(QStringLiteral("player-ben"), QStringLiteral("PUT")));
+    EXPECT_FALSE(soleAdmin());
+    EXPECT_FALSE(deletion());
+    EXPECT_FALSE(backend->world().accountForEmail(coachEmail));
 }
 
 // A place's sign-in address, given when the place is made or later: the address that signs

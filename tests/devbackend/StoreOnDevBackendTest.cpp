@@ -43,7 +43,7 @@ TEST_F(StoreOnDevBackendTest, TheCoachSeesEveryPartOfTheTeam) {
     ASSERT_GT(store->events().size(), 10);
     EXPECT_TRUE(store->details().contains(store->events().first().id)) << "the first event's detail loads with the list";
     ASSERT_TRUE(store->leaderboard());
-    EXPECT_EQ(store->leaderboard()->leaderboard.size(), 10); // nine players and the guest
+    EXPECT_EQ(store->leaderboard()->leaderboard.size(), 11); // the coach, nine players and the guest
     ASSERT_TRUE(store->fineBoard());
     EXPECT_FALSE(store->fineBoard()->fines.isEmpty());
     EXPECT_TRUE(store->pendingMatchRatingsLoaded());

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using devbackend::DemoTeam;
 using devbackend::DemoWorld;
 using testsupport::await;
 using testsupport::ui::find;
@@ -96,32 +97,52 @@ protected:
         ASSERT_TRUE(store->isClubAdministrator());
     }
 
+    // The account's deletion page stops at its first step: "Continue" asks for no code and the
+    // footnote says why in the words of the server's refusal.
+    void expectStoppedAtTheFirstStep(const QString& email) {
+        DeleteAccountView page(*store);
+        page.resize(800, 900);
+        page.show();
+        ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }, kAdministratorWait));
+        settle();
+        EXPECT_TRUE(page.summary()->soleCoachTeams.isEmpty());
+        auto* proceed = find<BCButton>(&page, "delete-account-continue");
+        EXPECT_FALSE(proceed->isEnabled());
+        EXPECT_EQ(find<QLabel>(&page, "deletion-footnote")->text(),
+                  "Your club needs an administrator. Make someone else administrator first.");
+        EXPECT_TRUE(find<QWidget>(&page, "close-club")->isVisible());
+        proceed->click();
+        settle();
+        EXPECT_FALSE(page.presented());
+        EXPECT_FALSE(deletionCode(email));
+    }
+
     const QString first = QStringLiteral("team-first");
     RefereeDuties::Duty heldDuty;
 };
 
-// The coach gives each team a second coach from the club's panel, so no team needs her,
-// but she stays the club's only administrator: her deletion page says so at once, in the
-// words of the server's refusal, and "Continue" asks for no code.
-TEST_F(ClubAdministratorJourney, TheOnlyAdministratorIsStoppedBeforeAnyCodeIsSent) {
+// The coach gives each team a second coach from the club's panel, so no team needs her, but the
+// server would still refuse her deletion for the club's sake: she is its only administrator;
+// then Ana, made an administrator too, leaves her team and holds no team place, so the
+// coach is still the only administrator who reaches the club. Each time her deletion page
+// stops at its first step, in the words of the server's refusal, and asks for no code.
+TEST_F(ClubAdministratorJourney, TheLastAdministratorWhoReachesTheClubIsStoppedBeforeAnyCodeIsSent) {
     const QString coachEmail = QString::fromLatin1(DemoWorld::coachEmail);
     signIn(coachEmail);
     await(store->loadClub());
     for (const QString& team : {first, QStringLiteral("team-u18")})
         await(store->addCoach(team, QStringLiteral("player-grace")));
-
-    DeleteAccountView page(*store);
-    page.resize(800, 900);
-    page.show();
-    ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }, kAdministratorWait));
-    settle();
-    EXPECT_TRUE(page.summary()->soleCoachTeams.isEmpty());
-    EXPECT_FALSE(find<BCButton>(&page, "delete-account-continue")->isEnabled());
-    EXPECT_EQ(find<QLabel>(&page, "deletion-footnote")->text(),
-              "Your club needs an administrator. Make someone else administrator first.");
-    EXPECT_TRUE(find<QWidget>(&page, "close-club")->isVisible());
-    EXPECT_FALSE(page.presented());
-    EXPECT_FALSE(deletionCode(coachEmail));
+    {
+        SCOPED_TRACE("the only administrator");
+        expectStoppedAtTheFirstStep(coachEmail);
+    }
+    await(store->changeAdministrator(QStringLiteral("player-ana"), QStringLiteral("PUT")));
+    for (DemoTeam& team : backend->world().teams)
+        team.members.removeIf([](const TeamMember& m) { return m.userId == u"player-ana"; });
+    {
+        SCOPED_TRACE("the other administrator holds no team place");
+        expectStoppedAtTheFirstStep(coachEmail);
+    }
 }
 
 TEST_F(ClubAdministratorJourney, TheDeletedCoachLeavesNoLicenceAndTheCountsAgree) {

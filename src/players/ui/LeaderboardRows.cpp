@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -119,13 +120,33 @@ static void dropLeaderboardRow(RankingRow* row) {
 }
 
 void LeaderboardRows::clearRows() {
-    for (RankingRow* row : std::as_const(m_rows))
+    // Taken out first: dropping a row that has the focus moves the focus on, which may fill
+    // the list again meanwhile.
+    const QMap<qsizetype, RankingRow*> rows = std::exchange(m_rows, {});
+    for (RankingRow* row : rows)
         dropLeaderboardRow(row);
-    m_rows.clear();
 }
 
-// Makes the rows within reach of the viewport and drops the others.
+// Makes the rows within reach of the viewport and drops the others. Dropping a row that has
+// the focus moves the focus on and the page scrolls to where it went, which asks for a fill
+// inside this one: that fill runs when this one is done, not in the middle of its rows.
 void LeaderboardRows::fill() {
+    if (m_filling) {
+        m_fillAgain = true;
+        return;
+    }
+    m_filling = true;
+    // The focus moves on once per dropped row, so a few passes settle it.
+    for (int pass = 0; pass < 4; ++pass) {
+        m_fillAgain = false;
+        fillOnce();
+        if (!m_fillAgain)
+            break;
+    }
+    m_filling = false;
+}
+
+void LeaderboardRows::fillOnce() {
     if (m_ranked.isEmpty() || !isVisible() || !m_scroll) {
         if (!isVisible() && !m_rows.isEmpty())
             return; // kept until shown again

@@ -46,6 +46,7 @@ protected:
 private:
     void measure();
     void fill();
+    void fillOnce();
     void clearRows();
 
     AppStore& m_store;
@@ -56,4 +57,8 @@ private:
     std::optional<qsizetype> m_viewerIndex;
     int m_rowHeight = 56;
     QMap<qsizetype, RankingRow*> m_rows;
+    // A fill runs; a fill asked for meanwhile (a dropped row that had the focus moves it on,
+    // and the page scrolls to it) runs once it is done.
+    bool m_filling = false;
+    bool m_fillAgain = false;
 };

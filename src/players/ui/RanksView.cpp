@@ -289,7 +289,10 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_pinned = new QWidget(this);
     m_pinnedHolder = new QVBoxLayout(m_pinned);
     m_pinnedHolder->setContentsMargins(20, 0, 20, 8);
-    outer->addWidget(m_pinned, 0, Qt::AlignHCenter);
+    // Under the list and as wide as it (the column's width and side margins): at its own
+    // narrower width the viewer's row wrapped its name and score at the largest text and
+    // stood far taller than a row, making the screen taller than its page.
+    outer->addWidget(m_pinned);
     m_pinned->setMaximumWidth(600);
     m_pinned->hide();
 
@@ -445,14 +448,20 @@ void RanksView::apply(const Model& model) {
     m_note->setText(note.value_or(QString()));
     buildList(model);
 
-    // The viewer's row stands pinned at the bottom while its list row is out of sight.
+    // The viewer's row stands pinned at the bottom while its list row is out of sight. Its
+    // place stays while the list shows the viewer, so the list keeps its height as the row
+    // comes and goes: a list that grew when Tab brought the viewer's own row near moved the
+    // row with the focus from under its ring.
     const auto viewer = viewerPair(model);
-    const bool pin = model.hasTeam && model.lens == RanksLens::points && !model.viewerRowVisible && model.loaded &&
-                     viewer.has_value();
+    const bool place = model.hasTeam && model.lens == RanksLens::points && model.loaded && viewer.has_value();
+    const bool pin = place && !model.viewerRowVisible;
     while (QLayoutItem* item = m_pinnedHolder->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    // As tall as a row of the list (the tallest of them, the viewer's among them) and the
+    // margin below it.
+    m_pinned->setMinimumHeight(place ? m_rows->rowRect(0).height() + m_pinnedHolder->contentsMargins().bottom() : 0);
     if (pin) {
         auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, m_pinned);
         auto* inner = new QVBoxLayout(card);
@@ -464,7 +473,7 @@ void RanksView::apply(const Model& model) {
         inner->addWidget(row);
         m_pinnedHolder->addWidget(card);
     }
-    m_pinned->setVisible(pin);
+    m_pinned->setVisible(place);
 }
 
 void RanksView::buildList(const Model& model) {

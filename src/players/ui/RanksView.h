@@ -77,6 +77,12 @@ public:
     explicit RanksView(AppStore& store, QWidget* parent = nullptr);
     ~RanksView() override;
 
+    // The screen takes the height of the page it stands in and scrolls its list inside it:
+    // its height never follows its width. The pinned row's wrapped texts made the page size
+    // the screen by its height for the width, as tall as the list's whole content, so the page
+    // scrolled and the list's last rows stood below the window.
+    int heightForWidth(int) const override { return -1; }
+
     struct Model {
         bool hasTeam = false;
         RanksLens lens = RanksLens::points;

@@ -279,11 +279,23 @@ void DesktopPlayerPeek::apply(const Model& model) {
     QWidget* parent = m_content;
     const Leaderboard::Entry& entry = m_selection.entry;
 
+    // The picture beside the name, or above it at the accessibility text sizes, where the
+    // name's longest word beside the picture is wider than the inspector; it follows the text
+    // size as it changes.
     auto* header = new QWidget(parent);
-    auto* headerRow = new QHBoxLayout(header);
+    header->setObjectName(QStringLiteral("peekHeader"));
+    auto* headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(14);
-    headerRow->addWidget(new AvatarView(&m_store, entry.name, entry.image, entry.id, isViewer(m_store, entry.id), 56, header));
+    auto* avatar = new AvatarView(&m_store, entry.name, entry.image, entry.id, isViewer(m_store, entry.id), 56, header);
+    headerRow->addWidget(avatar);
+    const auto arrangeHeader = [headerRow, avatar] {
+        const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+        headerRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        headerRow->setSpacing(stacked ? 8 : 14);
+        headerRow->setAlignment(avatar, stacked ? Qt::AlignLeft : Qt::Alignment());
+    };
+    arrangeHeader();
+    BCKit::onTypeSizeChanged(header, arrangeHeader);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     auto* name = peekLabel(model.name, [] { return BC::Typography::title3(); }, BC::Desktop::Colors::text, header, true);

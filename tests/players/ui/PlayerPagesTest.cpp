@@ -9,6 +9,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
 #include "design/views/PlayerHeaderView.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -725,7 +727,8 @@ TEST_F(PlayerPagesTest, APlayerMadeCoachKeepsHisRanks) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const QString ben = QStringLiteral("player-ben");
     const auto entryOf = [&]() -> std::optional<Leaderboard::Entry> {
-        for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+        const std::optional<Leaderboard> board = store->leaderboard(); // held: the range reads it
+        for (const Leaderboard::Entry& entry : board->leaderboard)
             if (entry.id == ben)
                 return entry;
         return std::nullopt;
@@ -771,6 +774,123 @@ TEST_F(PlayerPagesTest, APlayerMadeCoachKeepsHisRanks) {
     EXPECT_TRUE(findAll(sheet, "peek-unavailable").isEmpty());
 }
 
+namespace {
+
+// Whether the focus ring shows across the middle of `row`'s top (or bottom) edge in the
+// picture of its window: a ring colour just outside the edge or on it.
+bool pagesRingShows(QWidget* row, bool top) {
+    QWidget* window = row->window();
+    const QImage shot = window->grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme(row));
+    const QPoint edge = row->mapTo(window, QPoint(row->width() / 2, top ? 0 : row->height() - 1));
+    for (int out = -1; out <= BC::focusRingReach; ++out) {
+        const QColor seen = shot.pixelColor(QPointF(edge.x(), edge.y() + (top ? -out : out)).toPoint() * dpr);
+        if (std::abs(seen.red() - ring.red()) + std::abs(seen.green() - ring.green()) +
+                std::abs(seen.blue() - ring.blue()) <= 60)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The viewer's pinned row comes and goes as the viewer's own row leaves and enters the list's
+// view; the list kept its height only while the pinned row showed, so Tab onto the row above
+// the viewer's grew the list under it and moved the focused row from its ring.
+TEST_F(PlayerPagesTest, TheRanksListKeepsItsHeightAsThePinnedRowComesAndGoes) {
+    // The viewer ranked last, so that the viewer's row stands pinned while the list is at its top.
+    signIn(player().first);
+    testsupport::await(store->loadLeaderboard());
+    ASSERT_TRUE(store->leaderboard());
+    const auto ranked = RankMetrics::ranked(RankMetric::points, store->leaderboard()->leaderboard);
+    QString lastEmail;
+    for (const auto& pair : ranked)
+        if (const auto* person = backend->world().person(pair.entry.id);
+            person && person->email && !pair.entry.isGuest.value_or(false))
+            lastEmail = *person->email;
+    ASSERT_FALSE(lastEmail.isEmpty());
+    signIn(lastEmail);
+    testsupport::await(store->loadLeaderboard());
+
+    RanksView ranks(*store);
+    ranks.resize(600, 300);
+    ranks.show();
+    ranks.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ranks));
+    settle();
+    QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+    bar->setValue(0);
+    settle();
+    auto* pinned = qobject_cast<RankingRow*>(find(&ranks, "leaderboard-pinned-viewer"));
+    ASSERT_TRUE(pinned && pinned->isVisible());
+    const int height = ranks.scrollArea()->viewport()->height();
+    pinned->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(pinned->hasFocus());
+    EXPECT_TRUE(pagesRingShows(pinned, true));
+    EXPECT_TRUE(pagesRingShows(pinned, false));
+
+    // Tab onto the row above the viewer's: the viewer's own row comes into view and the
+    // pinned one goes, and the focused row stays where the focus found it, ringed.
+    const QString viewer = store->bootstrap()->user.id;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        if (ranked.at(i).entry.id == viewer)
+            at = i;
+    ASSERT_GT(at, 0);
+    const QString above = ranked.at(at - 1).entry.id;
+    bar->setValue(bar->maximum());
+    settle();
+    auto* row = qobject_cast<RankingRow*>(find(&ranks, "leaderboard-row-" + above));
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_TRUE(ranks.viewerRowVisible());
+    EXPECT_TRUE(findAll(&ranks, "leaderboard-pinned-viewer").isEmpty());
+    EXPECT_EQ(ranks.scrollArea()->viewport()->height(), height);
+    EXPECT_TRUE(pagesRingShows(row, true));
+    EXPECT_TRUE(pagesRingShows(row, false));
+}
+
+// At the largest text the viewer's pinned row stood at its own width, narrower than the
+// list's rows, and its wrapped texts had the page size the screen by its height for the
+// width, taller than the page. It stands as wide and as tall as the rows of the list, and the
+// screen as tall as its page.
+TEST_F(PlayerPagesTest, ThePinnedRowIsARowOfTheListAtTheLargestTextSize) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(player().first);
+    testsupport::await(store->loadLeaderboard());
+    ASSERT_TRUE(store->leaderboard());
+    // In a page as the app's stack gives each screen.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* shown = new RanksView(*store);
+    RanksView& ranks = *shown;
+    page.setWidget(shown);
+    page.resize(1000, 780);
+    page.show();
+    settle();
+    // The list scrolled to its end, the viewer's row out of sight above.
+    QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    if (ranks.viewerRowVisible()) {
+        bar->setValue(0);
+        settle();
+    }
+    ASSERT_FALSE(ranks.viewerRowVisible());
+    auto* pinned = qobject_cast<RankingRow*>(find(&ranks, "leaderboard-pinned-viewer"));
+    ASSERT_TRUE(pinned && pinned->isVisible());
+    RankingRow* listed = ranks.rows()->builtRows().value(0);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(pinned->width(), listed->width());
+    EXPECT_EQ(pinned->height(), listed->height());
+    EXPECT_EQ(ranks.height(), page.viewport()->height()) << "the page does not scroll the screen";
+}
+
 TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     const auto [email, userID] = player();
     signIn(email);
@@ -811,7 +931,13 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     ranks.setLens(RanksLens::points);
     settle();
 
-    auto* pressed = qobject_cast<RankingRow*>(findAll(&ranks, "leaderboard-row-").first());
+    // A member who earned Team Points, so that the peek has scoring sessions to show (the
+    // coach, on the board too, earns none by coaching).
+    RankingRow* pressed = nullptr;
+    for (QWidget* w : findAll(&ranks, "leaderboard-row-"))
+        if (auto* row = qobject_cast<RankingRow*>(w); row && !pressed && row->entry().totalPoints > 0)
+            pressed = row;
+    ASSERT_TRUE(pressed);
     pressed->click();
     ASSERT_TRUE(ranks.peek());
     EXPECT_EQ(ranks.peek()->entry.id, pressed->entry().id) << "the peek shows the member the row shows";

@@ -182,6 +182,29 @@ TEST_F(DesktopReportsViewTest, ThePeeksFiguresKeepTheirWordsApartAtTheLargestTex
     }
 }
 
+// At the largest text size the peek's header keeps to the inspector at its least width: the
+// picture beside a name's longest word asked 346 points of the column's 288, and the page
+// scrolled sideways.
+TEST_F(DesktopReportsViewTest, ThePeeksHeaderFitsTheInspectorAtTheLargestTextSize) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    Leaderboard::Entry own;
+    own.id = store->bootstrap()->user.id;
+    own.name = store->bootstrap()->user.name.value_or(QString());
+    DesktopPlayerPeek peek(*store, PlayerPeekSelection{own, store->activeTeam()->id, store->activeTeam()->name});
+    peek.resize(300, 700); // the inspector column's least width
+    peek.show();
+    settle();
+    auto* scroll = peek.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll && scroll->widget());
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+    auto* name = find<BCTextLabel>(&peek, "peekName");
+    for (const QString& word : name->text().split(u' '))
+        EXPECT_GE(name->visibleRegion().boundingRect().width(), QFontMetrics(name->font()).horizontalAdvance(word))
+            << word.toStdString();
+}
+
 TEST_F(DesktopReportsViewTest, TheBoxScoresHeadersAndFiguresKeepApartAtEveryTextSize) {
     // The columns were as wide at the largest text size as at the normal one: headers and
     // figures were cut and ran together ("SASETATAPosPerfErr", "100%0%").

@@ -305,9 +305,13 @@ TEST_F(ReportsEndToEndTest, ACoachRanksByAttendanceAndConvertsTheGuestFromThePee
     ASSERT_TRUE(find<QTableWidget>(&ranks, "ranksTable")->isVisible());
     const auto board = *store->leaderboard();
     EXPECT_EQ(ranks.table()->rowCount(), board.leaderboard.size());
-    // The coach has no entry: the coach's id is preselected and no player is shown.
-    EXPECT_EQ(ranks.selection(), store->bootstrap()->user.id);
-    EXPECT_TRUE(find<QWidget>(&ranks, "ranksNoPlayer")->isVisible());
+    // The coach stands on the board as every member does: his own row is preselected.
+    const QString coach = store->bootstrap()->user.id;
+    EXPECT_TRUE(std::any_of(board.leaderboard.cbegin(), board.leaderboard.cend(),
+                            [&](const Leaderboard::Entry& e) { return e.id == coach; }));
+    EXPECT_EQ(ranks.selection(), coach);
+    auto* noPlayer = ranks.findChild<QWidget*>("ranksNoPlayer");
+    EXPECT_FALSE(noPlayer && noPlayer->isVisible());
 
     // Ranked by attendance: the rows follow the metric and the subtitle names it.
     auto* picker = find<BCSegmentedControl>(&ranks, "ranksMetric");

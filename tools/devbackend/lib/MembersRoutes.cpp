@@ -94,8 +94,9 @@ bool membersSoleAdministrator(const DemoWorld& world, const QString& accountID) 
 }
 
 // Why the account may not be deleted for the club's sake: it is the club's only
-// administrator (the deletion page says so before a code is sent: the summary's
-// `isSoleAdmin`), or its going would leave the club's teams without one who reaches them.
+// administrator, or its going would leave the club's teams without one who reaches them (the
+// other administrators hold no team place). The deletion summary's `isSoleAdmin` reads it, so
+// the deletion page says so before a code is sent.
 std::optional<ServerReply> membersAccountDeletionRefusal(const DemoWorld& world, const QString& accountID) {
     if (membersSoleAdministrator(world, accountID))
         return DevBackend::error(409, QStringLiteral("LastAdministrator"));
@@ -181,9 +182,12 @@ public:
             for (const DemoTeam* team : world.teamsOf(call.accountID))
                 if (membersSoleCoach(*team, call.accountID))
                     summary.soleCoachTeams.append({team->id, team->name});
+            // `isSoleAdmin` says what the deletion will decide for the club's sake, by the same
+            // rule: the club's only administrator, or the only one of them with a place in one of
+            // its teams. The page then refuses at its first step, before any code is sent.
             if (person && person->role == u"ADMIN")
                 summary.organization = MembersDeletionSummary::Organization{
-                    world.organization.name, membersSoleAdministrator(world, call.accountID)};
+                    world.organization.name, membersAccountDeletionRefusal(world, call.accountID).has_value()};
             return DevBackend::reply(summary);
         });
         backend.on("POST", "account/deletion-code", [this, b](Call& call) {

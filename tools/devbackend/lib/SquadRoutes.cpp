@@ -99,13 +99,16 @@ qint64 streakOf(const DemoWorld& world, const QString& teamId, const QString& us
     return streak;
 }
 
-// Who stands on the leaderboard: the team's active players and its guests, and a coach
-// who plays (holds a shirt number on the team). A change of role keeps what a person
-// earned: a player made coach keeps his number, and with it his Team Points, sessions and
-// streak.
+// Who stands on the leaderboard: every member of the team, players and coaches alike, and
+// its guests.
 bool ranked(const TeamMember& member) {
-    if (member.status != u"ACTIVE" && member.status != u"GUEST")
-        return false;
+    return member.status == u"ACTIVE" || member.status == u"GUEST";
+}
+
+// Team Points go to the players who come to a training; a coach who only coaches it is
+// not one of them. A coach who plays (holds a shirt number on the team) earns them as
+// every player does, and a player made coach keeps his number, and with it what he earned.
+bool earnsTeamPoints(const TeamMember& member) {
     return member.role != u"COACH" || member.jerseyNumber.has_value();
 }
 
@@ -116,9 +119,11 @@ Leaderboard::Entry entryOf(const DemoWorld& world, const QString& teamId, const 
     entry.name = member.user.name.value_or(QString());
     if (member.status == u"GUEST")
         entry.isGuest = true;
+    const bool earns = earnsTeamPoints(member);
     for (const Event* event : past)
         if (attended(world, *event, member.userId)) {
-            entry.totalPoints += 10;
+            if (earns)
+                entry.totalPoints += 10;
             if (event->date > now.addDays(-30))
                 ++entry.monthlyAttendance;
         }
@@ -509,7 +514,7 @@ public:
                 insights.positionComparison =
                     PlayerInsights::Comparison{positionName(*member->position), above + 1, group, tied};
             }
-            for (auto it = past.crbegin(); it != past.crend(); ++it)
+            for (auto it = past.crbegin(); it != past.crend() && earnsTeamPoints(*member); ++it)
                 if (attended(world, **it, member->userId))
                     insights.scoringSessions.append({(*it)->id, (*it)->title, (*it)->date, 10});
             return DevBackend::reply(insights);

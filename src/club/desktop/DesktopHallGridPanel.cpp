@@ -166,6 +166,11 @@ double DesktopHallGridPanel::dayHeaderHeight() {
     return std::round(BC::scaled(30));
 }
 
+double DesktopHallGridPanel::comfortableWidth(double labelWidth) {
+    // The names' column at the text size and a week's times, each block's two lines whole.
+    return std::ceil(BC::scaled(labelWidth) + BC::scaled(300));
+}
+
 double DesktopHallGridPanel::labelWidthAt(double labelWidth, double width) {
     return std::round(std::min(BC::scaled(labelWidth), std::max(labelWidth, width * 0.4)));
 }

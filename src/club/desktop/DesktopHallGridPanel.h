@@ -76,6 +76,9 @@ public:
     // The hall names' column at the text size, for a panel of `width`: never more than two
     // fifths of it, so the week keeps room.
     static double labelWidthAt(double labelWidth, double width);
+    // The width at which the grid shows its hall names and the times in its blocks at the text
+    // size: a column beside it (the inspector) leaves it this much or lies below it.
+    static double comfortableWidth(double labelWidth = 150);
 
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(std::optional<QString> id);

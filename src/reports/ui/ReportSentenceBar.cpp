@@ -119,8 +119,10 @@ private:
     }
     // Everything beside the title: padding, the icon, the gaps and the chevron.
     static double chrome() {
-        return 10 + BCIcon::boxSize(BC::Typography::subheadline().pixelSize()) + 4 + 4 + chevronSide() + 10;
+        return 10 + BCIcon::boxSize(BC::Typography::subheadline().pixelSize()) + 4 + 4 + chevronSide() + trailing();
     }
+    // After the chevron: its box's own margin grows with it, the padding beside it less.
+    static double trailing() { return std::max(4.0, 10 - (chevronSide() - 10) / 2); }
 public:
     // The chevron grows with the text as the icon beside the title does.
     static double chevronSide() { return BC::scaled(10, BC::TextStyle::subheadline); }

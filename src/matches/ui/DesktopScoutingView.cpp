@@ -48,10 +48,15 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     m_row->setSpacing(0);
     // The scouts beside the list need the room a larger text size takes: the list keeps its
     // width and wraps its rows, and under the accessibility sizes it narrows, so that both fit
-    // the smallest window.
+    // the smallest window. Where the pane has room (a whole screen's window) it grows to up to
+    // twice that narrow width within two fifths of the pane: at 220 the largest text wrapped a
+    // match's name onto four lines beside a centred column with room to spare.
     m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this, 1.0);
     m_list->setObjectName(QStringLiteral("macScoutingMatches"));
-    const auto fitList = [list = m_list] { list->setWidth(BCKit::accessibilitySize() ? 220 : 300); };
+    const auto fitList = [list = m_list] {
+        const bool accessibility = BCKit::accessibilitySize();
+        list->setWidth(accessibility ? 220 : 300, accessibility ? 2.0 : 1.0);
+    };
     fitList();
     BCKit::onTypeSizeChanged(m_list, fitList);
     m_row->addWidget(m_list);

@@ -145,13 +145,19 @@ void BCSheet::setTitle(const QString& title) {
     m_title->setText(title);
 }
 
-void BCSheet::setContent(QWidget* content) {
+void BCSheet::setContent(QWidget* content, Scrolling scrolling) {
     if (m_content) {
-        m_scroll->takeWidget();
+        if (m_scroll->widget() == m_content)
+            m_scroll->takeWidget();
+        else
+            m_body->removeWidget(m_content);
         m_content->deleteLater();
     }
     m_content = content;
-    if (content) {
+    m_scroll->setVisible(scrolling == Scrolling::inSheet);
+    if (content && scrolling == Scrolling::inContent) {
+        m_body->addWidget(content, 1);
+    } else if (content) {
         // The area would paint the content's background; it keeps its own.
         const bool fills = content->autoFillBackground();
         static_cast<BCSheetScroll*>(m_scroll)->hold(content);

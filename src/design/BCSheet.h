@@ -18,7 +18,10 @@ class BCSheet : public QDialog {
 public:
     explicit BCSheet(const QString& title, QWidget* parent = nullptr);
 
-    void setContent(QWidget* content);
+    // Content that scrolls on its own (a page whose actions stay pinned under its scrolling
+    // part) fills the sheet instead of scrolling inside the sheet's own area.
+    enum class Scrolling { inSheet, inContent };
+    void setContent(QWidget* content, Scrolling scrolling = Scrolling::inSheet);
     // The bar's title (and the window's), for sheets whose title follows their state.
     void setTitle(const QString& title);
     QString title() const { return windowTitle(); }

@@ -1,5 +1,6 @@
 #include "design/BCWindowHeight.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -12,11 +13,29 @@
 
 namespace {
 
-// The top of the room a window over another has on the screen: below the menu bar of the
-// window it belongs to (a sheet over the main window never covers its menus), else the screen's.
-int bcWindowHeightRoomTop(const QWidget* window, const QRect& area) {
+// The main window a window over another belongs to: its owner's, through the windows that own
+// it; a secondary window of its own (the settings) belongs to the application's main window.
+const QMainWindow* bcWindowHeightMainWindow(const QWidget* window) {
     const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    const auto* main = qobject_cast<const QMainWindow*>(owner);
+    while (owner) {
+        if (const auto* main = qobject_cast<const QMainWindow*>(owner))
+            return main;
+        if (!owner->parentWidget())
+            break;
+        owner = owner->parentWidget()->window();
+    }
+    if (!owner)
+        return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<const QMainWindow*>(top); main && main->isVisible())
+            return main;
+    return nullptr;
+}
+
+// The top of the room a window over another has on the screen: below the menu bar of the
+// main window it belongs to (a sheet never covers the application's menus), else the screen's.
+int bcWindowHeightRoomTop(const QWidget* window, const QRect& area) {
+    const QMainWindow* main = bcWindowHeightMainWindow(window);
     const QWidget* menus = main ? main->menuWidget() : nullptr;
     if (!menus || !menus->isVisible())
         return area.top();

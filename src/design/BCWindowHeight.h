@@ -7,7 +7,8 @@
 // under one another. A window that follows this grows (and may not be shrunk) to the
 // height its layout needs for its current width, and never below `floor`, but never taller
 // than its screen's available height: the bottom of a taller window is off the screen, so
-// what does not fit scrolls inside it. A window over the main window starts below its menu
+// what does not fit scrolls inside it. A window over the main window, or over a
+// secondary window of the application (the settings), starts below the main window's menu
 // bar: its room is what the screen has under it. A window that grows while it shows moves up
 // as far as its bottom would leave the screen. A minimum width its owner set never makes it narrower
 // than its layout needs.

@@ -55,6 +55,20 @@ QWidget* deletionColumn(QWidget* inner, int top, int bottom) {
     return holder;
 }
 
+// The page's scrolling part asks the whole height of what it holds (the room its window has
+// decides how much shows): a sheet that holds the page opens as tall as it fits, not at the
+// few lines a scroll area asks by default.
+class DeletionPageScroll final : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const QWidget* content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return content->sizeHint() + QSize(frame, frame);
+    }
+};
+
 } // namespace
 
 namespace deletion {
@@ -65,7 +79,8 @@ QWidget* page(const QString& title, const QString& intro, const QList<QWidget*>&
     auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new DeletionPageScroll;
+    scroll->setObjectName(QStringLiteral("deletion-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;

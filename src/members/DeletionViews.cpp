@@ -520,7 +520,12 @@ void DeleteAccountView::rebuild() {
                              : account.email && nonBlank(*account.email) ? *account.email
                                                                          : QStringLiteral("Team member");
         const QString detail = summary.email.value_or(account.email.value_or(QString()));
-        content << deletion::subject(name, detail, new BCAvatar(name, std::nullopt, BCAvatar::Size::md, true));
+        // The address breaks after its "@" and dots where its line is too short, never inside
+        // a word; it is read as written.
+        QWidget* subject = deletion::subject(name, wrappingAddress(detail),
+                                             new BCAvatar(name, std::nullopt, BCAvatar::Size::md, true));
+        subject->setAccessibleName(detail.isEmpty() ? name : name + QStringLiteral(", ") + detail);
+        content << subject;
     }
     if (!summary.canConfirmByEmail) {
         auto* add = new BCButton(QStringLiteral("Add or confirm email"), QString(), BCButton::Variant::secondary,
@@ -538,10 +543,14 @@ void DeleteAccountView::rebuild() {
         content << closeClubRow(summary.organization->name, *summary.serviceEmail);
     std::optional<QString> signInDetail;
     if (summary.email)
-        signInDetail = *summary.email + QStringLiteral(" can\u2019t sign in any more.");
+        signInDetail = wrappingAddress(*summary.email) + QStringLiteral(" can\u2019t sign in any more.");
+    QWidget* signIn = deletion::row(QStringLiteral("envelope"), QStringLiteral("Your sign-in"), signInDetail);
+    if (summary.email)
+        signIn->setAccessibleName(QStringLiteral("Your sign-in, ") + *summary.email +
+                                  QStringLiteral(" can\u2019t sign in any more."));
     content << deletion::section(
         QStringLiteral("Deleted"),
-        {deletion::row(QStringLiteral("envelope"), QStringLiteral("Your sign-in"), signInDetail),
+        {signIn,
          deletion::row(QStringLiteral("iphone.slash"), QStringLiteral("Every device"),
                        QStringLiteral("You\u2019re signed out on this computer and everywhere else.")),
          deletion::row(QStringLiteral("person.2.slash"), QStringLiteral("Your place on ") + place,

@@ -25,6 +25,7 @@
 #include "design/BCSegmentedControl.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -326,8 +327,9 @@ private:
             switchTo(QStringLiteral("light"), kTypeSizes[0]);
     }
 
-    // Every window open over the main window (a sheet) starts below the main window's menu
-    // bar: centred over a short window, a tall sheet rose over the menus.
+    // Every window open over the main window (a sheet), or a sheet over a secondary window of
+    // the application (the settings), starts below the main window's menu bar: centred over a
+    // short window, a tall sheet rose over the menus.
     void checkSheetsBelowMenus(const QString& screen) {
         QMainWindow* main = app->mainWindow();
         const QWidget* menus = main->menuWidget();
@@ -335,14 +337,18 @@ private:
             return;
         const int below = menus->mapToGlobal(QPoint(0, menus->height())).y();
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top == main || !top->isVisible() || !top->parentWidget() || top->parentWidget()->window() != main)
+            if (top == main || !top->isVisible() || !top->parentWidget())
+                continue;
+            const QWidget* owner = top->parentWidget()->window();
+            const bool overSecondary = owner != main && !owner->parentWidget() && qobject_cast<QDialog*>(top);
+            if (owner != main && !overSecondary)
                 continue;
             if (top->frameGeometry().top() < below)
                 m_auditor.faults.append({Check::fit, m_state, screen,
                                          QStringLiteral("%1 [%2]").arg(top->objectName(),
                                                                        QString::fromLatin1(top->metaObject()->className())),
-                                         QStringLiteral("a window over the main window starts at y %1, over its menu bar "
-                                                        "(which ends at %2)")
+                                         QStringLiteral("a window over the application's windows starts at y %1, over "
+                                                        "the main window's menu bar (which ends at %2)")
                                              .arg(top->frameGeometry().top())
                                              .arg(below)});
         }

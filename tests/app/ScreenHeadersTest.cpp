@@ -6,6 +6,7 @@
 #include "app/ui/DesktopRootView.h"
 #include "app/ui/DesktopSection.h"
 #include "app/ui/DestinationScreens.h"
+#include "design/ScreenContent.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -89,5 +90,36 @@ TEST_F(ScreenHeadersTest, ToolbarControlsKeepAGapBetweenThem) {
         for (qsizetype i = 1; i < controls.size(); ++i)
             EXPECT_GE(controls[i].left() - (controls[i - 1].right() + 1), 6)
                 << "controls at " << controls[i - 1].left() << " and " << controls[i].left();
+    }
+}
+
+// The player's match pane: its "Match" title heads the page's centred column, in line with
+// the sections under it, not alone in the pane's corner; wider, it follows the column.
+TEST_F(ScreenHeadersTest, TheMatchPaneTitleHeadsItsCentredColumn) {
+    signIn(QStringLiteral("ana@brindlecot.test"));
+    AppStack stack(*store, [&] { return sectionScreen(DesktopSection::matches, *store); });
+    stack.resize(1280, 860);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    AppStack* pane = nullptr;
+    StudioScreenContent* content = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        pane = stack.topScreen() ? stack.topScreen()->findChild<AppStack*>() : nullptr;
+        content = pane ? pane->findChild<StudioScreenContent*>() : nullptr;
+        return content && content->isVisible() && !requestsInFlight();
+    }, std::chrono::seconds(10)));
+    for (const int width : {1280, 1900}) {
+        SCOPED_TRACE(width);
+        stack.resize(width, 860);
+        settle();
+        settle();
+        auto* title = find<QLabel>(pane, "appStack-title");
+        ASSERT_EQ(title->text(), "Match");
+        QWidget* column = content->column();
+        const int columnLeft = column->mapTo(&stack, QPoint()).x();
+        ASSERT_GT(columnLeft - pane->mapTo(&stack, QPoint()).x(), 40) << "the column stands centred in the pane";
+        EXPECT_EQ(title->mapTo(&stack, QPoint()).x(), columnLeft + column->layout()->contentsMargins().left());
+        EXPECT_LE(title->mapTo(&stack, QPoint(title->width(), 0)).x(), columnLeft + column->width());
     }
 }

@@ -6,9 +6,12 @@
 #include "ShellFixture.h"
 
 #include "app/ui/WindowPlacement.h"
+#include "design/BCButton.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -146,6 +149,46 @@ TEST_F(WindowPlacementTest, TheSettingsWindowGrowsWithTheTextWithinItsScreen) {
         << bar->fontMetrics().horizontalAdvance(bar->tabText(0));
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
     EXPECT_TRUE(waitFor([&] { return settings->size() == QSize(560, 560); }));
+}
+
+// The account's deletion page in its sheet over the settings at the largest text: the sheet
+// starts below the main window's menus and ends on the screen, and the page's consequences
+// scroll in one area, above the actions pinned under them, not in a second area round it.
+TEST_F(WindowPlacementTest, TheDeleteAccountSheetScrollsOnceBelowTheMenus) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    app->openSettings();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    settle();
+    find<BCButton>(settings, "settings-delete-account")->click();
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        sheet = settings->findChild<QWidget*>("settings-deleteAccountSheet");
+        return sheet && sheet->isVisible() && sheet->findChild<QWidget*>("delete-account-continue");
+    }));
+    settle();
+    const QWidget* menus = app->mainWindow()->menuWidget();
+    ASSERT_TRUE(menus && menus->isVisible());
+    const int belowMenus = menus->mapToGlobal(QPoint(0, menus->height())).y();
+    const QRect frame = sheet->frameGeometry();
+    EXPECT_GE(frame.top(), belowMenus);
+    EXPECT_TRUE(sheet->screen()->availableGeometry().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
+    QStringList scrolling;
+    for (QScrollArea* area : sheet->findChildren<QScrollArea*>())
+        if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
+            scrolling << area->objectName();
+    EXPECT_EQ(scrolling.join(u',').toStdString(), "deletion-scroll");
+    sheet->close();
+    settings->close();
+    settle();
 }
 
 } // namespace

@@ -966,14 +966,16 @@ TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
-TEST_F(DesktopAdmin, TheSupportAddressWrapsOnlyAfterItsAtAndDots) {
-    // At the largest text size the address is wider than the deletion page in its sheet: it
-    // wraps after its "@" and its dots, never inside a word, and the page keeps the sheet's
-    // width. Read aloud, and in its tool tip, it is the address as it stands.
+TEST_F(DesktopAdmin, TheAddressesWrapOnlyAfterTheirAtAndDots) {
+    // At the largest text size an address is wider than the deletion page in its sheet: the
+    // support address, the account's own under its name and in "Your sign-in" wrap after
+    // their "@" and dots, never inside a word, and the page keeps the sheet's width. Read
+    // aloud, and in the link's tool tip, each is the address as it stands.
     signInAs("COACH");
     const QString address = QStringLiteral("club.support-desk@brindlecot-example.test");
-    transport->on("GET", storetest::kApi + "account", [address](const HTTPRequest&) {
-        return FakeReply::json(200, QJsonObject{{"email", "u1@example.test"},
+    const QString own = QStringLiteral("first.lastname-coach@brindlecot-example.test");
+    transport->on("GET", storetest::kApi + "account", [address, own](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"email", own},
                                                 {"serviceEmail", address},
                                                 {"canConfirmByEmail", true},
                                                 {"soleCoachTeams", QJsonArray{}},
@@ -997,18 +999,41 @@ TEST_F(DesktopAdmin, TheSupportAddressWrapsOnlyAfterItsAtAndDots) {
     EXPECT_LE(link->width(), 464);
     EXPECT_TRUE(testsupport::ui::cutTexts(link).isEmpty()) << testsupport::ui::cutTexts(link).join(u'\n').toStdString();
     // The drawn runs by the line they lie on (a line may be drawn in several runs).
-    QMap<int, QString> byLine;
-    for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(link))
-        if (text.text.size() > 1 || text.text.at(0).isPrint()) // past the envelope, a symbol of the icon font
-            if (text.text.at(0).category() != QChar::Other_PrivateUse)
-                byLine[qRound(text.line.top())] += text.text;
-    QStringList lines;
-    for (const QString& line : std::as_const(byLine))
-        lines << QString(line).remove(QChar(0x200B)).remove(QChar(0x2060));
-    EXPECT_GT(lines.size(), 1) << "the address is wider than the page here";
-    EXPECT_EQ(lines.join(QString()), address);
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_TRUE(lines[i].endsWith(u'@') || lines[i].endsWith(u'.')) << lines.join(u'|').toStdString();
+    const auto shownLines = [](QWidget* widget) {
+        QMap<int, QString> byLine;
+        for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(widget))
+            if (text.text.size() > 1 || text.text.at(0).isPrint()) // past the envelope, a symbol of the icon font
+                if (text.text.at(0).category() != QChar::Other_PrivateUse)
+                    byLine[qRound(text.line.top())] += text.text;
+        QStringList lines;
+        for (const QString& line : std::as_const(byLine))
+            lines << QString(line).remove(QChar(0x200B)).remove(QChar(0x2060));
+        return lines;
+    };
+    const auto breaksAfterAtAndDots = [](const QStringList& lines, const QString& text) {
+        EXPECT_GT(lines.size(), 1) << "the address is wider than the page here";
+        EXPECT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u' '));
+        // Only the lines the address runs on: a sentence after it breaks at its spaces.
+        for (qsizetype i = 0; i + 1 < lines.size() && !lines[i].contains(u' '); ++i)
+            EXPECT_TRUE(lines[i].endsWith(u'@') || lines[i].endsWith(u'.')) << lines.join(u'|').toStdString();
+    };
+    breaksAfterAtAndDots(shownLines(link), address);
+    auto* subject = page.findChild<QWidget*>("deletion-subject");
+    ASSERT_TRUE(subject);
+    EXPECT_TRUE(subject->accessibleName().endsWith(QStringLiteral(", ") + own)) << subject->accessibleName().toStdString();
+    QWidget* ownLine = nullptr;
+    for (auto* label : subject->findChildren<QLabel*>())
+        if (label->text().contains(u'@'))
+            ownLine = label;
+    ASSERT_TRUE(ownLine);
+    breaksAfterAtAndDots(shownLines(ownLine), own);
+    QWidget* signIn = testsupport::ui::byAccessibleName(&page, QStringLiteral("Your sign-in, ") + own + QStringLiteral(" can\u2019t sign in any more."));
+    QWidget* signInLine = nullptr;
+    for (auto* label : signIn->findChildren<QLabel*>())
+        if (label->text().contains(u'@'))
+            signInLine = label;
+    ASSERT_TRUE(signInLine);
+    breaksAfterAtAndDots(shownLines(signInLine), own + QStringLiteral(" can\u2019t sign in any more."));
 }
 
 TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {

@@ -195,6 +195,9 @@ void AppStack::takeRequest() {
 }
 
 bool AppStack::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_column &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        alignTitle();
     if (event->type() == QEvent::DynamicPropertyChange && watched == topScreen()) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         if (name == "navigationTitle" || name == "navigationSubtitle" || name == "navigationBackHidden")
@@ -212,4 +215,35 @@ void AppStack::refreshBar() {
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());
+    alignTitle();
+}
+
+void AppStack::setTitleOverColumn(bool over) {
+    m_titleOverColumn = over;
+    alignTitle();
+}
+
+void AppStack::alignTitle() {
+    QWidget* top = topScreen();
+    auto* scrolling = m_titleOverColumn && top ? top->findChild<BCScrollingColumn*>() : nullptr;
+    QWidget* column = scrolling ? scrolling->column() : nullptr;
+    if (column != m_column) {
+        if (m_column)
+            m_column->removeEventFilter(this);
+        m_column = column;
+        if (column)
+            column->installEventFilter(this);
+    }
+    int leading = 12;
+    int trailing = 12;
+    // Over a column laid out in the pane, the title lines up with the column's text.
+    if (column && column->isVisible() && column->width() > 0 && column->layout()) {
+        const QMargins insets = column->layout()->contentsMargins();
+        const int left = column->mapTo(this, QPoint(0, 0)).x();
+        leading = std::max(leading, left + insets.left());
+        trailing = std::max(trailing, width() - (left + column->width()) + insets.right());
+    }
+    const QMargins now = m_bar->layout()->contentsMargins();
+    if (now.left() != leading || now.right() != trailing)
+        m_bar->layout()->setContentsMargins(leading, now.top(), trailing, now.bottom());
 }

@@ -44,6 +44,10 @@ public:
     // The screen on top (the root when the path is empty).
     QWidget* topScreen() const;
     std::optional<AppTab> tab() const { return m_tab; }
+    // The bar's title stands over the top screen's centred column (its leading edge, its
+    // width), as a pane whose content is a column of limited width shows its title; else at
+    // the bar's own leading edge.
+    void setTitleOverColumn(bool over);
 
 signals:
     void pathChanged();
@@ -59,6 +63,7 @@ private:
     void teamMaybeChanged();
     void takeRequest();
     void refreshBar();
+    void alignTitle();
 
     AppStore& m_store;
     Content m_content;
@@ -72,4 +77,6 @@ private:
     QLabel* m_subtitle;
     QStackedWidget* m_stack;
     QWidget* m_root = nullptr;
+    bool m_titleOverColumn = false;
+    QPointer<QWidget> m_column; // the top screen's column the title stands over
 };

@@ -242,7 +242,8 @@ void DesktopAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
     QWidget* content = teamID ? PhaseScreens::deleteTeam(m_store, *teamID) : PhaseScreens::deleteAccount(m_store);
     m_sheet = new BCSheet(QString(), this);
     m_sheet->setObjectName(teamID ? QStringLiteral("settings-deleteTeamSheet") : QStringLiteral("settings-deleteAccountSheet"));
-    m_sheet->setContent(content);
+    // The page scrolls its consequences under its own pinned actions: no second area round it.
+    m_sheet->setContent(content, BCSheet::Scrolling::inContent);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->setMinimumSize(520, 560);
     m_sheet->open();

@@ -320,6 +320,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         screen = new DesktopMyMatchesView(store, [shown = &store](const QString& eventID) -> QWidget* {
             const Destination page = Destination::withID(Destination::Case::match, eventID);
             auto* stack = new AppStack(*shown, [shown, page] { return destinationScreen(page, *shown); });
+            // The page's "Match" heads its centred column, not the pane's corner.
+            stack->setTitleOverColumn(true);
             return stack;
         });
     } else if (section == DesktopSection::clubBenchmarks) {

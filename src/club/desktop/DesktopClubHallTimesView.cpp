@@ -72,9 +72,12 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     setWindowTitle(tr("Hall times"));
 
     auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("hallTimes-toolbar"));
+    m_toolbar = toolbar;
     // The subtitle is the window's, which the stack shows under the title. The controls keep to
     // the trailing end and flow onto further lines where the pane is narrower than their one
     // line (a small window, the largest text size), so the page keeps the pane's width.
@@ -169,7 +172,11 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadHallTimes(); });
     // The inspector's rows stack at the accessibility text sizes.
-    BCKit::onTypeSizeChanged(this, [this] { scheduleRefresh(); });
+    BCKit::onTypeSizeChanged(this, [this] {
+        placeToolbar();
+        scheduleRefresh();
+    });
+    placeToolbar();
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
     refresh();
@@ -258,8 +265,12 @@ bool DesktopClubHallTimesView::eventFilter(QObject* watched, QEvent* event) {
 
 void DesktopClubHallTimesView::placeInspector() {
     // Beside the grid while the column keeps what its page needs (its lists and legend at the
-    // text size, and its scroll bar) next to the inspector's least width.
-    const int column = m_content->minimumSize().width() + m_columnScroll->verticalScrollBar()->sizeHint().width();
+    // text size, the grid its names and times, and its scroll bar) next to the inspector's
+    // least width: at the largest text the grid squeezed beside it cut every name and time.
+    const QMargins margins = m_content->contentsMargins();
+    const int grid = int(DesktopHallGridPanel::comfortableWidth()) + margins.left() + margins.right();
+    const int column = std::max(m_content->minimumSize().width(), grid) +
+                       m_columnScroll->verticalScrollBar()->sizeHint().width();
     const bool beside = width() >= column + m_body->handleWidth() + 280;
     if (beside == isInspectorBeside())
         return;
@@ -274,6 +285,19 @@ void DesktopClubHallTimesView::placeInspector() {
         m_columnLayout->addWidget(m_inspectorHost);
     }
     m_inspectorHost->setVisible(m_inspector);
+}
+
+void DesktopClubHallTimesView::placeToolbar() {
+    // At the accessibility sizes the toolbar flows onto several lines: it scrolls away with the
+    // page above the grid, so that the grid keeps the pane's height for its halls.
+    const bool inPage = BCKit::accessibilitySize();
+    if (inPage == (m_toolbar->parentWidget() != this))
+        return;
+    if (inPage)
+        m_columnLayout->insertWidget(0, m_toolbar);
+    else
+        m_outer->insertWidget(0, m_toolbar);
+    m_toolbar->show();
 }
 
 void DesktopClubHallTimesView::setInspectorShown(bool shown) {

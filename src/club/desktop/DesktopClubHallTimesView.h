@@ -59,6 +59,7 @@ protected:
 
 private:
     void placeInspector();
+    void placeToolbar();
     void scheduleRefresh();
     void refresh();
     void present(QWidget* sheet);
@@ -83,6 +84,8 @@ private:
     class QSplitter* m_body = nullptr;
     class QScrollArea* m_columnScroll = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;
+    QVBoxLayout* m_outer = nullptr;
+    QWidget* m_toolbar = nullptr;
     QWidget* m_inspectorHost = nullptr;
     QVBoxLayout* m_inspectorLayout = nullptr;
     BCViewTasks* m_tasks = nullptr;

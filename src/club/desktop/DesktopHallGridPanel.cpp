@@ -180,6 +180,11 @@ void DesktopHallGridPanel::forgetKeptTexts() {
     hallGridPanelTextLines().clear();
 }
 
+double DesktopHallGridPanel::comfortableWidth(double labelWidth) {
+    // The names' column at the text size and a week's times, each block's two lines whole.
+    return std::ceil(BC::scaled(labelWidth) + BC::scaled(300));
+}
+
 double DesktopHallGridPanel::labelWidthAt(double labelWidth, double width) {
     return std::round(std::min(BC::scaled(labelWidth), std::max(labelWidth, width * 0.4)));
 }

@@ -79,6 +79,9 @@ public:
     // Panels keep the texts they elide and lay out for the process (the same names and times
     // come back in every panel); this drops them, so the next panel lays out every text afresh.
     static void forgetKeptTexts();
+    // The width at which the grid shows its hall names and the times in its blocks at the text
+    // size: a column beside it (the inspector) leaves it this much or lies below it.
+    static double comfortableWidth(double labelWidth = 150);
 
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(std::optional<QString> id);

@@ -5,7 +5,9 @@
 #include "club/guests/GuestViewSupport.h"
 #include "design/BCAccessible.h"
 #include "design/BCBrand.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCPaint.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
@@ -39,7 +41,9 @@ protected:
 };
 
 // A plain button whose face is the account's avatar.
-class GuestAvatarButton : public QAbstractButton {
+// The round avatar as a button: its keyboard focus shows as a round ring round the circle
+// (the style's ring round its square touched the circle at four points).
+class GuestAvatarButton : public QAbstractButton, public BCShadowSource {
 public:
     GuestAvatarButton(AvatarView* avatar, QWidget* parent) : QAbstractButton(parent) {
         auto* layout = new QHBoxLayout(this);
@@ -49,7 +53,24 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return BC::Radius::full; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override {
+        Q_UNUSED(painter);
+        Q_UNUSED(rect);
+    }
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
+    bool ringsFocus() const override { return true; }
+    void paintFocusRing(QPainter& painter, const QRectF& rect) const override {
+        if (hasFocus() && isVisible())
+            BC::paintFocusRing(painter, rect, BC::Radius::full, BCEnvironment::instance().colorScheme(this));
+    }
+
 protected:
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QAbstractButton::event(event);
+    }
     void paintEvent(QPaintEvent*) override {}
 };
 

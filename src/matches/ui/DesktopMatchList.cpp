@@ -161,8 +161,10 @@ void DesktopMatchList::setContent(const Content& content) {
     syncSelection();
 }
 
-void DesktopMatchList::setWidth(int width) {
+void DesktopMatchList::setWidth(int width, std::optional<double> maximumGrowth) {
     m_width = width;
+    if (maximumGrowth)
+        m_maximumGrowth = *maximumGrowth;
     fitWidth();
 }
 

@@ -58,8 +58,9 @@ public:
     // the page beside it keeps its room in a narrow window.
     DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr, double maximumGrowth = 1.6);
 
-    // The width at the normal text size, for a screen that narrows the list at larger ones.
-    void setWidth(int width);
+    // The width at the normal text size, for a screen that narrows the list at larger ones,
+    // and how far past it the list may grow.
+    void setWidth(int width, std::optional<double> maximumGrowth = std::nullopt);
     void setContent(const Content& content);
     void setSelection(const std::optional<QString>& id);
     std::optional<QString> selection() const { return m_selection; }

@@ -3,10 +3,12 @@
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCViewTasks.h"
+#include "design/ScreenContent.h"
 #include "store/AppStore.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <algorithm>
 
 DesktopMatchList::Content DesktopScoutingView::listContent(const AppStore& store) {
     const auto rowOf = [](const Event& match) {
@@ -46,14 +48,10 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
-    // The scouts beside the list need the room a larger text size takes: the list keeps its
-    // width and wraps its rows, and under the accessibility sizes it narrows, so that both fit
-    // the smallest window.
     m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this, 1.0);
     m_list->setObjectName(QStringLiteral("macScoutingMatches"));
-    const auto fitList = [list = m_list] { list->setWidth(BCKit::accessibilitySize() ? 220 : 300); };
     fitList();
-    BCKit::onTypeSizeChanged(m_list, fitList);
+    BCKit::onTypeSizeChanged(m_list, [this] { fitList(); });
     m_row->addWidget(m_list);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
@@ -78,6 +76,26 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("shown"), [self, s](CancellationToken token) { return runShown(self, s, token); });
     m_render.flush();
+}
+
+void DesktopScoutingView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitList();
+}
+
+void DesktopScoutingView::fitList() {
+    // The scouts beside the list need the room a larger text size takes: the list keeps its
+    // width and wraps its rows, and under the accessibility sizes it narrows, so that both fit
+    // the smallest window. Where the pane has room past the scouts' whole column (a whole
+    // screen's window) it grows into it, up to twice that narrow width: at 220 the largest
+    // text wrapped a match's name onto four lines beside a centred column with room to spare.
+    if (!BCKit::accessibilitySize()) {
+        m_list->setWidth(300, 1.0);
+        return;
+    }
+    constexpr int narrow = 220;
+    const double spare = width() - StudioScreenContent::maxColumnWidth - 1;
+    m_list->setWidth(narrow, std::clamp(spare / narrow, 1.0, 2.0));
 }
 
 // The change rule: a new preferred match fills an empty selection; the first value the

@@ -36,7 +36,12 @@ public:
     DesktopMatchList* list() const { return m_list; }
     QWidget* detail() const { return m_detail.data(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The list's width at the text size: see the constructor.
+    void fitList();
     void showDetail(const std::optional<QString>& id);
     void followPreferred();
     static QCoro::Task<void> runShown(QPointer<DesktopScoutingView> self, AppStore* store, CancellationToken token);

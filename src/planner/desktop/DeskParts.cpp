@@ -324,6 +324,11 @@ QString DeskDrillDiagram::discLabel(const DrillContent& content, const QList<Tra
     return {};
 }
 
+QString DeskDrillDiagram::noteCardText(const QString& label) {
+    constexpr qsizetype kShown = 18;
+    return label.size() > kShown ? label.left(kShown) + QChar(0x2026) : label;
+}
+
 void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillContent& content, int phaseIndex, Size size,
                              const QList<TrainingBlock::Assignment>& assignments) {
     using namespace BC::Desktop::Colors;
@@ -418,11 +423,15 @@ void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillConten
                 const QString label = marker.label.value_or(QString());
                 if (thumb || label.trimmed().isEmpty())
                     continue;
-                const QRectF card(c.x() - 14 * u, c.y() - 4 * u, 28 * u, 8 * u);
+                const QFont font = BC::systemFont(3.6 * u, QFont::Normal);
+                const QString shown = DeskDrillDiagram::noteCardText(label);
+                // The card holds the text it shows: wider than its own width, it widens round it.
+                const double cardWidth = std::max(28 * u, QFontMetricsF(font).horizontalAdvance(shown) + 3 * u);
+                const QRectF card(c.x() - cardWidth / 2, c.y() - 4 * u, cardWidth, 8 * u);
                 painter.fillPath(BC::roundedRect(card, 1.5 * u), note.resolve());
-                painter.setFont(BC::systemFont(3.6 * u, QFont::Normal));
+                painter.setFont(font);
                 painter.setPen(noteText.resolve());
-                painter.drawText(card, Qt::AlignCenter, label.left(18));
+                painter.drawText(card, Qt::AlignCenter, shown);
             } else if (marker.kind == QStringLiteral("ball")) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(BC::Desktop::Colors::ball.resolve());

@@ -107,6 +107,8 @@ public:
     // the slot's position, else nothing.
     static QString discLabel(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
                              const DrillContent::Marker& marker);
+    // What a note's card reads: its label's first 18 characters, a cut marked with an ellipsis.
+    static QString noteCardText(const QString& label);
     static void paint(QPainter& painter, QSizeF canvas, const DrillContent& content, int phaseIndex, Size size,
                       const QList<TrainingBlock::Assignment>& assignments);
 

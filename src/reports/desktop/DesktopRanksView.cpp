@@ -286,7 +286,8 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     bar->addWidget(m_inspectorButton);
     outer->addLayout(bar);
 
-    auto* body = new QHBoxLayout;
+    auto* body = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_body = body;
     body->setSpacing(0);
     m_states = new QStackedWidget(this);
     m_loading = waitingPage(QString::fromUtf8("Loading rankings…"), m_states);
@@ -328,8 +329,12 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     options.idRole = kEntryRole;
     BCDesktopTable::install(m_table, options);
     // Cell widgets take their new fonts from the same change; measured once they have.
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { fitColumns(); }, Qt::QueuedConnection); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] {
+            fitColumns();
+            placeInspector();
+        }, Qt::QueuedConnection);
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         const auto items = m_table->selectedItems();
         if (!items.isEmpty())
@@ -343,8 +348,6 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
 
     m_inspectorColumn = new QWidget(this);
     m_inspectorColumn->setObjectName(QStringLiteral("ranksInspectorColumn"));
-    m_inspectorColumn->setMinimumWidth(300);
-    m_inspectorColumn->setMaximumWidth(400);
     m_inspectorColumn->resize(340, m_inspectorColumn->height());
     auto* inspector = new QVBoxLayout(m_inspectorColumn);
     inspector->setContentsMargins(0, 0, 0, 0);
@@ -354,6 +357,7 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     inspector->addWidget(m_noPlayer);
     body->addWidget(m_inspectorColumn);
     outer->addLayout(body, 1);
+    placeInspector();
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("ranks"), [this](CancellationToken) -> QCoro::Task<void> {
@@ -388,6 +392,7 @@ void DesktopRanksView::fitColumns() {
     const int barHeight = m_table->horizontalScrollBar()->sizeHint().height();
     const int rowsHeight = m_table->verticalHeader()->length();
     const int rank = header->sectionSize(0);
+    m_tableNeeds = rank + player + figures.first().second + barWidth;
     bool tall = rowsHeight > port.height();
     int width = port.width() - (tall ? barWidth : 0);
     if (!tall && rank + player + full > width && rowsHeight > port.height() - barHeight) {
@@ -410,6 +415,37 @@ void DesktopRanksView::fitColumns() {
     if (header->sectionSize(1) != wanted)
         header->resizeSection(1, wanted);
     m_fittingColumns = false;
+    // The names just measured may ask the panel to move.
+    QMetaObject::invokeMethod(this, [this] { placeInspector(); }, Qt::QueuedConnection);
+}
+
+bool DesktopRanksView::isInspectorBeside() const {
+    return m_body->direction() == QBoxLayout::LeftToRight;
+}
+
+void DesktopRanksView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeInspector();
+}
+
+void DesktopRanksView::placeInspector() {
+    // The panel's column grows with the text (300 to 400 at the normal size); where the pane
+    // cannot hold it beside the table's ranks, names and points, the two stack, the panel
+    // below at the pane's width: beside it at the largest text the panel was squeezed to a
+    // third of its width, one word a line.
+    const int least = int(std::ceil(BC::scaled(300)));
+    const bool beside = width() >= m_tableNeeds + least;
+    if (beside) {
+        m_inspectorColumn->setMinimumWidth(least);
+        m_inspectorColumn->setMaximumWidth(int(std::ceil(BC::scaled(400))));
+    } else {
+        m_inspectorColumn->setMinimumWidth(0);
+        m_inspectorColumn->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    if (beside == isInspectorBeside())
+        return;
+    m_body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_body->setStretchFactor(m_inspectorColumn, beside ? 0 : 1);
 }
 
 bool DesktopRanksView::eventFilter(QObject* watched, QEvent* event) {

@@ -63,6 +63,9 @@ public:
     void setInspectorShown(bool shown) { m_inspector = shown; }
     DesktopPlayerPeek* peek() const { return m_peek; }
     QTableWidget* table() const { return m_table; }
+    // Whether the player panel stands beside the table (else below it, where the pane leaves
+    // the table's names and points too little room beside a panel at the text size).
+    bool isInspectorBeside() const;
     void retry();
 
 signals:
@@ -70,12 +73,14 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void apply(const Model& model);
     // The player column: the room the figures leave, at least what its names need; where
     // they do not fit, the figures past the edge scroll in whole.
     void fitColumns();
+    void placeInspector();
     void selectViewerIfNeeded();
 
     AppStore& m_store;
@@ -99,5 +104,8 @@ private:
     qsizetype m_entryCount = -1;
     BCViewTasks* m_tasks = nullptr;
     bool m_fittingColumns = false;
+    // What the table asks beside the panel: its ranks, names and points whole.
+    int m_tableNeeds = 0;
+    class QBoxLayout* m_body = nullptr;
     BCRender<Model> m_render;
 };

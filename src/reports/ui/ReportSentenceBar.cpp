@@ -102,8 +102,9 @@ protected:
         const double titleWidth = std::ceil(metrics.horizontalAdvance(shown));
         painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
         x += titleWidth + 4;
-        BCIcon::paint(painter, QRectF(x, (height() - 10) / 2, 10, 10), QStringLiteral("chevron.down"),
-                      BC::Colors::subtle.resolve(scheme), 10);
+        const double chevron = chevronSide();
+        BCIcon::paint(painter, QRectF(x, (height() - chevron) / 2, chevron, chevron), QStringLiteral("chevron.down"),
+                      BC::Colors::subtle.resolve(scheme), chevron);
     }
     void resizeEvent(QResizeEvent* event) override {
         QToolButton::resizeEvent(event);
@@ -118,8 +119,15 @@ private:
     }
     // Everything beside the title: padding, the icon, the gaps and the chevron.
     static double chrome() {
-        return 10 + BCIcon::boxSize(BC::Typography::subheadline().pixelSize()) + 4 + 4 + 10 + 10;
+        return 10 + BCIcon::boxSize(BC::Typography::subheadline().pixelSize()) + 4 + 4 + chevronSide() + trailing();
     }
+    // After the chevron: its box's own margin grows with it, the padding beside it less.
+    static double trailing() { return std::max(4.0, 10 - (chevronSide() - 10) / 2); }
+public:
+    // The chevron grows with the text as the icon beside the title does.
+    static double chevronSide() { return BC::scaled(10, BC::TextStyle::subheadline); }
+
+private:
     static int heightFor(const QFontMetricsF& title) { return std::max(44, int(std::ceil(title.height())) + 16); }
 
 private:

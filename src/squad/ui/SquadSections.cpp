@@ -282,7 +282,9 @@ SquadTile::SquadTile(const QString& title, std::optional<qint64> badge, QWidget*
     if (badge) {
         auto* count = new SquadTileBadge(*badge, surface);
         count->setObjectName(QStringLiteral("squad-tile-badge"));
-        titleRow->addWidget(count);
+        // Centred on the title, at its own height: beside a title wrapped onto two lines (the
+        // largest text) the row was the badge's height, a tall pill.
+        titleRow->addWidget(count, 0, Qt::AlignVCenter);
     }
     column->addLayout(titleRow);
     visual->setParent(surface);

@@ -16,6 +16,7 @@
 #include "design/BCButton.h"
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
@@ -29,6 +30,8 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
+#include <QAbstractButton>
 #include <QTest>
 
 using namespace storetest;
@@ -162,6 +165,57 @@ TEST_F(GuestViewsTest, TheInvitesTabListsTheTeamsThePendingCardAndWhatIsComingUp
     await(store->loadGuestHome());
     settle();
     EXPECT_TRUE(find<QWidget>(&view, "guest-invites-empty")->isVisibleTo(&view));
+}
+
+// The profile button is the guest's round avatar: its keyboard focus is a round ring round
+// the circle. The ring round its square stood in the square's corners, touching the circle.
+TEST_F(GuestViewsTest, TheProfileButtonRingsItsFocusRound) {
+    signInAsGuest();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new GuestInvitesView(*store, {});
+    layout->addWidget(view);
+    window.resize(600, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    auto* button = find<QAbstractButton>(view, "guest-profile-button");
+    const QRect body(button->mapTo(&window, QPoint()), button->size());
+    ASSERT_EQ(body.width(), body.height()) << "a round button";
+    const QRect around = body.adjusted(-6, -6, 6, 6);
+    const auto grab = [&] { return window.grab(around).toImage().convertToFormat(QImage::Format_RGB32); };
+    button->setFocus(Qt::TabFocusReason);
+    settle();
+    const QImage focused = grab();
+    button->clearFocus();
+    settle();
+    const QImage plain = grab();
+    const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme(button));
+    const auto isRing = [&](QPoint at) {
+        const QColor c = focused.pixelColor(at);
+        return focused.pixel(at) != plain.pixel(at) &&
+               std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) + std::abs(c.blue() - ring.blue()) < 90;
+    };
+    // Where the circle meets the middle of each side, the ring lies just outside it.
+    const int r = body.width() / 2;
+    const QPoint centre(6 + r, 6 + r);
+    int sides = 0;
+    for (const QPoint step : {QPoint(0, -1), QPoint(0, 1), QPoint(-1, 0), QPoint(1, 0)}) {
+        bool found = false;
+        for (int d = r; d <= r + 5 && !found; ++d)
+            found = isRing(centre + step * d);
+        sides += found;
+    }
+    EXPECT_EQ(sides, 4) << "the ring shows on every side";
+    // In the square's corners, outside the circle, nothing is drawn.
+    int corners = 0;
+    for (const QPoint corner : {QPoint(4, 4), QPoint(around.width() - 5, 4), QPoint(4, around.height() - 5),
+                                QPoint(around.width() - 5, around.height() - 5)})
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                corners += focused.pixel(corner + QPoint(dx, dy)) != plain.pixel(corner + QPoint(dx, dy));
+    EXPECT_EQ(corners, 0) << "the ring stands in the square's corners";
 }
 
 TEST_F(GuestViewsTest, AFailedFirstLoadShowsTheErrorWithARetryAndNoProgress) {

@@ -303,7 +303,9 @@ TEST_F(ClubScreensTest, AHallTimesNoteStopsAtItsLimitAndItsRefusalSaysSo) {
 TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
     // The toolbar flows onto further lines, and where the pane is too narrow for the grid's
     // column beside the inspector, the inspector lies below the lists in the same page: the
-    // page keeps the pane's width and the inspector's texts show whole. Wide, it is a column
+    // page keeps the pane's width and the inspector's texts show whole. The grid's column is
+    // what shows its hall names and times at the text size: at the largest text a whole
+    // screen's pane gives it the width and the inspector lies below. Wide, it is a column
     // beside the grid again. Its actions are the design's buttons.
     struct NormalSizeAfter {
         ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
@@ -322,8 +324,9 @@ TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
     } cases[] = {{BC::DynamicTypeSize::large, 1200, true},
                  {BC::DynamicTypeSize::large, 500, false},
                  {BC::DynamicTypeSize::accessibility5, 612, false},
-                 {BC::DynamicTypeSize::accessibility5, 892, true},
-                 {BC::DynamicTypeSize::accessibility5, 1400, true}};
+                 {BC::DynamicTypeSize::accessibility5, 892, false},
+                 {BC::DynamicTypeSize::accessibility5, 1060, false},
+                 {BC::DynamicTypeSize::accessibility5, 1900, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
         BCEnvironment::instance().setTypeSize(c.size);
@@ -332,6 +335,23 @@ TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
         settle();
         EXPECT_LE(halls.minimumSizeHint().width(), c.width);
         EXPECT_EQ(halls.isInspectorBeside(), c.beside);
+        // Flowing onto several lines at the largest text, the toolbar scrolls away with the
+        // page above the grid instead of keeping the pane's height from its halls.
+        bool toolbarScrolls = false;
+        for (QWidget* w = find<QWidget>(&halls, "hallTimes-toolbar"); w && w != &halls; w = w->parentWidget())
+            toolbarScrolls = toolbarScrolls || qobject_cast<QScrollArea*>(w);
+        EXPECT_EQ(toolbarScrolls, c.size == BC::DynamicTypeSize::accessibility5);
+        if (c.size == BC::DynamicTypeSize::accessibility5 && c.width >= 1000) {
+            // The halls' names in the grid's first column read whole (squeezed beside the
+            // inspector, "Riverside S…").
+            auto* grid = find<QWidget>(&halls, "hallGridPanel");
+            const double names = DesktopHallGridPanel::labelWidthAt(150, grid->width());
+            QStringList elided;
+            for (const auto& drawn : testsupport::ui::drawnTexts(grid))
+                if (drawn.line.left() < names && drawn.text.endsWith(QChar(0x2026)))
+                    elided << drawn.text;
+            EXPECT_TRUE(elided.isEmpty()) << elided.join(" | ").toStdString();
+        }
         for (auto* area : halls.findChildren<QScrollArea*>()) {
             const QWidget* page = area->widget();
             if (page && area->isVisible())

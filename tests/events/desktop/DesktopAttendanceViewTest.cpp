@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include "design/BCStockStyle.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -236,6 +237,31 @@ TEST_F(DesktopAttendanceViewTest, ANarrowPaneScrollsTheGridSidewaysInsideThePage
         EXPECT_TRUE(strip->viewport()->rect().contains(shown)) << "the last date's cell scrolled into the strip";
         QTest::keyClick(last, Qt::Key_Home);
         EXPECT_EQ(strip->horizontalScrollBar()->value(), 0) << "back at the first date, the names show again";
+    }
+}
+
+// The range picker reads each choice whole at every text size, also when the size changes
+// while the screen shows (a box sized once at its first show read "Last …").
+TEST_F(DesktopAttendanceViewTest, TheRangeReadsWholeAsTheTextGrows) {
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    auto* range = qobject_cast<QComboBox*>(named("Trainings"));
+    ASSERT_TRUE(range);
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large,
+                                           BC::DynamicTypeSize::accessibility3}) {
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        settle();
+        for (int i = 0; i < range->count(); ++i) {
+            range->setCurrentIndex(i);
+            settle();
+            EXPECT_TRUE(BCStockStyle::comboTextFits(range))
+                << range->currentText().toStdString() << " at size " << int(size) << " in " << range->width();
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -695,6 +696,42 @@ TEST_F(DesktopMatchScreens, ScoutingPrefersThePlayedMatchAndKeepsASelection) {
     view->select(QString("m1"));
     settle();
     EXPECT_EQ(built.last(), "m1");
+}
+
+// At the largest text the scouting list narrows so that both fit the smallest window's pane;
+// in a whole screen's pane it grows within two fifths of it, so that a match's name keeps to
+// two lines beside the scouts' centred column (at 220 it took four).
+TEST_F(DesktopMatchScreens, TheScoutingListGrowsWhereThePaneHasRoomAtTheLargestTextSize) {
+    past = QJsonArray{gameJson("p1", "2026-02-20T15:00:00Z", "First Team vs. Valley Blockers")};
+    signIn();
+    await(store->loadPastEvents(false));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    auto* view = new DesktopScoutingView(*store, [](AppStore&, const QString&) -> QWidget* { return new QWidget; });
+    view->resize(1060, 850);
+    view->show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view->selection() == QString("p1"); }));
+    const struct {
+        int width;
+        int least, most;
+        int lines;
+    } cases[] = {{1060, 400, 424, 2}, {600, 220, 240, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        view->resize(c.width, 850);
+        settle();
+        settle();
+        EXPECT_GE(view->list()->width(), c.least);
+        EXPECT_LE(view->list()->width(), c.most);
+        auto* row = find<QWidget>(view->list(), "macScoutingMatch-p1");
+        QLabel* name = nullptr;
+        for (auto* label : row->findChildren<QLabel*>())
+            if (label->text().contains("Valley"))
+                name = label;
+        ASSERT_TRUE(name);
+        EXPECT_LE(name->height(), c.lines * QFontMetrics(name->font()).lineSpacing() + 2);
+    }
+    delete view;
 }
 
 TEST_F(DesktopMatchScreens, MyMatchesOpensTheFirstMatchAndAClearedSelectionSaysSo) {

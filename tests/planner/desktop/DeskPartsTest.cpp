@@ -126,6 +126,10 @@ TEST_F(DeskPartsTest, DiagramGeometryAndDrawing) {
         tagged.participantSlots.first().position = QString(position);
         EXPECT_EQ(DeskDrillDiagram::discLabel(tagged, {}, setter), tag) << position;
     }
+    // A note shows its first 18 characters; a longer one says it goes on.
+    EXPECT_EQ(DeskDrillDiagram::noteCardText("Call the ball early"), QString::fromUtf8("Call the ball earl…"));
+    EXPECT_EQ(DeskDrillDiagram::noteCardText("Eighteen letters!!"), "Eighteen letters!!");
+    EXPECT_EQ(DeskDrillDiagram::noteCardText("Short"), "Short");
     TrainingBlock::Assignment cast{"s1", QString("p1"), QString("Ana Lima"), "MATCHED", QString("RELATED")};
     EXPECT_EQ(DeskDrillDiagram::discLabel(content, {cast}, setter), "AL");
 

@@ -175,6 +175,11 @@ TEST_F(DesktopReportsViewTest, ThePeeksFiguresKeepTheirWordsApartAtTheLargestTex
             if (candidate->text() == word && candidate->isVisible())
                 label = candidate;
         ASSERT_TRUE(label) << word.toStdString();
+        // Under the table the panel scrolls: the word is brought into its view first.
+        for (QWidget* w = label->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w))
+                area->ensureWidgetVisible(label);
+        settle();
         // The word's whole width shows: inside its label, and the label not cut by the column.
         const int advance = QFontMetrics(label->font()).horizontalAdvance(word);
         EXPECT_GE(label->width(), advance) << word.toStdString();
@@ -454,6 +459,51 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
         },
         std::chrono::seconds(10)));
     EXPECT_EQ(*peek.error(), "This player is no longer available on this team.");
+}
+
+// The player panel beside the table grows with the text; where the pane cannot hold it beside
+// the ranks, names and points (a whole screen's pane at the largest text, where it was squeezed
+// to a third of its width, one word a line), the two stack, the panel below at the pane's width.
+TEST_F(DesktopReportsViewTest, TheRanksPlayerPanelStacksUnderTheTableWhereItHasNoRoomBeside) {
+    const auto& world = backend->world();
+    QString email;
+    for (const TeamMember& member : world.teams.first().members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+            world.person(member.userId)->email && email.isEmpty())
+            email = *world.person(member.userId)->email;
+    signIn(email);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    DesktopRanksView ranks(*store);
+    ranks.resize(1060, 850);
+    ranks.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() != nullptr; }, std::chrono::seconds(10)));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool beside;
+    } cases[] = {{BC::DynamicTypeSize::large, 1060, true},
+                 {BC::DynamicTypeSize::accessibility5, 1060, false},
+                 {BC::DynamicTypeSize::accessibility5, 2600, true},
+                 {BC::DynamicTypeSize::large, 1060, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        ranks.resize(c.width, 850);
+        settle();
+        settle();
+        EXPECT_EQ(ranks.isInspectorBeside(), c.beside);
+        auto* column = find<QWidget>(&ranks, "ranksInspectorColumn");
+        auto* table = find<QTableWidget>(&ranks, "ranksTable");
+        if (c.beside) {
+            EXPECT_GE(column->width(), int(BC::scaled(300)));
+            EXPECT_LE(column->x(), table->x() + table->width() + 1);
+            EXPECT_GE(column->x(), table->x() + table->width() - 1);
+        } else {
+            EXPECT_GE(column->width(), c.width - 2);
+            EXPECT_GE(column->y(), table->y() + table->height() - 1);
+            EXPECT_GT(table->height(), c.width / 4) << "the table keeps rows to read";
+        }
+    }
 }
 
 TEST_F(DesktopReportsViewTest, RanksFiguresKeepTheirHeadersAndNumbersWholeAtTheLargestTextSize) {

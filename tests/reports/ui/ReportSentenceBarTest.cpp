@@ -6,11 +6,14 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 #include "support/ui/ViewFixture.h"
+#include "design/BrindleTokens.h"
 
 #include <QAction>
 #include <QJsonArray>
 #include <QMenu>
 #include <QToolButton>
+#include <QImage>
+#include <cmath>
 
 using testsupport::FakeReply;
 using testsupport::FakeTransport;
@@ -238,4 +241,36 @@ TEST_F(ReportSentenceBarTest, SeasonDatesOnlyWhereAllowed) {
         make(row.withAction);
         EXPECT_EQ(entries(bar->menu("reportScope")).contains("Season Dates…"), row.offered);
     }
+}
+
+// A word's chevron grows with the text as its title and icon do: at the largest text a
+// chevron kept at its normal size reads as a dot beside a title three times as tall.
+TEST_F(ReportSentenceBarTest, ChevronGrowsWithTheText) {
+    make();
+    const QColor subtle = BC::Colors::subtle.resolve(BCColorScheme::light);
+    // The height of what is drawn in the chevron's colour, the only thing drawn in it.
+    const auto chevronInk = [&](BC::DynamicTypeSize size) {
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        auto* word = find<QToolButton>(bar.get(), "sentenceKind");
+        word->resize(word->sizeHint());
+        const QImage image = word->grab().toImage();
+        int top = image.height(), bottom = -1, right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - subtle.red()) + std::abs(c.green() - subtle.green()) +
+                        std::abs(c.blue() - subtle.blue()) < 40) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    right = std::max(right, x);
+                }
+            }
+        EXPECT_LT(right, image.width() - 4) << "the chevron stays on its chip";
+        return bottom - top + 1;
+    };
+    const int normal = chevronInk(BC::DynamicTypeSize::large);
+    const int largest = chevronInk(BC::DynamicTypeSize::accessibility5);
+    ASSERT_GT(normal, 0);
+    EXPECT_GE(largest, normal * 5 / 2) << normal << " → " << largest;
 }

@@ -575,6 +575,32 @@ TEST_F(SquadTextsTest, ATileBadgeIsAFilledCapsuleThatLeavesTheTitleInLine) {
     EXPECT_EQ(fill.name(), BCKit::color(badge, BC::Colors::dangerSolid).name());
 }
 
+// At the largest text the title wraps onto two lines beside the count: the count stays a
+// one-line capsule level with the title, not a pill stretched down both lines.
+TEST_F(SquadTextsTest, ATileBadgeKeepsItsOwnHeightBesideAWrappedTitle) {
+    const BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* counted = new SquadTile("Side Quests", 3, new QWidget, new QWidget);
+        row->addWidget(counted);
+        window.resize(230, 420);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* title = find<QLabel>(counted, "squad-tile-title");
+        ASSERT_GT(title->height(), QFontMetrics(title->font()).lineSpacing() * 3 / 2) << "the title wraps";
+        QWidget* badge = find(counted, "squad-tile-badge");
+        EXPECT_LE(badge->height(), badge->sizeHint().height());
+        const QRect box(badge->mapTo(counted, QPoint(0, 0)), badge->size());
+        const QRect line(title->mapTo(counted, QPoint(0, 0)), title->size());
+        EXPECT_GE(box.top(), line.top());
+        EXPECT_LE(box.bottom(), line.bottom());
+    }
+    BCEnvironment::instance().setTypeSize(before);
+}
+
 // The card sheet at its own width: no sideways scrolling, the training's date whole and each
 // row's Use inside the sheet.
 // The squad reloads while the pack question is open and rebuilds the screen under it: when

@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -340,6 +342,17 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     ASSERT_TRUE(spinUntil([&] { return !player.playing(); }, std::chrono::seconds(15)));
     EXPECT_EQ(player.time(), player.duration());
     EXPECT_EQ(player.position(), player.duration()) << "the engine stands at " << player.engine().position();
+    // The picture is the last one, as a player shows: the engine stays at its end, and so
+    // does the frame on the surface, rather than rewinding to the first.
+    EXPECT_GT(player.engine().position(), 1500);
+    const QVideoFrame shown = surface.videoSink()->videoFrame();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_GT(shown.startTime(), 1500000) << "the surface shows the frame at " << shown.startTime() << " us";
+    // Playing again from there starts over.
+    player.togglePlayback();
+    ASSERT_TRUE(spinUntil([&] { return player.playing() && player.time() > 0.1 && player.time() < 1.5; },
+                          std::chrono::seconds(10)));
+    player.pause();
 
     ASSERT_NO_FATAL_FAILURE(loadAndReport(player, QUrl::fromLocalFile(phone), *steps));
     EXPECT_NEAR(player.aspectRatio(), 0.5625, 0.01);

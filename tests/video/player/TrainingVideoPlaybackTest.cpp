@@ -7,6 +7,7 @@
 #include "support/video/VideoFixtures.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/FfmpegReviewCopyMaker.h"
+#include "video/VideoDurationText.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -77,6 +78,24 @@ TEST_F(PlaybackTest, SeeksAreClampedExactAndOnlyTheLatestCompletes) {
     EXPECT_FALSE(player.seeking());
     engine->report(2100);
     EXPECT_EQ(player.time(), 2.1);
+}
+
+// One video reads one length whichever way it is opened: a file of 60.001 s and its stream
+// of 59.999998 s (cut to 59 999 ms by the media player) both read 1:00.
+TEST_F(PlaybackTest, OneVideoReadsOneLengthFromItsFileAndItsStream) {
+    const struct {
+        qint64 engineMs;
+        double duration;
+        const char* text;
+    } rows[] = {{60001, 60.0, "1:00"}, {59999, 60.0, "1:00"}, {60000, 60.0, "1:00"},
+                {59990, 59.99, "0:59"}, {2500, 2.5, "0:02"}, {4, 0.004, "0:00"}};
+    for (const auto& row : rows) {
+        loaded(row.engineMs);
+        EXPECT_DOUBLE_EQ(player.duration(), row.duration) << row.engineMs;
+        EXPECT_EQ(videoDurationText(player.duration()), row.text) << row.engineMs;
+        player.seek(1e9); // the end is the length
+        EXPECT_EQ(player.time(), player.duration()) << row.engineMs;
+    }
 }
 
 TEST_F(PlaybackTest, TogglingNearTheEndStartsOverAndTheEndStopsOrLoops) {

@@ -98,6 +98,10 @@ GuestRootView::GuestRootView(AppStore& store, Parts parts, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("guest-tabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->hide();
+    // No Tab stop of its own: the hidden bar it would hand the focus to takes none.
+    m_tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tabs, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
         if (m_switcher)

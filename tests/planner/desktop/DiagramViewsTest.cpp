@@ -499,10 +499,12 @@ TEST(DesktopCourtEditorShell, TheSecondToolRowIsWholeAfterALiveResize) {
     EXPECT_GE(toolbar->height(), toolbar->sizeHint().height()) << report;
     EXPECT_LE(bottom, toolbar->height()) << report;
     // Each tool shows its whole title.
-    for (auto* segment : tools->findChildren<QAbstractButton*>())
-        if (segment->isVisible())
+    for (auto* segment : tools->findChildren<QAbstractButton*>()) {
+        if (segment->isVisible()) {
             EXPECT_GE(segment->width(), segment->fontMetrics().horizontalAdvance(segment->text()))
                 << segment->text().toStdString();
+        }
+    }
 }
 
 TEST(DesktopCourtEditorShell, UndoKeysAndToolbarButtonsStepThroughOneHistory) {

@@ -9,10 +9,15 @@
 #include "club/guests/GuestInvitesView.h"
 #include "club/guests/GuestRootView.h"
 #include "club/guests/GuestTeamsSection.h"
+#include "design/BCSegmentedControl.h"
 #include "design/views/DisclosureRow.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace shelltest;
 using testsupport::ui::waitFor;
@@ -36,6 +41,28 @@ TEST_F(ShellTest, AGuestOnlyAccountUsesGuestModeWithItsProfileTab) {
         if (menu->isVisible())
             menus << menu->text();
     EXPECT_EQ(menus, QStringList({"Brindlecot", "Edit"}));
+
+    // The tabs switch with the design's segmented control, centred over the content: no stock
+    // tab bar, and no small title of the tab's own under it.
+    BCSegmentedControl* switcher = guest->switcher();
+    ASSERT_TRUE(switcher && switcher->isVisible());
+    EXPECT_FALSE(guest->tabs()->tabBar()->isVisible());
+    QStringList titles;
+    for (int i = 0; i < switcher->segmentCount(); ++i)
+        titles << switcher->segment(i)->text();
+    EXPECT_EQ(titles, QStringList({"Invites", "Ranks", "Profile"}));
+    const int middle = switcher->mapTo(guest, QPoint(switcher->width() / 2, 0)).x();
+    EXPECT_LE(std::abs(middle - guest->width() / 2), 1) << "centred over the content";
+    auto* invites = qobject_cast<AppStack*>(guest->tabs()->widget(0));
+    ASSERT_TRUE(invites);
+    for (auto* title : invites->findChildren<QLabel*>(QStringLiteral("appStack-title")))
+        EXPECT_FALSE(title->isVisibleTo(guest)) << title->text().toStdString();
+    QTest::mouseClick(switcher->segment(1), Qt::LeftButton);
+    testsupport::ui::settle();
+    EXPECT_EQ(guest->selection(), GuestRootView::GuestTab::ranks);
+    guest->select(GuestRootView::GuestTab::invites);
+    testsupport::ui::settle();
+    EXPECT_EQ(switcher->selectedIndex(), 0);
 
     guest->select(GuestRootView::GuestTab::profile);
     testsupport::ui::settle();

@@ -113,7 +113,6 @@ GuestInvitesView::GuestInvitesView(AppStore& store, std::function<void()> openPr
     : QWidget(parent), m_store(store), m_openProfile(std::move(openProfile)),
       m_render(this, [this] { return compute(m_store); }, [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("guest-invites"));
-    setProperty("navigationTitle", tr("Invites"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_content = new ScreenContent(16, 600, false, {}, this);

@@ -5,6 +5,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCSurface.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QResizeEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -87,10 +89,24 @@ GuestRootView::GuestRootView(AppStore& store, Parts parts, QWidget* parent)
     setObjectName(QStringLiteral("guest-root"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The tabs switch with the design's segmented control, centred over the content; the
+    // tab widget keeps the pages and its own bar stays hidden.
+    m_switcherRow = new QHBoxLayout;
+    m_switcherRow->setContentsMargins(12, 10, 12, 6);
+    layout->addLayout(m_switcherRow);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("guest-tabs"));
     m_tabs->setDocumentMode(true);
-    layout->addWidget(m_tabs);
+    m_tabs->tabBar()->hide();
+    // No Tab stop of its own: the hidden bar it would hand the focus to takes none.
+    m_tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_tabs, 1);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (m_switcher)
+            m_switcher->setSelection(int(selection()));
+    });
 
     AppStore* s = &m_store;
     QPointer<GuestRootView> self(this);
@@ -107,6 +123,7 @@ GuestRootView::GuestRootView(AppStore& store, Parts parts, QWidget* parent)
         return new QWidget;
     });
     m_tabs->addTab(m_profile, BCIcon::icon(QStringLiteral("person"), 16, BC::Colors::ink), tr("Profile"));
+    rebuildSwitcher();
 
     // The guest home loads each time guest mode comes on screen.
     m_tasks->task(QStringLiteral("home"), [s](CancellationToken) -> QCoro::Task<void> {
@@ -119,6 +136,45 @@ QWidget* GuestRootView::stacked(std::function<QWidget*()> content) {
     if (m_parts.stack)
         return m_parts.stack(std::move(content));
     return content();
+}
+
+void GuestRootView::rebuildSwitcher() {
+    QList<int> present{int(GuestTab::invites)};
+    if (m_ranks)
+        present << int(GuestTab::ranks);
+    present << int(GuestTab::profile);
+    if (m_switcher && m_switcher->options().size() == present.size())
+        return;
+    const bool hadFocus = m_switcher && m_switcher->isAncestorOf(QApplication::focusWidget());
+    if (m_switcher)
+        m_switcher->deleteLater();
+    m_switcher = BCSegmentedControl::create<int>(
+        tr("Guest mode"), present, int(selection()),
+        [this](const int& tab) {
+            switch (GuestTab(tab)) {
+            case GuestTab::invites:
+                return tr("Invites");
+            case GuestTab::ranks:
+                return tr("Ranks");
+            case GuestTab::profile:
+                return tr("Profile");
+            }
+            return QString();
+        },
+        this);
+    m_switcher->setObjectName(QStringLiteral("guest-tab-switcher"));
+    connect(m_switcher, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& tab) { select(GuestTab(tab.toInt())); });
+    while (QLayoutItem* item = m_switcherRow->takeAt(0))
+        delete item;
+    m_switcherRow->addStretch(1);
+    m_switcherRow->addWidget(m_switcher);
+    m_switcherRow->addStretch(1);
+    if (hadFocus && m_switcher->segmentCount() > 0)
+        m_switcher->segment(std::max(0, m_switcher->selectedIndex()))->setFocus(Qt::OtherFocusReason);
+    // The card, when one shows, stays over the new switcher too.
+    if (m_overlay)
+        m_overlay->raise();
 }
 
 GuestRootView::GuestTab GuestRootView::selection() const {
@@ -150,10 +206,12 @@ void GuestRootView::apply(const Model& model) {
         AppStore* s = &m_store;
         m_ranks = stacked([s]() -> QWidget* { return new GuestRanksView(*s, std::nullopt); });
         m_tabs->insertTab(1, m_ranks, BCIcon::icon(QStringLiteral("trophy.fill"), 16, BC::Colors::ink), tr("Ranks"));
+        rebuildSwitcher();
     } else if (!model.showsRanks && m_ranks) {
         m_tabs->removeTab(m_tabs->indexOf(m_ranks));
         m_ranks->deleteLater();
         m_ranks = nullptr;
+        rebuildSwitcher();
     }
     // Each change of the pending team (and the first look) may greet it; a card on screen stays.
     if (!m_unlock && model.pending)

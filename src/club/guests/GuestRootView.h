@@ -12,7 +12,9 @@
 #include <optional>
 
 class AppStore;
+class BCSegmentedControl;
 class BCViewTasks;
+class QHBoxLayout;
 class QTabWidget;
 
 class GuestRootView : public QWidget {
@@ -39,6 +41,8 @@ public:
     GuestTab selection() const;
     void select(GuestTab tab);
     QTabWidget* tabs() const { return m_tabs; }
+    // The tab switcher over the content: the design's segmented control, centred.
+    BCSegmentedControl* switcher() const { return m_switcher; }
     std::optional<GuestTeam> unlock() const { return m_unlock; }
     RanksUnlockedView* unlockCard() const { return m_card; }
     // The card's two buttons.
@@ -53,11 +57,15 @@ private:
     void showCard(const GuestTeam& team);
     void closeCard();
     QWidget* stacked(std::function<QWidget*()> content);
+    // Makes the switcher again for the tabs present now.
+    void rebuildSwitcher();
 
     AppStore& m_store;
     Parts m_parts;
     BCViewTasks* m_tasks;
     QTabWidget* m_tabs;
+    QHBoxLayout* m_switcherRow;
+    BCSegmentedControl* m_switcher = nullptr;
     QWidget* m_invites;
     QWidget* m_ranks = nullptr;
     QWidget* m_profile;

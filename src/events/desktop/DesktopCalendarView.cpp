@@ -174,7 +174,7 @@ public:
         const Fonts& fonts = fontsFor(option.font);
         return {std::max(fonts.dayMetrics.horizontalAdvance(lines.value(0)),
                          fonts.timeMetrics.horizontalAdvance(lines.value(1))) +
-                    12,
+                    12 + dateLeadingInset,
                 fonts.dayMetrics.height() + fonts.timeMetrics.height() + 4};
     }
 
@@ -200,6 +200,8 @@ protected:
 private:
     // Kept layouts before they are all dropped: a few thousand cells, far more than a window shows.
     static constexpr qsizetype keptTextLimit = 2048;
+    // The room before the Date text, beyond the style's cell margin.
+    static constexpr int dateLeadingInset = 8;
     // Kept Date lines (a few short strings each): one per event of a long season.
     static constexpr qsizetype keptDateLimit = 8192;
 
@@ -299,7 +301,12 @@ private:
         QStyle* style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
         const Fonts& fonts = fontsFor(option.font);
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &background, view);
+        QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &background, view);
+        // The first column's text stands in from the table's edge, as the page's own texts do.
+        if (option.direction == Qt::RightToLeft)
+            area.setRight(area.right() - dateLeadingInset);
+        else
+            area.setLeft(area.left() + dateLeadingInset);
         const DateLines& lines = dateLines(text, area.width(), option.direction, fonts);
         const int height = fonts.dayMetrics.height() + (lines.twoLines ? fonts.timeMetrics.height() : 0);
         QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), fonts.dayMetrics.height());

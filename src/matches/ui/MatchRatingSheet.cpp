@@ -372,8 +372,10 @@ MatchRatingSheet::MatchRatingSheet(AppStore& store, QString eventID, std::functi
     overallLayout->addWidget(m_starWord);
     form->addWidget(overallCard);
 
-    form->addWidget(ratingSectionHeader(QStringLiteral("Your disciplines (optional)"),
-                                        QString::fromUtf8("0 = struggled · 10 = your best"), m_form));
+    m_disciplinesHeader = ratingSectionHeader(QStringLiteral("Your disciplines (optional)"),
+                                              QString::fromUtf8("0 = struggled · 10 = your best"), m_form);
+    m_disciplinesHeader->setObjectName(QStringLiteral("match-rating-disciplines-header"));
+    form->addWidget(m_disciplinesHeader);
     m_sliders = new BCGroupedList(BCSurfaceStyle::quiet, BCElevation::raised, m_form);
     m_sliders->setObjectName("match-rating-disciplines");
     form->addWidget(m_sliders);
@@ -580,6 +582,9 @@ void MatchRatingSheet::refresh() {
             m_tile = tile;
         }
         rebuildSliders();
+        // A coach is asked no disciplines (the server's rule for a reflection): no heading and
+        // legend over nothing. A player's empty list keeps its heading.
+        m_disciplinesHeader->setVisible(!(coachView && disciplines().isEmpty()));
     }
     m_starWord->setText(m_overall ? matchratings::starWord(*m_overall) : QStringLiteral("Click a star"));
     m_starWord->setColorToken(m_overall ? BC::Colors::accent : BC::Colors::warning);

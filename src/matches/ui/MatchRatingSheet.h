@@ -136,6 +136,7 @@ private:
     StarRatingInput* m_stars = nullptr;
     BCTextLabel* m_starWord = nullptr;
     QWidget* m_sliders = nullptr;
+    QWidget* m_disciplinesHeader = nullptr;
     QVBoxLayout* m_slidersLayout = nullptr;
     QList<MatchRating::Discipline> m_sliderDisciplines;
     bool m_slidersBuilt = false;

@@ -261,22 +261,37 @@ void DiagramToolbar::fitToWidth() {
     // do; short of the least one row needs, the tools or phases take a row of their own.
     const bool wasCompact = m_compact;
     const bool wasTwoRows = m_twoRows;
-    // The least width the toolbar can live with, whatever it shows now.
-    // The column's own figures are kept until it is told that its rows changed.
-    const auto measure = [this](bool least) {
-        layout()->invalidate();
-        return least ? layout()->minimumSize().width() : layout()->sizeHint().width();
+    // The save status is not shown or hidden to be measured: showing a widget lays out
+    // every layout above it at once, which in the middle of a resize handed the toolbar's
+    // slot the height of a trial layout (one row) and kept the tools' second row cut to a
+    // few pixels. Its room is added or taken off instead.
+    const bool statusShown = !m_saveStatus->isHidden();
+    const int statusGap = m_saveStatus->parentWidget()->layout()->spacing();
+    const auto statusRoom = [&](bool least) {
+        return (least ? m_saveStatus->minimumSizeHint().width() : m_saveStatus->sizeHint().width()) + statusGap;
     };
-    setCompact(true);
-    setTwoRows(true);
-    m_smallest = measure(true);
-    setTwoRows(false);
-    setCompact(false);
-    if (width() < measure(false)) {
-        setCompact(true);
-        if (width() < measure(true))
-            setTwoRows(true);
+    // The width the row needs in a form, the save status shown with the texts only.
+    const auto measure = [&](bool least, bool compact, bool twoRows) {
+        setBackCompact(compact);
+        setTwoRows(twoRows);
+        layout()->invalidate();
+        const int width = least ? layout()->minimumSize().width() : layout()->sizeHint().width();
+        if (compact && statusShown)
+            return width - statusRoom(least);
+        if (!compact && !statusShown)
+            return width + statusRoom(least);
+        return width;
+    };
+    // The least width the toolbar can live with, whatever it shows now.
+    m_smallest = measure(true, true, true);
+    bool compact = false;
+    bool twoRows = false;
+    if (width() < measure(false, false, false)) {
+        compact = true;
+        twoRows = width() < measure(true, true, false);
     }
+    setTwoRows(twoRows);
+    setCompact(compact);
     layout()->invalidate();
     if (wasCompact != m_compact || wasTwoRows != m_twoRows)
         updateGeometry();
@@ -301,12 +316,16 @@ void DiagramToolbar::setTwoRows(bool two) {
 
 void DiagramToolbar::setCompact(bool compact) {
     m_compact = compact;
+    setBackCompact(compact);
+    if (m_saveStatus->isHidden() != compact)
+        m_saveStatus->setHidden(compact);
+    m_saveIcon->setToolTip(compact ? m_saveStatus->text() : QString());
+}
+
+void DiagramToolbar::setBackCompact(bool compact) {
     const Qt::ToolButtonStyle back = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     if (m_back->toolButtonStyle() != back)
         m_back->setToolButtonStyle(back);
     m_back->setToolTip(compact ? m_event.title + QStringLiteral(" \u00B7 Back to the run sheet")
                                : QStringLiteral("Back to the run sheet"));
-    if (m_saveStatus->isHidden() != compact)
-        m_saveStatus->setHidden(compact);
-    m_saveIcon->setToolTip(compact ? m_saveStatus->text() : QString());
 }

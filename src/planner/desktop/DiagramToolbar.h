@@ -42,6 +42,8 @@ private:
     void refresh();
     void fitToWidth();
     void setCompact(bool compact);
+    // The back button's form alone: icon only, or with its text.
+    void setBackCompact(bool compact);
     void setTwoRows(bool two);
 
     DesktopDiagramState& m_state;

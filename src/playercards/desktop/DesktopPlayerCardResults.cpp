@@ -312,6 +312,8 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     for (int c = 2; c < 2 + kMostBenchmarkColumns; ++c)
         tableOptions.contentColumns.append({c, 84});
     BCDesktopTable::install(m_table, tableOptions);
+    // Each title starts where its cells' texts do, the stretched last column's too.
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_filling)
             return;

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -174,6 +175,7 @@ ReportTouchesSheet::ReportTouchesSheet(std::shared_ptr<ReportStore> reports, Cel
     m_list = new QListWidget(m_loaded);
     m_list->setObjectName(QStringLiteral("reportTouches"));
     m_list->setFrameShape(QFrame::NoFrame);
+    BCKit::useSoftSelection(m_list); // the rows' own text colours read on it
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             select(m_list->item(row)->data(Qt::UserRole).toString());

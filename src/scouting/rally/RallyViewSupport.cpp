@@ -173,6 +173,18 @@ int RallyClampedText::heightForWidth(int width) const {
     return std::max(1, rallyViewLinesNeeded(shown, font(), width)) * QFontMetrics(font()).lineSpacing() + 1;
 }
 
+QSize RallyClampedText::sizeHint() const {
+    // One line asks for the room of the whole text, not of the text as last cut: a text cut
+    // while the room was small (a narrow window, a larger text size, the first layout
+    // before the window is shown) gets its room back.
+    if (m_maxLines != 1)
+        return BCTextLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * margin() + margins.left() + margins.right();
+    const int width = QFontMetrics(font()).horizontalAdvance(m_full) + frame + 1;
+    return QSize(width, heightForWidth(width));
+}
+
 void RallyClampedText::resizeEvent(QResizeEvent* event) {
     BCTextLabel::resizeEvent(event);
     fit();

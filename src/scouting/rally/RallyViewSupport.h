@@ -86,6 +86,7 @@ public:
     const QString& fullText() const { return m_full; }
     void setFullText(const QString& text);
     int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

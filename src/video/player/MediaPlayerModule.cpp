@@ -88,7 +88,15 @@ public:
         m_player.setPlaybackRate(rate);
         m_player.play();
     }
-    void pause() override { m_player.pause(); }
+    // At its end the player has stopped on the last picture. GStreamer's player rewinds to
+    // the start when paused there, which would show the first picture under a position at
+    // the end: a player stopped at its end is left where it stands.
+    void pause() override {
+        if (m_player.mediaStatus() == QMediaPlayer::EndOfMedia &&
+            m_player.playbackState() == QMediaPlayer::StoppedState)
+            return;
+        m_player.pause();
+    }
     // A seek before the video sink has shown its first picture is held until it has: the
     // sink starts by waiting for this thread, and a flushing seek from here meanwhile blocks
     // on the sink, so the sink gives up after a second and the picture stays black (seen on

@@ -150,6 +150,15 @@ double TrainingVideoPlayback::position() const {
     return std::isfinite(seconds) ? std::clamp(seconds, 0.0, m_duration) : m_time;
 }
 
+double TrainingVideoPlayback::lengthOf(qint64 ms) {
+    // Lengths come measured to different grains: a container's milliseconds, a playlist's six
+    // decimals, the media player's nanoseconds cut to whole milliseconds. Taken to the
+    // nearest hundredth of a second, one video reads the same length from its file, its
+    // review copy and its stream (60.001 s and 59.999 s are both 60 s, read 1:00).
+    const double hundredths = std::round(double(ms) / 10.0) / 100.0;
+    return hundredths > 0 ? hundredths : double(ms) / 1000.0;
+}
+
 bool TrainingVideoPlayback::isLoading() const {
     if (m_failure)
         return false;
@@ -223,7 +232,7 @@ QCoro::Task<void> TrainingVideoPlayback::loadFile(QUrl url) {
             set(m_aspectRatio, std::abs(double(upright.width()) / double(upright.height())));
         else if (m_engine->videoSize().isValid())
             set(m_aspectRatio, double(m_engine->videoSize().width()) / double(m_engine->videoSize().height()));
-        set(m_duration, double(m_engine->duration()) / 1000.0);
+        set(m_duration, lengthOf(m_engine->duration()));
         attach();
         set(m_failure, std::optional<QString>());
     } catch (const CancelledError&) {
@@ -258,7 +267,7 @@ QCoro::Task<void> TrainingVideoPlayback::loadComposition(CompositeSource source)
             set(m_aspectRatio, double(source.uprightSize.width()) / double(source.uprightSize.height()));
         else if (m_engine->videoSize().isValid())
             set(m_aspectRatio, double(m_engine->videoSize().width()) / double(m_engine->videoSize().height()));
-        set(m_duration, double(m_engine->duration()) / 1000.0);
+        set(m_duration, lengthOf(m_engine->duration()));
         attach();
         set(m_failure, std::optional<QString>());
     } catch (const CancelledError&) {
@@ -293,7 +302,7 @@ QCoro::Task<void> TrainingVideoPlayback::loadStream(QUrl url) {
             co_return;
         if (m_engine->status() == PlaybackEngine::Status::invalid || m_engine->duration() <= 0)
             throw LoadFailure(QString::fromUtf8(streamFailureText));
-        set(m_duration, double(m_engine->duration()) / 1000.0);
+        set(m_duration, lengthOf(m_engine->duration()));
         uprightKnown = false;
         const QSize size = m_engine->videoSize();
         set(m_aspectRatio, size.width() > 0 && size.height() > 0 ? double(size.width()) / double(size.height())

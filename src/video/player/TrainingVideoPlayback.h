@@ -83,6 +83,8 @@ public:
 
     // Whether a URL may be opened at all.
     static bool isOpenable(const QUrl& url);
+    // The length the player publishes for an engine's length in milliseconds.
+    static double lengthOf(qint64 ms);
 
     // --- Operations ------------------------------------------------------------------
     QCoro::Task<void> load(QUrl url);

@@ -93,6 +93,13 @@ TEST_F(DesktopCalendarViewTest, TheDateCellShowsTheDayAboveAMutedTime) {
     const QColor ink = BC::Colors::ink.resolve(), muted = BC::Colors::muted.resolve();
     EXPECT_LT(std::abs(qGray(day.rgb()) - qGray(ink.rgb())), 24) << day.name().toStdString();
     EXPECT_LT(std::abs(qGray(time.rgb()) - qGray(muted.rgb())), 24) << time.name().toStdString();
+    // The first column's text stands in from the table's edge (the table has no frame).
+    int firstInk = r.right();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x < firstInk; ++x)
+            if (qGray(img.pixel(x, y)) < 160)
+                firstInk = x;
+    EXPECT_GE(firstInk - r.left(), 8) << "the date starts " << firstInk - r.left() << " px from the edge";
 }
 
 // A Date text cut short to its column stays inside the column in every locale: an Arabic

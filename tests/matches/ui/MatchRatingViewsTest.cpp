@@ -129,6 +129,35 @@ TEST_F(MatchRatingViewTest, TheSheetSaysWhoSeesTheRating) {
     EXPECT_EQ(find<BCTextLabel>(sheet.get(), "match-rating-privacy")->text(), "Your team can see this rating.");
 }
 
+// The disciplines heading and its legend stand over sliders: a coach, asked none, sees
+// neither; a player keeps the heading, also over an empty list.
+TEST_F(MatchRatingViewTest, TheDisciplinesHeadingShowsWhereAPlayerRates) {
+    const struct {
+        const char* who;
+        QList<MatchRating::Discipline> offered;
+        bool coach;
+        bool heading;
+        int sliders;
+    } rows[] = {{"player", {MatchRating::Discipline::serving, MatchRating::Discipline::passing}, false, true, 2},
+                {"player offered none", {}, false, true, 0},
+                {"coach", {}, true, false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.who);
+        MatchRatings ratings = ratingsOf(row.offered);
+        if (row.coach)
+            ratings.playerRatings = QList<MatchRatings::Entry>{};
+        cache(ratings);
+        auto sheet = openSheet();
+        QWidget* heading = find<QWidget>(sheet.get(), "match-rating-disciplines-header");
+        EXPECT_EQ(heading->isVisibleTo(sheet.get()), row.heading);
+        for (auto* label : heading->findChildren<BCTextLabel*>())
+            EXPECT_EQ(label->isVisibleTo(sheet.get()), row.heading) << label->text().toStdString();
+        EXPECT_EQ(sheet->findChildren<QSlider*>().size(), row.sliders);
+        sheet->close();
+        settle();
+    }
+}
+
 TEST_F(MatchRatingViewTest, StarsEnableTheSubmitAndTheSaveSendsTrimmedNotesAndNullsOnce) {
     cache(ratingsOf({MatchRating::Discipline::serving, MatchRating::Discipline::passing}));
     int submitted = 0;

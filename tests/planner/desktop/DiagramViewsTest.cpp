@@ -24,6 +24,7 @@
 #include "support/api/FakeTransport.h"
 #include "PlannerFixture.h"
 #include "support/ui/ViewFixture.h"
+#include <QAbstractButton>
 #include "support/ui/TextChecks.h"
 
 #include <QAction>
@@ -462,6 +463,48 @@ TEST(DesktopCourtEditorShell, LifecycleEscapeAndNotes) {
     EXPECT_EQ(editor.undoStack()->count(), 0);
     EXPECT_FALSE(diagram.isPlaying());
     EXPECT_FALSE(planner.store->onCommit);
+}
+
+// Narrowed a step at a time, as a window is dragged narrower: once the tools take a row of
+// their own, the toolbar grows to hold both rows whole.
+TEST(DesktopCourtEditorShell, TheSecondToolRowIsWholeAfterALiveResize) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    Planner planner(block);
+    planner.transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                          [](const HTTPRequest&) {
+                              return FakeReply::json(200, QJsonObject{{"participants", QJsonArray()}});
+                          });
+    DesktopCourtEditor editor(planner.store, Event(), [] {});
+    editor.resize(1200, 800);
+    editor.show();
+    testsupport::ui::settle();
+    QWidget* toolbar = editor.toolbarSlot();
+    auto* tools = toolbar->findChild<QWidget*>("diagramTools");
+    ASSERT_TRUE(tools);
+    const int oneRow = toolbar->height();
+    for (int width = 1200; width >= 700; width -= 10) {
+        editor.resize(width, 800);
+        QCoreApplication::processEvents();
+    }
+    for (int turn = 0; turn < 4; ++turn)
+        testsupport::ui::settle();
+    const int bottom = tools->mapTo(toolbar, QPoint(0, tools->height())).y();
+    const std::string report = QStringLiteral("toolbar %1 high (asks %2), tools end at %3")
+                                   .arg(toolbar->height())
+                                   .arg(toolbar->sizeHint().height())
+                                   .arg(bottom)
+                                   .toStdString();
+    EXPECT_GT(toolbar->height(), oneRow) << report;
+    EXPECT_GE(toolbar->height(), toolbar->sizeHint().height()) << report;
+    EXPECT_LE(bottom, toolbar->height()) << report;
+    // Each tool shows its whole title.
+    for (auto* segment : tools->findChildren<QAbstractButton*>()) {
+        if (segment->isVisible()) {
+            EXPECT_GE(segment->width(), segment->fontMetrics().horizontalAdvance(segment->text()))
+                << segment->text().toStdString();
+        }
+    }
 }
 
 TEST(DesktopCourtEditorShell, UndoKeysAndToolbarButtonsStepThroughOneHistory) {

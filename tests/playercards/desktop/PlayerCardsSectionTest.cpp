@@ -1114,6 +1114,44 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
 // on one line. Now nothing is laid out wider than its pane, every text shows whole, and the
 // side column goes under the results where the two do not fit side by side, a control in it
 // keeping the focus as it moves.
+// The first x of `area` whose pixel on the middle line stands out from `background`.
+std::optional<int> firstInk(const QImage& image, const QRect& area, const QColor& background) {
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top() + area.height() / 4; y <= area.bottom() - area.height() / 4; ++y)
+            if (testsupport::ui::contrastRatio(image.pixelColor(x, y), background) >= 2)
+                return x;
+    return std::nullopt;
+}
+
+// Every header starts where its cells do, the stretched last one too.
+TEST_F(PlayerCardsSectionTest, ResultsHeadersStandOverTheirCells) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    view->resize(1400, 900);
+    auto* table = find<QTableWidget>(view->resultsPage(), "player-card-results");
+    ASSERT_TRUE(waitFor([&] { settle(); return table->rowCount() > 0 && table->columnCount() > 3; },
+                        std::chrono::seconds(10)));
+    settle();
+    QHeaderView* header = table->horizontalHeader();
+    const int last = table->columnCount() - 1;
+    ASSERT_GT(header->sectionSize(last), 150) << "the last column stretches";
+    const QImage heading = header->grab().toImage();
+    const QImage cells = table->viewport()->grab().toImage();
+    const QColor headingBackground = heading.pixelColor(heading.width() - 2, heading.height() / 2);
+    const QColor cellBackground = cells.pixelColor(cells.width() - 2, table->rowViewportPosition(0) + 2);
+    for (int column : {0, 2, last}) {
+        SCOPED_TRACE(column);
+        const int left = header->sectionViewportPosition(column);
+        const int width = header->sectionSize(column);
+        const auto title = firstInk(heading, QRect(left + 1, 0, width - 2, heading.height()), headingBackground);
+        const auto cell = firstInk(cells, QRect(left + 1, table->rowViewportPosition(0), width - 2, table->rowHeight(0)),
+                                   cellBackground);
+        ASSERT_TRUE(title && cell);
+        EXPECT_LE(std::abs(*title - *cell), 6) << "header text at " << *title << ", cell text at " << *cell;
+    }
+}
+
 TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereNarrow) {
     signInAsCoach();
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });

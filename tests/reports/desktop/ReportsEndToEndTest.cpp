@@ -14,7 +14,9 @@
 #include "design/BCSegmentedControl.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
+#include "video/review/ui/ReviewResultRow.h"
 
 #include "design/BCButton.h"
 #include <QAbstractButton>
@@ -422,6 +424,60 @@ TEST_F(ReportsEndToEndTest, TheTouchesListDrawsNoCaptionUnderARowOfItsOwn) {
                 colours.insert(shown.pixel(x, y));
         EXPECT_EQ(colours.size(), 1) << "something is drawn under the row";
     }
+}
+
+// The review rows, as the program gives them.
+class ReviewRowsVideo : public TouchesVideo {
+public:
+    QWidget* surface(QWidget* parent) override { return new QWidget(parent); }
+    QCoro::Task<void> show(ReviewResult) override { co_return; }
+    void stop() override {}
+    QWidget* row(const ReviewResult& result, bool showsMatch, QWidget* parent) override {
+        return new ReviewResultRow(result, false, false, std::nullopt, showsMatch, parent);
+    }
+};
+
+// The strongest contrast of `area`'s pixels against `background`: what a text there reads at.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& background) {
+    double best = 1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, testsupport::ui::contrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+// The selected row's grey time and coloured outcome read on the selection as on the page.
+TEST_F(ReportsEndToEndTest, TheSelectedTouchesRowReadsOnTheSelection) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    TouchesVideo::setFactory([] { return std::make_unique<ReviewRowsVideo>(); });
+    auto reports = std::make_shared<ReportStore>(backend->world().teams.first().id, api.get(), Kind::boxScore, nullptr);
+    ReportTouchesSheet sheet(reports, Cell::skill(ScoutSkill::serve, {}, {}, std::nullopt, QStringLiteral("Team · Serves")),
+                             {});
+    sheet.show();
+    const bool listed = waitFor([&] { settle(); return sheet.list()->count() > 1; }, std::chrono::seconds(10));
+    TouchesVideo::setFactory({});
+    ASSERT_TRUE(listed);
+    settle();
+    QListWidget* list = sheet.list();
+    QListWidgetItem* selected = list->currentItem();
+    ASSERT_TRUE(selected && selected->isSelected());
+    QWidget* row = list->itemWidget(selected);
+    ASSERT_TRUE(row);
+    const QImage shown = list->viewport()->grab(list->visualItemRect(selected)).toImage();
+    const QColor selection = shown.pixelColor(1, 1);
+    EXPECT_EQ(selection, list->palette().color(QPalette::Active, QPalette::Highlight));
+    QStringList checked;
+    for (QWidget* label : row->findChildren<QWidget*>()) {
+        const QString name = label->objectName();
+        if (name != QLatin1String("reviewRowTime") && !name.startsWith(QLatin1String("reviewOutcome-")))
+            continue;
+        const QRect area(label->mapTo(row, QPoint(0, 0)) + row->pos() - list->visualItemRect(selected).topLeft(),
+                         label->size());
+        EXPECT_GE(strongestContrast(shown, area, selection), 4.5) << name.toStdString();
+        checked << name;
+    }
+    EXPECT_FALSE(checked.isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
+#include "support/ui/TextChecks.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -88,6 +89,25 @@ TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
     EXPECT_EQ(failure->visibleRegion().boundingRect(), failure->rect());
     EXPECT_TRUE(failure->hasFocus());
     EXPECT_EQ(failure->accessibleName(), "Two players wear #2.");
+    // The focus shows: a ring round the refusal that goes with the focus.
+    QWidget* window = sheet->window();
+    const QRect around = QRect(failure->mapTo(window, QPoint(0, 0)), failure->size()).adjusted(-4, -4, 4, 4);
+    const QImage focused = window->grab(around).toImage();
+    failure->clearFocus();
+    testsupport::ui::settle();
+    const QImage plain = window->grab(around).toImage();
+    const auto changed = [&](QPoint at) {
+        return testsupport::ui::contrastRatio(focused.pixelColor(at), plain.pixelColor(at)) >= 3;
+    };
+    int above = 0, before = 0;
+    for (int depth : {1, 2, 3}) {
+        for (int x = 0; x < focused.width(); ++x)
+            above += changed(QPoint(x, depth));
+        for (int y = 0; y < focused.height(); ++y)
+            before += changed(QPoint(depth, y));
+    }
+    EXPECT_GT(above, focused.width() / 2) << "pixels of a ring above the refusal";
+    EXPECT_GT(before, focused.height() / 2) << "pixels of a ring before the refusal";
     EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Two players wear #2."));
 }
 

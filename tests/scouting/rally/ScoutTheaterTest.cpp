@@ -396,6 +396,34 @@ TEST_F(ScoutTheaterStageTest, ALongTeamNameTakesOneLineAndALongVoiceFailureTwo) 
     EXPECT_TRUE(shown("scoutTheaterTryAgain"));
 }
 
+// Names cut while the stage was narrow, or while the text was larger, come back whole once
+// there is room again.
+TEST_F(ScoutTheaterStageTest, TheScoreCardShowsWholeNamesOnceThereIsRoomAgain) {
+    open({}, rallyRecord(ScoutSide::home, "First Division Lions", "Far Away Bears"));
+    show();
+    auto* home = find<BCTextLabel>(stage.get(), "scoutTheaterHomeName");
+    auto* away = find<BCTextLabel>(stage.get(), "scoutTheaterAwayName");
+    ASSERT_EQ(home->text(), "First Division Lions");
+    ASSERT_EQ(away->text(), "Far Away Bears");
+    const auto whole = [&] { return home->text() == "First Division Lions" && away->text() == "Far Away Bears"; };
+    const auto report = [&] { return (home->text() + " | " + away->text()).toStdString(); };
+
+    stage->resize(360, 700);
+    settle();
+    EXPECT_TRUE(home->text().endsWith(QStringLiteral("\u2026"))) << report();
+    stage->resize(1200, 700);
+    settle();
+    EXPECT_TRUE(whole()) << report();
+
+    BCEnvironment& environment = BCEnvironment::instance();
+    const BC::DynamicTypeSize before = environment.typeSize();
+    environment.setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    environment.setTypeSize(before);
+    settle();
+    EXPECT_TRUE(whole()) << report();
+}
+
 TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheStage) {
     open({});
     FakeTheaterSource source;

@@ -7,9 +7,12 @@
 #include "support/video/VideoFixtures.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/FfmpegReviewCopyMaker.h"
+#include "video/VideoDurationText.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,6 +78,24 @@ TEST_F(PlaybackTest, SeeksAreClampedExactAndOnlyTheLatestCompletes) {
     EXPECT_FALSE(player.seeking());
     engine->report(2100);
     EXPECT_EQ(player.time(), 2.1);
+}
+
+// One video reads one length whichever way it is opened: a file of 60.001 s and its stream
+// of 59.999998 s (cut to 59 999 ms by the media player) both read 1:00.
+TEST_F(PlaybackTest, OneVideoReadsOneLengthFromItsFileAndItsStream) {
+    const struct {
+        qint64 engineMs;
+        double duration;
+        const char* text;
+    } rows[] = {{60001, 60.0, "1:00"}, {59999, 60.0, "1:00"}, {60000, 60.0, "1:00"},
+                {59990, 59.99, "0:59"}, {2500, 2.5, "0:02"}, {4, 0.004, "0:00"}};
+    for (const auto& row : rows) {
+        loaded(row.engineMs);
+        EXPECT_DOUBLE_EQ(player.duration(), row.duration) << row.engineMs;
+        EXPECT_EQ(videoDurationText(player.duration()), row.text) << row.engineMs;
+        player.seek(1e9); // the end is the length
+        EXPECT_EQ(player.time(), player.duration()) << row.engineMs;
+    }
 }
 
 TEST_F(PlaybackTest, TogglingNearTheEndStartsOverAndTheEndStopsOrLoops) {
@@ -340,6 +361,17 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     ASSERT_TRUE(spinUntil([&] { return !player.playing(); }, std::chrono::seconds(15)));
     EXPECT_EQ(player.time(), player.duration());
     EXPECT_EQ(player.position(), player.duration()) << "the engine stands at " << player.engine().position();
+    // The picture is the last one, as a player shows: the engine stays at its end, and so
+    // does the frame on the surface, rather than rewinding to the first.
+    EXPECT_GT(player.engine().position(), 1500);
+    const QVideoFrame shown = surface.videoSink()->videoFrame();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_GT(shown.startTime(), 1500000) << "the surface shows the frame at " << shown.startTime() << " us";
+    // Playing again from there starts over.
+    player.togglePlayback();
+    ASSERT_TRUE(spinUntil([&] { return player.playing() && player.time() > 0.1 && player.time() < 1.5; },
+                          std::chrono::seconds(10)));
+    player.pause();
 
     ASSERT_NO_FATAL_FAILURE(loadAndReport(player, QUrl::fromLocalFile(phone), *steps));
     EXPECT_NEAR(player.aspectRatio(), 0.5625, 0.01);

@@ -153,7 +153,16 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     stack->setContentsMargins(0, 0, 0, 0);
     m_failureLine = scoutlists::failureLine(QStringLiteral("scoutNewFailure"), body);
     m_failureLine->setFocusPolicy(Qt::TabFocus);
-    stack->addWidget(m_failureLine);
+    // Focused by a refusal, it shows the ring as any control would.
+    m_failureLine->setProperty("bc.focusRing", true);
+    // Set in from the edges as the form's own rows are, with room for the ring it shows when a
+    // refusal focuses it; hidden, it takes no room at all.
+    auto* failureRow = new QVBoxLayout;
+    const QMargins inset = column->contentsMargins();
+    m_failureLine->setContentsMargins(4, 2, 4, 2);
+    failureRow->setContentsMargins(std::max(0, inset.left() - 4), 8, std::max(0, inset.right() - 4), 4);
+    failureRow->addWidget(m_failureLine);
+    stack->addLayout(failureRow);
     stack->addWidget(scroll, 1);
     setContent(body);
 

@@ -3,13 +3,16 @@
 // give up room so that the columns after them stay in view): a table whose last column starts
 // within its viewport but runs past the right edge cuts that column there (its figures or its
 // names lose their ends with no ellipsis), even where a scroll bar could bring it in, since the
-// page shows a cut column at first sight.
+// page shows a cut column at first sight. A table that keeps its first columns (BCKeptColumn)
+// may scroll sideways instead: scrolled to its end, its kept columns must still show.
 #include "ScreenAudit.h"
 
 #include "design/BCDesktopTable.h"
+#include "design/BCKeptColumn.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace screenaudit {
@@ -24,6 +27,18 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
             continue;
         QHeaderView* header = table->horizontalHeader();
         const int room = table->viewport()->width();
+        if (BCKeptColumn* kept = BCKeptColumn::of(table); kept && table->horizontalScrollBar()->maximum() > 0) {
+            QScrollBar* sideways = table->horizontalScrollBar();
+            const int was = sideways->value();
+            sideways->setValue(sideways->maximum());
+            if (!kept->isShowing())
+                fault(Check::text, table,
+                      QStringLiteral("it scrolls sideways and loses its first columns (%1 px kept in %2 px)")
+                          .arg(kept->keptWidth())
+                          .arg(room));
+            sideways->setValue(was);
+            continue;
+        }
         for (int visual = header->count() - 1; visual >= 0; --visual) {
             const int column = header->logicalIndex(visual);
             if (header->isSectionHidden(column) || header->sectionSize(column) == 0)

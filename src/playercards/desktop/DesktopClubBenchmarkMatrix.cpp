@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 
+#include "design/BCKeptColumn.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"
@@ -412,6 +413,8 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     // No style sheet: it would pin the table to the palette it was polished with, leaving a
     // light background under text that follows the appearance.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitToText(); });
+    // The Benchmarks' names stay in place while the groups scroll sideways.
+    BCKeptColumn::keep(this, 1);
 }
 
 void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsText) {

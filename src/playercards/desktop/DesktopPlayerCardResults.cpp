@@ -311,6 +311,8 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     tableOptions.contentColumns = {{0, 180}, {1, 56}};
     for (int c = 2; c < 2 + kMostBenchmarkColumns; ++c)
         tableOptions.contentColumns.append({c, 84});
+    // A column per Benchmark: past the pane's width they scroll sideways beside the names.
+    tableOptions.keptColumns = 1;
     BCDesktopTable::install(m_table, tableOptions);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_filling)

@@ -4,7 +4,8 @@
 // within its viewport but runs past the right edge cuts that column there (its figures or its
 // names lose their ends with no ellipsis), even where a scroll bar could bring it in, since the
 // page shows a cut column at first sight. A table that keeps its first columns (BCKeptColumn)
-// may scroll sideways instead: scrolled to its end, its kept columns must still show.
+// may scroll sideways instead, where they fit in its view: scrolled to its end, they must still
+// show.
 #include "ScreenAudit.h"
 
 #include "design/BCDesktopTable.h"
@@ -27,7 +28,9 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
             continue;
         QHeaderView* header = table->horizontalHeader();
         const int room = table->viewport()->width();
-        if (BCKeptColumn* kept = BCKeptColumn::of(table); kept && table->horizontalScrollBar()->maximum() > 0) {
+        // Kept columns wider than the view cannot stay: the table is then measured as any other.
+        if (BCKeptColumn* kept = BCKeptColumn::of(table);
+            kept && table->horizontalScrollBar()->maximum() > 0 && kept->keptWidth() < room) {
             QScrollBar* sideways = table->horizontalScrollBar();
             const int was = sideways->value();
             sideways->setValue(sideways->maximum());

@@ -403,6 +403,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     auto* tools = new QWidget(this);
     tools->setObjectName(QStringLiteral("referees-tools"));
     auto* toolbar = new BCWordFlow(6, tools);
+    toolbar->setSpacingGrowsWithText(true);
     toolbarRow->addWidget(tools);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("referees-search"));

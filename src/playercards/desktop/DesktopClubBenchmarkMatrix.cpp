@@ -68,6 +68,11 @@ public:
             found = m_advances[face].insert(text, m_metrics[face]->horizontalAdvance(text));
         return *found;
     }
+    // The room between a text and the next (a name and its unit, a value and its mark): a
+    // space of the body's font, which grows with the text as the texts do.
+    int space() const { return std::max(4, width(body, QStringLiteral(" "))); }
+    // The overridden value's dot, grown with the text.
+    double dot() const { return BC::scaled(6); }
     // The width `text` takes, rounded up so that text measured to fit is never elided.
     int width(Face face, const QString& text) const { return int(std::ceil(advance(face, text))); }
 
@@ -122,7 +127,7 @@ public:
             const QStringList parts = index.data(Qt::UserRole).toStringList();
             int x = m_texts.draw(*p, area.left(), area, parts.value(0), Texts::strong, text);
             if (!parts.value(1).isEmpty())
-                m_texts.draw(*p, x + 4, area, parts.value(1), Texts::body, secondary);
+                m_texts.draw(*p, x + m_texts.space(), area, parts.value(1), Texts::body, secondary);
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -140,12 +145,13 @@ public:
                 break;
             }
             int x = m_texts.draw(*p, area.left(), area, parts[0], Texts::strong, text);
-            x += 4;
+            x += m_texts.space();
             if (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(BC::Colors::warning.resolve());
-                p->drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
-                x += 10;
+                const double dot = m_texts.dot();
+                p->drawEllipse(QRectF(x, area.center().y() - dot / 2, dot, dot));
+                x += int(std::ceil(dot)) + m_texts.space();
             }
             m_texts.draw(*p, x, area, parts[1], Texts::body, secondary);
             break;
@@ -174,7 +180,7 @@ public:
             const QStringList parts = index.data(Qt::UserRole).toStringList();
             width = m_texts.width(Texts::strong, parts.value(0));
             if (!parts.value(1).isEmpty())
-                width += 4 + m_texts.width(Texts::body, parts.value(1));
+                width += m_texts.space() + m_texts.width(Texts::body, parts.value(1));
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -183,8 +189,10 @@ public:
                 width = m_texts.width(Texts::body, parts.value(0));
                 break;
             }
-            width = m_texts.width(Texts::strong, parts[0]) + 4 +
-                    (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool() ? 10 : 0) +
+            width = m_texts.width(Texts::strong, parts[0]) + m_texts.space() +
+                    (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()
+                         ? int(std::ceil(m_texts.dot())) + m_texts.space()
+                         : 0) +
                     m_texts.width(Texts::body, parts[1]);
             break;
         }

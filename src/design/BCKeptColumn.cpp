@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -34,6 +35,17 @@ struct BCKeptColumnHeaderAccess : QHeaderView {
 
 void keptColumnItemOption(const QTableView* table, QStyleOptionViewItem* option) {
     (table->*(&BCKeptColumnViewAccess::initViewItemOption))(option);
+}
+
+// What `widget` draws of `part` (its own coordinates), on a picture of its own: a widget drawn
+// straight into the band's painter lands where the band's device is, not where the band is,
+// when the band itself is drawn into another picture (a grab of the window).
+QPixmap keptColumnPicture(QWidget* widget, const QRect& part, qreal ratio) {
+    QPixmap picture(part.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(part), QWidget::DrawChildren);
+    return picture;
 }
 
 } // namespace
@@ -229,8 +241,7 @@ void BCKeptColumn::paintTable(QPainter& painter) {
             if (QWidget* widget = table->indexWidget(index)) {
                 // Where the table places the widget in its cell, drawn over the cell.
                 const QPoint inCell = widget->pos() - QPoint(table->columnViewportPosition(column), y);
-                widget->render(&painter, cell.topLeft() + inCell, QRegion(),
-                               QWidget::DrawChildren);
+                painter.drawPixmap(cell.topLeft() + inCell, keptColumnPicture(widget, widget->rect(), devicePixelRatioF()));
             }
             if (gridWidth) {
                 painter.fillRect(QRect(cell.right() + 1, y, 1, h), grid);
@@ -248,7 +259,7 @@ void BCKeptColumn::paintContent(QPainter& painter) {
         return;
     // The content's leading part at its unscrolled place, at the height it is scrolled to.
     const QRect part(0, -content->y(), width() - 1, height());
-    content->render(&painter, QPoint(0, 0), QRegion(part), QWidget::DrawChildren);
+    painter.drawPixmap(QPoint(0, 0), keptColumnPicture(content, part, devicePixelRatioF()));
 }
 
 std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {

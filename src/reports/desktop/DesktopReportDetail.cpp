@@ -461,13 +461,20 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         // above them keep the pane's width and stay whole.
         auto* strip = new BCSidewaysStrip(tablesHost, body);
         strip->setObjectName(QStringLiteral("reportTables"));
-        // A single table keeps its names (its first column) in place as its numbers scroll.
+        // A single table keeps its names (up to its first leading-aligned column: the shirt
+        // number and the name) in place as its numbers scroll.
         if (model.grids.size() == 1) {
             const QPointer<ReportGridView> grid = first;
             BCKeptColumn::keep(strip, [grid]() -> int {
                 if (!grid || grid->model().lines.isEmpty())
                     return 0;
-                return grid->x() + int(std::ceil(grid->valueRect(0, 0).right()));
+                const QList<ReportGrid::Value>& values = grid->model().lines.constFirst().values;
+                int name = 0;
+                while (name < values.size() && values.at(name).align != ReportGrid::Align::leading)
+                    ++name;
+                if (name == values.size())
+                    name = 0;
+                return grid->x() + int(std::ceil(grid->valueRect(0, name).right()));
             });
         }
         column->addWidget(strip);

@@ -2,11 +2,14 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCInnerFocusRing.h"
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -14,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
@@ -82,7 +86,7 @@ BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int col
     connect(area->horizontalScrollBar(), &QScrollBar::rangeChanged, this, later);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     area->installEventFilter(this);
-    area->viewport()->installEventFilter(this);
+    watch(area->viewport());
     if (table) {
         QHeaderView* header = table->horizontalHeader();
         connect(header, &QHeaderView::sectionResized, this, later);
@@ -97,8 +101,6 @@ BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int col
                 QMetaObject::invokeMethod(this, [this] { keepCurrentInView(); }, Qt::QueuedConnection);
             });
         }
-    } else if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget()) {
-        scroll->widget()->installEventFilter(this);
     }
     follow();
 }
@@ -131,8 +133,9 @@ void BCKeptColumn::follow() {
     m_following = true;
     const QWidget* port = m_area->viewport();
     const int width = keptWidth();
-    // Kept only while the content lies scrolled under it, and never the whole view.
-    const bool shows = m_area->horizontalScrollBar()->value() > 0 && width > 0 && width < port->width();
+    // Kept only while the content lies scrolled under it, and in half the view at most: wider,
+    // what scrolls would keep too little room.
+    const bool shows = m_area->horizontalScrollBar()->value() > 0 && width > 0 && width <= port->width() / 2;
     if (shows) {
         const int top = port->y() - headerHeight();
         setGeometry(port->x(), top, width + 1, port->geometry().bottom() + 1 - top);
@@ -164,14 +167,24 @@ void BCKeptColumn::keepCurrentInView() {
     }
 }
 
+void BCKeptColumn::watch(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
 void BCKeptColumn::paintEvent(QPaintEvent*) {
+    // What it draws of the content paints the content's widgets once more: not a change to follow.
+    const QScopedValueRollback painting(m_painting, true);
     QPainter painter(this);
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     painter.fillRect(rect(), m_area->viewport()->palette().color(m_area->viewport()->backgroundRole()));
-    if (m_table)
+    if (m_table) {
         paintTable(painter);
-    else
+    } else {
         paintContent(painter);
+        paintFocusRing(painter);
+    }
     // The edge the scrolled content passes under.
     painter.fillRect(QRect(width() - 1, 0, 1, height()), BC::Desktop::Colors::separator.resolve(scheme));
 }
@@ -262,6 +275,23 @@ void BCKeptColumn::paintContent(QPainter& painter) {
     painter.drawPixmap(QPoint(0, 0), keptColumnPicture(content, part, devicePixelRatioF()));
 }
 
+void BCKeptColumn::paintFocusRing(QPainter& painter) {
+    // A control in the content that rings the part of it that shows (BCInnerFocusRing): its
+    // ring runs on under the band, which covers that part's leading end.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !m_area->viewport()->isAncestorOf(focus) || !focus->property("bc.innerFocusRing").toBool())
+        return;
+    const QPoint origin = mapFrom(window(), focus->mapTo(window(), QPoint()));
+    const QRectF shown = BCInnerFocusRing::shownRect(focus).translated(origin);
+    const QVariant radius = focus->property("bc.innerFocusRadius");
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(BC::focusRingColor(BCEnvironment::instance().colorScheme(focus)), 3));
+    painter.drawPath(BC::roundedRect(shown.adjusted(1.5, 1.5, -1.5, -1.5), radius.isValid() ? radius.toDouble() : 4));
+    painter.restore();
+}
+
 std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {
     QWidget* base = nullptr;
     QPoint at;
@@ -336,12 +366,21 @@ bool BCKeptColumn::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::LayoutRequest:
     case QEvent::Show:
-        follow();
+        // The area, its view, the header and the content (or a table's cell widgets) as they
+        // change their size.
+        if (watched == m_area || watched == m_area->viewport() || watched->parent() == m_area->viewport() ||
+            (m_table && watched == m_table->horizontalHeader()))
+            follow();
         break;
     case QEvent::Paint:
-        // What the content draws anew (a cell, a picture that loaded) the band draws too.
-        if (isVisible() && watched == m_area->viewport())
+        // What the content draws anew (a cell, a picture that loaded, a focus ring) the band
+        // draws too.
+        if (isVisible() && !m_painting)
             update();
+        break;
+    case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && child != this)
+            watch(child);
         break;
     default:
         break;

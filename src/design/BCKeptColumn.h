@@ -4,7 +4,7 @@
 // Once the content has scrolled sideways, a band at the area's leading edge shows that part as
 // it lies unscrolled, following the vertical scroll, with a hairline at its trailing edge; a
 // click, a double-click, a context menu or a tool tip on it reaches what lies there, as if the
-// content were not scrolled. While the content is not scrolled sideways the band is hidden and
+// content were not scrolled. It keeps half the view at most; wider, the content scrolls whole. While the content is not scrolled sideways the band is hidden and
 // the content shows itself. A table's current cell that the keyboard moves under the band is
 // scrolled out from under it.
 #include <QPointer>
@@ -39,14 +39,18 @@ private:
     void follow();
     void paintTable(QPainter& painter);
     void paintContent(QPainter& painter);
+    void paintFocusRing(QPainter& painter);
     int headerHeight() const;
     // What lies under `point` (in the band) unscrolled, and where on it.
     std::pair<QWidget*, QPoint> reach(const QPoint& point) const;
     void keepCurrentInView();
+    // Follows what `widget` and the widgets in it draw.
+    void watch(QWidget* widget);
 
     QAbstractScrollArea* m_area;
     QPointer<QTableView> m_table;
     int m_columns = 0;
     std::function<int()> m_width;
     bool m_following = false;
+    bool m_painting = false;
 };

@@ -45,13 +45,8 @@ namespace {
 // other fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
     static const QList<screenaudit::KnownFault> known = [] {
-        QList<screenaudit::KnownFault> known{
-            {Check::fit, QStringLiteral("accessibility5"), QStringLiteral("section playerCards (results"),
-             QStringLiteral("player-card-results [QTableWidget]"),
-             "at the largest text the first player's card and rewards take the page's height and leave the results one "
-             "row: the page does not yet put them under the table"},
-        };
-        // And what only the switched walk meets (ScreenAuditSwitchedKnown.h).
+        // None of the walks' own; what only the switched walk meets (ScreenAuditSwitchedKnown.h).
+        QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();

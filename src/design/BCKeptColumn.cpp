@@ -362,6 +362,10 @@ bool BCKeptColumn::event(QEvent* event) {
 }
 
 bool BCKeptColumn::eventFilter(QObject* watched, QEvent* event) {
+    // The area's widgets still send events while it is destroyed, when it is no scroll area
+    // any more: nothing of it is touched then.
+    if (!qobject_cast<QAbstractScrollArea*>(parentWidget()))
+        return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::LayoutRequest:

@@ -1,6 +1,7 @@
 #include "design/BCDesktopTable.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCKeptColumn.h"
 #include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 
@@ -36,6 +37,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
+        setObjectName(QStringLiteral("bcTableFocusRing"));
         setGeometry(table->rect());
         raise();
     }
@@ -88,6 +90,8 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
         header->setSortIndicatorShown(true);
         header->setSortIndicator(options.sortColumn, options.sortOrder);
     }
+    if (options.keptColumns > 0)
+        BCKeptColumn::keep(table, options.keptColumns);
     m_ring = new BCDesktopTableRing(table);
     m_ring->show();
     table->installEventFilter(this);

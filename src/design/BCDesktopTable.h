@@ -40,6 +40,9 @@ public:
         // give up room in this order (each down to half its width or its widest word, the
         // rows growing with their lines) so that the columns after them stay in view.
         QList<int> wrapColumns = {};
+        // The leading columns (in the order shown) that stay in place, with their header, when
+        // the columns outgrow the table and it scrolls sideways (BCKeptColumn): its names.
+        int keptColumns = 0;
         // The column and direction the screen's order starts with; none without a sort.
         int sortColumn = -1;
         Qt::SortOrder sortOrder = Qt::AscendingOrder;

@@ -66,6 +66,8 @@ void follow(QWidget* widget, const QEvent* event) {
 void paint(QPainter& painter, const QWidget* widget, double radius) {
     if (!widget->hasFocus())
         return;
+    // For what draws the widget's ring over it (a kept column: BCKeptColumn).
+    const_cast<QWidget*>(widget)->setProperty("bc.innerFocusRadius", radius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);

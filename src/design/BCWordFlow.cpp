@@ -1,11 +1,31 @@
 #include "design/BCWordFlow.h"
 
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
+
 #include <algorithm>
 #include <cmath>
 
 BCWordFlow::BCWordFlow(double spacing, QWidget* parent) : BCBarLayout(int(std::lround(spacing)), parent) {
     setContentsMargins(0, 0, 0, 0);
     setKeepsLaidOutHeight(true);
+    m_normalGap = m_gap;
+}
+
+void BCWordFlow::setSpacingGrowsWithText(bool on) {
+    if (on && !m_growsWithText)
+        connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { followTextSize(); });
+    m_growsWithText = on;
+    followTextSize();
+}
+
+void BCWordFlow::followTextSize() {
+    const double grown = BC::typeScale(BCEnvironment::instance().typeSize()) / BC::typeScale(BC::DynamicTypeSize::large);
+    const int gap = m_growsWithText ? int(std::lround(m_normalGap * std::clamp(grown, 1.0, 2.0))) : m_normalGap;
+    if (gap == m_gap)
+        return;
+    m_gap = gap;
+    invalidate();
 }
 
 QSize BCWordFlow::minimumSize() const {

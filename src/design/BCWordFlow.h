@@ -15,6 +15,10 @@ public:
     QSize minimumSize() const override;
     // Each line at the trailing end of the width (a toolbar's controls), not at its start.
     void setTrailing(bool on) { m_trailing = on; invalidate(); }
+    // The spacing grows with the text size from the one given at the normal size, up to twice
+    // it, as the items do (a toolbar's buttons, which a fixed gap leaves nearly touching at the
+    // largest text).
+    void setSpacingGrowsWithText(bool on);
 
 protected:
     int arrange(const QRect& rect, bool apply) const override;
@@ -23,5 +27,9 @@ private:
     // The size `item` takes on a line `width` wide.
     static QSize offered(const QLayoutItem* item, int width);
 
+    void followTextSize();
+
     bool m_trailing = false;
+    int m_normalGap = 0;
+    bool m_growsWithText = false;
 };

@@ -280,6 +280,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     m_tableKit = BCDesktopTable::install(m_table, {.fitRowsToContents = true,
                                                    .columnWidths = {{0, 220}, {1, 260}, {2, 80}},
                                                    .wrapColumns = {1, 0},
+                                                   .keptColumns = 1,
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::AscendingOrder});
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);

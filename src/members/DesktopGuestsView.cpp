@@ -340,7 +340,9 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
                                                    .minimumRowHeight = 44,
                                                    .fitRowsToContents = true,
-                                                   .columnWidths = {{0, 220}, {1, 150}, {2, 140}, {3, 70}, {4, 320}}});
+                                                   .columnWidths = {{0, 220}, {1, 150}, {2, 140}, {3, 70}, {4, 320}},
+                                                   // The guests' names stay where the rest scrolls.
+                                                   .keptColumns = 1});
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
     loadedLayout->addWidget(m_table, 1);

@@ -4,6 +4,7 @@
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAvatar.h"
+#include "design/views/AvatarView.h"
 #include "design/BCBadge.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
@@ -172,6 +173,12 @@ double rosterPillHeight(const QFont& caption) {
     return std::max(18.0, std::ceil(QFontMetricsF(caption).height()) + 2);
 }
 
+// The avatar beside a name: an AvatarView of 24 points, the smallest avatar, which grows with
+// the text up to one and a half times.
+double desktopRosterAvatarDiameter() {
+    return BCAvatar::diameter(AvatarView::sizeStep(24), BC::typeScale(BCEnvironment::instance().typeSize()));
+}
+
 // The name and positions cells: painted from the row's values, never built as widgets.
 class DesktopRosterDelegate : public QStyledItemDelegate {
 public:
@@ -185,7 +192,7 @@ public:
         if (column == DesktopRosterModel::name) {
             QFont font = BC::Typography::body();
             font.setWeight(QFont::Medium);
-            double width = 6 + 24 + 6 + 10 + QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6;
+            double width = 6 + desktopRosterAvatarDiameter() + 6 + 10 + QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6;
             if (index.data(DesktopRosterModel::coachRole).toBool())
                 width += QFontMetricsF(BC::Typography::caption()).horizontalAdvance(QStringLiteral("Coach")) + 10;
             size.setWidth(int(std::ceil(width)));
@@ -225,7 +232,7 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         QRectF area = QRectF(option.rect).adjusted(6, 0, -6, 0);
         if (column == DesktopRosterModel::name) {
-            const double d = 24;
+            const double d = desktopRosterAvatarDiameter();
             const bool own = index.data(DesktopRosterModel::ownRole).toBool();
             const QRectF square(area.left() + (own ? 3 : 0), area.center().y() - d / 2, d, d);
             BC::paintInitials(*painter, square, index.data(Qt::DisplayRole).toString(), d * 0.36, scheme);
@@ -538,6 +545,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     // that the figures after it stay in view.
     BCDesktopTable::install(m_table, {.minimumRowHeight = 34,
                                       .wrapColumns = {m_model->sectionOf(DesktopRosterModel::name)},
+                                      // The number and the name stay where the figures scroll.
+                                      .keptColumns = 2,
                                       .sortColumn = m_model->sectionOf(DesktopRosterModel::name),
                                       .sortOrder = Qt::AscendingOrder,
                                       .idRole = DesktopRosterModel::idRole});

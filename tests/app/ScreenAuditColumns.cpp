@@ -3,13 +3,17 @@
 // give up room so that the columns after them stay in view): a table whose last column starts
 // within its viewport but runs past the right edge cuts that column there (its figures or its
 // names lose their ends with no ellipsis), even where a scroll bar could bring it in, since the
-// page shows a cut column at first sight.
+// page shows a cut column at first sight. A table that keeps its first columns (BCKeptColumn)
+// may scroll sideways instead, where they take half its view at most: scrolled to its end, they
+// must still show; a table that scrolls sideways keeps its first column where that takes at most half its view.
 #include "ScreenAudit.h"
 
 #include "design/BCDesktopTable.h"
+#include "design/BCKeptColumn.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace screenaudit {
@@ -24,6 +28,35 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
             continue;
         QHeaderView* header = table->horizontalHeader();
         const int room = table->viewport()->width();
+        // Kept columns wider than half the view do not stay: the table is then measured as any other.
+        if (BCKeptColumn* kept = BCKeptColumn::of(table);
+            kept && table->horizontalScrollBar()->maximum() > 0 && kept->keptWidth() <= room / 2) {
+            QScrollBar* sideways = table->horizontalScrollBar();
+            const int was = sideways->value();
+            sideways->setValue(sideways->maximum());
+            if (!kept->isShowing())
+                fault(Check::text, table,
+                      QStringLiteral("it scrolls sideways and loses its first columns (%1 px kept in %2 px)")
+                          .arg(kept->keptWidth())
+                          .arg(room));
+            sideways->setValue(was);
+            continue;
+        }
+        // A table that scrolls sideways and could keep its first column (at most half its view)
+        // but does not: scrolled to its last columns, its rows lose their names.
+        if (!BCKeptColumn::of(table) && table->horizontalScrollBar()->maximum() > 0) {
+            for (int visual = 0; visual < header->count(); ++visual) {
+                const int column = header->logicalIndex(visual);
+                if (header->isSectionHidden(column) || header->sectionSize(column) == 0)
+                    continue;
+                if (header->sectionSize(column) <= room / 2)
+                    fault(Check::text, table,
+                          QStringLiteral("it scrolls sideways %1 px and its first column \"%2\" scrolls away with the rest")
+                              .arg(table->horizontalScrollBar()->maximum())
+                              .arg(table->model()->headerData(column, Qt::Horizontal).toString()));
+                break;
+            }
+        }
         for (int visual = header->count() - 1; visual >= 0; --visual) {
             const int column = header->logicalIndex(visual);
             if (header->isSectionHidden(column) || header->sectionSize(column) == 0)

@@ -46,32 +46,8 @@ namespace {
 // other fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
     static const QList<screenaudit::KnownFault> known = [] {
-        QList<screenaudit::KnownFault> known{
-            // Tables whose last column runs past their right edge.
-            {Check::text, QString(), QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks [QTableWidget]"),
-             "the Recorded column is cut at 1280×800: the benchmark's name could wrap to make room, but its Club capsule is "
-             "placed after the name's one-line width and would be cut in turn"},
-            {Check::text, QString(), QStringLiteral("section playerCards (results"), QStringLiteral("player-card-results [QTableWidget]"),
-             "the results have a column per benchmark, as wide as its results, and no column gives up room"},
-            {Check::fit, QStringLiteral("accessibility5"), QStringLiteral("section playerCards (results"),
-             QStringLiteral("player-card-results [QTableWidget]"),
-             "at the largest text the first player's card and rewards take the page's height and leave the results one "
-             "row: the page does not yet put them under the table"},
-            {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section clubTeams"),
-             QStringLiteral("macClubTeams-table [QTableWidget]"),
-             "at the largest text the teams and their groups give up half their width and the Members column still does "
-             "not fit beside the inspector"},
-            {Check::text, QStringLiteral("accessibility5"), QStringLiteral("section roster"),
-             QStringLiteral("macRoster-table [QTableView]"),
-             "at the largest text the name gives up half its width and the positions and account columns give up none, "
-             "so Points still runs past the edge"},
-            {Check::text, QStringLiteral("1000×640"), QStringLiteral("section guests"), QStringLiteral("mac-guests-table [QTableWidget]"),
-             "in the smallest window the guests' action column lies past the edge: no column of the guests gives up room"},
-            {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section videoReviews"),
-             QStringLiteral("videoReviewsTable [QTableWidget]"),
-             "in the smallest window at the largest text the Changed column lies past the edge: no column gives up room"},
-        };
-        // And what only the switched walk meets (ScreenAuditSwitchedKnown.h).
+        // None of the walks' own; what only the switched walk meets (ScreenAuditSwitchedKnown.h).
+        QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();

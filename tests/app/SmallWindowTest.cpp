@@ -7,6 +7,7 @@
 #include "app/ui/Navigation.h"
 #include "app/ui/DesktopSection.h"
 #include "design/BCEnvironment.h"
+#include "design/BCKeptColumn.h"
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/ReportGrid.h"
 #include "design/BCSegmentedControl.h"
@@ -113,6 +114,35 @@ TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsB
                     reached << title;
             }
         EXPECT_EQ(reached.join(u' '), QString::fromUtf8("BE Pts +/−"));
+        // Scrolled to its last column, the table keeps its players' names in place.
+        if (tables->horizontalScrollBar()->maximum() == 0)
+            continue;
+        tables->horizontalScrollBar()->setValue(tables->horizontalScrollBar()->maximum());
+        settle();
+        BCKeptColumn* kept = BCKeptColumn::of(tables);
+        ASSERT_TRUE(kept) << "the box score keeps no column";
+        ASSERT_TRUE(kept->isShowing()) << "the names scrolled away";
+        const int lines = int(grid->model().lines.size());
+        ASSERT_GT(lines, 0);
+        // The shirt numbers and the names.
+        const QRect names = grid->valueRect(0, 0).united(grid->valueRect(lines - 1, 1)).toAlignedRect().adjusted(2, 0, -2, 0);
+        EXPECT_GE(kept->keptWidth(), grid->mapTo(tables->widget(), names.topRight()).x());
+        // The band stands over the viewport's leading edge; it shows the content unscrolled.
+        const QPoint inBand = grid->mapTo(tables->widget(), names.topLeft()) + QPoint(0, tables->widget()->y()) +
+                              tables->viewport()->pos() - kept->pos();
+        const QImage band = kept->grab(QRect(inBand, names.size())).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = grid->grab(names).toImage().convertToFormat(QImage::Format_RGB32);
+        // As the table draws them, but for the smoothing of the letters' edges.
+        ASSERT_EQ(band.size(), drawn.size());
+        int differing = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x) {
+                const QColor a = band.pixelColor(x, y), b = drawn.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                    ++differing;
+            }
+        EXPECT_LT(differing, band.width() * band.height() / 50) << "the band does not show the names as the table draws them";
+        tables->horizontalScrollBar()->setValue(0);
     }
 }
 

@@ -1,6 +1,8 @@
 // Items laid out as the words of a sentence: one line where they fit, further lines where
 // the width runs out, and a least height that keeps every line for the layouts above.
 #include "design/BCWordFlow.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
@@ -78,6 +80,38 @@ TEST_F(WordFlowTest, ATextWiderThanALineWrapsOnItAndTheLeastHeightKeepsEveryLine
     EXPECT_GE(row.height(), text->geometry().bottom() + 1) << "the row keeps the caption's last line";
     EXPECT_GT(flow->minimumSize().height(), 4 * 30);
     row.setParent(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A toolbar's gap grows as its buttons do with the text, up to twice the normal gap; a flow not
+// asked to keeps its gap.
+TEST_F(WordFlowTest, ASpacingThatGrowsWithTheTextFollowsTheTextSize) {
+    struct Case {
+        BC::DynamicTypeSize size;
+        bool grows;
+        int gap;
+    };
+    const QList<Case> cases{
+        {BC::DynamicTypeSize::large, true, 10},
+        {BC::DynamicTypeSize::xxxLarge, true, 13},
+        {BC::DynamicTypeSize::accessibility5, true, 20},
+        {BC::DynamicTypeSize::accessibility5, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.size));
+        BCEnvironment::instance().setTypeSize(c.size);
+        flow->setSpacingGrowsWithText(c.grows);
+        flow->setGeometry(QRect(0, 0, 1000, 30));
+        EXPECT_EQ(words.at(1)->x() - (words.at(0)->x() + 100), c.gap);
+    }
+    // Changed while the flow shows, the gap follows.
+    flow->setSpacingGrowsWithText(true);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    flow->setGeometry(QRect(0, 0, 1000, 30));
+    EXPECT_EQ(words.at(1)->x() - 100, 10);
 }
 
 } // namespace

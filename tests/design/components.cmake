@@ -9,6 +9,7 @@ list(APPEND DESIGN_TEST_SOURCES
   EventCardTest.cpp
   PixelProbeTest.cpp
   DesktopTableTest.cpp
+  KeptColumnTest.cpp
 )
 
 # Smoke pass of the design gallery: every page renders in both appearances.

@@ -204,6 +204,52 @@ TEST_F(DesktopRosterJourney, ThePositionPillsHoldTheirLettersAtEveryTextSize) {
     BCEnvironment::instance().setTypeSize(before);
 }
 
+// The avatar beside a name grows with the text as every avatar does: 24 points at the normal
+// size, one and a half times that (36) at the largest, never the text's whole growth.
+TEST_F(DesktopRosterJourney, TheAvatarsGrowWithTheTextUpToOneAndAHalfTimes) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const auto before = BCEnvironment::instance().typeSize();
+    for (const auto& [size, diameter] : {std::pair{BC::DynamicTypeSize::large, 24}, std::pair{BC::DynamicTypeSize::accessibility5, 36}}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopRosterView roster(*store);
+        roster.resize(1400, 800);
+        roster.show();
+        ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; },
+                            kRosterJourneyWait));
+        settle();
+        QTableView* table = roster.table();
+        const auto* model = static_cast<const DesktopRosterModel*>(table->model());
+        const int column = model->sectionOf(DesktopRosterModel::name);
+        int row = -1;
+        for (int r = 0; r < model->rowCount() && row < 0; ++r)
+            if (!model->index(r, column).data(DesktopRosterModel::ownRole).toBool() && !table->selectionModel()->isRowSelected(r))
+                row = r;
+        ASSERT_GE(row, 0);
+        table->scrollTo(model->index(row, column));
+        settle();
+        const QRect cell = table->visualRect(model->index(row, column));
+        const QImage image = table->viewport()->grab().toImage();
+        // Across the disc's middle, from the cell's leading edge to where the name starts.
+        const QColor plain = image.pixelColor(cell.left() + 1, cell.top() + 1);
+        const int y = cell.center().y();
+        int left = -1, right = -1;
+        for (int x = cell.left(); x < cell.left() + 6 + 60; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - plain.red()) + std::abs(c.green() - plain.green()) + std::abs(c.blue() - plain.blue()) > 12) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            } else if (left >= 0 && x - right > 4) {
+                break; // past the disc, before the name
+            }
+        }
+        ASSERT_GE(left, 0) << "no avatar drawn";
+        EXPECT_NEAR(right - left + 1, diameter, 2);
+    }
+    BCEnvironment::instance().setTypeSize(before);
+}
+
 TEST_F(DesktopRosterJourney, TheToolbarFlowsSoTheRosterFitsANarrowPane) {
     // The search, "Add member" and the inspector's toggle flow onto a second line where the pane
     // is narrower than their one line, at the trailing end: the roster keeps the pane's width.

@@ -82,6 +82,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     // the trailing end and flow onto further lines where the pane is narrower than their one
     // line (a small window, the largest text size), so the page keeps the pane's width.
     auto* bar = new BCWordFlow(8, toolbar);
+    bar->setSpacingGrowsWithText(true);
     bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
     auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));

@@ -294,6 +294,8 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                                                    // The note and the fine's title wrap onto the row's second
                                                    // line where the table is narrow, so the status stays in view.
                                                    .wrapColumns = {3, 2},
+                                                   // The date stays where the rest scrolls sideways.
+                                                   .keptColumns = 1,
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();

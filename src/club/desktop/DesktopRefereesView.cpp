@@ -403,6 +403,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     auto* tools = new QWidget(this);
     tools->setObjectName(QStringLiteral("referees-tools"));
     auto* toolbar = new BCWordFlow(6, tools);
+    toolbar->setSpacingGrowsWithText(true);
     toolbarRow->addWidget(tools);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("referees-search"));
@@ -450,6 +451,8 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
                                                    .fitRowsToContents = true,
                                                    .columnWidths = {{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}},
+                                                   // The names stay where the rest scrolls sideways.
+                                                   .keptColumns = 1,
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);

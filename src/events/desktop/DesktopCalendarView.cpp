@@ -765,6 +765,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                                       .rowPadding = 6,
                                       .minimumRowHeight = 40,
                                       .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 160}},
+                                      // The date stays where the rest scrolls sideways.
+                                      .keptColumns = 1,
                                       .sortColumn = m_sort.key == desktopevents::CalendarSortKey::date
                                                         ? int(DesktopCalendarTableModel::date)
                                                         : int(DesktopCalendarTableModel::event),

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 
+#include "design/BCKeptColumn.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"
@@ -67,6 +68,11 @@ public:
             found = m_advances[face].insert(text, m_metrics[face]->horizontalAdvance(text));
         return *found;
     }
+    // The room between a text and the next (a name and its unit, a value and its mark): a
+    // space of the body's font, which grows with the text as the texts do.
+    int space() const { return std::max(4, width(body, QStringLiteral(" "))); }
+    // The overridden value's dot, grown with the text.
+    double dot() const { return BC::scaled(6); }
     // The width `text` takes, rounded up so that text measured to fit is never elided.
     int width(Face face, const QString& text) const { return int(std::ceil(advance(face, text))); }
 
@@ -121,7 +127,7 @@ public:
             const QStringList parts = index.data(Qt::UserRole).toStringList();
             int x = m_texts.draw(*p, area.left(), area, parts.value(0), Texts::strong, text);
             if (!parts.value(1).isEmpty())
-                m_texts.draw(*p, x + 4, area, parts.value(1), Texts::body, secondary);
+                m_texts.draw(*p, x + m_texts.space(), area, parts.value(1), Texts::body, secondary);
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -139,12 +145,13 @@ public:
                 break;
             }
             int x = m_texts.draw(*p, area.left(), area, parts[0], Texts::strong, text);
-            x += 4;
+            x += m_texts.space();
             if (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(BC::Colors::warning.resolve());
-                p->drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
-                x += 10;
+                const double dot = m_texts.dot();
+                p->drawEllipse(QRectF(x, area.center().y() - dot / 2, dot, dot));
+                x += int(std::ceil(dot)) + m_texts.space();
             }
             m_texts.draw(*p, x, area, parts[1], Texts::body, secondary);
             break;
@@ -173,7 +180,7 @@ public:
             const QStringList parts = index.data(Qt::UserRole).toStringList();
             width = m_texts.width(Texts::strong, parts.value(0));
             if (!parts.value(1).isEmpty())
-                width += 4 + m_texts.width(Texts::body, parts.value(1));
+                width += m_texts.space() + m_texts.width(Texts::body, parts.value(1));
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -182,8 +189,10 @@ public:
                 width = m_texts.width(Texts::body, parts.value(0));
                 break;
             }
-            width = m_texts.width(Texts::strong, parts[0]) + 4 +
-                    (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool() ? 10 : 0) +
+            width = m_texts.width(Texts::strong, parts[0]) + m_texts.space() +
+                    (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()
+                         ? int(std::ceil(m_texts.dot())) + m_texts.space()
+                         : 0) +
                     m_texts.width(Texts::body, parts[1]);
             break;
         }
@@ -412,6 +421,8 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     // No style sheet: it would pin the table to the palette it was polished with, leaving a
     // light background under text that follows the appearance.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitToText(); });
+    // The Benchmarks' names stay in place while the groups scroll sideways.
+    BCKeptColumn::keep(this, 1);
 }
 
 void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsText) {

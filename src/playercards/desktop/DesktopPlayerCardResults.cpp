@@ -311,6 +311,8 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     tableOptions.contentColumns = {{0, 180}, {1, 56}};
     for (int c = 2; c < 2 + kMostBenchmarkColumns; ++c)
         tableOptions.contentColumns.append({c, 84});
+    // A column per Benchmark: past the pane's width they scroll sideways beside the names.
+    tableOptions.keptColumns = 1;
     BCDesktopTable::install(m_table, tableOptions);
     // Each title starts where its cells' texts do, the stretched last column's too.
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -476,12 +478,12 @@ void DesktopPlayerCardResults::fitColumns() {
 void DesktopPlayerCardResults::fitTableHeight() {
     // A Benchmark's column is wide enough for its whole name ("Serves on target") and its cells.
     BCDesktopTable::of(m_table)->fitRows();
-    if (!m_stacked) {
-        m_table->setMinimumHeight(0);
-        return;
-    }
+    // Under the results the side column scrolls with them and the table shows every row; beside
+    // them it shows three at least, and the results scroll down where the banner and the chooser
+    // above take the page's height (at the largest text size it was left one row).
+    const int least = m_stacked ? m_table->rowCount() : std::min(3, m_table->rowCount());
     int rows = 0;
-    for (int r = 0; r < m_table->rowCount(); ++r)
+    for (int r = 0; r < least; ++r)
         rows += m_table->rowHeight(r);
     const QScrollBar* sideways = m_table->horizontalScrollBar();
     const int sidewaysBar = m_table->horizontalHeader()->length() > m_table->viewport()->width()

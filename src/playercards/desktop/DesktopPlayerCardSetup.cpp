@@ -273,6 +273,8 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     for (int c = 0; c < 6; ++c)
         tableOptions.contentColumns.append({c, widths[c]});
     tableOptions.idColumn = 1;
+    // Where the columns outgrow the pane, they scroll sideways beside the switch and the name.
+    tableOptions.keptColumns = 2;
     BCDesktopTable::install(m_table, tableOptions);
     // The rows refit to a new text size once the cells' widgets have their new fonts.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {

@@ -327,6 +327,8 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     options.fitRowsToContents = true;
     options.contentColumns = {{0, 56}};
     options.idRole = kEntryRole;
+    // The rank and the name stay where the figures scroll sideways.
+    options.keptColumns = 2;
     BCDesktopTable::install(m_table, options);
     // Cell widgets take their new fonts from the same change; measured once they have.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {

@@ -5,6 +5,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
+#include "design/BCKeptColumn.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
@@ -22,6 +23,7 @@
 #include "scouting/library/MyReportsStore.h"
 
 #include <QGraphicsOpacityEffect>
+#include <cmath>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -445,17 +447,36 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         tables->setContentsMargins(0, 0, 0, 0);
         tables->setSpacing(16);
         const bool opens = model.table != Table::sentence;
+        ReportGridView* first = nullptr;
         for (const ReportGrid::Model& grid : model.grids) {
             auto* view = new ReportGridView(ReportGrid::scaledToText(grid, BC::scaled(1)), opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
                                                         : ReportGridView::OpenCell(),
                                             tablesHost);
             tables->addWidget(view, 0, Qt::AlignTop);
+            if (!first)
+                first = view;
         }
         tables->addStretch(1);
         // Tables wider than the pane scroll sideways within it, so the header and the notices
         // above them keep the pane's width and stay whole.
         auto* strip = new BCSidewaysStrip(tablesHost, body);
         strip->setObjectName(QStringLiteral("reportTables"));
+        // A single table keeps its names (up to its first leading-aligned column: the shirt
+        // number and the name) in place as its numbers scroll.
+        if (model.grids.size() == 1) {
+            const QPointer<ReportGridView> grid = first;
+            BCKeptColumn::keep(strip, [grid]() -> int {
+                if (!grid || grid->model().lines.isEmpty())
+                    return 0;
+                const QList<ReportGrid::Value>& values = grid->model().lines.constFirst().values;
+                int name = 0;
+                while (name < values.size() && values.at(name).align != ReportGrid::Align::leading)
+                    ++name;
+                if (name == values.size())
+                    name = 0;
+                return grid->x() + int(std::ceil(grid->valueRect(0, name).right()));
+            });
+        }
         column->addWidget(strip);
         if (model.table == Table::sideOut) {
             auto* footnote = plainLabel(QString::fromUtf8(DesktopSideOutGrid::footnote),

@@ -661,3 +661,53 @@ TEST_F(ClubBenchmarksViewTest, TheMatrixHeadersGrowWithTheTextSizeAndComeBack) {
     for (int section = 0; section < 3; ++section)
         EXPECT_TRUE(shownWhole(section)) << section;
 }
+
+// A Benchmark's unit stands a space of the text apart from its name at every text size: at the
+// largest text a fixed 4 px gap read "Line runs".
+TEST_F(ClubBenchmarksViewTest, ABenchmarksUnitStandsASpaceApartFromItsName) {
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        auto& view = open();
+        auto* matrix = view.matrix();
+        ClubBenchmarkMatrixModel* model = matrix->matrixModel();
+        int line = -1;
+        for (int r = 0; r < model->rowCount() && line < 0; ++r)
+            if (model->index(r, 0).data(Qt::UserRole).toStringList().value(1) == u"s")
+                line = r;
+        ASSERT_GE(line, 0) << "the line run and its unit";
+        const QStringList parts = model->index(line, 0).data(Qt::UserRole).toStringList();
+        matrix->scrollTo(model->index(line, 0));
+        settle();
+        const QRect cell = matrix->visualRect(model->index(line, 0));
+        const QImage image = matrix->viewport()->grab().toImage();
+        // The ink across the cell's middle lines, left to right.
+        const QColor plain = image.pixelColor(cell.right() - 2, cell.top() + 2);
+        QList<bool> ink(cell.width(), false);
+        for (int y = cell.top() + cell.height() / 4; y < cell.bottom() - cell.height() / 4; ++y)
+            for (int x = 0; x < cell.width(); ++x) {
+                const QColor c = image.pixelColor(cell.left() + x, y);
+                ink[x] = ink[x] || std::abs(c.red() - plain.red()) + std::abs(c.green() - plain.green()) +
+                                           std::abs(c.blue() - plain.blue()) > 60;
+            }
+        QFont strong = BC::Typography::body();
+        strong.setWeight(QFont::DemiBold);
+        // From the name's last letter: past its ink, the blank before the unit's first ink.
+        int x = 12 + QFontMetrics(strong).horizontalAdvance(parts.value(0).left(parts.value(0).size() - 1));
+        while (x < ink.size() && !ink[x])
+            ++x;
+        while (x < ink.size() && ink[x])
+            ++x;
+        int gap = 0;
+        while (x < ink.size() && !ink[x]) {
+            ++gap;
+            ++x;
+        }
+        ASSERT_LT(x, ink.size()) << "no unit after the name";
+        EXPECT_GE(gap, QFontMetrics(BC::Typography::body()).horizontalAdvance(QStringLiteral(" ")) - 1);
+        screen.reset();
+    }
+}

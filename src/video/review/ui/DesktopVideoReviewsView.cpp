@@ -84,6 +84,7 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     // The title takes what the counts and the date leave, and wraps in it.
     BCDesktopTable::install(m_table, {.fitRowsToContents = true,
                                       .columnWidths = {{1, 70}, {2, 60}, {3, 140}},
+                                      .keptColumns = 1,
                                       .idRole = kReviewsIDRole});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);

@@ -1,0 +1,393 @@
+#include "design/BCKeptColumn.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCInnerFocusRing.h"
+#include "design/BCPaint.h"
+#include "design/BrindleTokens.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kKeptColumnProperty = "bc.keptColumn";
+
+// The view's own option for its items (protected in the view), reached through a member pointer.
+struct BCKeptColumnViewAccess : QTableView {
+    using QTableView::initViewItemOption;
+};
+
+// The header's own drawing of a section (protected in the header), reached the same way.
+struct BCKeptColumnHeaderAccess : QHeaderView {
+    using QHeaderView::paintSection;
+};
+
+void keptColumnItemOption(const QTableView* table, QStyleOptionViewItem* option) {
+    (table->*(&BCKeptColumnViewAccess::initViewItemOption))(option);
+}
+
+// What `widget` draws of `part` (its own coordinates), on a picture of its own: a widget drawn
+// straight into the band's painter lands where the band's device is, not where the band is,
+// when the band itself is drawn into another picture (a grab of the window).
+QPixmap keptColumnPicture(QWidget* widget, const QRect& part, qreal ratio) {
+    QPixmap picture(part.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(part), QWidget::DrawChildren);
+    return picture;
+}
+
+} // namespace
+
+BCKeptColumn* BCKeptColumn::keep(QTableView* table, int columns) {
+    if (BCKeptColumn* existing = of(table))
+        return existing;
+    return new BCKeptColumn(table, table, columns, {});
+}
+
+BCKeptColumn* BCKeptColumn::keep(QScrollArea* area, std::function<int()> width) {
+    if (BCKeptColumn* existing = of(area))
+        return existing;
+    return new BCKeptColumn(area, nullptr, 0, std::move(width));
+}
+
+BCKeptColumn* BCKeptColumn::of(const QAbstractScrollArea* area) {
+    return area ? qobject_cast<BCKeptColumn*>(area->property(kKeptColumnProperty).value<QObject*>()) : nullptr;
+}
+
+BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int columns, std::function<int()> width)
+    : QWidget(area), m_area(area), m_table(table), m_columns(columns), m_width(std::move(width)) {
+    setObjectName(QStringLiteral("bcKeptColumn"));
+    area->setProperty(kKeptColumnProperty, QVariant::fromValue<QObject*>(this));
+    // It paints every pixel it covers; it takes no keyboard focus (the area keeps it).
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    // A copy of what the area shows: assistive technologies read the area itself.
+    BCKit::setHidden(this);
+    hide();
+    const auto later = [this] { follow(); };
+    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, later);
+    connect(area->horizontalScrollBar(), &QScrollBar::rangeChanged, this, later);
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    area->installEventFilter(this);
+    watch(area->viewport());
+    if (table) {
+        QHeaderView* header = table->horizontalHeader();
+        connect(header, &QHeaderView::sectionResized, this, later);
+        connect(header, &QHeaderView::sectionMoved, this, later);
+        connect(header, &QHeaderView::geometriesChanged, this, later);
+        connect(table->verticalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+        header->installEventFilter(this);
+        if (QItemSelectionModel* selection = table->selectionModel()) {
+            connect(selection, &QItemSelectionModel::selectionChanged, this, qOverload<>(&QWidget::update));
+            connect(selection, &QItemSelectionModel::currentChanged, this, [this] {
+                // After the view's own scroll to the new current cell.
+                QMetaObject::invokeMethod(this, [this] { keepCurrentInView(); }, Qt::QueuedConnection);
+            });
+        }
+    }
+    follow();
+}
+
+int BCKeptColumn::keptWidth() const {
+    if (!m_table)
+        return m_width ? std::max(0, m_width()) : 0;
+    const QHeaderView* header = m_table->horizontalHeader();
+    int width = 0;
+    int kept = 0;
+    for (int visual = 0; visual < header->count() && kept < m_columns; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        width = header->sectionPosition(logical) + header->sectionSize(logical);
+        ++kept;
+    }
+    return width;
+}
+
+int BCKeptColumn::headerHeight() const {
+    if (!m_table || !m_table->horizontalHeader()->isVisible())
+        return 0;
+    return m_table->horizontalHeader()->height();
+}
+
+void BCKeptColumn::follow() {
+    if (m_following)
+        return;
+    m_following = true;
+    const QWidget* port = m_area->viewport();
+    const int width = keptWidth();
+    // Kept only while the content lies scrolled under it, and in half the view at most: wider,
+    // what scrolls would keep too little room.
+    const bool shows = m_area->horizontalScrollBar()->value() > 0 && width > 0 && width <= port->width() / 2;
+    if (shows) {
+        const int top = port->y() - headerHeight();
+        setGeometry(port->x(), top, width + 1, port->geometry().bottom() + 1 - top);
+        raise();
+        // A focus ring drawn around the area stays over the band.
+        for (QObject* sibling : m_area->children())
+            if (sibling != this && sibling->objectName() == QLatin1String("bcTableFocusRing"))
+                static_cast<QWidget*>(sibling)->raise();
+        update();
+    }
+    setVisible(shows);
+    m_following = false;
+}
+
+void BCKeptColumn::keepCurrentInView() {
+    if (!m_table || !m_table->selectionModel())
+        return;
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid())
+        return;
+    QHeaderView* header = m_table->horizontalHeader();
+    if (header->visualIndex(current.column()) < m_columns)
+        return;
+    const int kept = keptWidth();
+    const int left = header->sectionViewportPosition(current.column());
+    if (left < kept) {
+        QScrollBar* bar = m_area->horizontalScrollBar();
+        bar->setValue(std::max(bar->minimum(), bar->value() - (kept - left)));
+    }
+}
+
+void BCKeptColumn::watch(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void BCKeptColumn::paintEvent(QPaintEvent*) {
+    // What it draws of the content paints the content's widgets once more: not a change to follow.
+    const QScopedValueRollback painting(m_painting, true);
+    QPainter painter(this);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    painter.fillRect(rect(), m_area->viewport()->palette().color(m_area->viewport()->backgroundRole()));
+    if (m_table) {
+        paintTable(painter);
+    } else {
+        paintContent(painter);
+        paintFocusRing(painter);
+    }
+    // The edge the scrolled content passes under.
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), BC::Desktop::Colors::separator.resolve(scheme));
+}
+
+void BCKeptColumn::paintTable(QPainter& painter) {
+    QTableView* table = m_table;
+    const QAbstractItemModel* model = table->model();
+    if (!model)
+        return;
+    QHeaderView* header = table->horizontalHeader();
+    const int top = headerHeight();
+    QList<int> kept;
+    for (int visual = 0; visual < header->count() && kept.size() < m_columns; ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            kept.append(header->logicalIndex(visual));
+    // The header's sections, as the header draws them.
+    if (top > 0) {
+        painter.save();
+        painter.setFont(header->font());
+        for (const int column : std::as_const(kept)) {
+            const QRect section(header->sectionPosition(column), 0, header->sectionSize(column), top);
+            painter.save();
+            painter.setClipRect(section);
+            (header->*(&BCKeptColumnHeaderAccess::paintSection))(&painter, section, column);
+            painter.restore();
+        }
+        painter.restore();
+    }
+    // The rows in view, cell by cell, as the table draws them.
+    const QWidget* port = table->viewport();
+    painter.save();
+    painter.translate(0, top);
+    painter.setClipRect(QRect(0, 0, width(), port->height()));
+    int first = table->rowAt(0);
+    int last = table->rowAt(port->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = model->rowCount(table->rootIndex()) - 1;
+    const QItemSelectionModel* selection = table->selectionModel();
+    QStyleOptionViewItem base;
+    keptColumnItemOption(table, &base);
+    const QColor grid = QColor::fromRgba(
+        static_cast<QRgb>(table->style()->styleHint(QStyle::SH_Table_GridLineColor, &base, table)));
+    const int gridWidth = table->showGrid() ? 1 : 0;
+    for (int row = first; row <= last; ++row) {
+        if (table->isRowHidden(row))
+            continue;
+        const int y = table->rowViewportPosition(row);
+        const int h = table->rowHeight(row);
+        for (const int column : std::as_const(kept)) {
+            const QModelIndex index = model->index(row, column, table->rootIndex());
+            const QRect cell(header->sectionPosition(column), y, header->sectionSize(column) - gridWidth, h - gridWidth);
+            QStyleOptionViewItem option = base;
+            option.rect = cell;
+            option.index = index;
+            if (table->alternatingRowColors() && (table->verticalHeader()->visualIndex(row) & 1))
+                option.features |= QStyleOptionViewItem::Alternate;
+            else
+                option.features &= ~QStyleOptionViewItem::Alternate;
+            if (selection && selection->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (!(model->flags(index) & Qt::ItemIsEnabled))
+                option.state &= ~QStyle::State_Enabled;
+            table->style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, table);
+            table->itemDelegateForIndex(index)->paint(&painter, option, index);
+            if (QWidget* widget = table->indexWidget(index)) {
+                // Where the table places the widget in its cell, drawn over the cell.
+                const QPoint inCell = widget->pos() - QPoint(table->columnViewportPosition(column), y);
+                painter.drawPixmap(cell.topLeft() + inCell, keptColumnPicture(widget, widget->rect(), devicePixelRatioF()));
+            }
+            if (gridWidth) {
+                painter.fillRect(QRect(cell.right() + 1, y, 1, h), grid);
+                painter.fillRect(QRect(cell.left(), cell.bottom() + 1, cell.width() + 1, 1), grid);
+            }
+        }
+    }
+    painter.restore();
+}
+
+void BCKeptColumn::paintContent(QPainter& painter) {
+    auto* scroll = qobject_cast<QScrollArea*>(m_area);
+    QWidget* content = scroll ? scroll->widget() : nullptr;
+    if (!content)
+        return;
+    // The content's leading part at its unscrolled place, at the height it is scrolled to.
+    const QRect part(0, -content->y(), width() - 1, height());
+    painter.drawPixmap(QPoint(0, 0), keptColumnPicture(content, part, devicePixelRatioF()));
+}
+
+void BCKeptColumn::paintFocusRing(QPainter& painter) {
+    // A control in the content that rings the part of it that shows (BCInnerFocusRing): its
+    // ring runs on under the band, which covers that part's leading end.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !m_area->viewport()->isAncestorOf(focus) || !focus->property("bc.innerFocusRing").toBool())
+        return;
+    const QPoint origin = mapFrom(window(), focus->mapTo(window(), QPoint()));
+    const QRectF shown = BCInnerFocusRing::shownRect(focus).translated(origin);
+    const QVariant radius = focus->property("bc.innerFocusRadius");
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(BC::focusRingColor(BCEnvironment::instance().colorScheme(focus)), 3));
+    painter.drawPath(BC::roundedRect(shown.adjusted(1.5, 1.5, -1.5, -1.5), radius.isValid() ? radius.toDouble() : 4));
+    painter.restore();
+}
+
+std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {
+    QWidget* base = nullptr;
+    QPoint at;
+    if (m_table) {
+        QHeaderView* header = m_table->horizontalHeader();
+        const int top = headerHeight();
+        // A position in the content's unscrolled coordinates lies at that minus the offset.
+        if (point.y() < top) {
+            base = header->viewport();
+            at = QPoint(point.x() - header->offset(), point.y());
+        } else {
+            base = m_table->viewport();
+            at = QPoint(point.x() - header->offset(), point.y() - top);
+        }
+    } else if (auto* scroll = qobject_cast<QScrollArea*>(m_area); scroll && scroll->widget()) {
+        base = scroll->widget();
+        at = QPoint(point.x(), point.y() - base->y());
+    }
+    if (!base)
+        return {nullptr, {}};
+    // A widget in a cell, or the grid in the band, takes it where it lies.
+    if (QWidget* child = base->childAt(at))
+        return {child, child->mapFrom(base, at)};
+    return {base, at};
+}
+
+bool BCKeptColumn::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto [target, at] = reach(mouse->position().toPoint());
+        if (!target)
+            break;
+        QMouseEvent forwarded(mouse->type(), QPointF(at), mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                              mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+        QCoreApplication::sendEvent(target, &forwarded);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        const auto [target, at] = reach(menu->pos());
+        if (!target)
+            break;
+        QContextMenuEvent forwarded(menu->reason(), at, menu->globalPos(), menu->modifiers());
+        QCoreApplication::sendEvent(target, &forwarded);
+        return true;
+    }
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto [target, at] = reach(help->pos());
+        if (!target)
+            break;
+        QHelpEvent forwarded(QEvent::ToolTip, at, help->globalPos());
+        QCoreApplication::sendEvent(target, &forwarded);
+        return true;
+    }
+    case QEvent::Wheel:
+        // The wheel scrolls the area, as it does over the content.
+        QCoreApplication::sendEvent(m_area->viewport(), event);
+        return true;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool BCKeptColumn::eventFilter(QObject* watched, QEvent* event) {
+    // The area's widgets still send events while it is destroyed, when it is no scroll area
+    // any more: nothing of it is touched then.
+    if (!qobject_cast<QAbstractScrollArea*>(parentWidget()))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+        // The area, its view, the header and the content (or a table's cell widgets) as they
+        // change their size.
+        if (watched == m_area || watched == m_area->viewport() || watched->parent() == m_area->viewport() ||
+            (m_table && watched == m_table->horizontalHeader()))
+            follow();
+        break;
+    case QEvent::Paint:
+        // What the content draws anew (a cell, a picture that loaded, a focus ring) the band
+        // draws too.
+        if (isVisible() && !m_painting)
+            update();
+        break;
+    case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && child != this)
+            watch(child);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

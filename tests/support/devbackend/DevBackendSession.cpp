@@ -2,13 +2,16 @@
 
 #include "api/InMemoryTokenStorage.h"
 #include "api/URLSessionTransport.h"
+#include "base/async/WorkerJob.h"
 #include "support/Await.h"
 #include "video/LocalVideoAccess.h"
 #include "video/LocalVideoLibrary.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <stdexcept>
 
@@ -29,6 +32,13 @@ DevBackendSession::~DevBackendSession() {
     api.reset();
     transport.reset();
     testsupport::spinUntil([this] { return !requestsInFlight(); }, std::chrono::seconds(10));
+    // What the last answers set going (a draft written once the server answered, a view
+    // deleted later that saves its draft) ends while the folders it writes in still stand.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThreadPool::globalInstance()->waitForDone();
+    globalWorkerPool()->waitForDone();
+    QCoreApplication::sendPostedEvents();
 }
 
 bool DevBackendSession::requestsInFlight() const {

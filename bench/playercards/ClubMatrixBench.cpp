@@ -82,6 +82,11 @@ struct Fonts {
     QFont callout = BC::Typography::callout();
     QFont band = bold(BC::Typography::callout());
     QFont headline = BC::Typography::headline();
+    QFontMetricsF bodyMetrics{body};
+    QFontMetricsF strongMetrics{strong};
+    QFontMetricsF calloutMetrics{callout};
+    QFontMetricsF bandMetrics{band};
+    QFontMetricsF headlineMetrics{headline};
     static QFont bold(QFont font) {
         font.setWeight(QFont::DemiBold);
         return font;
@@ -114,8 +119,8 @@ struct Layout {
     QRect header;
 };
 
-int ceilWidth(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+int ceilWidth(const QFontMetricsF& metrics, const QString& text) {
+    return int(std::ceil(metrics.horizontalAdvance(text)));
 }
 
 QStringList headerLines(const Column& column) {
@@ -142,10 +147,10 @@ Layout layout(const Matrix& matrix, QSize size) {
     l.cellHeight = std::max(40, std::max(bodyHeight, QFontMetrics(f.strong).height()) + 16);
     l.bandHeight = std::max(30, QFontMetrics(f.band).height() + 12);
     l.headerHeight = std::max(56, 2 * std::max(QFontMetrics(f.headline).height(), QFontMetrics(f.callout).height()) + 12);
-    l.widths.append(std::max(220, ceilWidth(f.band, QStringLiteral("Benchmark")) + 2 * kPadding));
+    l.widths.append(std::max(220, ceilWidth(f.bandMetrics, QStringLiteral("Benchmark")) + 2 * kPadding));
     for (const Column& column : l.columns) {
         const QStringList lines = headerLines(column);
-        l.widths.append(std::max(170, std::max(ceilWidth(f.headline, lines[0]), ceilWidth(f.callout, lines[1])) + 2 * kPadding));
+        l.widths.append(std::max(170, std::max(ceilWidth(f.headlineMetrics, lines[0]), ceilWidth(f.calloutMetrics, lines[1])) + 2 * kPadding));
     }
     int top = 0;
     for (const Line& line : l.lines) {
@@ -153,16 +158,16 @@ Layout layout(const Matrix& matrix, QSize size) {
         top += line.band ? l.bandHeight : l.cellHeight;
         if (line.band)
             continue;
-        int name = ceilWidth(f.strong, line.row.name);
+        int name = ceilWidth(f.strongMetrics, line.row.name);
         if (!line.row.unit.isEmpty())
-            name += 4 + ceilWidth(f.body, line.row.unit);
+            name += 4 + ceilWidth(f.bodyMetrics, line.row.unit);
         l.widths[0] = std::max(l.widths[0], name + 2 * kPadding);
         for (int c = 0; c < line.texts.size(); ++c) {
             const QStringList& parts = line.texts[c];
-            const int width = parts.size() < 2 ? ceilWidth(f.body, parts[0])
-                                                : ceilWidth(f.strong, parts[0]) + 4 +
+            const int width = parts.size() < 2 ? ceilWidth(f.bodyMetrics, parts[0])
+                                                : ceilWidth(f.strongMetrics, parts[0]) + 4 +
                                                       (line.row.cells[c] && line.row.cells[c]->overridden ? 10 : 0) +
-                                                      ceilWidth(f.body, parts[1]);
+                                                      ceilWidth(f.bodyMetrics, parts[1]);
             l.widths[c + 1] = std::max(l.widths[c + 1], width + 2 * kPadding);
         }
     }
@@ -188,12 +193,16 @@ int revealed(int offset, int position, int length, int room, int most) {
     return std::clamp(offset, 0, std::max(0, most));
 }
 
-// Draws `text` at `x` in the line, vertically centred, and returns the x after it.
-int text(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font, const QColor& colour) {
+// Draws `text` at `x` in the line, vertically centred.
+void text(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font, const QColor& colour) {
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRect(x, line.top(), std::max(line.right() + 1 - x, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-    return x + qRound(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+// The x after `text` drawn at `x`.
+int after(int x, const QFontMetricsF& metrics, const QString& text) {
+    return x + qRound(metrics.horizontalAdvance(text));
 }
 
 void scrollBar(QPainter& p, const QRect& rect, Qt::Orientation orientation, int value, int maximum, int page) {
@@ -266,9 +275,10 @@ void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Po
                 continue;
             const QRect area = rect.adjusted(kPadding, 0, -kPadding, 0);
             if (c == 0) {
-                const int x = text(p, area.left(), area, line.row.name, l.fonts.strong, ink);
+                text(p, area.left(), area, line.row.name, l.fonts.strong, ink);
                 if (!line.row.unit.isEmpty())
-                    text(p, x + 4, area, line.row.unit, l.fonts.body, secondary);
+                    text(p, after(area.left(), l.fonts.strongMetrics, line.row.name) + 4, area, line.row.unit, l.fonts.body,
+                         secondary);
                 continue;
             }
             if (highlight && highlight->rowKey == line.row.key && highlight->column == c - 1) {
@@ -283,7 +293,8 @@ void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Po
                 text(p, area.left(), area, parts[0], l.fonts.body, secondary);
                 continue;
             }
-            int x = text(p, area.left(), area, parts[0], l.fonts.strong, ink) + 4;
+            text(p, area.left(), area, parts[0], l.fonts.strong, ink);
+            int x = after(area.left(), l.fonts.strongMetrics, parts[0]) + 4;
             if (line.row.cells[c - 1]->overridden) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(BC::Colors::warning.resolve());

@@ -1,17 +1,30 @@
 // The calendar section with a season of 250, 1,000 and 4,000 events (the argument): the
-// time to the first paint of the screen, and the time to scroll its table from the first
-// row to the last page by page, against the same rows painted as plain labels in a
-// scroll area. The two show different numbers of rows on a page, so scrolling is
-// compared per row painted. The ratios per size are printed after the run; the goal
-// is at most 1 per row painted.
+// time to the first paint of the screen against the same rows painted as plain labels in a
+// scroll area, and the time to scroll its table from the first row to the last page by page
+// against the floor: the same rows drawn by the stock item style and plain QPainter calls
+// (calendarfloor below), compared with frames of the table's rows before the runs
+// (SameFrame.h: a floor that draws otherwise fails the program). Scrolling is compared per
+// row painted, against the floor and against the same plain labels as well. The ratios per
+// size are printed after the run; the goals per row painted: at most 1 against the labels, at
+// most 2 against the floor.
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
+#include "design/BCDesktopTable.h"
+#include "design/BrindleTokens.h"
+
+#include "../SameFrame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -134,6 +147,182 @@ void BM_PlainLabelsFirstPaint(benchmark::State& state) {
     record(state, "labels-first-paint", total, count);
 }
 
+// ---- The scroll's floor: the table's rows in view drawn as the stock item style draws a
+// cell, the Date cell's two lines with plain drawText calls, at the places and with the texts,
+// icons and colours a built calendar's table gives them (taken once, outside the runs).
+namespace calendarfloor {
+
+struct Cell {
+    QString text;
+    QIcon icon;
+    QFont font;
+    QPalette palette;
+    int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+struct Places {
+    QSize viewport;
+    QList<int> lefts;
+    QList<int> widths;
+    QList<int> tops; // each row's top in the content
+    QList<int> heights;
+    QList<QList<Cell>> rows;
+    QSize decoration;
+    int selectedRow = -1;
+    QFont dayFont;
+    QFont timeFont;
+    QColor timeInk;
+    QColor selectedTimeInk;
+    QStyle::State state;
+    bool perItem = false; // the scroll bar's value counts rows, not pixels
+};
+
+Places places(QTableView* table) {
+    Places p;
+    p.viewport = table->viewport()->size();
+    QAbstractItemModel* model = table->model();
+    QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        p.lefts.append(header->sectionPosition(c));
+        p.widths.append(header->sectionSize(c));
+    }
+    const QStyle::State stateOfView = QStyle::State_Enabled | (table->isActiveWindow() ? QStyle::State_Active : QStyle::State_None);
+    p.state = stateOfView;
+    p.perItem = table->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    p.decoration = table->iconSize().isValid() ? table->iconSize()
+                                               : QSize(table->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                                       table->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    int top = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        p.tops.append(top);
+        p.heights.append(table->rowHeight(r));
+        top += table->rowHeight(r);
+        QList<Cell> cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            Cell cell;
+            cell.text = index.data(Qt::DisplayRole).toString();
+            cell.icon = index.data(Qt::DecorationRole).value<QIcon>();
+            const QVariant font = index.data(Qt::FontRole);
+            cell.font = font.isValid() ? font.value<QFont>().resolve(table->font()) : table->font();
+            cell.palette = table->palette();
+            if (const QVariant ink = index.data(Qt::ForegroundRole); ink.canConvert<QBrush>())
+                cell.palette.setBrush(QPalette::Text, ink.value<QBrush>());
+            if (const QVariant alignment = index.data(Qt::TextAlignmentRole); alignment.isValid())
+                cell.alignment = alignment.toInt();
+            cells.append(cell);
+        }
+        p.rows.append(cells);
+    }
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    p.selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    p.dayFont = table->font();
+    p.dayFont.setWeight(QFont::Medium);
+    p.timeFont = BC::Typography::caption();
+    QStyleOptionViewItem plain;
+    plain.palette = table->palette();
+    p.timeInk = BCDesktopTable::readable(plain, BC::Colors::muted.resolve());
+    plain.state |= QStyle::State_Selected;
+    p.selectedTimeInk = BCDesktopTable::readable(plain, BC::Colors::muted.resolve());
+    return p;
+}
+
+// Where a cell's icon and text go, the same in every cell of a column (one row height).
+struct CellAreas {
+    QRect icon;
+    QRect text;
+};
+
+// The rows in view with the table's scroll bar at `value`: the selected row's fill as the
+// style fills it, each cell's icon and text drawn at the places the style gives them.
+QPixmap paint(const Places& places, int value) {
+    const int offset = !places.perItem ? value : value < places.tops.size() ? places.tops[value] : 0;
+    QStyle* style = QApplication::style();
+    QPixmap pixmap(places.viewport);
+    QPainter p(&pixmap);
+    const QPalette base = places.rows.isEmpty() ? QApplication::palette() : places.rows[0][0].palette;
+    p.fillRect(pixmap.rect(), base.base());
+    const QFontMetrics day(places.dayFont);
+    const QFontMetrics time(places.timeFont);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    QHash<int, CellAreas> areas; // by column, and whether the cell has an icon
+    const auto optionFor = [&](const Cell& cell, const QRect& rect, bool selected) {
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        option.state = places.state | (selected ? QStyle::State_Selected : QStyle::State_None);
+        option.palette = cell.palette;
+        option.font = cell.font;
+        option.fontMetrics = QFontMetrics(cell.font);
+        option.showDecorationSelected = style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected);
+        option.decorationSize = places.decoration;
+        option.decorationAlignment = Qt::AlignCenter;
+        option.displayAlignment = Qt::Alignment(cell.alignment);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        if (!cell.icon.isNull()) {
+            option.features |= QStyleOptionViewItem::HasDecoration;
+            option.icon = cell.icon;
+            // No larger than the icon's own size, as the item delegate takes it.
+            option.decorationSize = option.decorationSize.boundedTo(
+                cell.icon.actualSize(option.decorationSize, selected ? QIcon::Selected : QIcon::Normal));
+        }
+        return option;
+    };
+    for (int r = 0; r < places.rows.size(); ++r) {
+        const int top = places.tops[r] - offset;
+        if (top + places.heights[r] <= 0)
+            continue;
+        if (top >= places.viewport.height())
+            break;
+        const bool selected = r == places.selectedRow;
+        for (int c = 0; c < places.rows[r].size(); ++c) {
+            const Cell& cell = places.rows[r][c];
+            const QRect rect(places.lefts[c], top, places.widths[c], places.heights[r]);
+            if (selected) {
+                const QStyleOptionViewItem option = optionFor(cell, rect, true);
+                style->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &p);
+                style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &p);
+            }
+            const int areaKey = 2 * c + (cell.icon.isNull() ? 0 : 1);
+            auto found = areas.find(areaKey);
+            if (found == areas.end()) {
+                QStyleOptionViewItem option = optionFor(cell, QRect(0, 0, rect.width(), rect.height()), false);
+                option.text = cell.text;
+                CellAreas laid;
+                laid.icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option);
+                laid.text = style->subElementRect(QStyle::SE_ItemViewItemText, &option);
+                found = areas.insert(areaKey, laid);
+            }
+            const QRect iconArea = found->icon.translated(rect.topLeft());
+            const QRect textArea = found->text.translated(rect.topLeft());
+            const QColor ink = cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+            if (c != DesktopCalendarTableModel::date) {
+                if (!cell.icon.isNull())
+                    cell.icon.paint(&p, iconArea, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+                p.setFont(cell.font);
+                p.setPen(ink);
+                p.drawText(textArea.adjusted(margin, 0, -margin, 0), cell.alignment, cell.text);
+                continue;
+            }
+            // The day over its time, smaller and muted.
+            const qsizetype cut = cell.text.indexOf(u'\n');
+            const int height = day.height() + (cut < 0 ? 0 : time.height());
+            QRect line(textArea.left(), textArea.top() + (textArea.height() - height) / 2, textArea.width(), day.height());
+            p.setFont(places.dayFont);
+            p.setPen(ink);
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, cell.text.left(cut));
+            if (cut >= 0) {
+                line = QRect(line.left(), line.bottom() + 1, line.width(), time.height());
+                p.setFont(places.timeFont);
+                p.setPen(selected ? places.selectedTimeInk : places.timeInk);
+                p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, cell.text.mid(cut + 1));
+            }
+        }
+    }
+    return pixmap;
+}
+
+} // namespace calendarfloor
+
 struct Scrolled {
     double seconds = 0;
     double rows = 0; // rows painted, summed over the positions
@@ -183,6 +372,38 @@ void BM_CalendarScroll(benchmark::State& state) {
     g_rowsPerPass[key("calendar-scroll-row", state.range(0))] = rows / double(std::max<int64_t>(1, state.iterations()));
 }
 
+// The floor scrolled as the table is: a page at a time, the rows in view painted at each position.
+void BM_FloorScroll(benchmark::State& state) {
+    AppStore& store = seasonStore(int(state.range(0)));
+    DesktopCalendarView view(store);
+    view.resize(kWindow);
+    (void)view.grab();
+    QTableView* table = view.table();
+    const calendarfloor::Places places = calendarfloor::places(table);
+    const int page = std::max(1, table->verticalScrollBar()->pageStep());
+    const int most = table->verticalScrollBar()->maximum();
+    double total = 0, rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        double seconds = 0;
+        for (int value = 0;; value += page) {
+            const int at = std::min(value, most);
+            const int offset = !places.perItem ? at : places.tops.value(at);
+            timer.start();
+            benchmark::DoNotOptimize(calendarfloor::paint(places, at));
+            seconds += double(timer.nsecsElapsed()) / 1e9;
+            for (int r = 0; r < places.tops.size(); ++r)
+                rows += places.tops[r] + places.heights[r] > offset && places.tops[r] < offset + places.viewport.height();
+            if (value >= most)
+                break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    record(state, "floor-scroll-row", total, rows);
+    g_rowsPerPass[key("floor-scroll-row", state.range(0))] = rows / double(std::max<int64_t>(1, state.iterations()));
+}
+
 void BM_PlainLabelsScroll(benchmark::State& state) {
     const int events = int(state.range(0));
     std::unique_ptr<QWidget> view(plainRows(seasonEvents(events)));
@@ -208,31 +429,51 @@ void BM_PlainLabelsScroll(benchmark::State& state) {
 BENCHMARK(BM_CalendarFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLabelsFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLabelsScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void printRatios(const char* what, const char* ours, const char* plain, double scale, const char* unit) {
+void printRatios(const char* what, const char* ours, const char* plain, double scale, const char* unit,
+                 const char* plainName = "plain labels") {
     for (const int64_t events : kSeasonSizes) {
         const std::string a = key(ours, events), b = key(plain, events);
         if (!g_mean.count(a) || !g_mean.count(b) || g_mean[b] <= 0)
             continue;
-        std::printf("%s, %lld events: calendar %.3f %s, plain labels %.3f %s, ratio %.2f\n", what,
-                    static_cast<long long>(events), g_mean[a] * scale, unit, g_mean[b] * scale, unit,
+        std::printf("%s, %lld events: calendar %.3f %s, %s %.3f %s, ratio %.2f\n", what,
+                    static_cast<long long>(events), g_mean[a] * scale, unit, plainName, g_mean[b] * scale, unit,
                     g_mean[a] / g_mean[b]);
         if (g_rowsPerPass.count(a) && g_rowsPerPass.count(b))
-            std::printf("  rows painted per pass: calendar %.0f, plain labels %.0f\n", g_rowsPerPass[a], g_rowsPerPass[b]);
+            std::printf("  rows painted per pass: calendar %.0f, %s %.0f\n", g_rowsPerPass[a], plainName, g_rowsPerPass[b]);
     }
+}
+
+// The table's rows at the top and a page further down against the floor's.
+bool floorDrawsTheCalendar() {
+    DesktopCalendarView view(seasonStore(250));
+    view.resize(kWindow);
+    (void)view.grab();
+    QTableView* table = view.table();
+    const calendarfloor::Places places = calendarfloor::places(table);
+    bool same = sameframe::check("calendar rows", table->viewport()->grab().toImage(), calendarfloor::paint(places, 0).toImage());
+    const int offset = table->verticalScrollBar()->pageStep() * 3;
+    table->verticalScrollBar()->setValue(offset);
+    same = sameframe::check("calendar rows scrolled", table->viewport()->grab().toImage(),
+                            calendarfloor::paint(places, table->verticalScrollBar()->value()).toImage()) &&
+           same;
+    return same;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool same = floorDrawsTheCalendar();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios("first paint", "calendar-first-paint", "labels-first-paint", 1e3, "ms");
+    printRatios("scroll, per row painted", "calendar-scroll-row", "floor-scroll-row", 1e6, "us", "floor");
     printRatios("scroll, per row painted", "calendar-scroll-row", "labels-scroll-row", 1e6, "us");
-    return 0;
+    return same ? 0 : 1;
 }

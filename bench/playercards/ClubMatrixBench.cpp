@@ -1,23 +1,33 @@
 // The club benchmark matrix with 40 rows and 8 groups: the first paint (built, laid out and
 // painted into an image), then 100 keyboard moves, each moving the highlight, scrolling it
-// into view and painting again; against a plain QTableView over a QStandardItemModel of
-// the same cell texts, moved by its own arrow keys. Read "paint/plain" and "moves/plain"
-// ("paint_ms" and "plain_paint_ms" are the first paints alone), in the "_median" row: each
-// figure is taken over repetitions, with their min and max beside it.
+// into view and painting again; against the floor: the same pixels drawn with plain QPainter
+// calls and the style's own frame and scroll bars (clubmatrixfloor below), laid out and
+// scrolled as the table lays out and scrolls, compared with a frame of the matrix before the
+// runs and after the moves (SameFrame.h: a floor that draws otherwise fails the program).
+// Read "paint/floor" and "moves/floor" ("paint_ms" and "floor_paint_ms" are the first paints
+// alone), in the "_median" row: each figure is taken over repetitions, with their min and max
+// beside it.
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
+#include "design/BrindleTokens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
-#include <QStandardItemModel>
-#include <QTableView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <benchmark/benchmark.h>
 
 #include "../RepeatedRuns.h"
+#include "../SameFrame.h"
+
+#include <algorithm>
+#include <cmath>
 
 using ClubBenchmarks::Cell;
 using ClubBenchmarks::Column;
@@ -61,27 +71,292 @@ QList<Group> clubGroups() {
     return groups;
 }
 
-// The same texts in a plain table: a header row of group names, a row per benchmark.
-void fillPlain(QStandardItemModel& model, const Matrix& matrix) {
-    model.setColumnCount(int(matrix.columns.size()) + 1);
-    QStringList headers{QStringLiteral("Benchmark")};
-    for (const Column& column : matrix.columns)
-        headers.append(column.name + u'\n' + column.teamNames.join(QStringLiteral(", ")));
-    model.setHorizontalHeaderLabels(headers);
+// ---- The floor: the matrix's pixels drawn with plain QPainter calls and the style's stock parts.
+namespace clubmatrixfloor {
+
+constexpr int kPadding = 12;
+
+struct Fonts {
+    QFont body = BC::Typography::body();
+    QFont strong = bold(BC::Typography::body());
+    QFont callout = BC::Typography::callout();
+    QFont band = bold(BC::Typography::callout());
+    QFont headline = BC::Typography::headline();
+    QFontMetricsF bodyMetrics{body};
+    QFontMetricsF strongMetrics{strong};
+    QFontMetricsF calloutMetrics{callout};
+    QFontMetricsF bandMetrics{band};
+    QFontMetricsF headlineMetrics{headline};
+    static QFont bold(QFont font) {
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
+};
+
+// One line of the matrix: a section's band, or a benchmark's row with its cells' texts.
+struct Line {
+    bool band = false;
+    QString title;
+    Row row;
+    QList<QStringList> texts;
+};
+
+// Where everything goes, worked out from the matrix and the fonts as the table fits itself.
+struct Layout {
+    Fonts fonts;
+    QList<Line> lines;
+    QList<Column> columns;
+    QList<int> widths;
+    QList<int> tops; // each line's top in the content
+    int cellHeight = 40;
+    int bandHeight = 30;
+    int headerHeight = 56;
+    int contentWidth = 0;
+    int contentHeight = 0;
+    int frame = 0;
+    int extent = 0;
+    QRect viewport; // in the widget
+    QRect header;
+};
+
+int ceilWidth(const QFontMetricsF& metrics, const QString& text) {
+    return int(std::ceil(metrics.horizontalAdvance(text)));
+}
+
+QStringList headerLines(const Column& column) {
+    return {column.name, column.teamNames.isEmpty() ? QStringLiteral("No teams") : column.teamNames.join(QStringLiteral(", "))};
+}
+
+Layout layout(const Matrix& matrix, QSize size) {
+    Layout l;
+    l.columns = matrix.columns;
     for (const MatrixSection& section : matrix.sections) {
-        model.appendRow(new QStandardItem(PlayerCards::title(section.section)));
+        l.lines.append({true, PlayerCards::title(section.section), {}, {}});
         for (const Row& row : section.rows) {
-            QList<QStandardItem*> items{new QStandardItem(row.name + u' ' + row.unit)};
+            Line line{false, {}, row, {}};
             for (const std::optional<Cell>& cell : row.cells)
-                items.append(
-                    new QStandardItem(cell ? ClubBenchmarkText::bareValue(cell->benchmark.target, row.unit) +
-                                                 QStringLiteral(" from ") +
-                                                 ClubBenchmarkText::bareValue(cell->benchmark.floor, row.unit)
-                                           : QStringLiteral("Not tracked")));
-            model.appendRow(items);
+                line.texts.append(cell ? QStringList{ClubBenchmarkText::bareValue(cell->benchmark.target, cell->benchmark.unit),
+                                                     QStringLiteral("from ") +
+                                                         ClubBenchmarkText::bareValue(cell->benchmark.floor, cell->benchmark.unit)}
+                                       : QStringList{QStringLiteral("Not tracked")});
+            l.lines.append(line);
         }
     }
+    const Fonts& f = l.fonts;
+    const int bodyHeight = QFontMetrics(f.body).height();
+    l.cellHeight = std::max(40, std::max(bodyHeight, QFontMetrics(f.strong).height()) + 16);
+    l.bandHeight = std::max(30, QFontMetrics(f.band).height() + 12);
+    l.headerHeight = std::max(56, 2 * std::max(QFontMetrics(f.headline).height(), QFontMetrics(f.callout).height()) + 12);
+    l.widths.append(std::max(220, ceilWidth(f.bandMetrics, QStringLiteral("Benchmark")) + 2 * kPadding));
+    for (const Column& column : l.columns) {
+        const QStringList lines = headerLines(column);
+        l.widths.append(std::max(170, std::max(ceilWidth(f.headlineMetrics, lines[0]), ceilWidth(f.calloutMetrics, lines[1])) + 2 * kPadding));
+    }
+    int top = 0;
+    for (const Line& line : l.lines) {
+        l.tops.append(top);
+        top += line.band ? l.bandHeight : l.cellHeight;
+        if (line.band)
+            continue;
+        int name = ceilWidth(f.strongMetrics, line.row.name);
+        if (!line.row.unit.isEmpty())
+            name += 4 + ceilWidth(f.bodyMetrics, line.row.unit);
+        l.widths[0] = std::max(l.widths[0], name + 2 * kPadding);
+        for (int c = 0; c < line.texts.size(); ++c) {
+            const QStringList& parts = line.texts[c];
+            const int width = parts.size() < 2 ? ceilWidth(f.bodyMetrics, parts[0])
+                                                : ceilWidth(f.strongMetrics, parts[0]) + 4 +
+                                                      (line.row.cells[c] && line.row.cells[c]->overridden ? 10 : 0) +
+                                                      ceilWidth(f.bodyMetrics, parts[1]);
+            l.widths[c + 1] = std::max(l.widths[c + 1], width + 2 * kPadding);
+        }
+    }
+    l.contentHeight = top;
+    for (int w : l.widths)
+        l.contentWidth += w;
+    QStyle* style = QApplication::style();
+    l.frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    l.extent = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QRect inside = QRect(QPoint(0, 0), size).adjusted(l.frame, l.frame, -l.frame, -l.frame);
+    l.header = QRect(inside.left(), inside.top(), inside.width() - l.extent, l.headerHeight);
+    l.viewport = QRect(inside.left(), inside.top() + l.headerHeight, inside.width() - l.extent,
+                       inside.height() - l.headerHeight - l.extent);
+    return l;
 }
+
+// What the table's own scrolling does to bring a cell into view.
+int revealed(int offset, int position, int length, int room, int most) {
+    if (position - offset < 0 || length > room)
+        offset = position;
+    else if (position - offset + length > room)
+        offset = position - room + length;
+    return std::clamp(offset, 0, std::max(0, most));
+}
+
+// Draws `text` at `x` in the line, vertically centred.
+void text(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font, const QColor& colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(QRect(x, line.top(), std::max(line.right() + 1 - x, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+// The x after `text` drawn at `x`.
+int after(int x, const QFontMetricsF& metrics, const QString& text) {
+    return x + qRound(metrics.horizontalAdvance(text));
+}
+
+void scrollBar(QPainter& p, const QRect& rect, Qt::Orientation orientation, int value, int maximum, int page) {
+    QStyleOptionSlider option;
+    option.rect = rect;
+    option.palette = QApplication::palette();
+    option.palette.setCurrentColorGroup(QPalette::Inactive);
+    option.state = QStyle::State_Enabled | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+    option.orientation = orientation;
+    option.minimum = 0;
+    option.maximum = maximum;
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.pageStep = page;
+    option.singleStep = 1;
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    // Clipped to its rectangle as the scroll bar widget is: the style's groove reaches past it.
+    p.save();
+    p.setClipRect(rect);
+    p.translate(rect.topLeft());
+    option.rect = QRect(QPoint(0, 0), rect.size());
+    QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p);
+    p.restore();
+}
+
+// The whole matrix scrolled to (x, y) with `highlight` ringed.
+void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Position>& highlight) {
+    QStyle* style = QApplication::style();
+    const QPalette palette = QApplication::palette();
+    QPainter p(&image);
+    const QRect whole = image.rect();
+    p.fillRect(whole, palette.window());
+    QStyleOptionFrame frame;
+    frame.rect = whole;
+    frame.palette = palette;
+    frame.palette.setCurrentColorGroup(QPalette::Inactive);
+    frame.state = QStyle::State_Enabled | QStyle::State_Sunken;
+    frame.frameShape = QFrame::StyledPanel;
+    frame.lineWidth = l.frame;
+    style->drawControl(QStyle::CE_ShapedFrame, &frame, &p);
+
+    const QColor ink = BC::Desktop::Colors::text.resolve();
+    const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
+    const int rows = l.viewport.height();
+    // The cells.
+    p.save();
+    p.setClipRect(l.viewport);
+    p.fillRect(l.viewport, palette.brush(QPalette::Inactive, QPalette::Base));
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPoint origin = l.viewport.topLeft() - scroll;
+    for (int i = 0; i < l.lines.size(); ++i) {
+        const Line& line = l.lines[i];
+        const int top = origin.y() + l.tops[i];
+        const int height = line.band ? l.bandHeight : l.cellHeight;
+        if (top + height <= l.viewport.top() || top >= l.viewport.top() + rows)
+            continue;
+        if (line.band) {
+            const QRect rect(origin.x(), top, l.contentWidth, height);
+            p.fillRect(rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
+            const QRect area = rect.adjusted(kPadding, 0, -kPadding, 0);
+            text(p, area.left(), area, line.title, l.fonts.band, secondary);
+            continue;
+        }
+        int left = origin.x();
+        for (int c = 0; c < l.widths.size(); ++c) {
+            const QRect rect(left, top, l.widths[c], height);
+            left += l.widths[c];
+            if (rect.right() < l.viewport.left() || rect.left() > l.viewport.right())
+                continue;
+            const QRect area = rect.adjusted(kPadding, 0, -kPadding, 0);
+            if (c == 0) {
+                text(p, area.left(), area, line.row.name, l.fonts.strong, ink);
+                if (!line.row.unit.isEmpty())
+                    text(p, after(area.left(), l.fonts.strongMetrics, line.row.name) + 4, area, line.row.unit, l.fonts.body,
+                         secondary);
+                continue;
+            }
+            if (highlight && highlight->rowKey == line.row.key && highlight->column == c - 1) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(rect).adjusted(3, 3, -3, -3), 8, 8);
+                p.fillPath(shape, BC::Colors::accent.withOpacity(0.12).resolve());
+                p.setPen(QPen(BC::Colors::accent.resolve(), 2));
+                p.drawPath(shape);
+            }
+            const QStringList& parts = line.texts[c - 1];
+            if (parts.size() < 2) {
+                text(p, area.left(), area, parts[0], l.fonts.body, secondary);
+                continue;
+            }
+            text(p, area.left(), area, parts[0], l.fonts.strong, ink);
+            int x = after(area.left(), l.fonts.strongMetrics, parts[0]) + 4;
+            if (line.row.cells[c - 1]->overridden) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(BC::Colors::warning.resolve());
+                p.drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
+                x += 10;
+            }
+            text(p, x, area, parts[1], l.fonts.body, secondary);
+        }
+    }
+    p.restore();
+    // The group headers.
+    p.save();
+    p.setClipRect(l.header);
+    int left = l.header.left() - scroll.x();
+    for (int c = 0; c < l.widths.size(); ++c) {
+        const QRect rect(left, l.header.top(), l.widths[c], l.headerHeight);
+        left += l.widths[c];
+        if (rect.right() < l.header.left() || rect.left() > l.header.right())
+            continue;
+        p.fillRect(rect, BC::Desktop::Colors::window.resolve());
+        p.setPen(BC::Desktop::Colors::separator.resolve());
+        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QRect area = rect.adjusted(kPadding, 6, -kPadding, -6);
+        if (c == 0) {
+            text(p, area.left(), area, QStringLiteral("Benchmark"), l.fonts.band, secondary);
+            continue;
+        }
+        const QStringList lines = headerLines(l.columns[c - 1]);
+        text(p, area.left(), QRect(area.left(), area.top(), area.width(), area.height() / 2), lines[0], l.fonts.headline, ink);
+        text(p, area.left(), QRect(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2), lines[1],
+             l.fonts.callout, secondary);
+    }
+    p.restore();
+    // The scroll bars and the corner between them.
+    const QRect inside = whole.adjusted(l.frame, l.frame, -l.frame, -l.frame);
+    scrollBar(p, QRect(inside.left(), inside.bottom() + 1 - l.extent, inside.width() - l.extent, l.extent), Qt::Horizontal,
+              scroll.x(), l.contentWidth - l.viewport.width(), l.viewport.width());
+    scrollBar(p, QRect(inside.right() + 1 - l.extent, inside.top(), l.extent, inside.height() - l.extent), Qt::Vertical,
+              scroll.y(), l.contentHeight - l.viewport.height(), l.viewport.height());
+    QStyleOption corner;
+    corner.rect = QRect(inside.right() + 1 - l.extent, inside.bottom() + 1 - l.extent, l.extent, l.extent);
+    corner.palette = palette;
+    corner.state = QStyle::State_Enabled;
+    style->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &p);
+}
+
+// The cell a key moves to, scrolled into view as the table does.
+QPoint reveal(const Layout& l, QPoint scroll, const Matrix& matrix, const Position& at) {
+    int line = 0;
+    while (line < l.lines.size() && (l.lines[line].band || l.lines[line].row.key != at.rowKey))
+        ++line;
+    if (line == l.lines.size())
+        return scroll;
+    int left = 0;
+    for (int c = 0; c < at.column + 1; ++c)
+        left += l.widths[c];
+    (void)matrix;
+    return {revealed(scroll.x(), left, l.widths[at.column + 1], l.viewport.width(), l.contentWidth - l.viewport.width()),
+            revealed(scroll.y(), l.tops[line], l.cellHeight, l.viewport.height(), l.contentHeight - l.viewport.height())};
+}
+
+} // namespace clubmatrixfloor
 
 const int kClubKeys[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right};
 
@@ -124,25 +399,23 @@ Timed runMatrix(const QList<Group>& groups, QImage& image, int moves = kClubMove
     return timed;
 }
 
-Timed runPlain(const QList<Group>& groups, QImage& image, int moves = kClubMoves) {
+Timed runFloor(const QList<Group>& groups, QImage& image, int moves = kClubMoves) {
     Timed timed;
     QElapsedTimer timer;
     timer.start();
-    QTableView table;
-    QStandardItemModel model;
-    fillPlain(model, Matrix(groups, QString()));
-    table.setModel(&model);
-    table.horizontalHeader()->setDefaultSectionSize(170);
-    table.verticalHeader()->hide();
-    table.setCurrentIndex(model.index(1, 1));
-    table.resize(1200, 700);
-    image.fill(Qt::white);
-    table.render(&image);
+    const Matrix model(groups, QString());
+    const clubmatrixfloor::Layout layout = clubmatrixfloor::layout(model, image.size());
+    std::optional<Position> at = model.position(std::nullopt, Move::first);
+    QPoint scroll(0, 0);
+    clubmatrixfloor::paint(image, layout, scroll, at);
     timed.paint = timer.nsecsElapsed();
     timer.restart();
     for (int i = 0; i < moves; ++i) {
-        press(&table, kClubKeys[i % 5]);
-        table.render(&image);
+        const int key = kClubKeys[i % 5];
+        at = model.position(at, key == Qt::Key_Down ? Move::down : key == Qt::Key_Right ? Move::right : Move::up);
+        if (at)
+            scroll = clubmatrixfloor::reveal(layout, scroll, model, *at);
+        clubmatrixfloor::paint(image, layout, scroll, at);
     }
     timed.moves = timer.nsecsElapsed();
     return timed;
@@ -152,30 +425,43 @@ void BM_ClubMatrix(benchmark::State& state) {
     const QList<Group> groups = clubGroups();
     QImage image(1200, 700, QImage::Format_ARGB32_Premultiplied);
     Timed matrix;
-    Timed plain;
+    Timed floor;
     // One untimed round first: the fonts, glyph caches and style the first paint of the
     // process loads would otherwise all count against whichever table is painted first.
     runMatrix(groups, image);
-    runPlain(groups, image);
+    runFloor(groups, image);
     for (auto _ : state) {
         // A first paint is a fiftieth of the moves: it is timed over several rounds of its
         // own, each side in turn, so that one slow round does not make the ratio.
         for (int round = 0; round < kPaintRounds; ++round) {
             matrix.paint += runMatrix(groups, image, 0).paint;
-            plain.paint += runPlain(groups, image, 0).paint;
+            floor.paint += runFloor(groups, image, 0).paint;
         }
         matrix.moves += runMatrix(groups, image).moves;
-        plain.moves += runPlain(groups, image).moves;
+        floor.moves += runFloor(groups, image).moves;
     }
-    state.counters["paint/plain"] = plain.paint ? double(matrix.paint) / double(plain.paint) : 0;
-    state.counters["moves/plain"] = plain.moves ? double(matrix.moves) / double(plain.moves) : 0;
+    state.counters["paint/floor"] = floor.paint ? double(matrix.paint) / double(floor.paint) : 0;
+    state.counters["moves/floor"] = floor.moves ? double(matrix.moves) / double(floor.moves) : 0;
     const double paints = double(state.iterations()) * kPaintRounds;
     state.counters["matrix_ms"] = (double(matrix.paint) / paints + double(matrix.moves) / double(state.iterations())) / 1e6;
     state.counters["paint_ms"] = double(matrix.paint) / 1e6 / paints;
-    state.counters["plain_paint_ms"] = double(plain.paint) / 1e6 / paints;
+    state.counters["floor_paint_ms"] = double(floor.paint) / 1e6 / paints;
 }
 BENCHMARK(BM_ClubMatrix)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
+
+// One frame of the matrix and one of the floor, first painted and after every move.
+bool floorDrawsTheMatrix() {
+    const QList<Group> groups = clubGroups();
+    QImage view(1200, 700, QImage::Format_ARGB32_Premultiplied);
+    QImage floor(1200, 700, QImage::Format_ARGB32_Premultiplied);
+    runMatrix(groups, view, 0);
+    runFloor(groups, floor, 0);
+    bool same = sameframe::check("club matrix", view, floor);
+    runMatrix(groups, view);
+    runFloor(groups, floor);
+    return sameframe::check("club matrix after the moves", view, floor) && same;
+}
 
 } // namespace
 
@@ -184,11 +470,12 @@ constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool same = floorDrawsTheMatrix();
     // One round swings by a factor of three: the figures are the median of repetitions of
     // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
     if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return same ? 0 : 1;
 }

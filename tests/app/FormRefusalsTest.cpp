@@ -8,6 +8,10 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
+#include "events/desktop/DesktopEventSummary.h"
+#include "matches/ui/DesktopMatchPlanSectionEditor.h"
+#include "matches/ui/MatchPlanCardSheet.h"
+#include "matches/ui/MatchPlanEditSheets.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCPopover.h"
@@ -20,6 +24,7 @@
 #include "support/Await.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
+#include "video/review/ui/MatchVideoReviewsSection.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -29,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
@@ -427,4 +433,196 @@ TEST_F(FormRefusalsTest, TheWatchWalksPopoversAndTakesBusyButtonsAsBusy) {
         popover->close();
         settle();
     }
+}
+
+// The edit forms of the match plan and the fines, the event pane's answer and the video review's
+// start: each greyed button says why where it stands, and one greyed while it saves is busy, not
+// refused. The sheets are walked by the watch as they open and at each greyed button.
+TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
+    const auto& world = backend->world();
+    const Event* match = nullptr;
+    const Event* training = nullptr;
+    for (const Event& event : world.events)
+        if (event.teamId == world.teams.first().id && event.date >= kFormsNow) {
+            if (!match && event.type == u"GAME")
+                match = &event;
+            if (!training && event.type == u"TRAINING")
+                training = &event;
+        }
+    ASSERT_TRUE(match && training);
+    MatchPlan::Section section;
+    section.key = MatchPlan::SectionKey::serveTargets;
+    section.text = QStringLiteral("Serve at 5");
+    section.revision = 1;
+    FineBoard::Fine fine;
+    fine.id = QStringLiteral("fine-late");
+    fine.title = QStringLiteral("Late");
+    fine.reason = QStringLiteral("Ten minutes");
+    fine.quantity = 2;
+    fine.unitAmountCents = 50;
+    fine.unitLabel = QStringLiteral("minute");
+    fine.amountCents = 100;
+    fine.currency = QStringLiteral("EUR");
+    fine.issuedTo.name = QStringLiteral("Mia Lund");
+    testsupport::await(store->loadEventDetail(training->id));
+
+    struct Step {
+        const char* what;
+        std::function<void(QWidget*)> act;
+        QString reason; // "" = the button goes on
+    };
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QDialog* host)> open; // a sheet of its own, or a form inside `host`
+        std::function<QAbstractButton*(QWidget*)> confirm;
+        QList<Step> steps;
+    };
+    const auto sheetConfirm = [](QWidget* w) -> QAbstractButton* { return static_cast<BCSheet*>(w)->confirmButton(); };
+    const QString unchanged = QStringLiteral("No changes to save.");
+    const QList<Case> cases{
+        {"Match plan section",
+         [&](QDialog*) { return new MatchPlanSectionSheet(*store, match->id, section, {}); }, sheetConfirm,
+         {{"opened", {}, unchanged},
+          {"edited", [](QWidget* w) { static_cast<MatchPlanSectionSheet*>(w)->setText(QStringLiteral("Serve at 1")); }, ""},
+          {"edited back", [](QWidget* w) { static_cast<MatchPlanSectionSheet*>(w)->setText(QStringLiteral("Serve at 5")); },
+           unchanged}}},
+        {"Edit fine", [&](QDialog*) { return new EditFineSheet(*store, fine); }, sheetConfirm,
+         {{"opened", {}, unchanged},
+          {"a note", [](QWidget* w) { static_cast<EditFineSheet*>(w)->setNote(QStringLiteral("Twenty minutes")); }, ""},
+          {"the note as it was", [](QWidget* w) { static_cast<EditFineSheet*>(w)->setNote(QStringLiteral("Ten minutes")); },
+           unchanged},
+          {"a quantity that can't be",
+           [](QWidget* w) {
+               auto* box = w->findChild<QSpinBox*>();
+               ASSERT_TRUE(box);
+               box->setFocus();
+               box->selectAll();
+               QTest::keyClick(box, Qt::Key_Backspace);
+           },
+           QStringLiteral("Enter a number from 1 to 999.")},
+          {"three minutes",
+           [](QWidget* w) {
+               auto* box = w->findChild<QSpinBox*>();
+               QTest::keyClicks(box, QStringLiteral("3"));
+           },
+           ""}}},
+        {"Match plan section, desktop",
+         [&](QDialog* host) {
+             return new DesktopMatchPlanSectionEditor(*store, match->id, section, true, std::nullopt, {}, host);
+         },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<DesktopMatchPlanSectionEditor*>(w)->saveButton(); },
+         {{"opened", {}, unchanged},
+          {"edited", [](QWidget* w) { static_cast<DesktopMatchPlanSectionEditor*>(w)->setText(QStringLiteral("Serve at 6")); }, ""},
+          {"edited back",
+           [](QWidget* w) { static_cast<DesktopMatchPlanSectionEditor*>(w)->setText(QStringLiteral("Serve at 5")); },
+           unchanged}}},
+        {"Match plan card",
+         [&](QDialog* host) {
+             return new MatchPlanCardEditor(*store, match->id, MatchPlanCardEditing::newCard(), {}, {}, host);
+         },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<MatchPlanCardEditor*>(w)->saveButton(); },
+         {{"opened", {}, "Add at least one player."},
+          {"a player", [](QWidget* w) { retype(w, "matchPlanCardPlayers", "#15 Berg OH"); }, ""},
+          {"no number", [](QWidget* w) { retype(w, "matchPlanCardPlayers", "Berg"); },
+           QString::fromUtf8("Start each player with their jersey number (0–99), like “#15 Berg AA”.")},
+          {"no player", [](QWidget* w) { retype(w, "matchPlanCardPlayers", ""); }, "Add at least one player."}}},
+        {"Event pane answer",
+         [&](QDialog* host) { return new DesktopEventSummary(*store, *training, true, host); },
+         [](QWidget* w) -> QAbstractButton* { return find<QAbstractButton>(w, "macEventSummary-save"); },
+         {{"opened",
+           [&](QWidget*) {
+               ASSERT_TRUE(waitFor([&] {
+                   settle();
+                   return store->details().contains(training->id) && !store->loadingDetails().contains(training->id);
+               }));
+           },
+           store->responseStatus(*training) ? unchanged : QStringLiteral("Choose Going, Maybe or Not going.")},
+          {"an answer",
+           [&](QWidget* w) {
+               const ResponseStatus other =
+                   store->responseStatus(*training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
+               QTest::mouseClick(find<QPushButton>(w, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(other)),
+                                 Qt::LeftButton);
+           },
+           ""}}},
+        {"Video review, no scout",
+         [&](QDialog* host) { return new MatchVideoReviewsSection(*store, match->id, {}, host); },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<MatchVideoReviewsSection*>(w)->startButton(); },
+         {{"opened", {}, "Mark a scout done to filter its Rallies and Touches with the team."}}},
+        {"Video review, a scout",
+         [&](QDialog* host) { return new MatchVideoReviewsSection(*store, match->id, {QStringLiteral("scout-1")}, host); },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<MatchVideoReviewsSection*>(w)->startButton(); },
+         {{"opened", {}, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ui::FormWatch watch;
+        // A form of a screen stands in a window of its own here, so the watch walks it too.
+        QPointer<QDialog> host = new QDialog;
+        host->setObjectName(QStringLiteral("form-host"));
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        QWidget* form = c.open(host);
+        ASSERT_TRUE(form);
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(form);
+        if (dialog) {
+            delete host;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+        } else {
+            auto* layout = new QVBoxLayout(host);
+            layout->addWidget(form);
+            host->resize(640, 640);
+            dialog = host;
+        }
+        dialog->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            if (step.act)
+                step.act(form);
+            settle();
+            QAbstractButton* confirm = c.confirm(form);
+            ASSERT_TRUE(confirm);
+            EXPECT_EQ(confirm->isEnabled(), step.reason.isEmpty());
+            EXPECT_EQ(shownRefusal(dialog, confirm), std::optional(step.reason));
+            if (!step.reason.isEmpty())
+                EXPECT_EQ(confirm->accessibleDescription(), step.reason);
+        }
+        settle();
+        QStringList refusals;
+        for (const QString& fault : watch.faults())
+            if (fault.endsWith(QStringLiteral("greyed without a reason")))
+                refusals << fault;
+        EXPECT_EQ(refusals, QStringList());
+        if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
+            sheet->setDismissRefused(false);
+        dialog->done(QDialog::Rejected);
+        settle();
+    }
+}
+
+// A sheet greyed while it saves shows its progress, not a reason: the watch takes it as busy.
+TEST_F(FormRefusalsTest, ASavingEditSheetIsBusyNotRefused) {
+    FineBoard::Fine fine;
+    fine.id = QStringLiteral("fine-none");
+    fine.title = QStringLiteral("Late");
+    fine.quantity = 1;
+    fine.currency = QStringLiteral("EUR");
+    const testsupport::ui::FormWatch watch;
+    QPointer<EditFineSheet> sheet = new EditFineSheet(*store, fine);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->setNote(QStringLiteral("Twenty minutes"));
+    settle();
+    sheet->save();
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_TRUE(BCRefusal::isBusy(sheet->confirmButton()));
+    EXPECT_EQ(sheet->confirmButton()->text(), QString::fromUtf8("Saving…"));
+    // The fine is none of the board's: the save fails and the sheet says so, its Save on again.
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet && sheet->error().has_value(); }));
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+    EXPECT_FALSE(BCRefusal::isBusy(sheet->confirmButton()));
+    EXPECT_EQ(watch.faults(), QStringList());
+    sheet->close();
+    settle();
 }

@@ -538,6 +538,10 @@ EditFineSheet::EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* par
     connect(m_noteEdit, &QPlainTextEdit::textChanged, this, [this] { setNote(m_noteEdit->toPlainText()); });
     layout->addWidget(m_noteEdit);
     layout->addWidget(noteCount);
+    // Why Save is greyed: nothing changed (a quantity that can't be says so in the total's row).
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_refusal->setObjectName(QStringLiteral("edit-fine-refusal"));
+    layout->addWidget(m_refusal);
     m_errorLabel = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
     m_errorLabel->setObjectName(QStringLiteral("edit-fine-error"));
     layout->addWidget(m_errorLabel);
@@ -578,7 +582,15 @@ void EditFineSheet::setNote(const QString& note) {
 void EditFineSheet::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(hasChanges() && m_quantityShown && !m_saving);
+    {
+        const std::optional<QString> quantity =
+            m_quantityShown ? std::nullopt : std::optional(BC::spinRangeText(*m_quantityBox));
+        const std::optional<QString> unchanged =
+            hasChanges() ? std::nullopt : std::optional(tr("No changes to save."));
+        m_refusal->setReason(m_saving || quantity ? std::nullopt : unchanged);
+        // While it saves, its title says so instead of a reason.
+        setConfirmRefusal(BCRefusal::first({quantity, unchanged}), m_saving);
+    }
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Saving…") : tr("Save"));
     setDismissRefused(m_saving);

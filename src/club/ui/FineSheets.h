@@ -113,5 +113,6 @@ private:
     QSpinBox* m_quantityBox = nullptr;
     BCTextLabel* m_total = nullptr;
     QPlainTextEdit* m_noteEdit = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "api/APIError.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -198,6 +200,10 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
         footer->addWidget(m_save, 0, Qt::AlignVCenter);
         editor->addLayout(footer);
+        // Why Save response is greyed.
+        m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_editor);
+        m_refusal->setObjectName(QStringLiteral("macEventSummary-refusal"));
+        editor->addWidget(m_refusal);
         m_errorRow = summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::danger, &m_errorText,
                                      m_editor);
         m_errorText->setObjectName(QStringLiteral("macEventSummary-error"));
@@ -307,12 +313,20 @@ QString DesktopEventSummary::savedReason() const {
 }
 
 bool DesktopEventSummary::canSave() const {
-    if (m_saving || !m_choice)
-        return false;
+    return !m_saving && !refusal();
+}
+
+std::optional<QString> DesktopEventSummary::refusal() const {
+    if (!m_choice)
+        return QStringLiteral("Choose Going, Maybe or Not going.");
     if (m_choice == m_store.responseStatus(m_event) && m_reason == savedReason())
-        return false;
+        return QStringLiteral("No changes to save.");
     // While the detail is (re)loading the store would refuse the answer: wait for it.
-    return m_store.details().contains(m_event.id) && !m_store.loadingDetails().contains(m_event.id);
+    if (!m_store.details().contains(m_event.id) || m_store.loadingDetails().contains(m_event.id))
+        return m_store.detailErrors().contains(m_event.id) && !m_store.loadingDetails().contains(m_event.id)
+                   ? QString::fromUtf8("The event didn’t load, so the response can’t be saved yet.")
+                   : QString::fromUtf8("Loading the event…");
+    return std::nullopt;
 }
 
 void DesktopEventSummary::choose(ResponseStatus status) {
@@ -419,7 +433,10 @@ void DesktopEventSummary::render() {
         m_segments[i]->setChecked(m_choice == statuses[size_t(i)]);
     m_form->setEnabled(!m_saving);
     m_save->setTitle(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save response"));
-    m_save->setEnabled(canSave());
+    const std::optional<QString> reason = refusal();
+    // While it saves, its title says so instead of a reason.
+    m_refusal->setReason(m_saving ? std::nullopt : reason);
+    BCRefusal::apply(m_save, reason, m_saving);
     m_errorRow->setVisible(m_error.has_value());
     if (m_error)
         m_errorText->setText(*m_error);

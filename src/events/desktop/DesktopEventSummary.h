@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QBoxLayout;
 class BCButton;
+class BCFieldMessage;
 namespace eventsui { class RecoveryBlock; }
 
 class DesktopEventSummary : public QWidget {
@@ -37,6 +38,8 @@ public:
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
     bool canSave() const;
+    // Why Save response is greyed (not while it saves), or nothing.
+    std::optional<QString> refusal() const;
     QString savedReason() const;
 
     void choose(ResponseStatus status);
@@ -100,6 +103,7 @@ private:
     QList<QPushButton*> m_segments;
     QLineEdit* m_reasonField = nullptr;
     BCButton* m_save = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     BCTextLabel* m_errorText = nullptr;
     QWidget* m_errorRow = nullptr;
 };

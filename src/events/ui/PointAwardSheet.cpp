@@ -6,6 +6,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCRefusal.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
@@ -43,18 +44,26 @@ std::optional<qint64> PointAwardEntry::selectedPoints() const {
 }
 
 bool PointAwardEntry::canSave(bool correction) const {
+    return !pointsRefusal(correction) && !reasonRefusal(correction);
+}
+
+std::optional<QString> PointAwardEntry::pointsRefusal(bool correction) const {
     const auto selected = selectedPoints();
-    if (!selected)
-        return false;
     const qint64 lowest = custom ? 5 : (correction ? 0 : 1);
     const qint64 highest = custom ? 100 : 4;
-    if (*selected < lowest || *selected > highest)
-        return false;
-    if (correction) {
-        const qsizetype length = graphemeCount(reason.trimmed());
-        return length >= 3 && length <= kLongestCorrectionReason;
-    }
-    return true;
+    if (selected && *selected >= lowest && *selected <= highest)
+        return std::nullopt;
+    // The presets offer only what can be saved: a refused number is a typed one.
+    return custom ? QStringLiteral("Enter a whole number from 5 to 100.") : QStringLiteral("Choose the Team Points.");
+}
+
+std::optional<QString> PointAwardEntry::reasonRefusal(bool correction) const {
+    if (!correction)
+        return std::nullopt;
+    const qsizetype length = graphemeCount(reason.trimmed());
+    if (length >= 3 && length <= kLongestCorrectionReason)
+        return std::nullopt;
+    return QStringLiteral("Enter a reason of 3 to %1 characters.").arg(kLongestCorrectionReason);
 }
 
 PointAwardEntry PointAwardEntry::prefilled(const std::optional<PointAward>& saved) {
@@ -273,7 +282,14 @@ void PointAwardSheet::apply(const Model& model) {
     }
     m_saveButton->setTitle(saveTitle(model));
     m_saveButton->setPending(model.saving);
-    m_saveButton->setEnabled(!model.saving && model.entry.canSave(model.correction));
+    {
+        const std::optional<QString> points = model.entry.pointsRefusal(model.correction);
+        const std::optional<QString> reason = model.entry.reasonRefusal(model.correction);
+        m_customField->setRefusal(model.entry.custom ? points : std::nullopt);
+        m_reasonField->setRefusal(reason);
+        // While it saves, its progress shows instead of a reason.
+        BCRefusal::apply(m_saveButton, BCRefusal::first({points, reason}), model.saving);
+    }
 }
 
 void PointAwardSheet::save() {

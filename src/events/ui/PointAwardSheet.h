@@ -34,6 +34,9 @@ struct PointAwardEntry {
     // The points in range for the way they were entered (and, for a correction, a trimmed
     // reason of 3 to 500 characters).
     bool canSave(bool correction) const;
+    // Why the entry can't be saved, worded for the field that holds it back; nothing when it can.
+    std::optional<QString> pointsRefusal(bool correction) const;
+    std::optional<QString> reasonRefusal(bool correction) const;
     // The entry a sheet opens with: the saved award's points, as a preset up to 4.
     static PointAwardEntry prefilled(const std::optional<PointAward>& saved);
     // An optional sign and ASCII digits only, within 64 bits; none for anything else.

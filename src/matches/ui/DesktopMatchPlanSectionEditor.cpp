@@ -4,8 +4,10 @@
 #include "base/DateFieldFormat.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCRefusal.h"
 #include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
 #include "design/views/RichNoteText.h"
@@ -90,6 +92,12 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
         connect(shortcut, &QShortcut::activated, this, [this] { save(); });
     }
     column->addLayout(header);
+    if (m_editable) {
+        // Why Save is greyed: the text is as saved.
+        m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, this);
+        m_refusal->setObjectName(QStringLiteral("matchPlanSectionRefusal"));
+        column->addWidget(m_refusal);
+    }
 
     const QString name = overwritten ? overwritten->name : QString();
     m_notice = sectionEditorLabel(QStringLiteral("Changed by ") + name +
@@ -158,7 +166,11 @@ void DesktopMatchPlanSectionEditor::refresh() {
         m_counter->setText(counterText(m_text));
     if (m_save) {
         m_save->setTitle(m_saving ? tr("Saving…") : tr("Save"));
-        m_save->setEnabled(!m_saving && hasUnsavedChanges());
+        const std::optional<QString> reason =
+            hasUnsavedChanges() ? std::nullopt : std::optional(tr("No changes to save."));
+        // While it saves, its title says so instead of a reason.
+        m_refusal->setReason(m_saving ? std::nullopt : reason);
+        BCRefusal::apply(m_save, reason, m_saving);
     }
     if (m_editor)
         m_editor->setEnabled(!m_saving);

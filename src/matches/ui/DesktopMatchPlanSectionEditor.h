@@ -15,6 +15,7 @@
 
 class AppStore;
 class BCButton;
+class BCFieldMessage;
 class BCTextLabel;
 class QBoxLayout;
 class RichNoteEditor;
@@ -69,6 +70,7 @@ private:
     std::function<QDateTime()> m_now;
     BCTextLabel* m_counter = nullptr;
     BCButton* m_save = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     BCTextLabel* m_notice = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     QWidget* m_errorRow = nullptr;

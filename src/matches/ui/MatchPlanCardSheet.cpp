@@ -3,6 +3,8 @@
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
@@ -203,6 +205,10 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
     m_errorSection = formSection(nullptr, m_errorLabel, nullptr, m_form);
     form->addWidget(m_errorSection);
     column->addWidget(m_form);
+    // Why the button is greyed, where the players' footer does not say it already.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, this);
+    m_refusal->setObjectName("matchPlanCardRefusal");
+    column->addWidget(m_refusal);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -269,7 +275,11 @@ void MatchPlanCardEditor::refresh() {
     m_cancel->setEnabled(!m_saving);
     m_save->setTitle(m_saving ? QString::fromUtf8("Saving…")
                               : (m_editing.isNew() ? QStringLiteral("Add") : QStringLiteral("Save")));
-    m_save->setEnabled(!message && hasChanges() && !m_saving);
+    const std::optional<QString> reason = BCRefusal::first(
+        {message, hasChanges() ? std::nullopt : std::optional(QStringLiteral("No changes to save."))});
+    // While it saves, its title says so instead of a reason.
+    m_refusal->setReason(m_saving || showProblem ? std::nullopt : reason);
+    BCRefusal::apply(m_save, reason, m_saving);
 }
 
 void MatchPlanCardEditor::cancel() {

@@ -15,6 +15,7 @@
 class AppStore;
 class AttackDirectionsEditor;
 class BCButton;
+class BCFieldMessage;
 class BCTextLabel;
 class QLineEdit;
 #include <QMessageBox>
@@ -102,5 +103,6 @@ private:
     BCTextLabel* m_errorLabel = nullptr;
     BCButton* m_cancel = nullptr;
     BCButton* m_save = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     QPointer<QMessageBox> m_discard;
 };

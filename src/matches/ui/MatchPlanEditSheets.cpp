@@ -6,6 +6,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
 #include "store/AppStore.h"
@@ -106,6 +107,10 @@ MatchPlanSectionSheet::MatchPlanSectionSheet(AppStore& store, QString eventID, M
         m_footer->setObjectName("matchPlanSectionLastEdited");
     }
     column->addWidget(sheetSection(m_editor, m_footer, form));
+    // Why Save is greyed: the text is as saved.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, form);
+    m_refusal->setObjectName("matchPlanSectionRefusal");
+    column->addWidget(m_refusal);
     m_errorLabel = errorLine(QStringLiteral("matchPlanSectionError"), nullptr);
     m_errorSection = sheetSection(m_errorLabel, nullptr, form);
     column->addWidget(m_errorSection);
@@ -132,7 +137,11 @@ void MatchPlanSectionSheet::refresh() {
     content()->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
     confirmButton()->setTitle(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save"));
-    setConfirmEnabled(isChanged() && !m_saving);
+    const std::optional<QString> reason =
+        isChanged() ? std::nullopt : std::optional(QStringLiteral("No changes to save."));
+    // While it saves, its title says so instead of a reason.
+    m_refusal->setReason(m_saving ? std::nullopt : reason);
+    setConfirmRefusal(reason, m_saving);
     setDismissRefused(isChanged() || m_saving);
 }
 

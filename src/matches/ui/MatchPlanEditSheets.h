@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class QLineEdit;
 #include <QMessageBox>
@@ -56,6 +57,7 @@ private:
     std::optional<QString> m_error;
     RichNoteEditor* m_editor = nullptr;
     BCTextLabel* m_footer = nullptr;
+    BCFieldMessage* m_refusal = nullptr;
     QWidget* m_errorSection = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     QPointer<QMessageBox> m_discard;

@@ -45,6 +45,10 @@ QList<QAbstractButton*> confirmingButtons(QWidget* window) {
     for (QPushButton* b : window->findChildren<QPushButton*>())
         if (b->isDefault())
             add(b);
+    // A form standing in a screen (an editor pane, a card panel) confirms with its primary button.
+    for (BCButton* b : window->findChildren<BCButton*>())
+        if (b->variant() == BCButton::Variant::primary)
+            add(b);
     return found;
 }
 

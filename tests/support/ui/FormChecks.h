@@ -13,7 +13,7 @@ class QWidget;
 namespace testsupport::ui {
 
 // The confirming buttons of `window`: a sheet's confirming button, the accepting buttons of a
-// dialog button box, and default push buttons; only those shown.
+// dialog button box, default push buttons and primary design-kit buttons; only those shown.
 QList<QAbstractButton*> confirmingButtons(QWidget* window);
 
 // The visible texts of `root` (labels, also inside buttons) that read exactly `text`.

@@ -1,5 +1,6 @@
 #include "video/review/ui/MatchVideoReviewsSection.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
 #include "base/Counted.h"
 
 #include "account/DevicesView.h"
@@ -172,11 +173,13 @@ void MatchVideoReviewsSection::apply(const Model& model) {
     }
     m_list->setVisible(!model.matching.isEmpty());
     m_start->setTitle(model.starting ? QStringLiteral("Starting…") : QStringLiteral("Review this match’s video"));
-    m_start->setEnabled(!model.starting && model.hasScouts);
-    m_hint->setText(model.hasScouts
-                        ? QStringLiteral("Filter Rallies and Touches by skill, Quality and player, and prepare them for a "
-                                         "session with the team.")
-                        : QStringLiteral("Mark a scout done to filter its Rallies and Touches with the team."));
+    // Without a scout the hint under the button says why it is greyed; while it starts, its title.
+    const std::optional<QString> noScout =
+        model.hasScouts ? std::nullopt
+                        : std::optional(QStringLiteral("Mark a scout done to filter its Rallies and Touches with the team."));
+    BCRefusal::apply(m_start, noScout, model.starting);
+    m_hint->setText(noScout.value_or(QStringLiteral("Filter Rallies and Touches by skill, Quality and player, and "
+                                                    "prepare them for a session with the team.")));
     m_failureLabel->setText(model.failure.value_or(QString()));
     m_failureLabel->setVisible(model.failure.has_value());
 }

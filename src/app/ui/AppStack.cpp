@@ -50,13 +50,10 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_subtitle = new QLabel(m_bar);
     m_subtitle->setObjectName(QStringLiteral("appStack-subtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
-    // A little smaller than the bar's text, at every text size.
-    BCKit::followTextSize(m_subtitle, [bar = m_bar] {
-        QFont small = bar->font();
-        if (small.pixelSize() > 0)
-            small.setPixelSize(qMax(1, int(small.pixelSize() * 0.85)));
-        else if (small.pointSizeF() > 0)
-            small.setPointSizeF(small.pointSizeF() * 0.85);
+    // A little smaller than the program's text, at every text size.
+    BCKit::followTextSize(m_subtitle, [] {
+        QFont small = BC::Typography::body();
+        small.setPixelSize(qMax(1, int(small.pixelSize() * 0.85)));
         return small;
     });
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);

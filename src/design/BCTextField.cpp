@@ -264,20 +264,26 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
     if (multiline) {
         m_plain = new QPlainTextEdit;
         m_plain->setFrameShape(QFrame::NoFrame);
-        m_plain->setFont(BC::Typography::body());
         m_plain->viewport()->setAutoFillBackground(false);
         m_plain->setAutoFillBackground(false);
         m_plain->setPlainText(text);
         if (prompt)
             m_plain->setPlaceholderText(*prompt);
-        const int lines = QFontMetrics(m_plain->font()).lineSpacing() * 4 + int(m_plain->document()->documentMargin() * 2);
-        m_plain->setFixedHeight(lines);
         m_plain->setContentsMargins(0, 0, 0, 0);
         auto* padded = new QVBoxLayout;
         padded->setContentsMargins(0, int(BC::Space::s2_5), 0, int(BC::Space::s2_5));
         padded->addWidget(m_plain);
         row->addLayout(padded, 1);
-        m_body->setMinimumHeight(std::max(96, lines + 2 * int(BC::Space::s2_5)));
+        // Four lines high in the body font of the current text size.
+        const auto sizePlain = [this] {
+            m_plain->setFont(BC::Typography::body());
+            const int lines =
+                QFontMetrics(m_plain->font()).lineSpacing() * 4 + int(m_plain->document()->documentMargin() * 2);
+            m_plain->setFixedHeight(lines);
+            m_body->setMinimumHeight(std::max(96, lines + 2 * int(BC::Space::s2_5)));
+        };
+        sizePlain();
+        BCKit::onTypeSizeChanged(m_plain, sizePlain);
         connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
             keepToLimit();
             emit textChanged(m_plain->toPlainText());
@@ -288,7 +294,7 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
         m_line->setFrame(false);
         // A line edit starts its text 2 points in, a text edit's document 4: both start at 4.
         m_line->setTextMargins(2, 0, 2, 0);
-        m_line->setFont(BC::Typography::body());
+        BCKit::followTextSize(m_line, [] { return BC::Typography::body(); });
         m_line->setAttribute(Qt::WA_TranslucentBackground);
         QPalette pal = m_line->palette();
         pal.setColor(QPalette::Base, Qt::transparent);

@@ -1,6 +1,7 @@
 #include "design/ScreenContent.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 
@@ -221,7 +222,7 @@ StudioSection::StudioSection(const QString& title, QList<QWidget*> content, QWid
     m_title = new QLabel(title);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setFont(BC::systemFont(BC::Typography::headline().pixelSize(), QFont::DemiBold));
+    BCKit::followTextSize(m_title, [] { return BC::systemFont(BC::Typography::headline().pixelSize(), QFont::DemiBold); });
     BCAccessible::setHeading(m_title);
     m_layout->addWidget(m_title);
     for (QWidget* w : content)

@@ -84,6 +84,8 @@ QString checkName(Check check) {
         return QStringLiteral("cutBottom");
     case Check::reach:
         return QStringLiteral("reach");
+    case Check::typeSize:
+        return QStringLiteral("typeSize");
     }
     return {};
 }
@@ -276,6 +278,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkNative(window);
     checkTitles(window);
     checkTexts(window);
+    checkTypeSize(window);
     checkElidedAlike(window);
     checkColumnsAtEdge(window);
     checkContrast(window);

@@ -30,20 +30,25 @@
 //   ends in an ellipsis;
 // - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge;
 // - reach: a pane that scrolls holds a Tab stop, every painted grid is a stop that answers
-//   the arrows, and Tab passes over no toggle beside a like one it stops on.
+//   the arrows, and Tab passes over no toggle beside a like one it stops on;
+// - typeSize: where the text size changed while the screen shows (`builtAt` set), no widget
+//   showing a text keeps the font of a text style at the size the screen was built at.
+#include "design/BrindleTokens.h"
+
 #include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach };
+                   cutBottom, reach, typeSize };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -96,6 +101,8 @@ public:
     QSize screen;
     // Classes of painted grids the reach check looks for beside the program's own.
     QStringList moreGrids;
+    // The text size the screens were built at, where the walk changed it while they show.
+    std::optional<BC::DynamicTypeSize> builtAt;
 
     // Audits `window` as it shows `screen` now. Scrolls its pages (the Tab check) and
     // wheels over its value controls, so the window is left as a user would leave it.
@@ -127,6 +134,8 @@ private:
     void checkColumnsAtEdge(QWidget* window);
     // A table that shows fewer than two of its rows (ScreenAuditSqueezed.cpp).
     void checkSqueezedTables(QWidget* window);
+    // A text in the font of another text size (ScreenAuditTypeSize.cpp).
+    void checkTypeSize(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -158,8 +158,10 @@ protected:
         ASSERT_TRUE(dark);
         QTest::mouseClick(dark, Qt::LeftButton, {}, dark->rect().center());
         ASSERT_EQ(BCEnvironment::instance().colorScheme(window), BCColorScheme::dark);
-        // The desktop's text size changes as the program runs.
+        // The desktop's text size changes as the program runs; every screen is built at the
+        // normal size and audited at the largest.
         BCEnvironment::instance().setTypeSize(kTypeSizes[1].size);
+        m_auditor.builtAt = kTypeSizes[0].size;
         auditSettingsWindow(settings);
         settings->close();
         switchTo(QStringLiteral("light"), kTypeSizes[0]);
@@ -171,6 +173,7 @@ protected:
         else
             auditSections(role, window);
         m_switchWhileShown = false;
+        m_auditor.builtAt.reset();
         report();
     }
 

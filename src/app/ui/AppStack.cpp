@@ -1,5 +1,7 @@
 #include "app/ui/AppStack.h"
 
+#include "design/BCComponentKit.h"
+
 #include "app/ui/DestinationScreens.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
@@ -48,12 +50,12 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_subtitle = new QLabel(m_bar);
     m_subtitle->setObjectName(QStringLiteral("appStack-subtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
-    QFont small = m_subtitle->font();
-    if (small.pixelSize() > 0)
+    // A little smaller than the program's text, at every text size.
+    BCKit::followTextSize(m_subtitle, [] {
+        QFont small = BC::Typography::body();
         small.setPixelSize(qMax(1, int(small.pixelSize() * 0.85)));
-    else if (small.pointSizeF() > 0)
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-    m_subtitle->setFont(small);
+        return small;
+    });
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     // A long subtitle (a club name and its counts, at a large text size) wraps rather than
     // being cut.

@@ -1,4 +1,6 @@
 #include "matches/ui/MatchPlanView.h"
+
+#include "design/BCComponentKit.h"
 #include "matches/ui/MatchViewTasks.h"
 
 #include "api/APIError.h"
@@ -75,7 +77,7 @@ QWidget* symbolLine(const QString& symbol, const QString& text, QWidget* parent)
 
 RichNoteText* noteText(const QString& text, QWidget* parent) {
     auto* note = new RichNoteText(text, parent);
-    note->setFont(BC::Typography::body());
+    BCKit::followTextSize(note, [] { return BC::Typography::body(); });
     return note;
 }
 

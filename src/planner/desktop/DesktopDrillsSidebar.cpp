@@ -37,7 +37,7 @@ public:
     SidebarChip(const QString& title, std::optional<BCColor> dot, bool selected, QWidget* parent)
         : QToolButton(parent), m_dot(dot), m_selected(selected) {
         setText(title);
-        setFont(BC::Typography::caption());
+        BCKit::followTextSize(this, [] { return BC::Typography::caption(); });
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setProperty("bc.a11y.selected", selected);
         setAccessibleName(title);

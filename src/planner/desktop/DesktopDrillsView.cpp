@@ -46,13 +46,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-QLabel* drillsLabel(const QString& text, QFont font, bool secondary, QWidget* parent) {
+// A label whose font follows the text size.
+QLabel* drillsLabel(const QString& text, std::function<QFont()> font, bool secondary, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    BCKit::followTextSize(label, std::move(font));
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
     return label;
@@ -462,16 +464,16 @@ void DesktopDrillDetail::rebuild() {
     column->setSpacing(14);
 
     // Header.
-    auto* name = drillsLabel(m_drill.name, drillsFont(BC::TextStyle::title2, QFont::Bold), false, m_content);
+    auto* name = drillsLabel(m_drill.name, [] { return drillsFont(BC::TextStyle::title2, QFont::Bold); }, false, m_content);
     name->setWordWrap(true);
     name->setObjectName(QStringLiteral("macDrillName"));
     column->addWidget(name);
-    auto* summaryLabel = drillsLabel(summary(m_drill), drillsFont(BC::TextStyle::callout), true, m_content);
+    auto* summaryLabel = drillsLabel(summary(m_drill), [] { return drillsFont(BC::TextStyle::callout); }, true, m_content);
     summaryLabel->setObjectName(QStringLiteral("macDrillSummary"));
     summaryLabel->setWordWrap(true);
     column->addWidget(summaryLabel);
     if (m_drill.objective && !m_drill.objective->trimmed().isEmpty()) {
-        auto* objective = drillsLabel(*m_drill.objective, drillsFont(BC::TextStyle::callout), false, m_content);
+        auto* objective = drillsLabel(*m_drill.objective, [] { return drillsFont(BC::TextStyle::callout); }, false, m_content);
         objective->setObjectName(QStringLiteral("macDrillObjective"));
         objective->setWordWrap(true);
         column->addWidget(objective);
@@ -501,7 +503,7 @@ void DesktopDrillDetail::rebuild() {
         auto* tonight = drillsLabel(QStringLiteral("Tonight \u00B7 ") + shortWeekdayDayMonthText(event->date) +
                                         QStringLiteral(" \u00B7 ") + QString::number(participants.size()) +
                                         QStringLiteral(" going"),
-                                    drillsFont(BC::TextStyle::subheadline, QFont::DemiBold), true, m_content);
+                                    [] { return drillsFont(BC::TextStyle::subheadline, QFont::DemiBold); }, true, m_content);
         tonight->setObjectName(QStringLiteral("macDrillTonight"));
         // Takes the row beside the badge, and breaks onto a second line only when larger
         // text leaves no room there.
@@ -517,12 +519,12 @@ void DesktopDrillDetail::rebuild() {
             column->addWidget(new DrillCastList(cast, m_content));
         else
             column->addWidget(drillsLabel(QStringLiteral("Any players: no positions to place."),
-                                          drillsFont(BC::TextStyle::callout), true, m_content));
+                                          [] { return drillsFont(BC::TextStyle::callout); }, true, m_content));
     }
 
     // Categories.
     const bool editable = canEdit();
-    column->addWidget(drillsLabel(QStringLiteral("Categories"), drillsFont(BC::TextStyle::subheadline, QFont::DemiBold),
+    column->addWidget(drillsLabel(QStringLiteral("Categories"), [] { return drillsFont(BC::TextStyle::subheadline, QFont::DemiBold); },
                                   true, m_content));
     auto* chips = new QWidget(m_content);
     chips->setObjectName(QStringLiteral("macDrillCategories"));
@@ -538,8 +540,8 @@ void DesktopDrillDetail::rebuild() {
         line->setSpacing(4);
         const auto group = drillcategorygroup::fromRawValue(category.group);
         line->addWidget(drillsLabel(group ? drillcategorygroup::title(*group) : QString(),
-                                    drillsFont(BC::TextStyle::callout), true, chip));
-        line->addWidget(drillsLabel(category.label, drillsFont(BC::TextStyle::callout), false, chip));
+                                    [] { return drillsFont(BC::TextStyle::callout); }, true, chip));
+        line->addWidget(drillsLabel(category.label, [] { return drillsFont(BC::TextStyle::callout); }, false, chip));
         if (editable) {
             auto* remove = new QToolButton(chip);
             remove->setObjectName(QStringLiteral("macDrillRemoveCategory"));
@@ -581,9 +583,9 @@ void DesktopDrillDetail::rebuild() {
     }
     column->addWidget(chips);
     if (mine.isEmpty() && !editable)
-        column->addWidget(drillsLabel(QStringLiteral("No categories"), drillsFont(BC::TextStyle::callout), true, m_content));
+        column->addWidget(drillsLabel(QStringLiteral("No categories"), [] { return drillsFont(BC::TextStyle::callout); }, true, m_content));
     if (operationError) {
-        auto* error = drillsLabel(*operationError, drillsFont(BC::TextStyle::callout), false, m_content);
+        auto* error = drillsLabel(*operationError, [] { return drillsFont(BC::TextStyle::callout); }, false, m_content);
         error->setObjectName(QStringLiteral("macDrillOperationError"));
         error->setWordWrap(true);
         BCKit::setPaletteColor(error, QPalette::WindowText, BC::Colors::warning);
@@ -712,13 +714,13 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     // Its rows' new fonts or texts ask for a layout: the column's width follows them.
     sources->installEventFilter(this);
     auto* sourceColumn = new QVBoxLayout(sources);
-    sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), drillsFont(BC::TextStyle::caption, QFont::DemiBold),
+    sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), [] { return drillsFont(BC::TextStyle::caption, QFont::DemiBold); },
                                         true, sources));
     m_sources = new DrillSourceRows(6);
     sourceColumn->addLayout(m_sources);
     sourceColumn->addSpacing(12);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Your categories"),
-                                        drillsFont(BC::TextStyle::caption, QFont::DemiBold), true, sources));
+                                        [] { return drillsFont(BC::TextStyle::caption, QFont::DemiBold); }, true, sources));
     m_categories = new DrillSourceRows(6);
     sourceColumn->addLayout(m_categories);
     sourceColumn->addStretch(1);

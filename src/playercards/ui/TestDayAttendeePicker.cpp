@@ -5,6 +5,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
@@ -54,11 +55,11 @@ TestDayAttendeePicker::TestDayAttendeePicker(QList<Member> members, QSet<QString
     column->setSpacing(16);
     m_selectAll = new QPushButton;
     m_selectAll->setFlat(true);
-    m_selectAll->setFont([] {
+    BCKit::followTextSize(m_selectAll, [] {
         QFont f = BC::Typography::subheadline();
         f.setWeight(QFont::DemiBold);
         return f;
-    }());
+    });
     connect(m_selectAll, &QPushButton::clicked, this, &TestDayAttendeePicker::toggleAll);
     column->addWidget(new BCSectionHeader(QString::fromUtf8("Who’s here"), m_selectAll));
     m_listHolder = new QVBoxLayout;

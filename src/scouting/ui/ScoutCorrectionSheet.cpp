@@ -92,7 +92,7 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
         auto* rows = new QWidget(section);
         auto* rowsLayout = new QVBoxLayout(rows);
         rowsLayout->setContentsMargins(0, 0, 0, 0);
-        QLabel* line = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText, rows);
+        QLabel* line = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::primaryText, rows);
         rowsLayout->addWidget(line);
         auto* buttons = new QHBoxLayout;
         auto* forward = new QPushButton(QStringLiteral("Rotate forward"), rows);

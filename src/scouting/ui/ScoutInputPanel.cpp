@@ -50,13 +50,8 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     entry->setSpacing(8);
     const ScoutSide own = workspace.draft().record.ownSide;
     for (ScoutSide side : {own, otherSide(own)}) {
-        auto* button = new ScoutEntryButton(QString(), BC::font(BC::TextStyle::subheadline, QFont::DemiBold), this);
+        auto* button = new ScoutEntryButton(QString(), [] { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); }, this);
         button->setObjectName(QStringLiteral("scoutSide-") + rawValue(side));
-        // A team's whole name where the row has room; only a very long one is cut. Short of
-        // room, the hint beside them wraps before a name of ordinary length is cut. Both widths
-        // grow with the text size.
-        button->setMaximumTextWidth(int(std::ceil(BC::scaled(240, BC::TextStyle::subheadline))));
-        button->setMinimumTextWidth(int(std::ceil(BC::scaled(110, BC::TextStyle::subheadline))));
         button->setProperty("scoutSide", int(side));
         connect(button, &QAbstractButton::clicked, this, [this, side] {
             m_workspace.input(ScoutingInput::side(side));
@@ -70,9 +65,9 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     auto* hintColumn = new QVBoxLayout(m_hint);
     hintColumn->setContentsMargins(0, 0, 0, 0);
     hintColumn->setSpacing(2);
-    m_hintTitle = makeScoutLabel({}, BC::font(BC::TextStyle::caption, QFont::DemiBold), BC::Assets::primaryText, m_hint);
+    m_hintTitle = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::caption, QFont::DemiBold); }, BC::Assets::primaryText, m_hint);
     m_hintTitle->setWordWrap(true);
-    m_hintDetail = makeScoutLabel({}, BC::font(BC::TextStyle::caption2, QFont::Normal), BC::Assets::secondaryText, m_hint);
+    m_hintDetail = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::caption2, QFont::Normal); }, BC::Assets::secondaryText, m_hint);
     hintColumn->addWidget(m_hintTitle);
     hintColumn->addWidget(m_hintDetail);
     m_hintRow = new QWidget(this);
@@ -87,7 +82,7 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     // placeHint); the gap keeps Confirm at the end of its row then.
     m_entryGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     entry->addSpacerItem(m_entryGap);
-    m_confirm = new ScoutEntryButton(QStringLiteral("Confirm"), BC::font(BC::TextStyle::subheadline, QFont::Bold), this);
+    m_confirm = new ScoutEntryButton(QStringLiteral("Confirm"), [] { return BC::font(BC::TextStyle::subheadline, QFont::Bold); }, this);
     m_confirm->setSymbol(QStringLiteral("checkmark"));
     m_confirm->setObjectName(QStringLiteral("scoutConfirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, [this] {
@@ -99,13 +94,17 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     column->addLayout(entry);
     m_column = column;
     placeHint();
-    BCKit::onTypeSizeChanged(this, [this] { placeHint(); });
+    sizeSides();
+    BCKit::onTypeSizeChanged(this, [this] {
+        placeHint();
+        sizeSides();
+    });
 
     // Qualities.
     auto* qualities = new QHBoxLayout;
     qualities->setSpacing(6);
     for (ScoutQuality quality : allCases<ScoutQuality>()) {
-        auto* button = new ScoutEntryButton(scoutQualitySymbol(quality), BC::Typography::title3(), this);
+        auto* button = new ScoutEntryButton(scoutQualitySymbol(quality), &BC::Typography::title3, this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, quality] {
             m_workspace.input(ScoutingInput::quality(quality));
@@ -119,8 +118,11 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     // Skills and the point menu.
     auto* skills = new QHBoxLayout;
     skills->setSpacing(6);
-    QFont skillFont = BC::Typography::callout();
-    skillFont.setWeight(QFont::Bold);
+    const auto skillFont = [] {
+        QFont font = BC::Typography::callout();
+        font.setWeight(QFont::Bold);
+        return font;
+    };
     for (ScoutSkill skill : allCases<ScoutSkill>()) {
         auto* button = new ScoutEntryButton(scoutSkillCode(skill), skillFont, this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -171,13 +173,13 @@ void ScoutInputPanel::buildEditLine() {
     auto* row = new QHBoxLayout(m_editLine);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_editTitle = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::primaryText,
+    m_editTitle = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); }, BC::Assets::primaryText,
                                  m_editLine);
     row->addWidget(m_editTitle);
     const auto markFont = [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); };
     m_editMarkSymbol = new BCSymbolLabel(QStringLiteral("questionmark.circle.fill"), markFont, BC::Colors::warning,
                                          m_editLine);
-    m_editMark = makeScoutLabel({}, markFont(), BC::Colors::warning, m_editLine);
+    m_editMark = makeScoutLabel({}, markFont, BC::Colors::warning, m_editLine);
     auto* mark = new QHBoxLayout;
     mark->setSpacing(3);
     mark->addWidget(m_editMarkSymbol);
@@ -185,7 +187,7 @@ void ScoutInputPanel::buildEditLine() {
     row->addLayout(mark);
     m_suggestedSymbol = new BCSymbolLabel(QStringLiteral("person.fill.questionmark"), markFont, BC::Colors::warning,
                                           m_editLine);
-    m_suggested = makeScoutLabel(QStringLiteral("Player suggested"), BC::font(BC::TextStyle::footnote, QFont::Normal),
+    m_suggested = makeScoutLabel(QStringLiteral("Player suggested"), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
                                  BC::Colors::warning, m_editLine);
     m_suggested->setObjectName(QStringLiteral("scoutEditSuggestedPlayer"));
     m_suggested->setToolTip(QStringLiteral(
@@ -217,10 +219,10 @@ void ScoutInputPanel::buildInsertLine() {
     auto* row = new QHBoxLayout(m_insertLine);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_insertTitle = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::primaryText,
+    m_insertTitle = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); }, BC::Assets::primaryText,
                                    m_insertLine);
     row->addWidget(m_insertTitle);
-    m_insertOpen = makeScoutLabel(QStringLiteral("Open"), BC::font(BC::TextStyle::footnote, QFont::Normal),
+    m_insertOpen = makeScoutLabel(QStringLiteral("Open"), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
                                   BC::Assets::secondaryText, m_insertLine);
     m_insertOpen->setToolTip(QStringLiteral("No Touch decides it yet: add the one that does, or award the point"));
     row->addWidget(m_insertOpen);
@@ -231,6 +233,17 @@ void ScoutInputPanel::buildInsertLine() {
         refresh();
     });
     row->addWidget(m_insertDone);
+}
+
+// A team's whole name where the row has room; only a very long one is cut. Short of room, the
+// hint beside them wraps before a name of ordinary length is cut. Both widths grow with the
+// text size.
+void ScoutInputPanel::sizeSides() {
+    for (ScoutEntryButton* button : std::as_const(m_sides)) {
+        button->setMaximumTextWidth(int(std::ceil(BC::scaled(240, BC::TextStyle::subheadline))));
+        button->setMinimumTextWidth(int(std::ceil(BC::scaled(110, BC::TextStyle::subheadline))));
+        button->updateGeometry();
+    }
 }
 
 // The hint and the player menu beside the teams, or on a row of their own under the teams
@@ -408,7 +421,7 @@ void ScoutInputPanel::refresh() {
         const ScoutQuality quality = qualities[i];
         const QString word = scoutQualityWord(quality, pending.skill);
         ScoutEntryButton* button = m_qualities[i];
-        button->setSubtitle(word, BC::font(BC::TextStyle::caption2, QFont::Normal));
+        button->setSubtitle(word, [] { return BC::font(BC::TextStyle::caption2, QFont::Normal); });
         button->setObjectName(QStringLiteral("scoutQuality-") + word);
         button->setAccessibleName(word + QStringLiteral(", ") + scoutQualitySymbol(quality));
         const bool chosen = pending.quality == quality;

@@ -40,6 +40,7 @@ public:
 private:
     void cancelEdit();
     void placeHint();
+    void sizeSides();
     void buildEditLine();
     void buildInsertLine();
 

@@ -1,5 +1,6 @@
 #include "scouting/ui/ScoutZonePickers.h"
 
+#include "design/BCComponentKit.h"
 #include "scouting/ScoutCourtGeometry.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -19,7 +20,30 @@ ScoutZonePickers::ScoutZonePickers(ScoutingWorkspace& workspace, QWidget* parent
     row->addWidget(makeGroup(true));
     row->addWidget(makeGroup(false));
     row->addStretch();
+    sizeParts();
     refresh();
+    // The captions take the current step's weight again in the new size's font.
+    BCKit::onTypeSizeChanged(this, [this] {
+        sizeParts();
+        refresh();
+    });
+}
+
+// 36 by 32 zones, or what the number needs at a larger text size; each caption as wide as its
+// text in its bold (the current step's) face.
+void ScoutZonePickers::sizeParts() {
+    const QFontMetrics captionBold(BC::font(BC::TextStyle::caption, QFont::Bold));
+    for (QLabel* label : {m_fromCaption, m_toCaption})
+        label->setFixedWidth(std::max(34, captionBold.horizontalAdvance(label->text()) + 4));
+    const QFontMetrics metrics(zoneFont());
+    for (const auto* zones : {&m_from, &m_to})
+        for (const auto& [toggle, zone] : *zones)
+            toggle->setFixedSize(std::max(36, metrics.horizontalAdvance(QString::number(zone)) + 16),
+                                 std::max(32, metrics.height() + 8));
+}
+
+QFont ScoutZonePickers::zoneFont() {
+    return BC::font(BC::TextStyle::subheadline, QFont::DemiBold);
 }
 
 QWidget* ScoutZonePickers::makeGroup(bool from) {
@@ -28,10 +52,8 @@ QWidget* ScoutZonePickers::makeGroup(bool from) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     const QString caption = from ? QStringLiteral("From") : QStringLiteral("To");
-    QLabel* label = makeScoutLabel(caption, BC::font(BC::TextStyle::caption, QFont::Normal),
+    QLabel* label = makeScoutLabel(caption, [] { return BC::font(BC::TextStyle::caption, QFont::Normal); },
                                    BC::Assets::secondaryText, group);
-    // As wide as the caption in its bold (the current step's) face.
-    label->setFixedWidth(std::max(34, QFontMetrics(BC::font(BC::TextStyle::caption, QFont::Bold)).horizontalAdvance(caption) + 4));
     layout->addWidget(label, 0, Qt::AlignTop);
     (from ? m_fromCaption : m_toCaption) = label;
     auto* grid = new QGridLayout;
@@ -41,13 +63,8 @@ QWidget* ScoutZonePickers::makeGroup(bool from) {
         for (int c = 0; c < int(rows[r].size()); ++c) {
             const qint64 zone = rows[r][c];
             // The entry bar's own buttons: the chosen zone in the rally colour, as a chosen team.
-            const QFont font = BC::font(BC::TextStyle::subheadline, QFont::DemiBold);
-            auto* toggle = new ScoutEntryButton(QString::number(zone), font, group);
+            auto* toggle = new ScoutEntryButton(QString::number(zone), &ScoutZonePickers::zoneFont, group);
             toggle->setCheckable(true);
-            // 36 by 32, or what the number needs at a larger text size.
-            const QFontMetrics metrics(font);
-            toggle->setFixedSize(std::max(36, metrics.horizontalAdvance(QString::number(zone)) + 16),
-                                 std::max(32, metrics.height() + 8));
             toggle->setObjectName(QStringLiteral("scout") + caption + QStringLiteral("Zone-") + QString::number(zone));
             toggle->setAccessibleName(caption + QStringLiteral(" Zone ") + QString::number(zone));
             connect(toggle, &QAbstractButton::clicked, this, [this, from, zone] {

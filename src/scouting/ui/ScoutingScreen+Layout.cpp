@@ -97,18 +97,18 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     auto* score = new QHBoxLayout(m_score);
     score->setContentsMargins(0, 0, 0, 0);
     score->setSpacing(10);
-    m_setLabel = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::secondaryText, m_score);
+    m_setLabel = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); }, BC::Assets::secondaryText, m_score);
     score->addWidget(m_setLabel);
     for (bool home : {true, false}) {
         auto* side = new QHBoxLayout;
         side->setSpacing(4);
         QLabel* ball = new QLabel(m_score);
         ball->setPixmap(BCIcon::pixmap(QStringLiteral("volleyball.fill"), 11, BC::Assets::rallyBlue.resolve()));
-        QLabel* name = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText, m_score);
+        QLabel* name = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::primaryText, m_score);
         // A team of two words wraps them in a narrow window at a large text size, so that the
         // score and the way back share their row.
         name->setWordWrap(true);
-        QLabel* points = makeScoutLabel({}, BC::Typography::title3(), BC::Assets::primaryText, m_score);
+        QLabel* points = makeScoutLabel({}, &BC::Typography::title3, BC::Assets::primaryText, m_score);
         side->addWidget(ball);
         side->addWidget(name);
         side->addWidget(points);
@@ -124,16 +124,16 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     auto* ai = new QHBoxLayout(m_aiStatus);
     ai->setContentsMargins(6, 0, 0, 0);
     ai->setSpacing(8);
-    ai->addWidget(makeScoutLabel(QStringLiteral("AI draft"), BC::font(BC::TextStyle::footnote, QFont::DemiBold),
+    ai->addWidget(makeScoutLabel(QStringLiteral("AI draft"), [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); },
                                  BC::Assets::primaryText, m_aiStatus));
-    m_aiCount = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, m_aiStatus);
+    m_aiCount = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::secondaryText, m_aiStatus);
     ai->addWidget(m_aiCount);
     m_aiProgress = new QProgressBar(m_aiStatus);
     m_aiProgress->setFixedWidth(72);
     m_aiProgress->setTextVisible(false);
     ai->addWidget(m_aiProgress);
     QLabel* aiNote = makeScoutLabel(QStringLiteral("Not in Reports until you mark it done"),
-                                    BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText,
+                                    [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::secondaryText,
                                     m_aiStatus);
     aiNote->setWordWrap(true);
     ai->addWidget(aiNote, 1);
@@ -250,7 +250,7 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_failure->setObjectName(QStringLiteral("scoutFailure"));
     m_failure->setTextFormat(Qt::PlainText);
     m_failure->setWordWrap(true);
-    m_failure->setFont(BC::font(BC::TextStyle::footnote, QFont::DemiBold));
+    BCKit::followTextSize(m_failure, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
     m_failure->setContentsMargins(10, 4, 10, 4);
     setScoutLabelColor(m_failure, BCColor::fixed(0xFFFFFF, 1));
     rightColumn->addWidget(m_failure);
@@ -264,7 +264,7 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     auto* prompt = new QVBoxLayout(m_setupPrompt);
     prompt->setContentsMargins(14, 14, 14, 14);
     prompt->setSpacing(8);
-    m_setOver = makeScoutLabel({}, BC::font(BC::TextStyle::subheadline, QFont::DemiBold), BC::Assets::primaryText,
+    m_setOver = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); }, BC::Assets::primaryText,
                                m_setupPrompt);
     m_setOver->setObjectName(QStringLiteral("scoutSetOver"));
     prompt->addWidget(m_setOver);
@@ -289,7 +289,7 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
                                        [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
                                        BC::Assets::primaryText, m_statusRow);
     status->addWidget(m_statusSymbol);
-    m_statusNote = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText,
+    m_statusNote = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::primaryText,
                                   m_statusRow);
     m_statusNote->setObjectName(QStringLiteral("scoutStatusNote"));
     m_statusNote->setWordWrap(true);
@@ -502,7 +502,7 @@ void ScoutingScreen::rebuildWarnings() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(10, 6, 10, 6);
         layout->setSpacing(8);
-        QLabel* text = makeScoutLabel(setEndIssueMessage(issue), BC::font(BC::TextStyle::footnote, QFont::DemiBold),
+        QLabel* text = makeScoutLabel(setEndIssueMessage(issue), [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); },
                                       BC::Assets::primaryText, row);
         text->setWordWrap(true);
         layout->addWidget(text, 1);

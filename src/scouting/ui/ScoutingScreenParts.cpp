@@ -46,7 +46,7 @@ ScoutingPartPlaceholder::ScoutingPartPlaceholder(const QString& identifier, cons
     setObjectName(identifier);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(makeScoutLabel(title, BC::font(BC::TextStyle::footnote, QFont::Medium),
+    layout->addWidget(makeScoutLabel(title, [] { return BC::font(BC::TextStyle::footnote, QFont::Medium); },
                                      BC::Assets::secondaryText, this),
                       0, Qt::AlignCenter);
 }

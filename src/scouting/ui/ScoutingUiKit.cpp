@@ -1,5 +1,6 @@
 #include "scouting/ui/ScoutingUiKit.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "scouting/library/MatchScoutLibrary.h"
@@ -38,10 +39,10 @@ QString scoutQualityWord(ScoutQuality quality, ScoutSkill skill) {
     return label(quality, skill);
 }
 
-QLabel* makeScoutLabel(const QString& text, QFont font, BCColor color, QWidget* parent) {
+QLabel* makeScoutLabel(const QString& text, ScoutFont font, BCColor color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    BCKit::followTextSize(label, std::move(font));
     setScoutLabelColor(label, color);
     return label;
 }
@@ -80,11 +81,11 @@ void setScoutLabelColor(QLabel* label, BCColor color) {
 
 // ---- ScoutEntryButton ----------------------------------------------------------------
 
-ScoutEntryButton::ScoutEntryButton(const QString& title, QFont font, QWidget* parent)
-    : QAbstractButton(parent), m_font(std::move(font)) {
+ScoutEntryButton::ScoutEntryButton(const QString& title, ScoutFont font, QWidget* parent) : QAbstractButton(parent) {
     // The widget's font is the one it paints its title in, so that what measures the widget
-    // (layouts, accessibility, checks) measures what shows.
-    setFont(m_font);
+    // (layouts, accessibility, checks) measures what shows; a change of font (the text size)
+    // asks the layout again.
+    BCKit::followTextSize(this, std::move(font));
     setText(title);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
@@ -98,13 +99,18 @@ void ScoutEntryButton::setTitle(const QString& title) {
     }
 }
 
-void ScoutEntryButton::setSubtitle(const QString& subtitle, QFont font) {
+void ScoutEntryButton::setSubtitle(const QString& subtitle, ScoutFont font) {
+    m_subFont = std::move(font);
     if (m_subtitle == subtitle)
         return;
     m_subtitle = subtitle;
-    m_subFont = std::move(font);
     updateGeometry();
     update();
+}
+
+// Asked as it is used, so that it is always the current text size's.
+QFont ScoutEntryButton::subtitleFont() const {
+    return m_subFont ? m_subFont() : font();
 }
 
 void ScoutEntryButton::setSymbol(const QString& sfName) {
@@ -127,15 +133,15 @@ void ScoutEntryButton::setOutlined(bool outlined) {
 }
 
 QSize ScoutEntryButton::sizeHint() const {
-    const QFontMetrics fm(m_font);
+    const QFontMetrics fm(font());
     // The text's exact advance, rounded up: a rounded-down one leaves the painted text a
     // fraction too narrow, and it is elided ("Falco…" for "Falcons").
-    int width = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(text())));
+    int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
     if (!m_symbol.isEmpty())
-        width += int(m_font.pixelSize() > 0 ? m_font.pixelSize() : 14) + 4;
+        width += int(font().pixelSize() > 0 ? font().pixelSize() : 14) + 4;
     int height = fm.height();
     if (!m_subtitle.isEmpty()) {
-        const QFontMetrics sub(m_subFont);
+        const QFontMetrics sub(subtitleFont());
         width = std::max(width, sub.horizontalAdvance(m_subtitle));
         height += sub.height();
     }
@@ -174,20 +180,20 @@ void ScoutEntryButton::paintEvent(QPaintEvent*) {
     p.setPen(textColor);
     QRect area = rect().adjusted(8, 4, -8, -4);
     if (!m_subtitle.isEmpty()) {
-        const QFontMetrics fm(m_font);
-        const QFontMetrics sub(m_subFont);
+        const QFontMetrics fm(font());
+        const QFontMetrics sub(subtitleFont());
         const int total = fm.height() + sub.height();
         QRect top(area.left(), area.center().y() - total / 2, area.width(), fm.height());
-        p.setFont(m_font);
+        p.setFont(font());
         p.drawText(top, Qt::AlignCenter, text());
-        p.setFont(m_subFont);
+        p.setFont(subtitleFont());
         p.drawText(QRect(area.left(), top.bottom() + 1, area.width(), sub.height()), Qt::AlignCenter,
                    sub.elidedText(m_subtitle, Qt::ElideRight, area.width()));
         return;
     }
-    p.setFont(m_font);
-    const QFontMetrics fm(m_font);
-    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    const double size = font().pixelSize() > 0 ? font().pixelSize() : 14;
     // Short of room the title gives way to an ellipsis, and leaves the symbol its place.
     const int textRoom = m_symbol.isEmpty() ? area.width() : std::max(0, area.width() - int(std::ceil(size)) - 4);
     const QString shown = fm.elidedText(text(), Qt::ElideRight, textRoom);
@@ -310,7 +316,7 @@ ScoutFormSection::ScoutFormSection(const QString& header, QWidget* parent) : QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_header = makeScoutLabel(header, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::secondaryText,
+    m_header = makeScoutLabel(header, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); }, BC::Assets::secondaryText,
                               this);
     m_header->setVisible(!header.isEmpty());
     column->addWidget(m_header);
@@ -330,7 +336,8 @@ QString ScoutFormSection::header() const {
 
 void ScoutFormSection::setFooter(const QString& footer) {
     if (!m_footer) {
-        m_footer = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, this);
+        m_footer = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::secondaryText,
+                                  this);
         m_footer->setWordWrap(true);
         layout()->addWidget(m_footer);
     }
@@ -346,7 +353,7 @@ void ScoutFormSection::addRow(const QString& label, QWidget* field) {
 }
 
 QLabel* makeScoutFailureRow(QWidget* parent) {
-    QLabel* row = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::notGoing, parent);
+    QLabel* row = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::notGoing, parent);
     row->setWordWrap(true);
     row->setVisible(false);
     return row;

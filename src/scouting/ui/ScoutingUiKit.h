@@ -21,18 +21,22 @@ QString scoutQualitySymbol(ScoutQuality quality);
 // The word of a quality for the skill it is entered for ("Ace", "Kill", "Blocked" …).
 QString scoutQualityWord(ScoutQuality quality, ScoutSkill skill);
 
-// A plain label drawn in one of the scouting colours.
-QLabel* makeScoutLabel(const QString& text, QFont font, BCColor color, QWidget* parent = nullptr);
+// The font of a scouting text, asked again whenever the text size changes.
+using ScoutFont = std::function<QFont()>;
+
+// A plain label drawn in one of the scouting colours, in a font that follows the text size.
+QLabel* makeScoutLabel(const QString& text, ScoutFont font, BCColor color, QWidget* parent = nullptr);
 void setScoutLabelColor(QLabel* label, BCColor color);
 
 // A label on a rounded rectangle: "CardBlue" with white text when chosen or active,
-// "ControlSurface" at rest; an optional inner outline; at least 44 points high.
+// "ControlSurface" at rest; an optional inner outline; at least 44 points high. Its fonts
+// follow the text size.
 class ScoutEntryButton : public QAbstractButton {
     Q_OBJECT
 public:
-    ScoutEntryButton(const QString& title, QFont font, QWidget* parent = nullptr);
+    ScoutEntryButton(const QString& title, ScoutFont font, QWidget* parent = nullptr);
     void setTitle(const QString& title);
-    void setSubtitle(const QString& subtitle, QFont font);
+    void setSubtitle(const QString& subtitle, ScoutFont font);
     void setSymbol(const QString& sfName);
     void setChosen(bool chosen);
     bool isChosen() const { return m_chosen; }
@@ -48,8 +52,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont m_font;
-    QFont m_subFont;
+    QFont subtitleFont() const;
+
+    ScoutFont m_subFont;
     QString m_subtitle;
     QString m_symbol;
     bool m_chosen = false;

@@ -189,6 +189,54 @@ TEST_F(ScoutingScreenTest, TheScoreAndTheHintFollowTheAppearanceWhileShown) {
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
+// The text made the largest while the screen shows, and back: the score, the AI draft line,
+// the step hint and the entry buttons (teams, Confirm, qualities with their words, skills and
+// zones) take the new size's fonts, as at a start at that size (they kept the fonts they were
+// built with until the workspace was opened again).
+TEST_F(ScoutingScreenTest, TheScoreHintAndEntryButtonsFollowTheTextSizeWhileShown) {
+    show(started());
+    settle();
+    QList<QWidget*> texts;
+    for (const char* part : {"scoutScore", "scoutAIDraftStatus", "scoutStepHint"})
+        for (QLabel* label : find<QWidget>(screen, part)->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts.append(label);
+    const QList<ScoutEntryButton*> buttons = screen->inputPanel()->findChildren<ScoutEntryButton*>();
+    for (ScoutEntryButton* button : buttons)
+        texts.append(button);
+    // The set, two teams and their scores, "AI draft" and its note, the hint's two lines; two
+    // teams, Confirm, six qualities, seven skills and 18 zones.
+    ASSERT_GE(texts.size(), 9 + 2 + 1 + 6 + 7 + 18);
+    QHash<QWidget*, int> built;
+    for (QWidget* w : texts)
+        built.insert(w, w->font().pixelSize());
+    // Every text style's size at the largest text is its size at the usual one times the scale.
+    const double scale = BC::typeScale(BC::DynamicTypeSize::accessibility5) / BC::typeScale(BC::DynamicTypeSize::large);
+    const auto qualityHeight = [] {
+        return QFontMetrics(BC::Typography::title3()).height() +
+               QFontMetrics(BC::font(BC::TextStyle::caption2, QFont::Normal)).height() + 8;
+    };
+    ScoutEntryButton* quality = nullptr;
+    for (ScoutEntryButton* button : buttons)
+        if (!quality && button->objectName().startsWith(u"scoutQuality-"))
+            quality = button;
+    ASSERT_TRUE(quality);
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
+        const bool largest = size == BC::DynamicTypeSize::accessibility5;
+        SCOPED_TRACE(largest ? "made the largest" : "back to the usual size");
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        for (QWidget* w : texts) {
+            const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                          : qobject_cast<QAbstractButton*>(w)->text();
+            const int expected = largest ? qRound(built.value(w) * scale) : built.value(w);
+            EXPECT_EQ(w->font().pixelSize(), expected) << w->objectName().toStdString() << " \"" << text.toStdString() << '"';
+        }
+        // The quality's word under its symbol takes its new size too.
+        EXPECT_EQ(quality->sizeHint().height(), std::max(44, qualityHeight()));
+    }
+}
+
 TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     // A scout whose set is not started: the setup sheet opens at once and entry is off.
     show(open(newDraft()));

@@ -11,6 +11,12 @@ namespace MatchPlanContracts {
 // count them (the match number once trimmed).
 inline constexpr qsizetype kLongestOpponentName = 120;
 inline constexpr qsizetype kLongestMatchNumber = 40;
+// A card's label once trimmed, in characters as people count them; its notes and block, and a
+// section's text, in UTF-16 units; its players as typed (a cut of what twenty players take).
+inline constexpr qsizetype kLongestCardLabel = 60;
+inline constexpr qsizetype kLongestCardText = 20000;
+inline constexpr qsizetype kLongestSectionText = 20000;
+inline constexpr qsizetype kLongestCardPlayersText = 2000;
 
 // Reply of loading an event's plan: no plan (missing or null) while the event has none.
 struct Read {

@@ -588,11 +588,8 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
                 EXPECT_EQ(confirm->accessibleDescription(), step.reason);
         }
         settle();
-        QStringList refusals;
-        for (const QString& fault : watch.faults())
-            if (fault.endsWith(QStringLiteral("greyed without a reason")))
-                refusals << fault;
-        EXPECT_EQ(refusals, QStringList());
+        // No button greyed without a reason, no text that takes any length.
+        EXPECT_TRUE(watch.faults().isEmpty()) << watch.faults().join(u'\n').toStdString();
         if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
             sheet->setDismissRefused(false);
         dialog->done(QDialog::Rejected);

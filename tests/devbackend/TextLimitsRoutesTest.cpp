@@ -96,6 +96,13 @@ TEST(DevBackendTextLimits, EveryStoredTextKeepsToItsFieldsLimit) {
     const qsizetype category = PlannerContracts::kLongestCategoryLabel;
     const qsizetype opponent = MatchPlanContracts::kLongestOpponentName;
     const qsizetype number = MatchPlanContracts::kLongestMatchNumber;
+    const auto card = [](const QString& label, const QString& notes) {
+        return QJsonObject{{"label", label},
+                           {"players", QJsonArray{QJsonObject{{"jerseyNumber", 7}, {"name", "Berg"}, {"position", QJsonValue::Null}}}},
+                           {"notes", notes},
+                           {"block", ""},
+                           {"attackDirections", QJsonArray{}}};
+    };
     struct Row {
         const char* name;
         QString path;
@@ -128,6 +135,14 @@ TEST(DevBackendTextLimits, EveryStoredTextKeepsToItsFieldsLimit) {
          scout(textLimitsAccented(kLongestScoutTeamName + 1), ok, ok), scout(textLimitsAccented(kLongestScoutTeamName), ok, ok), "BadRequest"},
         {"scout's away team", "events/" + games[3] + "/match-scout-drafts", "POST",
          scout(ok, textLimitsAccented(kLongestScoutTeamName + 1), ok), scout(ok, textLimitsAccented(kLongestScoutTeamName), ok), "BadRequest"},
+        // A card of the plan the rows above started: its label in characters as people count
+        // them, its notes and block in UTF-16 units (two a character here, so half of them).
+        {"card label", "events/" + games[0] + "/match-plan/cards", "POST",
+         card(textLimitsAccented(MatchPlanContracts::kLongestCardLabel + 1), {}),
+         card(textLimitsAccented(MatchPlanContracts::kLongestCardLabel), {}), "InvalidMatchPlan"},
+        {"card notes", "events/" + games[0] + "/match-plan/cards", "POST",
+         card(ok, textLimitsAccented(MatchPlanContracts::kLongestCardText / 2) + QStringLiteral("x")),
+         card(ok, textLimitsAccented(MatchPlanContracts::kLongestCardText / 2)), "InvalidMatchPlan"},
         {"scout's competition", "events/" + games[3] + "/match-scout-drafts", "POST",
          scout(ok, ok, textLimitsAccented(kLongestScoutCompetition + 1)), scout(ok, ok, textLimitsAccented(kLongestScoutCompetition)),
          "BadRequest"},

@@ -1,6 +1,7 @@
 #include "design/views/RichNoteEditor.h"
 
 #include "design/BCButton.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -110,6 +111,21 @@ void RichNoteEditor::redraw() {
         });
         refreshToolbar();
     }
+    markCharacterLimit();
+}
+
+void RichNoteEditor::setCharacterLimit(qsizetype limit) {
+    m_characterLimit = limit;
+    markCharacterLimit();
+}
+
+void RichNoteEditor::markCharacterLimit() {
+    if (!m_characterLimit || !m_body)
+        return;
+    if (KeyboardNoteTextView* view = textView())
+        BCCharacterLimit::mark(view, *m_characterLimit);
+    for (QPlainTextEdit* run : m_body->findChildren<QPlainTextEdit*>())
+        BCCharacterLimit::mark(run, *m_characterLimit);
 }
 
 void RichNoteEditor::buildRich() {

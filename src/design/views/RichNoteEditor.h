@@ -27,6 +27,9 @@ public:
     QString text() const { return m_text; }
     // A change of the bound note from outside (another note, a reload).
     void setText(const QString& text);
+    // The limit the note's form keeps it to (it refuses past it with a reason), noted on every
+    // text area the editor shows.
+    void setCharacterLimit(qsizetype limit);
 
     bool isRichMode() const { return m_rich; }
     NoteEditorModel* model() const { return m_model; }
@@ -51,6 +54,7 @@ protected:
 
 private:
     void redraw();
+    void markCharacterLimit();
     void buildRich();
     void buildPreserved();
     void clearBody();
@@ -83,4 +87,5 @@ private:
     // Preserved-markup mode: the decoded runs stay as view state between edits, so that a
     // cleared field keeps its place and typing again never lands in the next run.
     std::optional<PlannerNoteEdits> m_edits;
+    std::optional<qsizetype> m_characterLimit;
 };

@@ -10,6 +10,7 @@
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
+#include "matches/MatchPlanContracts.h"
 #include "design/views/RichNoteText.h"
 #include "matches/ui/MatchPlanEditSheets.h"
 #include "matches/ui/MatchViewTasks.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr qsizetype kSectionLimit = 20000;
+constexpr qsizetype kSectionLimit = MatchPlanContracts::kLongestSectionText;
 
 BCTextLabel* sectionEditorLabel(const QString& text, QFont (*font)(), BCColor colour, const QString& name) {
     auto* label = new BCTextLabel(text, font, colour);
@@ -112,6 +113,8 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
 
     if (m_editable) {
         m_editor = new RichNoteEditor(m_text, matchPlanSectionTitle(m_section.key), QStringLiteral("matchPlanSectionText"), 240);
+        // Past the limit the counter and the store's refusal say so.
+        m_editor->setCharacterLimit(kSectionLimit);
         connect(m_editor, &RichNoteEditor::textChanged, this, [this](const QString& text) {
             m_text = text;
             refresh();

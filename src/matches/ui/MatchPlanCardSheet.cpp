@@ -4,12 +4,14 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCRefusal.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
 #include "events/TextLength.h"
+#include "matches/MatchPlanContracts.h"
 #include "matches/ui/AttackDirectionsEditor.h"
 #include "matches/ui/MatchPlanEditSheets.h"
 #include "store/AppStore.h"
@@ -24,7 +26,7 @@
 namespace {
 
 constexpr int mostPlayers = 20;
-constexpr int longestLabel = 60;
+constexpr int longestLabel = int(MatchPlanContracts::kLongestCardLabel);
 
 TaskKeeper& cardEditorTasks() {
     static TaskKeeper keeper;
@@ -154,6 +156,7 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
     m_playersField->setObjectName("matchPlanCardPlayers");
     m_playersField->setPlaceholderText(QStringLiteral("#15 Berg OH, #3 MB"));
     m_playersField->setAccessibleName(QStringLiteral("Players"));
+    BCCharacterLimit::attach(m_playersField, MatchPlanContracts::kLongestCardPlayersText, nullptr);
     connect(m_playersField, &QLineEdit::textEdited, this, [this](const QString& text) { setPlayersText(text); });
     m_playersFooter = formFooter(QString(), nullptr);
     m_playersFooter->setObjectName("matchPlanCardPlayersFooter");
@@ -163,6 +166,8 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
     m_labelField->setObjectName("matchPlanCardLabel");
     m_labelField->setPlaceholderText(QString::fromUtf8("Label, like “MB” for all middle blockers"));
     m_labelField->setAccessibleName(QStringLiteral("Label"));
+    // Past the limit, Save waits with the players' message ("Keep the label to 60 characters.").
+    BCCharacterLimit::mark(m_labelField, MatchPlanContracts::kLongestCardLabel);
     connect(m_labelField, &QLineEdit::textEdited, this, [this](const QString& text) { setLabel(text); });
     form->addWidget(formSection(nullptr, m_labelField,
                                 formFooter(QStringLiteral("Optional. Without one, the card is titled by its players."),
@@ -180,6 +185,8 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
                                 m_form));
 
     m_notesEditor = new RichNoteEditor(m_notes, QStringLiteral("Notes"), QStringLiteral("matchPlanCardNotes"), 140);
+    // The server refuses longer notes and blocks with the card's message.
+    m_notesEditor->setCharacterLimit(MatchPlanContracts::kLongestCardText);
     connect(m_notesEditor, &RichNoteEditor::textChanged, this, [this](const QString& text) {
         m_notes = text;
         refresh();
@@ -187,6 +194,7 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
     form->addWidget(formSection(formHeader(QStringLiteral("Notes"), nullptr), m_notesEditor, nullptr, m_form));
 
     m_blockEditor = new RichNoteEditor(m_block, QStringLiteral("Block"), QStringLiteral("matchPlanCardBlockText"), 140);
+    m_blockEditor->setCharacterLimit(MatchPlanContracts::kLongestCardText);
     connect(m_blockEditor, &RichNoteEditor::textChanged, this, [this](const QString& text) {
         m_block = text;
         refresh();

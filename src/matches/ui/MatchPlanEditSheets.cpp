@@ -7,6 +7,7 @@
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
+#include "matches/MatchPlanContracts.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
 #include "store/AppStore.h"
@@ -98,6 +99,8 @@ MatchPlanSectionSheet::MatchPlanSectionSheet(AppStore& store, QString eventID, M
     column->setSpacing(18);
     const QString title = matchPlanSectionTitle(m_section.key);
     m_editor = new RichNoteEditor(m_text, title, QStringLiteral("matchPlanSectionText"), 220);
+    // Past the limit the store refuses with "Sections can be up to 20,000 characters.".
+    m_editor->setCharacterLimit(MatchPlanContracts::kLongestSectionText);
     connect(m_editor, &RichNoteEditor::textChanged, this, [this](const QString& text) {
         m_text = text;
         refresh();

@@ -49,9 +49,9 @@ MatchPlan::Person assistantCoach() {
     return MatchPlan::Person{QStringLiteral("assistant-coach"), QStringLiteral("Jonas Weber")};
 }
 
-constexpr qsizetype kSectionLimit = 20000;
-constexpr qsizetype kCardTextLimit = 2000;
-constexpr qsizetype kCardLabelLimit = 40;
+// The editor's limits (a card's label, notes and block, a section's text).
+constexpr qsizetype kSectionLimit = MatchPlanContracts::kLongestSectionText;
+constexpr qsizetype kCardTextLimit = MatchPlanContracts::kLongestCardText;
 constexpr qsizetype kCardPlayerLimit = 20;
 constexpr qsizetype kCardArrowLimit = 30;
 constexpr qsizetype kCardLimit = 60;
@@ -231,7 +231,7 @@ public:
             return std::nullopt;
         const std::optional<QString> label =
             input.label && !input.label->trimmed().isEmpty() ? std::optional(input.label->trimmed()) : std::nullopt;
-        if (label && label->size() > kCardLabelLimit)
+        if (label && !fitsGraphemeLimit(*label, MatchPlanContracts::kLongestCardLabel))
             return std::nullopt;
         QList<MatchPlan::OpponentPlayer> players;
         for (const MatchPlan::PlayerInput& in : input.players) {

@@ -303,10 +303,12 @@ QPixmap paint(const Places& places, int value) {
                 p.drawText(textArea.adjusted(margin, 0, -margin, 0), cell.alignment, cell.text);
                 continue;
             }
-            // The day over its time, smaller and muted.
+            // The day over its time, smaller and muted, standing in from the table's edge as the
+            // view's Date cell does (8 px beyond the style's cell margin).
+            const QRect dateArea = textArea.adjusted(8, 0, 0, 0);
             const qsizetype cut = cell.text.indexOf(u'\n');
             const int height = day.height() + (cut < 0 ? 0 : time.height());
-            QRect line(textArea.left(), textArea.top() + (textArea.height() - height) / 2, textArea.width(), day.height());
+            QRect line(dateArea.left(), dateArea.top() + (dateArea.height() - height) / 2, dateArea.width(), day.height());
             p.setFont(places.dayFont);
             p.setPen(ink);
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, cell.text.left(cut));

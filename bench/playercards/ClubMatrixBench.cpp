@@ -328,6 +328,46 @@ void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Po
              l.fonts.callout, secondary);
     }
     p.restore();
+    // The Benchmarks' column kept at its place while the groups scroll sideways, as the table's
+    // band draws it: the header's section, the names (and the bands' titles) at the height the
+    // rows are scrolled to, and the edge the scrolled cells pass under.
+    const int kept = l.widths[0];
+    if (scroll.x() > 0 && kept <= l.viewport.width() / 2) {
+        const QRect band(l.viewport.left(), l.header.top(), kept + 1, l.viewport.bottom() + 1 - l.header.top());
+        p.save();
+        p.setClipRect(band);
+        p.fillRect(band, palette.brush(QPalette::Inactive, QPalette::Base));
+        p.setClipRect(QRect(band.left(), l.viewport.top(), kept, l.viewport.height()));
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < l.lines.size(); ++i) {
+            const Line& line = l.lines[i];
+            const int top = l.viewport.top() - scroll.y() + l.tops[i];
+            const int height = line.band ? l.bandHeight : l.cellHeight;
+            if (top + height <= l.viewport.top() || top >= l.viewport.top() + rows)
+                continue;
+            const QRect rect(band.left(), top, kept, height);
+            const QRect area = rect.adjusted(kPadding, 0, -kPadding, 0);
+            if (line.band) {
+                p.fillRect(rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
+                text(p, area.left(), area, line.title, l.fonts.band, secondary);
+                continue;
+            }
+            text(p, area.left(), area, line.row.name, l.fonts.strong, ink);
+            if (!line.row.unit.isEmpty())
+                text(p, after(area.left(), l.fonts.strongMetrics, line.row.name) + 4, area, line.row.unit, l.fonts.body,
+                     secondary);
+        }
+        p.setClipRect(QRect(band.left(), l.header.top(), kept, l.headerHeight));
+        const QRect section(band.left(), l.header.top(), kept, l.headerHeight);
+        p.fillRect(section, BC::Desktop::Colors::window.resolve());
+        p.setPen(BC::Desktop::Colors::separator.resolve());
+        p.drawLine(section.bottomLeft(), section.bottomRight());
+        const QRect sectionArea = section.adjusted(kPadding, 6, -kPadding, -6);
+        text(p, sectionArea.left(), sectionArea, QStringLiteral("Benchmark"), l.fonts.band, secondary);
+        p.setClipping(false);
+        p.fillRect(QRect(band.right(), band.top(), 1, band.height()), BC::Desktop::Colors::separator.resolve());
+        p.restore();
+    }
     // The scroll bars and the corner between them.
     const QRect inside = whole.adjusted(l.frame, l.frame, -l.frame, -l.frame);
     scrollBar(p, QRect(inside.left(), inside.bottom() + 1 - l.extent, inside.width() - l.extent, l.extent), Qt::Horizontal,
@@ -352,8 +392,13 @@ QPoint reveal(const Layout& l, QPoint scroll, const Matrix& matrix, const Positi
     for (int c = 0; c < at.column + 1; ++c)
         left += l.widths[c];
     (void)matrix;
-    return {revealed(scroll.x(), left, l.widths[at.column + 1], l.viewport.width(), l.contentWidth - l.viewport.width()),
-            revealed(scroll.y(), l.tops[line], l.cellHeight, l.viewport.height(), l.contentHeight - l.viewport.height())};
+    QPoint to(revealed(scroll.x(), left, l.widths[at.column + 1], l.viewport.width(), l.contentWidth - l.viewport.width()),
+              revealed(scroll.y(), l.tops[line], l.cellHeight, l.viewport.height(), l.contentHeight - l.viewport.height()));
+    // Then out from under the kept Benchmarks' column, as the table's band moves it.
+    const int kept = l.widths[0];
+    if (left - to.x() < kept)
+        to.setX(std::max(0, to.x() - (kept - (left - to.x()))));
+    return to;
 }
 
 } // namespace clubmatrixfloor

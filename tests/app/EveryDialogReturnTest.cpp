@@ -10,6 +10,7 @@
 // The form watch walks every one of these sheets as it opens empty, as it is filled and while it
 // works: a confirming button greyed without a shown reason, or a free text without a limit,
 // fails the test.
+#include "ScoutFirstSet.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/contracts/TrainingPlayer.h"
@@ -172,13 +173,7 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                 return nullptr;
             }
             scout = std::make_shared<ScoutingWorkspace>(*newScout, *store->matchScouts());
-            QList<qint64> own;
-            for (const auto& entry : scout->draft().record.roster)
-                if (own.size() < 6)
-                    own.append(entry.player.number);
-            const QList<qint64> theirs{1, 2, 3, 4, 5, 6};
-            const bool home = scout->draft().record.ownSide == ScoutSide::home;
-            scout->startSet(home ? own : theirs, home ? theirs : own, ScoutSide::home);
+            startScoutFirstSet(*scout);
             if (!scout->session().state().current) {
                 ADD_FAILURE() << "the set did not start: " << scout->failure().value_or(QString()).toStdString();
                 return nullptr;

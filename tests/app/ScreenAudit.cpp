@@ -139,15 +139,6 @@ QString shortText(QString text) {
     return text;
 }
 
-QString visibleText(const QWidget* w) {
-    if (auto* label = qobject_cast<const QLabel*>(w))
-        return label->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(w))
-        return button->text();
-    if (auto* combo = qobject_cast<const QComboBox*>(w))
-        return combo->currentText();
-    return {};
-}
 
 bool isViewport(const QWidget* w) {
     auto* area = w && w->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) : nullptr;
@@ -247,6 +238,16 @@ QString stripMnemonic(QString text) {
 }
 
 } // namespace
+
+QString visibleText(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentText();
+    return {};
+}
 
 QString describe(const QWidget* widget) {
     QStringList names;

@@ -92,6 +92,8 @@ struct Counts {
 
 // "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
 QString describe(const QWidget* widget);
+// The text a label, button or combo box shows now (empty for any other widget).
+QString visibleText(const QWidget* w);
 
 class Auditor {
 public:

@@ -7,9 +7,6 @@
 
 #include "design/BCEnvironment.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QLabel>
 #include <QSet>
 
 namespace screenaudit {
@@ -27,16 +24,6 @@ QSet<int> typeSizeStylePixels(BC::DynamicTypeSize size) {
     return pixels;
 }
 
-QString typeSizeShownText(const QWidget* w) {
-    if (auto* label = qobject_cast<const QLabel*>(w))
-        return label->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(w))
-        return button->text();
-    if (auto* combo = qobject_cast<const QComboBox*>(w))
-        return combo->currentText();
-    return {};
-}
-
 } // namespace
 
 void Auditor::checkTypeSize(QWidget* window) {
@@ -49,7 +36,7 @@ void Auditor::checkTypeSize(QWidget* window) {
         if (w->window() != window || !w->isVisible())
             continue;
         // What shows a text, and what paints in a font set on it.
-        const QString text = typeSizeShownText(w);
+        const QString text = visibleText(w);
         if (text.isEmpty() && !w->testAttribute(Qt::WA_SetFont))
             continue;
         const int px = w->font().pixelSize();

@@ -1,6 +1,7 @@
 // Every free text of the coach's sheets keeps to a limit, against the development backend: a
 // paste past it is cut in the field, or, where the sheet refuses it with a reason, kept and
 // refused until it fits; and what the sheet then sends is what the field shows.
+#include "ScoutFirstSet.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "base/TypedNumber.h"
@@ -155,13 +156,7 @@ TEST_F(TextLimitsTest, APastePastALimitNeverReachesWhatASheetSends) {
     const auto scoutWorkspace = [&]() -> ScoutingWorkspace* {
         if (!scout && newScout) {
             scout = std::make_shared<ScoutingWorkspace>(*newScout, *store->matchScouts());
-            QList<qint64> own;
-            for (const auto& entry : scout->draft().record.roster)
-                if (own.size() < 6)
-                    own.append(entry.player.number);
-            const QList<qint64> theirs{1, 2, 3, 4, 5, 6};
-            const bool home = scout->draft().record.ownSide == ScoutSide::home;
-            scout->startSet(home ? own : theirs, home ? theirs : own, ScoutSide::home);
+            startScoutFirstSet(*scout);
         }
         return scout && scout->session().state().current ? scout.get() : nullptr;
     };

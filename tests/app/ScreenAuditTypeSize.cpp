@@ -8,6 +8,7 @@
 #include "design/BCEnvironment.h"
 
 #include <QSet>
+#include <QWidget>
 
 namespace screenaudit {
 

@@ -122,7 +122,7 @@ int BCKeptColumn::keptWidth() const {
 }
 
 int BCKeptColumn::headerHeight() const {
-    if (!m_table || !m_table->horizontalHeader()->isVisible())
+    if (!m_table || m_table->horizontalHeader()->isHidden())
         return 0;
     return m_table->horizontalHeader()->height();
 }

@@ -7,5 +7,5 @@
 void BCFocusRingSource::paintFocusRing(QPainter& painter, const QRectF& rect) const {
     const auto* widget = dynamic_cast<const QWidget*>(this);
     if (widget && widget->hasFocus() && widget->isVisible())
-        BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(widget));
+        BC::paintFocusRing(painter, rect, shadowRadius(), BCEnvironment::instance().colorScheme(widget));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A control that draws nothing outside itself but the keyboard focus ring round its
 // rectangle, which the style's focus frame paints over its surroundings. Mixed into a
-// QWidget subclass beside it, which calls BCShadowPainter::follow() from its event().
+// QWidget subclass beside it, which calls BCShadowPainter::follow() from its event(). The ring
+// follows the control's corners: a round control overrides shadowRadius().
 #include "design/BCPaint.h"
 
 class BCFocusRingSource : public BCShadowSource {

@@ -6,6 +6,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCBrand.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFocusRingSource.h"
 #include "design/BCFeedback.h"
 #include "design/BCPaint.h"
 #include "design/BCSurface.h"
@@ -40,10 +41,9 @@ protected:
     }
 };
 
-// A plain button whose face is the account's avatar.
 // The round avatar as a button: its keyboard focus shows as a round ring round the circle
 // (the style's ring round its square touched the circle at four points).
-class GuestAvatarButton : public QAbstractButton, public BCShadowSource {
+class GuestAvatarButton : public QAbstractButton, public BCFocusRingSource {
 public:
     GuestAvatarButton(AvatarView* avatar, QWidget* parent) : QAbstractButton(parent) {
         auto* layout = new QHBoxLayout(this);
@@ -53,18 +53,7 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
     double shadowRadius() const override { return BC::Radius::full; }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override {
-        Q_UNUSED(painter);
-        Q_UNUSED(rect);
-    }
-    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
-    bool ringsFocus() const override { return true; }
-    void paintFocusRing(QPainter& painter, const QRectF& rect) const override {
-        if (hasFocus() && isVisible())
-            BC::paintFocusRing(painter, rect, BC::Radius::full, BCEnvironment::instance().colorScheme(this));
-    }
 
 protected:
     bool event(QEvent* event) override {

@@ -18,7 +18,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -300,9 +299,7 @@ void NewMatchScoutView::create() {
         // The number fields the refusal names are marked, until they change.
         if (failure.number)
             for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
-                bool ok = false;
-                const qint64 value = QLocale().toLongLong(field->text().trimmed(), &ok);
-                if (!ok || value != *failure.number)
+                if (TypedNumber::whole(field->text()) != failure.number)
                     continue;
                 QPalette palette = field->palette();
                 palette.setColor(QPalette::Text, BCKit::color(field, BC::Colors::danger));

@@ -68,11 +68,15 @@ void paint(QPainter& painter, const QWidget* widget, double radius) {
         return;
     // For what draws the widget's ring over it (a kept column: BCKeptColumn).
     const_cast<QWidget*>(widget)->setProperty("bc.innerFocusRadius", radius);
+    draw(painter, shownRect(widget), radius, widget);
+}
+
+void draw(QPainter& painter, const QRectF& shown, double radius, const QWidget* widget) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(BC::focusRingColor(BCEnvironment::instance().colorScheme(widget)), 3));
-    painter.drawPath(BC::roundedRect(shownRect(widget).adjusted(1.5, 1.5, -1.5, -1.5), radius));
+    painter.drawPath(BC::roundedRect(shown.adjusted(1.5, 1.5, -1.5, -1.5), radius));
     painter.restore();
 }
 

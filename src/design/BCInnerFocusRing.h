@@ -18,4 +18,7 @@ QRectF shownRect(const QWidget* widget);
 void follow(QWidget* widget, const QEvent* event);
 // The ring, three points wide, inside the shown part; nothing without the focus.
 void paint(QPainter& painter, const QWidget* widget, double radius);
+// That ring inside `shown` (in the painter's coordinates), in `widget`'s appearance: for what
+// draws a widget's ring over it elsewhere.
+void draw(QPainter& painter, const QRectF& shown, double radius, const QWidget* widget);
 } // namespace BCInnerFocusRing

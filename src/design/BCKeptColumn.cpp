@@ -283,13 +283,9 @@ void BCKeptColumn::paintFocusRing(QPainter& painter) {
         return;
     const QPoint origin = mapFrom(window(), focus->mapTo(window(), QPoint()));
     const QRectF shown = BCInnerFocusRing::shownRect(focus).translated(origin);
+    // The radius the control last drew its own ring with (a small one until it has drawn it).
     const QVariant radius = focus->property("bc.innerFocusRadius");
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(BC::focusRingColor(BCEnvironment::instance().colorScheme(focus)), 3));
-    painter.drawPath(BC::roundedRect(shown.adjusted(1.5, 1.5, -1.5, -1.5), radius.isValid() ? radius.toDouble() : 4));
-    painter.restore();
+    BCInnerFocusRing::draw(painter, shown, radius.isValid() ? radius.toDouble() : 4, focus);
 }
 
 std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {

@@ -1,17 +1,27 @@
 // The calendar section with a season of 250, 1,000 and 4,000 events (the argument): the
-// time to the first paint of the screen against the same rows painted as plain labels in a
-// scroll area, and the time to scroll its table from the first row to the last page by page
-// against the floor: the same rows drawn by the stock item style and plain QPainter calls
-// (calendarfloor below), compared with frames of the table's rows before the runs
-// (SameFrame.h: a floor that draws otherwise fails the program). Scrolling is compared per
-// row painted, against the floor and against the same plain labels as well. The ratios per
-// size are printed after the run; the goals per row painted: at most 1 against the labels, at
-// most 2 against the floor.
+// time to the first paint of the screen (built, laid out and painted) against its floor, the
+// two timed in one loop: the whole screen drawn by the style's stock parts and plain QPainter
+// calls (firstpaintfloor below); and against the same rows painted as plain labels in a scroll
+// area; and the time to
+// scroll its table from the first row to the last page by page against the floor: the same
+// rows drawn by the stock item style and plain QPainter calls (calendarfloor below). Each
+// floor is compared with a frame of the view before the runs (SameFrame.h: a floor that draws
+// otherwise fails the program). Scrolling is compared per row painted, against the floor and
+// against the same plain labels as well. The ratios per size are printed after the run; the
+// goals: the first paint at most 2 against its floor, the scroll per row painted at most 2
+// against its floor (and at most 1 against the labels).
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
 #include "design/BCDesktopTable.h"
 #include "design/BrindleTokens.h"
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
 
+#include "../FloorScrollBar.h"
 #include "../SameFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +29,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSplitter>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -235,13 +250,12 @@ struct CellAreas {
 
 // The rows in view with the table's scroll bar at `value`: the selected row's fill as the
 // style fills it, each cell's icon and text drawn at the places the style gives them.
-QPixmap paint(const Places& places, int value) {
+// Into `p`, whose origin is the viewport's top left.
+void paintRows(QPainter& p, const Places& places, int value) {
     const int offset = !places.perItem ? value : value < places.tops.size() ? places.tops[value] : 0;
     QStyle* style = QApplication::style();
-    QPixmap pixmap(places.viewport);
-    QPainter p(&pixmap);
     const QPalette base = places.rows.isEmpty() ? QApplication::palette() : places.rows[0][0].palette;
-    p.fillRect(pixmap.rect(), base.base());
+    p.fillRect(QRect(QPoint(0, 0), places.viewport), base.base());
     const QFontMetrics day(places.dayFont);
     const QFontMetrics time(places.timeFont);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
@@ -320,10 +334,325 @@ QPixmap paint(const Places& places, int value) {
             }
         }
     }
+}
+
+QPixmap paint(const Places& places, int value) {
+    QPixmap pixmap(places.viewport);
+    QPainter p(&pixmap);
+    paintRows(p, places, value);
     return pixmap;
 }
 
 } // namespace calendarfloor
+
+// ---- The first paint's floor: the whole screen as a built calendar shows it, drawn with the
+// style's stock parts and plain QPainter calls at the places, texts, fonts and colours the
+// built screen gives them (taken once, outside the runs): the type menu, the table's frame,
+// header, rows (as the scroll's floor draws them) and scroll bar, the splitter's handle and
+// the summary of the selected event with its answer form.
+namespace firstpaintfloor {
+
+struct Text {
+    QRect rect;
+    QFont font;
+    QString text;
+    QColor ink;
+    int flags = 0;
+};
+
+struct Symbol {
+    QRectF rect;
+    QString name;
+    QColor ink;
+    double pixels = 0;
+};
+
+struct KitButton {
+    QRectF body;
+    QFont font;
+    QString text;
+    QColor fill;
+    QColor ink;
+    bool actionFill = false;
+};
+
+struct Field {
+    QRect rect;
+    QFont font;
+    QString placeholder;
+    QPalette palette;
+};
+
+struct Section {
+    QRect rect; // in the screen
+    QString text;
+    QStyleOptionHeader::SectionPosition position = QStyleOptionHeader::Middle;
+    QStyleOptionHeader::SortIndicator sort = QStyleOptionHeader::None;
+};
+
+struct Places {
+    QSize size;
+    QColor window;
+    QPalette palette; // the application's
+    QStyleOptionComboBox combo;
+    QFont comboFont;
+    QList<QStyleOptionButton> buttons;
+    QList<QFont> buttonFonts;
+    QList<Field> fields;
+    QList<Text> texts;
+    QList<Symbol> symbols;
+    QList<KitButton> kitButtons;
+    QRect table;
+    int frame = 0;
+    QPalette tablePalette;
+    QFont headerFont;
+    QPalette headerPalette;
+    QList<Section> sections;
+    QRect viewport;
+    calendarfloor::Places rows;
+    QRect scrollBar;
+    int scrollMaximum = 0;
+    int scrollPage = 0;
+    QRect handle;
+    bool handleAcross = false;
+};
+
+QRect placeOf(const QWidget* widget, const QWidget* screen) {
+    return QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size());
+}
+
+Places places(DesktopCalendarView& view) {
+    Places p;
+    p.size = view.size();
+    p.window = view.palette().color(QPalette::Window);
+    p.palette = view.palette();
+    const auto shown = [&](const QWidget* w) { return w->isVisibleTo(&view); };
+
+    // The type menu.
+    auto* type = view.findChild<QComboBox*>(QStringLiteral("macCalendar-type"));
+    p.combo.rect = placeOf(type, &view);
+    p.combo.palette = type->palette();
+    p.combo.state = QStyle::State_Enabled | QStyle::State_Active;
+    p.combo.currentText = type->currentText();
+    p.combo.editable = false;
+    p.combo.frame = true;
+    p.combo.subControls = QStyle::SC_All;
+    p.combo.iconSize = type->iconSize();
+    p.combo.fontMetrics = QFontMetrics(type->font());
+    p.comboFont = type->font();
+
+    // The stock buttons: the summary's links and the answer's segments.
+    for (const QPushButton* button : view.findChildren<QPushButton*>()) {
+        if (!shown(button))
+            continue;
+        QStyleOptionButton option;
+        option.rect = placeOf(button, &view);
+        option.palette = button->palette();
+        option.fontMetrics = QFontMetrics(button->font());
+        option.text = button->text();
+        option.iconSize = button->iconSize();
+        option.state = (button->isEnabled() ? QStyle::State_Enabled : QStyle::State_None) | QStyle::State_Active |
+                       (button->isChecked() ? QStyle::State_On : QStyle::State_Raised);
+        option.features = button->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+        p.buttons.append(option);
+        p.buttonFonts.append(button->font());
+    }
+    // The reason's field with its placeholder.
+    for (const QLineEdit* field : view.findChildren<QLineEdit*>())
+        if (shown(field) && !qobject_cast<const QComboBox*>(field->parentWidget()))
+            p.fields.append({placeOf(field, &view), field->font(), field->placeholderText(), field->palette()});
+    // The texts, the symbols and the design kit's buttons.
+    for (const BCTextLabel* label : view.findChildren<BCTextLabel*>())
+        if (shown(label) && !label->text().isEmpty())
+            p.texts.append({placeOf(label, &view).marginsRemoved(label->contentsMargins()), label->font(), label->text(),
+                            label->resolvedColor(), int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)});
+    for (const BCSymbolLabel* symbol : view.findChildren<BCSymbolLabel*>())
+        if (shown(symbol))
+            p.symbols.append({QRectF(placeOf(symbol, &view)), symbol->symbol(),
+                              symbol->colorToken().resolve(BCEnvironment::instance().colorScheme(symbol)),
+                              symbol->pixelSize()});
+    for (const BCButton* button : view.findChildren<BCButton*>()) {
+        if (!shown(button))
+            continue;
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(button);
+        KitButton kit;
+        kit.body = button->bodyRect().translated(placeOf(button, &view).topLeft());
+        kit.font = BCButtonStyle::labelFont(button->buttonSize());
+        kit.text = button->text();
+        const bool enabled = button->isEnabled();
+        kit.actionFill = enabled && button->variant() == BCButton::Variant::primary;
+        kit.fill = BC::Colors::inset.resolve(scheme);
+        kit.ink = enabled ? BCButtonStyle::labelColor(button->variant()).resolve(scheme) : BC::Colors::subtle.resolve(scheme);
+        p.kitButtons.append(kit);
+    }
+
+    // The table.
+    QTableView* table = view.table();
+    p.table = placeOf(table, &view);
+    p.frame = table->frameWidth();
+    p.tablePalette = table->palette();
+    QHeaderView* header = table->horizontalHeader();
+    p.headerFont = header->font();
+    p.headerPalette = header->palette();
+    const QRect headerAt = placeOf(header, &view);
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        Section section;
+        section.rect = QRect(headerAt.left() + header->sectionViewportPosition(logical), headerAt.top(),
+                             header->sectionSize(logical), headerAt.height());
+        section.text = table->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        section.position = header->count() == 1       ? QStyleOptionHeader::OnlyOneSection
+                           : v == 0                    ? QStyleOptionHeader::Beginning
+                           : v == header->count() - 1 ? QStyleOptionHeader::End
+                                                       : QStyleOptionHeader::Middle;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+            section.sort = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                               : QStyleOptionHeader::SortUp;
+        p.sections.append(section);
+    }
+    p.viewport = placeOf(table->viewport(), &view);
+    p.rows = calendarfloor::places(table);
+    QScrollBar* bar = table->verticalScrollBar();
+    p.scrollBar = placeOf(bar, &view);
+    p.scrollMaximum = bar->maximum();
+    p.scrollPage = bar->pageStep();
+
+    // The splitter's handle.
+    auto* split = view.findChild<QSplitter*>();
+    p.handle = placeOf(split->handle(1), &view);
+    p.handleAcross = split->orientation() == Qt::Horizontal;
+    return p;
+}
+
+QImage paint(const Places& places) {
+    QStyle* style = QApplication::style();
+    QImage image(places.size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.fillRect(image.rect(), places.window);
+
+    // The type menu.
+    p.setFont(places.comboFont);
+    style->drawComplexControl(QStyle::CC_ComboBox, &places.combo, &p);
+    style->drawControl(QStyle::CE_ComboBoxLabel, &places.combo, &p);
+
+    // The table: its frame, header, rows and scroll bar.
+    QStyleOptionFrame frame;
+    frame.rect = places.table;
+    frame.palette = places.tablePalette;
+    frame.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Sunken;
+    frame.frameShape = QFrame::StyledPanel;
+    frame.lineWidth = places.frame;
+    style->drawControl(QStyle::CE_ShapedFrame, &frame, &p);
+    p.save();
+    p.setFont(places.headerFont);
+    for (const Section& section : places.sections) {
+        QStyleOptionHeaderV2 option;
+        option.rect = section.rect;
+        option.palette = places.headerPalette;
+        option.fontMetrics = QFontMetrics(places.headerFont);
+        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Raised | QStyle::State_Horizontal;
+        option.orientation = Qt::Horizontal;
+        option.text = section.text;
+        option.textAlignment = Qt::AlignCenter;
+        option.position = section.position;
+        option.selectedPosition = QStyleOptionHeader::NotAdjacent;
+        option.sortIndicator = section.sort;
+        option.textElideMode = Qt::ElideRight;
+        p.setClipRect(section.rect);
+        style->drawControl(QStyle::CE_Header, &option, &p);
+    }
+    p.restore();
+    p.save();
+    p.translate(places.viewport.topLeft());
+    p.setClipRect(QRect(QPoint(0, 0), places.viewport.size()));
+    calendarfloor::paintRows(p, places.rows, 0);
+    p.restore();
+    benchfloor::paintVerticalScrollBar(p, style,
+        {places.scrollBar, places.tablePalette, places.scrollMaximum, places.scrollPage, 1});
+
+    // The splitter's handle.
+    QStyleOption handle;
+    handle.rect = places.handle;
+    handle.palette = places.palette;
+    handle.state = QStyle::State_Enabled | (places.handleAcross ? QStyle::State_Horizontal : QStyle::State_None);
+    style->drawControl(QStyle::CE_Splitter, &handle, &p);
+
+    // The summary: its buttons, field, symbols and texts.
+    for (qsizetype i = 0; i < places.buttons.size(); ++i) {
+        p.setFont(places.buttonFonts[i]);
+        style->drawControl(QStyle::CE_PushButton, &places.buttons[i], &p);
+    }
+    for (const Field& field : places.fields) {
+        QStyleOptionFrame panel;
+        panel.rect = field.rect;
+        panel.palette = field.palette;
+        panel.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Sunken;
+        panel.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel);
+        style->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p);
+        QRect text = style->subElementRect(QStyle::SE_LineEditContents, &panel);
+        text.adjust(2, 1, -2, -1); // the line edit's own margins
+        p.setFont(field.font);
+        p.setPen(field.palette.color(QPalette::PlaceholderText));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, field.placeholder);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Symbol& symbol : places.symbols)
+        BCIcon::paint(p, symbol.rect, symbol.name, symbol.ink, symbol.pixels);
+    for (const KitButton& button : places.kitButtons) {
+        const QPainterPath shape = BC::roundedRect(button.body, BC::Radius::control);
+        if (button.actionFill)
+            BC::paintActionFill(p, shape, false, BCEnvironment::instance().colorScheme());
+        else
+            p.fillPath(shape, button.fill);
+        p.setFont(button.font);
+        p.setPen(button.ink);
+        p.drawText(button.body, Qt::AlignCenter | Qt::TextWordWrap, button.text);
+    }
+    for (const Text& text : places.texts) {
+        p.setFont(text.font);
+        p.setPen(text.ink);
+        p.drawText(text.rect, text.flags, text.text);
+    }
+    return image;
+}
+
+} // namespace firstpaintfloor
+
+// The floor's first paint: the same screen drawn from the places a built calendar gives, in
+// one loop with the calendar's own first paint (one of each per round), so that both meet the
+// same load of the machine.
+void BM_FloorFirstPaint(benchmark::State& state) {
+    AppStore& store = seasonStore(int(state.range(0)));
+    firstpaintfloor::Places places;
+    {
+        DesktopCalendarView view(store);
+        view.resize(kWindow);
+        (void)view.grab();
+        places = firstpaintfloor::places(view);
+    }
+    double floorTotal = 0, viewTotal = 0;
+    int count = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage painted = firstpaintfloor::paint(places);
+        benchmark::DoNotOptimize(painted);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        floorTotal += seconds;
+        {
+            timer.start();
+            auto view = std::make_unique<DesktopCalendarView>(store);
+            view->resize(kWindow);
+            const QPixmap shown = view->grab();
+            benchmark::DoNotOptimize(shown);
+            viewTotal += double(timer.nsecsElapsed()) / 1e9;
+        }
+        ++count;
+    }
+    record(state, "floor-first-paint", floorTotal, count);
+    record(state, "calendar-first-paint-beside-floor", viewTotal, count);
+}
 
 struct Scrolled {
     double seconds = 0;
@@ -429,6 +758,7 @@ void BM_PlainLabelsScroll(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CalendarFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLabelsFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -446,6 +776,14 @@ void printRatios(const char* what, const char* ours, const char* plain, double s
         if (g_rowsPerPass.count(a) && g_rowsPerPass.count(b))
             std::printf("  rows painted per pass: calendar %.0f, %s %.0f\n", g_rowsPerPass[a], plainName, g_rowsPerPass[b]);
     }
+}
+
+// The screen as first painted against the first paint's floor.
+bool firstPaintFloorDrawsTheCalendar() {
+    DesktopCalendarView view(seasonStore(250));
+    view.resize(kWindow);
+    const QImage painted = view.grab().toImage();
+    return sameframe::check("calendar first paint", painted, firstpaintfloor::paint(firstpaintfloor::places(view)));
 }
 
 // The table's rows at the top and a page further down against the floor's.
@@ -468,12 +806,13 @@ bool floorDrawsTheCalendar() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool same = floorDrawsTheCalendar();
+    const bool same = firstPaintFloorDrawsTheCalendar() & floorDrawsTheCalendar();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printRatios("first paint", "calendar-first-paint-beside-floor", "floor-first-paint", 1e3, "ms", "floor");
     printRatios("first paint", "calendar-first-paint", "labels-first-paint", 1e3, "ms");
     printRatios("scroll, per row painted", "calendar-scroll-row", "floor-scroll-row", 1e6, "us", "floor");
     printRatios("scroll, per row painted", "calendar-scroll-row", "labels-scroll-row", 1e6, "us");

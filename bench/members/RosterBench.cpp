@@ -1,10 +1,12 @@
 // The coach's roster with 500 members: the search (case and diacritics ignored) against
-// a plain case-insensitive QString::contains over the same names; the time to the first
-// paint of the roster screen against the same rows as plain labels; and the first paint of
-// the desktop roster table against its floor, the same pixels drawn with plain QPainter calls
-// and the style's stock parts (rosterfloor below), compared with a frame of the table before
-// the runs (SameFrame.h: a floor that draws otherwise fails the program). The ratios are
-// printed after the run.
+// a plain case-insensitive QString::contains over the same names; and the time to the first
+// frame of the roster screen and of the desktop roster table, each against its floor, the same
+// pixels drawn with plain QPainter calls, the kit's paint helpers and the style's stock parts
+// (teamfloor and rosterfloor below). Screen and floor go through the same steps in one loop: made
+// (the screen's rows built and its columns measured, the floor's rows built), shown in a window
+// of the same size, painted and grabbed. One frame of each is compared before the runs
+// (SameFrame.h: a floor that draws otherwise fails the program). The ratios, cold (the first
+// round) and warm (the later rounds), are printed after the run.
 #include "members/DesktopRosterView.h"
 #include "members/RosterModel.h"
 #include "members/TeamRosterView.h"
@@ -13,10 +15,16 @@
 #include "design/BCBadge.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSurface.h"
+#include "design/BCTextField.h"
+#include "design/BCTextLabel.h"
+#include "design/ScreenContent.h"
 #include "design/BrindleTokens.h"
 #include "records/Positions.h"
 
+#include "../FloorScrollBar.h"
 #include "../SameFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -24,21 +32,24 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QLabel>
+#include <QComboBox>
+#include <QListView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
-#include <QScrollArea>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,15 +78,6 @@ QList<TeamMember> rosterMembers() {
         return list;
     }();
     return members;
-}
-
-std::map<std::string, int> g_rosterRuns;
-
-// The mean over every iteration: the first one pays for fonts and caches.
-void record(benchmark::State& state, const std::string& name, double seconds) {
-    state.SetIterationTime(seconds);
-    const int runs = ++g_rosterRuns[name];
-    g_rosterMean[name] += (seconds - g_rosterMean[name]) / runs;
 }
 
 void BM_RosterSearch(benchmark::State& state) {
@@ -116,14 +118,20 @@ void BM_SearchVersusContains(benchmark::State& state) {
     g_rosterMean["search/contains"] = plain > 0 ? double(ours) / double(plain) : 0;
 }
 
-double firstPaint(QWidget& widget) {
+// The time to a screen's first frame, as a user waits for it: the screen made (its rows built,
+// its columns measured), sized, shown, its events processed (the window painted) and its frame
+// grabbed. It is closed outside the time.
+double firstPaint(const std::function<QWidget*()>& make) {
     QElapsedTimer timer;
     timer.start();
-    widget.resize(kRosterWindow);
-    widget.show();
+    std::unique_ptr<QWidget> widget(make());
+    widget->resize(kRosterWindow);
+    widget->show();
     QApplication::processEvents();
-    (void)widget.grab();
-    return double(timer.nsecsElapsed()) / 1e9;
+    (void)widget->grab();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    widget.reset();
+    return seconds;
 }
 
 // ---- The desktop roster's floor: the table's rows, avatars, pills and figures, its header,
@@ -238,14 +246,11 @@ void stockText(QPainter& painter, const Places& places, const QRect& rect, const
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter);
 }
 
-QImage paint(const Places& places, const QList<TeamMember>& members) {
+void paint(QPainter& p, const Places& places, const QList<Line>& rows) {
     QStyle* style = QApplication::style();
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme();
-    const QList<Line> rows = lines(members);
-    QImage image(places.size, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
     const QPalette window = QApplication::palette();
-    p.fillRect(image.rect(), window.window());
+    p.fillRect(QRect(QPoint(0, 0), places.size), window.window());
 
     // The search field: its panel and its placeholder (and the caret where it has the focus).
     {
@@ -390,103 +395,388 @@ QImage paint(const Places& places, const QList<TeamMember>& members) {
     p.restore();
 
     // The scroll bar.
-    QStyleOptionSlider bar;
-    bar.rect = QRect(QPoint(0, 0), places.scrollBar.size());
-    bar.palette = places.palette;
-    bar.state = QStyle::State_Enabled | QStyle::State_Active;
-    bar.orientation = Qt::Vertical;
-    bar.minimum = 0;
-    bar.maximum = places.scrollMaximum;
-    bar.pageStep = places.scrollPage;
-    bar.singleStep = 1;
-    bar.subControls = QStyle::SC_All;
-    bar.activeSubControls = QStyle::SC_None;
-    p.save();
-    p.setClipRect(places.scrollBar);
-    p.translate(places.scrollBar.topLeft());
-    style->drawComplexControl(QStyle::CC_ScrollBar, &bar, &p);
-    p.restore();
-    return image;
+    benchfloor::paintVerticalScrollBar(p, style,
+        {places.scrollBar, places.palette, places.scrollMaximum, places.scrollPage, 1}, true);
 }
+
+// The floor as a window of its own: the rows built (and sorted) when it is made, everything
+// drawn in one paint over the whole window.
+class Floor : public QWidget {
+public:
+    Floor(const Places& places, const QList<TeamMember>& members) : m_places(places), m_rows(lines(members)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint(p, m_places, m_rows);
+    }
+
+private:
+    const Places& m_places;
+    QList<Line> m_rows;
+};
 
 } // namespace rosterfloor
 
-void BM_RosterFirstPaint(benchmark::State& state) {
-    QTemporaryDir support;
-    AppStore store(support.path());
-    store.setTeamMembers(rosterMembers());
-    store.setRosterLoaded(true);
-    for (auto _ : state) {
+// ---- The roster screen's floor: the search field with its body and focus ring, the section's
+// title, the membership picker, the raised surface with its shadows, the rows in view (initials,
+// name, detail, position badges, chevron and dividers) and the list's scroll bar, drawn with
+// plain QPainter calls, the kit's paint helpers and the style's stock parts at the places a
+// built screen puts them (taken once, outside the runs).
+namespace teamfloor {
+
+struct Places {
+    QSize size;
+    QBrush window;
+    QRectF fieldBody;
+    double fieldRadius = 0;
+    bool fieldFocused = false;
+    QRect line; // the search's line edit
+    QPalette linePalette;
+    QFont lineFont;
+    QString placeholder;
+    QMargins lineMargins;
+    bool lineFrame = false;
+    QRect title;
+    QString titleText;
+    QFont titleFont;
+    QColor titleInk;
+    Qt::Alignment titleAlignment;
+    QRect picker;
+    QStyleOptionComboBox pickerOption;
+    QFont pickerFont;
+    QColor pickerInk;
+    QRectF surface;
+    double surfaceRadius = 0;
+    QRect rows; // the list's viewport
+    int rowHeight = 64;
+    QRect scrollBar;
+    QPalette scrollPalette;
+    int scrollMaximum = 0;
+    int scrollPage = 0;
+    int scrollStep = 1;
+};
+
+// The picker's own option, as its paint takes it.
+class PickerOption : public QComboBox {
+public:
+    static QStyleOptionComboBox of(const QComboBox* picker) {
+        QStyleOptionComboBox option;
+        static_cast<const PickerOption*>(picker)->initStyleOption(&option);
+        return option;
+    }
+};
+
+QRect in(const QWidget* widget, const QWidget* screen) { return QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size()); }
+
+const Places& places(AppStore& store) {
+    static const Places kept = [&] {
+        Places p;
         TeamRosterView view(store);
-        record(state, "roster-first-paint", firstPaint(view));
-    }
+        view.resize(kRosterWindow);
+        view.show();
+        QApplication::processEvents();
+        (void)view.grab();
+        p.size = view.size();
+        p.window = view.palette().window();
+        auto* field = view.findChild<BCTextField*>(QStringLiteral("roster-search"));
+        auto* body = field->findChild<BCFieldBody*>();
+        p.fieldBody = QRectF(in(body, &view));
+        p.fieldRadius = body->radius();
+        auto* line = field->findChild<QLineEdit*>();
+        p.fieldFocused = line->hasFocus();
+        p.line = in(line, &view);
+        p.linePalette = line->palette();
+        p.lineFont = line->font();
+        p.placeholder = line->placeholderText();
+        p.lineMargins = line->textMargins();
+        p.lineFrame = line->hasFrame();
+        auto* section = view.findChild<SurfaceSection*>(QStringLiteral("roster-section"));
+        BCTextLabel* title = section->header()->titleLabel();
+        p.title = in(title, &view).marginsRemoved(QMargins(title->margin(), title->margin(), title->margin(), title->margin()));
+        p.titleText = title->text();
+        p.titleFont = title->font();
+        p.titleInk = title->palette().color(QPalette::WindowText);
+        p.titleAlignment = title->alignment();
+        auto* picker = view.findChild<QComboBox*>(QStringLiteral("roster-filter"));
+        p.picker = in(picker, &view);
+        p.pickerOption = PickerOption::of(picker);
+        p.pickerFont = picker->font();
+        p.pickerInk = picker->palette().color(QPalette::Text);
+        QListView* list = view.list();
+        auto* surface = qobject_cast<BCSurface*>(list->parentWidget());
+        p.surface = QRectF(in(surface, &view));
+        p.surfaceRadius = surface->radius();
+        p.rows = in(list->viewport(), &view);
+        p.rowHeight = list->visualRect(list->model()->index(0, 0)).height();
+        QScrollBar* bar = list->verticalScrollBar();
+        p.scrollBar = in(bar, &view);
+        p.scrollPalette = bar->palette();
+        p.scrollMaximum = bar->maximum();
+        p.scrollPage = bar->pageStep();
+        p.scrollStep = bar->singleStep();
+        return p;
+    }();
+    return kept;
 }
 
-void BM_DesktopRosterFirstPaint(benchmark::State& state) {
-    QTemporaryDir support;
-    AppStore store(support.path());
-    // Without a session the screen shows the team as a member sees it: the same 500 rows.
-    store.setTeammates(rosterMembers());
-    store.setTeammatesLoaded(true);
+struct Line {
+    QString name;
+    QStringList positions;
+    QString detail;
+};
+
+void paintRow(QPainter& painter, const QRectF& area, const Line& row, bool first, BCColorScheme scheme) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!first)
+        painter.fillRect(QRectF(area.left() + 16, area.top(), area.width() - 16, 1), BC::Colors::line.resolve(scheme));
+    const double d = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
+    const QRectF circle(area.left() + 16, area.center().y() - d / 2, d, d);
+    BC::paintInitials(painter, circle, row.name, d * 0.36, scheme);
+    double right = area.right() - 16;
+    const double chevronPx = BC::scaled(11);
+    const double chevron = std::max(12.0, BCIcon::boxSize(chevronPx));
+    BCIcon::paint(painter, QRectF(right - chevron, area.center().y() - chevron / 2, chevron, chevron),
+                  QStringLiteral("chevron.right"), BC::Colors::muted.resolve(scheme), chevronPx);
+    right -= chevron + 8;
+    QFont badgeFont = BC::Typography::caption();
+    badgeFont.setWeight(QFont::DemiBold);
+    const QFontMetricsF badgeMetrics(badgeFont);
+    const double badgeHeight = std::max(20.0, std::ceil(badgeMetrics.height()) + 4);
+    painter.setFont(badgeFont);
+    for (auto it = row.positions.crbegin(); it != row.positions.crend(); ++it) {
+        const QString text = positionAbbreviation(*it);
+        const double w = std::max(22.0, badgeMetrics.horizontalAdvance(text) + 12);
+        const QRectF pill(right - w, area.center().y() - badgeHeight / 2, w, badgeHeight);
+        const auto [fg, bg] = BCPositionBadge::colors(*it);
+        painter.fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
+        painter.setPen(fg.resolve(scheme));
+        painter.drawText(pill, Qt::AlignCenter, text);
+        right = pill.left() - 4;
+    }
+    const QRectF text(circle.right() + 12, area.top() + 10, std::max(0.0, right - 8 - circle.right() - 12), area.height() - 20);
+    const QFont nameFont = BC::Typography::headline();
+    painter.setFont(nameFont);
+    painter.setPen(BC::Colors::ink.resolve(scheme));
+    painter.drawText(QRectF(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(nameFont).elidedText(row.name, Qt::ElideRight, text.width()));
+    const QFont detailFont = BC::Typography::footnote();
+    painter.setFont(detailFont);
+    painter.setPen(BC::Colors::muted.resolve(scheme));
+    painter.drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(detailFont).elidedText(row.detail, Qt::ElideRight, text.width()));
+    painter.restore();
+}
+
+void paint(QPainter& p, const Places& places, const QList<Line>& rows) {
+    QStyle* style = QApplication::style();
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme();
+    p.fillRect(QRect(QPoint(0, 0), places.size), places.window);
+
+    // The search field: its ring, its body, its placeholder and the caret.
+    BC::paintFieldChrome(p, places.fieldBody, places.fieldFocused, false, true, places.fieldRadius, scheme, true);
+    {
+        p.save();
+        p.translate(places.line.topLeft());
+        QStyleOptionFrame panel;
+        panel.rect = QRect(QPoint(0, 0), places.line.size());
+        panel.palette = places.linePalette;
+        panel.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Sunken |
+                      (places.fieldFocused ? QStyle::State_HasFocus : QStyle::State_None);
+        panel.lineWidth = places.lineFrame ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel) : 0;
+        style->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p);
+        QRect text = style->subElementRect(QStyle::SE_LineEditContents, &panel).marginsRemoved(places.lineMargins);
+        text.adjust(2, 1, -2, -1); // the line edit's own margins
+        const QFontMetrics metrics(places.lineFont);
+        p.setFont(places.lineFont);
+        QColor placeholder = places.linePalette.color(QPalette::PlaceholderText);
+        p.setPen(placeholder);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, places.placeholder);
+        if (places.fieldFocused)
+            p.fillRect(QRect(text.left(), text.center().y() - metrics.height() / 2, 1, metrics.height()),
+                       places.linePalette.text());
+        p.restore();
+    }
+
+    // The section's title and the picker.
+    p.setFont(places.titleFont);
+    p.setPen(places.titleInk);
+    p.drawText(places.title, int(places.titleAlignment), places.titleText);
+    p.save();
+    p.translate(places.picker.topLeft());
+    p.setFont(places.pickerFont);
+    p.setPen(places.pickerInk);
+    style->drawComplexControl(QStyle::CC_ComboBox, &places.pickerOption, &p);
+    style->drawControl(QStyle::CE_ComboBoxLabel, &places.pickerOption, &p);
+    p.restore();
+
+    // The surface: its shadows, its fill, the rows in view, the scroll bar and its rim.
+    const QList<BC::ShadowLayer>& shadow = BC::surfaceShadow(BCElevation::raised, scheme);
+    BC::paintDropShadows(p, places.surface, places.surfaceRadius, shadow);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(BC::surfaceFill(BCElevation::raised).resolve(scheme));
+    p.drawPath(BC::roundedRect(places.surface, places.surfaceRadius));
+    p.restore();
+    p.save();
+    p.setClipRect(places.rows);
+    for (int r = 0; r < rows.size() && r * places.rowHeight < places.rows.height(); ++r)
+        paintRow(p, QRectF(places.rows.left(), places.rows.top() + r * places.rowHeight, places.rows.width(), places.rowHeight),
+                 rows[r], r == 0, scheme);
+    p.restore();
+    benchfloor::paintVerticalScrollBar(p, style,
+        {places.scrollBar, places.scrollPalette, places.scrollMaximum, places.scrollPage, places.scrollStep}, true);
+    p.save();
+    BC::paintShadowOverlays(p, places.surface, places.surfaceRadius, shadow);
+    if (const auto rim = BC::surfaceRim(BCSurfaceStyle::quiet, BCElevation::raised))
+        BC::strokeInside(p, places.surface, places.surfaceRadius, rim->resolve(scheme));
+    p.restore();
+}
+
+class Floor : public QWidget {
+public:
+    Floor(const Places& places, const QList<TeamMember>& members) : m_places(places) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        for (const TeamMember& m : members)
+            m_rows.append({m.displayName(), roster::rowPositions(m), roster::rowDetail(m)});
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint(p, m_places, m_rows);
+    }
+
+private:
+    const Places& m_places;
+    QList<Line> m_rows;
+};
+
+} // namespace teamfloor
+
+// The first paint of a screen and of its floor in one loop, so that both meet the same machine
+// state; the first round is the process's first of each (cold: a new screen, nothing of it
+// kept; the fonts loaded by the frame check before the runs), the later rounds warm.
+struct FirstPaintRounds {
+    std::vector<double> view;
+    std::vector<double> floor;
+};
+std::map<std::string, FirstPaintRounds> g_firstPaintRounds;
+
+void interleaved(benchmark::State& state, const std::string& name, const std::function<QWidget*()>& view,
+                 const std::function<QWidget*()>& floor) {
+    FirstPaintRounds& rounds = g_firstPaintRounds[name];
     for (auto _ : state) {
-        DesktopRosterView view(store);
-        record(state, "desktop-roster-first-paint", firstPaint(view));
+        const double viewSeconds = firstPaint(view);
+        const double floorSeconds = firstPaint(floor);
+        rounds.view.push_back(viewSeconds);
+        rounds.floor.push_back(floorSeconds);
+        state.SetIterationTime(viewSeconds);
     }
+    const double views = std::accumulate(rounds.view.begin(), rounds.view.end(), 0.0);
+    const double floors = std::accumulate(rounds.floor.begin(), rounds.floor.end(), 0.0);
+    state.counters["view/floor"] = floors > 0 ? views / floors : 0;
 }
 
-void BM_DesktopRosterFloorFirstPaint(benchmark::State& state) {
-    QTemporaryDir support;
-    AppStore store(support.path());
-    store.setTeammates(rosterMembers());
-    store.setTeammatesLoaded(true);
+void printRounds(const std::string& name, const char* what) {
+    const auto found = g_firstPaintRounds.find(name);
+    if (found == g_firstPaintRounds.end() || found->second.view.empty())
+        return;
+    const FirstPaintRounds& r = found->second;
+    std::printf("first paint of %d members, %s: cold (first round) %.1f ms, its floor %.1f ms, ratio %.2f", kMembers, what,
+                r.view.front() * 1e3, r.floor.front() * 1e3, r.view.front() / r.floor.front());
+    if (r.view.size() > 1) {
+        const double views = std::accumulate(r.view.begin() + 1, r.view.end(), 0.0);
+        const double floors = std::accumulate(r.floor.begin() + 1, r.floor.end(), 0.0);
+        const double rounds = double(r.view.size() - 1);
+        std::printf("; warm (%zu rounds) %.1f ms, its floor %.1f ms, ratio %.2f", r.view.size() - 1, views / rounds * 1e3,
+                    floors / rounds * 1e3, views / floors);
+    }
+    std::printf("\n");
+}
+
+AppStore& teammatesStore() {
+    static QTemporaryDir support;
+    static AppStore store(support.path());
+    static const bool filled = [] {
+        // Without a session the screen shows the team as a member sees it: the same 500 rows.
+        store.setTeammates(rosterMembers());
+        store.setTeammatesLoaded(true);
+        return true;
+    }();
+    (void)filled;
+    return store;
+}
+
+void BM_DesktopRosterVersusFloor(benchmark::State& state) {
+    AppStore& store = teammatesStore();
     const rosterfloor::Places& places = rosterfloor::places(store);
     const QList<TeamMember> members = rosterMembers();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(rosterfloor::paint(places, members));
-        record(state, "desktop-roster-floor-first-paint", double(timer.nsecsElapsed()) / 1e9);
-    }
+    interleaved(
+        state, "desktop-roster", [&] { return new DesktopRosterView(store); },
+        [&] { return new rosterfloor::Floor(places, members); });
 }
 
-void BM_PlainLabelsFirstPaint(benchmark::State& state) {
+AppStore& rosterStore() {
+    static QTemporaryDir support;
+    static AppStore store(support.path());
+    static const bool filled = [] {
+        store.setTeamMembers(rosterMembers());
+        store.setRosterLoaded(true);
+        return true;
+    }();
+    (void)filled;
+    return store;
+}
+
+void BM_RosterScreenVersusFloor(benchmark::State& state) {
+    AppStore& store = rosterStore();
+    const teamfloor::Places& places = teamfloor::places(store);
     const QList<TeamMember> members = rosterMembers();
-    for (auto _ : state) {
-        QScrollArea area;
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        for (const TeamMember& m : members)
-            layout->addWidget(new QLabel(m.displayName() + QStringLiteral(" \u00b7 ") + roster::rowDetail(m)));
-        area.setWidget(column);
-        record(state, "labels-first-paint", firstPaint(area));
-    }
+    interleaved(
+        state, "roster-screen", [&] { return new TeamRosterView(store); },
+        [&] { return new teamfloor::Floor(places, members); });
 }
 
 BENCHMARK(BM_RosterSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainContains)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchVersusContains)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RosterFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesktopRosterFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesktopRosterFloorFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLabelsFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RosterScreenVersusFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopRosterVersusFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+QImage frameOf(QWidget* made) {
+    std::unique_ptr<QWidget> widget(made);
+    widget->resize(kRosterWindow);
+    widget->show();
+    QApplication::processEvents();
+    return widget->grab().toImage();
+}
 
 // One frame of the desktop roster table, first painted, against the floor's.
 bool floorDrawsTheRoster() {
-    QTemporaryDir support;
-    AppStore store(support.path());
-    store.setTeammates(rosterMembers());
-    store.setTeammatesLoaded(true);
+    AppStore& store = teammatesStore();
     const rosterfloor::Places& places = rosterfloor::places(store);
-    DesktopRosterView view(store);
-    firstPaint(view);
-    return sameframe::check("desktop roster", view.grab().toImage(), rosterfloor::paint(places, rosterMembers()));
+    return sameframe::check("desktop roster", frameOf(new DesktopRosterView(store)),
+                            frameOf(new rosterfloor::Floor(places, rosterMembers())));
+}
+
+// One frame of the roster screen, first painted, against the floor's.
+bool floorDrawsTheRosterScreen() {
+    AppStore& store = rosterStore();
+    const teamfloor::Places& places = teamfloor::places(store);
+    return sameframe::check("roster screen", frameOf(new TeamRosterView(store)),
+                            frameOf(new teamfloor::Floor(places, rosterMembers())));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool same = floorDrawsTheRoster();
+    const bool same = floorDrawsTheRosterScreen() & floorDrawsTheRoster();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -495,13 +785,7 @@ int main(int argc, char** argv) {
     if (g_rosterMean.count("search/contains"))
         std::printf("search of %d members: folded search / plain contains, ratio %.2f\n", kMembers,
                     g_rosterMean["search/contains"]);
-    if (g_rosterMean.count("roster-first-paint") && g_rosterMean["labels-first-paint"] > 0)
-        std::printf("first paint of %d members: roster %.1f ms, plain labels %.1f ms, ratio %.2f\n", kMembers,
-                    g_rosterMean["roster-first-paint"] * 1e3, g_rosterMean["labels-first-paint"] * 1e3,
-                    g_rosterMean["roster-first-paint"] / g_rosterMean["labels-first-paint"]);
-    if (g_rosterMean.count("desktop-roster-first-paint") && g_rosterMean["desktop-roster-floor-first-paint"] > 0)
-        std::printf("first paint of %d members: desktop roster table %.1f ms, its floor %.1f ms, ratio %.2f\n", kMembers,
-                    g_rosterMean["desktop-roster-first-paint"] * 1e3, g_rosterMean["desktop-roster-floor-first-paint"] * 1e3,
-                    g_rosterMean["desktop-roster-first-paint"] / g_rosterMean["desktop-roster-floor-first-paint"]);
+    printRounds("roster-screen", "roster screen");
+    printRounds("desktop-roster", "desktop roster table");
     return same ? 0 : 1;
 }

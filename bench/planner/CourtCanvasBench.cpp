@@ -1,25 +1,36 @@
 // The court canvas of the desktop diagram editor on a large diagram (full court, 6 phases,
 // 24 players, 20 arrows of which 10 bent, two ink strokes of 2,000 points, ghosts on):
 // one paint into a 960×600 image, and a marker drag of 200 pointer moves (move, snap,
-// lay out, paint). Each against a plain QPainter drawing the same shapes from ready-made
-// points, without the model. Read the counters "paint/plain" and "drag/plain", and "drag ms
-// per move" (the goal is at most 8).
+// lay out, paint). Each against its floor: the same frame drawn with plain QPainter calls
+// from points computed once, without the model, checked against a frame of the canvas
+// before the runs (SameFrame.h: a floor that draws otherwise fails the program). Read the
+// counters "paint/floor" and "drag/floor", and "drag ms per move" (the goal is at most 8).
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
+#include "planner/desktop/DiagramPalette.h"
+#include "planner/store/DiagramEditor.h"
 #include "planner/store/TrainingPlannerStore.h"
+#include "records/Positions.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <numbers>
+
+#include "../SameFrame.h"
 
 using testsupport::FakeReply;
 using testsupport::FakeTransport;
@@ -122,81 +133,287 @@ struct Setup {
     ~Setup() { store->suspend(); }
 };
 
-// The same shapes as the canvas draws, from points computed once, with plain QPainter calls.
-struct PlainDrawing {
-    QList<QPolygonF> paths;
-    QList<QPolygonF> ink;
-    QList<QPointF> players;
-    QList<QPointF> ghosts;
+// The canvas's frame drawn by plain QPainter calls from points, pens, fonts and texts
+// computed once: the court, the ghosts of the phase before, the ink, the arrows with their
+// heads and their label pills, and the player discs with their initials, first names and
+// position codes, in the canvas's order and colours. Only the planner's own geometry and
+// look rules are used (projection, curve points, palette, fonts), none of the canvas's kept
+// images or layouts.
+struct FloorDrawing {
+    struct Stroke {
+        QPainterPath path;
+        QPen pen;
+    };
+    struct Ghost {
+        Stroke trail;
+        QPainterPath disc;
+        QRectF textRect;
+        QString initials;
+    };
+    struct Arrow {
+        Stroke line;
+        QPainterPath head;
+        QColor tint;
+        QPainterPath pill;
+        QRectF pillRect;
+        QString caption;
+    };
+    struct Player {
+        QPainterPath disc;
+        QColor fill;
+        QPointF centre;
+        QRectF initialsRect;
+        QString initials;
+        QRectF nameRect;
+        QString name;
+        QRectF asRect;
+        QString playsAs;
+        bool fillIn = false;
+    };
 
-    explicit PlainDrawing(const DrillContent& content) {
-        const auto project = [](DrillContent::Point p) { return QPointF((18 * p.y + 3) * 40, (12 - 9 * p.x) * 40); };
-        const auto& phase = content.phases.last();
-        for (const auto& path : phase.movementPaths) {
-            QPolygonF line;
-            for (const auto& p : curvePoints(path.points, 24))
-                line << project(p);
-            paths << line;
+    QPainterPath surround;
+    QColor surroundColour, floorColour, lineColour, netColour, ghostFillColour, ghostOutlineColour;
+    QColor nameColour, asColour, fillInColour, labelColour;
+    QRectF court;
+    QPainterPath attack;
+    QLineF netLine;
+    QPen courtPen, attackPen, netPen, ghostOutlinePen, ringPen, fillInPen;
+    QFont ghostFont, initialsFont, nameFont, asFont, captionFont;
+    double radius = 0;
+    QList<Ghost> ghosts;
+    QList<Stroke> ink;
+    QList<Arrow> arrows;
+    QList<Player> players;
+
+    static QPen pen(const QColor& colour, double width, QList<double> dash = {}, bool round = false) {
+        QPen p(colour, width);
+        p.setCapStyle(round ? Qt::RoundCap : Qt::FlatCap);
+        p.setJoinStyle(round ? Qt::RoundJoin : Qt::MiterJoin);
+        p.setMiterLimit(10);
+        if (!dash.isEmpty()) {
+            QList<qreal> pattern;
+            for (const double length : dash)
+                pattern.append(length / width);
+            p.setDashPattern(pattern);
         }
-        for (const auto& stroke : phase.inkStrokes) {
-            QPolygonF line;
-            for (const auto& p : stroke.points)
-                line << project(p);
-            ink << line;
+        return p;
+    }
+    static QPainterPath polyline(const QList<QPointF>& points) {
+        QPainterPath path(points.first());
+        for (qsizetype i = 1; i < points.size(); ++i)
+            path.lineTo(points[i]);
+        return path;
+    }
+    static QPointF pulled(QPointF from, QPointF to, double by) {
+        const double d = std::hypot(from.x() - to.x(), from.y() - to.y());
+        return d <= by ? from : from + (to - from) * (by / d);
+    }
+
+    FloorDrawing(const DiagramCourtCanvas& canvas, const TrainingPlannerStore& store, const DiagramEditor& editor) {
+        using namespace DiagramPalette;
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(&canvas);
+        const auto colour = [scheme](const BCColor& token) { return token.resolve(scheme); };
+        const DiagramProjection projection = canvas.projection();
+        const auto view = [&](DrillContent::Point p) { return projection.viewPoint(p); };
+        const DrillContent::Phase& phase = canvas.framePhase();
+        radius = 0.42 * projection.scale();
+        const double R = radius;
+
+        surround = BC::roundedRect(QRectF(QPointF(0, 0), projection.size), 12);
+        surroundColour = colour(DiagramPalette::surround);
+        floorColour = colour(courtFloor);
+        lineColour = colour(courtLine);
+        netColour = colour(net);
+        court = QRectF(view({0, 0}), view({1, 1})).normalized();
+        courtPen = pen(lineColour, 2);
+        const double length = projection.space.length();
+        for (const double metres : {6.0, 12.0}) {
+            attack.moveTo(view({0, metres / length}));
+            attack.lineTo(view({1, metres / length}));
         }
+        attackPen = pen(lineColour, 1.5);
+        netPen = pen(netColour, 4, {}, true);
+        netLine = QLineF(view({-0.4 / 9.0, 0.5}), view({1 + 0.4 / 9.0, 0.5}));
+
+        QHash<QString, QString> initialsOf;
         for (const auto& marker : phase.markers)
-            players << project({marker.x, marker.y});
-        for (const auto& marker : content.phases[content.phases.size() - 2].markers)
-            ghosts << project({marker.x, marker.y});
+            if (const auto player = store.participant(marker))
+                initialsOf.insert(marker.id, player->initials());
+
+        ghostFillColour = colour(ghostFill);
+        ghostOutlineColour = colour(ghostOutline);
+        ghostOutlinePen = pen(ghostOutlineColour, 1.5, {3, 3});
+        ghostFont = BC::systemFont(0.7 * R, QFont::Bold);
+        for (const auto& ghost : editor.ghostMarkers()) {
+            const QPointF a = view(ghost.from), b = view(ghost.to);
+            Ghost g;
+            QPainterPath trail(pulled(a, b, R + 2));
+            trail.lineTo(pulled(b, a, R + 4));
+            g.trail = {trail, pen(colour(ghostTrail), 2.5, {0.1, 6}, true)};
+            g.disc.addEllipse(a, R, R);
+            g.textRect = QRectF(a - QPointF(R, R), QSizeF(2 * R, 2 * R));
+            g.initials = initialsOf.value(ghost.markerID);
+            ghosts.append(g);
+        }
+
+        for (const auto& stroke : phase.inkStrokes) {
+            QList<QPointF> points;
+            for (const auto& p : stroke.points)
+                points.append(view(p));
+            ink.append({polyline(points), pen(colour(inkLine), 3, {}, true)});
+        }
+
+        captionFont = BC::font(BC::TextStyle::caption, QFont::Bold);
+        labelColour = colour(pathLabelText);
+        for (const auto& path : phase.movementPaths) {
+            QList<QPointF> points;
+            for (const auto& p : curvePoints(path.points, 24))
+                points.append(view(p));
+            const bool ball = path.kind == u"ball";
+            Arrow arrow;
+            arrow.tint = colour(ball ? ballPath : runPath);
+            arrow.line = {polyline(points), ball ? pen(arrow.tint, 3, {}, true) : pen(arrow.tint, 2.5, {7, 5}, true)};
+            const QPointF tip = points.last(), before = points[points.size() - 2];
+            const double theta = std::atan2(tip.y() - before.y(), tip.x() - before.x());
+            const double spread = std::numbers::pi / 7.0;
+            arrow.head.moveTo(tip);
+            arrow.head.lineTo(tip - 11.0 * QPointF(std::cos(theta - spread), std::sin(theta - spread)));
+            arrow.head.lineTo(tip - 11.0 * QPointF(std::cos(theta + spread), std::sin(theta + spread)));
+            arrow.head.closeSubpath();
+            const auto caption = path.displayLabel();
+            const auto anchorPoint = pathHandlePoint(path);
+            if (caption && anchorPoint) {
+                const QPointF anchor = view(*anchorPoint);
+                const QRectF measured =
+                    QFontMetricsF(captionFont).boundingRect(QRectF(0, 0, 200, 40), Qt::TextWordWrap, *caption);
+                const double w = measured.width(), h = measured.height();
+                arrow.pillRect = QRectF(anchor.x() - w / 2 - 8, anchor.y() - h / 2 - 3, w + 16, h + 6);
+                arrow.pill = BC::roundedRect(arrow.pillRect, arrow.pillRect.height() / 2);
+                arrow.caption = *caption;
+            }
+            arrows.append(arrow);
+        }
+
+        const double captionPx = std::max(0.62 * R, 10.0);
+        initialsFont = BC::systemFont(0.74 * R, QFont::Bold);
+        nameFont = BC::systemFont(captionPx, QFont::DemiBold);
+        asFont = BC::systemFont(captionPx, QFont::Normal);
+        nameColour = colour(playerNameText);
+        asColour = colour(playsAsText);
+        fillInColour = colour(fillInRing);
+        ringPen = QPen(Qt::white, 2);
+        fillInPen = QPen(fillInColour, 2.5);
+        fillInPen.setDashPattern({5 / 2.5, 3 / 2.5});
+        const QFontMetricsF nameMetrics(nameFont), asMetrics(asFont);
+        for (const auto& marker : layeredMarkers(phase.markers)) {
+            const auto player = store.participant(marker);
+            if (!player)
+                continue;
+            Player p;
+            p.centre = view({marker.x, marker.y});
+            p.disc.addEllipse(p.centre, R, R);
+            p.fill = colour(marker.y < 0.5 ? playerFar : playerNear);
+            p.initialsRect = QRectF(p.centre - QPointF(R, R), QSizeF(2 * R, 2 * R));
+            p.initials = player->initials();
+            p.fillIn = store.isRelatedFit(marker);
+            const auto code = canvas.playsAs(marker);
+            p.playsAs = code ? positionAbbreviation(*code) : QString();
+            p.name = player->firstName();
+            const double nameWidth = nameMetrics.horizontalAdvance(p.name);
+            const double asWidth = p.playsAs.isEmpty() ? 0 : 2 + asMetrics.horizontalAdvance(p.playsAs);
+            const double height = nameMetrics.height();
+            const double x = p.centre.x() - (nameWidth + asWidth) / 2;
+            const double top = p.centre.y() + R + 2;
+            p.nameRect = QRectF(x, top, nameWidth + 1, height);
+            p.asRect = QRectF(x + nameWidth + 2, top, asWidth + 1, height);
+            players.append(p);
+        }
     }
 
     void paint(QPainter& painter) const {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRectF(0, 0, 960, 600), QColor(0xEF, 0xDC, 0xB6));
-        painter.fillRect(QRectF(120, 120, 720, 360), QColor(0xE7, 0xCF, 0x9F));
-        painter.setPen(QPen(Qt::white, 2));
-        painter.drawRect(QRectF(120, 120, 720, 360));
-        painter.drawLine(QPointF(360, 120), QPointF(360, 480));
-        painter.drawLine(QPointF(600, 120), QPointF(600, 480));
-        painter.setPen(QPen(Qt::black, 3));
-        painter.drawLine(QPointF(480, 110), QPointF(480, 490));
-        painter.setPen(QPen(QColor(0x18, 0x57, 0xF5), 1.5, Qt::DashLine));
+        painter.fillPath(surround, surroundColour);
+        painter.fillRect(court, floorColour);
+        painter.setPen(courtPen);
         painter.setBrush(Qt::NoBrush);
-        for (const QPointF& ghost : ghosts)
-            painter.drawEllipse(ghost, 16.8, 16.8);
-        for (const QPolygonF& line : ink) {
-            painter.setPen(QPen(QColor(0x18, 0x57, 0xF5), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(line);
+        painter.drawRect(court);
+        painter.strokePath(attack, attackPen);
+        painter.setPen(netPen);
+        painter.drawLine(netLine);
+        painter.setFont(ghostFont);
+        for (const Ghost& ghost : ghosts) {
+            painter.strokePath(ghost.trail.path, ghost.trail.pen);
+            painter.fillPath(ghost.disc, ghostFillColour);
+            painter.strokePath(ghost.disc, ghostOutlinePen);
+            painter.setPen(ghostOutlineColour);
+            painter.drawText(ghost.textRect, Qt::AlignCenter, ghost.initials);
         }
-        for (const QPolygonF& line : paths) {
-            painter.setPen(QPen(QColor(0x2A, 0x31, 0x42), 2.5, Qt::DashLine));
-            painter.drawPolyline(line);
-            QPainterPath head;
-            head.moveTo(line.last());
-            head.lineTo(line.last() + QPointF(-10, -5));
-            head.lineTo(line.last() + QPointF(-10, 5));
-            head.closeSubpath();
-            painter.fillPath(head, QColor(0x2A, 0x31, 0x42));
+        for (const Stroke& stroke : ink)
+            painter.strokePath(stroke.path, stroke.pen);
+        painter.setFont(captionFont);
+        for (const Arrow& arrow : arrows) {
+            painter.strokePath(arrow.line.path, arrow.line.pen);
+            painter.fillPath(arrow.head, arrow.tint);
+            if (!arrow.caption.isEmpty()) {
+                painter.fillPath(arrow.pill, arrow.tint);
+                painter.setPen(labelColour);
+                painter.drawText(arrow.pillRect, Qt::AlignCenter, arrow.caption);
+            }
         }
-        painter.setFont(QFont(QStringLiteral("Sans"), 10, QFont::Bold));
-        for (const QPointF& player : players) {
-            painter.setPen(QPen(Qt::white, 2));
-            painter.setBrush(QColor(0x18, 0x57, 0xF5));
-            painter.drawEllipse(player, 16.8, 16.8);
-            painter.drawText(QRectF(player - QPointF(16.8, 16.8), QSizeF(33.6, 33.6)), Qt::AlignCenter,
-                             QStringLiteral("PN"));
-            painter.setPen(QColor(0x1D, 0x24, 0x33));
-            painter.drawText(QRectF(player + QPointF(-40, 18), QSizeF(80, 14)), Qt::AlignCenter, QStringLiteral("Player"));
+        const double inside = radius - 1;
+        for (const Player& player : players) {
+            painter.fillPath(player.disc, player.fill);
+            painter.setPen(ringPen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(player.centre, inside, inside);
+            if (player.fillIn) {
+                painter.setPen(fillInPen);
+                painter.drawEllipse(player.centre, radius + 4 - 1.25, radius + 4 - 1.25);
+            }
+            painter.setFont(initialsFont);
+            painter.setPen(Qt::white);
+            painter.drawText(player.initialsRect, Qt::AlignCenter, player.initials);
+            painter.setFont(nameFont);
+            painter.setPen(nameColour);
+            painter.drawText(player.nameRect, Qt::AlignLeft | Qt::AlignVCenter, player.name);
+            if (!player.playsAs.isEmpty()) {
+                painter.setFont(asFont);
+                painter.setPen(asColour);
+                painter.drawText(player.asRect, Qt::AlignLeft | Qt::AlignVCenter, player.playsAs);
+            }
         }
     }
 };
 
+// One frame of the canvas against one of the floor, both into a fresh image.
+bool floorDrawsTheCanvas() {
+    Setup setup;
+    const FloorDrawing floor(*setup.canvas, *setup.store, setup.state->editor());
+    QImage viewFrame(960, 600, QImage::Format_ARGB32_Premultiplied);
+    viewFrame.fill(Qt::transparent);
+    {
+        QPainter painter(&viewFrame);
+        setup.canvas->paintCourt(painter);
+    }
+    QImage floorFrame(960, 600, QImage::Format_ARGB32_Premultiplied);
+    floorFrame.fill(Qt::transparent);
+    {
+        QPainter painter(&floorFrame);
+        floor.paint(painter);
+    }
+    // The whole frame, and the court alone: a player's caption or an arrow's label is a
+    // small share of the whole frame but not of the court it is drawn on.
+    const bool same = sameframe::check("court canvas", viewFrame, floorFrame);
+    const QRect court = floor.court.toAlignedRect();
+    return sameframe::check("court canvas, court", viewFrame.copy(court), floorFrame.copy(court)) && same;
+}
+
 void BM_PaintLargeDiagram(benchmark::State& state) {
     Setup setup;
-    const PlainDrawing plain(setup.store->selectedBlock()->drillContent);
+    const FloorDrawing floor(*setup.canvas, *setup.store, setup.state->editor());
     QImage image(960, 600, QImage::Format_ARGB32_Premultiplied);
     qint64 canvasNanos = 0;
-    qint64 plainNanos = 0;
+    qint64 floorNanos = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -208,21 +425,21 @@ void BM_PaintLargeDiagram(benchmark::State& state) {
         timer.restart();
         {
             QPainter painter(&image);
-            plain.paint(painter);
+            floor.paint(painter);
         }
-        plainNanos += timer.nsecsElapsed();
+        floorNanos += timer.nsecsElapsed();
     }
-    state.counters["paint/plain"] = plainNanos ? double(canvasNanos) / double(plainNanos) : 0;
+    state.counters["paint/floor"] = floorNanos ? double(canvasNanos) / double(floorNanos) : 0;
 }
 BENCHMARK(BM_PaintLargeDiagram)->Unit(benchmark::kMillisecond);
 
 void BM_DragMarker200Moves(benchmark::State& state) {
     Setup setup;
-    const PlainDrawing plain(setup.store->selectedBlock()->drillContent);
+    const FloorDrawing floor(*setup.canvas, *setup.store, setup.state->editor());
     DiagramEditor& editor = setup.state->editor();
     QImage image(960, 600, QImage::Format_ARGB32_Premultiplied);
     qint64 dragNanos = 0;
-    qint64 plainNanos = 0;
+    qint64 floorNanos = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -239,12 +456,12 @@ void BM_DragMarker200Moves(benchmark::State& state) {
         timer.restart();
         for (int move = 1; move <= 200; ++move) {
             QPainter painter(&image);
-            plain.paint(painter);
+            floor.paint(painter);
         }
-        plainNanos += timer.nsecsElapsed();
+        floorNanos += timer.nsecsElapsed();
         setup.store->undo();
     }
-    state.counters["drag/plain"] = plainNanos ? double(dragNanos) / double(plainNanos) : 0;
+    state.counters["drag/floor"] = floorNanos ? double(dragNanos) / double(floorNanos) : 0;
     state.counters["drag ms per move"] = double(dragNanos) / 1e6 / (200.0 * double(state.iterations()));
 }
 BENCHMARK(BM_DragMarker200Moves)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -253,8 +470,9 @@ BENCHMARK(BM_DragMarker200Moves)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool same = floorDrawsTheCanvas();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return same ? 0 : 1;
 }

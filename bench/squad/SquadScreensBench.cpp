@@ -1,8 +1,12 @@
-// Two drawings of the squad and ranks screens against plain widgets in the same run:
-// - the leaderboard lens with 300 ranking rows (pictures, medals, guest marks): the time
-//   to its first paint, and a scroll from top to bottom page by page with the pinned
-//   viewer row checked at every step, against 300 rows of plain labels in a scroll area;
-//   counters "lens/plain paint" and "lens/plain scroll";
+// Two drawings of the squad and ranks screens against floors that draw the same pixels:
+// - the ranks screen's leaderboard lens with 300 ranking rows (ranks, avatars with initials,
+//   names, guest badges, medals, points, the viewer's pinned row): the time to its first
+//   paint, and a scroll from top to bottom page by page with the pinned viewer row checked at
+//   every step, against its floor, the same screen drawn with plain QPainter calls, the kit's
+//   paint functions and the style's tool button and scroll bar at the places a built screen
+//   puts them (ranksfloor below); one frame of each is compared first painted, half way and
+//   at the end (SameFrame.h: a floor that draws otherwise fails the program); counters
+//   "lens/plain paint" and "lens/plain scroll", and a cold first paint printed before the runs;
 // - five drawn squad cards during their light sweep, frames per second, against five
 //   floors that draw every part of the card again at every frame with plain QPainter calls
 //   (one frame of each is compared before the runs, SameFrame.h: a floor that draws
@@ -11,6 +15,7 @@
 // Each figure is read in the "_median" row, taken over repetitions, with their min and max
 // beside it.
 #include "club/leagues/Leaderboard.h"
+#include "players/ui/LeaderboardRows.h"
 #include "players/ui/RanksView.h"
 #include "squad/ui/SquadArt.h"
 #include "store/AppStore.h"
@@ -19,6 +24,12 @@
 
 #include "../RepeatedRuns.h"
 #include "../SameFrame.h"
+#include "design/BCAvatar.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFonts.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCSurface.h"
+#include "design/views/TeamContextView.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
@@ -33,6 +44,9 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -76,35 +90,388 @@ AppStore& boardStore() {
     return *store;
 }
 
-QWidget* plainBoard() {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setSpacing(0);
-    for (int i = 0; i < kRows; ++i) {
-        auto* row = new QWidget(page);
-        row->setFixedHeight(56);
-        auto* cells = new QHBoxLayout(row);
-        cells->addWidget(new QLabel(QString::number(i + 1), row));
-        cells->addWidget(new QLabel(QStringLiteral("Player ") + QString::number(i), row), 1);
-        cells->addWidget(new QLabel(QString::number(1000 - i * 3) + QStringLiteral(" Team Points"), row));
-        column->addWidget(row);
+// ---- The leaderboard's floor: the screen's pixels drawn with plain QPainter calls, the kit's
+// paint functions (initials, symbols, shadows) and the style's own tool button and scroll bar,
+// at the places a built screen puts them (taken once, outside the runs): the team's name, the
+// lenses, the metric menu, the list's card and shadow, each row in view (its rank and disc, the
+// avatar with initials and the viewer's ring, the name, the You and Guest badges, the medals,
+// the points), the dividers, and the viewer's pinned row while its own row is out of sight.
+namespace ranksfloor {
+
+struct Places {
+    QSize window;
+    QRect viewport;  // in the window
+    int contentHeight = 0;
+    QRect teamName;  // the rest in the scrolled content
+    QFont teamFont;
+    QString teamText;
+    QRect segments;
+    QStringList segmentTitles;
+    int selectedSegment = 0;
+    QRect menu;
+    QString menuText;
+    QFont menuFont;
+    QPalette menuPalette;
+    QSize menuIconSize;
+    QRect list;   // the card
+    QRect rows;   // the rows in it
+    int rowHeight = 56;
+    QRect pinnedCard; // in the window
+    QRect scrollBar;  // in the window
+};
+
+QRect placeIn(const QWidget* w, const QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); }
+
+const Places& places(AppStore& store) {
+    static const Places kept = [&] {
+        Places p;
+        RanksView view(store);
+        view.resize(kWindow);
+        view.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        (void)view.grab();
+        p.window = view.size();
+        QWidget* viewport = view.scrollArea()->viewport();
+        QWidget* content = view.scrollArea()->widget();
+        p.viewport = placeIn(viewport, &view);
+        p.contentHeight = content->height();
+        auto* team = view.findChild<TeamContextView*>();
+        auto* name = team->findChild<QLabel*>();
+        p.teamName = placeIn(name, content);
+        p.teamFont = name->font();
+        p.teamText = name->text();
+        auto* lenses = view.findChild<BCSegmentedControl*>(QStringLiteral("ranks-lens"));
+        p.segments = placeIn(lenses, content);
+        for (int i = 0; i < lenses->segmentCount(); ++i)
+            p.segmentTitles.append(lenses->segment(i)->text());
+        p.selectedSegment = lenses->selectedIndex();
+        auto* menu = view.findChild<QToolButton*>(QStringLiteral("ranks-metric"));
+        p.menu = placeIn(menu, content);
+        p.menuText = menu->text();
+        p.menuFont = menu->font();
+        p.menuPalette = menu->palette();
+        p.menuIconSize = menu->iconSize();
+        p.list = placeIn(view.findChild<QWidget*>(QStringLiteral("ranks-list")), content);
+        p.rows = placeIn(view.rows(), content);
+        p.rowHeight = view.rows()->rowRect(0).height();
+        // The pinned card shows while the list's top is in view.
+        auto* pinned = view.findChild<QWidget*>(QStringLiteral("leaderboard-pinned-viewer"));
+        p.pinnedCard = placeIn(pinned->parentWidget(), &view);
+        p.scrollBar = placeIn(view.scrollArea()->verticalScrollBar(), &view);
+        return p;
+    }();
+    return kept;
+}
+
+struct Fonts {
+    QFont headline = BC::Typography::headline();
+    QFont disc = BC::font(BC::TextStyle::subheadline, QFont::Bold);
+    QFont badge = [] {
+        QFont f = BC::Typography::caption();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }();
+    QFont footnote = BC::Typography::footnote();
+    QFont segment = BC::Typography::labelSm();
+    QFontMetricsF headlineMetrics{headline};
+    QFontMetricsF discMetrics{disc};
+    QFontMetricsF badgeMetrics{badge};
+};
+
+// Where a card's body hides its own shadow (it is painted over it): the body as a cross clear
+// of the rounded corners and a pixel in from the edges, as the kit's surfaces name it.
+QList<QRectF> underBody(const QRectF& card, double radius) {
+    const double corner = std::ceil(BC::clampedRadius(card, radius)) + 1;
+    return {card.adjusted(1, corner, -1, -corner), card.adjusted(corner, 1, -corner, -1)};
+}
+
+// A card's drop shadows cut by the window's bottom edge fade out from the card's bottom to
+// that edge, as the kit's shadows do wherever a window cuts them.
+void fadedShadows(QPainter& p, const QRectF& card, const QRect& window, const QList<BC::ShadowLayer>& layers) {
+    const QRect reach = card.toAlignedRect().marginsAdded(BC::shadowMargins(layers));
+    const QRect shown = reach.intersected(window);
+    QImage layer(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.translate(-shown.topLeft());
+    lp.setClipRect(shown);
+    BC::paintDropShadows(lp, card, 16, layers, underBody(card, 16));
+    lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const int bottom = card.toAlignedRect().bottom();
+    QLinearGradient fade(0.0, bottom + 1.0, 0.0, double(window.bottom()));
+    fade.setColorAt(0, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    lp.fillRect(QRect(QPoint(reach.left(), bottom + 1), reach.bottomRight()), fade);
+    lp.end();
+    p.drawImage(shown.topLeft(), layer);
+}
+
+class Board : public QWidget {
+public:
+    Board(const Places& places, QList<RankMetrics::Ranked> ranked, std::optional<QString> viewer)
+        : m_places(places), m_ranked(std::move(ranked)) {
+        for (qsizetype i = 0; i < m_ranked.size(); ++i)
+            if (viewer && m_ranked[i].entry.id == *viewer)
+                m_viewer = i;
+        m_bar = new QScrollBar(Qt::Vertical, this);
+        m_bar->setGeometry(places.scrollBar);
+        m_bar->setRange(0, std::max(0, places.contentHeight - places.viewport.height()));
+        m_bar->setPageStep(places.viewport.height());
+        m_bar->setSingleStep(20);
+        connect(m_bar, &QScrollBar::valueChanged, this, [this] { update(); });
     }
-    scroll->setWidget(page);
-    return scroll;
+    QScrollBar* bar() const { return m_bar; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor colour(const BCColor& token) const { return token.resolve(m_scheme); }
+    void paintRow(QPainter& p, const QRect& rect, const RankMetrics::Ranked& pair, bool isViewer) const;
+    QSizeF badge(QPainter* p, const QPointF& at, double lineHeight, const QString& text, const QString& symbol,
+                 const BCColor& fg, const BCColor& bg) const;
+
+    const Places& m_places;
+    QList<RankMetrics::Ranked> m_ranked;
+    std::optional<qsizetype> m_viewer;
+    QScrollBar* m_bar = nullptr;
+    Fonts m_fonts;
+    BCColorScheme m_scheme = BCEnvironment::instance().colorScheme();
+};
+
+// A compact badge's width at `at` (its left, the line's top) and, with a painter, the badge.
+QSizeF Board::badge(QPainter* p, const QPointF& at, double lineHeight, const QString& text, const QString& symbol,
+                    const BCColor& fg, const BCColor& bg) const {
+    const double pixels = m_fonts.badge.pixelSize() * 0.8;
+    const double lead = symbol.isEmpty() ? 0 : BCIcon::boxSize(pixels) + 4;
+    const QRectF natural = m_fonts.badgeMetrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWordWrap, text);
+    const QSizeF t(natural.width(), std::max(natural.height(), m_fonts.badgeMetrics.height()));
+    const QSizeF size(std::ceil(12 + lead + t.width()), std::ceil(std::max(20.0, t.height())));
+    if (!p)
+        return size;
+    const QRectF r(at.x(), at.y() + int((lineHeight - size.height()) / 2), size.width(), size.height());
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour(bg));
+    p->drawPath(BC::roundedRect(r, BC::Radius::badge));
+    double x = r.center().x() - (lead + t.width()) / 2;
+    if (!symbol.isEmpty()) {
+        const double side = BCIcon::boxSize(pixels);
+        BCIcon::paint(*p, QRectF(x, r.center().y() - side / 2, side, side), symbol, colour(fg), pixels);
+        x += side + 4;
+    }
+    p->setFont(m_fonts.badge);
+    p->setPen(colour(fg));
+    p->drawText(QRectF(x, r.center().y() - t.height() / 2, t.width(), t.height()), Qt::AlignCenter, text);
+    return size;
+}
+
+void Board::paintRow(QPainter& p, const QRect& rect, const RankMetrics::Ranked& pair, bool isViewer) const {
+    const Leaderboard::Entry& entry = pair.entry;
+    if (isViewer)
+        p.fillRect(rect, colour(BC::Colors::selected));
+    const QRect content = rect.adjusted(16, 10, -16, -10);
+    // The rank, on a disc for the first three.
+    const bool disc = pair.rank >= 1 && pair.rank <= 3;
+    const QString rank = QString::number(pair.rank);
+    const QFontMetricsF& rankMetrics = disc ? m_fonts.discMetrics : m_fonts.headlineMetrics;
+    const QSize rankSize = disc ? QSize(32, int(std::max(30.0, std::ceil(rankMetrics.height()))))
+                                : QSize(int(std::max(32.0, std::ceil(rankMetrics.horizontalAdvance(rank)))),
+                                        int(std::ceil(rankMetrics.height())));
+    const QRect rankRect(content.left(), content.top() + (content.height() - rankSize.height()) / 2, rankSize.width(),
+                         rankSize.height());
+    BCColor rankInk = BC::Colors::muted;
+    if (disc) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour(pair.rank == 1 ? BC::Colors::actionSolid : BC::Colors::selected));
+        p.drawEllipse(QRectF(rankRect.left() + rankRect.width() / 2.0 - 15, rankRect.top() + rankRect.height() / 2.0 - 15, 30, 30));
+        rankInk = pair.rank == 1 ? BC::Colors::onAction : BC::Colors::accent;
+    }
+    p.setFont(disc ? m_fonts.disc : m_fonts.headline);
+    p.setPen(colour(rankInk));
+    p.drawText(QRectF(rankRect), Qt::AlignCenter, rank);
+    // The avatar: the member's initials (the pictures do not load), ringed for the viewer.
+    const QString name = RankingRow::shownName(entry.name);
+    const double d = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
+    const int side = int(std::ceil(d + (isViewer ? 8 : 0)));
+    const QRect avatar(rankRect.right() + 1 + 12, content.top() + (content.height() - side) / 2, side, side);
+    const double pad = isViewer ? 4 : 0;
+    const QRectF outer(QRectF(avatar).center() - QPointF(d / 2 + pad, d / 2 + pad), QSizeF(d + 2 * pad, d + 2 * pad));
+    BC::paintInitials(p, outer.adjusted(pad, pad, -pad, -pad), name, d * 0.36, m_scheme);
+    if (isViewer)
+        BC::strokeInside(p, outer, BC::Radius::full, colour(BC::Colors::actionSolid), 2);
+    // The points at the trailing edge.
+    const QString value = BCRankRow::formattedValue(RankMetrics::value(RankMetric::points, entry));
+    const QFontMetrics valueMetrics(m_fonts.headline);
+    const int valueWidth = int(std::ceil(m_fonts.headlineMetrics.horizontalAdvance(value)));
+    const QRect valueRect(content.right() + 1 - valueWidth, content.top() + (content.height() - valueMetrics.height()) / 2,
+                          valueWidth, valueMetrics.height());
+    p.setFont(m_fonts.headline);
+    p.setPen(colour(BC::Colors::ink));
+    p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter, value);
+    // The name, then its badges and medals.
+    const int nameWidth = int(std::ceil(m_fonts.headlineMetrics.horizontalAdvance(name)));
+    const int nameHeight = valueMetrics.height();
+    QList<QSizeF> trailing;
+    const bool guest = entry.isGuest.value_or(false);
+    const QList<SideQuests::EarnedMedal> medals = entry.sideQuestMedals.value_or(QList<SideQuests::EarnedMedal>());
+    const double markPixels = m_fonts.footnote.pixelSize();
+    const double markSide = std::ceil(BCIcon::boxSize(markPixels));
+    double trailingWidth = 0, trailingHeight = 0;
+    const auto add = [&](QSizeF size) {
+        trailingWidth += (trailing.isEmpty() ? 0 : 6) + size.width();
+        trailingHeight = std::max(trailingHeight, size.height());
+        trailing.append(size);
+    };
+    if (isViewer)
+        add(badge(nullptr, {}, 0, QStringLiteral("You"), QString(), BC::Colors::accent, BC::Colors::selected));
+    if (guest)
+        add(badge(nullptr, {}, 0, QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), BC::Colors::violet,
+                  BC::Colors::violetSurface));
+    for (qsizetype i = 0; i < medals.size(); ++i)
+        add(QSizeF(markSide, markSide));
+    const int lineHeight = trailing.isEmpty() ? nameHeight : std::max(nameHeight, int(trailingHeight));
+    const int nameLeft = avatar.right() + 1 + 12;
+    const int lineTop = content.top() + (content.height() - lineHeight) / 2;
+    p.setFont(m_fonts.headline);
+    p.setPen(colour(BC::Colors::ink));
+    p.drawText(QRect(nameLeft, lineTop + (lineHeight - nameHeight) / 2, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               name);
+    double x = nameLeft + nameWidth + 6;
+    const int trailingTop = lineTop + (lineHeight - int(std::ceil(trailingHeight))) / 2;
+    int index = 0;
+    if (isViewer) {
+        badge(&p, QPointF(x, trailingTop), trailingHeight, QStringLiteral("You"), QString(), BC::Colors::accent, BC::Colors::selected);
+        x += trailing[index++].width() + 6;
+    }
+    if (guest) {
+        badge(&p, QPointF(x, trailingTop), trailingHeight, QStringLiteral("Guest"), QStringLiteral("person.badge.plus"),
+              BC::Colors::violet, BC::Colors::violetSurface);
+        x += trailing[index++].width() + 6;
+    }
+    for (const BCRankRow::Mark& mark : RankingRow::marks(entry)) {
+        BCIcon::paint(p, QRectF(x, trailingTop + int((trailingHeight - markSide) / 2), markSide, markSide), mark.symbol,
+                      colour(mark.tint), markPixels);
+        x += markSide + 6;
+    }
+}
+
+void Board::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const Places& at = m_places;
+    p.fillRect(rect(), palette().window());
+    const int scrolled = m_bar->value();
+    const QPoint origin = at.viewport.topLeft() - QPoint(0, scrolled);
+    p.save();
+    p.setClipRect(at.viewport);
+    p.translate(origin);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The team's name.
+    p.setFont(at.teamFont);
+    p.setPen(colour(BC::Colors::ink));
+    p.drawText(at.teamName, Qt::AlignLeft | Qt::AlignVCenter, at.teamText);
+    // The lenses: the inset capsule, the chosen one's thumb and the titles.
+    const QRectF row(at.segments);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour(BC::Colors::inset));
+    p.drawPath(BC::roundedRect(row, BC::Radius::control));
+    const double share = (row.width() - 4) / std::max<qsizetype>(1, at.segmentTitles.size());
+    const QRectF thumb = QRectF(row.left() + 2 + at.selectedSegment * share, row.top(), share, row.height()).adjusted(1, 3, -1, -3);
+    QColor shadow = colour(BC::Brand::navy);
+    shadow.setAlphaF(0.12f);
+    p.setBrush(shadow);
+    p.drawPath(BC::roundedRect(thumb.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), BC::Radius::segment + 0.5));
+    p.setBrush(colour(BC::Colors::thumb));
+    p.drawPath(BC::roundedRect(thumb, BC::Radius::segment));
+    p.setFont(m_fonts.segment);
+    for (int i = 0; i < at.segmentTitles.size(); ++i) {
+        const int x0 = int(std::round(row.left() + 2 + i * share)), x1 = int(std::round(row.left() + 2 + (i + 1) * share));
+        p.setPen(colour(i == at.selectedSegment ? BC::Colors::ink : BC::Colors::muted));
+        p.drawText(QRectF(x0, row.top(), x1 - x0, row.height()).adjusted(14, 0, -14, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                   at.segmentTitles[i]);
+    }
+    // The metric menu, as the style draws a tool button with a menu.
+    {
+        QStyleOptionToolButton option;
+        option.rect = at.menu;
+        option.palette = at.menuPalette;
+        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Raised;
+        option.font = at.menuFont;
+        option.fontMetrics = QFontMetrics(at.menuFont);
+        option.text = at.menuText;
+        option.iconSize = at.menuIconSize;
+        option.subControls = QStyle::SC_ToolButton;
+        option.activeSubControls = QStyle::SC_None;
+        option.features = QStyleOptionToolButton::HasMenu;
+        option.toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+        option.arrowType = Qt::NoArrow;
+        p.save();
+        p.translate(at.menu.topLeft());
+        option.rect = QRect(QPoint(0, 0), at.menu.size());
+        p.setFont(at.menuFont);
+        style()->drawComplexControl(QStyle::CC_ToolButton, &option, &p);
+        p.restore();
+    }
+    // The list's card and shadow, then the rows in view and the dividers between them.
+    const QList<BC::ShadowLayer>& layers = BC::surfaceShadow(BCElevation::raised, m_scheme);
+    BC::paintDropShadows(p, QRectF(at.list), 16, layers, underBody(QRectF(at.list), 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour(BC::Colors::surface));
+    p.drawPath(BC::roundedRect(QRectF(at.list), 16));
+    const int stride = at.rowHeight + 1;
+    const int firstShown = std::max(0, (scrolled - at.rows.top()) / stride);
+    const int lastShown = std::min<int>(int(m_ranked.size()) - 1, (scrolled + at.viewport.height() - at.rows.top()) / stride);
+    for (int i = firstShown; i <= lastShown; ++i) {
+        const QRect rowRect(at.rows.left(), at.rows.top() + i * stride, at.rows.width(), at.rowHeight);
+        if (i > 0)
+            p.fillRect(QRect(at.rows.left() + 48, rowRect.top() - 1, at.rows.width() - 48, 1), colour(BC::Colors::line));
+        paintRow(p, rowRect, m_ranked[i], m_viewer == i);
+    }
+    BC::paintShadowOverlays(p, QRectF(at.list), 16, layers);
+    p.restore();
+    // The viewer's row pinned under the list while its own row shows less than 60 % of itself.
+    if (m_viewer) {
+        const QRect own(origin + QPoint(at.rows.left(), at.rows.top() + int(*m_viewer) * stride), QSize(at.rows.width(), at.rowHeight));
+        const QRect shown = own.intersected(at.viewport);
+        if (shown.height() < 0.6 * own.height()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF card(at.pinnedCard);
+            fadedShadows(p, card, rect(), layers);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour(BC::Colors::surface));
+            p.drawPath(BC::roundedRect(card, 16));
+            paintRow(p, at.pinnedCard, m_ranked[*m_viewer], true);
+            BC::paintShadowOverlays(p, card, 16, layers);
+        }
+    }
+}
+
+} // namespace ranksfloor
+
+// What a closed window leaves behind (its deferred deletions and posted events) is done
+// before the next timer starts: it is not charged to whichever screen is measured next.
+void settleLeftovers() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
 }
 
 double firstPaint(const std::function<QWidget*()>& make) {
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<QWidget> widget(make());
-    widget->resize(kWindow);
-    widget->show();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    (void)widget->grab();
-    return double(timer.nsecsElapsed()) / 1e9;
+    settleLeftovers();
+    double seconds = 0;
+    {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QWidget> widget(make());
+        widget->resize(kWindow);
+        widget->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        (void)widget->grab();
+        seconds = double(timer.nsecsElapsed()) / 1e9;
+    }
+    settleLeftovers();
+    return seconds;
 }
 
 double scrollThrough(QWidget* window, QScrollBar* bar) {
@@ -118,22 +485,37 @@ double scrollThrough(QWidget* window, QScrollBar* bar) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+ranksfloor::Board* floorBoard() {
+    AppStore& store = boardStore();
+    const ranksfloor::Places& places = ranksfloor::places(store);
+    auto* board = new ranksfloor::Board(places, RankMetrics::ranked(RankMetric::points, store.leaderboard()->leaderboard),
+                                        store.bootstrap()->user.id);
+    return board;
+}
+
 void BM_LeaderboardVersusPlain(benchmark::State& state) {
     AppStore& store = boardStore();
+    (void)ranksfloor::places(store);
     double lensPaint = 0, plainPaint = 0, lensScroll = 0, plainScroll = 0;
     for (auto _ : state) {
         lensPaint += firstPaint([&] { return new RanksView(store); });
-        plainPaint += firstPaint([] { return plainBoard(); });
-        RanksView ranks(store);
-        ranks.resize(kWindow);
-        ranks.show();
-        QApplication::processEvents();
-        lensScroll += scrollThrough(&ranks, ranks.scrollArea()->verticalScrollBar());
-        std::unique_ptr<QWidget> plain(plainBoard());
-        plain->resize(kWindow);
-        plain->show();
-        QApplication::processEvents();
-        plainScroll += scrollThrough(plain.get(), static_cast<QScrollArea*>(plain.get())->verticalScrollBar());
+        plainPaint += firstPaint([] { return floorBoard(); });
+        {
+            RanksView ranks(store);
+            ranks.resize(kWindow);
+            ranks.show();
+            QApplication::processEvents();
+            lensScroll += scrollThrough(&ranks, ranks.scrollArea()->verticalScrollBar());
+        }
+        settleLeftovers();
+        {
+            std::unique_ptr<ranksfloor::Board> plain(floorBoard());
+            plain->resize(kWindow);
+            plain->show();
+            QApplication::processEvents();
+            plainScroll += scrollThrough(plain.get(), plain->bar());
+        }
+        settleLeftovers();
     }
     state.counters["lens/plain paint"] = lensPaint / plainPaint;
     state.counters["lens/plain scroll"] = lensScroll / plainScroll;
@@ -320,6 +702,88 @@ void BM_CardSweepVersusPlain(benchmark::State& state) {
 BENCHMARK(BM_CardSweepVersusPlain)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
+// The first paint of the first ranks screen of the process, its kit's kept texts and measures
+// not made yet, then the floor's (its places taken untimed before it). The toolkit's fonts and
+// the glyphs of both are made before either, drawn once in every font the screen uses, so
+// that neither pays for them.
+void warmGlyphs() {
+    QImage image(800, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    const QString glyphs = QStringLiteral("0123456789, First Team Leaderboard Benchmarks My card Ranked by Points "
+                                          "Player You Guest PG");
+    QFont badge = BC::Typography::caption();
+    badge.setWeight(QFont::DemiBold);
+    for (const QFont& font : {BC::Typography::headline(), BC::font(BC::TextStyle::subheadline, QFont::Bold), badge,
+                              BC::Typography::footnote(), BC::Typography::labelSm(),
+                              BC::font(BC::TextStyle::title3, QFont::DemiBold), QApplication::font()}) {
+        p.setFont(font);
+        p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, glyphs);
+    }
+    // The avatars' initials, in their own font and size.
+    QFont initials = BC::systemFont(1, QFont::DemiBold);
+    initials.setPixelSize(qMax(1, qRound(BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize())) * 0.36)));
+    p.setFont(initials);
+    p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, glyphs);
+    // The symbols font at the sizes of the medals and the guest badge's symbol (its glyphs
+    // alone: the kit's table of symbol names is the screen's own to read).
+    const double badgeSymbol = badge.pixelSize() * 0.8;
+    const double markSymbol = BC::Typography::footnote().pixelSize();
+    QString symbolGlyphs;
+    for (const char* name : {"military_tech", "person_add", "unfold_more"}) {
+        const char32_t cp = BCIcon::materialCodepoint(QString::fromLatin1(name));
+        symbolGlyphs += QString::fromUcs4(&cp, 1);
+    }
+    for (const double pixels : {badgeSymbol, markSymbol}) {
+        QFont symbols(BCFonts::iconFamily());
+        symbols.setPixelSize(qMax(1, int(BCIcon::boxSize(pixels))));
+        p.setFont(symbols);
+        p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, symbolGlyphs);
+    }
+}
+
+void coldFirstPaint() {
+    AppStore& store = boardStore();
+    warmGlyphs();
+    const double view = firstPaint([&] { return new RanksView(store); });
+    (void)ranksfloor::places(store);
+    const double plain = firstPaint([] { return floorBoard(); });
+    std::printf("leaderboard %d rows, cold: lens/plain first paint %.2f (lens %.1f ms / plain %.1f ms)\n", kRows,
+                view / plain, view * 1e3, plain * 1e3);
+    std::fflush(stdout);
+}
+
+// The ranks screen's frame against its floor's: first painted, half way down (the viewer's own
+// row in view) and at the end (the pinned row back). The two draw the same pixels, so the
+// share allowed is far below the usual one: the medals left out of every fourth row would be
+// 0.04-0.06 %, a guest badge 0.2 %, the avatars 2 %.
+constexpr double kBoardBound = 0.0002;
+
+bool floorDrawsTheBoard() {
+    AppStore& store = boardStore();
+    (void)ranksfloor::places(store);
+    RanksView ranks(store);
+    ranks.resize(kWindow);
+    ranks.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    std::unique_ptr<ranksfloor::Board> plain(floorBoard());
+    plain->resize(kWindow);
+    plain->show();
+    QApplication::processEvents();
+    bool same = sameframe::check("leaderboard first paint", ranks.grab().toImage(), plain->grab().toImage(), kBoardBound);
+    QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+    for (const double share : {0.5, 1.0}) {
+        const int value = int(std::lround(share * bar->maximum()));
+        bar->setValue(value);
+        plain->bar()->setValue(value);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QByteArray name = "leaderboard scrolled " + QByteArray::number(int(share * 100)) + " %";
+        same = sameframe::check(name.constData(), ranks.grab().toImage(), plain->grab().toImage(), kBoardBound) && same;
+    }
+    return same;
+}
+
 // One card's frame in the middle of its sweep against its floor's.
 bool floorDrawsTheCard() {
     const CardDefinition rare = *CardDefinition::fromKind(QStringLiteral("BONUS_PLUS_ONE_NEXT_SESSION"));
@@ -339,7 +803,12 @@ constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool same = floorDrawsTheCard();
+    coldFirstPaint();
+    // BRINDLECOT_BENCH_COLD_ONLY=1: the cold first paint alone, for running it in many
+    // processes (each one's first screen is cold once) or profiling it.
+    if (qEnvironmentVariableIntValue("BRINDLECOT_BENCH_COLD_ONLY") == 1)
+        return 0;
+    const bool same = floorDrawsTheBoard() & floorDrawsTheCard();
     // One round swings by a factor of three: the figures are the median of repetitions of
     // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
     if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))

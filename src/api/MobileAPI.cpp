@@ -301,14 +301,19 @@ QCoro::Task<void> MobileAPI::updateTokens(TokenChange change, QUuid generation, 
     }
 }
 
-QCoro::Task<bool> MobileAPI::restoreSession() {
+QCoro::Task<bool> MobileAPI::loadStoredSession() {
     const QUuid generation = m_generation;
     const std::shared_ptr<TokenStorage> storage = m_storage;
     std::optional<SessionTokens> stored = co_await guarded(storage->load());
     if (m_generation != generation)
         throw CancelledError();
     m_tokens = std::move(stored);
-    if (!m_tokens)
+    co_return m_tokens.has_value();
+}
+
+QCoro::Task<bool> MobileAPI::restoreSession() {
+    const bool found = co_await guarded(loadStoredSession());
+    if (!found)
         co_return false;
     co_await guarded(refreshSession());
     co_return true;

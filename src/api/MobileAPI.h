@@ -88,6 +88,8 @@ public:
     QCoro::Task<void> refreshSession();
     // Loads the stored session and refreshes it; false when none is stored.
     QCoro::Task<bool> restoreSession();
+    // Its first half: reads the stored session into memory; false when none is stored.
+    QCoro::Task<bool> loadStoredSession();
     // Waits for the saves of the tokens started so far (a refresh's, the bootstrap's);
     // throws the failure of the newest one.
     QCoro::Task<void> tokensSaved();

@@ -1,6 +1,7 @@
 #include "design/BCComponentKit.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 
 namespace BCKit {
 
@@ -66,6 +67,29 @@ void followTextSize(QWidget* widget, std::function<QFont()> font) {
 
 void onReduceMotionChanged(QObject* context, std::function<void()> fn) {
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::reduceMotionChanged, context, std::move(fn));
+}
+
+void withoutEarlyLayout(QWidget* widget, const std::function<void()>& change) {
+    QLayout* layout = widget->layout();
+    const QWidget* parent = widget->parentWidget();
+    // On the screen (or a window of its own) the widget is laid out as it shows.
+    if (!layout || !layout->isEnabled() || !parent || parent->isVisible() || widget->isWindow()) {
+        change();
+        return;
+    }
+    // A layout held off is passed over as the widget shows; its window's show (or grab)
+    // lays out every layout under it, this one too.
+    layout->setEnabled(false);
+    change();
+    layout->setEnabled(true);
+}
+
+void setVisibleWithoutEarlyLayout(QWidget* widget, bool visible) {
+    if (!visible) {
+        widget->setVisible(false);
+        return;
+    }
+    withoutEarlyLayout(widget, [widget] { widget->setVisible(true); });
 }
 
 void addCentredColumn(QBoxLayout* outer, QWidget* column) {

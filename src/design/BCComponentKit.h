@@ -56,6 +56,14 @@ void onReduceMotionChanged(QObject* context, std::function<void()> fn);
 // wrapped text came out shorter than it needs at its real width and its rows were squeezed.
 void addCentredColumn(QBoxLayout* outer, QWidget* column);
 
+// Runs `change` (a show, a page made current) on `widget`. Shown under a parent that is not
+// on the screen, a widget lays its children out at once, at whatever size it has then, and
+// again at its real size when its window shows or is grabbed: there the first pass is left
+// out. `change` only shows or hides; it must not add or remove `widget`'s children.
+void withoutEarlyLayout(QWidget* widget, const std::function<void()>& change);
+// Shows or hides `widget` so (above).
+void setVisibleWithoutEarlyLayout(QWidget* widget, bool visible);
+
 // Sets one role of `widget`'s palette to `token` for the scheme it is drawn in, and again at
 // every change of appearance: a colour resolved once stays the old appearance's (a light
 // banner under near-white dark-scheme text).

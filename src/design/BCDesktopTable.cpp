@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -257,16 +258,25 @@ void BCDesktopTable::setColumnWidths(QList<std::pair<int, int>> widths) {
 }
 
 namespace {
-// The least width the widgets in `column`'s cells need (a row's action buttons): a cell
+// The least width the widgets in each column's cells need (a row's action buttons): a cell
 // widget is laid out at its column's width, so a narrower column squeezes them and cuts
-// their titles.
-int cellWidgetsLeast(const QTableView* table, int column) {
+// their titles. Cell widgets are the viewport's children: where it has none (a table of
+// painted cells) no row is looked at, and the look stops once every child has been met.
+QList<int> cellWidgetsLeast(const QTableView* table) {
     const QAbstractItemModel* model = table->model();
-    int least = 0;
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (const QWidget* cell = table->indexWidget(model->index(row, column)))
-            least = std::max(least, cell->minimumSizeHint().expandedTo(cell->minimumSize()).width());
-    return least + (table->showGrid() ? 1 : 0);
+    const int columns = model->columnCount();
+    const int grid = table->showGrid() ? 1 : 0;
+    QList<int> least(columns, grid);
+    const qsizetype children = table->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
+    qsizetype met = 0;
+    for (int row = 0, rows = children > 0 ? model->rowCount() : 0; row < rows && met < children; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (const QWidget* cell = table->indexWidget(model->index(row, column))) {
+                ++met;
+                least[column] = std::max(least[column],
+                                         cell->minimumSizeHint().expandedTo(cell->minimumSize()).width() + grid);
+            }
+    return least;
 }
 } // namespace
 
@@ -280,16 +290,24 @@ void BCDesktopTable::fitColumns() {
         for (int visual = header->count() - 1; visual >= 0 && stretched < 0; --visual)
             if (!header->isSectionHidden(header->logicalIndex(visual)))
                 stretched = header->logicalIndex(visual);
+    int stretchedLeast = header->minimumSectionSize();
+    std::optional<QList<int>> cellsLeast; // looked for once, where a column asks
+    const auto cellWidgetsLeastIn = [&](int column) {
+        if (!cellsLeast)
+            cellsLeast = cellWidgetsLeast(m_table);
+        return cellsLeast->value(column, m_table->showGrid() ? 1 : 0);
+    };
     for (const auto& [column, normal] : m_options.columnWidths) {
         if (column >= count)
             continue;
         const QHeaderView::ResizeMode mode = header->sectionResizeMode(column);
         if (mode == QHeaderView::Stretch || mode == QHeaderView::ResizeToContents)
             continue;
-        const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeast(m_table, column));
+        const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeastIn(column));
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this.
             header->resizeSection(column, wanted);
+            stretchedLeast = wanted;
             continue;
         }
         const int current = header->sectionSize(column);
@@ -304,7 +322,11 @@ void BCDesktopTable::fitColumns() {
         const auto fitted = m_fittedWidths.constFind(column);
         if (fitted == m_fittedWidths.cend() || header->sectionSize(column) != *fitted)
             continue;
-        const int over = header->length() - m_table->viewport()->width();
+        // The stretched last column fills the view and gives way before any column wraps: it
+        // counts at its least, or a column grown a moment ago made the others wrap although
+        // the stretched one had room to give.
+        const int stretchedRoom = stretched >= 0 ? std::max(0, header->sectionSize(stretched) - stretchedLeast) : 0;
+        const int over = header->length() - stretchedRoom - m_table->viewport()->width();
         if (over <= 0)
             break;
         // Lines break between words, never inside one.
@@ -320,7 +342,7 @@ void BCDesktopTable::fitColumns() {
         const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 4;
         // Nor narrower than its header's title or the widgets in its cells (a capsule after a
         // name), which a narrower column would cut.
-        const int floor = std::max({widestWord + margins, header->sectionSizeHint(column), cellWidgetsLeast(m_table, column)});
+        const int floor = std::max({widestWord + margins, header->sectionSizeHint(column), cellWidgetsLeastIn(column)});
         const int narrower = std::min(*fitted, std::max({*fitted / 2, floor, *fitted - over}));
         header->resizeSection(column, narrower);
         m_fittedWidths.insert(column, narrower);

@@ -41,7 +41,9 @@ public:
         // rows growing with their lines) so that the columns after them stay in view.
         QList<int> wrapColumns = {};
         // The leading columns (in the order shown) that stay in place, with their header, when
-        // the columns outgrow the table and it scrolls sideways (BCKeptColumn): its names.
+        // the columns outgrow the table and it scrolls sideways (BCKeptColumn): its names. In
+        // half the table at most: the last that does not fit there whole stays narrowed, its
+        // texts elided.
         int keptColumns = 0;
         // The column and direction the screen's order starts with; none without a sort.
         int sortColumn = -1;

@@ -8,6 +8,9 @@
 #include <QStyleOption>
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,14 +29,38 @@ const CodepointEntry kCodepoints[] = {
 #include "MaterialCodepoints.inc"
 };
 
-const QHash<QString, char32_t>& codepoints() {
-    static const QHash<QString, char32_t> table = [] {
-        QHash<QString, char32_t> t;
+// The names in the font's order, which is by name: a name is found by halving, with no
+// table built at the first symbol drawn (two thousand names). Sorted here, once, should the
+// list ever come otherwise; of a name listed twice the later one counts.
+struct SortedCodepoints {
+    std::vector<const CodepointEntry*> entries;
+};
+
+bool codepointNameLess(const CodepointEntry* a, const CodepointEntry* b) { return std::strcmp(a->name, b->name) < 0; }
+
+const SortedCodepoints& codepoints() {
+    static const SortedCodepoints table = [] {
+        SortedCodepoints t;
+        t.entries.reserve(std::size(kCodepoints));
         for (const auto& e : kCodepoints)
-            t.insert(QString::fromLatin1(e.name), e.codepoint);
+            t.entries.push_back(&e);
+        if (!std::is_sorted(t.entries.begin(), t.entries.end(), codepointNameLess))
+            std::stable_sort(t.entries.begin(), t.entries.end(), codepointNameLess);
         return t;
     }();
     return table;
+}
+
+char32_t findCodepoint(const QString& name) {
+    const auto& entries = codepoints().entries;
+    // The last entry not after the name.
+    const auto after = std::upper_bound(entries.begin(), entries.end(), name, [](const QString& n, const CodepointEntry* e) {
+        return QStringView(n).compare(QLatin1StringView(e->name)) < 0;
+    });
+    if (after == entries.begin())
+        return 0;
+    const CodepointEntry* found = *(after - 1);
+    return QLatin1StringView(found->name) == name ? found->codepoint : 0;
 }
 
 struct SymbolTable {
@@ -46,14 +73,26 @@ const SymbolTable& symbols() {
         SymbolTable t;
         BCFonts::ensureLoaded(); // registers the resources that hold the table
         QFile file(QStringLiteral(":/bc/icons/symbols.tsv"));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!file.open(QIODevice::ReadOnly))
             return t;
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        // Read whole and cut in place: the table is read at the first symbol a screen draws.
+        const QByteArray data = file.readAll();
+        for (QByteArrayView rest(data); !rest.isEmpty();) {
+            const qsizetype end = rest.indexOf('\n');
+            QByteArrayView line = end < 0 ? rest : rest.first(end);
+            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty() || line.startsWith('#'))
                 continue;
-            const QStringList parts = line.split(QLatin1Char('\t'));
+            QStringList parts;
+            for (QByteArrayView field = line;;) {
+                const qsizetype tab = field.indexOf('\t');
+                parts.append(QString::fromUtf8(tab < 0 ? field : field.first(tab)));
+                if (tab < 0)
+                    break;
+                field = field.sliced(tab + 1);
+            }
             if (parts.size() < 2)
                 continue;
             BCIcon::Row row{parts[0], parts[1], parts.size() > 2 ? parts[2] : QString()};
@@ -74,7 +113,7 @@ QSet<QString>& unknown() {
 QString text(char32_t cp) { return QString::fromUcs4(&cp, 1); }
 } // namespace
 
-char32_t BCIcon::materialCodepoint(const QString& materialName) { return codepoints().value(materialName, 0); }
+char32_t BCIcon::materialCodepoint(const QString& materialName) { return findCodepoint(materialName); }
 
 char32_t BCIcon::placeholder() { return materialCodepoint(QStringLiteral("help_outline")); }
 

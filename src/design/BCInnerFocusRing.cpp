@@ -27,6 +27,8 @@ public:
 };
 
 const char* const kBCInnerFocusRingFollower = "bc.innerFocusRingFollower";
+const char* const kBCInnerFocusRingProperty = "bc.innerFocusRing";
+const char* const kBCInnerFocusRadiusProperty = "bc.innerFocusRadius";
 } // namespace
 
 namespace BCInnerFocusRing {
@@ -45,7 +47,7 @@ QRectF shownRect(const QWidget* widget) {
 void follow(QWidget* widget, const QEvent* event) {
     switch (event->type()) {
     case QEvent::Polish:
-        widget->setProperty("bc.innerFocusRing", true);
+        widget->setProperty(kBCInnerFocusRingProperty, true);
         break;
     case QEvent::FocusIn:
         if (!widget->findChild<QObject*>(QString::fromLatin1(kBCInnerFocusRingFollower), Qt::FindDirectChildrenOnly)) {
@@ -66,8 +68,8 @@ void follow(QWidget* widget, const QEvent* event) {
 void paint(QPainter& painter, const QWidget* widget, double radius) {
     if (!widget->hasFocus())
         return;
-    // For what draws the widget's ring over it (a kept column: BCKeptColumn).
-    const_cast<QWidget*>(widget)->setProperty("bc.innerFocusRadius", radius);
+    // For what draws the widget's ring over it (drawOver).
+    const_cast<QWidget*>(widget)->setProperty(kBCInnerFocusRadiusProperty, radius);
     draw(painter, shownRect(widget), radius, widget);
 }
 
@@ -78,6 +80,15 @@ void draw(QPainter& painter, const QRectF& shown, double radius, const QWidget* 
     painter.setPen(QPen(BC::focusRingColor(BCEnvironment::instance().colorScheme(widget)), 3));
     painter.drawPath(BC::roundedRect(shown.adjusted(1.5, 1.5, -1.5, -1.5), radius));
     painter.restore();
+}
+
+bool ringsItself(const QWidget* widget) {
+    return widget && widget->property(kBCInnerFocusRingProperty).toBool();
+}
+
+void drawOver(QPainter& painter, const QRectF& shown, const QWidget* widget) {
+    const QVariant radius = widget->property(kBCInnerFocusRadiusProperty);
+    draw(painter, shown, radius.isValid() ? radius.toDouble() : 4, widget);
 }
 
 } // namespace BCInnerFocusRing

@@ -18,7 +18,11 @@ QRectF shownRect(const QWidget* widget);
 void follow(QWidget* widget, const QEvent* event);
 // The ring, three points wide, inside the shown part; nothing without the focus.
 void paint(QPainter& painter, const QWidget* widget, double radius);
-// That ring inside `shown` (in the painter's coordinates), in `widget`'s appearance: for what
-// draws a widget's ring over it elsewhere.
+// That ring inside `shown` (in the painter's coordinates), in `widget`'s appearance.
 void draw(QPainter& painter, const QRectF& shown, double radius, const QWidget* widget);
+// Whether `widget` rings itself this way.
+bool ringsItself(const QWidget* widget);
+// `widget`'s ring inside `shown` (in the painter's coordinates), at the radius it last drew its
+// own with (a small one until it has): for what draws a widget's ring over it elsewhere.
+void drawOver(QPainter& painter, const QRectF& shown, const QWidget* widget);
 } // namespace BCInnerFocusRing

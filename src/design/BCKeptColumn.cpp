@@ -4,6 +4,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCInnerFocusRing.h"
 #include "design/BCPaint.h"
+#include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 
 #include <QAbstractItemModel>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -20,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -44,12 +47,76 @@ void keptColumnItemOption(const QTableView* table, QStyleOptionViewItem* option)
 // What `widget` draws of `part` (its own coordinates), on a picture of its own: a widget drawn
 // straight into the band's painter lands where the band's device is, not where the band is,
 // when the band itself is drawn into another picture (a grab of the window).
-QPixmap keptColumnPicture(QWidget* widget, const QRect& part, qreal ratio) {
+QPixmap keptColumnPicture(QWidget* widget, const QRect& part, qreal ratio,
+                           QWidget::RenderFlags flags = QWidget::DrawChildren) {
     QPixmap picture(part.size() * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(part), QWidget::DrawChildren);
+    widget->render(&picture, QPoint(), QRegion(part), flags);
     return picture;
+}
+
+// The text of `label` where it is drawn as one plain line (not a picture, a rich text or a
+// wrapped block of several lines), else nothing.
+QString keptColumnPlainText(const QLabel* label) {
+    if (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return {};
+    return label->text();
+}
+
+// The labels inside `widget` (its own coordinates, from `at`) whose text runs past `cut`.
+void keptColumnCutLabels(QWidget* widget, const QPoint& at, int cut, QList<QLabel*>& found) {
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        const QRect place = child->geometry().translated(at);
+        if (place.left() >= cut || place.right() < cut)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child); label && !keptColumnPlainText(label).isEmpty()) {
+            QRect room = label->contentsRect().translated(place.topLeft());
+            room.setRight(std::min(room.right(), cut - 1));
+            if (QFontMetrics(label->font()).horizontalAdvance(keptColumnPlainText(label)) > room.width())
+                found.append(label);
+            continue;
+        }
+        keptColumnCutLabels(child, place.topLeft(), cut, found);
+    }
+}
+
+// `widget` drawn at `at` as far as `cut` (its own coordinates) reaches: what lies before the
+// cut as the widget draws it, a label the cut runs through with its text elided there.
+void keptColumnPaintCut(QPainter& painter, QWidget* widget, const QPoint& at, int cut, qreal ratio) {
+    painter.save();
+    painter.setClipRect(QRect(at, QSize(cut, widget->height())), Qt::IntersectClip);
+    // The widget's own drawing, then each child in turn.
+    painter.drawPixmap(at, keptColumnPicture(widget, widget->rect(), ratio, QWidget::RenderFlags()));
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        const QRect place = child->geometry();
+        if (place.left() >= cut)
+            continue;
+        auto* label = qobject_cast<QLabel*>(child);
+        const QString text = label ? keptColumnPlainText(label) : QString();
+        if (place.right() < cut) {
+            painter.drawPixmap(at + place.topLeft(), keptColumnPicture(child, child->rect(), ratio));
+        } else if (!text.isEmpty()) {
+            QRect room = label->contentsRect().translated(at + place.topLeft());
+            room.setRight(std::min(room.right(), at.x() + cut - 1));
+            const auto* styled = qobject_cast<BCTextLabel*>(label);
+            painter.setFont(label->font());
+            painter.setPen(styled ? styled->resolvedColor() : label->palette().color(label->foregroundRole()));
+            const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+            painter.drawText(room, int(align) | Qt::TextSingleLine,
+                             QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, room.width()));
+        } else {
+            keptColumnPaintCut(painter, child, at + place.topLeft(), cut - place.left(), ratio);
+        }
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -61,17 +128,21 @@ BCKeptColumn* BCKeptColumn::keep(QTableView* table, int columns) {
 }
 
 BCKeptColumn* BCKeptColumn::keep(QScrollArea* area, std::function<int()> width) {
+    return keepEach(area, [width = std::move(width)] { return QList<Part>{{0, width ? width() : 0}}; });
+}
+
+BCKeptColumn* BCKeptColumn::keepEach(QScrollArea* area, std::function<QList<Part>()> parts) {
     if (BCKeptColumn* existing = of(area))
         return existing;
-    return new BCKeptColumn(area, nullptr, 0, std::move(width));
+    return new BCKeptColumn(area, nullptr, 0, std::move(parts));
 }
 
 BCKeptColumn* BCKeptColumn::of(const QAbstractScrollArea* area) {
     return area ? qobject_cast<BCKeptColumn*>(area->property(kKeptColumnProperty).value<QObject*>()) : nullptr;
 }
 
-BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int columns, std::function<int()> width)
-    : QWidget(area), m_area(area), m_table(table), m_columns(columns), m_width(std::move(width)) {
+BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int columns, std::function<QList<Part>()> parts)
+    : QWidget(area), m_area(area), m_table(table), m_columns(columns), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("bcKeptColumn"));
     area->setProperty(kKeptColumnProperty, QVariant::fromValue<QObject*>(this));
     // It paints every pixel it covers; it takes no keyboard focus (the area keeps it).
@@ -97,6 +168,9 @@ BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int col
         if (QItemSelectionModel* selection = table->selectionModel()) {
             connect(selection, &QItemSelectionModel::selectionChanged, this, qOverload<>(&QWidget::update));
             connect(selection, &QItemSelectionModel::currentChanged, this, [this] {
+                // A click on the band chose what it shows: it stays where it is.
+                if (m_forwarding)
+                    return;
                 // After the view's own scroll to the new current cell.
                 QMetaObject::invokeMethod(this, [this] { keepCurrentInView(); }, Qt::QueuedConnection);
             });
@@ -107,7 +181,75 @@ BCKeptColumn::BCKeptColumn(QAbstractScrollArea* area, QTableView* table, int col
 
 int BCKeptColumn::keptWidth() const {
     if (!m_table)
-        return m_width ? std::max(0, m_width()) : 0;
+        return shownPart().width;
+    const QList<Shown> shown = shownColumns();
+    if (shown.isEmpty())
+        return 0;
+    return m_table->horizontalHeader()->sectionPosition(shown.constLast().column) + shown.constLast().width;
+}
+
+QList<BCKeptColumn::Shown> BCKeptColumn::shownColumns() const {
+    QList<Shown> shown;
+    if (!m_table)
+        return shown;
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int room = m_area->viewport()->width() / 2;
+    // A column narrowed to less than a line's height would show no more than its "…".
+    const int least = QFontMetrics(m_table->font()).height();
+    int kept = 0;
+    for (int visual = 0; visual < header->count() && kept < m_columns; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        ++kept;
+        const int left = header->sectionPosition(logical);
+        const int size = header->sectionSize(logical);
+        if (left + size <= room) {
+            shown.append({logical, size, false});
+            continue;
+        }
+        if (room - left >= std::min(least, size))
+            shown.append({logical, room - left, true});
+        break;
+    }
+    return shown;
+}
+
+BCKeptColumn::Part BCKeptColumn::shownPart() const {
+    if (m_table || !m_parts)
+        return {};
+    const QList<Part> parts = m_parts();
+    const int offset = m_area->horizontalScrollBar()->value();
+    const int room = m_area->viewport()->width() / 2;
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+        const Part& part = parts.at(i);
+        if (part.start >= offset)
+            continue;
+        // Drawn content is not narrowed: wider than half the view, it scrolls whole.
+        if (part.width <= 0 || part.width > room)
+            return {};
+        Part shown = part;
+        // The next part, arriving at the edge, pushes this one out.
+        if (i + 1 < parts.size()) {
+            const int next = std::max(0, parts.at(i + 1).start - offset);
+            if (next < shown.width) {
+                shown.start += shown.width - next;
+                shown.width = next;
+            }
+        }
+        return shown;
+    }
+    return {};
+}
+
+int BCKeptColumn::wholeWidth() const {
+    if (!m_table) {
+        int widest = 0;
+        if (m_parts)
+            for (const Part& part : m_parts())
+                widest = std::max(widest, part.width);
+        return widest;
+    }
     const QHeaderView* header = m_table->horizontalHeader();
     int width = 0;
     int kept = 0;
@@ -132,10 +274,12 @@ void BCKeptColumn::follow() {
         return;
     m_following = true;
     const QWidget* port = m_area->viewport();
-    const int width = keptWidth();
     // Kept only while the content lies scrolled under it, and in half the view at most: wider,
     // what scrolls would keep too little room.
+    const Part part = m_table ? Part{0, keptWidth()} : shownPart();
+    const int width = part.width;
     const bool shows = m_area->horizontalScrollBar()->value() > 0 && width > 0 && width <= port->width() / 2;
+    m_source = part.start;
     if (shows) {
         const int top = port->y() - headerHeight();
         setGeometry(port->x(), top, width + 1, port->geometry().bottom() + 1 - top);
@@ -157,7 +301,11 @@ void BCKeptColumn::keepCurrentInView() {
     if (!current.isValid())
         return;
     QHeaderView* header = m_table->horizontalHeader();
-    if (header->visualIndex(current.column()) < m_columns)
+    // A column the band shows whole is never under it; one it narrows is, as the rest are.
+    int whole = 0;
+    for (const Shown& shown : shownColumns())
+        whole += shown.narrowed ? 0 : 1;
+    if (header->visualIndex(current.column()) < whole)
         return;
     const int kept = keptWidth();
     const int left = header->sectionViewportPosition(current.column());
@@ -196,16 +344,13 @@ void BCKeptColumn::paintTable(QPainter& painter) {
         return;
     QHeaderView* header = table->horizontalHeader();
     const int top = headerHeight();
-    QList<int> kept;
-    for (int visual = 0; visual < header->count() && kept.size() < m_columns; ++visual)
-        if (!header->isSectionHidden(header->logicalIndex(visual)))
-            kept.append(header->logicalIndex(visual));
-    // The header's sections, as the header draws them.
+    const QList<Shown> kept = shownColumns();
+    // The header's sections, as the header draws them (a narrowed one elides its title).
     if (top > 0) {
         painter.save();
         painter.setFont(header->font());
-        for (const int column : std::as_const(kept)) {
-            const QRect section(header->sectionPosition(column), 0, header->sectionSize(column), top);
+        for (const auto& [column, shownWidth, narrowed] : kept) {
+            const QRect section(header->sectionPosition(column), 0, shownWidth, top);
             painter.save();
             painter.setClipRect(section);
             (header->*(&BCKeptColumnHeaderAccess::paintSection))(&painter, section, column);
@@ -235,9 +380,10 @@ void BCKeptColumn::paintTable(QPainter& painter) {
             continue;
         const int y = table->rowViewportPosition(row);
         const int h = table->rowHeight(row);
-        for (const int column : std::as_const(kept)) {
+        for (const auto& [column, shownWidth, narrowed] : kept) {
             const QModelIndex index = model->index(row, column, table->rootIndex());
-            const QRect cell(header->sectionPosition(column), y, header->sectionSize(column) - gridWidth, h - gridWidth);
+            // A narrowed cell is drawn in the room it keeps: the delegate elides its text there.
+            const QRect cell(header->sectionPosition(column), y, shownWidth - gridWidth, h - gridWidth);
             QStyleOptionViewItem option = base;
             option.rect = cell;
             option.index = index;
@@ -254,7 +400,12 @@ void BCKeptColumn::paintTable(QPainter& painter) {
             if (QWidget* widget = table->indexWidget(index)) {
                 // Where the table places the widget in its cell, drawn over the cell.
                 const QPoint inCell = widget->pos() - QPoint(table->columnViewportPosition(column), y);
-                painter.drawPixmap(cell.topLeft() + inCell, keptColumnPicture(widget, widget->rect(), devicePixelRatioF()));
+                if (narrowed && inCell.x() + widget->width() > cell.width())
+                    keptColumnPaintCut(painter, widget, cell.topLeft() + inCell, cell.width() - inCell.x(),
+                                       devicePixelRatioF());
+                else
+                    painter.drawPixmap(cell.topLeft() + inCell,
+                                       keptColumnPicture(widget, widget->rect(), devicePixelRatioF()));
             }
             if (gridWidth) {
                 painter.fillRect(QRect(cell.right() + 1, y, 1, h), grid);
@@ -271,7 +422,7 @@ void BCKeptColumn::paintContent(QPainter& painter) {
     if (!content)
         return;
     // The content's leading part at its unscrolled place, at the height it is scrolled to.
-    const QRect part(0, -content->y(), width() - 1, height());
+    const QRect part(m_source, -content->y(), width() - 1, height());
     painter.drawPixmap(QPoint(0, 0), keptColumnPicture(content, part, devicePixelRatioF()));
 }
 
@@ -279,13 +430,49 @@ void BCKeptColumn::paintFocusRing(QPainter& painter) {
     // A control in the content that rings the part of it that shows (BCInnerFocusRing): its
     // ring runs on under the band, which covers that part's leading end.
     const QWidget* focus = QApplication::focusWidget();
-    if (!focus || !m_area->viewport()->isAncestorOf(focus) || !focus->property("bc.innerFocusRing").toBool())
+    if (!focus || !m_area->viewport()->isAncestorOf(focus) || !BCInnerFocusRing::ringsItself(focus))
         return;
     const QPoint origin = mapFrom(window(), focus->mapTo(window(), QPoint()));
     const QRectF shown = BCInnerFocusRing::shownRect(focus).translated(origin);
-    // The radius the control last drew its own ring with (a small one until it has drawn it).
-    const QVariant radius = focus->property("bc.innerFocusRadius");
-    BCInnerFocusRing::draw(painter, shown, radius.isValid() ? radius.toDouble() : 4, focus);
+    BCInnerFocusRing::drawOver(painter, shown, focus);
+}
+
+QString BCKeptColumn::cutTextAt(const QPoint& point) const {
+    if (!m_table || !m_table->model())
+        return {};
+    const QList<Shown> shown = shownColumns();
+    if (shown.isEmpty() || !shown.constLast().narrowed)
+        return {};
+    const Shown& last = shown.constLast();
+    QHeaderView* header = m_table->horizontalHeader();
+    const int left = header->sectionPosition(last.column);
+    if (point.x() < left || point.x() >= left + last.width)
+        return {};
+    const int top = headerHeight();
+    if (point.y() < top)
+        return header->sectionSizeHint(last.column) > last.width
+                   ? m_table->model()->headerData(last.column, Qt::Horizontal).toString()
+                   : QString();
+    const int row = m_table->rowAt(point.y() - top);
+    if (row < 0)
+        return {};
+    const QModelIndex index = m_table->model()->index(row, last.column, m_table->rootIndex());
+    if (QWidget* widget = m_table->indexWidget(index)) {
+        const int inCell = widget->x() - m_table->columnViewportPosition(last.column);
+        QList<QLabel*> cut;
+        keptColumnCutLabels(widget, QPoint(), last.width - inCell, cut);
+        QStringList texts;
+        for (const QLabel* label : std::as_const(cut))
+            texts.append(keptColumnPlainText(label));
+        return texts.join(u' ');
+    }
+    QStyleOptionViewItem option;
+    keptColumnItemOption(m_table, &option);
+    option.rect = QRect(left, m_table->rowViewportPosition(row), header->sectionSize(last.column), m_table->rowHeight(row));
+    option.index = index;
+    if (m_table->itemDelegateForIndex(index)->sizeHint(option, index).width() <= last.width)
+        return {};
+    return index.data(Qt::DisplayRole).toString();
 }
 
 std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {
@@ -304,7 +491,7 @@ std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {
         }
     } else if (auto* scroll = qobject_cast<QScrollArea*>(m_area); scroll && scroll->widget()) {
         base = scroll->widget();
-        at = QPoint(point.x(), point.y() - base->y());
+        at = QPoint(point.x() + m_source, point.y() - base->y());
     }
     if (!base)
         return {nullptr, {}};
@@ -326,6 +513,7 @@ bool BCKeptColumn::event(QEvent* event) {
             break;
         QMouseEvent forwarded(mouse->type(), QPointF(at), mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
                               mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+        const QScopedValueRollback forwarding(m_forwarding, true);
         QCoreApplication::sendEvent(target, &forwarded);
         return true;
     }
@@ -340,6 +528,11 @@ bool BCKeptColumn::event(QEvent* event) {
     }
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
+        // A text the band cuts shows whole.
+        if (const QString cut = cutTextAt(help->pos()); !cut.isEmpty()) {
+            QToolTip::showText(help->globalPos(), cut, this);
+            return true;
+        }
         const auto [target, at] = reach(help->pos());
         if (!target)
             break;

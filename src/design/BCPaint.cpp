@@ -108,20 +108,28 @@ void boxBlurAlpha(QImage& img, int r) {
     if (r <= 0)
         return;
     const int w = img.width(), h = img.height();
+    // Straight into the pixels: scanLine() asks whether to detach at every pixel.
+    uchar* const bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     std::vector<int> line(std::max(w, h));
+    // Each window's mean looked up rather than divided for at every pixel.
+    const int window = 2 * r + 1;
+    std::vector<uchar> mean(size_t(255 * window + 1));
+    for (size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = uchar(int(sum) / window);
     auto pass = [&](bool horizontal) {
         const int outer = horizontal ? h : w, inner = horizontal ? w : h;
         for (int o = 0; o < outer; ++o) {
-            auto px = [&](int i) -> uchar& {
-                return horizontal ? img.scanLine(o)[i] : img.scanLine(i)[o];
-            };
+            uchar* const start = horizontal ? bits + o * stride : bits + o;
+            const qsizetype step = horizontal ? 1 : stride;
+            auto px = [&](int i) -> uchar& { return start[i * step]; };
             for (int i = 0; i < inner; ++i)
                 line[i] = px(i);
             int sum = 0;
             for (int i = -r; i <= r; ++i)
                 sum += line[std::clamp(i, 0, inner - 1)];
             for (int i = 0; i < inner; ++i) {
-                px(i) = uchar(sum / (2 * r + 1));
+                px(i) = mean[size_t(sum)];
                 sum += line[std::min(i + r + 1, inner - 1)] - line[std::max(i - r, 0)];
             }
         }

@@ -2,6 +2,7 @@
 
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCInnerFocusRing.h"
 #include "design/BCPaint.h"
 #include "design/ScreenContent.h"
 
@@ -251,7 +252,7 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
     if (!w)
         return nullptr;
     // A control that draws its own ring inside what shows of it (BCInnerFocusRing).
-    if (w->property("bc.innerFocusRing").toBool())
+    if (BCInnerFocusRing::ringsItself(w))
         return w;
     if (w->property("bc.focusRing").toBool() && !w->isWindow() && w->parentWidget() &&
         !dynamic_cast<const BCShadowSource*>(w))
@@ -293,7 +294,7 @@ QWidget* BCStockStyle::ringedControl(QWidget* focused) {
 void BCStockStyle::followFocus(QWidget* now) {
     QWidget* target = ringedControl(now);
     // One that rings itself needs no frame.
-    if (target && target->property("bc.innerFocusRing").toBool())
+    if (BCInnerFocusRing::ringsItself(target))
         target = nullptr;
     if (!target) {
         if (m_ring)
@@ -608,6 +609,10 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
         if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
             QStyleOptionHeader quiet = *header;
             quiet.palette.setColor(QPalette::ButtonText, D::textSecondary.resolve(scheme));
+            // A title wider than its label's room ends in "…", where the base style cut it at
+            // both ends (a title beside an icon is left to the base style).
+            if (header->icon.isNull() && header->fontMetrics.horizontalAdvance(header->text) > header->rect.width())
+                quiet.text = header->fontMetrics.elidedText(header->text, Qt::ElideRight, header->rect.width());
             QProxyStyle::drawControl(element, &quiet, painter, widget);
             return;
         }

@@ -196,7 +196,7 @@ void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QStr
     m_text->setText(m_error ? *m_error : muted.value_or(QString()));
     m_text->setVisible(m_error.has_value() || muted.has_value());
     // None: the line takes no space at all.
-    setVisible(m_error.has_value() || muted.has_value());
+    BCKit::setVisibleWithoutEarlyLayout(this, m_error.has_value() || muted.has_value());
 }
 
 QString BCFieldMessage::shownText() const {

@@ -42,13 +42,30 @@ void BC::bringIntoView(QWidget* control) {
     QMetaObject::invokeMethod(control, [target] {
         if (!target)
             return;
-        // A control larger than an area (a whole canvas) leaves that area where it is.
-        for (QWidget* up = target->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up);
-                scroll && scroll->widget() && scroll->widget()->isAncestorOf(target) &&
-                target->width() + 2 * kFocusRoom <= scroll->viewport()->width() &&
-                target->height() + 2 * kFocusRoom <= scroll->viewport()->height())
+        // A control larger than an area (a whole canvas) leaves that area where it is while
+        // some of it shows; wholly out of view, the area brings in the end of it nearest, so
+        // the stop and its ring never stay out of sight.
+        for (QWidget* up = target->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+            auto* scroll = qobject_cast<QScrollArea*>(up);
+            if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(target))
+                continue;
+            const QSize view = scroll->viewport()->size();
+            if (target->width() + 2 * kFocusRoom <= view.width() && target->height() + 2 * kFocusRoom <= view.height()) {
                 scroll->ensureWidgetVisible(target, kFocusRoom, kFocusRoom);
+                continue;
+            }
+            const QRect whole(target->mapTo(scroll->widget(), QPoint()), target->size());
+            const QRect shown(-scroll->widget()->pos(), view);
+            if (whole.intersects(shown))
+                continue;
+            QRect part(whole.topLeft(), whole.size().boundedTo(view - QSize(2 * kFocusRoom, 2 * kFocusRoom)));
+            if (whole.right() < shown.left())
+                part.moveRight(whole.right());
+            if (whole.bottom() < shown.top())
+                part.moveBottom(whole.bottom());
+            scroll->ensureVisible(part.center().x(), part.center().y(), part.width() / 2 + kFocusRoom,
+                                  part.height() / 2 + kFocusRoom);
+        }
     }, Qt::QueuedConnection);
 }
 

@@ -34,6 +34,8 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace desktoproster {
 
@@ -81,8 +83,9 @@ std::u32string rosterPlainKey(const QString& text) {
     return std::u32string(points.begin(), points.end());
 }
 
+// Only the keys the order compares by are built.
 struct RosterSortKeys {
-    qint64 jersey;
+    qint64 jersey = 0;
     std::u32string name;
     std::u32string position;
     std::u32string account;
@@ -112,25 +115,44 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
         for (const Leaderboard::Entry& entry : leaderboard->leaderboard)
             if (!entries.contains(entry.id))
                 entries.insert(entry.id, &entry);
-    QList<Row> shown;
+    bool byJersey = false, byName = false, byPosition = false, byAccount = false;
+    for (const SortComparator& c : order) {
+        byJersey = byJersey || c.key == SortKey::jersey;
+        byName = byName || c.key == SortKey::name;
+        byPosition = byPosition || c.key == SortKey::positions;
+        byAccount = byAccount || c.key == SortKey::account;
+    }
+    // The kept members (by their place in the list) and their keys.
+    QList<qsizetype> kept;
     QList<RosterSortKeys> keys;
+    kept.reserve(members.size());
+    keys.reserve(members.size());
     // Marks count: a name stored with a combining mark ("e" + U+0308) is compared in its
     // composed form, so "zoe" finds neither way of writing "Zoë".
     const QString wanted = search.normalized(QString::NormalizationForm_C);
-    for (const TeamMember& member : members) {
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const TeamMember& member = members.at(i);
         const QString name = rowName(member);
-        if (!wanted.isEmpty() && !name.normalized(QString::NormalizationForm_C).contains(wanted, Qt::CaseInsensitive))
+        QString composed;
+        if (!wanted.isEmpty() || byName)
+            composed = name.normalized(QString::NormalizationForm_C);
+        if (!wanted.isEmpty() && !composed.contains(wanted, Qt::CaseInsensitive))
             continue;
-        Row row{member, std::nullopt, std::nullopt};
-        if (const Leaderboard::Entry* entry = entries.value(member.userId)) {
-            row.points = entry->totalPoints;
-            row.attendance = entry->sessionsAttended.value_or(entry->monthlyAttendance);
+        kept.append(i);
+        RosterSortKeys key;
+        if (byJersey)
+            key.jersey = jerseyOrder(member);
+        if (byName) {
+            const QList<uint> points = composed.toUcs4();
+            key.name.assign(points.begin(), points.end());
         }
-        shown.append(row);
-        keys.append(RosterSortKeys{jerseyOrder(member), rosterPlainKey(name), rosterPlainKey(positionCode(member)),
-                                   rosterPlainKey(accountLabel(member))});
+        if (byPosition)
+            key.position = rosterPlainKey(positionCode(member));
+        if (byAccount)
+            key.account = rosterPlainKey(accountLabel(member));
+        keys.append(std::move(key));
     }
-    QList<qsizetype> indices(shown.size());
+    QList<qsizetype> indices(kept.size());
     std::iota(indices.begin(), indices.end(), 0);
     std::stable_sort(indices.begin(), indices.end(), [&](qsizetype a, qsizetype b) {
         for (const SortComparator& c : order) {
@@ -141,9 +163,16 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
         return false;
     });
     QList<Row> sorted;
-    sorted.reserve(shown.size());
-    for (qsizetype i : indices)
-        sorted.append(shown.at(i));
+    sorted.reserve(kept.size());
+    for (qsizetype i : indices) {
+        const TeamMember& member = members.at(kept.at(i));
+        Row row{member, std::nullopt, std::nullopt};
+        if (const Leaderboard::Entry* entry = entries.value(member.userId)) {
+            row.points = entry->totalPoints;
+            row.attendance = entry->sessionsAttended.value_or(entry->monthlyAttendance);
+        }
+        sorted.append(std::move(row));
+    }
     return sorted;
 }
 
@@ -179,35 +208,112 @@ double desktopRosterAvatarDiameter() {
     return BCAvatar::diameter(AvatarView::sizeStep(24), BC::typeScale(BCEnvironment::instance().typeSize()));
 }
 
+// Advances of texts in one font, each distinct text shaped once: a column's width is the widest
+// of its cells, asked for every row at every change of the rows. A change of the font (the text
+// size) starts afresh.
+class DesktopRosterAdvances {
+public:
+    double of(const QFont& font, const QString& text) {
+        if (font != m_font || m_advances.size() > 20000) {
+            m_advances.clear();
+            m_font = font;
+        }
+        if (const auto found = m_advances.constFind(text); found != m_advances.cend())
+            return *found;
+        const double advance = QFontMetricsF(font).horizontalAdvance(text);
+        m_advances.insert(text, advance);
+        return advance;
+    }
+
+    // An upper bound of the advance of `text` found without shaping it, where each of its
+    // characters is a printing, spacing character of the Latin, Greek or Cyrillic blocks (or
+    // ASCII) that `font` itself holds: their own advances and, for each, an eighth of the font's
+    // size of room for kerning. None for any other text (marks, other scripts, a fallback font).
+    std::optional<double> bound(const QFont& font, const QString& text) {
+        if (font != m_boundFont) {
+            m_characters.clear();
+            m_boundFont = font;
+            m_kerning = QFontInfo(font).pixelSize() / 8.0;
+        }
+        double sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            auto found = m_characters.constFind(u);
+            if (found == m_characters.cend()) {
+                const bool plain = ((u >= 0x20 && u <= 0x7e) || (u >= 0xa0 && u <= 0x2ff) || (u >= 0x370 && u <= 0x52f)) &&
+                                   c.isPrint() && !c.isMark() && c.category() != QChar::Other_Format;
+                const QFontMetricsF metrics(font);
+                found = m_characters.insert(u, plain && metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1.0);
+            }
+            if (*found < 0)
+                return std::nullopt;
+            sum += *found + m_kerning;
+        }
+        return sum;
+    }
+
+private:
+    QFont m_font;
+    QHash<QString, double> m_advances;
+    QFont m_boundFont;
+    double m_kerning = 0;
+    QHash<char16_t, double> m_characters;
+};
+
+QFont desktopRosterNameFont() {
+    QFont font = BC::Typography::body();
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont desktopRosterCodeFont() {
+    QFont font = BC::Typography::caption();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 // The name and positions cells: painted from the row's values, never built as widgets.
 class DesktopRosterDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // What paint() draws, so that a column is made as wide as its cells.
+    // What paint() draws, so that a column is made as wide as its cells. Each text is measured
+    // once (the stock hint of these cells, which shaped the text a second time, is not asked).
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = static_cast<const DesktopRosterModel*>(index.model());
         const DesktopRosterModel::Column column = model->columnAt(index.column());
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (column == DesktopRosterModel::name) {
-            QFont font = BC::Typography::body();
-            font.setWeight(QFont::Medium);
-            double width = 6 + desktopRosterAvatarDiameter() + 6 + 10 + QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6;
+            const QFont font = desktopRosterNameFont();
+            const double d = desktopRosterAvatarDiameter();
+            double width = 6 + d + 6 + 10 + m_names.of(font, index.data(Qt::DisplayRole).toString()) + 6;
             if (index.data(DesktopRosterModel::coachRole).toBool())
-                width += QFontMetricsF(BC::Typography::caption()).horizontalAdvance(QStringLiteral("Coach")) + 10;
-            size.setWidth(int(std::ceil(width)));
-        } else if (column == DesktopRosterModel::positions) {
-            QFont font = BC::Typography::caption();
-            font.setWeight(QFont::DemiBold);
-            const QFontMetricsF metrics(font);
+                width += m_captions.of(BC::Typography::caption(), QStringLiteral("Coach")) + 10;
+            return QSize(int(std::ceil(width)), int(std::ceil(std::max(d, QFontMetricsF(font).height()))));
+        }
+        if (column == DesktopRosterModel::positions) {
+            const QFont font = desktopRosterCodeFont();
             double width = 12;
             if (const QString code = index.data(DesktopRosterModel::positionRole).toString(); !code.isEmpty())
-                width += std::max(22.0, metrics.horizontalAdvance(positionAbbreviation(code)) + 12) + 4;
+                width += std::max(22.0, m_codes.of(font, positionAbbreviation(code)) + 12) + 4;
             for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList())
-                width += metrics.horizontalAdvance(secondaryCode) + 4;
-            size.setWidth(int(std::ceil(width)));
+                width += m_codes.of(font, secondaryCode) + 4;
+            return QSize(int(std::ceil(width)), int(std::ceil(std::max(rosterPillHeight(font), QFontMetricsF(font).height()))));
         }
-        return size;
+        if (column == DesktopRosterModel::account) {
+            // The label and its symbol follow from the label alone: one stock hint per label.
+            const QString label = index.data(Qt::DisplayRole).toString();
+            if (option.font != m_accountFont || option.decorationSize != m_accountDecoration) {
+                m_accountHints.clear();
+                m_accountFont = option.font;
+                m_accountDecoration = option.decorationSize;
+            }
+            if (const auto found = m_accountHints.constFind(label); found != m_accountHints.cend())
+                return *found;
+            const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+            m_accountHints.insert(label, hint);
+            return hint;
+        }
+        return QStyledItemDelegate::sizeHint(option, index);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -240,50 +346,89 @@ public:
                 BC::strokeInside(*painter, square.adjusted(-3, -3, 3, 3), BC::Radius::full,
                                  BC::Colors::actionSolid.resolve(scheme), 2);
             area.setLeft(square.right() + (own ? 3 : 0) + 10);
-            QFont font = BC::Typography::body();
-            font.setWeight(QFont::Medium);
+            const QFont font = desktopRosterNameFont();
             painter->setFont(font);
             painter->setPen(text);
             const bool coach = index.data(DesktopRosterModel::coachRole).toBool();
             const QString coachText = QStringLiteral("Coach");
             const QFont caption = BC::Typography::caption();
-            const double coachWidth = coach ? QFontMetricsF(caption).horizontalAdvance(coachText) + 10 : 0;
-            const QString name = QFontMetricsF(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                                std::max(0.0, area.width() - coachWidth));
+            const double coachWidth = coach ? m_captions.of(caption, coachText) + 10 : 0;
+            // A name that fits (its advance is known from the column's width) is drawn whole
+            // without being shaped once more to find where it would end.
+            const QString whole = index.data(Qt::DisplayRole).toString();
+            const double room = std::max(0.0, area.width() - coachWidth);
+            const bool fits = !whole.contains(QChar(0x9c)) && m_names.of(font, whole) <= room;
+            const QString name = fits ? whole : QFontMetricsF(font).elidedText(whole, Qt::ElideRight, room);
             painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, name);
             if (coach) {
-                const double used = QFontMetricsF(font).horizontalAdvance(name) + 10;
+                const double used = m_names.of(font, name) + 10;
                 painter->setFont(caption);
                 painter->setPen(secondary);
                 painter->drawText(area.adjusted(used, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, coachText);
             }
         } else {
             const QString code = index.data(DesktopRosterModel::positionRole).toString();
+            const QFont font = desktopRosterCodeFont();
+            painter->setFont(font);
             if (!code.isEmpty()) {
                 const auto [fg, bg] = BCPositionBadge::colors(code);
-                QFont font = BC::Typography::caption();
-                font.setWeight(QFont::DemiBold);
                 const QString abbreviation = positionAbbreviation(code);
-                const double w = std::max(22.0, QFontMetricsF(font).horizontalAdvance(abbreviation) + 12);
+                const double w = std::max(22.0, m_codes.of(font, abbreviation) + 12);
                 const double h = rosterPillHeight(font);
                 const QRectF pill(area.left(), area.center().y() - h / 2, w, h);
                 painter->fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
-                painter->setFont(font);
                 painter->setPen(fg.resolve(scheme));
                 painter->drawText(pill, Qt::AlignCenter, abbreviation);
                 area.setLeft(pill.right() + 4);
             }
-            QFont font = BC::Typography::caption();
-            font.setWeight(QFont::DemiBold);
-            painter->setFont(font);
             painter->setPen(secondary);
             for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList()) {
                 painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, secondaryCode);
-                area.setLeft(area.left() + QFontMetricsF(font).horizontalAdvance(secondaryCode) + 4);
+                area.setLeft(area.left() + m_codes.of(font, secondaryCode) + 4);
             }
         }
         painter->restore();
     }
+
+    // The width of the widest name cell, at least `least`: what the column's size hint finds over
+    // every row, each name shaped only where it could make the column wider. A name's bound
+    // (DesktopRosterAdvances::bound) decides that; the rows at the top, which the first frame
+    // shows, are always shaped, and should one of them exceed its bound, every row is.
+    int nameColumnWidth(const DesktopRosterModel& model, int least, bool grid) const {
+        const QFont font = desktopRosterNameFont();
+        const double room = 6 + desktopRosterAvatarDiameter() + 6 + 10 + 6;
+        const double coach = m_captions.of(BC::Typography::caption(), QStringLiteral("Coach")) + 10;
+        const QList<desktoproster::Row>& rows = model.rows();
+        const auto cell = [&](qsizetype row, double advance) {
+            return int(std::ceil(room + advance + (rows.at(row).member.role == u"COACH" ? coach : 0)));
+        };
+        constexpr qsizetype shapedFirst = 40;
+        const int line = grid ? 1 : 0; // a cell gives its grid line
+        int widest = least - line;
+        bool bounds = true;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const QString name = desktoproster::rowName(rows.at(row).member);
+            const std::optional<double> bound = bounds ? m_names.bound(font, name) : std::nullopt;
+            if (row >= shapedFirst && bound && cell(row, *bound) <= widest)
+                continue;
+            const double advance = m_names.of(font, name);
+            if (bound && advance > *bound) {
+                bounds = false;
+                row = -1; // every row again, shaped
+                continue;
+            }
+            widest = std::max(widest, cell(row, advance));
+        }
+        return std::max(least, widest + line);
+    }
+
+private:
+    mutable DesktopRosterAdvances m_names;
+    mutable DesktopRosterAdvances m_captions;
+    mutable DesktopRosterAdvances m_codes;
+    mutable QHash<QString, QSize> m_accountHints;
+    mutable QFont m_accountFont;
+    mutable QSize m_accountDecoration;
 };
 
 QString rosterNumber(const std::optional<qint64>& value) {
@@ -448,7 +593,7 @@ QCoro::Task<void> desktopRosterLoads(AppStore* store) {
 
 } // namespace
 
-DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const State& state) {
+DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const State& state, RowsMemo* memo) {
     Model model;
     model.coach = store.isCoach();
     const QList<TeamMember> members = model.coach ? store.teamMembers() : store.teammates();
@@ -461,8 +606,17 @@ DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const
         model.content = Content::loaded;
     }
     model.subtitle = desktoproster::subtitle(members, model.coach);
-    if (model.content == Content::loaded)
-        model.rows = desktoproster::rows(members, store.leaderboard(), state.search, state.sortOrder);
+    if (model.content == Content::loaded) {
+        const std::optional<Leaderboard> leaderboard = store.leaderboard();
+        if (memo && memo->built && memo->members == members && memo->leaderboard == leaderboard &&
+            memo->search == state.search && memo->order == state.sortOrder) {
+            model.rows = memo->rows;
+        } else {
+            model.rows = desktoproster::rows(members, leaderboard, state.search, state.sortOrder);
+            if (memo)
+                *memo = RowsMemo{members, leaderboard, state.search, state.sortOrder, model.rows, true};
+        }
+    }
     if (const auto boot = store.bootstrap())
         model.ownUserID = boot->user.id;
     model.inspectorShown = model.coach && state.inspector;
@@ -480,8 +634,10 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
       m_render(this,
                [this] {
-                   return compute(m_store, State{m_selection.value(), m_inspectorWanted.value(), m_search.value(),
-                                                 m_sortOrder.value()});
+                   return compute(m_store,
+                                  State{m_selection.value(), m_inspectorWanted.value(), m_search.value(),
+                                        m_sortOrder.value()},
+                                  &m_rowsMemo);
                },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("macRoster"));
@@ -748,7 +904,10 @@ void DesktopRosterView::apply(const Model& model) {
             return;
         header->setSectionResizeMode(section, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
         // A column the user may widen starts as wide as its widest cell.
-        if (!fixed)
+        if (column == DesktopRosterModel::name)
+            size = static_cast<const DesktopRosterDelegate*>(m_table->itemDelegate())
+                       ->nameColumnWidth(*m_model, size, m_table->showGrid());
+        else if (!fixed)
             size = std::max(size, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(section));
         widths.append({section, size});
     };

@@ -113,7 +113,17 @@ public:
         QString search;
         QList<desktoproster::SortComparator> sortOrder{desktoproster::SortComparator{}};
     };
-    static Model compute(const AppStore& store, const State& state);
+    // The rows last built and what they were built from: a model computed again from the same
+    // members, leaderboard, search and order (a show, a selection) takes them as they are.
+    struct RowsMemo {
+        QList<TeamMember> members;
+        std::optional<Leaderboard> leaderboard;
+        QString search;
+        QList<desktoproster::SortComparator> order;
+        QList<desktoproster::Row> rows;
+        bool built = false;
+    };
+    static Model compute(const AppStore& store, const State& state, RowsMemo* memo = nullptr);
 
     explicit DesktopRosterView(AppStore& store, QWidget* parent = nullptr);
     ~DesktopRosterView() override;
@@ -168,5 +178,6 @@ private:
     std::optional<QString> m_pageMemberID;
     QPointer<QWidget> m_sheet;
     bool m_syncingSelection = false;
+    RowsMemo m_rowsMemo;
     BCRender<Model> m_render;
 };

@@ -5,8 +5,13 @@
 using namespace storesupport;
 
 QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
-    if (loadingDetails().contains(eventID))
+    if (loadingDetails().contains(eventID)) {
+        // The load in flight may have been answered before what this call asks for (the
+        // event moved in a list loaded since): it loads once more as it ends.
+        m_detailsAskedAgain.insert(eventID);
         co_return;
+    }
+    m_detailsAskedAgain.remove(eventID);
     const QUuid capturedScope = scope();
     const std::optional<QUuid> capturedVersion = versionOf(eventVersions(), eventID);
     const auto stillCurrent = [&] {
@@ -70,8 +75,11 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
         if (const auto text = shownError(std::make_exception_ptr(APIError::accessDenied())))
             editDetailErrors([&](IdMap<QString>& map) { map.insert(eventID, *text); });
     }
-    if (stillCurrent())
+    if (stillCurrent()) {
         editLoadingDetails([&](IdSet& set) { set.remove(eventID); });
+        if (m_detailsAskedAgain.remove(eventID))
+            co_await guarded(loadEventDetail(std::move(eventID)));
+    }
 }
 
 void AppStore::storeDetail(const QString& eventID, EventDetail detail) {

@@ -4,6 +4,7 @@
 void AppStore::resetTeamState() {
     // Running loads go on; their scope check drops what they bring back.
     m_loads.reset();
+    m_detailsAskedAgain.clear();
 
     setEvents({});
     setGuestInvitations({});
@@ -133,7 +134,9 @@ void AppStore::resetToSignedOut() {
     // A sign-in, restore or team check still waiting (on the team's loads, say) was for the
     // session that ends here: it stops at its next check and no longer holds the guard.
     setAuthenticating(false);
+    setResumingSession(false);
     m_loads.reset();
+    m_detailsAskedAgain.clear();
     m_serverBootstrap.reset();
     m_bootstrapFlight.reset();
 

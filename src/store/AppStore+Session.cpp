@@ -41,7 +41,12 @@ QCoro::Task<void> AppStore::restoreSession() {
     const QUuid account = accountScope();
     std::exception_ptr failure;
     try {
-        const bool exists = co_await guarded(m_api->restoreSession());
+        // Read, then renewed: a session found is told before its renewal is awaited.
+        const bool exists = co_await guarded(m_api->loadStoredSession());
+        if (exists) {
+            setResumingSession(true);
+            co_await guarded(m_api->refreshSession());
+        }
         bool pending = false;
         PendingPlayerQRClaim claim;
         if (exists) {
@@ -89,6 +94,7 @@ QCoro::Task<void> AppStore::restoreSession() {
     } catch (...) {
         failure = std::current_exception();
     }
+    setResumingSession(false);
     // Signed out while it waited: the reset released the guard and owns what shows.
     if (accountScope() != account)
         co_return;

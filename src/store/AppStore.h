@@ -259,6 +259,9 @@ public:
     // --- Sign-in, invitations and member takeover
     BC_STATE(OptionalText, authError, AuthError)
     BC_STATE(bool, authenticating, Authenticating)
+    // A start found a stored session and is renewing it and loading its account: what
+    // shows once it is in can be made meanwhile.
+    BC_STATE(bool, resumingSession, ResumingSession)
     BC_STATE(OptionalText, qrToken, QrToken)
     BC_STATE(OptionalText, qrError, QrError)
     BC_STATE(bool, qrLoading, QrLoading)
@@ -826,5 +829,7 @@ private:
 private:
     Liveness m_liveness;
     CoalescedLoads m_loads;
+    // Events whose detail was asked for again while a load of it ran.
+    IdSet m_detailsAskedAgain;
     QString m_matchScoutRoot;
 };

@@ -11,6 +11,7 @@
 #include "app/ui/LinkHandoff.h"
 #include "app/ui/DesktopSettingsView.h"
 #include "app/ui/DesktopSidebar.h"
+#include "events/desktop/DesktopCalendarView.h"
 #include "app/ui/OnboardingView.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "app/ui/RecoveryScreen.h"
@@ -48,6 +49,14 @@ using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
 namespace {
+
+// The team's list of events, empty, held until the test lets it answer.
+testsupport::ServerReply heldEmptyEventList(const testsupport::ServerRequest&) {
+    testsupport::ServerReply reply =
+        testsupport::ServerReply::json(200, QJsonObject{{"events", QJsonArray{}}, {"nextCursor", QJsonValue::Null}});
+    reply.hold = true;
+    return reply;
+}
 
 QString coach() {
     return QString::fromLatin1(devbackend::DemoWorld::coachEmail);
@@ -559,12 +568,7 @@ TEST_F(ShellTest, ASignedInStartShowsTheWindowOnceTheTeamsFirstListIsIn) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
     for (const bool answered : {true, false}) {
         SCOPED_TRACE(answered ? "the list answers" : "the list never answers");
-        backend->route("GET", "/api/mobile/events", [](const testsupport::ServerRequest&) {
-            testsupport::ServerReply reply = testsupport::ServerReply::json(
-                200, QJsonObject{{"events", QJsonArray{}}, {"nextCursor", QJsonValue::Null}});
-            reply.hold = true;
-            return reply;
-        });
+        backend->route("GET", "/api/mobile/events", heldEmptyEventList);
         app.reset();
         launch();
         ASSERT_TRUE(waitFor([&] { return store().phase() == AppStore::Phase::ready && backend->heldCount() > 0; }));
@@ -576,6 +580,129 @@ TEST_F(ShellTest, ASignedInStartShowsTheWindowOnceTheTeamsFirstListIsIn) {
         ASSERT_TRUE(waitFor([&] { return root().macRootView() != nullptr; }, std::chrono::seconds(10)));
         EXPECT_EQ(root().screen(), RootView::Screen::main);
         backend->release();
+    }
+}
+
+// The texts a window shows, each with the name of its widget, sorted: two windows that show
+// the same state show the same list, however each was built.
+QStringList appEndToEndShownTexts(QWidget* tree) {
+    QStringList texts;
+    for (QWidget* widget : tree->findChildren<QWidget*>()) {
+        if (widget->isWindow() || !widget->isVisibleTo(tree))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << widget->objectName() + u'=' + label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << widget->objectName() + u'=' + button->text() +
+                         QString::fromLatin1(button->isChecked() ? "*" : "") +
+                         QString::fromLatin1(button->isEnabled() ? "" : " (off)");
+    }
+    texts.sort();
+    return texts;
+}
+
+// While a stored session is renewed and its account loads, the signed-in window's parts
+// that need no answer are built behind the loading screen, hidden; its section is built
+// once the account is in, while the team's first list is awaited; and the window shown then is the one built, showing what a window built after the answers shows.
+TEST_F(ShellTest, ASignedInStartBuildsTheWindowWhileItsAnswersAreAwaited) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    ASSERT_TRUE(store().bootstrap());
+    testsupport::ServerReply account = devbackend::DevBackend::reply(*store().bootstrap());
+    account.hold = true;
+    backend->route("GET", "/api/mobile/bootstrap", [account](const testsupport::ServerRequest&) { return account; });
+    backend->route("GET", "/api/mobile/events", heldEmptyEventList);
+    app.reset();
+    launch();
+    const auto built = [&] { return app->mainWindow()->findChildren<DesktopRootView*>(); };
+
+    // The account is awaited: the shell is built, hidden, and nothing of it shows.
+    ASSERT_TRUE(waitFor([&] { return backend->heldCount() == 1 && built().size() == 1; }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(store().phase(), AppStore::Phase::starting);
+    EXPECT_EQ(root().screen(), RootView::Screen::loading);
+    EXPECT_EQ(root().currentScreen()->objectName(), "rootView-loading");
+    EXPECT_TRUE(root().currentScreen()->isVisible());
+    QPointer<DesktopRootView> early = built().front();
+    EXPECT_FALSE(early->isVisible());
+    EXPECT_EQ(root().macRootView(), nullptr);
+    EXPECT_TRUE(early->sidebar());
+    // Its section waits for the account's sections.
+    EXPECT_EQ(early->detailStack(), nullptr);
+
+    // The account is in, the team's first list awaited: the calendar is built, still hidden.
+    backend->release();
+    ASSERT_TRUE(waitFor([&] { return store().phase() == AppStore::Phase::ready && backend->heldCount() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return early && early->detailStack() && early->findChild<DesktopCalendarView*>(); }));
+    settle();
+    EXPECT_FALSE(early->isVisible());
+    EXPECT_EQ(root().screen(), RootView::Screen::loading);
+    EXPECT_EQ(built().size(), 1);
+
+    // The list is in: the window built is the one shown, as one built after the answers shows.
+    backend->release();
+    ASSERT_TRUE(waitFor([&] { return root().macRootView() != nullptr; }, std::chrono::seconds(10)));
+    EXPECT_EQ(root().macRootView(), early.data());
+    EXPECT_TRUE(early->isVisible());
+    EXPECT_EQ(root().screen(), RootView::Screen::main);
+    ASSERT_TRUE(waitFor([&] { return store().eventsLoaded() && backend->heldCount() == 0; }));
+    settle();
+    DesktopRootView after(store(), *scene);
+    after.resize(early->size());
+    after.QWidget::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&after));
+    settle();
+    EXPECT_TRUE(waitFor([&] {
+        backend->release();
+        settle();
+        return appEndToEndShownTexts(early) == appEndToEndShownTexts(&after);
+    })) << appEndToEndShownTexts(early).join(" | ").toStdString() << "\n"
+        << appEndToEndShownTexts(&after).join(" | ").toStdString();
+    EXPECT_EQ(built().size(), 1);
+}
+
+// A window built for a stored session whose start then ends elsewhere goes without a trace:
+// an account that fails to load (the recovery screen), a sign-out while it loads (the
+// sign-in view, and the late answer brings nothing back).
+TEST_F(ShellTest, AStartThatDoesNotSignInLeavesNothingOfTheWindowBuiltForIt) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    ASSERT_TRUE(store().bootstrap());
+    const testsupport::ServerReply account = devbackend::DevBackend::reply(*store().bootstrap());
+    for (const bool signsOut : {false, true}) {
+        SCOPED_TRACE(signsOut ? "signed out while the account loads" : "the account fails to load");
+        testsupport::ServerReply reply = signsOut ? account : testsupport::ServerReply::error(500, "Oops");
+        reply.hold = true;
+        backend->route("GET", "/api/mobile/bootstrap", [reply](const testsupport::ServerRequest&) { return reply; });
+        app.reset();
+        // The session stored last (each start renews it).
+        ASSERT_TRUE(tokens->item);
+        launch();
+        const auto built = [&] { return app->mainWindow()->findChildren<DesktopRootView*>(); };
+        ASSERT_TRUE(waitFor([&] { return backend->heldCount() == 1 && built().size() == 1; }, std::chrono::seconds(10)));
+        EXPECT_FALSE(built().front()->isVisible());
+        const RootView::Screen ends = signsOut ? RootView::Screen::signIn : RootView::Screen::recovery;
+        if (signsOut) {
+            testsupport::await(store().signOut());
+            ASSERT_TRUE(waitFor([&] { return root().screen() == ends; }));
+            backend->release();
+        } else {
+            backend->release();
+            ASSERT_TRUE(waitFor([&] { return root().screen() == ends; }, std::chrono::seconds(10)));
+        }
+        ASSERT_TRUE(waitFor([&] { return !store().authenticating() && backend->heldCount() == 0; }));
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return built().isEmpty();
+        }));
+        settle();
+        EXPECT_EQ(root().screen(), ends);
+        EXPECT_EQ(root().macRootView(), nullptr);
+        EXPECT_TRUE(root().currentScreen()->isVisible());
+        EXPECT_EQ(store().phase(), signsOut ? AppStore::Phase::signedOut : AppStore::Phase::recovery);
+        EXPECT_FALSE(store().resumingSession());
     }
 }
 

@@ -52,8 +52,8 @@ template <class T> T* shownOf() {
 }
 
 // Waits until the widget shows, then clicks its middle.
-inline bool clickShown(const QString& name) {
-    if (!testsupport::ui::waitFor([&] { return shown(name) != nullptr; }, kStepWait)) {
+inline bool clickShown(const QString& name, std::chrono::milliseconds wait = kStepWait) {
+    if (!testsupport::ui::waitFor([&] { return shown(name) != nullptr; }, wait)) {
         ADD_FAILURE() << "nothing named " << name.toStdString() << " shows";
         return false;
     }

@@ -336,7 +336,10 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         << shown<QLabel>("scoutVideoUploadStatus-title")->text().toStdString();
 
     // 6. A click on the last touch plays the video from just before it.
-    ASSERT_TRUE(waitFor([&] { return position->value() > touchTimes.last() + 5000; }, kStepWait));
+    // Played on past it (to its end, where a slow machine typed the touches late into it).
+    const int pastTheLast = std::min(touchTimes.last() + 5000, position->maximum() - 500);
+    ASSERT_TRUE(waitFor([&] { return position->value() > pastTheLast; }, kStepWait))
+        << position->value() << " of " << position->maximum() << ", the last touch at " << touchTimes.last();
     QListView* log = touchList(screen);
     const QModelIndex newest = log->model()->index(0, 0);
     ASSERT_EQ(newest.data(Qt::AccessibleTextRole).toString().section('.', 0, 0),
@@ -490,8 +493,9 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // Then the latest match's Rally Check.
     ASSERT_TRUE(clickShown("macSidebar-matches"));
     ASSERT_TRUE(clickShown("myMatch-" + latestPlayedMatch()));
-    // The match video first plays in the page's bar, as wide as the page.
-    ASSERT_TRUE(clickShown("playerMatchVideo-video-demo-1"));
+    // The match video first plays in the page's bar, as wide as the page. The backend makes
+    // the demo video on its first request, which a loaded machine takes long for.
+    ASSERT_TRUE(clickShown("playerMatchVideo-video-demo-1", std::chrono::seconds(90)));
     ASSERT_TRUE(waitFor([] { return showsPicture(shown("matchVideoSurface")); }, std::chrono::seconds(90)))
         << "the match video does not show on the player's page";
     QWidget* bar = shown("playerMatchBar");

@@ -4,21 +4,71 @@
 // within its viewport but runs past the right edge cuts that column there (its figures or its
 // names lose their ends with no ellipsis), even where a scroll bar could bring it in, since the
 // page shows a cut column at first sight. A table that keeps its first columns (BCKeptColumn)
-// may scroll sideways instead, where they take half its view at most: scrolled to its end, they
-// must still show; a table that scrolls sideways keeps its first column where that takes at most half its view.
+// may scroll sideways instead: scrolled to its end, they must still show, in half its view at
+// most (the last of them narrowed where they are wider); a table that scrolls sideways keeps its
+// first column where that takes at most half its view.
 #include "ScreenAudit.h"
 
 #include "design/BCDesktopTable.h"
 #include "design/BCKeptColumn.h"
+#include "reports/desktop/ReportGrid.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 
 namespace screenaudit {
 
+namespace {
+
+// A band of drawn report tables that scrolls sideways keeps its tables' names (BCKeptColumn):
+// scrolled to its end and at each table's start, the band shows and holds no more than half
+// the view, so no table's rows lose their names, nor stand beside another table's.
+void screenAuditColumnsDrawnTables(QWidget* window, const std::function<void(QWidget*, const QString&)>& fault) {
+    QList<QScrollArea*> areas = window->findChildren<QScrollArea*>();
+    if (auto* itself = qobject_cast<QScrollArea*>(window))
+        areas.prepend(itself);
+    for (QScrollArea* area : std::as_const(areas)) {
+        if (area->window() != window || !area->isVisible() || !area->widget() ||
+            area->horizontalScrollBar()->maximum() == 0)
+            continue;
+        const QList<ReportGridView*> grids =
+            area->widget()->findChildren<ReportGridView*>(Qt::FindDirectChildrenOnly);
+        if (grids.isEmpty())
+            continue;
+        BCKeptColumn* kept = BCKeptColumn::of(area);
+        if (!kept) {
+            fault(area, QStringLiteral("its %1 report table(s) scroll sideways %2 px and keep no names")
+                            .arg(grids.size())
+                            .arg(area->horizontalScrollBar()->maximum()));
+            continue;
+        }
+        QScrollBar* sideways = area->horizontalScrollBar();
+        const int was = sideways->value();
+        QList<int> offsets{sideways->maximum()};
+        for (const ReportGridView* grid : grids)
+            if (grid->x() + 1 < sideways->maximum())
+                offsets.append(grid->x() + 1);
+        for (const int offset : std::as_const(offsets)) {
+            sideways->setValue(offset);
+            const int room = area->viewport()->width();
+            if (!kept->isShowing() && kept->wholeWidth() <= room / 2)
+                fault(area, QStringLiteral("scrolled %1 px sideways, its report tables lose their names").arg(offset));
+            else if (kept->isShowing() && kept->keptWidth() > room / 2)
+                fault(area, QStringLiteral("its kept names take %1 px of its %2 px, more than half")
+                                .arg(kept->keptWidth())
+                                .arg(room));
+        }
+        sideways->setValue(was);
+    }
+}
+
+} // namespace
+
 void Auditor::checkColumnsAtEdge(QWidget* window) {
+    screenAuditColumnsDrawnTables(window, [this](QWidget* area, const QString& detail) { fault(Check::text, area, detail); });
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);
@@ -28,15 +78,20 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
             continue;
         QHeaderView* header = table->horizontalHeader();
         const int room = table->viewport()->width();
-        // Kept columns wider than half the view do not stay: the table is then measured as any other.
-        if (BCKeptColumn* kept = BCKeptColumn::of(table);
-            kept && table->horizontalScrollBar()->maximum() > 0 && kept->keptWidth() <= room / 2) {
+        // Kept columns stay at every width: wider than half the view, the band keeps what fits
+        // there (the last narrowed), so the names never scroll away with the figures.
+        if (BCKeptColumn* kept = BCKeptColumn::of(table); kept && table->horizontalScrollBar()->maximum() > 0) {
             QScrollBar* sideways = table->horizontalScrollBar();
             const int was = sideways->value();
             sideways->setValue(sideways->maximum());
-            if (!kept->isShowing())
+            if (!kept->isShowing() || kept->keptWidth() <= 0)
                 fault(Check::text, table,
-                      QStringLiteral("it scrolls sideways and loses its first columns (%1 px kept in %2 px)")
+                      QStringLiteral("it scrolls sideways and loses its first columns (%1 px to keep in %2 px)")
+                          .arg(kept->wholeWidth())
+                          .arg(room));
+            else if (kept->keptWidth() > room / 2)
+                fault(Check::text, table,
+                      QStringLiteral("its kept columns take %1 px of its %2 px, more than half")
                           .arg(kept->keptWidth())
                           .arg(room));
             sideways->setValue(was);

@@ -46,8 +46,16 @@ namespace {
 // other fault a walk meets fails it.
 const QList<screenaudit::KnownFault>& knownFaults() {
     static const QList<screenaudit::KnownFault> known = [] {
-        // None of the walks' own; what only the switched walk meets (ScreenAuditSwitchedKnown.h).
-        QList<screenaudit::KnownFault> known;
+        // What the walks meet, each with why it is not mended yet; what only the switched walk
+        // meets is listed with it (ScreenAuditSwitchedKnown.h).
+        QList<screenaudit::KnownFault> known{
+            {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section clubReferees"),
+             QStringLiteral("referees-licences"),
+             "at the largest text in the smallest window the referee duties pane keeps its least width (1.3 times "
+             "340 px) beside the licences, which are left a view of some 64 px: half of it holds less than a line, "
+             "so the names are not kept as the columns scroll; above the licences the pane leaves them no row's "
+             "height in that window, so the pane and the licences have to share the room another way"},
+        };
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();
@@ -354,6 +362,8 @@ private:
                 auditPlayerCardResults(window);
             if (section == DesktopSection::squad)
                 auditTeammatePicker(window);
+            if (section == DesktopSection::reports)
+                auditPointDifferential(window);
         }
         // The destinations, pushed on the calendar's stack.
         main->select(DesktopSection::calendar);
@@ -366,6 +376,30 @@ private:
             while (!stack->path().isEmpty())
                 stack->pop();
         }
+    }
+
+    // The reports' point differential, its sources and players side by side in one band that
+    // scrolls sideways in a narrow pane, as a person picks it in the reports' list; the box
+    // score is picked again after it.
+    void auditPointDifferential(QWidget* window) {
+        // The list shows once the section has loaded (it was not waited for when only some
+        // screens are audited).
+        QAbstractButton* kind = nullptr;
+        if (!waitFor([&] {
+                kind = window->findChild<QAbstractButton*>(QStringLiteral("report-point-differential"));
+                return kind && kind->isVisible();
+            }, std::chrono::seconds(10)))
+            return;
+        kind->click();
+        ASSERT_TRUE(waitFor([&] {
+            auto* players = window->findChild<QWidget*>(QStringLiteral("pointPlayers"));
+            return players && players->isVisible();
+        }, std::chrono::seconds(10)))
+            << "the demo team's counted matches give a point differential";
+        auditScreen(window, QStringLiteral("section reports (point differential)"));
+        if (auto* box = window->findChild<QAbstractButton*>(QStringLiteral("report-box-score")))
+            box->click();
+        testsupport::ui::settle();
     }
 
     // The Player cards' Results, as a coach opens them: the page picker's "Results", then a

@@ -17,6 +17,8 @@
 #include "video/review/ui/VideoReviewScreen.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +26,10 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using shelltest::ShellTest;
@@ -67,6 +73,31 @@ bool wholeIn(const QWidget* w, const QWidget* pane) {
             break;
     }
     return shown == whole;
+}
+
+// Whether `band` shows what `drawn` shows, but for the smoothing of the letters' edges.
+bool looksAlike(const QImage& bandImage, const QImage& drawnImage) {
+    const QImage band = bandImage.convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = drawnImage.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(band.size(), drawn.size());
+    if (band.size() != drawn.size() || band.isNull())
+        return false;
+    int differing = 0;
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x) {
+            const QColor a = band.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                ++differing;
+        }
+    return differing < band.width() * band.height() / 50;
+}
+
+// The nearest area that scrolls `widget`.
+QScrollArea* scrollerOf(QWidget* widget) {
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return nullptr;
 }
 
 TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsButton) {
@@ -130,20 +161,124 @@ TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsB
         // The band stands over the viewport's leading edge; it shows the content unscrolled.
         const QPoint inBand = grid->mapTo(tables->widget(), names.topLeft()) + QPoint(0, tables->widget()->y()) +
                               tables->viewport()->pos() - kept->pos();
-        const QImage band = kept->grab(QRect(inBand, names.size())).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage drawn = grid->grab(names).toImage().convertToFormat(QImage::Format_RGB32);
-        // As the table draws them, but for the smoothing of the letters' edges.
-        ASSERT_EQ(band.size(), drawn.size());
-        int differing = 0;
-        for (int y = 0; y < band.height(); ++y)
-            for (int x = 0; x < band.width(); ++x) {
-                const QColor a = band.pixelColor(x, y), b = drawn.pixelColor(x, y);
-                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
-                    ++differing;
-            }
-        EXPECT_LT(differing, band.width() * band.height() / 50) << "the band does not show the names as the table draws them";
+        EXPECT_TRUE(looksAlike(kept->grab(QRect(inBand, names.size())).toImage(), grid->grab(names).toImage()))
+            << "the band does not show the names as the table draws them";
         tables->horizontalScrollBar()->setValue(0);
     }
+}
+
+// The point differential's two tables stand side by side in one sideways band: scrolled, the
+// sources keep their names at the leading edge until the players' table arrives, whose names
+// push them out and stay there in turn; no table's rows stand beside the other's names.
+TEST_F(SmallWindowTest, ThePointDifferentialsTwoTablesEachKeepTheirNamesAsTheyScroll) {
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    find<QToolButton>(main, "macSidebar-reports")->click();
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "report-point-differential").isEmpty(); }, std::chrono::seconds(10)));
+    find<QToolButton>(main, "report-point-differential")->click();
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "pointPlayers").isEmpty(); }, std::chrono::seconds(10)));
+    resizeTo(sizes().last());
+    settle();
+    auto* sources = find<ReportGridView>(main, "pointSources");
+    auto* players = find<ReportGridView>(main, "pointPlayers");
+    QScrollArea* tables = scrollerOf(sources);
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(scrollerOf(players), tables) << "the two tables scroll as one band";
+    QScrollBar* sideways = tables->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the tables fit the smallest window's pane";
+    BCKeptColumn* kept = BCKeptColumn::of(tables);
+    ASSERT_TRUE(kept) << "the tables keep no names";
+    QWidget* content = tables->widget();
+    // A table's names (its first column, all its lines) in the content's coordinates, from the
+    // table's leading edge.
+    const auto names = [&](ReportGridView* grid) {
+        const int lines = int(grid->model().lines.size());
+        const QRectF rect = grid->valueRect(0, 0).united(grid->valueRect(lines - 1, 0));
+        const QPoint at = grid->mapTo(content, QPoint(0, int(rect.top())));
+        return QRect(at, QSize(int(std::ceil(rect.right())), int(rect.height())));
+    };
+    const QRect sourceNames = names(sources);
+    const QRect playerNames = names(players);
+    const int playersAt = playerNames.left();
+    ASSERT_EQ(sourceNames.left(), 0);
+    // What the band shows for `rect`'s lines.
+    const auto band = [&](const QRect& rect) {
+        const QPoint at(0, rect.top() + content->y() + tables->viewport()->y() - kept->y());
+        return kept->grab(QRect(at, QSize(kept->keptWidth(), rect.height()))).toImage();
+    };
+    for (const int value : {sideways->maximum() / 3, 2 * sideways->maximum() / 3, sideways->maximum()}) {
+        SCOPED_TRACE(value);
+        sideways->setValue(value);
+        settle();
+        ASSERT_TRUE(kept->isShowing()) << "the names scrolled away";
+        ASSERT_GT(kept->keptWidth(), 0);
+        if (playersAt - value >= 0) {
+            // The sources' names, their ends where the players' table arrives, which shows whole.
+            EXPECT_LE(kept->keptWidth(), playersAt - value) << "the band covers the players' names";
+            const int from = sourceNames.right() + 1 - kept->keptWidth();
+            EXPECT_TRUE(looksAlike(band(sourceNames),
+                                   content->grab(QRect(QPoint(from, sourceNames.top()),
+                                                       QSize(kept->keptWidth(), sourceNames.height())))
+                                       .toImage()))
+                << "the band does not show the sources' names";
+        } else {
+            EXPECT_EQ(kept->keptWidth(), playerNames.width());
+            EXPECT_TRUE(looksAlike(band(playerNames), content->grab(playerNames).toImage()))
+                << "the band does not show the players' names";
+        }
+    }
+    sideways->setValue(0);
+}
+
+// The leaderboard at the largest text in the smallest window: the rank and the name are wider
+// than half the table, which scrolls its figures sideways; the band keeps the rank and the
+// name narrowed to the rest of that half, elided, whole on hover, a click choosing its row.
+TEST_F(SmallWindowTest, RanksAtTheLargestTextKeepTheirNamesInViewAsTheFiguresScroll) {
+    app.reset();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    launch();
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    resizeTo(sizes().last());
+    main->select(DesktopSection::ranks);
+    ASSERT_TRUE(waitFor([&] {
+        auto* table = main->findChild<QTableWidget*>(QStringLiteral("ranksTable"));
+        return table && table->isVisible() && table->rowCount() > 2;
+    }, std::chrono::seconds(10)));
+    settle();
+    auto* table = find<QTableWidget>(main, "ranksTable");
+    QScrollBar* sideways = table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the figures fit beside the names";
+    BCKeptColumn* kept = BCKeptColumn::of(table);
+    ASSERT_TRUE(kept);
+    const int half = table->viewport()->width() / 2;
+    ASSERT_GT(kept->wholeWidth(), half) << "the rank and the name fit half the table: nothing to narrow";
+    sideways->setValue(sideways->maximum());
+    settle();
+    ASSERT_TRUE(kept->isShowing()) << "the names scrolled away";
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_LE(kept->keptWidth(), half);
+    EXPECT_GT(kept->keptWidth(), header->sectionSize(0)) << "only the rank is kept";
+    const int row = 2;
+    QWidget* cell = table->cellWidget(row, 1);
+    ASSERT_TRUE(cell);
+    auto* name = cell->findChild<BCTextLabel*>();
+    ASSERT_TRUE(name);
+    const QPoint onName((header->sectionSize(0) + kept->keptWidth()) / 2,
+                        header->height() + table->rowViewportPosition(row) + table->rowHeight(row) / 2);
+    QHelpEvent help(QEvent::ToolTip, onName, kept->mapToGlobal(onName));
+    QCoreApplication::sendEvent(kept, &help);
+    EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == name->text(); }))
+        << "the cut name is not whole on hover: " << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    const int scrolled = sideways->value();
+    QTest::mouseClick(kept, Qt::LeftButton, {}, onName);
+    settle();
+    EXPECT_EQ(table->currentRow(), row);
+    EXPECT_EQ(sideways->value(), scrolled) << "the click moved the figures";
 }
 
 // At the largest text size in the smallest window, the club's Benchmarks and Referees and the

@@ -337,6 +337,32 @@ TEST_F(DesktopTableTest, AColumnOfCellWidgetsIsNeverNarrowerThanTheyNeed) {
     }
 }
 
+TEST_F(DesktopTableTest, TheWidestCellWidgetCountsWhereverItsRowIs) {
+    // A narrow widget at the top and the widest in the last row; painted cells between them.
+    // The column is as wide as the last row's widget needs, and once that widget goes it
+    // fits the one left.
+    auto* table = new QTableWidget(6, 3);
+    for (int row = 0; row < 6; ++row) {
+        auto* name = new QTableWidgetItem(QStringLiteral("Lena"));
+        name->setData(Qt::UserRole, QString::number(row));
+        table->setItem(row, 0, name);
+    }
+    table->setCellWidget(0, 1, new QPushButton(QStringLiteral("Go")));
+    auto* widest = new QPushButton(QStringLiteral("Make every one of them team members"));
+    table->setCellWidget(5, 1, widest);
+    TablePage page(table);
+    page.window.resize(400, 300);
+    BCDesktopTable::install(table, {.columnWidths = {{0, 120}, {1, 60}, {2, 80}}});
+    page.show();
+    settle();
+    const int widestNeeds = widest->minimumSizeHint().width();
+    EXPECT_GE(table->columnWidth(1), widestNeeds);
+    table->removeCellWidget(5, 1);
+    BCDesktopTable::of(table)->fitRows();
+    EXPECT_LT(table->columnWidth(1), widestNeeds);
+    EXPECT_GE(table->columnWidth(1), table->cellWidget(0, 1)->minimumSizeHint().width());
+}
+
 TEST_F(DesktopTableTest, WrappingColumnsGiveRoomSoTheLastColumnStaysInView) {
     auto* table = new QTableWidget(2, 3);
     table->setHorizontalHeaderLabels({QStringLiteral("Team"), QStringLiteral("Coach"), QStringLiteral("Members")});

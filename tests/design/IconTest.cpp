@@ -82,6 +82,23 @@ TEST_F(IconTest, EveryTableRowMapsToAGlyphOfTheEmbeddedFont) {
     EXPECT_TRUE(font.supportsCharacter(uint(BCIcon::placeholder())));
 }
 
+// Names are found in the font's list by name: the first and last names, a name that starts
+// another, and names between, before or after the listed ones, or only a prefix of one.
+TEST_F(IconTest, MaterialNamesFindTheirOwnCodepoint) {
+    const struct {
+        const char* name;
+        char32_t codepoint;
+    } cases[] = {
+        {"10k", 0xe951},        {"add", 0xe145},         {"add_alarm", 0xe193}, {"calendar_today", 0xe935},
+        {"help_outline", 0xe8fd}, {"zoom_out_map", 0xe56b}, {"", 0},              {"0", 0},
+        {"ad", 0},              {"add_", 0},             {"zzz", 0},            {"Add", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BCIcon::materialCodepoint(QString::fromLatin1(c.name)), c.codepoint);
+    }
+}
+
 TEST_F(IconTest, EveryUsedNameIsInTheTable) {
     QStringList missing;
     for (const QString& name : QString::fromLatin1(kUsedNames).split(QLatin1Char(' '), Qt::SkipEmptyParts))

@@ -5,7 +5,9 @@
 #include "design/BCKeptColumn.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace kept_column_test {
@@ -123,6 +126,198 @@ TEST_F(KeptColumnTest, ClicksOnTheKeptColumnReachItAndTheKeyboardIsNeverUnderIt)
     EXPECT_TRUE(waitFor([&] {
         return page.table->columnViewportPosition(1) >= kept->keptWidth() || !kept->isShowing();
     })) << "the current figure lies at " << page.table->columnViewportPosition(1) << " under the band";
+}
+
+// A rank and a name wider than half the view (a large text size, a pane beside the table),
+// then four figures: every third name is a widget (a picture and a label), as a leaderboard's.
+struct NameTable {
+    static QString nameOf(int row) {
+        return row == 1 ? QStringLiteral("Al") : QStringLiteral("Konstantina Papadopoulou-Wright %1").arg(row);
+    }
+    NameTable(int nameWidth, const std::function<QString(const QString&, int)>& labelText = {}) {
+        table = new QTableWidget(12, 6);
+        table->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Name of the player in full"),
+                                          QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                          QStringLiteral("D")});
+        for (int r = 0; r < 12; ++r) {
+            table->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+            if (r % 3 == 0) {
+                table->setItem(r, 1, new QTableWidgetItem);
+                auto* cell = new QWidget;
+                auto* line = new QHBoxLayout(cell);
+                line->setContentsMargins(6, 0, 0, 0);
+                line->setSpacing(8);
+                auto* picture = new QLabel;
+                picture->setFixedSize(20, 20);
+                picture->setStyleSheet(QStringLiteral("background: #2a7;"));
+                line->addWidget(picture);
+                auto* label = new QLabel(labelText ? labelText(nameOf(r), nameWidth) : nameOf(r));
+                label->setObjectName(QStringLiteral("name"));
+                line->addWidget(label, 1);
+                table->setCellWidget(r, 1, cell);
+            } else {
+                table->setItem(r, 1, new QTableWidgetItem(nameOf(r)));
+            }
+            for (int c = 2; c < 6; ++c)
+                table->setItem(r, c, new QTableWidgetItem(QString::number(r * 10 + c)));
+        }
+        BCDesktopTable::install(table, {.columnWidths = {{0, 60}, {1, nameWidth}, {2, 120}, {3, 120}, {4, 120}},
+                                        .keptColumns = 2});
+        table->setParent(&window);
+        window.resize(420, 300);
+        table->setGeometry(0, 0, 420, 300);
+    }
+    void show() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+    // The table's leading `width` pixels, header and rows, as they show now (within the
+    // focus ring's room at the table's edges).
+    QImage leading(int width) {
+        settle();
+        const QHeaderView* header = table->horizontalHeader();
+        return table->grab(QRect(table->viewport()->x(), header->y(), width, header->height() + table->viewport()->height()))
+            .toImage()
+            .copy(QRect(3, 3, width - 3, header->height() + table->viewport()->height() - 6));
+    }
+    QWidget window;
+    QTableWidget* table = nullptr;
+};
+
+TEST_F(KeptColumnTest, KeptColumnsWiderThanHalfTheViewKeepTheNameNarrowedAndElided) {
+    NameTable page(380);
+    page.show();
+    QScrollBar* sideways = page.table->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    BCKeptColumn* kept = BCKeptColumn::of(page.table);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing(); })) << "the names scrolled away";
+    const int half = page.table->viewport()->width() / 2;
+    EXPECT_EQ(kept->wholeWidth(), 60 + 380);
+    // The rank whole and the name in the rest of half the view.
+    ASSERT_EQ(kept->keptWidth(), half);
+    const int narrowed = half - 60;
+
+    // As a table whose name column is that narrow draws it, unscrolled: its texts, the
+    // header's title among them, end in "…", and so do the labels of the widgets in it.
+    NameTable drawn(narrowed, [](const QString& name, int width) {
+        QLabel probe;
+        return probe.fontMetrics().elidedText(name, Qt::ElideRight, width - 6 - 20 - 8);
+    });
+    drawn.show();
+    // Neither draws a current cell with the keyboard's focus.
+    drawn.table->clearFocus();
+    page.table->clearFocus();
+    ASSERT_EQ(drawn.table->horizontalHeader()->sectionSize(1), narrowed);
+    ASSERT_EQ(drawn.table->horizontalScrollBar()->value(), 0);
+    const QImage band = page.leading(half);
+    EXPECT_EQ(band, drawn.leading(half));
+    // The texts are cut: what the table shows unscrolled differs.
+    sideways->setValue(0);
+    ASSERT_TRUE(waitFor([&] { return !kept->isShowing(); }));
+    EXPECT_NE(page.leading(half), band);
+}
+
+TEST_F(KeptColumnTest, ANarrowedNameShowsWholeOnHoverAndTakesItsClicksWhereItIs) {
+    NameTable page(380);
+    page.show();
+    QScrollBar* sideways = page.table->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    BCKeptColumn* kept = BCKeptColumn::of(page.table);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing(); }));
+    const int top = page.table->horizontalHeader()->height();
+    const auto onName = [&](int row) {
+        return QPoint(60 + 40, top + page.table->rowViewportPosition(row) + page.table->rowHeight(row) / 2);
+    };
+    const auto hover = [&](const QPoint& at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, at, kept->mapToGlobal(at));
+        QCoreApplication::sendEvent(kept, &help);
+        settle();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // A cut name, a cut label in a cell's widget and the cut header title show whole; a name
+    // that fits shows no tip of the band's.
+    const std::pair<QPoint, QString> cases[] = {
+        {onName(4), NameTable::nameOf(4)},
+        {onName(3), NameTable::nameOf(3)},
+        {QPoint(60 + 40, top / 2), QStringLiteral("Name of the player in full")},
+        {onName(1), QString()},
+        {QPoint(20, onName(4).y()), QString()},
+    };
+    for (const auto& [at, whole] : cases) {
+        SCOPED_TRACE(whole.toStdString());
+        EXPECT_EQ(hover(at), whole);
+    }
+    QToolTip::hideText();
+
+    // A click on the narrowed name chooses its row and leaves the figures where they are.
+    const int scrolled = sideways->value();
+    QTest::mouseClick(kept, Qt::LeftButton, {}, onName(7));
+    settle();
+    EXPECT_EQ(page.table->currentRow(), 7);
+    EXPECT_EQ(page.table->currentColumn(), 1);
+    EXPECT_EQ(sideways->value(), scrolled);
+    EXPECT_TRUE(kept->isShowing());
+}
+
+// Two tables side by side in one sideways area, each with its names in its first 100 pixels.
+class TwoTables : public QWidget {
+public:
+    TwoTables() { setFixedSize(1400, 120); }
+    static constexpr int second = 700;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(0, 0, 100, height()), QColor(0x33, 0x66, 0xcc));
+        painter.fillRect(QRect(second, 0, 100, height()), QColor(0x22, 0x99, 0x44));
+        for (int x = 100; x < width(); x += 50)
+            if (x < second || x >= second + 100)
+                painter.fillRect(QRect(x, 0, 25, height()), QColor(0xcc, 0x33, 0x33));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { lastClick = event->position().toPoint(); }
+
+public:
+    QPoint lastClick{-1, -1};
+};
+
+TEST_F(KeptColumnTest, TablesSideBySideEachKeepTheirNamesAtTheEdgeTheNextPushingThePreviousOut) {
+    QWidget window;
+    window.resize(400, 160);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 400, 160);
+    auto* content = new TwoTables;
+    area->setWidget(content);
+    BCKeptColumn* kept = BCKeptColumn::keepEach(area, [] {
+        return QList<BCKeptColumn::Part>{{0, 100}, {TwoTables::second, 100}};
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* sideways = area->horizontalScrollBar();
+    const auto shown = [&] {
+        settle();
+        return area->grab(area->viewport()->geometry()).toImage();
+    };
+    const QColor first(0x33, 0x66, 0xcc), second(0x22, 0x99, 0x44);
+    // In the first table: its names.
+    sideways->setValue(300);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing(); }));
+    EXPECT_EQ(shown().pixelColor(50, 40), first);
+    // The second table's names arrive 60 pixels from the edge: the first table's last 60
+    // pixels of names stand before them.
+    sideways->setValue(TwoTables::second - 60);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing() && kept->keptWidth() == 60; }));
+    EXPECT_EQ(shown().pixelColor(30, 40), first);
+    EXPECT_EQ(shown().pixelColor(80, 40), second) << "the second table's names show where they lie";
+    // Into the second table: its names, and a click on them reaches them.
+    sideways->setValue(TwoTables::second + 200);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing() && kept->keptWidth() == 100; }));
+    EXPECT_EQ(shown().pixelColor(50, 40), second);
+    QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(60, 30));
+    EXPECT_EQ(content->lastClick, QPoint(TwoTables::second + 60, 30));
 }
 
 // A band of drawn content: names in the first 100 pixels, then wide numbers.

@@ -11,9 +11,12 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
+#include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testsupport::ui::settle;
 
@@ -121,6 +124,96 @@ TEST_F(ScreenContentTest, ACentredColumnIsAsTallAsItsWrappedTextNeeds) {
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     EXPECT_EQ(fixed->height(), 44);
     EXPECT_LE(column->y(), 12);
+}
+
+// A pane shown (or made a stack's current page) before its window shows skips the layout pass
+// that showing makes at once: it is laid out when its window shows or is grabbed, as a pane
+// shown the ordinary way is, and its layout answers changes afterwards. On the screen the
+// pane is laid out as it shows, with no turn of the event loop.
+TEST_F(ScreenContentTest, APaneShownBeforeItsWindowIsLaidOutAsItsWindowShows) {
+    struct Case {
+        const char* name;
+        bool early;   // shown through the kit before the window shows
+        bool grabbed; // the window grabbed rather than shown
+    };
+    const Case cases[] = {{"ordinary, shown", false, false},
+                          {"early, shown", true, false},
+                          {"ordinary, grabbed", false, true},
+                          {"early, grabbed", true, true}};
+    struct Placed {
+        QRect text;
+        QRect fixed;
+    };
+    std::optional<Placed> ordinary[2]; // by grabbed
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget screen;
+        auto* outer = new QVBoxLayout(&screen);
+        auto* stack = new QStackedWidget(&screen);
+        outer->addWidget(stack);
+        auto* first = block(20);
+        stack->addWidget(first);
+        auto* pane = new QWidget;
+        auto* paneLayout = new QVBoxLayout(pane);
+        auto* text = new BCTextLabel(QString("A hall closed for floor repairs. ").repeated(12),
+                                     [] { return BC::Typography::body(); }, BC::Colors::ink, pane);
+        text->setWordWrap(true);
+        QWidget* fixed = block(44);
+        fixed->setFixedHeight(44);
+        paneLayout->addWidget(text);
+        paneLayout->addWidget(fixed);
+        auto* line = new QWidget(pane); // a row hidden at first, shown before the window
+        new QHBoxLayout(line);
+        line->layout()->addWidget(block(10));
+        line->hide();
+        paneLayout->addWidget(line);
+        stack->addWidget(pane);
+        if (c.early) {
+            BCKit::withoutEarlyLayout(pane, [&] { stack->setCurrentWidget(pane); });
+            BCKit::setVisibleWithoutEarlyLayout(line, true);
+            EXPECT_TRUE(pane->layout()->isEnabled());
+            EXPECT_TRUE(line->layout()->isEnabled());
+        } else {
+            stack->setCurrentWidget(pane);
+            line->setVisible(true);
+        }
+        EXPECT_TRUE(line->isVisibleTo(&screen));
+        screen.resize(500, 600);
+        if (c.grabbed) {
+            (void)screen.grab();
+        } else {
+            screen.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        }
+        EXPECT_GT(text->height(), QFontMetrics(text->font()).height()); // wrapped at the pane's width
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_EQ(fixed->height(), 44);
+        EXPECT_GT(line->height(), 0);
+        const Placed placed{text->geometry(), fixed->geometry()};
+        auto& seen = ordinary[c.grabbed ? 1 : 0];
+        if (!seen) {
+            seen = placed;
+        } else {
+            EXPECT_EQ(placed.text, seen->text);
+            EXPECT_EQ(placed.fixed, seen->fixed);
+        }
+        // Afterwards the pane follows its window, and the kit lays out at once on the screen.
+        if (!c.grabbed) {
+            screen.resize(700, 600);
+            settle();
+            EXPECT_EQ(text->width(), pane->contentsRect().width() - paneLayout->contentsMargins().left() -
+                                         paneLayout->contentsMargins().right());
+            auto* later = new QWidget(pane);
+            new QHBoxLayout(later);
+            auto* inside = block(16);
+            later->layout()->addWidget(inside);
+            later->hide();
+            paneLayout->addWidget(later);
+            settle();
+            BCKit::setVisibleWithoutEarlyLayout(later, true);
+            EXPECT_EQ(inside->x(), later->layout()->contentsMargins().left()); // laid out as it showed
+        }
+    }
 }
 
 // The same for an empty state's description in a wide pane: its second line was cut off.

@@ -486,6 +486,24 @@ TEST_F(StockStyleTest, ASelectedRowsTextReadsAgainstTheSelection) {
     }
 }
 
+// A header title wider than its column ends in "…": two titles that share their start show the
+// same in a narrow column, where a title cut at both ends shows each one's middle.
+TEST_F(StockStyleTest, AHeaderTitleWiderThanItsColumnEndsInAnEllipsis) {
+    const auto header = [&](const QString& title) {
+        QTableWidget table(1, 2);
+        table.setHorizontalHeaderLabels({title, QStringLiteral("B")});
+        table.setColumnWidth(0, 90);
+        table.resize(300, 120);
+        show(table);
+        settle();
+        QHeaderView* top = table.horizontalHeader();
+        return top->grab(QRect(top->sectionViewportPosition(0), 0, 90, top->height())).toImage();
+    };
+    const QImage shorter = header(QStringLiteral("Name of the player in full"));
+    EXPECT_EQ(header(QStringLiteral("Name of the player in full and in every language")), shorter);
+    EXPECT_NE(header(QStringLiteral("Name")), shorter);
+}
+
 // A symbol on a stock control grows with the text beside it: buttons, tool buttons, the
 // entries of a table and of a combo box.
 TEST_F(StockStyleTest, SymbolsOnStockControlsGrowWithTheText) {
@@ -597,6 +615,45 @@ TEST_F(StockStyleTest, TabFromOutsideAScrollAreaBringsTheStopItReachesIntoView) 
         const QRect shown(reached->mapTo(area->viewport(), QPoint()), reached->size());
         EXPECT_TRUE(area->viewport()->rect().contains(shown))
             << shown.y() << " in a viewport " << area->viewport()->height() << " high";
+    }
+}
+
+// A stop wider than its scroll area (a report's table of many matches) that Tab reaches while
+// the area has scrolled past it to what follows is brought partly into view, its nearest end;
+// one that shows in part stays where it is.
+TEST_F(StockStyleTest, TabToAStopWiderThanItsAreaAndScrolledAwayBringsItsNearEndIntoView) {
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "scrolled away" : "partly shown");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* above = new QPushButton(QStringLiteral("Set"));
+        column->addWidget(above);
+        auto* area = new QScrollArea;
+        area->setFixedSize(300, 140);
+        auto* row = new QWidget;
+        row->setFixedSize(1700, 100);
+        auto* wide = new QWidget(row);
+        wide->setFocusPolicy(Qt::StrongFocus);
+        wide->setGeometry(0, 0, 1200, 100);
+        auto* after = new QWidget(row);
+        after->setGeometry(1216, 0, 400, 100);
+        area->setWidget(row);
+        column->addWidget(area);
+        show(window);
+        const int scrolled = away ? area->horizontalScrollBar()->maximum() : 600;
+        area->horizontalScrollBar()->setValue(scrolled);
+        settle();
+        above->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(above, Qt::Key_Tab);
+        settle();
+        ASSERT_TRUE(wide->hasFocus());
+        const QRect shown(wide->mapTo(area->viewport(), QPoint()), wide->size());
+        EXPECT_TRUE(area->viewport()->rect().intersects(shown)) << "the stop is out of sight";
+        if (away)
+            EXPECT_GE(shown.right(), area->viewport()->width() - 16) << "more than its near end came in";
+        else
+            EXPECT_EQ(area->horizontalScrollBar()->value(), scrolled);
     }
 }
 

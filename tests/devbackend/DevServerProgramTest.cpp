@@ -353,8 +353,10 @@ TEST(DevServerProgramTest, ASignalEndsItWithoutLeavingItsTemporaryFolder) {
         // The demo video's stream is made in the temporary folder when first asked for.
         const auto page = await(coach.api->get<APIContracts::Events>(
             QStringLiteral("events?limit=50&period=past&dayStart=2100%2D01%2D01T00%3A00%3A00Z")));
+        // Making it encodes 20 seconds of picture and tone, which a loaded machine takes long for.
         for (const auto& event : page.events)
-            (void)await(coach.api->send(QStringLiteral("events/%1/match-videos").arg(event.id), QStringLiteral("GET")));
+            (void)await(coach.api->send(QStringLiteral("events/%1/match-videos").arg(event.id), QStringLiteral("GET")),
+                        std::chrono::seconds(60));
         ASSERT_FALSE(QDir(temporary.path()).isEmpty()) << "the backend made its temporary folder";
         ::kill(pid_t(server.processID()), signal);
         const auto [code, errors] = server.finished();

@@ -206,7 +206,14 @@ TEST_F(ClubAdministratorJourney, TheLastAdministratorCannotDeleteHisOnlyTeam) {
     DeleteTeamView page(*store, first);
     page.resize(800, 900);
     page.show();
+    // The page is built again once the team's members are counted: the button is pressed on that page.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto* subject = page.findChild<QWidget*>("deletion-subject");
+        return subject && subject->accessibleName().contains(QStringLiteral(" members"));
+    }, kAdministratorWait));
     settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     find<BCButton>(&page, "delete-team-continue")->click();
     auto* sheet = qobject_cast<ConfirmDeletionSheet*>(page.presented().data());
     ASSERT_TRUE(sheet);

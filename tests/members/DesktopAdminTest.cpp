@@ -9,10 +9,15 @@
 #include "account/RefereeLicenceSection.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCAvatar.h"
 #include "design/BCBadge.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
+#include "design/views/AvatarView.h"
 #include "design/BCFeedback.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
 #include "members/DeletionPage.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopClubTeamsView.h"
@@ -362,6 +367,76 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     settle();
     EXPECT_EQ(view.table()->model()->columnCount(), 5);
     EXPECT_EQ(view.model().subtitle, "3 members");
+}
+
+// The Name column starts as wide as its widest name (each row's cell as its size hint gives it),
+// wherever that row is (far below the rows in view) and whatever its letters, also after a
+// rename; at a larger text size it is measured again in the larger font.
+TEST_F(DesktopAdmin, TheNameColumnHoldsItsWidestNameAfterARenameAndAtALargerTextSize) {
+    signInAs("PLAYER");
+    const QString longest = QStringLiteral("Zoë Wilhelmina Bartholomew Østergaard");
+    members = QJsonArray{};
+    for (int i = 0; i < 300; ++i)
+        members.append(adminMember(QStringLiteral("u%1").arg(i), QStringLiteral("Ann %1").arg(i)));
+    members.append(adminMember("u-last", longest));
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"members", members}});
+    });
+    const auto before = BCEnvironment::instance().typeSize();
+    {
+        DesktopRosterView loading(*store);
+        loading.resize(1400, 600);
+        loading.show();
+        ASSERT_TRUE(waitFor([&] { return loading.model().content == DesktopRosterView::Content::loaded; }));
+        settle();
+        // Shown before its rows came: the stretched last column gives the name its room,
+        // where the name column was wrapped to give room the view already had.
+        const int name = loading.tableModel()->sectionOf(DesktopRosterModel::name);
+        EXPECT_EQ(loading.table()->columnWidth(name),
+                  std::max(240, static_cast<QAbstractItemView*>(loading.table())->sizeHintForColumn(name)));
+    }
+    // A screen made with its rows in.
+    DesktopRosterView view(*store);
+    view.resize(1400, 600);
+    view.show();
+    // Its show asks for the list again: the renames below come once that answer is in, or the
+    // answer would bring back the names they replace.
+    const auto* tasks = view.findChild<BCViewTasks*>();
+    ASSERT_TRUE(tasks);
+    ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
+    settle();
+    QTableView* table = view.table();
+    const int column = view.tableModel()->sectionOf(DesktopRosterModel::name);
+    const auto hint = [&] { return static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column); };
+    // The name is drawn after 6 points, the avatar and 10 points, and 6 points before the end.
+    const auto room = [&](const QString& name) {
+        QFont font = BC::Typography::body();
+        font.setWeight(QFont::Medium);
+        const double avatar =
+            BCAvatar::diameter(AvatarView::sizeStep(24), BC::typeScale(BCEnvironment::instance().typeSize()));
+        return int(std::ceil(6 + avatar + 10 + QFontMetricsF(font).horizontalAdvance(name) + 6));
+    };
+    ASSERT_GT(room(longest), 240);
+    EXPECT_GE(hint(), room(longest));
+    EXPECT_EQ(table->columnWidth(column), std::max(240, hint()));
+
+    // Renames make the name longer still, in letters of another script too: the column follows.
+    for (const QString& renamed : {longest + QStringLiteral(" von Habsburg"), longest + QStringLiteral(" 山田太郎")}) {
+        SCOPED_TRACE(renamed.toStdString());
+        QList<TeamMember> teammates = store->teammates();
+        teammates.last().user.name = renamed;
+        store->setTeammates(teammates);
+        settle();
+        EXPECT_GE(hint(), room(renamed));
+        EXPECT_EQ(table->columnWidth(column), std::max(240, hint()));
+    }
+    const int normal = table->columnWidth(column);
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::xxLarge);
+    settle();
+    EXPECT_GE(hint(), room(store->teammates().last().user.name.value_or(QString()))); // in the larger font
+    EXPECT_GT(table->columnWidth(column), normal);
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 TEST_F(DesktopAdmin, AGuestGoneFromThePoolIsMissingFromTheGuestListNotFromAnEvent) {

@@ -56,11 +56,19 @@ TEST(NotificationPermission, AnAnswerAfterThePermissionIsGoneEndsTheWaitCancelle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto permission = makeDesktopNotificationPermission();
-        QCoro::Task<void> asked = c.ask(*permission);
-        ASSERT_FALSE(asked.isReady()) << "the bus answered at once";
-        permission.reset();
-        EXPECT_THROW(testsupport::await(std::move(asked)), CancelledError);
+        // The bus answers on a thread of its own: on a loaded machine its answer can be in
+        // before the question is awaited, and the wait never starts. Ask again until it does.
+        for (int attempt = 0;; ++attempt) {
+            auto permission = makeDesktopNotificationPermission();
+            QCoro::Task<void> asked = c.ask(*permission);
+            if (asked.isReady()) {
+                ASSERT_LT(attempt, 20) << "the bus answered at once, every time";
+                continue;
+            }
+            permission.reset();
+            EXPECT_THROW(testsupport::await(std::move(asked)), CancelledError);
+            break;
+        }
     }
 }
 

@@ -96,9 +96,16 @@ if ! command -v ss >/dev/null; then
   echo "run command: every way it ends leaves no process and no temporary file (ss missing: port holder not checked)"
   exit 0
 fi
-python3 -c 'import socket, sys, time
-s = socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(); time.sleep(60)' "$port" &
+# The holder takes a free port of its own and says which: a port found free earlier may have
+# been taken meanwhile by another test running beside this one.
+rm -f "$work/held"
+python3 -c 'import os, socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+with open(sys.argv[1] + ".new", "w") as f: f.write(str(s.getsockname()[1]))
+os.rename(sys.argv[1] + ".new", sys.argv[1]); time.sleep(60)' "$work/held" &
 holder=$!
+within '[ -s "$work/held" ]' || { kill "$holder"; fail "the port was not taken"; }
+port="$(cat "$work/held")"
 within "ss -Htln '( sport = :$port )' | grep -q LISTEN" || { kill "$holder"; fail "the port was not taken"; }
 BC_RUN_EXITS_MARK="$mark" BC_RUN_IN_SESSION="" BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" \
   BC_STAND_IN=quit BC_STAND_IN_READY="$work/ready" TMPDIR="$work/tmp" \

@@ -222,6 +222,29 @@ TEST_F(TeamData, APlayersDetailReplacesTheListedAnswerWithTheirOwn) {
     EXPECT_TRUE(store->events().first().rsvps->isEmpty());
 }
 
+// A detail asked for while an older load of it runs is loaded once more as that one ends:
+// the older answer (the event before it moved) does not stay as the last word, and asks made
+// meanwhile collapse into that one follow-up.
+TEST_F(TeamData, ADetailAskedForWhileItLoadsIsLoadedAgainOnceThatLoadEnds) {
+    signInAs("PLAYER");
+    details = [](const HTTPRequest&) { return held(FakeReply::json(200, detail(event("e1", "t1", "2026-03-03T18:00:00Z")))); };
+    auto first = store->loadEventDetail("e1");
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("e1", "t1", "2026-03-03T20:30:00Z"))); };
+    await(store->loadEventDetail("e1"));
+    await(store->loadEventDetail("e1"));
+    transport->release();
+    await(std::move(first));
+    ASSERT_TRUE(spinUntil([&] { return !store->loadingDetails().contains("e1"); }));
+    ASSERT_TRUE(store->details().contains("e1"));
+    EXPECT_EQ(store->details().value("e1").event.date, QDateTime::fromString("2026-03-03T20:30:00Z", Qt::ISODate));
+    EXPECT_EQ(sent("GET", "events/e1"), 2);
+
+    // Nothing asked for meanwhile: one request.
+    await(store->loadEventDetail("e1"));
+    EXPECT_EQ(sent("GET", "events/e1"), 3);
+}
+
 TEST_F(TeamData, ACoachsDetailRenewsOrWithdrawsTheLocalVideoGrant) {
     signInAs("COACH");
     details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("m1", "t1", "2026-03-03T18:00:00Z", "GAME"))); };

@@ -62,6 +62,15 @@ void DesktopRootView::showEvent(QShowEvent* event) {
         restore();
 }
 
+void DesktopRootView::prepare() {
+    if (!m_restored)
+        restore();
+    // A widget polished once passes on no later polish to children added since.
+    ensurePolished();
+    if (m_stack)
+        m_stack->ensurePolished();
+}
+
 void DesktopRootView::restore() {
     m_restored = true;
     const QList<DesktopSection> allowed = m_allowed.value();

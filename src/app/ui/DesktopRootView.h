@@ -29,6 +29,10 @@ public:
     std::optional<DesktopSection> shown() const { return m_shown; }
     // As if the user chose (or cleared) a row.
     void select(std::optional<DesktopSection> selection);
+    // Builds the section it opens with (the stored one where the account has it) before it
+    // shows, polished, so that a show only fills and shows it. Call once the account's
+    // sections are known; a show does it otherwise.
+    void prepare();
     DesktopSidebar* sidebar() const { return m_sidebar; }
     AppStack* detailStack() const { return m_stack; }
 

@@ -82,7 +82,7 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
     // notification: a binding made while another is being notified corrupts Qt's
     // observer lists.
     for (auto signal : {&AppStore::phaseChanged, &AppStore::accountDeletedChanged, &AppStore::deletedLastTeamChanged,
-                        &AppStore::bootstrapChanged})
+                        &AppStore::bootstrapChanged, &AppStore::resumingSessionChanged})
         connect(&store, signal, this, &RootView::refreshScreen, Qt::QueuedConnection);
     refreshScreen();
 
@@ -215,26 +215,30 @@ void RootView::refreshScreen() {
         return;
     const Screen next = screenFor(m_store, m_offlineScoutGrant.has_value());
     if (m_pendingMain) {
-        if (next == Screen::main)
+        if (next == Screen::main) {
+            awaitPendingMain();
+            return;
+        }
+        // Still renewing the stored session: the window built for it waits.
+        if (next == Screen::loading && m_store.resumingSession())
             return;
         // The phase moved on before the signed-in window showed.
-        m_pendingMain->deleteLater();
-        m_pendingMain = nullptr;
+        dropPendingMain();
     }
-    if (m_hasScreen && next == m_screen)
+    if (m_hasScreen && next == m_screen) {
+        // The loading screen has painted and a stored session was found: while it is renewed
+        // and its account and team load, the signed-in window's parts that need no answer
+        // are built, hidden.
+        if (next == Screen::loading && m_store.resumingSession())
+            prebuildMain();
         return;
-    // From the start's loading screen, the signed-in window is built at once but shown
-    // once the team's first answers are in (or after a bound), so that the window shows
-    // once finished rather than in steps, and never an empty table with a count of nothing.
+    }
+    // From the start's loading screen, the signed-in window is shown once the team's first
+    // answers are in (or after a bound), so that the window shows once finished rather than
+    // in steps, and never an empty table with a count of nothing.
     if (next == Screen::main && m_hasScreen && m_screen == Screen::loading) {
-        auto* main = new DesktopRootView(m_store, m_sceneStorage);
-        connect(main, &DesktopRootView::openSettings, this, &RootView::openSettings);
-        m_pendingMain = main;
-        m_stack->addWidget(main);
-        for (auto signal : {&AppStore::eventsLoadedChanged, &AppStore::eventsErrorChanged})
-            connect(&m_store, signal, main, [this] { revealPendingMain(false); }, Qt::QueuedConnection);
-        QTimer::singleShot(mainRevealBound, main, [this] { revealPendingMain(true); });
-        QMetaObject::invokeMethod(main, [this] { revealPendingMain(false); }, Qt::QueuedConnection);
+        prebuildMain();
+        awaitPendingMain();
         return;
     }
     m_hasScreen = true;
@@ -294,15 +298,56 @@ void RootView::showScreen(Screen next, QWidget* screen) {
     emit screenChanged(next);
 }
 
-void RootView::revealPendingMain(bool bound) {
+void RootView::prebuildMain() {
+    if (m_pendingMain)
+        return;
+    auto* main = new DesktopRootView(m_store, m_sceneStorage);
+    connect(main, &DesktopRootView::openSettings, this, &RootView::openSettings);
+    m_pendingMain = main;
+    m_pendingMainAwaited = false;
+    // Hidden behind the loading screen, which stays the stack's current page.
+    m_stack->addWidget(main);
+    // Polished in a later turn, so that an answer arriving meanwhile is taken (and the next
+    // request sent) first. Its fonts are left to its first paint: readying them off screen
+    // beforehand took the thread while the team's answers waited and saved the paint
+    // little.
+    QMetaObject::invokeMethod(main, [main] { main->ensurePolished(); }, Qt::QueuedConnection);
+}
+
+void RootView::awaitPendingMain() {
+    if (!m_pendingMain || m_pendingMainAwaited)
+        return;
+    m_pendingMainAwaited = true;
+    DesktopRootView* main = m_pendingMain;
+    for (auto signal : {&AppStore::eventsLoadedChanged, &AppStore::eventsErrorChanged})
+        connect(&m_store, signal, main, [this] { revealPendingMain(false); }, Qt::QueuedConnection);
+    QTimer::singleShot(mainRevealBound, main, [this] { revealPendingMain(true); });
+    // The account is in: its section is built while the team's first list is awaited.
+    QMetaObject::invokeMethod(main, [main] { main->prepare(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(main, [this] { revealPendingMain(false); }, Qt::QueuedConnection);
+}
+
+void RootView::dropPendingMain() {
     if (!m_pendingMain)
         return;
+    m_stack->removeWidget(m_pendingMain);
+    m_pendingMain->deleteLater();
+    m_pendingMain = nullptr;
+    m_pendingMainAwaited = false;
+}
+
+void RootView::revealPendingMain(bool bound) {
+    if (!m_pendingMain || !m_pendingMainAwaited)
+        return;
+    if (screenFor(m_store, m_offlineScoutGrant.has_value()) != Screen::main)
+        return; // the phase's change drops it
     // Waiting on the team's first list only while the store loads one.
     const bool answered = m_store.eventsLoaded() || m_store.eventsError().has_value() || !m_store.activeTeam();
     if (!answered && !bound)
         return;
     QWidget* main = m_pendingMain;
     m_pendingMain = nullptr;
+    m_pendingMainAwaited = false;
     showScreen(Screen::main, main);
 }
 

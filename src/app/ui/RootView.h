@@ -83,6 +83,9 @@ private:
     void releaseScreen();
     void refreshScreen();
     void showScreen(Screen next, QWidget* screen);
+    void prebuildMain();
+    void awaitPendingMain();
+    void dropPendingMain();
     void revealPendingMain(bool bound);
     void refreshClaimSheet();
     void claimSheetDismissed();
@@ -113,8 +116,11 @@ private:
     bool m_hasScreen = false;
     QStackedWidget* m_stack;
     QPointer<QWidget> m_current;
-    // The signed-in window, built while the start's answers are awaited.
-    QPointer<QWidget> m_pendingMain;
+    // The signed-in window, built while the start's answers are awaited: what needs no
+    // answer once a stored session is found, its section once the account is in, shown
+    // once the team's first list is.
+    QPointer<DesktopRootView> m_pendingMain;
+    bool m_pendingMainAwaited = false;
     QPointer<BCSheet> m_claimSheet;
     QPointer<BCSheet> m_webSheet;
     QPointer<BCSheet> m_videoSheet;

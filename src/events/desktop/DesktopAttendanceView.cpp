@@ -57,11 +57,26 @@ QString historyShortDate(const QDateTime& date) {
     return abbreviatedDateText(date);
 }
 
-BCTextLabel* historyText(const QString& text, QFont font, BCColor color, QWidget* parent) {
-    auto* label = new BCTextLabel(text, [font] { return font; }, color, parent);
+// A label whose font follows the text size: `font` is asked again at each change.
+BCTextLabel* historyText(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent) {
+    auto* label = new BCTextLabel(text, std::move(font), color, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     return label;
+}
+
+// The grid's column titles.
+QFont historyCaptionFont() {
+    QFont f = BC::Typography::caption();
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+// A person's attendance rate.
+QFont historyRateFont() {
+    QFont f = BC::Typography::body();
+    f.setWeight(QFont::DemiBold);
+    return f;
 }
 
 QCoro::Task<void> historyAttendance(AppStore* store, QString id, bool force, CancellationToken token) {
@@ -160,12 +175,12 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
         pair->setSpacing(6);
         pair->addWidget(new BCSymbolLabel(look.symbol, [] { return BC::Typography::callout(); },
                                           historyMarkColor(mark), entry));
-        pair->addWidget(historyText(look.word, BC::Typography::callout(), BC::Colors::ink, entry));
+        pair->addWidget(historyText(look.word, BC::Typography::callout, BC::Colors::ink, entry));
         legend->addWidget(entry);
     }
     pageLayout->addWidget(legendRow);
     auto* hint = historyText(QStringLiteral("Click a date or a mark to correct that training."),
-                             BC::Typography::callout(), BC::Colors::muted, page);
+                             BC::Typography::callout, BC::Colors::muted, page);
     hint->setWordWrap(true);
     pageLayout->addWidget(hint);
     // The grid scrolls sideways in a strip of its own where it is wider than the pane, so the
@@ -198,7 +213,7 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     busy->setRange(0, 0);
     busy->setMaximumWidth(60);
     capsule->addWidget(busy);
-    auto* busyText = historyText(QString::fromUtf8("Loading attendance…"), BC::Typography::callout(), BC::Colors::ink,
+    auto* busyText = historyText(QString::fromUtf8("Loading attendance…"), BC::Typography::callout, BC::Colors::ink,
                                  m_loadingCapsule);
     capsule->addWidget(busyText);
     m_loadingCapsule->setAccessibleName(QString::fromUtf8("Loading attendance…"));
@@ -368,11 +383,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     }
     const int columns = int(model.trainings.size()) + 3;
     const QLocale locale;
-    const QFont caption = [] {
-        QFont f = BC::Typography::caption();
-        f.setWeight(QFont::DemiBold);
-        return f;
-    }();
+    const QFont caption = historyCaptionFont();
     const auto fixedCell = [this](QWidget* cell, int width, Qt::Alignment align) {
         cell->setFixedWidth(width);
         if (auto* label = qobject_cast<QLabel*>(cell))
@@ -383,8 +394,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     const auto openTraining = [this](const QString& id) { emit destinationRequested(QStringLiteral("attendance"), id); };
     // Columns as wide as their texts at the text size, never narrower than at the normal size.
     const QFontMetrics captionMetrics(caption), bodyMetrics(BC::Typography::body()), buttonMetrics(QApplication::font());
-    QFont rateFont = BC::Typography::body();
-    rateFont.setWeight(QFont::DemiBold);
+    const QFont rateFont = historyRateFont();
     int dateWidth = 56;
     for (const Event& training : model.trainings)
         for (const QString& part : {QString::number(training.date.toLocalTime().date().day()),
@@ -407,7 +417,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
 
     // Header.
     int row = 0;
-    auto* player = historyText(QStringLiteral("Player"), caption, BC::Colors::muted, m_grid);
+    auto* player = historyText(QStringLiteral("Player"), historyCaptionFont, BC::Colors::muted, m_grid);
     nameColumn << player;
     player->setContentsMargins(12, 8, 0, 8);
     m_gridLayout->addWidget(fixedCell(player, nameWidth, Qt::AlignLeft), row, 0);
@@ -428,12 +438,14 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         m_gridLayout->addWidget(date, row, c + 1, Qt::AlignCenter);
         m_cells.last().append(date);
     }
-    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Attended"), caption, BC::Colors::muted, m_grid),
-                                      rateWidth, Qt::AlignHCenter),
-                            row, columns - 2);
-    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Streak"), caption, BC::Colors::muted, m_grid),
-                                      streakWidth, Qt::AlignHCenter),
-                            row, columns - 1);
+    m_gridLayout->addWidget(
+        fixedCell(historyText(QStringLiteral("Attended"), historyCaptionFont, BC::Colors::muted, m_grid), rateWidth,
+                  Qt::AlignHCenter),
+        row, columns - 2);
+    m_gridLayout->addWidget(
+        fixedCell(historyText(QStringLiteral("Streak"), historyCaptionFont, BC::Colors::muted, m_grid), streakWidth,
+                  Qt::AlignHCenter),
+        row, columns - 1);
     const auto divider = [this, columns](int at) {
         m_gridLayout->addWidget(new BCDivider(m_grid), at, 0, 1, columns);
     };
@@ -460,11 +472,12 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         nameLayout->setContentsMargins(12, 0, 0, 0);
         nameLayout->setSpacing(8);
         nameLayout->addWidget(new AvatarView(&m_store, person.name, person.image, person.id, false, 24, name));
-        auto* nameText = historyText(person.name, BC::Typography::body(), BC::Colors::ink, name);
+        auto* nameText = historyText(person.name, BC::Typography::body, BC::Colors::ink, name);
         nameText->setAccessibleName(person.name);
         nameLayout->addWidget(nameText, 1);
         if (person.isGuest)
-            nameLayout->addWidget(historyText(QStringLiteral("Guest"), BC::Typography::caption(), BC::Colors::muted, name));
+            nameLayout->addWidget(
+                historyText(QStringLiteral("Guest"), BC::Typography::caption, BC::Colors::muted, name));
         m_gridLayout->addWidget(name, row, 0);
         nameColumn << name;
         m_cells.append(QList<QAbstractButton*>());
@@ -486,33 +499,35 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         for (const auto& mark : model.marks[p])
             attended += mark == ResponseStatus::going ? 1 : 0;
         const double rate = model.trainings.isEmpty() ? 0.0 : double(attended) / double(model.trainings.size());
-        auto* rateText = historyText(locale.toString(qRound(rate * 100)) + locale.percent(), rateFont,
+        auto* rateText = historyText(locale.toString(qRound(rate * 100)) + locale.percent(), historyRateFont,
                                      rate < 0.6 ? BC::Colors::warning : BC::Colors::ink, m_grid);
         rateText->setAccessibleName(QStringLiteral("Attended ") + QString::number(attended) + QStringLiteral(" of ") +
                                     QString::number(model.trainings.size()));
         m_gridLayout->addWidget(fixedCell(rateText, rateWidth, Qt::AlignHCenter), row, columns - 2);
         const auto streak = model.streaks[p];
         auto* streakText = historyText(streak ? QString::number(*streak) : QString(QChar(0x2013)),
-                                       BC::Typography::body(), BC::Colors::ink, m_grid);
+                                       BC::Typography::body, BC::Colors::ink, m_grid);
         m_gridLayout->addWidget(fixedCell(streakText, streakWidth, Qt::AlignHCenter), row, columns - 1);
     }
     divider(++row);
 
     // Footer: each training's head count.
     ++row;
-    auto* attendedTitle = historyText(QStringLiteral("Attended"), BC::Typography::headline(), BC::Colors::ink, m_grid);
+    auto* attendedTitle =
+        historyText(QStringLiteral("Attended"), BC::Typography::headline, BC::Colors::ink, m_grid);
     attendedTitle->setContentsMargins(12, 8, 0, 8);
     m_gridLayout->addWidget(fixedCell(attendedTitle, nameWidth, Qt::AlignLeft), row, 0);
     nameColumn << attendedTitle;
     for (int c = 0; c < model.trainings.size(); ++c) {
-        auto* going = historyText(locale.toString(model.going[c]), BC::Typography::body(), BC::Colors::muted, m_grid);
+        auto* going =
+            historyText(locale.toString(model.going[c]), BC::Typography::body, BC::Colors::muted, m_grid);
         going->setAccessibleName(QStringLiteral("Going count ") + model.trainings[c].id);
         m_gridLayout->addWidget(fixedCell(going, dateWidth, Qt::AlignHCenter), row, c + 1);
     }
-    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid),
+    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body, BC::Colors::ink, m_grid),
                                       rateWidth, Qt::AlignHCenter),
                             row, columns - 2);
-    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid),
+    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body, BC::Colors::ink, m_grid),
                                       streakWidth, Qt::AlignHCenter),
                             row, columns - 1);
     int holds = nameWidth;

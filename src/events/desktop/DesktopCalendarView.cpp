@@ -35,8 +35,10 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextLayout>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -65,6 +67,11 @@ QCoro::Task<void> calendarLoadDetail(AppStore* store, QString eventID) {
         co_await store->loadEventDetail(std::move(eventID));
     } catch (...) {
     }
+}
+
+// Makes `page` the current page of `stack`; before the screen shows, laid out once as it shows.
+void calendarShowPage(QStackedWidget* stack, QWidget* page) {
+    BCKit::withoutEarlyLayout(page, [stack, page] { stack->setCurrentWidget(page); });
 }
 
 // The title's weight, and the Date cell's day line.
@@ -223,7 +230,8 @@ private:
         QTextLayout layout;
         QPointF position;
     };
-    // Where the text area sits in a cell: the same for every cell of one size and look.
+    // Where the icon and the text area sit in a cell: the same for every cell of one size and
+    // look (the style places them by the cell's size, not by its text).
     struct AreaKey {
         QSize size;
         QSize decoration;
@@ -231,12 +239,19 @@ private:
         int direction = 0;
         int decorationPosition = 0;
         int decorationAlignment = 0;
+        bool text = false;
         bool operator==(const AreaKey&) const = default;
     };
     friend size_t qHash(const AreaKey& key, size_t seed = 0) {
         return qHashMulti(seed, key.size.width(), key.size.height(), key.decoration.width(), key.decoration.height(),
-                          key.features, key.direction, key.decorationPosition, key.decorationAlignment);
+                          key.features, key.direction, key.decorationPosition, key.decorationAlignment, key.text);
     }
+    // The style's places in a cell, relative to the cell.
+    struct CellAreas {
+        QRect icon;
+        QRect text;
+        int margin = 0; // the style's margin inside the text area, on both sides
+    };
     struct Fonts {
         QFont source;
         QFont day;
@@ -299,9 +314,10 @@ private:
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+        const CellAreas& areas = cellAreas(background, style);
+        paintBare(painter, background, areas, style);
         const Fonts& fonts = fontsFor(option.font);
-        QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &background, view);
+        QRect area = areas.text.translated(background.rect.topLeft());
         // The first column's text stands in from the table's edge, as the page's own texts do.
         if (option.direction == Qt::RightToLeft)
             area.setRight(area.right() - dateLeadingInset);
@@ -407,9 +423,70 @@ private:
         return layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
     }
 
+    // The cell's option as initStyleOption() sets it up, but for the text colour: that it sets on
+    // a copy of the palette, which copies every brush of it for each cell painted; here it is
+    // given apart, in `ink` (none: the palette's). False where the cell's decoration is no icon,
+    // which only initStyleOption() sets up.
+    bool cellOption(QStyleOptionViewItem* option, const QModelIndex& index, std::optional<QBrush>* ink) const {
+        QModelRoleData roles[] = {QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
+                                  QModelRoleData(Qt::ForegroundRole), QModelRoleData(Qt::CheckStateRole),
+                                  QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::DisplayRole),
+                                  QModelRoleData(Qt::BackgroundRole)};
+        index.multiData(roles);
+        const QVariant& font = roles[0].data();
+        const QVariant& alignment = roles[1].data();
+        const QVariant& foreground = roles[2].data();
+        const QVariant& check = roles[3].data();
+        const QVariant& decoration = roles[4].data();
+        const QVariant& display = roles[5].data();
+        const QVariant& background = roles[6].data();
+        if (decoration.isValid() && !decoration.isNull() && decoration.userType() != QMetaType::QIcon)
+            return false;
+        option->index = index;
+        if (font.isValid() && !font.isNull()) {
+            option->font = qvariant_cast<QFont>(font).resolve(option->font);
+            option->fontMetrics = QFontMetrics(option->font);
+        }
+        if (alignment.isValid() && !alignment.isNull())
+            option->displayAlignment = Qt::Alignment(alignment.toInt());
+        ink->reset();
+        if (foreground.canConvert<QBrush>())
+            *ink = qvariant_cast<QBrush>(foreground);
+        if (check.isValid() && !check.isNull()) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = static_cast<Qt::CheckState>(check.toInt());
+        }
+        if (decoration.isValid() && !decoration.isNull()) {
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = qvariant_cast<QIcon>(decoration);
+            if (option->icon.isNull()) {
+                option->features &= ~QStyleOptionViewItem::HasDecoration;
+            } else {
+                const QIcon::Mode mode = !(option->state & QStyle::State_Enabled) ? QIcon::Disabled
+                                         : option->state & QStyle::State_Selected ? QIcon::Selected
+                                                                                  : QIcon::Normal;
+                const QIcon::State state = option->state & QStyle::State_Open ? QIcon::On : QIcon::Off;
+                // No larger than the view asks for (a high-density icon may offer more).
+                option->decorationSize =
+                    option->decorationSize.boundedTo(option->icon.actualSize(option->decorationSize, mode, state));
+            }
+        }
+        if (display.isValid() && !display.isNull()) {
+            option->features |= QStyleOptionViewItem::HasDisplay;
+            option->text = displayText(display, option->locale);
+        }
+        option->backgroundBrush = qvariant_cast<QBrush>(background);
+        option->styleObject = nullptr;
+        return true;
+    }
+
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
+        std::optional<QBrush> ink;
+        if (!cellOption(&cell, index, &ink)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         // What only the style's own drawing handles: wrapped or several lines, an editor's frame,
         // the focus frame (drawn over the text) and a text area that follows the text's size.
         if (cell.text.isEmpty() || (cell.features & QStyleOptionViewItem::WrapText) ||
@@ -421,44 +498,82 @@ private:
         }
         const QWidget* view = cell.widget;
         QStyle* style = view ? view->style() : QApplication::style();
-        const QRect area = textArea(cell, style).translated(cell.rect.topLeft());
+        const CellAreas& areas = cellAreas(cell, style);
+        const QRect area = areas.text.translated(cell.rect.topLeft()).adjusted(areas.margin, 0, -areas.margin, 0);
         const LaidText* laid = laidText(cell, area.size());
         if (!laid) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem bare = cell;
-        bare.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, view);
+        paintBare(painter, cell, areas, style);
         QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
             group = QPalette::Inactive;
         painter->save();
         painter->setClipRect(cell.rect);
-        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                     : QPalette::Text));
+        painter->setPen(cell.state & QStyle::State_Selected ? cell.palette.color(group, QPalette::HighlightedText)
+                        : ink                                ? ink->color()
+                                                             : cell.palette.color(group, QPalette::Text));
         laid->layout.draw(painter, laid->position + QPointF(area.topLeft()));
         painter->restore();
     }
 
-    // The text area of a cell, relative to the cell, with the style's margin taken off both sides.
-    QRect textArea(const QStyleOptionViewItem& cell, QStyle* style) const {
+    // Where the style puts a cell's icon and its text area, relative to the cell: looked up once
+    // per cell size and look until the layout, the font or the style changes.
+    const CellAreas& cellAreas(const QStyleOptionViewItem& cell, QStyle* style) const {
         const AreaKey key{cell.rect.size(),
                           cell.decorationSize,
                           int(cell.features),
                           int(cell.direction),
                           int(cell.decorationPosition),
-                          int(cell.decorationAlignment)};
+                          int(cell.decorationAlignment),
+                          !cell.text.isEmpty()};
         const auto found = m_areas.constFind(key);
         if (found != m_areas.cend())
             return *found;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget)
-                               .translated(-cell.rect.topLeft())
-                               .adjusted(margin, 0, -margin, 0);
+        CellAreas areas;
+        areas.icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, cell.widget)
+                         .translated(-cell.rect.topLeft());
+        areas.text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget)
+                         .translated(-cell.rect.topLeft());
+        areas.margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
         if (m_areas.size() >= 64)
             m_areas.clear();
-        return *m_areas.insert(key, area);
+        return *m_areas.insert(key, areas);
+    }
+
+    // What the item style draws of a cell before its text: the cell's background and its icon.
+    // The style fills a cell only where it is selected or given a background brush (hovered or
+    // not, in either appearance: the calendar's tests hold it to that), so other cells get only
+    // their icon, at the place the style gives it. A check box or the focus frame is left to
+    // the style's own drawing.
+    static void paintBare(QPainter* painter, const QStyleOptionViewItem& cell, const CellAreas& areas, QStyle* style) {
+        const QWidget* view = cell.widget;
+        const bool filled = (cell.state & QStyle::State_Selected) || cell.backgroundBrush.style() != Qt::NoBrush;
+        if ((cell.features & QStyleOptionViewItem::HasCheckIndicator) || (cell.state & QStyle::State_HasFocus) ||
+            (filled && !cell.text.isEmpty())) {
+            QStyleOptionViewItem bare = cell;
+            bare.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, view);
+            return;
+        }
+        if (filled)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        if (cell.icon.isNull())
+            return;
+        const QIcon::Mode mode = !(cell.state & QStyle::State_Enabled) ? QIcon::Disabled
+                                 : cell.state & QStyle::State_Selected ? QIcon::Selected
+                                                                       : QIcon::Normal;
+        const QIcon::State state = cell.state & QStyle::State_Open ? QIcon::On : QIcon::Off;
+        const QRect at = areas.icon.translated(cell.rect.topLeft());
+        const bool clip = !cell.rect.contains(at);
+        if (clip) {
+            painter->save();
+            painter->setClipRect(cell.rect, Qt::IntersectClip);
+        }
+        cell.icon.paint(painter, at, cell.decorationAlignment, mode, state);
+        if (clip)
+            painter->restore();
     }
 
     // The cell's text laid out one line wide, elided at the end of the area as the style elides
@@ -505,7 +620,7 @@ private:
     }
 
     mutable QHash<TextKey, std::shared_ptr<const LaidText>> m_texts;
-    mutable QHash<AreaKey, QRect> m_areas;
+    mutable QHash<AreaKey, CellAreas> m_areas;
     mutable QHash<DateKey, DateLines> m_dates;
     mutable std::optional<Fonts> m_fonts;
 };
@@ -562,39 +677,49 @@ QVariant DesktopCalendarTableModel::headerData(int section, Qt::Orientation orie
 }
 
 QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) const {
+    QModelRoleData one(role);
+    multiData(index, QModelRoleDataSpan(one));
+    return one.data();
+}
+
+// Every role a cell is asked for at once (the item delegate asks for seven on each paint):
+// what the roles share (the answer, the count, the place) is worked out once.
+void DesktopCalendarTableModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    for (QModelRoleData& roleData : roleDataSpan)
+        roleData.clearData();
     if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
+        return;
     const Event& event = m_rows[index.row()];
-    if (role == idRole)
-        return event.id;
-    const QColor secondary = BC::Colors::muted.resolve();
+    // Each role asked for gets its value; the span's own lookup takes every role for asked.
+    const auto set = [&](int role, auto&& make) {
+        for (QModelRoleData& roleData : roleDataSpan)
+            if (roleData.role() == role) {
+                roleData.setData(make());
+                return;
+            }
+    };
+    set(idRole, [&] { return event.id; });
     switch (index.column()) {
-    case date: {
-        if (role == Qt::DisplayRole) {
-            // Both lines are formatted in the system's zone: no conversion to local time first.
-            const QLocale locale;
-            return shortWeekdayDayMonthText(event.date, locale) + QChar(u'\n') + shortTimeText(event.date, locale);
-        }
+    case date:
+        set(Qt::DisplayRole, [&] { return dateText(event.date); });
         break;
-    }
     case Column::event:
-        if (role == Qt::DisplayRole)
-            return event.title;
-        if (role == Qt::FontRole)
-            return calendarDayFont(QApplication::font()); // the title in medium weight
-        if (role == Qt::DecorationRole)
-            return BCIcon::icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill")
-                                                     : QStringLiteral("figure.volleyball"),
-                                14, secondary);
+        set(Qt::DisplayRole, [&] { return event.title; });
+        set(Qt::FontRole, [&] { return titleFont(); }); // the title in medium weight
+        set(Qt::DecorationRole, [&] {
+            return icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill") : QStringLiteral("figure.volleyball"),
+                        BC::Colors::muted.resolve());
+        });
         break;
     case response: {
         const auto cell = desktopevents::responseCell(m_store.responseStatus(event));
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return cell.text;
-        if (role == Qt::DecorationRole)
-            return BCIcon::icon(cell.symbol, 14, cell.secondary ? secondary : BC::Colors::ink.resolve());
-        if (role == Qt::ForegroundRole && cell.secondary)
-            return secondary;
+        set(Qt::DisplayRole, [&] { return cell.text; });
+        set(Qt::AccessibleTextRole, [&] { return cell.text; });
+        set(Qt::DecorationRole, [&] {
+            return icon(cell.symbol, cell.secondary ? BC::Colors::muted.resolve() : BC::Colors::ink.resolve());
+        });
+        if (cell.secondary)
+            set(Qt::ForegroundRole, [] { return BC::Colors::muted.resolve(); });
         break;
     }
     case going:
@@ -602,37 +727,75 @@ QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) con
     case notGoing: {
         const auto count =
             desktopevents::answerCount(m_store.details(), event.id, calendarWireStatus[index.column() - going]);
-        if (role == Qt::DisplayRole)
-            return count ? QLocale().toString(*count) : QString(QChar(0x2013));
-        if (role == Qt::AccessibleTextRole) {
+        set(Qt::DisplayRole, [&] { return count ? QLocale().toString(*count) : QString(QChar(0x2013)); });
+        set(Qt::AccessibleTextRole, [&] {
             static const QStringList words{QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going")};
             return count ? QString::number(*count) + QStringLiteral(" ") + words[index.column() - going]
                          : QStringLiteral("Not loaded");
-        }
-        if (role == Qt::ForegroundRole && !count)
-            return BC::Colors::subtle.resolve();
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
+        });
+        if (!count)
+            set(Qt::ForegroundRole, [] { return BC::Colors::subtle.resolve(); });
+        set(Qt::TextAlignmentRole, [] { return int(Qt::AlignCenter); });
         break;
     }
     case where: {
         const auto cell = desktopevents::whereCell(event);
-        if (role == Qt::DisplayRole)
-            return cell.text;
-        if (role == Qt::ForegroundRole)
-            return secondary;
-        if (role == Qt::DecorationRole && cell.closed)
-            return BCIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), 14, BC::Colors::warning.resolve());
-        if (role == Qt::ToolTipRole && cell.closed)
-            return cell.tooltip;
-        if (role == Qt::AccessibleTextRole)
-            return cell.accessibleText;
+        set(Qt::DisplayRole, [&] { return cell.text; });
+        set(Qt::ForegroundRole, [] { return BC::Colors::muted.resolve(); });
+        if (cell.closed) {
+            set(Qt::DecorationRole, [&] {
+                return icon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning.resolve());
+            });
+            set(Qt::ToolTipRole, [&] { return cell.tooltip; });
+        }
+        set(Qt::AccessibleTextRole, [&] { return cell.accessibleText; });
         break;
     }
     default:
         break;
     }
-    return {};
+}
+
+QString DesktopCalendarTableModel::dateText(const QDateTime& date) {
+    // Formatted instants kept before they are all dropped: one per event of a long season.
+    constexpr qsizetype keptLimit = 8192;
+    struct Kept {
+        QHash<qint64, QString> texts;
+        QLocale locale;
+        QTimeZone zone;
+    };
+    static Kept kept;
+    // Both lines are formatted in the system's zone: no conversion to local time first.
+    const QLocale locale;
+    const QTimeZone& zone = screenTimeZone();
+    if (locale != kept.locale || zone != kept.zone) {
+        kept.texts.clear();
+        kept.locale = locale;
+        kept.zone = zone;
+    }
+    const qint64 instant = date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    if (const auto found = kept.texts.constFind(instant); found != kept.texts.cend())
+        return *found;
+    if (kept.texts.size() >= keptLimit)
+        kept.texts.clear();
+    return *kept.texts.insert(instant,
+                              shortWeekdayDayMonthText(date, locale) + QChar(u'\n') + shortTimeText(date, locale));
+}
+
+QFont DesktopCalendarTableModel::titleFont() const {
+    const QFont application = QApplication::font();
+    if (!m_titleFont || !(m_titleFont->first == application))
+        m_titleFont = std::pair(application, calendarDayFont(application));
+    return m_titleFont->second;
+}
+
+QIcon DesktopCalendarTableModel::icon(const QString& symbol, const QColor& color) const {
+    const QString key = symbol + QLatin1Char('|') + QString::number(color.rgba(), 16);
+    if (const auto found = m_icons.constFind(key); found != m_icons.cend())
+        return *found;
+    if (m_icons.size() >= 64)
+        m_icons.clear();
+    return *m_icons.insert(key, BCIcon::icon(symbol, 14, color));
 }
 
 // ---- Screen ----------------------------------------------------------------------------
@@ -813,7 +976,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     earlierRow->addWidget(m_earlier);
     earlierRow->addStretch(1);
     tableLayout->addLayout(earlierRow);
-    m_region->addWidget(m_errorPage);
+    // The first page added is shown (made current): it is laid out when the screen shows.
+    BCKit::withoutEarlyLayout(m_errorPage, [this] { m_region->addWidget(m_errorPage); });
     m_region->addWidget(m_emptyPage);
     m_region->addWidget(m_tablePage);
     upperLayout->addWidget(m_region, 1);
@@ -823,7 +987,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_noSelection = new BCEmptyState(QStringLiteral("No event selected"), std::nullopt, QStringLiteral("calendar"),
                                      nullptr, m_detail);
     m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));
-    m_detail->addWidget(m_noSelection);
+    BCKit::withoutEarlyLayout(m_noSelection, [this] { m_detail->addWidget(m_noSelection); });
     upper->setTable(m_table);
     split->addWidget(upper);
     split->addWidget(m_detail);
@@ -1018,15 +1182,16 @@ void DesktopCalendarView::render() {
         return;
     }
     setProperty("navigationSubtitle", subtitle());
-    m_period->setVisible(coach);
+    // Before the screen shows, its parts are laid out once, as it shows.
+    BCKit::setVisibleWithoutEarlyLayout(m_period, coach);
     m_upcomingButton->setChecked(!m_showingPast);
     m_pastButton->setChecked(m_showingPast);
     m_type->setCurrentIndex(m_type->findData(m_filter));
-    m_new->setVisible(coach && m_store.activeTeam().has_value());
+    BCKit::setVisibleWithoutEarlyLayout(m_new, coach && m_store.activeTeam().has_value());
 
     const auto ratings = m_store.pendingMatchRatings();
     const bool banner = !m_showingPast && !ratings.isEmpty();
-    m_banner->setVisible(banner);
+    BCKit::setVisibleWithoutEarlyLayout(m_banner, banner);
     if (banner) {
         const PendingMatchRating& first = ratings.constFirst();
         m_bannerTitle->setText(QString::fromUtf8("Rate your match “") + first.event.title + QString::fromUtf8("”"));
@@ -1042,16 +1207,16 @@ void DesktopCalendarView::render() {
     const bool loaded = m_showingPast ? m_store.pastEventsLoaded() : m_store.eventsLoaded();
     if (error && period.isEmpty()) {
         m_errorText->setText(*error);
-        m_region->setCurrentWidget(m_errorPage);
+        calendarShowPage(m_region, m_errorPage);
     } else if (loaded && shown.isEmpty()) {
         m_emptyTitle->setText(m_showingPast ? QStringLiteral("No past events") : QStringLiteral("No upcoming events"));
         m_emptyText->setText(m_filter == u"ALL" ? QStringLiteral("Events your coach creates appear here.")
                                                 : QStringLiteral("No events of this type."));
-        m_region->setCurrentWidget(m_emptyPage);
+        calendarShowPage(m_region, m_emptyPage);
     } else {
-        m_region->setCurrentWidget(m_tablePage);
+        calendarShowPage(m_region, m_tablePage);
     }
-    m_earlier->setVisible(m_showingPast && m_store.pastEventsCursor().has_value());
+    BCKit::setVisibleWithoutEarlyLayout(m_earlier, m_showingPast && m_store.pastEventsCursor().has_value());
 
     QStringList ids;
     ids.reserve(shown.size());
@@ -1095,8 +1260,10 @@ void DesktopCalendarView::render() {
 void DesktopCalendarView::renderDetail() {
     // The pane is looked up in the period's events, not in the filtered rows.
     std::optional<Event> selected;
+    // Read as const: walking a list of its own would copy every event of the period.
+    const QList<Event> period = m_showingPast ? m_store.pastEvents() : m_store.events();
     if (m_selection)
-        for (const Event& event : m_showingPast ? m_store.pastEvents() : m_store.events())
+        for (const Event& event : period)
             if (event.id == *m_selection) {
                 selected = event;
                 break;
@@ -1106,7 +1273,7 @@ void DesktopCalendarView::renderDetail() {
             calendarDiscardPane(m_summary);
             m_summary = nullptr;
         }
-        m_detail->setCurrentWidget(m_noSelection);
+        calendarShowPage(m_detail, m_noSelection);
         return;
     }
     // One pane per event (and period): another event makes a fresh pane. The same event, moved
@@ -1120,5 +1287,5 @@ void DesktopCalendarView::renderDetail() {
     m_summary = new DesktopEventSummary(m_store, *selected, !m_showingPast, m_detail);
     connect(m_summary, &DesktopEventSummary::destinationRequested, this, &DesktopCalendarView::destinationRequested);
     m_detail->addWidget(m_summary);
-    m_detail->setCurrentWidget(m_summary);
+    calendarShowPage(m_detail, m_summary);
 }

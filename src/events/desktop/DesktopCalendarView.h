@@ -8,11 +8,17 @@
 #include "events/ui/EventEditorView.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
+#include <QIcon>
+#include <QLocale>
+#include <QTimeZone>
 #include <QDialog>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 class AppStore;
 class BCTextLabel;
@@ -44,11 +50,23 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The Date cell's two lines, formatted once per instant in the locale and time zone shown
+    // (kept for every table of the calendar: a screen made again finds them formatted); all
+    // are formatted again when either changes.
+    static QString dateText(const QDateTime& date);
+    // The title's font for the application's font.
+    QFont titleFont() const;
+    // A cell's symbol, made once per symbol and colour.
+    QIcon icon(const QString& symbol, const QColor& color) const;
+
     AppStore& m_store;
     QList<Event> m_rows;
+    mutable std::optional<std::pair<QFont, QFont>> m_titleFont;
+    mutable QHash<QString, QIcon> m_icons;
 };
 
 class DesktopCalendarView : public QWidget {

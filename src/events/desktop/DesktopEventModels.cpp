@@ -15,15 +15,44 @@ namespace desktopevents {
 // ---- Calendar ----
 
 QList<Event> calendarRows(const QList<Event>& periodEvents, const QString& filter, const CalendarSort& sort) {
-    QList<Event> rows;
+    // The events are put in order by reference and copied once, in that order: a season's
+    // events moved about by the sort cost more than the sort.
+    // By date each instant is read once, as milliseconds since the epoch (the order of two
+    // valid instants); an invalid one is compared as the instants compare.
+    struct Kept {
+        const Event* event;
+        qint64 at;
+        bool valid;
+    };
+    const bool byDate = sort.key == CalendarSortKey::date;
+    QList<Kept> kept;
+    kept.reserve(periodEvents.size());
     for (const Event& event : periodEvents)
-        if (filter == u"ALL" || event.type == filter)
-            rows.append(event);
-    std::stable_sort(rows.begin(), rows.end(), [&sort](const Event& a, const Event& b) {
-        if (sort.key == CalendarSortKey::date)
-            return sort.ascending ? a.date < b.date : b.date < a.date;
-        return sort.ascending ? attendance::namesInOrder(a.title, b.title) : attendance::namesInOrder(b.title, a.title);
-    });
+        if (filter == u"ALL" || event.type == filter) {
+            const bool valid = byDate && event.date.isValid();
+            kept.append(Kept{&event, valid ? event.date.toMSecsSinceEpoch() : 0, valid});
+        }
+    const auto before = [&sort, byDate](const Kept& a, const Kept& b) {
+        if (byDate) {
+            if (a.valid && b.valid)
+                return sort.ascending ? a.at < b.at : b.at < a.at;
+            return sort.ascending ? a.event->date < b.event->date : b.event->date < a.event->date;
+        }
+        return sort.ascending ? attendance::namesInOrder(a.event->title, b.event->title)
+                              : attendance::namesInOrder(b.event->title, a.event->title);
+    };
+    // A period arrives in order as a rule: then there is nothing to sort, and where the
+    // filter keeps every event the rows are the period's own list (shared, not copied).
+    if (std::is_sorted(kept.begin(), kept.end(), before)) {
+        if (kept.size() == periodEvents.size())
+            return periodEvents;
+    } else {
+        std::stable_sort(kept.begin(), kept.end(), before);
+    }
+    QList<Event> rows;
+    rows.reserve(kept.size());
+    for (const Kept& entry : kept)
+        rows.append(*entry.event);
     return rows;
 }
 

@@ -94,9 +94,10 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     m_summary->setObjectName(QStringLiteral("macEventSummary-answers"));
     m_summary->setTextFormat(Qt::PlainText);
     summary->addWidget(m_summary);
-    m_detailError = new eventsui::RecoveryBlock(QString::fromUtf8("Event couldn’t load"), column);
+    m_detailError = new eventsui::RecoveryBlock(
+        QString::fromUtf8("Event couldn’t load"),
+        [store = &m_store, id = m_event.id] { return summaryLoadDetail(store, id); }, column);
     m_detailError->setObjectName(QStringLiteral("macEventSummary-detailError"));
-    m_detailError->setRetryTask([store = &m_store, id = m_event.id] { return summaryLoadDetail(store, id); });
     summary->addWidget(m_detailError);
     m_description = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
     m_description->setObjectName(QStringLiteral("macEventSummary-description"));
@@ -240,10 +241,10 @@ void DesktopEventSummary::showEventTexts() {
     m_when->setText(weekdayDayMonthShortTimeText(m_event.date));
     const bool placed = m_event.location && !m_event.location->trimmed().isEmpty();
     m_place->setText(placed ? *m_event.location : QString());
-    m_placeLine->setVisible(placed);
+    BCKit::setVisibleWithoutEarlyLayout(m_placeLine, placed);
     m_closure->setText(m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString());
     m_closureLine->setAccessibleName(m_closure->text());
-    m_closureLine->setVisible(m_event.hallClosure.has_value());
+    BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());
     const bool described = m_event.description && !m_event.description->trimmed().isEmpty();
     m_description->setText(described ? *m_event.description : QString());
     m_description->setVisible(described);
@@ -397,7 +398,7 @@ void DesktopEventSummary::render() {
         m_summary->setText(detail->summaryText());
     const auto errors = m_store.detailErrors();
     const bool failed = !loaded && errors.contains(m_event.id);
-    m_detailError->setVisible(failed);
+    BCKit::setVisibleWithoutEarlyLayout(m_detailError, failed);
     if (failed)
         m_detailError->setMessage(errors.value(m_event.id));
     m_attendance->setVisible(m_store.isCoach());
@@ -422,8 +423,8 @@ void DesktopEventSummary::render() {
         m_followedReason = saved;
     }
     const auto blocking = m_store.blockingMatchRating(m_event);
-    m_lock->setVisible(blocking.has_value());
-    m_editor->setVisible(!blocking);
+    BCKit::setVisibleWithoutEarlyLayout(m_lock, blocking.has_value());
+    BCKit::setVisibleWithoutEarlyLayout(m_editor, !blocking);
     if (blocking)
         m_lockText->setText(QStringLiteral("Rate ") +
                             blocking->event.phrase(m_store.now(), QTimeZone::systemTimeZone()) +
@@ -437,7 +438,7 @@ void DesktopEventSummary::render() {
     // While it saves, its title says so instead of a reason.
     m_refusal->setReason(m_saving ? std::nullopt : reason);
     BCRefusal::apply(m_save, reason, m_saving);
-    m_errorRow->setVisible(m_error.has_value());
+    BCKit::setVisibleWithoutEarlyLayout(m_errorRow, m_error.has_value());
     if (m_error)
         m_errorText->setText(*m_error);
 }

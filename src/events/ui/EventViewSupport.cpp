@@ -39,7 +39,10 @@ QMessageBox* askToCancelTraining(QWidget* parent, std::function<void()> cancel) 
     return box;
 }
 
-RecoveryBlock::RecoveryBlock(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {
+RecoveryBlock::RecoveryBlock(const QString& title, QWidget* parent) : RecoveryBlock(title, RecoveryRetry{}, parent) {}
+
+RecoveryBlock::RecoveryBlock(const QString& title, RecoveryRetry retry, QWidget* parent)
+    : QWidget(parent), m_title(title), m_retry(std::move(retry)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();

@@ -26,6 +26,8 @@ class RecoveryBlock : public QWidget {
     Q_OBJECT
 public:
     RecoveryBlock(const QString& title, QWidget* parent = nullptr);
+    // With its retry task from the start: built once.
+    RecoveryBlock(const QString& title, RecoveryRetry retry, QWidget* parent = nullptr);
     void setMessage(const QString& message);
     // A plain action, or a task the view's retrying state waits for.
     void setRetry(std::function<void()> retry);

@@ -143,9 +143,7 @@ DesktopMatchPlanOutline::DesktopMatchPlanOutline(const MatchPlan& plan, bool can
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
         auto* title = outlineLabel(cardTitle(card), BC::Typography::body, BC::Colors::ink);
-        QFont medium = BC::Typography::body();
-        medium.setWeight(QFont::Medium);
-        title->setFontFunction([medium] { return medium; });
+        title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
         stack->addWidget(title);
         stack->addWidget(outlineLabel(arrowsText(card), BC::Typography::caption, BC::Colors::muted));
         const Item item = card.id;

@@ -1,6 +1,7 @@
 #include "matches/ui/OpponentPlayerCardView.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -35,9 +36,11 @@ public:
         column->addWidget(label);
         auto* body = new RichNoteText(text, this);
         body->setObjectName("matchPlanCardBlockText");
-        QFont font = BC::Typography::body();
-        font.setWeight(QFont::Medium);
-        body->setFont(font);
+        BCKit::followTextSize(body, [] {
+            QFont font = BC::Typography::body();
+            font.setWeight(QFont::Medium);
+            return font;
+        });
         column->addWidget(body);
         BCAccessible::setCombined(this);
         BCAccessible::setLabel(this, QStringLiteral("Block, ") + body->shownText());
@@ -114,7 +117,7 @@ OpponentPlayerCardView::OpponentPlayerCardView(const MatchPlan::Card& card, QWid
     if (!notes.isEmpty()) {
         m_notes = new RichNoteText(notes, this);
         m_notes->setObjectName("matchPlanCardNotes");
-        m_notes->setFont(BC::Typography::body());
+        BCKit::followTextSize(m_notes, [] { return BC::Typography::body(); });
         column->addWidget(m_notes);
     }
     const QString block = trimmedNote(card.block);

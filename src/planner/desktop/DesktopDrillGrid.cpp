@@ -19,7 +19,7 @@ DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(ar
 
 void DesktopDrillGrid::measureCard() {
     // Every card has the height of a sample card at the narrowest column.
-    DesktopDrillCard sample(m_drills.first(), false, true);
+    DesktopDrillCard sample(m_drills.constFirst(), false, true);
     sample.resize(minimumColumnWidth, sample.sizeHint().height());
     m_cardHeight = std::max(sample.sizeHint().height(), 120);
 }
@@ -70,7 +70,7 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
     m_indices.clear();
     m_indices.reserve(m_drills.size());
     for (int i = 0; i < m_drills.size(); ++i)
-        m_indices.insert(m_drills[i].id, i);
+        m_indices.insert(m_drills.at(i).id, i);
     m_selected = std::move(selected);
     m_showsFit = showsFit;
     if (!m_drills.isEmpty() && m_cards.isEmpty())
@@ -82,7 +82,7 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
 
 void DesktopDrillGrid::showDrill(const QString& id) {
     for (int i = 0; i < m_drills.size(); ++i)
-        if (m_drills[i].id == id) {
+        if (m_drills.at(i).id == id) {
             const QRect rect = cardRect(i, width());
             m_area->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2 + margin);
             placeCards();
@@ -134,7 +134,7 @@ void DesktopDrillGrid::place(bool band) {
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         const int index = m_indices.value(it.key(), -1);
         const int row = index < 0 ? -1 : index / count;
-        if (row >= firstNear && row <= lastNear && m_drills[index].id == it.key()) {
+        if (row >= firstNear && row <= lastNear && m_drills.at(index).id == it.key()) {
             ++it;
             continue;
         }
@@ -151,7 +151,7 @@ void DesktopDrillGrid::place(bool band) {
             const int index = row * count + col;
             if (index >= m_drills.size())
                 break;
-            const PlannerContracts::LibraryDrill& drill = m_drills[index];
+            const PlannerContracts::LibraryDrill& drill = m_drills.at(index);
             const bool selected = m_selected == drill.id;
             DesktopDrillCard* card = m_cards.value(drill.id);
             if (card) {

@@ -53,6 +53,8 @@ private:
     void place(bool band);
 
     QScrollArea* const m_area;
+    // The catalogue's own filtered list, shared: read only through const access, so that
+    // its 2,000 drills are not copied when the grid takes it.
     QList<PlannerContracts::LibraryDrill> m_drills;
     std::optional<QString> m_selected;
     bool m_showsFit = false;

@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopPhaseNavigator.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopBenchChip.h"
@@ -25,13 +26,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-QLabel* navigatorLabel(const QString& text, BC::TextStyle style, bool secondary, QWidget* parent) {
+QLabel* navigatorLabel(const QString& text, BC::TextStyle style, bool secondary, QWidget* parent,
+                       std::optional<QFont::Weight> weight = std::nullopt) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(BC::font(style, style == BC::TextStyle::headline ? QFont::DemiBold : QFont::Normal));
+    const QFont::Weight shown =
+        weight.value_or(style == BC::TextStyle::headline ? QFont::DemiBold : QFont::Normal);
+    BCKit::followTextSize(label, [style, shown] { return BC::font(style, shown); });
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
     return label;
@@ -225,10 +230,8 @@ void DesktopPhaseNavigator::rebuildPhases() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        auto* number = navigatorLabel(QString::number(position), BC::TextStyle::caption, !selected, row);
-        QFont numberFont = number->font();
-        numberFont.setWeight(QFont::DemiBold);
-        number->setFont(numberFont);
+        auto* number =
+            navigatorLabel(QString::number(position), BC::TextStyle::caption, !selected, row, QFont::DemiBold);
         number->setFixedWidth(14);
         number->setAlignment(Qt::AlignRight | Qt::AlignTop);
         if (selected) {

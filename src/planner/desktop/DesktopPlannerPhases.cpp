@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopPlannerPhases.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
@@ -36,9 +37,14 @@ PlannerPhaseChip::PlannerPhaseChip(QString phaseID, QString text, bool selected,
     setAccessibleName(text);
     setFocusPolicy(Qt::StrongFocus);
     setCheckable(false);
-    setFont(BC::Typography::footnote());
-    setMaximumWidth(int(200 * plannerPhasesGrowth()));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The footnote's font and a width limit that grows with it, again at each text size.
+    const auto fitTextSize = [this] {
+        setFont(BC::Typography::footnote());
+        setMaximumWidth(int(200 * plannerPhasesGrowth()));
+    };
+    fitTextSize();
+    BCKit::onTypeSizeChanged(this, fitTextSize);
 }
 
 QSize PlannerPhaseChip::sizeHint() const {
@@ -67,6 +73,18 @@ void PlannerPhaseChip::paintEvent(QPaintEvent*) {
     const QRect inner = rect().adjusted(10, 6, -10, -6);
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font()).elidedText(text(), Qt::ElideRight, inner.width()));
+}
+
+// A chip the focus reaches (Tab from outside the strip, which scrolls only the page) is
+// scrolled into the strip with room for its ring: where the strip is narrower than its chips,
+// it stood scrolled away, its ring unseen.
+void PlannerPhaseChip::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* strip = qobject_cast<DesktopPlannerPhases*>(up)) {
+            strip->ensureWidgetVisible(this, BC::focusRingReach + 1, 0);
+            break;
+        }
 }
 
 void PlannerPhaseChip::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -108,10 +126,15 @@ DesktopPlannerPhases::DesktopPlannerPhases(std::shared_ptr<TrainingPlannerStore>
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumWidth(160);
     // 420 × 40 at the normal text size, growing with the text; the chips' height, room for
-    // the scroll bar under them and for a focused chip's ring round them.
-    setMaximumWidth(int(420 * plannerPhasesGrowth()));
+    // the scroll bar under them and for a focused chip's ring round them. Again at each text
+    // size: the chips' new font alone was cut in the strip.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(std::max(40, plannerPhaseChipHeight(BC::Typography::footnote()) + 12 + 2 * (BC::focusRingReach + 1)));
+    const auto fitTextSize = [this] {
+        setMaximumWidth(int(420 * plannerPhasesGrowth()));
+        setFixedHeight(std::max(40, plannerPhaseChipHeight(BC::Typography::footnote()) + 12 + 2 * (BC::focusRingReach + 1)));
+    };
+    fitTextSize();
+    BCKit::onTypeSizeChanged(this, fitTextSize);
     m_row = new QWidget(this);
     m_chips = new QHBoxLayout(m_row);
     // Room inside the scrolling row for a focused chip's ring.

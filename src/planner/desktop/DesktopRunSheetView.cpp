@@ -20,6 +20,7 @@
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,6 +37,16 @@
 #include <algorithm>
 #include <utility>
 
+// What a row measures as a whole, as its layout answers for it.
+struct RunSheetMeasure {
+    QSize hint;
+    QSize minimum;
+    bool heightForWidth = false;
+    // From this width on, every text of the row holds on its lines unwrapped: the row is as
+    // high at every wider width (more room never wraps a text onto more lines).
+    std::optional<int> oneBlockFrom;
+};
+
 // What a dash measures in the font it was last measured in.
 struct RunSheetDashMeasure {
     QFont font;
@@ -51,6 +62,10 @@ constexpr int runSheetFocusWidth = 144;
 constexpr int runSheetGroupsWidth = 64;
 constexpr int runSheetCourtWidth = 112;
 constexpr int runSheetActionsWidth = 72;
+// The gaps above the titles, between them and above the table.
+constexpr int runSheetTitlesTop = 16;
+constexpr int runSheetTitlesSpacing = 4;
+constexpr int runSheetTableTop = 24;
 
 BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weight weight, BCColor color,
                            QWidget* parent) {
@@ -357,6 +372,22 @@ bool runSheetBlank(const std::optional<QString>& text) { return !text || text->t
 
 } // namespace
 
+// An assistive technology that starts reading finds every row of the sheet built.
+class RunSheetAccessWatch : public QAccessible::ActivationObserver {
+public:
+    explicit RunSheetAccessWatch(std::function<void()> started) : m_started(std::move(started)) {
+        QAccessible::installActivationObserver(this);
+    }
+    ~RunSheetAccessWatch() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override {
+        if (active)
+            m_started();
+    }
+
+private:
+    const std::function<void()> m_started;
+};
+
 // --- A row --------------------------------------------------------------------------------------
 
 class RunSheetRow : public QWidget {
@@ -365,14 +396,18 @@ public:
         setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
         setMinimumHeight(64);
         setContextMenuPolicy(Qt::DefaultContextMenu);
+        // Not built, the row takes the width its cells' layout would take it to.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
     // Once the row is built: it follows the text size and the colours from then on. Its
     // labels were made before, so they hold the new font by the time the row measures.
     void followLook() {
         BCKit::onTypeSizeChanged(this, [this] {
             // A cell's text wraps or not by its width in the font of the new size.
-            runSheetWrapBeyond(start, runSheetStartWidth);
-            runSheetWrapBeyond(length, runSheetLengthWidth);
+            if (start)
+                runSheetWrapBeyond(start, runSheetStartWidth);
+            if (length)
+                runSheetWrapBeyond(length, runSheetLengthWidth);
             if (groups)
                 runSheetWrapBeyond(groups, runSheetGroupsWidth);
             if (focusChip)
@@ -385,11 +420,57 @@ public:
     }
     QList<const RunSheetDash*> dashes;
     const QString& id() const { return m_id; }
+    // Until the row comes into view it is only its frame (its height, its name for
+    // assistive technologies, its place in the keyboard order): what its cells will show.
+    bool built = false;
+    qint64 minutes = 0;
+    // Which cells the row has (an objective or not, a focus or not, groups or not, the
+    // actions or not): a row not built yet is measured on a built row of its shape.
+    QString shape;
+    // A row the sheet measures others on: never shown, in no layout of the sheet.
+    bool measuring = false;
+    // A row not built yet measures as its cells will: what it has measured is forgotten
+    // when what it shows changes (its start, its length, the text size).
+    void forgetMeasure() {
+        if (built)
+            return;
+        m_measure.reset();
+        m_heights.clear();
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return built ? QWidget::sizeHint() : unbuiltMeasure().hint; }
+    QSize minimumSizeHint() const override { return built ? QWidget::minimumSizeHint() : unbuiltMeasure().minimum; }
+    bool hasHeightForWidth() const override {
+        return built ? QWidget::hasHeightForWidth() : unbuiltMeasure().heightForWidth;
+    }
+    int heightForWidth(int width) const override {
+        if (built)
+            return QWidget::heightForWidth(width);
+        if (const RunSheetMeasure& measure = unbuiltMeasure(); measure.oneBlockFrom && width >= *measure.oneBlockFrom)
+            return measure.hint.height();
+        for (const auto& [measured, height] : m_heights)
+            if (measured == width)
+                return height;
+        const int height = m_sheet.measuredHeightForWidth(this, width);
+        if (m_heights.size() >= 4)
+            m_heights.removeFirst();
+        m_heights.append({width, height});
+        return height;
+    }
+    std::optional<PlannerContracts::DrillCategory> focus;
+    // Where the row stands in the sheet's content, once laid out.
+    std::optional<QRect> placed() const {
+        if (!testAttribute(Qt::WA_Resized))
+            return std::nullopt;
+        return QRect(mapTo(m_sheet.widget(), QPoint(0, 0)), size());
+    }
     bool selected = false;
     bool expanded = false;
     BCTextLabel* start = nullptr;
     QDateTime startTime; // what `start` shows
     BCTextLabel* length = nullptr;
+    BCTextLabel* title = nullptr;
+    BCTextLabel* objective = nullptr;
     BCTextLabel* groups = nullptr;
     QWidget* focusChip = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
@@ -430,7 +511,38 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
+        if (measuring)
+            return;
         m_sheet.m_rowHeights.insert(m_id, height());
+        if (!built)
+            m_sheet.rowPlaced(this);
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        if (!built && !measuring)
+            m_sheet.rowPlaced(this);
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            forgetMeasure();
+    }
+    // The keyboard reaches a row not built yet: it is built and its first control (its last,
+    // going back) takes the focus.
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        if (!built)
+            m_sheet.buildRow(this);
+        setFocusPolicy(Qt::NoFocus);
+        const bool back = event->reason() == Qt::BacktabFocusReason;
+        QList<QWidget*> controls;
+        for (QWidget* control : {static_cast<QWidget*>(swap), static_cast<QWidget*>(pin)})
+            if (control && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+                controls << control;
+        if (!controls.isEmpty())
+            (back ? controls.last() : controls.first())->setFocus(event->reason());
+        else
+            focusNextPrevChild(!back);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
@@ -471,10 +583,18 @@ protected:
     }
 
 private:
+    const RunSheetMeasure& unbuiltMeasure() const {
+        if (!m_measure)
+            m_measure = m_sheet.measureUnbuilt(this);
+        return *m_measure;
+    }
+
     DesktopRunSheetView& m_sheet;
     const QString m_id;
     QPoint m_pressAt;
     bool m_pressed = false;
+    mutable std::optional<RunSheetMeasure> m_measure;
+    mutable QList<std::pair<int, int>> m_heights; // the last heights measured, by width
 };
 
 // --- The sheet -----------------------------------------------------------------------------------
@@ -521,14 +641,14 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
     bannerLine->addWidget(dismiss);
     column->addWidget(m_banner);
-    column->addSpacing(16);
+    column->addSpacing(runSheetTitlesTop);
 
     // The header: the focus mix beside the titles, or under them in a sheet too narrow for both.
     auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
     m_header = header;
     header->setSpacing(32);
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
+    titles->setSpacing(runSheetTitlesSpacing);
     m_title = runSheetLabel(m_event.title, BC::TextStyle::title, QFont::Bold, BC::Desktop::Colors::text, content);
     m_title->setObjectName(QStringLiteral("macRunSheetTitle"));
     titles->addWidget(m_title);
@@ -543,7 +663,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_mixHost->layout()->setContentsMargins(0, 8, 0, 0);
     header->addWidget(m_mixHost, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addLayout(header);
-    column->addSpacing(24);
+    column->addSpacing(runSheetTableTop);
 
     // The table: its header row, the entries, the add row, in a band of their own.
     auto* table = new QWidget(content);
@@ -552,6 +672,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableColumn->setSpacing(0);
     auto* headerRow = new QWidget(table);
+    m_headerRow = headerRow;
     headerRow->setObjectName(QStringLiteral("macRunSheetHeaderRow"));
     auto* headerLine = new QHBoxLayout(headerRow);
     headerLine->setContentsMargins(0, 8, 0, 8);
@@ -659,6 +780,19 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
             co_await planner->loadCategories();
     });
 
+    const QPointer<DesktopRunSheetView> self(this);
+    m_accessWatch = std::make_unique<RunSheetAccessWatch>([self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (self)
+                self->buildRowsInView();
+        }, Qt::QueuedConnection);
+    });
+    // The rows not built yet measure again in the new text size, on rows built in it.
+    BCKit::onTypeSizeChanged(this, [this] {
+        forgetMeasureRows();
+        for (RunSheetRow* row : std::as_const(m_rows))
+            row->forgetMeasure();
+    });
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopRunSheetView::scheduleRefresh);
     // The training as the store has it now: a move or a rename shows at once.
     for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
@@ -672,10 +806,19 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
 DesktopRunSheetView::~DesktopRunSheetView() {
     if (m_swapPopover)
         delete m_swapPopover.data();
+    qDeleteAll(std::exchange(m_measureRows, {}));
+}
+
+void DesktopRunSheetView::forgetMeasureRows() {
+    for (RunSheetRow* row : std::exchange(m_measureRows, {}))
+        row->deleteLater();
 }
 
 void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
+    // The rows that may show at the new height are built before the sheet measures its content.
+    buildRowsInView(verticalScrollBar()->value() + event->size().height());
     QScrollArea::resizeEvent(event);
+    buildRowsInView();
     // The titles keep a readable width beside the mix, else the mix goes under them.
     constexpr int titlesLeast = 200;
     const QMargins margins = widget()->layout()->contentsMargins();
@@ -686,6 +829,12 @@ void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
         m_header->setDirection(direction);
         m_header->setSpacing(beside ? 32 : 12);
     }
+}
+
+void DesktopRunSheetView::scrollContentsBy(int dx, int dy) {
+    QScrollArea::scrollContentsBy(dx, dy);
+    if (dy)
+        buildRowsInView();
 }
 
 // --- Derived ---------------------------------------------------------------------------------------
@@ -779,9 +928,10 @@ void DesktopRunSheetView::openSwapPopover() {
     const TrainingSchedule schedule = this->schedule();
     const auto entry = std::find_if(schedule.entries.begin(), schedule.entries.end(),
                                     [this](const TrainingSchedule::Entry& e) { return e.block.id == *m_swappingID; });
-    QWidget* anchor = m_rows.value(*m_swappingID)
-                          ? m_rows.value(*m_swappingID)->findChild<QWidget*>(QStringLiteral("macRunSheetSwap-") + *m_swappingID)
-                          : nullptr;
+    RunSheetRow* swapped = m_rows.value(*m_swappingID);
+    if (swapped)
+        buildRow(swapped);
+    QWidget* anchor = swapped ? swapped->findChild<QWidget*>(QStringLiteral("macRunSheetSwap-") + *m_swappingID) : nullptr;
     if (entry == schedule.entries.end() || !anchor) {
         m_swappingID.reset();
         return;
@@ -1082,6 +1232,7 @@ void DesktopRunSheetView::refresh() {
     refreshHeader(schedule);
     refreshRows(schedule);
     refreshFooter(schedule);
+    buildRowsInView();
     if (m_swappingID && !m_rows.contains(*m_swappingID))
         setSwapping(std::nullopt);
 }
@@ -1135,124 +1286,48 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             const bool lengthChanged = shown->durationMin != block.durationMin;
             if (moved) {
                 row->startTime = entry.start;
-                row->start->setText(shortTimeText(entry.start));
+                if (row->start)
+                    row->start->setText(shortTimeText(entry.start));
             }
-            runSheetWrapBeyond(row->start, runSheetStartWidth);
+            if (row->start)
+                runSheetWrapBeyond(row->start, runSheetStartWidth);
+            row->minutes = entry.minutes;
             if (lengthChanged) {
                 *shown = block;
-                runSheetShowLength(row->length, entry.minutes);
+                if (row->length)
+                    runSheetShowLength(row->length, entry.minutes);
             }
-            if (moved || lengthChanged)
-                row->setAccessibleName(rowAccessibleText(entry, row->start->text(), focus));
+            if (moved || lengthChanged) {
+                row->setAccessibleName(rowAccessibleText(entry, shortTimeText(entry.start), focus));
+                row->forgetMeasure();
+            }
             row->setEditable(edit);
             continue;
         }
         m_rowKeys.insert(block.id, key);
         m_rowBlocks.insert(block.id, block);
-        if (row)
+        auto* fresh = new RunSheetRow(*this, block.id, widget());
+        if (row) {
+            // In the place of the row it replaces until the sheet lays it out: it is built now
+            // where that row was in view.
+            fresh->setGeometry(row->geometry());
             diagramwidgets::discard(row);
-        row = new RunSheetRow(*this, block.id, widget());
+        }
+        row = fresh;
         m_rows.insert(block.id, row);
         row->selected = selected == block.id;
         row->expanded = m_expandedID == block.id;
         row->startTime = entry.start;
-        const QString startText = shortTimeText(entry.start);
-        row->setAccessibleName(rowAccessibleText(entry, startText, focus));
-        row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
-        auto* line = new RunSheetRowLayout(row);
-        line->setContentsMargins(0, 8, 0, 8);
+        row->minutes = entry.minutes;
+        row->focus = focus;
         row->editable = edit;
-        row->handle = new RunSheetHandle(edit, row);
-        line->addCell(row->handle, runSheetHandleWidth, {});
-        auto* start = runSheetLabel(startText, BC::TextStyle::subheadline, QFont::DemiBold,
-                                    BC::Desktop::Colors::text, row);
-        row->start = start;
-        runSheetWrapBeyond(start, runSheetStartWidth);
-        line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length = new RunSheetLengthLabel(entry.minutes, row);
-        row->length = length;
-        length->setTextFormat(Qt::PlainText);
-        length->setObjectName(QStringLiteral("macRunSheetLength"));
-        length->setContentsMargins(8, 2, 8, 2);
-        runSheetWrapBeyond(length, runSheetLengthWidth);
-        line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* drillColumn = new QVBoxLayout;
-        drillColumn->setContentsMargins(0, 0, 16, 0);
-        drillColumn->setSpacing(2);
-        line->addCell(drillColumn, 0);
-        auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
-                                    BC::Desktop::Colors::text, row);
-        title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
-        drillColumn->addWidget(title);
-        if (!runSheetBlank(block.objective))
-            drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
-                                                 BC::Desktop::Colors::textSecondary, row));
-        // An empty focus or groups cell shows a dash the row draws.
-        const auto dash = [this, row, line](BCColor color, int width, int inset) {
-            auto* item = new RunSheetDash(row, color, m_dashMeasure);
-            row->dashes << item;
-            line->addCell(item, width, inset);
-        };
-        QWidget* focusContent = focus ? new DeskFocusChip(*focus, row) : nullptr;
-        if (focusContent)
-            line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
-        else
-            dash(BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
-        const QString groups = block.groups ? block.groups->label() : QString();
-        if (groups.trimmed().isEmpty()) {
-            dash(BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
-        } else {
-            auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
-                                              BC::Desktop::Colors::textSecondary, row);
-            groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-            runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
-            row->groups = groupsLabel;
-            line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
-        line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* actionLine = new QHBoxLayout;
-        line->addCell(actionLine, runSheetActionsWidth);
-        actionLine->setContentsMargins(0, 0, 4, 0);
-        actionLine->setSpacing(2);
-        actionLine->addStretch(1);
-        if (manage) {
-            const QString name = blockTitle(block);
-            auto* swap = new QToolButton(row);
-            swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
-            swap->setAutoRaise(true);
-            swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
-            swap->setAccessibleName(QStringLiteral("Swap ") + name);
-            swap->setToolTip(QStringLiteral("Swap for another drill"));
-            swap->setEnabled(edit);
-            row->swap = swap;
-            const QString id = block.id;
-            connect(swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
-            actionLine->addWidget(swap);
-            const bool pinned = block.sourceLibraryDrillId.has_value();
-            auto* pinButton = new QToolButton(row);
-            pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
-            pinButton->setAutoRaise(true);
-            pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
-                                            pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary));
-            pinButton->setProperty("symbol", pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
-            pinButton->setAccessibleName(pinned ? name + QStringLiteral(" is in Team drills")
-                                                : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"));
-            pinButton->setToolTip(pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"));
-            pinButton->setEnabled(pinned || edit);
-            row->pin = pinButton;
-            row->pinned = pinned;
-            if (!pinned)
-                connect(pinButton, &QToolButton::clicked, this, [this, id] { pin(id); });
-            actionLine->addWidget(pinButton);
-        }
-        for (QWidget* child : row->findChildren<QLabel*>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (focusContent)
-            focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->focusChip = focusContent;
-        row->followLook();
+        row->setAccessibleName(rowAccessibleText(entry, shortTimeText(entry.start), focus));
+        row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
+        row->shape = QString::number(!runSheetBlank(block.objective)) + QString::number(focus.has_value()) +
+                     QString::number(block.groups && !block.groups->label().trimmed().isEmpty());
+        // Its controls take the keyboard's turn once it is built; until then the row takes it.
+        if (manage)
+            row->setFocusPolicy(Qt::TabFocus);
     }
     diagramwidgets::discardExcept(m_rows, kept);
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
@@ -1320,6 +1395,229 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         delete item;
     for (QWidget* entry : order)
         m_entries->addWidget(entry);
+}
+
+void DesktopRunSheetView::buildRow(RunSheetRow* row) {
+    if (row->built)
+        return;
+    const TrainingBlock block = m_rowBlocks.value(row->id());
+    buildCells(row, block, m_planner->canManage());
+    if (row->swap) {
+        const QString id = block.id;
+        connect(row->swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
+        if (!row->pinned)
+            connect(row->pin, &QToolButton::clicked, this, [this, id] { pin(id); });
+    }
+    if (!row->hasFocus())
+        row->setFocusPolicy(Qt::NoFocus);
+    row->followLook();
+    // A row built on screen shows its cells in the frame it comes into view in; one already
+    // placed lays them out at once.
+    if (row->window()->isVisible() && row->isVisible()) {
+        row->ensurePolished();
+        for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
+    if (row->testAttribute(Qt::WA_Resized))
+        row->layout()->activate();
+}
+
+void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& block, bool manage) {
+    row->built = true;
+    row->setMinimumHeight(64);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // a widget's own
+    const bool edit = row->editable;
+    const std::optional<PlannerContracts::DrillCategory>& focus = row->focus;
+    auto* line = new RunSheetRowLayout(row);
+    line->setContentsMargins(0, 8, 0, 8);
+    row->handle = new RunSheetHandle(edit, row);
+    line->addCell(row->handle, runSheetHandleWidth, {});
+    auto* start = runSheetLabel(shortTimeText(row->startTime), BC::TextStyle::subheadline, QFont::DemiBold,
+                                BC::Desktop::Colors::text, row);
+    row->start = start;
+    runSheetWrapBeyond(start, runSheetStartWidth);
+    line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* length = new RunSheetLengthLabel(row->minutes, row);
+    row->length = length;
+    length->setTextFormat(Qt::PlainText);
+    length->setObjectName(QStringLiteral("macRunSheetLength"));
+    length->setContentsMargins(8, 2, 8, 2);
+    runSheetWrapBeyond(length, runSheetLengthWidth);
+    line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* drillColumn = new QVBoxLayout;
+    drillColumn->setContentsMargins(0, 0, 16, 0);
+    drillColumn->setSpacing(2);
+    line->addCell(drillColumn, 0);
+    auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
+                                BC::Desktop::Colors::text, row);
+    title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
+    row->title = title;
+    drillColumn->addWidget(title);
+    if (!runSheetBlank(block.objective)) {
+        row->objective = runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
+                                       BC::Desktop::Colors::textSecondary, row);
+        drillColumn->addWidget(row->objective);
+    }
+    // An empty focus or groups cell shows a dash the row draws.
+    const auto dash = [this, row, line](BCColor color, int width, int inset) {
+        auto* item = new RunSheetDash(row, color, m_dashMeasure);
+        row->dashes << item;
+        line->addCell(item, width, inset);
+    };
+    QWidget* focusContent = focus ? new DeskFocusChip(*focus, row) : nullptr;
+    if (focusContent)
+        line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+    else
+        dash(BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
+    const QString groups = block.groups ? block.groups->label() : QString();
+    if (groups.trimmed().isEmpty()) {
+        dash(BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
+    } else {
+        auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
+                                          BC::Desktop::Colors::textSecondary, row);
+        groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
+        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
+        row->groups = groupsLabel;
+        line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
+    line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* actionLine = new QHBoxLayout;
+    line->addCell(actionLine, runSheetActionsWidth);
+    actionLine->setContentsMargins(0, 0, 4, 0);
+    actionLine->setSpacing(2);
+    actionLine->addStretch(1);
+    if (manage) {
+        const QString name = blockTitle(block);
+        auto* swap = new QToolButton(row);
+        swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
+        swap->setAutoRaise(true);
+        swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
+        swap->setAccessibleName(QStringLiteral("Swap ") + name);
+        swap->setToolTip(QStringLiteral("Swap for another drill"));
+        swap->setEnabled(edit);
+        row->swap = swap;
+        actionLine->addWidget(swap);
+        const bool pinned = block.sourceLibraryDrillId.has_value();
+        auto* pinButton = new QToolButton(row);
+        pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
+        pinButton->setAutoRaise(true);
+        pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
+                                        pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary));
+        pinButton->setProperty("symbol", pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
+        pinButton->setAccessibleName(pinned ? name + QStringLiteral(" is in Team drills")
+                                            : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"));
+        pinButton->setToolTip(pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"));
+        pinButton->setEnabled(pinned || edit);
+        row->pin = pinButton;
+        row->pinned = pinned;
+        actionLine->addWidget(pinButton);
+    }
+    for (QWidget* child : row->findChildren<QLabel*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (focusContent)
+        focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->focusChip = focusContent;
+}
+
+RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
+    const QString key = row->shape + QString::number(m_planner->canManage());
+    RunSheetRow*& measure = m_measureRows[key];
+    if (!measure) {
+        // A built row of the shape, on its own: never shown, so nothing reads or draws it,
+        // with its cells taking part in its layout as a shown row's do.
+        measure = new RunSheetRow(*this, QString(), nullptr);
+        measure->measuring = true;
+        measure->setObjectName(QStringLiteral("macRunSheetMeasure"));
+        measure->focus = row->focus;
+        TrainingBlock block = m_rowBlocks.value(row->id());
+        block.id.clear();
+        buildCells(measure, block, m_planner->canManage());
+        for (QWidget* child : measure->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setVisible(true);
+    }
+    if (measure->font() != row->font())
+        measure->setFont(row->font());
+    if (measure->screen() != row->screen())
+        measure->setScreen(row->screen());
+    measure->ensurePolished();
+    // What the row's cells would hold. A focus chip is as high for every focus and its cell
+    // as wide; the court and the actions measure the same for every block.
+    const TrainingBlock block = m_rowBlocks.value(row->id());
+    measure->start->setText(shortTimeText(row->startTime));
+    runSheetWrapBeyond(measure->start, runSheetStartWidth);
+    runSheetShowLength(measure->length, row->minutes);
+    measure->title->setText(blockTitle(block));
+    if (measure->objective)
+        measure->objective->setText(block.objective.value_or(QString()));
+    if (measure->groups) {
+        measure->groups->setText(block.groups ? block.groups->label() : QString());
+        runSheetWrapBeyond(measure->groups, runSheetGroupsWidth);
+    }
+    measure->layout()->invalidate();
+    return measure;
+}
+
+RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
+    RunSheetRow* measure = measureRow(row);
+    RunSheetMeasure measured{measure->sizeHint(), measure->minimumSizeHint(), measure->hasHeightForWidth(), {}};
+    // Its preferred height is its height at its preferred width, where its texts take one
+    // line each: where that is its height in all the room there is, every width from there
+    // gives it.
+    if (measured.heightForWidth &&
+        measure->layout()->totalHeightForWidth(QLAYOUTSIZE_MAX) == measured.hint.height())
+        measured.oneBlockFrom = measured.hint.width();
+    return measured;
+}
+
+int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, int width) {
+    return measureRow(row)->layout()->totalHeightForWidth(width);
+}
+
+void DesktopRunSheetView::rowPlaced(RunSheetRow* row) {
+    const std::optional<QRect> placed = row->placed();
+    if (placed && placed->intersects(QRect(QPoint(0, verticalScrollBar()->value()), viewport()->size())))
+        buildRow(row);
+}
+
+void DesktopRunSheetView::buildRowsInView() { buildRowsInView(verticalScrollBar()->value() + height()); }
+
+void DesktopRunSheetView::buildRowsInView(int bottom) {
+    // With an assistive technology reading the sheet, every row is there to be read. Under a
+    // style sheet a row measures in a style the rows it would be measured on do not have:
+    // every row is built there too.
+    bool all = QAccessible::isActive();
+    for (const QWidget* around = this; around && !all; around = around->parentWidget())
+        all = !around->styleSheet().isEmpty();
+    const QRect view(QPoint(0, verticalScrollBar()->value()), viewport()->size());
+    // Where a row not laid out yet stands at the least: under the titles and the table's
+    // header at their one-line heights, and the rows above it at their least heights.
+    std::optional<int> least;
+    for (int i = 0; i < m_entries->count(); ++i) {
+        auto* row = dynamic_cast<RunSheetRow*>(m_entries->itemAt(i)->widget());
+        if (!row)
+            continue;
+        const std::optional<QRect> placed = row->placed();
+        if (!row->built && !placed && !all && !least) {
+            int top = widget()->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
+                      runSheetTitlesSpacing + m_meta->sizeHint().height() + runSheetTableTop +
+                      m_headerRow->sizeHint().height() + 1;
+            if (!m_banner->isHidden())
+                top += m_banner->sizeHint().height();
+            for (int above = 0; above < i; ++above)
+                if (QWidget* entry = m_entries->itemAt(above)->widget())
+                    top += entry->minimumHeight();
+            least = top;
+        }
+        const int top = least.value_or(0);
+        if (least)
+            *least += row->minimumHeight();
+        if (row->built)
+            continue;
+        if (all || (placed ? placed->intersects(view) : top < bottom))
+            buildRow(row);
+    }
 }
 
 void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {

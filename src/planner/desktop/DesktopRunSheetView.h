@@ -10,6 +10,7 @@
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "records/Event.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -31,6 +32,8 @@ class QPushButton;
 class QVBoxLayout;
 class RunSheetRow;
 struct RunSheetDashMeasure;
+struct RunSheetMeasure;
+class RunSheetAccessWatch;
 class TrainingPlannerStore;
 
 class DesktopRunSheetView : public QScrollArea {
@@ -100,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class RunSheetRow;
@@ -108,6 +112,22 @@ private:
     void refreshHeader(const TrainingSchedule& schedule);
     void refreshRows(const TrainingSchedule& schedule);
     void refreshFooter(const TrainingSchedule& schedule);
+    // A row's cells, made once the row comes into view (or is asked for): a sheet of forty
+    // blocks shows about ten of them.
+    void buildRow(RunSheetRow* row);
+    // Builds the rows in the viewport or that may be in it, at most `bottom` from the top of
+    // a sheet not laid out yet.
+    void buildRowsInView(int bottom);
+    void buildRowsInView();
+    // A row not built yet laid out anew: built when it is in view now.
+    void rowPlaced(RunSheetRow* row);
+    // Makes the row's cells: the row is then built (its controls' actions are the sheet's).
+    void buildCells(RunSheetRow* row, const TrainingBlock& block, bool manage);
+    // A row not built yet measures as a built row of its shape holding its texts does.
+    RunSheetRow* measureRow(const RunSheetRow* row);
+    RunSheetMeasure measureUnbuilt(const RunSheetRow* row);
+    int measuredHeightForWidth(const RunSheetRow* row, int width);
+    void forgetMeasureRows();
     QString metaLine(const TrainingSchedule& schedule) const;
     QString rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,
                               const std::optional<PlannerContracts::DrillCategory>& focus) const;
@@ -128,6 +148,9 @@ private:
     std::optional<QString> m_draggingID;
     std::optional<DropSlot> m_dropSlot;
     QMap<QString, int> m_rowHeights;
+    // The rows the rows not built yet are measured on, one of each shape: windows of their
+    // own, never shown.
+    QHash<QString, RunSheetRow*> m_measureRows;
     std::optional<QString> m_seenSelection;
     QString m_hoverRow;
 
@@ -141,6 +164,7 @@ private:
     QBoxLayout* m_header = nullptr; // the titles and the mix, side by side or one under the other
     QPointer<DeskFocusMix> m_mix; // in the host while the plan has minutes
     QString m_mixKey;
+    QWidget* m_headerRow = nullptr; // the table's column captions
     QVBoxLayout* m_entries = nullptr;
     QMap<QString, RunSheetRow*> m_rows;
     QMap<QString, QString> m_rowKeys;
@@ -156,4 +180,6 @@ private:
     QPointer<BCPopover> m_swapPopover;
     // The empty cells' dash, measured once for every row.
     const std::shared_ptr<RunSheetDashMeasure> m_dashMeasure;
+    // Builds every row once an assistive technology starts reading.
+    std::unique_ptr<RunSheetAccessWatch> m_accessWatch;
 };

@@ -39,9 +39,14 @@ namespace {
 // of the appearance it was built in.
 class ClubBenchmarkInspectorPill : public BCTextLabel {
 public:
-    ClubBenchmarkInspectorPill(const QString& text, QFont font, BCColor colour, BCColor fill, double radius)
-        : BCTextLabel(text, [font] { return font; }, colour), m_fill(fill), m_radius(radius) {
+    ClubBenchmarkInspectorPill(const QString& text, FontFunction font, BCColor colour, BCColor fill, double radius)
+        : BCTextLabel(text, std::move(font), colour), m_fill(fill), m_radius(radius) {
         setTextFormat(Qt::PlainText);
+    }
+
+    void setRadius(double radius) {
+        m_radius = radius;
+        update();
     }
 
 protected:
@@ -62,17 +67,21 @@ private:
     double m_radius;
 };
 
-BCTextLabel* inspectorText(const QString& text, QFont font, BCColor colour) {
-    auto* label = new BCTextLabel(
-        text, [font] { return font; }, colour);
+// A wrapping label whose font follows the text size: `font` is asked again at each change.
+BCTextLabel* inspectorText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
 }
 
-QFont inspectorFont(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
+// A text style's font at the current text size, in `weight`.
+BCTextLabel::FontFunction inspectorFont(QFont (*style)(), QFont::Weight weight) {
+    return [style, weight] {
+        QFont font = style();
+        font.setWeight(weight);
+        return font;
+    };
 }
 
 QString inspectorNumber(double value) {
@@ -104,12 +113,12 @@ QWidget* inspectorHeading(const QString& title, const std::optional<QString>& su
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto* titleLabel = inspectorText(title, inspectorFont(BC::Typography::title3(), QFont::DemiBold),
+    auto* titleLabel = inspectorText(title, inspectorFont(BC::Typography::title3, QFont::DemiBold),
                                      BC::Desktop::Colors::text);
     titleLabel->setObjectName(QStringLiteral("club-benchmark-inspector-title"));
     layout->addWidget(titleLabel);
     if (subtitle) {
-        auto* sub = inspectorText(*subtitle, BC::Typography::body(), BC::Desktop::Colors::textSecondary);
+        auto* sub = inspectorText(*subtitle, BC::Typography::body, BC::Desktop::Colors::textSecondary);
         sub->setObjectName(QStringLiteral("club-benchmark-inspector-subtitle"));
         layout->addWidget(sub);
     }
@@ -313,7 +322,7 @@ QWidget* DesktopClubBenchmarkInspector::headerSection() {
                                 rows);
     }
     auto* note = inspectorText(QStringLiteral("No Benchmarks in ") + m_group.name + QStringLiteral(" yet."),
-                               BC::Typography::body(), BC::Desktop::Colors::textSecondary);
+                               BC::Typography::body, BC::Desktop::Colors::textSecondary);
     note->setObjectName(QStringLiteral("club-benchmark-none"));
     return inspectorSection(inspectorHeading(m_group.name, std::nullopt), {note});
 }
@@ -334,10 +343,10 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     m_refusal = nullptr;
     if (!isEditable()) {
         auto* floorValue = inspectorText(PlayerCards::formatValue(benchmark.floor, benchmark.unit),
-                                         BC::Typography::body(), BC::Desktop::Colors::text);
+                                         BC::Typography::body, BC::Desktop::Colors::text);
         floorValue->setObjectName(QStringLiteral("club-benchmark-floor-value"));
         auto* targetValue = inspectorText(PlayerCards::formatValue(benchmark.target, benchmark.unit),
-                                          BC::Typography::body(), BC::Desktop::Colors::text);
+                                          BC::Typography::body, BC::Desktop::Colors::text);
         targetValue->setObjectName(QStringLiteral("club-benchmark-target-value"));
         form->addRow(QStringLiteral("Floor"), floorValue);
         form->addRow(QStringLiteral("Target"), targetValue);
@@ -373,7 +382,7 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     QString text = QStringLiteral("For every team of ") + m_group.name;
     if (!benchmark.unit.isEmpty())
         text += QStringLiteral(", in ") + benchmark.unit;
-    auto* note = inspectorText(text + u'.', BC::Typography::callout(), BC::Desktop::Colors::textSecondary);
+    auto* note = inspectorText(text + u'.', BC::Typography::callout, BC::Desktop::Colors::textSecondary);
     note->setObjectName(QStringLiteral("club-benchmark-footer"));
     row->addWidget(note, 1);
     m_save = new QPushButton(QStringLiteral("Save"));
@@ -381,7 +390,7 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     row->addWidget(m_save);
     column->addWidget(footer);
-    m_refusal = inspectorText(QString(), BC::Typography::callout(), BC::Desktop::Colors::danger);
+    m_refusal = inspectorText(QString(), BC::Typography::callout, BC::Desktop::Colors::danger);
     m_refusal->setObjectName(QStringLiteral("club-benchmark-values-error"));
     column->addWidget(m_refusal);
     updateSaveButton();
@@ -399,7 +408,7 @@ QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Bench
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         auto* marker =
-            inspectorText(i == 0 ? QStringLiteral("●") : QStringLiteral("○"), BC::Typography::caption(),
+            inspectorText(i == 0 ? QStringLiteral("●") : QStringLiteral("○"), BC::Typography::caption,
                           i == 0 ? BC::Colors::accent : BC::Desktop::Colors::textSecondary);
         marker->setObjectName(QStringLiteral("club-benchmark-chain-marker"));
         marker->setProperty("winning", i == 0);
@@ -408,24 +417,24 @@ QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Bench
         texts->setSpacing(2);
         const QString title = ClubBenchmarkText::chainTitle(entry);
         const QString subtitle = ClubBenchmarkText::chainSubtitle(entry);
-        texts->addWidget(inspectorText(title, inspectorFont(BC::Typography::body(), QFont::DemiBold),
+        texts->addWidget(inspectorText(title, inspectorFont(BC::Typography::body, QFont::DemiBold),
                                        BC::Desktop::Colors::text));
         texts->addWidget(
-            inspectorText(subtitle, BC::Typography::callout(), BC::Desktop::Colors::textSecondary));
+            inspectorText(subtitle, BC::Typography::callout, BC::Desktop::Colors::textSecondary));
         layout->addLayout(texts, 1);
         const QString value = ClubBenchmarkText::bareValue(entry.value, benchmark.unit);
-        layout->addWidget(inspectorText(value, BC::Typography::body(), BC::Desktop::Colors::text), 0,
+        layout->addWidget(inspectorText(value, BC::Typography::body, BC::Desktop::Colors::text), 0,
                           Qt::AlignTop);
         line->setAccessibleName(title + QStringLiteral(", ") + subtitle + QStringLiteral(", ") + value);
         rows.append(line);
     }
     auto* header = inspectorText(QStringLiteral("Which target counts for a player"),
-                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold),
+                                 inspectorFont(BC::Typography::callout, QFont::DemiBold),
                                  BC::Desktop::Colors::textSecondary);
     auto* footer = inspectorText(
         QStringLiteral("The most specific target wins: position, then age group, then team, then "
                        "club group. A player’s group comes from the team, not from their birth year."),
-        BC::Typography::caption(), BC::Desktop::Colors::textSecondary);
+        BC::Typography::caption, BC::Desktop::Colors::textSecondary);
     QWidget* section = inspectorSection(header, rows, footer);
     section->setObjectName(QStringLiteral("club-benchmark-target-chain"));
     return section;
@@ -435,7 +444,7 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
     QList<QWidget*> rows;
     const bool editable = isEditable();
     if (m_group.teams.isEmpty())
-        rows.append(inspectorText(QStringLiteral("No teams yet."), BC::Typography::body(),
+        rows.append(inspectorText(QStringLiteral("No teams yet."), BC::Typography::body,
                                   BC::Desktop::Colors::textSecondary));
     const auto benchmark = cellBenchmark();
     const QList<TeamStatus> statuses = benchmark ? benchmark->statuses(m_group.teams) : QList<TeamStatus>();
@@ -447,24 +456,30 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         const QString initialsText = BCAvatar::initials(team.name);
-        const QFont initialsFont = inspectorFont(BC::Typography::caption(), QFont::Bold);
-        // A circle of 28 px at the normal size, grown to hold its letters at larger ones.
-        const QFontMetrics initialsMetrics(initialsFont);
-        const int side = std::max(
-            {28, initialsMetrics.horizontalAdvance(initialsText) + 10, initialsMetrics.height() + 6});
+        const BCTextLabel::FontFunction initialsFont = inspectorFont(BC::Typography::caption, QFont::Bold);
         auto* initials = new ClubBenchmarkInspectorPill(initialsText, initialsFont, BC::Colors::accent,
-                                                        BC::Colors::accent.withOpacity(0.12), side / 2.0);
+                                                        BC::Colors::accent.withOpacity(0.12), 14);
         initials->setObjectName(QStringLiteral("club-group-team-initials"));
         initials->setWordWrap(false);
-        initials->setFixedSize(side, side);
         initials->setAlignment(Qt::AlignCenter);
         layout->addWidget(initials);
-        // Under the accessibility sizes the badge has a line of its own below the name, so
-        // that the row fits the inspector.
-        auto* words = new QBoxLayout(BCKit::accessibilitySize() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        words->setSpacing(BCKit::accessibilitySize() ? 2 : 10);
+        auto* words = new QBoxLayout(QBoxLayout::LeftToRight);
         layout->addLayout(words, 1);
-        words->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);
+        // The initials a circle of 28 px at the normal size, grown to hold its letters at larger
+        // ones; under the accessibility sizes the badge has a line of its own below the name, so
+        // that the row fits the inspector. Both again when the text size changes.
+        const auto fitTextSize = [initials, initialsText, initialsFont, words] {
+            const QFontMetrics initialsMetrics(initialsFont());
+            const int side = std::max(
+                {28, initialsMetrics.horizontalAdvance(initialsText) + 10, initialsMetrics.height() + 6});
+            initials->setFixedSize(side, side);
+            initials->setRadius(side / 2.0);
+            words->setDirection(BCKit::accessibilitySize() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+            words->setSpacing(BCKit::accessibilitySize() ? 2 : 10);
+        };
+        fitTextSize();
+        BCKit::onTypeSizeChanged(line, fitTextSize);
+        words->addWidget(inspectorText(team.name, BC::Typography::body, BC::Desktop::Colors::text), 1);
         for (const TeamStatus& status : statuses) {
             if (status.teamID != team.id)
                 continue;
@@ -473,7 +488,7 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
                 : std::holds_alternative<TeamStatus::Overrides>(status.state) ? BC::Colors::warning
                                                                               : BC::Colors::success;
             auto* badge = new ClubBenchmarkInspectorPill(ClubBenchmarkText::statusBadge(status.state),
-                                                         inspectorFont(BC::Typography::caption(), QFont::DemiBold),
+                                                         inspectorFont(BC::Typography::caption, QFont::DemiBold),
                                                          colour, colour.withOpacity(0.14), 8);
             badge->setObjectName(QStringLiteral("club-group-team-badge"));
             badge->setWordWrap(false);
@@ -511,7 +526,7 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         rows.append(add);
     }
     auto* header = inspectorText(QStringLiteral("Teams in this group"),
-                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold),
+                                 inspectorFont(BC::Typography::callout, QFont::DemiBold),
                                  BC::Desktop::Colors::textSecondary);
     QWidget* section = inspectorSection(header, rows);
     section->setObjectName(QStringLiteral("club-benchmark-teams"));

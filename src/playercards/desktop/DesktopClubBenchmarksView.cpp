@@ -61,9 +61,9 @@ TaskKeeper& clubBenchmarksTasks() {
     return keeper;
 }
 
-BCTextLabel* clubBenchmarksText(const QString& text, QFont font, BCColor colour) {
-    auto* label = new BCTextLabel(
-        text, [font] { return font; }, colour);
+// A wrapping label whose font follows the text size: `font` is asked again at each change.
+BCTextLabel* clubBenchmarksText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -199,7 +199,7 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     // The legend's lines under one another, each wrapping in the matrix's width.
     auto* legendColumn = new QVBoxLayout;
     legendColumn->setSpacing(4);
-    m_legend = clubBenchmarksText(QString(), BC::Typography::callout(), BC::Desktop::Colors::textSecondary);
+    m_legend = clubBenchmarksText(QString(), BC::Typography::callout, BC::Desktop::Colors::textSecondary);
     m_legend->setObjectName(QStringLiteral("club-benchmarks-legend"));
     legendColumn->addWidget(m_legend);
     auto* overrides = new QHBoxLayout;
@@ -208,12 +208,12 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     dot->setObjectName(QStringLiteral("club-benchmarks-override-dot"));
     dot->setFixedSize(6, 6);
     overrides->addWidget(dot, 0, Qt::AlignVCenter);
-    overrides->addWidget(clubBenchmarksText(tr("A team overrides this value"), BC::Typography::callout(),
+    overrides->addWidget(clubBenchmarksText(tr("A team overrides this value"), BC::Typography::callout,
                                             BC::Desktop::Colors::textSecondary),
                          1);
     legendColumn->addLayout(overrides);
     legendColumn->addWidget(clubBenchmarksText(tr("Arrow keys move · Ctrl with an arrow jumps to the edge"),
-                                               BC::Typography::callout(), BC::Desktop::Colors::textTertiary));
+                                               BC::Typography::callout, BC::Desktop::Colors::textTertiary));
     matrixColumn->addLayout(legendColumn);
     m_pages->addWidget(m_matrixPage);
     // The pages' stack is as narrow as the page it shows: a hidden state's text (loading,
@@ -363,10 +363,10 @@ void DesktopClubBenchmarksView::showNewGroup() {
     dialog->setWindowTitle(tr("New club group"));
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(
-        clubBenchmarksText(tr("New club group"), BC::Typography::headline(), BC::Desktop::Colors::text));
+        clubBenchmarksText(tr("New club group"), BC::Typography::headline, BC::Desktop::Colors::text));
     auto* message =
         clubBenchmarksText(ClubBenchmarkText::newGroupMessage(list ? list->suggestedNames : QStringList()),
-                           BC::Typography::body(), BC::Desktop::Colors::textSecondary);
+                           BC::Typography::body, BC::Desktop::Colors::textSecondary);
     message->setObjectName(QStringLiteral("club-benchmarks-new-group-message"));
     layout->addWidget(message);
     auto* name = new QLineEdit;
@@ -375,7 +375,7 @@ void DesktopClubBenchmarksView::showNewGroup() {
     name->setAccessibleName(tr("Name"));
     BCCharacterLimit::attach(name, PlayerCards::kLongestGroupName, nullptr);
     layout->addWidget(name);
-    auto* refusal = clubBenchmarksText(tr("Enter the group’s name."), BC::Typography::footnote(),
+    auto* refusal = clubBenchmarksText(tr("Enter the group’s name."), BC::Typography::footnote,
                                        BC::Desktop::Colors::textSecondary);
     refusal->setObjectName(QStringLiteral("club-benchmarks-new-group-refusal"));
     layout->addWidget(refusal);

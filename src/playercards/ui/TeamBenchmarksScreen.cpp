@@ -51,11 +51,16 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-// The load outlives nothing it does not hold: it keeps the store it loads into.
-QCoro::Task<void> teamBenchmarksLoad(std::shared_ptr<PlayerCardStore> cards) {
+// The load outlives nothing it does not hold: it keeps the store it loads into. The store
+// sends through the application's backend client, which goes with the application after the
+// screen: once the screen has gone (the benchmarks' requests ended with it), the layers are
+// not asked for.
+QCoro::Task<void> teamBenchmarksLoad(std::shared_ptr<PlayerCardStore> cards, QPointer<QObject> screen) {
     PlayerCardStore* store = cards.get();
     QCoro::Task<void> benchmarks = store->load(true);
     co_await std::move(benchmarks);
+    if (!screen)
+        co_return;
     try {
         QCoro::Task<void> layers = store->loadClubLayers();
         co_await std::move(layers);
@@ -245,7 +250,7 @@ QCoro::Task<void> TeamBenchmarksScreen::load() {
         connect(made, &PlayerCardsStore::errorChanged, this, &TeamBenchmarksScreen::scheduleRender);
         scheduleRender();
     }
-    return teamBenchmarksLoad(m_cards);
+    return teamBenchmarksLoad(m_cards, this);
 }
 
 void TeamBenchmarksScreen::run(Operation operation) {
@@ -418,9 +423,10 @@ void TeamBenchmarksScreen::render() {
     m_content->addWidget(m_body);
     if (m_cards && m_cards->benchmarks().isEmpty() && m_cards->error()) {
         std::weak_ptr<PlayerCardStore> weak = m_cards;
-        auto* failure = new RecoveryView(QString::fromUtf8("Benchmarks couldn’t load"), *m_cards->error(), [weak] {
+        const QPointer<QObject> screen(this);
+        auto* failure = new RecoveryView(QString::fromUtf8("Benchmarks couldn’t load"), *m_cards->error(), [weak, screen] {
             if (auto cards = weak.lock())
-                return teamBenchmarksLoad(cards);
+                return teamBenchmarksLoad(cards, screen);
             return []() -> QCoro::Task<void> { co_return; }();
         });
         failure->setObjectName(QStringLiteral("team-benchmarks-failed"));

@@ -56,13 +56,17 @@ void LeaderboardRows::setRows(QList<RankMetrics::Ranked> ranked, RankMetric metr
 }
 
 // One height for all rows: the tallest of a plain row, a row with medals, a guest's row and
-// the viewer's, whose avatar wears a ring.
+// the viewer's, whose avatar wears a ring. The rows measured are kept, hidden, and the next
+// fill gives them to the members they show (or to others) before it makes any row.
 void LeaderboardRows::measure() {
+    dropProbes();
     int height = 0;
     bool marked = false, guest = false;
     const auto probe = [&](qsizetype i) {
-        RankingRow row(m_store, m_ranked.at(i).entry, m_ranked.at(i).rank, m_viewerIndex == i, m_metric);
-        height = std::max(height, row.sizeHint().height());
+        RankingRow* row = makeRow(i);
+        row->hide();
+        height = std::max(height, row->sizeHint().height());
+        m_probes.append(row);
     };
     for (qsizetype i = 0; i < m_ranked.size(); ++i) {
         const Leaderboard::Entry& entry = m_ranked.at(i).entry;
@@ -80,6 +84,16 @@ void LeaderboardRows::measure() {
         probe(*m_viewerIndex);
     m_rowHeight = std::max(height, 1);
     updateGeometry();
+}
+
+RankingRow* LeaderboardRows::makeRow(qsizetype index) {
+    const RankMetrics::Ranked& pair = m_ranked.at(index);
+    auto* row = new RankingRow(m_store, pair.entry, pair.rank, m_viewerIndex == index, m_metric, this);
+    connect(row, &QAbstractButton::clicked, this, [this, row] {
+        const Leaderboard::Entry entry = row->entry(); // a copy: the list may reuse the row meanwhile
+        emit chosen(entry);
+    });
+    return row;
 }
 
 QRect LeaderboardRows::rowRect(qsizetype index) const {
@@ -105,8 +119,10 @@ static qsizetype leaderboardSpareFor(const QList<RankingRow*>& spare, const Lead
     const bool guest = entry.isGuest.value_or(false);
     const qsizetype marks = entry.sideQuestMedals ? entry.sideQuestMedals->size() : 0;
     for (qsizetype i = spare.size() - 1; i >= 0; --i) {
-        const BCRankRow* drawn = spare.at(i)->row();
-        if (drawn->isCurrentUser() == isViewer && drawn->isGuest() == guest && drawn->marks().size() == marks)
+        const RankingRow* row = spare.at(i);
+        const Leaderboard::Entry& shown = row->entry();
+        if (row->isViewer() == isViewer && shown.isGuest.value_or(false) == guest &&
+            (shown.sideQuestMedals ? shown.sideQuestMedals->size() : 0) == marks)
             return i;
     }
     return spare.size() - 1;
@@ -117,6 +133,11 @@ static void dropLeaderboardRow(RankingRow* row) {
     row->hide();
     row->setParent(nullptr);
     row->deleteLater();
+}
+
+void LeaderboardRows::dropProbes() {
+    for (RankingRow* row : std::exchange(m_probes, {}))
+        dropLeaderboardRow(row);
 }
 
 void LeaderboardRows::clearRows() {
@@ -178,6 +199,8 @@ void LeaderboardRows::fillOnce() {
             ++it;
         }
     }
+    // The rows measured last are given out first (the spare searched from its end).
+    spare.append(std::exchange(m_probes, {}));
     for (qsizetype i = first; i <= last; ++i) {
         RankingRow*& row = m_rows[i];
         const RankMetrics::Ranked& pair = m_ranked.at(i);
@@ -185,11 +208,7 @@ void LeaderboardRows::fillOnce() {
             row = spare.takeAt(leaderboardSpareFor(spare, pair.entry, m_viewerIndex == i));
             row->setEntry(pair.entry, pair.rank, m_viewerIndex == i, m_metric);
         } else if (!row) {
-            row = new RankingRow(m_store, pair.entry, pair.rank, m_viewerIndex == i, m_metric, this);
-            connect(row, &QAbstractButton::clicked, this, [this, row] {
-                const Leaderboard::Entry entry = row->entry(); // a copy: the list may reuse the row meanwhile
-                emit chosen(entry);
-            });
+            row = makeRow(i);
         }
         row->setGeometry(rowRect(i));
         row->show();

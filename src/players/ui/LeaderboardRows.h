@@ -48,6 +48,8 @@ private:
     void fill();
     void fillOnce();
     void clearRows();
+    void dropProbes();
+    RankingRow* makeRow(qsizetype index);
 
     AppStore& m_store;
     QPointer<QScrollArea> m_scroll;
@@ -57,6 +59,8 @@ private:
     std::optional<qsizetype> m_viewerIndex;
     int m_rowHeight = 56;
     QMap<qsizetype, RankingRow*> m_rows;
+    // The rows the last measure made, hidden until a fill gives them to members.
+    QList<RankingRow*> m_probes;
     // A fill runs; a fill asked for meanwhile (a dropped row that had the focus moves it on,
     // and the page scrolls to it) runs once it is done.
     bool m_filling = false;

@@ -1,12 +1,19 @@
 #include "players/ui/RanksView.h"
 
+#include "design/BCAvatar.h"
+#include "design/BCBadge.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSheet.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
@@ -21,13 +28,18 @@
 #include "players/ui/PlayerViewTasks.h"
 #include "store/AppStore.h"
 
+#include <QHash>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,32 +112,367 @@ QString RankingRow::spokenLabel(const Leaderboard::Entry& entry, qint64 rank, bo
     return label + QStringLiteral(", ") + RankMetrics::valueText(metric, entry);
 }
 
+// --- The row's drawn parts ------------------------------------------------------------
+
+namespace {
+
+constexpr int kRankingRowPaddingX = 16;
+constexpr int kRankingRowPaddingY = 10;
+constexpr int kRankingRowSpacing = 12;
+constexpr int kRankingRowContentMinimum = 40; // the kit's row is at least 60 high with its paddings
+constexpr int kRankingRowTrailingSpacing = 6;
+constexpr int kRankingRowNameMinimum = 48;
+constexpr double kRankingBadgeGap = 4;
+constexpr double kRankingBadgeSymbolScale = 0.8;
+constexpr double kRankingBadgePadding = 6;
+constexpr double kRankingBadgeHeight = 20;
+
+QFont rankingRankFont(bool disc) {
+    return disc ? BC::font(BC::TextStyle::subheadline, QFont::Bold) : BC::Typography::headline();
+}
+
+QFont rankingBadgeFont() {
+    QFont f = BC::Typography::caption();
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+// The texts the rows draw, shaped once for all of them.
+BCTextLines& rankingRowLines() {
+    static BCTextLines lines(1024);
+    return lines;
+}
+
+// A text's one-line extent as a plain label measures it (see BCTextLabel), kept per font and
+// text; a wrapping label's widened until the whole text holds on its line at that width.
+QSize rankingLineSize(const QFont& font, const QString& text, bool wraps) {
+    static QHash<std::pair<QFont, QString>, QSize> kept;
+    const std::pair<QFont, QString> key(font, QLatin1Char(wraps ? 'w' : 'n') + text);
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    if (kept.size() > 4096)
+        kept.clear();
+    QSize size;
+    if (BCTextLines::isPlainLine(text, font) && !text.isEmpty() && !text.back().isSpace()) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        size = QSize(int(std::ceil(line.naturalTextWidth())), int(std::ceil(line.ascent() + line.descent())));
+        layout.endLayout();
+        for (int i = 0; wraps && i < 4; ++i) {
+            layout.beginLayout();
+            QTextLine at = layout.createLine();
+            at.setLineWidth(size.width());
+            const bool holds = at.textStart() == 0 && at.textLength() == text.size();
+            layout.endLayout();
+            if (holds)
+                break;
+            size.rwidth() += 1;
+        }
+    } else {
+        size = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+    }
+    kept.insert(key, size);
+    return size;
+}
+
+// A compact badge's text extent on one line (see BCBadge), kept per font and text.
+QSizeF rankingBadgeText(const QFont& font, const QString& text) {
+    static QHash<std::pair<QFont, QString>, QSizeF> kept;
+    const std::pair<QFont, QString> key(font, text);
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    if (kept.size() > 4096)
+        kept.clear();
+    const QFontMetricsF fm(font);
+    const QRectF br = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWordWrap, text);
+    return *kept.insert(key, QSizeF(br.width(), std::max(br.height(), fm.height())));
+}
+
+double rankingBadgeLead(const QFont& font, const QString& symbol) {
+    return symbol.isEmpty() ? 0 : BCIcon::boxSize(font.pixelSize() * kRankingBadgeSymbolScale) + kRankingBadgeGap;
+}
+
+// The rank column's width for a rank off the disc, as the kit's column measures it.
+double rankingRankAdvance(const QFont& font, const QString& text) {
+    static QHash<std::pair<QFont, QString>, double> kept;
+    const std::pair<QFont, QString> key(font, text);
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    if (kept.size() > 4096)
+        kept.clear();
+    return *kept.insert(key, QFontMetricsF(font).horizontalAdvance(text));
+}
+
+double rankingMarkPixels() {
+    const QFont f = BC::Typography::footnote();
+    return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+}
+
+} // namespace
+
+// The widgets a drawn row keeps (its picture and its name) and the places of its parts.
+struct RankingRow::Drawn {
+    struct Trailing {
+        DrawnPart::Kind kind;
+        QString text;   // a badge's title
+        QString symbol; // a badge's symbol or a mark
+        BCColor foreground;
+        BCColor background;
+        QSize size;
+        QRect rect;
+    };
+    BCAvatar* avatar = nullptr;
+
+    // Filled by place().
+    bool disc = false;
+    QString rankText;
+    QString nameText;
+    QString valueText;
+    QRect rank;
+    QRect picture;
+    QRect nameRect;
+    QRect value;
+    QList<Trailing> trailing;
+    QSize hint;
+    QSize rankSize, pictureSize, nameSize, valueSize;
+    int lineHeight = 0, lineWidth = 0, trailingHeight = 0, contentHeight = 0;
+    bool fits = false;
+    // What the places were worked out for: the row's size, and the member's and the text size's
+    // changes counted (places are asked for at every resize, paint and measure).
+    QSize placedSize{-1, -1};
+    int placedVersion = -1;
+    int version = 0;
+};
+
 RankingRow::RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric,
                        QWidget* parent)
-    : QAbstractButton(parent), m_store(store), m_entry(std::move(entry)),
+    : QAbstractButton(parent), m_store(store), m_entry(std::move(entry)), m_rank(rank), m_isViewer(isViewer),
+      m_metric(metric), m_drawn(std::make_unique<Drawn>()),
       m_picture(this, [this] { return std::pair(m_entry.id, m_store.avatarURL(m_entry.id, m_entry.image)); },
-                [this](const std::pair<QString, std::optional<QUrl>>& picture) { m_row->setImageURL(picture.second); }) {
+                [this](const std::pair<QString, std::optional<QUrl>>& picture) {
+                    if (m_row)
+                        m_row->setImageURL(picture.second);
+                    else if (m_drawn->avatar)
+                        m_drawn->avatar->setImageURL(picture.second);
+                }) {
     setObjectName(QStringLiteral("leaderboard-row-") + m_entry.id);
     setCursor(Qt::PointingHandCursor);
+    // Made with its picture, so that the picture's first render finds nothing to change.
+    if (drawsAt(QSize()))
+        showDrawn();
+    else
+        showComposed();
+    setAccessibleName(spokenLabel(m_entry, rank, isViewer, metric));
+    // Once the kit's parts have taken the new text size.
+    BCKit::onTypeSizeChanged(this, [this] {
+        ++m_drawn->version;
+        updateGeometry();
+        QMetaObject::invokeMethod(this, [this] { chooseForm(); updateGeometry(); }, Qt::QueuedConnection);
+    });
+}
+
+RankingRow::~RankingRow() = default;
+
+bool RankingRow::drawsAt(QSize size) const {
+    if (BCKit::accessibilitySize() || layoutDirection() != Qt::LeftToRight)
+        return false;
+    // A name drawn as one plain line from the left (as its label would draw it).
+    const QString name = shownName(m_entry.name);
+    if (name.isEmpty() || name.back().isSpace() || name.isRightToLeft() ||
+        !BCTextLines::isPlainLine(name, BC::Typography::headline()))
+        return false;
+    if (size.isEmpty())
+        return true; // not placed yet
+    place(size);
+    return m_drawn->fits;
+}
+
+// The parts' sizes (and the row's size hint) for the member shown at the text size in effect.
+void RankingRow::measure() const {
+    Drawn& d = *m_drawn;
+    // The rank column: the plain number, on a disc for the first three ranks.
+    d.disc = m_rank >= 1 && m_rank <= 3;
+    d.rankText = BCRankRow::rankText(int(m_rank));
+    const QFont rankFont = rankingRankFont(d.disc);
+    const double rankHeight = QFontMetricsF(rankFont).height();
+    d.rankSize = d.disc ? QSize(32, int(std::max(30.0, std::ceil(rankHeight))))
+                        : QSize(int(std::max(32.0, std::ceil(rankingRankAdvance(rankFont, d.rankText)))),
+                                int(std::ceil(rankHeight)));
+    const double diameter = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
+    const int side = int(std::ceil(diameter + (m_isViewer ? 8 : 0)));
+    d.pictureSize = QSize(side, side);
+    const QFont headline = BC::Typography::headline();
+    d.nameText = shownName(m_entry.name);
+    d.nameSize = rankingLineSize(headline, d.nameText, true);
+    d.valueText = BCRankRow::formattedValue(RankMetrics::value(m_metric, m_entry));
+    d.valueSize = rankingLineSize(headline, d.valueText, false);
+    // After the name: the badges, then the marks.
+    d.trailing.clear();
+    const QFont badgeFont = rankingBadgeFont();
+    const auto badge = [&](const QString& text, const QString& symbol, BCBadge::Tone tone) {
+        const QSizeF t = rankingBadgeText(badgeFont, text);
+        const double w = 2 * kRankingBadgePadding + rankingBadgeLead(badgeFont, symbol) + t.width();
+        d.trailing.append({DrawnPart::Kind::badge, text, symbol, BCBadge::foreground(tone), BCBadge::background(tone),
+                           QSize(int(std::ceil(w)), int(std::ceil(std::max(kRankingBadgeHeight, t.height())))), {}});
+    };
+    if (m_isViewer)
+        badge(QStringLiteral("You"), QString(), BCBadge::Tone::accent);
+    if (m_entry.isGuest.value_or(false))
+        badge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), BCBadge::Tone::violet);
+    const QList<BCRankRow::Mark> shownMarks = marks(m_entry);
+    if (!shownMarks.isEmpty()) {
+        const int markSide = int(std::ceil(BCIcon::boxSize(rankingMarkPixels())));
+        for (const BCRankRow::Mark& mark : shownMarks)
+            d.trailing.append({DrawnPart::Kind::mark, QString(), mark.symbol, mark.tint, mark.tint,
+                               QSize(markSide, markSide), {}});
+    }
+    int trailingWidth = 0;
+    d.trailingHeight = 0;
+    for (const Drawn::Trailing& part : std::as_const(d.trailing)) {
+        trailingWidth += (trailingWidth > 0 ? kRankingRowTrailingSpacing : 0) + part.size.width();
+        d.trailingHeight = std::max(d.trailingHeight, part.size.height());
+    }
+    const bool hasTrailing = !d.trailing.isEmpty();
+    d.lineHeight = hasTrailing ? std::max(d.nameSize.height(), d.trailingHeight) : d.nameSize.height();
+    d.lineWidth = std::max(d.nameSize.width() + (hasTrailing ? kRankingRowTrailingSpacing + trailingWidth : 0),
+                           std::max(kRankingRowNameMinimum, trailingWidth));
+    d.contentHeight = std::max({kRankingRowContentMinimum, d.rankSize.height(), d.pictureSize.height(), d.lineHeight,
+                                d.valueSize.height()});
+    d.hint = QSize(2 * kRankingRowPaddingX + d.rankSize.width() + d.pictureSize.width() + d.lineWidth +
+                       d.valueSize.width() + 3 * kRankingRowSpacing,
+                   2 * kRankingRowPaddingY + d.contentHeight);
+}
+
+void RankingRow::place(QSize size) const {
+    Drawn& d = *m_drawn;
+    if (d.placedVersion == d.version && d.placedSize == size)
+        return;
+    if (d.placedVersion != d.version) {
+        d.placedVersion = d.version;
+        measure();
+    }
+    d.placedSize = size;
+    if (size.isEmpty()) {
+        d.fits = false;
+        return;
+    }
+    // In a row of `size`, as the kit's row lays them out: each part centred across the
+    // content's height, the name's column taking the width the others leave.
+    const QRect content(kRankingRowPaddingX, kRankingRowPaddingY, size.width() - 2 * kRankingRowPaddingX,
+                        size.height() - 2 * kRankingRowPaddingY);
+    const int nameColumn = content.width() - d.rankSize.width() - d.pictureSize.width() - d.valueSize.width() -
+                           3 * kRankingRowSpacing;
+    d.fits = nameColumn >= d.lineWidth && content.height() >= d.contentHeight;
+    const auto centred = [&](int x, QSize s) {
+        return QRect(x, content.top() + (content.height() - s.height()) / 2, s.width(), s.height());
+    };
+    d.rank = centred(content.left(), d.rankSize);
+    d.picture = centred(d.rank.right() + 1 + kRankingRowSpacing, d.pictureSize);
+    const QRect line = centred(d.picture.right() + 1 + kRankingRowSpacing, QSize(nameColumn, d.lineHeight));
+    d.value = centred(content.right() + 1 - d.valueSize.width(), d.valueSize);
+    if (d.trailing.isEmpty()) {
+        d.nameRect = line;
+        return;
+    }
+    d.nameRect = QRect(line.left(), line.top() + (d.lineHeight - d.nameSize.height()) / 2, d.nameSize.width(),
+                       d.nameSize.height());
+    int x = line.left() + d.nameSize.width() + kRankingRowTrailingSpacing;
+    const int trailingTop = line.top() + (d.lineHeight - d.trailingHeight) / 2;
+    for (Drawn::Trailing& part : d.trailing) {
+        part.rect = QRect(x, trailingTop + (d.trailingHeight - part.size.height()) / 2, part.size.width(),
+                          part.size.height());
+        x += part.size.width() + kRankingRowTrailingSpacing;
+    }
+}
+
+void RankingRow::chooseForm() {
+    // A row not placed yet has a default size that says nothing of the one it will be given.
+    const QSize placed = testAttribute(Qt::WA_Resized) ? size() : QSize();
+    const bool draw = drawsAt(placed);
+    if (draw && m_row)
+        showDrawn();
+    else if (!draw && !m_row)
+        showComposed();
+    if (m_drawn->avatar && !placed.isEmpty()) {
+        place(placed);
+        m_drawn->avatar->setGeometry(m_drawn->picture);
+    }
+    update();
+}
+
+void RankingRow::showDrawn() {
+    if (m_row) {
+        delete layout();
+        delete m_row;
+        m_row = nullptr;
+    }
+    auto* avatar = new BCAvatar(shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image),
+                                BCAvatar::Size::md, m_isViewer, this);
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_drawn->avatar = avatar;
+    avatar->show();
+    updateGeometry();
+}
+
+void RankingRow::showComposed() {
+    delete m_drawn->avatar;
+    m_drawn->avatar = nullptr;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Made with its picture, so that the picture's first render finds nothing to change.
-    m_row = new BCRankRow(int(rank), shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image),
-                          std::nullopt, RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt,
-                          isViewer, m_entry.isGuest.value_or(false), marks(m_entry), this);
+    m_row = new BCRankRow(int(m_rank), shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image),
+                          std::nullopt, RankMetrics::value(m_metric, m_entry), valueLabel(m_metric), std::nullopt,
+                          m_isViewer, m_entry.isGuest.value_or(false), marks(m_entry), this);
     m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_row);
-    setAccessibleName(spokenLabel(m_entry, rank, isViewer, metric));
+    m_row->show();
+    updateGeometry();
 }
 
 void RankingRow::setEntry(Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric) {
     m_entry = std::move(entry);
+    const bool ring = m_isViewer != isViewer;
+    m_rank = rank;
+    m_isViewer = isViewer;
+    m_metric = metric;
+    ++m_drawn->version;
     setObjectName(QStringLiteral("leaderboard-row-") + m_entry.id);
-    m_row->setValues(int(rank), shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image), std::nullopt,
-                     RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt, isViewer,
-                     m_entry.isGuest.value_or(false), marks(m_entry));
+    const QString name = shownName(m_entry.name);
+    if (m_row) {
+        m_row->setValues(int(rank), name, m_store.avatarURL(m_entry.id, m_entry.image), std::nullopt,
+                         RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt, isViewer,
+                         m_entry.isGuest.value_or(false), marks(m_entry));
+    } else if (ring) {
+        // The ring widens the picture: a new one takes the old one's place.
+        delete m_drawn->avatar;
+        m_drawn->avatar = nullptr;
+        showDrawn();
+    } else {
+        m_drawn->avatar->setName(name);
+        m_drawn->avatar->setImageURL(m_store.avatarURL(m_entry.id, m_entry.image));
+    }
+    updateGeometry();
+    chooseForm();
     setAccessibleName(spokenLabel(m_entry, rank, isViewer, metric));
     m_picture.flush();
+}
+
+QList<RankingRow::DrawnPart> RankingRow::drawnParts() const {
+    if (m_row || size().isEmpty())
+        return {};
+    place(size());
+    const Drawn& d = *m_drawn;
+    QList<DrawnPart> parts{{DrawnPart::Kind::rank, d.rankText, d.rank}, {DrawnPart::Kind::name, d.nameText, d.nameRect}};
+    for (const Drawn::Trailing& part : d.trailing)
+        parts.append({part.kind, part.kind == DrawnPart::Kind::badge ? part.text : part.symbol, part.rect});
+    parts.append({DrawnPart::Kind::value, d.valueText, d.value});
+    return parts;
 }
 
 void RankingRow::loadCovers(AppStore& store, BCViewTasks* tasks) {
@@ -142,10 +489,86 @@ void RankingRow::loadCovers(AppStore& store, BCViewTasks* tasks) {
 }
 
 QSize RankingRow::sizeHint() const {
-    return m_row->sizeHint();
+    if (m_row)
+        return m_row->sizeHint();
+    place(QSize());
+    return m_drawn->hint;
 }
 
-void RankingRow::paintEvent(QPaintEvent*) {}
+void RankingRow::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    chooseForm();
+}
+
+void RankingRow::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        chooseForm();
+}
+
+// Each part as the kit's row paints it, in the place it gives it.
+void RankingRow::paintEvent(QPaintEvent*) {
+    if (m_row || !m_drawn->avatar)
+        return; // the kit's row paints
+    place(size());
+    const Drawn& d = *m_drawn;
+    QPainter p(this);
+    if (m_isViewer)
+        BC::fillRowBackground(p, this, BCKit::color(this, BC::Colors::selected));
+    {
+        p.save();
+        p.translate(d.rank.topLeft());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        BCColor ink = BC::Colors::muted;
+        if (d.disc) {
+            const bool first = m_rank == 1;
+            p.setPen(Qt::NoPen);
+            p.setBrush(BCKit::color(this, first ? BC::Colors::actionSolid : BC::Colors::selected));
+            p.drawEllipse(QRectF(d.rank.width() / 2.0 - 15, d.rank.height() / 2.0 - 15, 30, 30));
+            ink = first ? BC::Colors::onAction : BC::Colors::accent;
+        }
+        p.setFont(rankingRankFont(d.disc));
+        p.setPen(BCKit::color(this, ink));
+        rankingRowLines().draw(p, QRectF(QPointF(0, 0), QSizeF(d.rank.size())), Qt::AlignCenter, d.rankText);
+        p.restore();
+    }
+    const QFont badgeFont = rankingBadgeFont();
+    const double markPixels = rankingMarkPixels();
+    for (const Drawn::Trailing& part : d.trailing) {
+        p.save();
+        p.translate(part.rect.topLeft());
+        const QRectF r(QPointF(0, 0), QSizeF(part.rect.size()));
+        if (part.kind == DrawnPart::Kind::mark) {
+            BCIcon::paint(p, r, part.symbol, BCKit::color(this, part.foreground), markPixels);
+            p.restore();
+            continue;
+        }
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BCKit::color(this, part.background));
+        p.drawPath(BC::roundedRect(r, BC::Radius::badge));
+        const QColor fg = BCKit::color(this, part.foreground);
+        const QSizeF t = rankingBadgeText(badgeFont, part.text);
+        double x = r.center().x() - (rankingBadgeLead(badgeFont, part.symbol) + t.width()) / 2;
+        if (!part.symbol.isEmpty()) {
+            const double pixels = badgeFont.pixelSize() * kRankingBadgeSymbolScale;
+            const double s = BCIcon::boxSize(pixels);
+            BCIcon::paint(p, QRectF(x, r.center().y() - s / 2, s, s), part.symbol, fg, pixels);
+            x += s + kRankingBadgeGap;
+        }
+        p.setFont(badgeFont);
+        p.setPen(fg);
+        rankingRowLines().draw(p, QRectF(x, r.center().y() - t.height() / 2, t.width(), t.height()),
+                               Qt::AlignHCenter | Qt::AlignVCenter, part.text);
+        p.restore();
+    }
+    // The name and the value, in the headline's ink.
+    p.setFont(BC::Typography::headline());
+    p.setPen(BCKit::color(this, BC::Colors::ink));
+    rankingRowLines().draw(p, QRectF(d.nameRect), Qt::AlignLeft | Qt::AlignVCenter, d.nameText);
+    rankingRowLines().draw(p, QRectF(d.value), Qt::AlignLeft | Qt::AlignVCenter, d.valueText);
+}
 
 // --- Ranks screen ------------------------------------------------------------------
 
@@ -240,8 +663,8 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_body = new QStackedWidget(content);
     column->addWidget(m_body);
     column->addStretch(1);
-    m_noTeam = new NoTeamView;
-    m_body->addWidget(m_noTeam);
+    // Put in the stack after the points lens (see below), so that it is not the page shown first.
+    m_noTeam = new NoTeamView(m_body);
 
     m_pointsLens = new QWidget;
     m_pointsColumn = new QVBoxLayout(m_pointsLens);
@@ -262,14 +685,7 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     }
     m_metricMenu->setMenu(menu);
     m_pointsColumn->addWidget(m_metricMenu, 0, Qt::AlignLeft);
-    m_loading = new BCProgressBar(QString::fromUtf8("Loading rankings…"), std::nullopt, std::nullopt, m_pointsLens);
-    m_loading->setObjectName(QStringLiteral("ranks-loading"));
-    m_pointsColumn->addWidget(m_loading);
-    m_empty = new BCEmptyState(QStringLiteral("No rankings yet"),
-                               QString::fromUtf8("Your team’s rankings will appear here after its first training."),
-                               QStringLiteral("chart.bar"), nullptr, m_pointsLens);
-    m_empty->setObjectName(QStringLiteral("ranks-empty"));
-    m_pointsColumn->addWidget(m_empty);
+    // The loading bar and the empty state are made the first time they show (see apply).
     m_listCard = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, m_pointsLens);
     m_listCard->setObjectName(QStringLiteral("ranks-list"));
     m_list = new QVBoxLayout(m_listCard);
@@ -283,6 +699,11 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_note->setObjectName(QStringLiteral("ranks-metric-note"));
     m_pointsColumn->addWidget(m_note);
     m_body->addWidget(m_pointsLens);
+    // The stack's first page shows as it comes and lays itself out, even where a team makes the
+    // points lens the page at once: the page for no team goes in front of it without showing.
+    // Lowered as it would be had it come first.
+    m_body->insertWidget(0, m_noTeam);
+    m_pointsLens->lower();
 
     m_scroll->setWidget(content);
 
@@ -440,8 +861,25 @@ void RanksView::apply(const Model& model) {
         m_recoveryText = *model.error;
         m_pointsColumn->insertWidget(1, m_recovery);
     }
-    m_loading->setVisible(model.loading && !model.loaded);
-    m_empty->setVisible(model.loaded && model.ranked.isEmpty());
+    // Between the menu (and the recovery under it) and the list, in this order.
+    const bool loading = model.loading && !model.loaded;
+    if (loading && !m_loading) {
+        m_loading = new BCProgressBar(QString::fromUtf8("Loading rankings…"), std::nullopt, std::nullopt, m_pointsLens);
+        m_loading->setObjectName(QStringLiteral("ranks-loading"));
+        m_pointsColumn->insertWidget(m_pointsColumn->indexOf(m_empty ? m_empty : m_listCard), m_loading);
+    }
+    if (m_loading)
+        m_loading->setVisible(loading);
+    const bool empty = model.loaded && model.ranked.isEmpty();
+    if (empty && !m_empty) {
+        m_empty = new BCEmptyState(QStringLiteral("No rankings yet"),
+                                   QString::fromUtf8("Your team’s rankings will appear here after its first training."),
+                                   QStringLiteral("chart.bar"), nullptr, m_pointsLens);
+        m_empty->setObjectName(QStringLiteral("ranks-empty"));
+        m_pointsColumn->insertWidget(m_pointsColumn->indexOf(m_listCard), m_empty);
+    }
+    if (m_empty)
+        m_empty->setVisible(empty);
     m_listCard->setVisible(model.loaded && !model.ranked.isEmpty());
     const auto note = metricNote(model.metric);
     m_note->setVisible(model.loaded && !model.ranked.isEmpty() && note.has_value());

@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QProperty>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class AppStore;
@@ -38,11 +39,19 @@ std::optional<RanksLens> fromRawValue(const QString& text);
 
 // One member of the leaderboard: rank, picture, name with guest badge and medal marks,
 // and the value of the metric. Pressing it anywhere activates it.
+//
+// A long list shows many of them, so a row draws its rank, name, badges, marks and value
+// itself, with only its picture as a widget, where the kit's ranked row lays them out plainly
+// (left to right, below the accessibility text sizes, the name on one plain line beside its
+// badges); elsewhere (a name that wraps or puts its badges under it, the largest text sizes,
+// right to left) it shows the kit's row itself. Either way it draws the same pixels in the
+// same places.
 class RankingRow : public QAbstractButton {
     Q_OBJECT
 public:
     RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric,
                QWidget* parent = nullptr);
+    ~RankingRow() override;
 
     // The name shown: "Team member" for a blank one.
     static QString shownName(const QString& name);
@@ -57,16 +66,45 @@ public:
     void setEntry(Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric);
 
     const Leaderboard::Entry& entry() const { return m_entry; }
+    qint64 rank() const { return m_rank; }
+    bool isViewer() const { return m_isViewer; }
+    // The kit's row while the row shows it (see above), else null.
     BCRankRow* row() const { return m_row; }
+    // What the row draws itself, in its own coordinates, while it does (none while the kit's
+    // row shows): the rank, the name, each badge ("You", "Guest") and mark (its symbol), the value.
+    struct DrawnPart {
+        enum class Kind { rank, name, badge, mark, value };
+        Kind kind;
+        QString text;
+        QRect rect;
+    };
+    QList<DrawnPart> drawnParts() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct Drawn;
+    // Whether the row draws its parts at its present size, its direction and text size.
+    bool drawsAt(QSize size) const;
+    // Draws its parts, or shows the kit's row, as its size and settings ask.
+    void chooseForm();
+    void showDrawn();
+    void showComposed();
+    void measure() const;
+    // The parts' places in a row of `size` (their sizes alone where `size` is empty).
+    void place(QSize size) const;
+
     AppStore& m_store;
     Leaderboard::Entry m_entry;
+    qint64 m_rank = 0;
+    bool m_isViewer = false;
+    RankMetric m_metric = RankMetric::points;
     BCRankRow* m_row = nullptr;
+    std::unique_ptr<Drawn> m_drawn;
     // The member's id with the picture: a row given to another member takes the new one's.
     BCRender<std::pair<QString, std::optional<QUrl>>> m_picture;
 };

@@ -447,36 +447,41 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         tables->setContentsMargins(0, 0, 0, 0);
         tables->setSpacing(16);
         const bool opens = model.table != Table::sentence;
-        ReportGridView* first = nullptr;
+        // The tables in the order they stand, from the leading edge.
+        QList<QPointer<ReportGridView>> grids;
         for (const ReportGrid::Model& grid : model.grids) {
             auto* view = new ReportGridView(ReportGrid::scaledToText(grid, BC::scaled(1)), opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
                                                         : ReportGridView::OpenCell(),
                                             tablesHost);
             tables->addWidget(view, 0, Qt::AlignTop);
-            if (!first)
-                first = view;
+            grids.append(view);
         }
         tables->addStretch(1);
         // Tables wider than the pane scroll sideways within it, so the header and the notices
         // above them keep the pane's width and stay whole.
         auto* strip = new BCSidewaysStrip(tablesHost, body);
         strip->setObjectName(QStringLiteral("reportTables"));
-        // A single table keeps its names (up to its first leading-aligned column: the shirt
-        // number and the name) in place as its numbers scroll.
-        if (model.grids.size() == 1) {
-            const QPointer<ReportGridView> grid = first;
-            BCKeptColumn::keep(strip, [grid]() -> int {
+        // Each table keeps its names (up to its first leading-aligned column: the shirt number
+        // and the name) in place as its numbers scroll; of tables side by side (the point
+        // differential's sources and players) the one at the leading edge keeps its own, the
+        // next pushing them out as it arrives, so no table's rows stand beside another's names.
+        BCKeptColumn::keepEach(strip, [grids]() {
+            QList<BCKeptColumn::Part> parts;
+            for (const QPointer<ReportGridView>& grid : grids) {
                 if (!grid || grid->model().lines.isEmpty())
-                    return 0;
+                    continue;
                 const QList<ReportGrid::Value>& values = grid->model().lines.constFirst().values;
                 int name = 0;
                 while (name < values.size() && values.at(name).align != ReportGrid::Align::leading)
                     ++name;
                 if (name == values.size())
                     name = 0;
-                return grid->x() + int(std::ceil(grid->valueRect(0, name).right()));
-            });
-        }
+                // The first table's from the content's start, as the pane shows it unscrolled.
+                const int start = parts.isEmpty() ? 0 : grid->x();
+                parts.append({start, grid->x() + int(std::ceil(grid->valueRect(0, name).right())) - start});
+            }
+            return parts;
+        });
         column->addWidget(strip);
         if (model.table == Table::sideOut) {
             auto* footnote = plainLabel(QString::fromUtf8(DesktopSideOutGrid::footnote),

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The failure line and the set-end warnings paint their fills in the scheme they are shown
@@ -62,6 +64,41 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 12, 12);
         painter.fillPath(shape, BCKit::color(this, BC::Colors::warning.withOpacity(0.15)));
+    }
+};
+
+// The panes side by side. A splitter asks the height of its panes' size hints, which a wrapped
+// text does not raise: where a pane's texts wrap at the width it has, the height they then ask,
+// laid out at the pane's width, is asked too, so that the scrolling page gives it (the entry
+// bar's hint, Confirm and the zones' last row were squeezed under the Touches).
+class ScoutScreenPanes : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+    QSize sizeHint() const override { return withPaneHeights(QSplitter::sizeHint()); }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QSplitter::event(event);
+        // A pane's new measures (a text, a font) change what the panes ask.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return done;
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QSplitter::resizeEvent(event);
+        // The panes' widths change, and with them the heights their wrapped texts ask.
+        updateGeometry();
+    }
+
+private:
+    QSize withPaneHeights(QSize size) const {
+        for (int i = 0; i < count(); ++i) {
+            const QWidget* pane = widget(i);
+            if (pane->isVisibleTo(this) && pane->hasHeightForWidth())
+                size.setHeight(std::max(size.height(), pane->heightForWidth(pane->width())));
+        }
+        return size;
     }
 };
 
@@ -222,7 +259,7 @@ void ScoutingScreen::arrangeToolbar() {
 
 void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_content = new QStackedWidget(this);
-    m_split = new QSplitter(Qt::Horizontal, m_content);
+    m_split = new ScoutScreenPanes(Qt::Horizontal, m_content);
     m_split->setChildrenCollapsible(false);
 
     auto* left = new QWidget(m_split);
@@ -323,6 +360,10 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     stackedColumn->setSpacing(8);
     m_content->addWidget(m_stackedPage);
     fitWidth();
+    // Measured once the panes' texts have their new fonts.
+    BCKit::onTypeSizeChanged(this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitEntryPane(); }, Qt::QueuedConnection);
+    });
     // Theater: the filling video panel, and the touch log beside it while shown there.
     m_theaterPage = new QWidget(m_content);
     auto* theater = new QHBoxLayout(m_theaterPage);
@@ -390,6 +431,23 @@ void ScoutingScreen::fitWidth() {
     m_rightPane->show();
     if (!m_theater.value())
         m_content->setCurrentWidget(panesPage());
+}
+
+// Side by side, the entry pane takes the width it asks at the text size, up to its maximum, as
+// the splitter gives it when it first shows, the video pane keeping its least width: at a text
+// size changed while the screen shows, it kept the usual size's width, and the entry bar's
+// teams and Confirm no longer held on their row (Confirm was cut) and its hint wrapped.
+void ScoutingScreen::fitEntryPane() {
+    if (m_stacked.value_or(true) || m_split->count() != 2)
+        return;
+    const QList<int> sizes = m_split->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int videoLeast = std::max(m_leftPane->minimumWidth(), m_leftPane->minimumSizeHint().width());
+    const int asks =
+        std::clamp(m_rightPane->sizeHint().width(), m_rightPane->minimumWidth(), m_rightPane->maximumWidth());
+    const int entry = std::max(m_rightPane->minimumWidth(), std::min(asks, total - videoLeast));
+    if (total > 0 && entry != sizes.value(1))
+        m_split->setSizes({total - entry, entry});
 }
 
 QWidget* ScoutingScreen::panesPage() const {

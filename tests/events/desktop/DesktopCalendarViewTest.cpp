@@ -1,5 +1,6 @@
 // The calendar screen and its summary pane, offscreen against the in-memory transport.
 #include "DesktopFixture.h"
+#include "support/ScopedSystemZone.h"
 #include "support/ui/TextChecks.h"
 #include <QTest>
 
@@ -24,10 +25,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 using namespace desktoptest;
 using testsupport::await;
@@ -36,6 +41,15 @@ using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
 namespace {
+
+// The table's own options for its cells, as it gives them to its delegate.
+struct CalendarTableAccess : QTableView {
+    using QTableView::initViewItemOption;
+};
+// The stock item delegate, with its option setup open to the test.
+struct CalendarStockDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
 
 class DesktopCalendarViewTest : public DesktopTest {
 protected:
@@ -316,6 +330,12 @@ TEST_F(DesktopCalendarViewTest, AfterAChangeTheTableDrawsWhatAFreshCalendarDraws
     };
     auto& environment = BCEnvironment::instance();
     const QString appearance = environment.preferredAppearance();
+    std::optional<testsupport::ScopedSystemZone> zone;
+    // The locale is the application's: put back for the tests after this one, also on a failure.
+    const struct LocaleAfter {
+        QLocale locale;
+        ~LocaleAfter() { QLocale::setDefault(locale); }
+    } localeAfter{QLocale()};
     const Case cases[] = {
         {"an event renamed",
          [&] {
@@ -338,6 +358,10 @@ TEST_F(DesktopCalendarViewTest, AfterAChangeTheTableDrawsWhatAFreshCalendarDraws
         {"the other scheme",
          [&] { environment.setPreferredAppearance(environment.colorScheme() == BCColorScheme::dark ? "light" : "dark"); },
          {}},
+        // The Date texts are formatted once per event in the zone and the locale shown.
+        {"another time zone", [&] { zone.emplace("Asia/Tokyo"); }, {}},
+        {"another locale",
+         [] { QLocale::setDefault(QLocale(QLocale().language() == QLocale::French ? "de_DE" : "fr_FR")); }, {}},
     };
     show();
     // The rows as painted (the header's height may follow the font differently).
@@ -372,6 +396,81 @@ TEST_F(DesktopCalendarViewTest, AfterAChangeTheTableDrawsWhatAFreshCalendarDraws
         EXPECT_EQ(after, expected);
     }
     environment.setPreferredAppearance(appearance);
+}
+
+// The cells beside the Date draw their background and icon without the item style's own
+// drawing where it would draw nothing: every cell, in each state a cell is drawn in, in both
+// appearances, draws exactly what the stock item delegate draws. An unselected cell's
+// background draws nothing at all (hovered or not), which is what lets the cells leave it out.
+TEST_F(DesktopCalendarViewTest, TheCellsDrawWhatTheItemStyleDrawsInEveryState) {
+    upcoming[0].insert("hallClosure", QJsonObject{{"id", "h1"}, {"place", "Main hall"}, {"reason", "Floor works"},
+                                                  {"startsOn", "2026-03-03"}, {"endsOn", "2026-03-03"}});
+    upcoming[1]["title"] = "A match with a title far too long to fit in its column, cut short at its end";
+    signIn("PLAYER");
+    show();
+    QTableView* table = view->table();
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    auto& environment = BCEnvironment::instance();
+    const QString appearance = environment.preferredAppearance();
+    const struct AppearanceAfter {
+        QString appearance;
+        ~AppearanceAfter() { BCEnvironment::instance().setPreferredAppearance(appearance); }
+    } appearanceAfter{appearance};
+    CalendarStockDelegate stock;
+    const QStyle::State states[] = {QStyle::State_Enabled | QStyle::State_Active,
+                                    QStyle::State_Enabled | QStyle::State_Active | QStyle::State_MouseOver,
+                                    QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected,
+                                    QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected |
+                                        QStyle::State_MouseOver,
+                                    QStyle::State_Enabled | QStyle::State_Selected, QStyle::State_Enabled};
+    int icons = 0;
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        environment.setPreferredAppearance(QString::fromLatin1(scheme));
+        settle();
+        QStyleOptionViewItem base;
+        (table->*(&CalendarTableAccess::initViewItemOption))(&base);
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            for (int column = DesktopCalendarTableModel::event; column < DesktopCalendarTableModel::columnCount_;
+                 ++column) {
+                const QModelIndex index = table->model()->index(row, column);
+                icons += !index.data(Qt::DecorationRole).value<QIcon>().isNull();
+                for (const QStyle::State state : states) {
+                    SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column) + " state " +
+                                 std::to_string(int(state)));
+                    QStyleOptionViewItem option = base;
+                    option.rect = QRect(QPoint(0, 0), table->visualRect(index).size());
+                    option.index = index;
+                    option.state = state;
+                    const auto drawn = [&](const QAbstractItemDelegate& delegate) {
+                        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+                        image.fill(Qt::transparent);
+                        QPainter painter(&image);
+                        delegate.paint(&painter, option, index);
+                        return image;
+                    };
+                    EXPECT_EQ(drawn(*table->itemDelegate()), drawn(stock));
+                    if (state & QStyle::State_Selected)
+                        continue;
+                    // The background the cells leave out: nothing on a transparent picture.
+                    QImage background(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+                    background.fill(Qt::transparent);
+                    QImage empty = background;
+                    {
+                        QPainter painter(&background);
+                        QStyleOptionViewItem bare = option;
+                        stock.initStyleOption(&bare, index);
+                        bare.text.clear();
+                        bare.icon = QIcon();
+                        bare.features &= ~QStyleOptionViewItem::HasDecoration;
+                        table->style()->drawControl(QStyle::CE_ItemViewItem, &bare, &painter, table);
+                    }
+                    EXPECT_EQ(background, empty);
+                }
+            }
+    }
+    // The icons of the Event, Your response and Where columns were among the cells drawn.
+    EXPECT_GE(icons, 2 * (2 * 3 + 1));
 }
 
 TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThePastLoadsAgain) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+#include <algorithm>
+
 using namespace desktopevents;
 
 namespace {
@@ -56,6 +59,33 @@ TEST(DesktopEventModels, CalendarRowsFilterByExactTypeAndSortStably) {
     EXPECT_TRUE(calendarRows(period, "training", {}).isEmpty());
     EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {CalendarSortKey::date, false})), (QStringList{"b", "c", "a", "d"}));
     EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {CalendarSortKey::title, true})).constFirst(), "a");
+}
+
+// The date order is the instants' own whatever the zone each was given in, with an
+// instant that is not valid where the instants put it, ties kept in the period's order.
+TEST(DesktopEventModels, CalendarRowsByDateFollowTheInstantsOrder) {
+    const QDateTime utc(QDate(2026, 3, 2), QTime(18, 0), Qt::UTC);
+    const QDateTime earlierElsewhere(QDate(2026, 3, 2), QTime(19, 30), QTimeZone(2 * 3600)); // 17:30 UTC
+    const QDateTime sameElsewhere(QDate(2026, 3, 2), QTime(20, 0), QTimeZone(2 * 3600));     // 18:00 UTC
+    const QList<QList<Event>> periods{
+        {modelsEvent("a", "TRAINING", utc), modelsEvent("b", "TRAINING", earlierElsewhere),
+         modelsEvent("c", "GAME", sameElsewhere), modelsEvent("d", "GAME", utc.addDays(-1))},
+        {modelsEvent("a", "TRAINING", utc), modelsEvent("b", "TRAINING", QDateTime()),
+         modelsEvent("c", "GAME", earlierElsewhere), modelsEvent("d", "GAME", QDateTime())},
+        // Already in order, ties among them.
+        {modelsEvent("a", "TRAINING", earlierElsewhere), modelsEvent("b", "TRAINING", utc),
+         modelsEvent("c", "GAME", sameElsewhere), modelsEvent("d", "GAME", utc.addDays(1))},
+    };
+    for (const QList<Event>& period : periods)
+        for (const bool ascending : {true, false}) {
+            QList<Event> expected = period;
+            std::stable_sort(expected.begin(), expected.end(), [ascending](const Event& x, const Event& y) {
+                return ascending ? x.date < y.date : y.date < x.date;
+            });
+            EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {CalendarSortKey::date, ascending})), modelsIDs(expected))
+                << modelsIDs(period).join(',').toStdString() << (ascending ? " ascending" : " descending");
+        }
+    EXPECT_EQ(modelsIDs(calendarRows(periods[0], "ALL", {})), (QStringList{"d", "b", "a", "c"}));
 }
 
 TEST(DesktopEventModels, CellsOfTheCalendarTable) {

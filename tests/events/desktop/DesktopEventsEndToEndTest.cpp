@@ -276,8 +276,11 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
                         std::chrono::seconds(10)));
     const QString trainingID = view.selectedTraining()->id;
 
-    // 1. The court editor of the demo training's first block, from the planner's workspace.
-    QTest::mouseClick(find<QAbstractButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    // 1. The court editor of the demo training's first block, from the planner's workspace,
+    // opened once the preview lets it (it does once it shows the loaded plan).
+    auto* open = find<QAbstractButton>(view.preview(), "openTrainingPlanner");
+    ASSERT_TRUE(waitFor([&] { settle(); return open->isEnabled(); }));
+    QTest::mouseClick(open, Qt::LeftButton);
     DesktopTrainingWorkspace* workspace = nullptr;
     ASSERT_TRUE(waitFor([&] {
         settle();

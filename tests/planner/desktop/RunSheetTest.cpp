@@ -16,6 +16,8 @@
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,6 +63,21 @@ QStringList actionNames(QMenu* menu) {
         if (!action->isSeparator())
             names << action->objectName() + (action->isEnabled() ? QString() : QStringLiteral("(off)"));
     return names;
+}
+
+// A sheet builds its rows as they come into view: scrolled through a page at a time, every
+// row is built. The scroll bar goes back where it was.
+void scrollThrough(DesktopRunSheetView& sheet) {
+    QScrollBar* bar = sheet.verticalScrollBar();
+    const int kept = bar->value();
+    for (int value = 0;; value += std::max(1, bar->pageStep())) {
+        bar->setValue(value);
+        testsupport::ui::settle();
+        if (value >= bar->maximum())
+            break;
+    }
+    bar->setValue(kept);
+    testsupport::ui::settle();
 }
 
 class RunSheetTest : public ::testing::Test {
@@ -376,6 +393,8 @@ TEST_F(RunSheetTest, AnOpenSheetFollowsTheTextSizeAndTheSchemeAsAFreshOneShows) 
         fresh->resize(1100, 500);
         fresh->open("C");
         testsupport::ui::settle();
+        scrollThrough(*sheet);
+        scrollThrough(*fresh);
         for (const QString& id : ids) {
             SCOPED_TRACE(id.toStdString());
             ASSERT_TRUE(sheet->row(id) && fresh->row(id));
@@ -384,6 +403,168 @@ TEST_F(RunSheetTest, AnOpenSheetFollowsTheTextSizeAndTheSchemeAsAFreshOneShows) 
             EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
         }
         EXPECT_EQ(sheet->widget()->grab().toImage(), fresh->widget()->grab().toImage()) << "the whole sheet";
+    }
+}
+
+TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrder) {
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    for (int i = 0; i < 30; ++i) {
+        TrainingBlock block = runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
+        if (i % 3 == 0)
+            block.objective = QStringLiteral("Objective %1").arg(i);
+        blocks << block;
+    }
+    planner.store->commit(blocks);
+    const auto sheet = makeSheet();
+    sheet->resize(1100, 500);
+    testsupport::ui::settle();
+    const auto built = [&](const QString& id) { return sheet->row(id)->findChild<QWidget*>("macRunSheetRowTitle") != nullptr; };
+    const QString last = blocks.last().id;
+    ASSERT_TRUE(built("A"));
+    EXPECT_FALSE(built(last)) << "a row far below the view waits until it comes into view";
+    // Not built, a row already says what it shows and stands as high as a built one.
+    const TrainingSchedule schedule = sheet->schedule();
+    EXPECT_EQ(sheet->row(last)->accessibleName(), sheet->rowAccessibleText(schedule.entries.last()));
+    EXPECT_EQ(sheet->row(last)->height(), sheet->row("B")->height());
+    const int tall = sheet->widget()->height();
+
+    // Tab goes from the last built row's controls to the next row's, which is built for it,
+    // and Shift+Tab comes back.
+    QString lastBuilt;
+    for (const auto& entry : schedule.entries)
+        if (built(entry.block.id))
+            lastBuilt = entry.block.id;
+    ASSERT_NE(lastBuilt, last);
+    const QString next = schedule.entries[blockIDs(*planner.store).indexOf(lastBuilt) + 1].block.id;
+    ASSERT_FALSE(built(next));
+    sheet->findChild<QWidget*>("macRunSheetPin-" + lastBuilt)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::ui::settle();
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetSwap-" + next);
+    EXPECT_TRUE(built(next));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetPin-" + next);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetPin-" + lastBuilt);
+
+    // Scrolled to the end, the last rows are built and show their cells; the sheet's height
+    // stays what it was.
+    sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
+    testsupport::ui::settle();
+    ASSERT_TRUE(built(last));
+    auto* title = sheet->row(last)->findChild<QLabel*>("macRunSheetRowTitle");
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "Rally 29");
+    EXPECT_TRUE(sheet->row(last)->rect().contains(title->geometry()));
+    EXPECT_EQ(sheet->widget()->height(), tall);
+    // Built on the way, each row shows what a sheet opened with every row in view shows.
+    const auto fresh = makeSheet();
+    fresh->resize(sheet->viewport()->width(), 4000); // as wide inside, with no scroll bar
+    testsupport::ui::settle();
+    for (const QString& id : {QStringLiteral("R26"), QStringLiteral("R27"), last}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(sheet->row(id)->size(), fresh->row(id)->size());
+        EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
+    }
+}
+
+// A row not built yet stands where, and as high as, it stands built: a sheet of rows of every
+// shape (an objective or not, a focus or not, groups or not), with names and notes that wrap
+// and a word wider than its column, has the same rows, content and scroll ranges before its
+// rows are built as a sheet with every row built, also after the text size changes while it
+// shows, at every text size and in a sheet narrow enough to scroll sideways.
+TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    for (int i = 0; i < 32; ++i) {
+        const int shape = i % 8;
+        QString title = QStringLiteral("Rally %1").arg(i);
+        if (i % 5 == 1)
+            title = QStringLiteral("Serve receive to the setter and a free ball back over the net, rotating after each ten");
+        if (i % 7 == 3)
+            title = QStringLiteral("Overhandserveandreceivecombinationwithoutpause %1").arg(i);
+        TrainingBlock block = runSheetBlock(QStringLiteral("R%1").arg(i), title, i % 6 == 0 ? std::nullopt : std::optional<qint64>(5 * i));
+        if (shape & 1)
+            block.objective = i % 3 == 0 ? QStringLiteral("Short note")
+                                         : QStringLiteral("Keep the ball low over the net and call every ball early, "
+                                                          "the libero covers the tips behind the block");
+        if (shape & 2)
+            block.focusCategoryId = QString("serve");
+        if (shape & 4)
+            block.groups = TrainingBlock::Groups{2 + i % 3, "2026-03-01T10:00:00Z", {}};
+        blocks << block;
+    }
+    planner.store->commit(blocks);
+    const auto built = [](DesktopRunSheetView& sheet, const QString& id) {
+        return sheet.row(id)->findChild<QWidget*>("macRunSheetRowTitle") != nullptr;
+    };
+    struct Stand {
+        QList<QRect> rows;
+        QSize content;
+        int verticalRange = 0;
+        int horizontalRange = 0;
+        int tableRange = 0;
+        bool operator==(const Stand&) const = default;
+    };
+    const auto stand = [&](DesktopRunSheetView& sheet) {
+        Stand s;
+        for (const TrainingBlock& block : planner.store->blocks())
+            s.rows << sheet.row(block.id)->geometry();
+        s.content = sheet.widget()->size();
+        s.verticalRange = sheet.verticalScrollBar()->maximum();
+        s.horizontalRange = sheet.horizontalScrollBar()->maximum();
+        auto* table = sheet.findChild<QAbstractScrollArea*>("macRunSheetTable");
+        s.tableRange = table ? table->horizontalScrollBar()->maximum() : -1;
+        return s;
+    };
+    const auto describe = [](const Stand& s) {
+        QStringList parts;
+        for (const QRect& r : s.rows)
+            parts << QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return QStringLiteral("content %1x%2, ranges %3/%4/%5, rows ")
+                   .arg(s.content.width()).arg(s.content.height()).arg(s.verticalRange).arg(s.horizontalRange)
+                   .arg(s.tableRange).toStdString() + parts.join(' ').toStdString();
+    };
+    for (const int width : {1100, 640}) {
+        for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+            SCOPED_TRACE(std::to_string(width) + " " + std::to_string(int(size)));
+            BCEnvironment::instance().setTypeSize(size);
+            const auto sheet = makeSheet();
+            sheet->resize(width, 500);
+            testsupport::ui::settle();
+            const auto full = makeSheet();
+            full->resize(width, 500);
+            testsupport::ui::settle();
+            scrollThrough(*full);
+            for (const TrainingBlock& block : planner.store->blocks())
+                ASSERT_TRUE(built(*full, block.id)) << block.id.toStdString();
+            ASSERT_FALSE(built(*sheet, blocks.last().id)) << "the rows below the view wait";
+            const Stand every = stand(*full);
+            EXPECT_EQ(stand(*sheet), every) << describe(stand(*sheet)) << "\n" << describe(every);
+
+            // Open while the text size changes, the rows not built yet stand as in the sheet
+            // with every row built that is open across the change too, and the rows of either
+            // as in a sheet opened in the new size.
+            const BC::DynamicTypeSize other = size == BC::DynamicTypeSize::large ? BC::DynamicTypeSize::accessibility5
+                                                                                   : BC::DynamicTypeSize::large;
+            BCEnvironment::instance().setTypeSize(other);
+            testsupport::ui::settle();
+            const auto fullOther = makeSheet();
+            fullOther->resize(width, 500);
+            testsupport::ui::settle();
+            scrollThrough(*fullOther);
+            ASSERT_FALSE(built(*sheet, blocks.last().id));
+            const Stand everyAfter = stand(*full);
+            EXPECT_EQ(stand(*sheet), everyAfter) << describe(stand(*sheet)) << "\n" << describe(everyAfter);
+            EXPECT_EQ(stand(*sheet).rows, stand(*fullOther).rows);
+
+            // Built on the way down, the rows keep where they stood.
+            scrollThrough(*sheet);
+            ASSERT_TRUE(built(*sheet, blocks.last().id));
+            EXPECT_EQ(stand(*sheet), everyAfter) << describe(stand(*sheet));
+        }
     }
 }
 

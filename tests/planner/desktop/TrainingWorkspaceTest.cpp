@@ -2,6 +2,7 @@
 // library reached from it, against the development backend on a loopback port.
 #include "events/desktop/DesktopEventModels.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramPalette.h"
@@ -10,6 +11,7 @@
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
+#include "planner/desktop/DesktopPlannerPhases.h"
 #include "planner/desktop/DesktopPlannerView.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -543,7 +545,9 @@ TEST_F(TrainingWorkspaceTest, TheRunViewsBlockTitleWrapsInANarrowPane) {
 }
 
 // A workspace left open while the text size changes (as the app's setting changes it) shows
-// its titles, save status and timer in the fonts of the new size, as one opened then does.
+// its titles, save status and timer in the fonts of the new size, as one opened then does; and
+// the run view's phase chips and their strip take the sizes one opened then gives them (the
+// chips kept the usual size's font, width limit and strip height, and were cut in the strip).
 TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
@@ -563,6 +567,15 @@ TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
             shown << QString::fromLatin1(id) + ": " + label->font().toString() + " " +
                          QString::number(label->sizeHint().height());
         }
+        const auto* strip = find<QWidget>(view, "plannerPhases");
+        shown << QStringLiteral("plannerPhases: %1 high, up to %2 wide").arg(strip->height()).arg(strip->maximumWidth());
+        for (const auto* chip : strip->findChildren<PlannerPhaseChip*>()) {
+            shown << chip->objectName() + ": " + chip->font().toString() +
+                         QStringLiteral(" %1×%2, up to %3 wide").arg(chip->width()).arg(chip->height()).arg(chip->maximumWidth());
+            // Its title whole inside the strip's row.
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+            EXPECT_LE(chip->mapTo(strip, QPoint(0, chip->height())).y(), strip->height()) << chip->text().toStdString();
+        }
         return shown.join(QLatin1Char('\n')).toStdString();
     };
     const auto view = open();
@@ -570,6 +583,7 @@ TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
     find<QToolButton>(view->workspace(), "plannerRun")->click(); // the run view's texts show too
     settle();
     ASSERT_TRUE(view->workspace()->showsRunView());
+    ASSERT_FALSE(find<QWidget>(view->workspace(), "plannerPhases")->findChildren<PlannerPhaseChip*>().isEmpty());
     for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::xSmall,
                                            BC::DynamicTypeSize::large}) {
         SCOPED_TRACE(int(size));
@@ -579,4 +593,23 @@ TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
         ASSERT_TRUE(fresh->workspace() && fresh->workspace()->showsRunView());
         EXPECT_EQ(texts(view.get()), texts(fresh.get()));
     }
+
+    // At the largest size the chips are wider than the strip: one the focus reaches from
+    // outside it is scrolled into it, ring and all (it stood scrolled away, its ring unseen).
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    auto* strip = find<QScrollArea>(view->workspace(), "plannerPhases");
+    const QList<PlannerPhaseChip*> chips = strip->findChildren<PlannerPhaseChip*>();
+    ASSERT_GT(strip->horizontalScrollBar()->maximum(), 0) << "the chips fit the strip";
+    strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    find<QToolButton>(view->workspace(), "plannerRun")->setFocus(Qt::TabFocusReason);
+    settle();
+    chips.first()->setFocus(Qt::TabFocusReason);
+    settle();
+    const QRect ringed = QRect(chips.first()->mapTo(strip->viewport(), QPoint()), chips.first()->size())
+                             .adjusted(-BC::focusRingReach, 0, BC::focusRingReach, 0);
+    EXPECT_TRUE(strip->viewport()->rect().contains(ringed));
 }
+

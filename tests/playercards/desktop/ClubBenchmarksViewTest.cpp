@@ -8,6 +8,7 @@
 #include "base/async/Cancellation.h"
 #include "design/BCAlert.h"
 #include "design/BCEnvironment.h"
+#include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
@@ -240,6 +241,44 @@ TEST_F(ClubBenchmarksViewTest, TheBadgesAndTheLegendFollowASwitchToTheDarkAppear
         EXPECT_EQ(switched.value(it.key()), it.value());
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
+// A screen built at the usual text size and switched to the largest while it shows lays out
+// its legend and inspector as one opened at that size: the labels' fonts, a team's initials
+// circle round its letters and the badge on a line of its own under the team's name (they
+// kept the usual size's fonts and the 28 px circle).
+TEST_F(ClubBenchmarksViewTest, TheLegendAndTheInspectorFollowATextSizeChangedWhileTheyShow) {
+    seedTwoGroups();
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    const auto laidOut = [&](DesktopClubBenchmarksView& view, bool select) {
+        if (select) // a selection builds the inspector anew
+            view.select({QStringLiteral("line-run"), 0});
+        settle();
+        QStringList shown; // one line per part, read as a whole in a failure
+        for (const BCTextLabel* label : view.findChildren<BCTextLabel*>())
+            if (label->isVisibleTo(&view) && !label->text().isEmpty())
+                shown << label->text() + ": " + QString::number(label->font().pixelSize()) + " px";
+        for (const TeamRef& team : view.benchmarks()->list()->groups.first().teams) {
+            auto* row = find<QWidget>(view.inspector(), "club-group-team-" + team.id);
+            const auto* initials = find<QLabel>(row, "club-group-team-initials");
+            EXPECT_TRUE(testsupport::ui::labelTextFits(initials)) << initials->text().toStdString();
+            const QPoint badge = find<QWidget>(row, "club-group-team-badge")->mapTo(row, QPoint());
+            shown << team.id + QStringLiteral(": initials %1×%2, badge at %3,%4")
+                                   .arg(initials->width())
+                                   .arg(initials->height())
+                                   .arg(badge.x())
+                                   .arg(badge.y());
+        }
+        return shown.join(QLatin1Char('\n')).toStdString();
+    };
+    DesktopClubBenchmarksView& first = open();
+    laidOut(first, true);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const std::string switched = laidOut(first, false);
+    const std::unique_ptr<DesktopClubBenchmarksView> kept = std::move(screen);
+    EXPECT_EQ(switched, laidOut(open(), true));
 }
 
 TEST_F(ClubBenchmarksViewTest, SearchFiltersRowsAndTheSelectionComesBack) {

@@ -183,7 +183,9 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
     EXPECT_FALSE(cards->settings()->crestImage);
     EXPECT_TRUE(uploaded);
     setup->chooseColourway(QStringLiteral("luminous"));
+    // Saved, then shown by its name.
     ASSERT_TRUE(waitFor([&] { settle(); return cards->settings()->colourway == "luminous"; }, kJourneyWait));
+    waitFor([&] { settle(); return setup->colourwayName() == "Brindlecot blue"; }, kJourneyWait);
     EXPECT_EQ(setup->colourwayName(), "Brindlecot blue");
     EXPECT_FALSE(setup->alert());
 

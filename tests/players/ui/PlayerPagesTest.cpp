@@ -98,6 +98,9 @@ PlayerCoverControlsView* openCoverSheet() {
 
 class PlayerTextsTest : public testsupport::ui::EnglishViewTest {
 protected:
+    // Rows a list let go of are deleted later: before the store they read goes.
+    ~PlayerTextsTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     // A store of its own whose active team is the first team, signed in as `viewer` where one
     // is given.
     AppStore& leaderboardStore(const QString& viewer = {}) {
@@ -481,8 +484,9 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
     const QList<RankMetrics::Ranked> ranked = RankMetrics::ranked(RankMetric::points, entries.leaderboard);
     ASSERT_EQ(rows->count(), ranked.size());
 
-    // The texts (or symbols) of the parts of a kind that show, in reading order.
-    const auto shownTexts = [](QWidget* row, auto* kind) {
+    // The texts (or symbols) of the parts of a kind that show, in reading order: the widgets of
+    // that kind and the parts of that kind the row draws itself.
+    const auto shownTexts = [](RankingRow* row, auto* kind, QList<RankingRow::DrawnPart::Kind> drawnKinds) {
         using Kind = std::remove_pointer_t<decltype(kind)>;
         QList<std::pair<QPoint, QString>> parts;
         for (Kind* part : row->findChildren<Kind*>())
@@ -493,6 +497,9 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
                 else
                     parts.append({{at.y(), at.x()}, part->text()});
             }
+        for (const RankingRow::DrawnPart& part : row->drawnParts())
+            if (drawnKinds.contains(part.kind))
+                parts.append({{part.rect.top(), part.rect.left()}, part.text});
         std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
             return std::pair(a.first.x(), a.first.y()) < std::pair(b.first.x(), b.first.y());
         });
@@ -501,6 +508,8 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
             texts << part.second;
         return texts;
     };
+    using Drawn = RankingRow::DrawnPart::Kind;
+    bool sawDrawn = false, sawKit = false;
     // Each row seen so far, with the member it showed; and the rows given to another member.
     QHash<RankingRow*, std::pair<QPointer<RankingRow>, QString>> shown;
     QSet<RankingRow*> given;
@@ -521,26 +530,37 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
             EXPECT_EQ(row->entry().id, e.id);
             EXPECT_EQ(row->objectName(), "leaderboard-row-" + e.id);
             EXPECT_EQ(row->accessibleName(), RankingRow::spokenLabel(e, pair.rank, viewer, RankMetric::points));
-            BCRankRow* drawn = row->row();
-            EXPECT_EQ(drawn->rank(), pair.rank);
-            EXPECT_EQ(drawn->accessibleName(), drawn->accessibilityText());
-            EXPECT_TRUE(drawn->accessibleName().startsWith(QString("Rank %1, %2").arg(pair.rank).arg(e.name)));
-            EXPECT_EQ(drawn->imageURL(), board.avatarURL(e.id, e.image));
+            EXPECT_EQ(row->rank(), pair.rank);
+            if (BCRankRow* kit = row->row()) {
+                // A name that does not hold on its line beside its badges: the kit's row shows.
+                sawKit = true;
+                EXPECT_TRUE(row->drawnParts().isEmpty());
+                EXPECT_EQ(kit->rank(), pair.rank);
+                EXPECT_EQ(kit->accessibleName(), kit->accessibilityText());
+                EXPECT_TRUE(kit->accessibleName().startsWith(QString("Rank %1, %2").arg(pair.rank).arg(e.name)));
+                EXPECT_EQ(kit->imageURL(), board.avatarURL(e.id, e.image));
+                EXPECT_EQ(kit->marks(), RankingRow::marks(e));
+            } else {
+                sawDrawn = true;
+                const QList<RankingRow::DrawnPart> parts = row->drawnParts();
+                ASSERT_FALSE(parts.isEmpty());
+                EXPECT_EQ(parts.first().kind, Drawn::rank);
+                EXPECT_EQ(parts.first().text, QString::number(pair.rank));
+            }
             // What shows: the name and the grouped points, the badges and marks of this member only.
-            EXPECT_EQ(shownTexts(drawn, (BCTextLabel*)nullptr),
+            EXPECT_EQ(shownTexts(row, (BCTextLabel*)nullptr, {Drawn::name, Drawn::value}),
                       (QStringList{e.name, BCRankRow::formattedValue(e.totalPoints)}));
             QStringList badges;
             if (viewer)
                 badges << "You";
             if (e.isGuest.value_or(false))
                 badges << "Guest";
-            EXPECT_EQ(shownTexts(drawn, (BCBadge*)nullptr), badges);
+            EXPECT_EQ(shownTexts(row, (BCBadge*)nullptr, {Drawn::badge}), badges);
             QStringList marks;
             for (const BCRankRow::Mark& mark : RankingRow::marks(e))
                 marks << mark.symbol;
-            EXPECT_EQ(shownTexts(drawn, (BCSymbolLabel*)nullptr), marks);
-            EXPECT_EQ(drawn->marks(), RankingRow::marks(e));
-            const QList<BCAvatar*> avatars = drawn->findChildren<BCAvatar*>();
+            EXPECT_EQ(shownTexts(row, (BCSymbolLabel*)nullptr, {Drawn::mark}), marks);
+            const QList<BCAvatar*> avatars = row->findChildren<BCAvatar*>();
             ASSERT_EQ(avatars.size(), 1);
             EXPECT_EQ(avatars.first()->name(), e.name);
             EXPECT_EQ(avatars.first()->imageURL(), board.avatarURL(e.id, e.image));
@@ -558,6 +578,7 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
             break;
     }
     EXPECT_GT(given.size(), 10) << "rows that left reach were given to the members coming into it";
+    EXPECT_TRUE(sawDrawn && sawKit) << "rows that draw their parts and rows that show the kit's row";
 
     // A press on a row given to another member chooses that member.
     RankingRow* last = find<RankingRow>(&ranks, "leaderboard-row-member-89");
@@ -567,6 +588,144 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
     QObject::connect(rows, &LeaderboardRows::chosen, &ranks, [&](const Leaderboard::Entry& e) { chosen = e.id; });
     QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
     EXPECT_EQ(chosen, "member-89");
+}
+
+// A ranking row draws what the kit's ranked row draws for the same member, in the same size
+// and places, whether it draws the parts itself or shows the kit's row (a name that does not
+// hold on its line beside its badges, the accessibility text sizes): ranks on a disc and
+// off it, the viewer's ring, badges and marks, a blank name, light and dark, from the
+// smallest text size to the largest; and as tall as the kit's row asks.
+TEST_F(PlayerTextsTest, ARankingRowDrawsWhatTheKitsRankedRowDraws) {
+    AppStore& board = leaderboardStore("member-viewer");
+    struct Case {
+        const char* name;
+        qint64 rank;
+        bool viewer;
+        bool guest;
+        int medals;
+        BC::DynamicTypeSize size;
+        const char* scheme;
+        int width;
+        bool drawn;
+    };
+    using T = BC::DynamicTypeSize;
+    const Case cases[] = {
+        {"Ana Lima", 1, false, false, 0, T::large, "light", 560, true},
+        {"Bo", 2, true, false, 0, T::large, "light", 560, true},
+        {"Cy Dunn", 3, false, true, 2, T::large, "dark", 560, true},
+        {"Dee Evans", 4, true, true, 1, T::large, "light", 560, true},
+        {"Ed", 57, false, false, 0, T::large, "light", 560, true},
+        {"   ", 120, false, true, 0, T::large, "dark", 560, true},
+        {"Fay Gould", 1234, true, true, 2, T::xSmall, "light", 560, true},
+        {"Gus Hale", 9, false, true, 2, T::xxxLarge, "dark", 560, true},
+        {"Hanna Ivarsdottir-Jonsson", 12, true, true, 2, T::large, "light", 340, false},
+        {"Ida Jones", 5, true, true, 1, T::accessibility3, "light", 560, false},
+    };
+    const QString appearance = BCEnvironment::instance().preferredAppearance();
+    const auto restore = qScopeGuard([&] {
+        BCEnvironment::instance().setTypeSize(T::large);
+        BCEnvironment::instance().setPreferredAppearance(appearance);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " rank " + std::to_string(c.rank) + " " + c.scheme);
+        BCEnvironment::instance().setTypeSize(c.size);
+        BCEnvironment::instance().setPreferredAppearance(c.scheme);
+        Leaderboard::Entry e;
+        e.id = c.viewer ? "member-viewer" : "member-other";
+        e.name = c.name;
+        e.totalPoints = 123456;
+        e.image = "https://127.0.0.1:9/" + e.id + ".png";
+        e.isGuest = c.guest;
+        QList<SideQuests::EarnedMedal> medals{{SideQuests::Quest::scout, SideQuests::Medal::gold},
+                                              {SideQuests::Quest::driver, SideQuests::Medal::bronze}};
+        if (c.medals > 0)
+            e.sideQuestMedals = medals.mid(0, c.medals);
+        QWidget ours, theirs;
+        auto* row = new RankingRow(board, e, c.rank, c.viewer, RankMetric::points, &ours);
+        auto* kit = new BCRankRow(int(c.rank), RankingRow::shownName(e.name), board.avatarURL(e.id, e.image),
+                                  std::nullopt, e.totalPoints, RankingRow::valueLabel(RankMetric::points), std::nullopt,
+                                  c.viewer, c.guest, RankingRow::marks(e), &theirs);
+        EXPECT_EQ(row->sizeHint(), kit->sizeHint());
+        const QSize size(c.width, kit->sizeHint().height());
+        for (QWidget* holder : {&ours, &theirs}) {
+            holder->resize(size);
+            holder->show();
+        }
+        row->setGeometry(QRect(QPoint(0, 0), size));
+        kit->setGeometry(QRect(QPoint(0, 0), size));
+        settle();
+        EXPECT_EQ(row->row() == nullptr, c.drawn);
+        EXPECT_EQ(row->drawnParts().isEmpty(), !c.drawn);
+        EXPECT_EQ(ours.grab().toImage(), theirs.grab().toImage());
+        // The drawn texts stand where the kit's row puts its labels: the name, then the value.
+        if (c.drawn) {
+            QList<RankingRow::DrawnPart> texts;
+            for (const RankingRow::DrawnPart& part : row->drawnParts())
+                if (part.kind == RankingRow::DrawnPart::Kind::name || part.kind == RankingRow::DrawnPart::Kind::value)
+                    texts.append(part);
+            const QList<BCTextLabel*> labels = kit->findChildren<BCTextLabel*>();
+            ASSERT_EQ(texts.size(), 2);
+            ASSERT_EQ(labels.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(texts[i].text, labels[i]->text());
+                EXPECT_EQ(texts[i].rect.topLeft(), labels[i]->mapTo(kit, QPoint(0, 0)));
+            }
+            EXPECT_TRUE(row->findChildren<BCTextLabel*>().isEmpty()) << "the row draws its texts itself";
+        }
+    }
+}
+
+// A shown row that draws its parts shows the kit's row once the text grows to an accessibility
+// size or the layout turns right to left, and draws its parts again when they are undone, each
+// time as the kit's row draws the same member at the same size.
+TEST_F(PlayerTextsTest, ARankingRowFollowsTheTextSizeAndDirectionWhileItShows) {
+    AppStore& board = leaderboardStore("member-viewer");
+    Leaderboard::Entry e;
+    e.id = "member-viewer";
+    e.name = "Ana Lima";
+    e.totalPoints = 4321;
+    e.isGuest = true;
+    e.sideQuestMedals = QList<SideQuests::EarnedMedal>{{SideQuests::Quest::scout, SideQuests::Medal::gold}};
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QWidget ours;
+    auto* row = new RankingRow(board, e, 2, true, RankMetric::points, &ours);
+    ours.resize(560, 200);
+    row->setGeometry(0, 0, 560, 200);
+    ours.show();
+    settle();
+    ASSERT_EQ(row->row(), nullptr) << "the row draws its parts";
+    // The kit's row for the same member, as the row stands now.
+    const auto drawsAsTheKit = [&] {
+        QWidget theirs;
+        theirs.setLayoutDirection(ours.layoutDirection());
+        auto* kit = new BCRankRow(2, e.name, board.avatarURL(e.id, e.image), std::nullopt, e.totalPoints,
+                                  RankingRow::valueLabel(RankMetric::points), std::nullopt, true, true,
+                                  RankingRow::marks(e), &theirs);
+        theirs.resize(ours.size());
+        kit->setGeometry(row->geometry());
+        theirs.show();
+        settle();
+        return ours.grab().toImage() == theirs.grab().toImage();
+    };
+    EXPECT_TRUE(drawsAsTheKit());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility2);
+    settle();
+    EXPECT_NE(row->row(), nullptr) << "the kit's row shows at an accessibility size";
+    EXPECT_EQ(row->findChildren<BCAvatar*>().size(), 1);
+    EXPECT_TRUE(drawsAsTheKit());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    settle();
+    EXPECT_EQ(row->row(), nullptr);
+    EXPECT_EQ(row->findChildren<BCAvatar*>().size(), 1);
+    EXPECT_TRUE(drawsAsTheKit());
+    ours.setLayoutDirection(Qt::RightToLeft);
+    settle();
+    EXPECT_NE(row->row(), nullptr) << "the kit's row shows right to left";
+    EXPECT_TRUE(drawsAsTheKit());
+    ours.setLayoutDirection(Qt::LeftToRight);
+    settle();
+    EXPECT_EQ(row->row(), nullptr);
+    EXPECT_TRUE(drawsAsTheKit());
 }
 
 // Scrolled through, the list draws exactly as one made afresh where it stands, light and dark.

@@ -200,6 +200,9 @@ TEST_F(DesktopReportsViewTest, ThePeeksHeaderFitsTheInspectorAtTheLargestTextSiz
     DesktopPlayerPeek peek(*store, PlayerPeekSelection{own, store->activeTeam()->id, store->activeTeam()->name});
     peek.resize(300, 700); // the inspector column's least width
     peek.show();
+    // The header is built again once the player's figures answer; its new parts show a turn
+    // later, so the check waits for the answer and then for them.
+    ASSERT_TRUE(waitFor([&] { settle(); return peek.insights().has_value(); }, std::chrono::seconds(10)));
     settle();
     auto* scroll = peek.findChild<QScrollArea*>();
     ASSERT_TRUE(scroll && scroll->widget());

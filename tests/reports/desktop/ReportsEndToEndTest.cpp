@@ -193,9 +193,12 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     QTest::mouseClick(choose, Qt::LeftButton);
     auto* chooser = qobject_cast<CountedMatchScoutSheet*>(view.detail()->countedScoutSheet());
     ASSERT_TRUE(chooser);
-    ASSERT_TRUE(waitFor([&] { settle(); return chooser->selection().has_value(); }, std::chrono::seconds(10)));
+    // The scouts answer, then the sheet shows them and lets the chosen one count.
+    auto* count = find<QAbstractButton>(chooser, "countedScoutCount");
+    ASSERT_TRUE(waitFor([&] { settle(); return chooser->selection().has_value() && count->isEnabled(); },
+                        std::chrono::seconds(10)));
     EXPECT_TRUE(findAll(chooser, "countedScout-").size() >= 2);
-    QTest::mouseClick(find<QAbstractButton>(chooser, "countedScoutCount"), Qt::LeftButton);
+    QTest::mouseClick(count, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
         settle();
         return !view.detail()->countedScoutSheet() && loaded(view.reports()) &&

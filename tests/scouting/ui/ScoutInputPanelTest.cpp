@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QToolButton>
 
 using namespace scoutui;
@@ -366,4 +367,96 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         window.reset();
         settle();
     }
+}
+
+// The entry bar at the largest text size in the app's page of a 1440×900 window, opened at
+// that size and switched to it from the usual size while it shows. Switched, the entry pane
+// takes the width a first show gives it (it kept the usual size's: the teams and Confirm no
+// longer held on their row and the hint wrapped), so both lay the bar out alike; and narrowed
+// to its least width, where the hint wraps, the page gives the bar the height its rows then ask
+// (it was given its usual height, and the hint, Confirm and the zones' last row were squeezed).
+TEST_F(ScoutingScreenTest, TheEntryBarFollowsATextSizeChangedWhileItShows) {
+    struct Laid {
+        int entryWidth = 0;
+        QSize panel;
+        QMap<QString, QRect> buttons;
+    };
+    const auto entryBarWhole = [this] {
+        ScoutInputPanel* panel = screen->inputPanel();
+        EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
+        for (ScoutEntryButton* button : panel->findChildren<ScoutEntryButton*>()) {
+            if (!button->isVisibleTo(screen))
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            const bool fixed = button->minimumHeight() == button->maximumHeight();
+            EXPECT_GE(button->height(), fixed ? button->minimumHeight() : button->sizeHint().height());
+        }
+        for (QLabel* label : find<QWidget>(screen, "scoutStepHint")->findChildren<QLabel*>())
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    };
+    const auto openAt = [&](bool switched) {
+        BCEnvironment::instance().setTypeSize(switched ? BC::DynamicTypeSize::large : BC::DynamicTypeSize::accessibility5);
+        parts = ScoutingScreenParts::standard();
+        // Names as long as the demo club's: at the entry pane's least width the hint wraps.
+        ScoutRecord record = workspaceRecord();
+        record.homeName = QStringLiteral("First Team");
+        record.awayName = QStringLiteral("Tigers");
+        for (ScoutRosterEntry& entry : record.roster) {
+            entry.firstName = QStringLiteral("Ana");
+            entry.lastName = QStringLiteral("Kova\u010d");
+        }
+        auto ws = open(newDraft(record));
+        ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+        show(std::move(ws));
+        auto* page = new QScrollArea;
+        page->setWidgetResizable(true);
+        page->setFrameShape(QFrame::NoFrame);
+        page->setWidget(window->takeCentralWidget());
+        window->setCentralWidget(page);
+        window->resize(QSize(1052, 797) + QSize(0, window->menuBar()->height()));
+        settle();
+        if (switched) {
+            BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+            settle();
+        }
+        Laid laid;
+        laid.entryWidth = screen->inputPanel()->parentWidget()->width();
+        laid.panel = screen->inputPanel()->size();
+        for (ScoutEntryButton* button : screen->inputPanel()->findChildren<ScoutEntryButton*>())
+            if (button->isVisibleTo(screen))
+                laid.buttons.insert(button->objectName(), QRect(button->mapTo(screen->inputPanel(), QPoint()), button->size()));
+        return laid;
+    };
+    const Laid fresh = openAt(false);
+    {
+        SCOPED_TRACE("opened at the largest text");
+        EXPECT_EQ(testsupport::ui::cutTexts(screen->inputPanel()), QStringList());
+        entryBarWhole();
+    }
+    window.reset();
+    settle();
+    const Laid switched = openAt(true);
+    {
+        SCOPED_TRACE("switched to the largest text while it shows");
+        EXPECT_EQ(switched.entryWidth, fresh.entryWidth);
+        EXPECT_EQ(switched.panel, fresh.panel);
+        EXPECT_EQ(switched.buttons, fresh.buttons);
+        EXPECT_EQ(testsupport::ui::cutTexts(screen->inputPanel()), QStringList());
+        entryBarWhole();
+    }
+    {
+        SCOPED_TRACE("the entry pane narrowed to its least width");
+        auto* panes = qobject_cast<QSplitter*>(screen->inputPanel()->parentWidget()->parentWidget());
+        ASSERT_TRUE(panes);
+        const QList<int> sizes = panes->sizes();
+        const int least = std::max(panes->widget(1)->minimumWidth(), panes->widget(1)->minimumSizeHint().width());
+        panes->setSizes({sizes[0] + sizes[1] - least, least});
+        settle();
+        ASSERT_EQ(panes->widget(1)->width(), least);
+        const QLabel* title = find<QWidget>(screen, "scoutStepHint")->findChildren<QLabel*>().value(0);
+        ASSERT_TRUE(title);
+        ASSERT_GT(title->height(), title->fontMetrics().height() * 3 / 2) << "the hint wraps";
+        entryBarWhole();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }

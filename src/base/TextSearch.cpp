@@ -4,6 +4,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -33,36 +36,60 @@ QString textSearchFoldedByICU(const QString& text) {
 // for it. Names and addresses are nearly always such texts; any other goes through ICU whole.
 constexpr char16_t kTextSearchTableEnd = 0x250;
 
-const std::array<QString, kTextSearchTableEnd>& textSearchFoldedCharacters() {
-    static const std::array<QString, kTextSearchTableEnd> table = [] {
-        std::array<QString, kTextSearchTableEnd> made;
-        for (char16_t c = 0; c < kTextSearchTableEnd; ++c)
-            made[c] = textSearchFoldedByICU(QString(QChar(c)));
+// A character's folding: at most a few code units ("ß" is "ss").
+struct TextSearchFoldedCharacter {
+    std::array<char16_t, 3> units{};
+    quint8 size = 0;
+};
+
+const std::array<TextSearchFoldedCharacter, kTextSearchTableEnd>& textSearchFoldedCharacters() {
+    static const std::array<TextSearchFoldedCharacter, kTextSearchTableEnd> table = [] {
+        std::array<TextSearchFoldedCharacter, kTextSearchTableEnd> made;
+        for (char16_t c = 0; c < kTextSearchTableEnd; ++c) {
+            const QString one = textSearchFoldedByICU(QString(QChar(c)));
+            Q_ASSERT(one.size() <= qsizetype(made[c].units.size()));
+            made[c].size = quint8(std::min<qsizetype>(one.size(), qsizetype(made[c].units.size())));
+            for (int i = 0; i < made[c].size; ++i)
+                made[c].units[i] = one.at(i).unicode();
+        }
         return made;
     }();
     return table;
 }
 
+using TextSearchBuffer = QVarLengthArray<char16_t, 256>;
+
+// Folds `text` into `out` character by character; false (and `out` unfinished) where a
+// character needs ICU.
+bool textSearchFoldLatin(QStringView text, TextSearchBuffer& out) {
+    const auto& table = textSearchFoldedCharacters();
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= kTextSearchTableEnd)
+            return false;
+        const TextSearchFoldedCharacter& one = table[c.unicode()];
+        out.append(one.units.data(), one.size);
+    }
+    return true;
+}
+
 } // namespace
 
 QString TextSearch::folded(const QString& text) {
-    const std::array<QString, kTextSearchTableEnd>& table = textSearchFoldedCharacters();
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() >= kTextSearchTableEnd)
-            return textSearchFoldedByICU(text);
-        const QString& one = table[c.unicode()];
-        if (one.size() == 1)
-            result.append(one.front());
-        else
-            result.append(one);
-    }
-    return result;
+    TextSearchBuffer out;
+    if (!textSearchFoldLatin(text, out))
+        return textSearchFoldedByICU(text);
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 TextSearch::TextSearch(const QString& query) : m_folded(query.isEmpty() ? QString() : folded(query)) {}
 
 bool TextSearch::matches(const QString& text) const {
-    return m_folded.isEmpty() || folded(text).contains(m_folded);
+    if (m_folded.isEmpty())
+        return true;
+    // Folded into a buffer on the stack: a list searched at each keystroke makes no string.
+    TextSearchBuffer out;
+    if (!textSearchFoldLatin(text, out))
+        return textSearchFoldedByICU(text).contains(m_folded);
+    return QStringView(out.constData(), out.size()).contains(m_folded);
 }

@@ -142,6 +142,12 @@ QVariant refereesSortValue(const RefereeLicences::Licence& licence, int column) 
     return {};
 }
 
+// The duties pane beside the licences is 340 to 520 px at the normal text size, up to 1.3 times
+// that with larger text, where its rows stack.
+double refereesPaneGrowth() {
+    return std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.3);
+}
+
 bool refereesLess(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::QString)
         return a.toString().normalized(QString::NormalizationForm_C) < b.toString().normalized(QString::NormalizationForm_C);
@@ -230,14 +236,12 @@ void DesktopRefereeDutiesPane::fitWidth() {
         setMaximumWidth(QWIDGETSIZE_MAX);
         return;
     }
-    // 340 to 520 px at the normal text size, up to 1.3 times that with larger text, where its
-    // rows stack.
     setMinimumWidth(besideWidth());
-    setMaximumWidth(besideWidth() * 520 / 340);
+    setMaximumWidth(int(520 * refereesPaneGrowth()));
 }
 
 int DesktopRefereeDutiesPane::besideWidth() {
-    return int(340 * std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.3));
+    return int(340 * refereesPaneGrowth());
 }
 
 void DesktopRefereeDutiesPane::setBeside(bool beside) {
@@ -248,14 +252,12 @@ void DesktopRefereeDutiesPane::setBeside(bool beside) {
 }
 
 int DesktopRefereeDutiesPane::wholeHeight(int width) const {
-    const auto heightAt = [](const QLayoutItem* item, int w) {
-        return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
-    };
     const QWidget* body = m_scroll->widget();
     const int frame = 2 * m_scroll->frameWidth();
     const int rows = body->hasHeightForWidth() ? body->heightForWidth(width - frame) : body->sizeHint().height();
+    const int header = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
     // The header, the line under it and the rows.
-    return heightAt(m_header, width) + 1 + rows + frame;
+    return header + 1 + rows + frame;
 }
 
 QWidget* DesktopRefereeDutiesPane::rows() const {
@@ -582,10 +584,6 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeLicences(); });
     refresh();
     arrange();
-}
-
-bool DesktopRefereesView::isBeside() const {
-    return m_pane->isBeside();
 }
 
 bool DesktopRefereesView::besideFits(int width) const {

@@ -13,9 +13,9 @@ class AppStore;
 class BCDesktopTable;
 class BCTextLabel;
 class BCViewTasks;
-class QLineEdit;
 class QBoxLayout;
 class QGridLayout;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QTableWidget;
@@ -76,9 +76,6 @@ public:
     void confirmRemove(const RefereeLicences::Licence& licence);
     QPointer<QWidget> presented() const { return m_presented; }
     std::optional<QString> actionError() const { return m_actionError; }
-    DesktopRefereeDutiesPane* dutiesPane() const { return m_pane; }
-    // The duties stand beside the licences (else above them, in a page that scrolls down).
-    bool isBeside() const;
 
 signals:
     // Another screen by its destination name (the duty rewards board).

@@ -723,8 +723,9 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
         // The duties: brought into view whole, their rows and texts uncut.
         EXPECT_TRUE(reachableWhole(pane, &view)) << "the duties cannot be brought into view whole";
         for (QWidget* row : pane->findChildren<QWidget*>()) {
-            if (row->objectName().startsWith("refereed-match-") && !row->objectName().startsWith("refereed-match-actions"))
-                EXPECT_GE(row->width(), row->minimumSizeHint().width()) << row->objectName().toStdString();
+            if (!row->objectName().startsWith("refereed-match-") || row->objectName().startsWith("refereed-match-actions"))
+                continue;
+            EXPECT_GE(row->width(), row->minimumSizeHint().width()) << row->objectName().toStdString();
         }
         const QStringList cut = testsupport::ui::cutTexts(pane);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();

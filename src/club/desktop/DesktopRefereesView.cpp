@@ -21,6 +21,7 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -600,6 +601,10 @@ void DesktopRefereesView::arrange() {
     if (beside != m_pane->isBeside()) {
         m_pane->setBeside(beside);
         m_body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        // The toolbar moves between the view and the page; what has the focus in it (the search
+        // being typed in) keeps it.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        const bool inToolbar = focused && m_toolbar->isAncestorOf(focused);
         auto* outer = static_cast<QVBoxLayout*>(layout());
         if (beside) {
             m_pageColumn->removeWidget(m_toolbar);
@@ -608,6 +613,9 @@ void DesktopRefereesView::arrange() {
             outer->removeWidget(m_toolbar);
             m_pageColumn->insertWidget(0, m_toolbar);
         }
+        m_toolbar->show();
+        if (inToolbar && focused)
+            focused->setFocus(Qt::OtherFocusReason);
     }
     fitHeights();
 }

@@ -677,7 +677,7 @@ bool reachableWhole(QWidget* w, QWidget* root) {
 // the columns scroll (at least a line's width of them, at most half the table) and show two
 // rows at once, and the duties come into view whole with no text cut. At the normal size the
 // duties stay beside the licences, 340 to 520 px wide. The view follows a live switch of the
-// text size and a live resize.
+// text size and a live resize, and the search being typed in keeps the focus through them.
 TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicencesShareTheRoom) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     struct NormalSizeAfter {
@@ -697,6 +697,11 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
     auto* pane = find<QWidget>(&view, "refereeDutiesPane");
     QTableWidget* table = view.table();
     ASSERT_TRUE(pane && table);
+    // Someone types a search as the text size and the window change.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* search = find<QLineEdit>(&view, "referees-search");
+    search->setFocus(Qt::OtherFocusReason);
     const struct {
         BC::DynamicTypeSize size;
         QSize room;
@@ -714,6 +719,7 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
         view.resize(step.room);
         settle();
         settle();
+        EXPECT_EQ(QApplication::focusWidget(), search) << "the search lost the focus";
         if (step.size == BC::DynamicTypeSize::large) {
             EXPECT_GE(pane->width(), 340);
             EXPECT_LE(pane->width(), 520);

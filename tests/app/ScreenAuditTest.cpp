@@ -48,14 +48,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
     static const QList<screenaudit::KnownFault> known = [] {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
-        QList<screenaudit::KnownFault> known{
-            {Check::text, QStringLiteral("accessibility5 · 1000×640"), QStringLiteral("section clubReferees"),
-             QStringLiteral("referees-licences"),
-             "at the largest text in the smallest window the referee duties pane keeps its least width (1.3 times "
-             "340 px) beside the licences, which are left a view of some 64 px: half of it holds less than a line, "
-             "so the names are not kept as the columns scroll; above the licences the pane leaves them no row's "
-             "height in that window, so the pane and the licences have to share the room another way"},
-        };
+        QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();

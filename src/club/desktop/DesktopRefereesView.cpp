@@ -21,6 +21,7 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -29,7 +30,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
@@ -140,6 +143,12 @@ QVariant refereesSortValue(const RefereeLicences::Licence& licence, int column) 
     return {};
 }
 
+// The duties pane beside the licences is 340 to 520 px at the normal text size, up to 1.3 times
+// that with larger text, where its rows stack.
+double refereesPaneGrowth() {
+    return std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.3);
+}
+
 bool refereesLess(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::QString)
         return a.toString().normalized(QString::NormalizationForm_C) < b.toString().normalized(QString::NormalizationForm_C);
@@ -160,19 +169,13 @@ QString DesktopRefereeDutiesPane::dutyStatus(const RefereeDuties& board, const R
 
 DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("refereeDutiesPane"));
-    // 340 to 520 px at the normal text size, up to 1.3 times that with larger text: beside the
-    // licences it fits the smallest window at the largest text size, where its rows stack.
-    const auto fitWidth = [this] {
-        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.3);
-        setMinimumWidth(int(340 * grow));
-        setMaximumWidth(int(520 * grow));
-    };
     fitWidth();
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, fitWidth);
+    BCKit::onTypeSizeChanged(this, [this] { fitWidth(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* header = new QGridLayout;
+    m_header = header;
     header->setContentsMargins(16, 12, 16, 12);
     header->setHorizontalSpacing(6);
     header->setVerticalSpacing(2);
@@ -205,6 +208,7 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     outer->addLayout(header);
     outer->addWidget(new BCDivider);
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget;
@@ -225,6 +229,40 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
 QSize DesktopRefereeDutiesPane::sizeHint() const {
     const QSize wanted = QWidget::sizeHint();
     return {std::min(wanted.width(), std::max(minimumWidth(), 520)), wanted.height()};
+}
+
+void DesktopRefereeDutiesPane::fitWidth() {
+    if (!m_beside) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    setMinimumWidth(besideWidth());
+    setMaximumWidth(int(520 * refereesPaneGrowth()));
+}
+
+int DesktopRefereeDutiesPane::besideWidth() {
+    return int(340 * refereesPaneGrowth());
+}
+
+void DesktopRefereeDutiesPane::setBeside(bool beside) {
+    if (beside == m_beside)
+        return;
+    m_beside = beside;
+    fitWidth();
+}
+
+int DesktopRefereeDutiesPane::wholeHeight(int width) const {
+    const QWidget* body = m_scroll->widget();
+    const int frame = 2 * m_scroll->frameWidth();
+    const int rows = body->hasHeightForWidth() ? body->heightForWidth(width - frame) : body->sizeHint().height();
+    const int header = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+    // The header, the line under it and the rows.
+    return header + 1 + rows + frame;
+}
+
+QWidget* DesktopRefereeDutiesPane::rows() const {
+    return m_scroll->widget();
 }
 
 void DesktopRefereeDutiesPane::scheduleRefresh() {
@@ -394,7 +432,11 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* toolbarRow = new QHBoxLayout;
+    // The toolbar stands above the page; where the duties stand above the licences it is the
+    // page's first line and scrolls with it, which leaves the rows the window's height.
+    m_toolbar = new QWidget(this);
+    m_toolbar->setObjectName(QStringLiteral("referees-toolbar"));
+    auto* toolbarRow = new QHBoxLayout(m_toolbar);
     toolbarRow->setContentsMargins(20, 8, 20, 8);
     // The subtitle is the window's, which the stack shows under the title.
     toolbarRow->addStretch(1);
@@ -426,17 +468,34 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_addLicence->setDefault(true);
     connect(m_addLicence, &QPushButton::clicked, this, [this] { openLicenceSheet(std::nullopt); });
     toolbar->addWidget(m_addLicence);
-    outer->addLayout(toolbarRow);
+    outer->addWidget(m_toolbar);
 
-    auto* body = new QHBoxLayout;
-    body->setSpacing(0);
-    auto* pane = new DesktopRefereeDutiesPane(m_store, this);
+    // The duties and the licences side by side, or one above the other where the screen is too
+    // narrow for both: then the page scrolls down from the duties to the licences.
+    m_page = new QScrollArea(this);
+    m_page->setObjectName(QStringLiteral("referees-page"));
+    m_page->setFrameShape(QFrame::NoFrame);
+    m_page->setWidgetResizable(true);
+    m_page->setFocusPolicy(Qt::NoFocus);
+    m_page->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    m_pageColumn = new QVBoxLayout(page);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_body = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_body->setSpacing(0);
+    m_pageColumn->addLayout(m_body, 1);
+    auto* body = m_body;
+    m_pane = new DesktopRefereeDutiesPane(m_store, page);
+    auto* pane = m_pane;
     connect(pane, &DesktopRefereeDutiesPane::editRequested, this,
             [this](const RefereeDuties::Match& match) { openMatchSheet(match); });
     connect(pane, &DesktopRefereeDutiesPane::failed, this, [this](const QString& text) { showError(text); });
     body->addWidget(pane, 0);
     body->addWidget(new BCDivider);
     auto* area = new QVBoxLayout;
+    m_area = area;
     area->setContentsMargins(12, 12, 12, 12);
     m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("referees-licences"));
@@ -505,7 +564,18 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     connect(m_retry, &QPushButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeLicences()); });
     area->addWidget(m_retry, 0, Qt::AlignHCenter);
     body->addLayout(area, 1);
-    outer->addLayout(body, 1);
+    m_page->setWidget(page);
+    outer->addWidget(m_page, 1);
+    // Stacked, each is as tall as its rows, up to the page's view: they are fitted again as the
+    // view, the rows or the columns change.
+    m_pageView = m_page->viewport();
+    m_pageView->installEventFilter(this);
+    m_paneRows = pane->rows();
+    m_paneRows->installEventFilter(this);
+    connect(m_table->verticalHeader(), &QHeaderView::sectionResized, this, [this] { scheduleFit(); });
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { scheduleFit(); });
+    // After the fonts and the columns have followed the new size.
+    BCKit::onTypeSizeChanged(this, [this] { QMetaObject::invokeMethod(this, [this] { arrange(); }, Qt::QueuedConnection); });
 
     for (auto signal : {&AppStore::refereeLicencesChanged, &AppStore::refereeLicencesErrorChanged,
                         &AppStore::refereeDutiesChanged, &AppStore::clubChanged, &AppStore::bootstrapChanged,
@@ -514,6 +584,88 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeLicences(); });
     refresh();
+    arrange();
+}
+
+bool DesktopRefereesView::besideFits(int width) const {
+    // The licences keep room for a dozen letters of the names, kept as the columns scroll, and
+    // as much again for the columns that pass under them.
+    const int names = 12 * QFontMetrics(m_table->font()).averageCharWidth();
+    const int table = 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width() + 2 * names;
+    const QMargins margins = m_area->contentsMargins();
+    return width >= DesktopRefereeDutiesPane::besideWidth() + 1 + margins.left() + margins.right() + table;
+}
+
+void DesktopRefereesView::arrange() {
+    const bool beside = besideFits(width());
+    if (beside != m_pane->isBeside()) {
+        m_pane->setBeside(beside);
+        m_body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        // The toolbar moves between the view and the page; what has the focus in it (the search
+        // being typed in) keeps it.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        const bool inToolbar = focused && m_toolbar->isAncestorOf(focused);
+        auto* outer = static_cast<QVBoxLayout*>(layout());
+        if (beside) {
+            m_pageColumn->removeWidget(m_toolbar);
+            outer->insertWidget(0, m_toolbar);
+        } else {
+            outer->removeWidget(m_toolbar);
+            m_pageColumn->insertWidget(0, m_toolbar);
+        }
+        m_toolbar->show();
+        if (inToolbar && focused)
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+    fitHeights();
+}
+
+void DesktopRefereesView::fitHeights() {
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    if (m_pane->isBeside()) {
+        m_pane->setMinimumHeight(0);
+        m_pane->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_table->setMinimumHeight(0);
+    } else {
+        // The duties as tall as their rows and the licences as tall as theirs, each at most the
+        // page's view: a long list scrolls within its own part once the page has brought it in.
+        const QWidget* view = m_page->viewport();
+        m_pane->setFixedHeight(std::min(m_pane->wholeHeight(view->width()), view->height()));
+        const QMargins margins = m_area->contentsMargins();
+        const int frame = 2 * m_table->frameWidth();
+        const QHeaderView* columns = m_table->horizontalHeader();
+        const bool sideways = columns->length() > view->width() - margins.left() - margins.right() - frame;
+        const int rows = frame + columns->sizeHint().height() + m_table->verticalHeader()->length() +
+                         (sideways ? m_table->horizontalScrollBar()->sizeHint().height() : 0);
+        m_table->setMinimumHeight(std::min(rows, view->height() - margins.top() - margins.bottom()));
+    }
+    m_fitting = false;
+}
+
+void DesktopRefereesView::scheduleFit() {
+    if (m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitScheduled = false;
+        fitHeights();
+    });
+}
+
+void DesktopRefereesView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        arrange();
+}
+
+bool DesktopRefereesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pageView && event->type() == QEvent::Resize)
+        fitHeights();
+    else if (watched == m_paneRows && event->type() == QEvent::LayoutRequest)
+        scheduleFit();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString DesktopRefereesView::subtitle() const {
@@ -636,6 +788,7 @@ void DesktopRefereesView::refresh() {
         state = tr("Loading licences…");
     m_state->setVisible(!state.isEmpty());
     m_state->setText(state);
+    scheduleFit();
 }
 
 void DesktopRefereesView::present(QWidget* sheet) {

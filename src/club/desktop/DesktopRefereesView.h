@@ -1,7 +1,9 @@
 #pragma once
 // The club's referee screen: on the left the duty board of the matches the club provides
 // referees for, on the right the register of referee licences as a sortable, searchable
-// table. Administrators add matches and licences, edit and remove them.
+// table. Where the screen is too narrow for both side by side (a large text size in a small
+// window), the board stands above the register and the page scrolls down from one to the
+// other. Administrators add matches and licences, edit and remove them.
 #include "club/RefereeModels.h"
 
 #include <QPointer>
@@ -11,8 +13,11 @@ class AppStore;
 class BCDesktopTable;
 class BCTextLabel;
 class BCViewTasks;
+class QBoxLayout;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -25,6 +30,16 @@ public:
     // What its rows ask for, up to 520 px or its minimum: under larger text the licences
     // beside it keep their share.
     QSize sizeHint() const override;
+    // Beside the licences the pane keeps its width of 340 to 520 px (grown with the text);
+    // above them it takes the screen's width.
+    void setBeside(bool beside);
+    bool isBeside() const { return m_beside; }
+    // The least width it keeps beside the licences at the text size now.
+    static int besideWidth();
+    // How tall the pane is at `width` with all its rows in view.
+    int wholeHeight(int width) const;
+    // The widget that holds the rows (it asks for a new layout as they are built again).
+    QWidget* rows() const;
 
 signals:
     void editRequested(const RefereeDuties::Match& match);
@@ -34,9 +49,13 @@ private:
     void scheduleRefresh();
     void refresh();
     QWidget* matchRow(const RefereeDuties& board, const RefereeDuties::Match& match);
+    void fitWidth();
 
     AppStore& m_store;
     bool m_scheduled = false;
+    bool m_beside = true;
+    QGridLayout* m_header = nullptr;
+    QScrollArea* m_scroll = nullptr;
     BCTextLabel* m_openBadge = nullptr;
     QVBoxLayout* m_content = nullptr;
     BCViewTasks* m_tasks = nullptr;
@@ -62,11 +81,22 @@ signals:
     // Another screen by its destination name (the duty rewards board).
     void destinationRequested(const QString& name, const QString& identifier);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleRefresh();
     void refresh();
     void showError(const QString& text);
     void present(QWidget* sheet);
+    // Beside or stacked, for the screen's width and the text size.
+    void arrange();
+    // Whether the duties at their least width leave the licences room beside them at `width`.
+    bool besideFits(int width) const;
+    // Stacked, each is as tall as its rows, at most the page's view.
+    void fitHeights();
+    void scheduleFit();
 
     AppStore& m_store;
     QString m_search;
@@ -75,6 +105,17 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::optional<QString> m_actionError;
     bool m_scheduled = false;
+    bool m_fitScheduled = false;
+    bool m_fitting = false;
+    DesktopRefereeDutiesPane* m_pane = nullptr;
+    QScrollArea* m_page = nullptr;
+    // What the view watches: the page's view (its size) and the duties' rows (rebuilt).
+    QObject* m_pageView = nullptr;
+    QObject* m_paneRows = nullptr;
+    QWidget* m_toolbar = nullptr;
+    QVBoxLayout* m_pageColumn = nullptr;
+    QBoxLayout* m_body = nullptr;
+    QVBoxLayout* m_area = nullptr;
     QPushButton* m_dutyRewards = nullptr;
     QPushButton* m_addMatch = nullptr;
     QPushButton* m_addLicence = nullptr;

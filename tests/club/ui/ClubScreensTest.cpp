@@ -19,6 +19,7 @@
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCKeptColumn.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -642,6 +644,116 @@ TEST_F(ClubScreensTest, TheLicenceRegistersTitlesShowWholeAtTheLargestTextSize) 
     const QStringList cut = testsupport::ui::cutTexts(titles);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
     EXPECT_GE(testsupport::ui::drawnTexts(titles).size(), 3);
+}
+
+// Whether all of `w` lies within `root`: no widget between them cuts it.
+bool shownWhole(const QWidget* w, const QWidget* root) {
+    const QRect whole(w->mapTo(root, QPoint()), w->size());
+    QRect shown = whole;
+    for (const QWidget* up = w->parentWidget(); up && up != root; up = up->parentWidget())
+        shown &= QRect(up->mapTo(root, QPoint()), up->size());
+    return w->isVisible() && shown == whole && QRect(QPoint(), root->size()).contains(whole);
+}
+
+// Brought into view by the areas that scroll it (within `root`), `w` shows whole.
+bool reachableWhole(QWidget* w, QWidget* root) {
+    for (QWidget* up = w->parentWidget(); up && up != root; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
+            const QRect rect(w->mapTo(area->widget(), QPoint()), w->size());
+            for (auto [bar, start, end, room] : {std::tuple{area->horizontalScrollBar(), rect.left(), rect.right(), area->viewport()->width()},
+                                                 std::tuple{area->verticalScrollBar(), rect.top(), rect.bottom(), area->viewport()->height()}}) {
+                if (end >= bar->value() + room)
+                    bar->setValue(end - room + 1);
+                if (start < bar->value())
+                    bar->setValue(start);
+            }
+        }
+    settle();
+    return shownWhole(w, root);
+}
+
+// In the room the section has at the largest text in the smallest window (1000×640) the
+// duties and the licences share it so that each is usable: the licences keep their names as
+// the columns scroll (at least a line's width of them, at most half the table) and show two
+// rows at once, and the duties come into view whole with no text cut. At the normal size the
+// duties stay beside the licences, 340 to 520 px wide. The view follows a live switch of the
+// text size and a live resize, and the search being typed in keeps the focus through them.
+TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicencesShareTheRoom) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    const QSize smallest(600, 567); // the section in a 1000×640 window at the largest text
+    DesktopRefereesView view(*store);
+    view.resize(smallest);
+    view.show();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return store->refereeLicences().has_value() && store->refereeDuties().has_value();
+    }));
+    settle();
+    ASSERT_FALSE(store->refereeDuties()->matches.isEmpty());
+    ASSERT_GE(store->refereeLicences()->licences.size(), 3);
+    auto* pane = find<QWidget>(&view, "refereeDutiesPane");
+    QTableWidget* table = view.table();
+    ASSERT_TRUE(pane && table);
+    // Someone types a search as the text size and the window change.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* search = find<QLineEdit>(&view, "referees-search");
+    search->setFocus(Qt::OtherFocusReason);
+    const struct {
+        BC::DynamicTypeSize size;
+        QSize room;
+    } steps[] = {
+        {BC::DynamicTypeSize::large, smallest},
+        {BC::DynamicTypeSize::accessibility5, smallest},
+        {BC::DynamicTypeSize::accessibility5, QSize(612, 497)},
+        {BC::DynamicTypeSize::accessibility5, QSize(1400, 800)},
+        {BC::DynamicTypeSize::accessibility5, smallest},
+        {BC::DynamicTypeSize::large, smallest},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(step.size)).arg(step.room.width()).arg(step.room.height()).toStdString());
+        BCEnvironment::instance().setTypeSize(step.size);
+        view.resize(step.room);
+        settle();
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), search) << "the search lost the focus";
+        if (step.size == BC::DynamicTypeSize::large) {
+            EXPECT_GE(pane->width(), 340);
+            EXPECT_LE(pane->width(), 520);
+            EXPECT_LE(pane->mapTo(&view, QPoint(pane->width(), 0)).x(), table->mapTo(&view, QPoint()).x())
+                << "the duties stand beside the licences";
+        }
+        // The duties: brought into view whole, their rows and texts uncut.
+        EXPECT_TRUE(reachableWhole(pane, &view)) << "the duties cannot be brought into view whole";
+        for (QWidget* row : pane->findChildren<QWidget*>()) {
+            if (!row->objectName().startsWith("refereed-match-") || row->objectName().startsWith("refereed-match-actions"))
+                continue;
+            EXPECT_GE(row->width(), row->minimumSizeHint().width()) << row->objectName().toStdString();
+        }
+        const QStringList cut = testsupport::ui::cutTexts(pane);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        // The licences: two rows at once, and the names kept as the columns scroll.
+        EXPECT_TRUE(reachableWhole(table, &view)) << "the licences cannot be brought into view whole";
+        int rowsShown = 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rowsShown += table->rowViewportPosition(row) >= 0 &&
+                         table->rowViewportPosition(row) + table->rowHeight(row) <= table->viewport()->height();
+        EXPECT_GE(rowsShown, 2) << "in " << table->viewport()->height() << " px";
+        QScrollBar* sideways = table->horizontalScrollBar();
+        if (sideways->maximum() > 0) {
+            BCKeptColumn* kept = BCKeptColumn::of(table);
+            ASSERT_TRUE(kept);
+            sideways->setValue(sideways->maximum());
+            settle();
+            EXPECT_TRUE(kept->isShowing()) << "the names scrolled away in a view of " << table->viewport()->width() << " px";
+            EXPECT_GE(kept->keptWidth(), QFontMetrics(table->font()).height()) << "the kept names hold less than a line";
+            EXPECT_LE(kept->keptWidth(), table->viewport()->width() / 2);
+            sideways->setValue(0);
+        }
+    }
 }
 
 TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWireState) {

@@ -42,9 +42,9 @@ struct RunSheetMeasure {
     QSize hint;
     QSize minimum;
     bool heightForWidth = false;
-    // From this width on, every text of the row holds on its lines unwrapped: the row is as
-    // high at every wider width (more room never wraps a text onto more lines).
-    std::optional<int> oneBlockFrom;
+    // From this width on the row is as high as in all the room there is: more room never wraps
+    // a text onto more lines, so where the row is that high, every wider width keeps it so.
+    std::optional<int> sameHeightFrom;
 };
 
 // What a dash measures in the font it was last measured in.
@@ -446,7 +446,7 @@ public:
     int heightForWidth(int width) const override {
         if (built)
             return QWidget::heightForWidth(width);
-        if (const RunSheetMeasure& measure = unbuiltMeasure(); measure.oneBlockFrom && width >= *measure.oneBlockFrom)
+        if (const RunSheetMeasure& measure = unbuiltMeasure(); measure.sameHeightFrom && width >= *measure.sameHeightFrom)
             return measure.hint.height();
         for (const auto& [measured, height] : m_heights)
             if (measured == width)
@@ -468,6 +468,7 @@ public:
     bool expanded = false;
     BCTextLabel* start = nullptr;
     QDateTime startTime; // what `start` shows
+    QString startText;   // the start as `start` shows it, formatted once
     BCTextLabel* length = nullptr;
     BCTextLabel* title = nullptr;
     BCTextLabel* objective = nullptr;
@@ -1286,8 +1287,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             const bool lengthChanged = shown->durationMin != block.durationMin;
             if (moved) {
                 row->startTime = entry.start;
+                row->startText = shortTimeText(entry.start);
                 if (row->start)
-                    row->start->setText(shortTimeText(entry.start));
+                    row->start->setText(row->startText);
             }
             if (row->start)
                 runSheetWrapBeyond(row->start, runSheetStartWidth);
@@ -1298,7 +1300,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                     runSheetShowLength(row->length, entry.minutes);
             }
             if (moved || lengthChanged) {
-                row->setAccessibleName(rowAccessibleText(entry, shortTimeText(entry.start), focus));
+                row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
                 row->forgetMeasure();
             }
             row->setEditable(edit);
@@ -1318,10 +1320,11 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->selected = selected == block.id;
         row->expanded = m_expandedID == block.id;
         row->startTime = entry.start;
+        row->startText = shortTimeText(entry.start);
         row->minutes = entry.minutes;
         row->focus = focus;
         row->editable = edit;
-        row->setAccessibleName(rowAccessibleText(entry, shortTimeText(entry.start), focus));
+        row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
         row->shape = QString::number(!runSheetBlank(block.objective)) + QString::number(focus.has_value()) +
                      QString::number(block.groups && !block.groups->label().trimmed().isEmpty());
@@ -1432,7 +1435,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     line->setContentsMargins(0, 8, 0, 8);
     row->handle = new RunSheetHandle(edit, row);
     line->addCell(row->handle, runSheetHandleWidth, {});
-    auto* start = runSheetLabel(shortTimeText(row->startTime), BC::TextStyle::subheadline, QFont::DemiBold,
+    auto* start = runSheetLabel(row->startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                 BC::Desktop::Colors::text, row);
     row->start = start;
     runSheetWrapBeyond(start, runSheetStartWidth);
@@ -1531,6 +1534,7 @@ RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
         measure->measuring = true;
         measure->setObjectName(QStringLiteral("macRunSheetMeasure"));
         measure->focus = row->focus;
+        measure->startText = row->startText;
         TrainingBlock block = m_rowBlocks.value(row->id());
         block.id.clear();
         buildCells(measure, block, m_planner->canManage());
@@ -1545,7 +1549,7 @@ RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
     // What the row's cells would hold. A focus chip is as high for every focus and its cell
     // as wide; the court and the actions measure the same for every block.
     const TrainingBlock block = m_rowBlocks.value(row->id());
-    measure->start->setText(shortTimeText(row->startTime));
+    measure->start->setText(row->startText);
     runSheetWrapBeyond(measure->start, runSheetStartWidth);
     runSheetShowLength(measure->length, row->minutes);
     measure->title->setText(blockTitle(block));
@@ -1564,10 +1568,20 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
     RunSheetMeasure measured{measure->sizeHint(), measure->minimumSizeHint(), measure->hasHeightForWidth(), {}};
     // Its preferred height is its height at its preferred width, where its texts take one
     // line each: where that is its height in all the room there is, every width from there
-    // gives it.
-    if (measured.heightForWidth &&
-        measure->layout()->totalHeightForWidth(QLAYOUTSIZE_MAX) == measured.hint.height())
-        measured.oneBlockFrom = measured.hint.width();
+    // gives it. Mostly it is that high at its least width too (a text wrapped there still
+    // fits the row's least height): every width from there gives it then, and a layout
+    // asking at a width between (a scroll area measuring its content) finds it here, with
+    // no need to measure on the row again once other rows have put their texts in it.
+    if (measured.heightForWidth) {
+        QLayout* line = measure->layout();
+        const int tallest = line->totalHeightForWidth(QLAYOUTSIZE_MAX);
+        if (tallest == measured.hint.height()) {
+            measured.sameHeightFrom = measured.hint.width();
+            if (measured.minimum.width() < measured.hint.width() &&
+                line->totalHeightForWidth(measured.minimum.width()) == tallest)
+                measured.sameHeightFrom = measured.minimum.width();
+        }
+    }
     return measured;
 }
 

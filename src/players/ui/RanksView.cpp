@@ -663,8 +663,8 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_body = new QStackedWidget(content);
     column->addWidget(m_body);
     column->addStretch(1);
-    // Put in the stack after the points lens (see below), so that it is not the page shown first.
-    m_noTeam = new NoTeamView(m_body);
+    // The page for no team is made the first time it shows (see apply): the stack measures
+    // every page it holds, and a screen with a team never shows it.
 
     m_pointsLens = new QWidget;
     m_pointsColumn = new QVBoxLayout(m_pointsLens);
@@ -698,12 +698,8 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_note = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_pointsLens);
     m_note->setObjectName(QStringLiteral("ranks-metric-note"));
     m_pointsColumn->addWidget(m_note);
+    // The stack's first page: it shows as it comes and lays itself out.
     m_body->addWidget(m_pointsLens);
-    // The stack's first page shows as it comes and lays itself out, even where a team makes the
-    // points lens the page at once: the page for no team goes in front of it without showing.
-    // Lowered as it would be had it come first.
-    m_body->insertWidget(0, m_noTeam);
-    m_pointsLens->lower();
 
     m_scroll->setWidget(content);
 
@@ -816,6 +812,10 @@ void RanksView::apply(const Model& model) {
     m_testDay->setVisible(model.testDay);
     m_lenses->setSelection(int(model.lens));
     if (!model.hasTeam) {
+        if (!m_noTeam) {
+            m_noTeam = new NoTeamView;
+            m_body->addWidget(m_noTeam);
+        }
         m_body->setCurrentWidget(m_noTeam);
     } else if (model.lens == RanksLens::points) {
         m_body->setCurrentWidget(m_pointsLens);

@@ -452,6 +452,42 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
     EXPECT_EQ(viewer->geometry(), rows->rowRect(150));
 }
 
+// The page for no team is made when the team goes, not with every screen: the screen's stack
+// measured it, its icon and its wrapped texts, at every first open, though a team hides it.
+TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
+    AppStore& board = leaderboardStore("member-1");
+    Leaderboard entries;
+    for (int i = 0; i < 3; ++i) {
+        Leaderboard::Entry e;
+        e.id = "member-" + QString::number(i);
+        e.name = "Player " + QString::number(i);
+        e.totalPoints = 100 - i;
+        entries.leaderboard.append(e);
+    }
+    board.setLeaderboard(entries);
+    RanksView ranks(board);
+    ranks.resize(600, 600);
+    ranks.show();
+    settle();
+    EXPECT_TRUE(findAll(&ranks, "no-team").isEmpty());
+    QWidget* list = find(&ranks, "ranks-list");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+
+    const std::optional<Team> team = board.activeTeam();
+    board.setActiveTeam(std::nullopt);
+    settle();
+    ASSERT_EQ(findAll(&ranks, "no-team").size(), 1);
+    EXPECT_TRUE(find(&ranks, "no-team")->isVisible());
+    EXPECT_FALSE(list->isVisible());
+
+    board.setActiveTeam(team);
+    settle();
+    EXPECT_FALSE(find(&ranks, "no-team")->isVisible());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(findAll(&ranks, "leaderboard-row-").size(), 3);
+}
+
 // The list gives a row that scrolls out of reach to the member coming into it: the row then
 // shows that member whole (name, figures, picture, badges, marks, ring, spoken label) and
 // nothing of the one before, and draws exactly as a row made for that member would.

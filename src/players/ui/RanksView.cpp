@@ -582,6 +582,11 @@ std::optional<QString> RanksView::metricNote(RankMetric metric) {
 }
 
 RanksView::Model RanksView::compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible) {
+    return compute(store, lens, metric, viewerRowVisible, nullptr);
+}
+
+RanksView::Model RanksView::compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible,
+                                    std::optional<KeptRanking>* kept) {
     Model model;
     model.viewerRowVisible = viewerRowVisible;
     model.hasTeam = store.activeTeam().has_value();
@@ -591,7 +596,14 @@ RanksView::Model RanksView::compute(const AppStore& store, RanksLens lens, RankM
     model.loading = store.ranksLoading();
     if (const auto board = store.leaderboard()) {
         model.loaded = true;
-        model.ranked = RankMetrics::ranked(metric, board->leaderboard);
+        const QList<Leaderboard::Entry>& entries = board->leaderboard;
+        if (kept && *kept && (*kept)->metric == metric && (*kept)->entries.isSharedWith(entries)) {
+            model.ranked = (*kept)->ranked;
+        } else {
+            model.ranked = RankMetrics::ranked(metric, entries);
+            if (kept)
+                *kept = KeptRanking{entries, metric, model.ranked};
+        }
     }
     if (const auto boot = store.bootstrap())
         model.viewerID = boot->user.id;
@@ -612,7 +624,8 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
       m_render(this,
                [this] {
-                   Model model = compute(m_store, m_lens.value(), m_metric.value(), m_viewerRowVisible.value());
+                   Model model =
+                       compute(m_store, m_lens.value(), m_metric.value(), m_viewerRowVisible.value(), &m_ranking);
                    model.cardVersion = m_cardVersion.value();
                    return model;
                },

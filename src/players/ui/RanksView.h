@@ -162,6 +162,15 @@ signals:
     void destinationRequested(const QString& name, const QString& id);
 
 private:
+    // The last ranking made and the board and metric it was made of: a model computed again
+    // for the same board (the same list, shared) and metric takes it instead of sorting again.
+    struct KeptRanking {
+        QList<Leaderboard::Entry> entries;
+        RankMetric metric = RankMetric::points;
+        QList<RankMetrics::Ranked> ranked;
+    };
+    static Model compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible,
+                         std::optional<KeptRanking>* kept);
     void apply(const Model& model);
     void buildList(const Model& model);
     void checkViewerRow();
@@ -199,6 +208,7 @@ private:
     std::optional<QString> m_shownViewer;
     std::optional<QString> m_teamID;
     QUuid m_scope;
+    std::optional<KeptRanking> m_ranking;
     BCRender<Model> m_render;
     BCPresentation<PlayerPeekSelection> m_sheet;
 };

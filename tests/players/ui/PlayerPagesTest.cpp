@@ -44,6 +44,7 @@
 #include <memory>
 #include <QTest>
 #include <atomic>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
@@ -486,6 +487,47 @@ TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
     EXPECT_FALSE(find(&ranks, "no-team")->isVisible());
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(findAll(&ranks, "leaderboard-row-").size(), 3);
+}
+
+// A shown screen ranks its members again for another metric and for a new board, whoever it
+// ranked last: the order of the built rows follows each.
+TEST_F(PlayerTextsTest, TheRanksScreenRanksAgainForAnotherMetricAndANewBoard) {
+    AppStore& board = leaderboardStore();
+    const auto boardOf = [](const QList<std::tuple<QString, qint64, qint64>>& members) {
+        Leaderboard entries;
+        for (const auto& [id, points, attendance] : members) {
+            Leaderboard::Entry e;
+            e.id = id;
+            e.name = id;
+            e.totalPoints = points;
+            e.monthlyAttendance = attendance;
+            entries.leaderboard.append(e);
+        }
+        return entries;
+    };
+    board.setLeaderboard(boardOf({{"ana", 10, 1}, {"ben", 5, 9}, {"cai", 1, 5}}));
+    RanksView ranks(board);
+    ranks.resize(600, 600);
+    ranks.show();
+    settle();
+    const auto order = [&] {
+        QStringList ids;
+        for (qsizetype i = 0; i < ranks.rows()->count(); ++i)
+            for (RankingRow* row : ranks.rows()->builtRows())
+                if (row->geometry() == ranks.rows()->rowRect(i))
+                    ids.append(row->entry().id);
+        return ids;
+    };
+    EXPECT_EQ(order(), QStringList({"ana", "ben", "cai"}));
+    ranks.setMetric(RankMetric::attendance);
+    settle();
+    EXPECT_EQ(order(), QStringList({"ben", "cai", "ana"}));
+    board.setLeaderboard(boardOf({{"ana", 10, 1}, {"ben", 5, 2}, {"cai", 1, 5}}));
+    settle();
+    EXPECT_EQ(order(), QStringList({"cai", "ben", "ana"}));
+    ranks.setMetric(RankMetric::points);
+    settle();
+    EXPECT_EQ(order(), QStringList({"ana", "ben", "cai"}));
 }
 
 // The list gives a row that scrolls out of reach to the member coming into it: the row then

@@ -890,21 +890,6 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     // The table region: the error, the empty state or the table.
     m_region = new QStackedWidget(upper);
-    auto* retryButton = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
-                                     BCButton::Variant::secondary, BCButton::Size::medium);
-    retryButton->setObjectName(QStringLiteral("macCalendar-retry"));
-    connect(retryButton, &QAbstractButton::clicked, this, [this] { retry(); });
-    auto* error = new BCEmptyState(QString::fromUtf8("Events couldn’t load"), QString(),
-                                   QStringLiteral("wifi.exclamationmark"), retryButton, m_region);
-    error->setObjectName(QStringLiteral("macCalendar-error"));
-    m_errorText = error->messageLabel();
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorPage = error;
-    auto* empty = new BCEmptyState(QString(), QString(), QStringLiteral("calendar"), nullptr, m_region);
-    empty->setObjectName(QStringLiteral("macCalendar-empty"));
-    m_emptyTitle = empty->titleLabel();
-    m_emptyText = empty->messageLabel();
-    m_emptyPage = empty;
     m_tablePage = new QWidget(m_region);
     auto* tableLayout = new QVBoxLayout(m_tablePage);
     tableLayout->setContentsMargins(0, 0, 0, 0);
@@ -976,18 +961,15 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     earlierRow->addWidget(m_earlier);
     earlierRow->addStretch(1);
     tableLayout->addLayout(earlierRow);
-    // The first page added is shown (made current): it is laid out when the screen shows.
-    BCKit::withoutEarlyLayout(m_errorPage, [this] { m_region->addWidget(m_errorPage); });
-    m_region->addWidget(m_emptyPage);
-    m_region->addWidget(m_tablePage);
+    // The first page added is shown (made current): it is laid out when the screen shows. The
+    // error and the empty page are made when first shown: most screens never show them, and
+    // the stack would measure them at every layout.
+    BCKit::withoutEarlyLayout(m_tablePage, [this] { m_region->addWidget(m_tablePage); });
     upperLayout->addWidget(m_region, 1);
 
     // The detail region.
     m_detail = new CalendarDetailStack(split);
-    m_noSelection = new BCEmptyState(QStringLiteral("No event selected"), std::nullopt, QStringLiteral("calendar"),
-                                     nullptr, m_detail);
-    m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));
-    BCKit::withoutEarlyLayout(m_noSelection, [this] { m_detail->addWidget(m_noSelection); });
+    // Its pane of no selection is made when first shown, as the region's error and empty pages.
     upper->setTable(m_table);
     split->addWidget(upper);
     split->addWidget(m_detail);
@@ -1014,6 +996,51 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                   [this](CancellationToken token) { return preloadDetails(std::move(token)); }, m_preloadIDs);
     m_table->viewport()->installEventFilter(this);
     render();
+}
+
+// A page added to a stack on the screen shows at its place; before the screen shows, it is laid
+// out once, as the screen shows.
+static void calendarAddPage(QStackedWidget* stack, QWidget* page) {
+    BCKit::withoutEarlyLayout(page, [stack, page] { stack->addWidget(page); });
+}
+
+QWidget* DesktopCalendarView::errorPage() {
+    if (m_errorPage)
+        return m_errorPage;
+    auto* retryButton = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                     BCButton::Variant::secondary, BCButton::Size::medium);
+    retryButton->setObjectName(QStringLiteral("macCalendar-retry"));
+    connect(retryButton, &QAbstractButton::clicked, this, [this] { retry(); });
+    auto* error = new BCEmptyState(QString::fromUtf8("Events couldn’t load"), QString(),
+                                   QStringLiteral("wifi.exclamationmark"), retryButton, m_region);
+    error->setObjectName(QStringLiteral("macCalendar-error"));
+    m_errorText = error->messageLabel();
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorPage = error;
+    calendarAddPage(m_region, m_errorPage);
+    return m_errorPage;
+}
+
+QWidget* DesktopCalendarView::emptyPage() {
+    if (m_emptyPage)
+        return m_emptyPage;
+    auto* empty = new BCEmptyState(QString(), QString(), QStringLiteral("calendar"), nullptr, m_region);
+    empty->setObjectName(QStringLiteral("macCalendar-empty"));
+    m_emptyTitle = empty->titleLabel();
+    m_emptyText = empty->messageLabel();
+    m_emptyPage = empty;
+    calendarAddPage(m_region, m_emptyPage);
+    return m_emptyPage;
+}
+
+QWidget* DesktopCalendarView::noSelectionPage() {
+    if (m_noSelection)
+        return m_noSelection;
+    m_noSelection = new BCEmptyState(QStringLiteral("No event selected"), std::nullopt, QStringLiteral("calendar"),
+                                     nullptr, m_detail);
+    m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));
+    calendarAddPage(m_detail, m_noSelection);
+    return m_noSelection;
 }
 
 QVariant DesktopCalendarView::periodKey() const {
@@ -1206,9 +1233,11 @@ void DesktopCalendarView::render() {
     const std::optional<QString> error = m_showingPast ? m_store.pastEventsError() : m_store.eventsError();
     const bool loaded = m_showingPast ? m_store.pastEventsLoaded() : m_store.eventsLoaded();
     if (error && period.isEmpty()) {
+        errorPage();
         m_errorText->setText(*error);
         calendarShowPage(m_region, m_errorPage);
     } else if (loaded && shown.isEmpty()) {
+        emptyPage();
         m_emptyTitle->setText(m_showingPast ? QStringLiteral("No past events") : QStringLiteral("No upcoming events"));
         m_emptyText->setText(m_filter == u"ALL" ? QStringLiteral("Events your coach creates appear here.")
                                                 : QStringLiteral("No events of this type."));
@@ -1273,7 +1302,7 @@ void DesktopCalendarView::renderDetail() {
             calendarDiscardPane(m_summary);
             m_summary = nullptr;
         }
-        calendarShowPage(m_detail, m_noSelection);
+        calendarShowPage(m_detail, noSelectionPage());
         return;
     }
     // One pane per event (and period): another event makes a fresh pane. The same event, moved

@@ -113,6 +113,10 @@ private:
     void scheduleRender();
     void render();
     void renderDetail();
+    // The pages few screens show, made when first shown.
+    QWidget* errorPage();
+    QWidget* emptyPage();
+    QWidget* noSelectionPage();
     QVariant periodKey() const;
     QCoro::Task<void> loadPeriod(CancellationToken token);
     QCoro::Task<void> preloadDetails(CancellationToken token);

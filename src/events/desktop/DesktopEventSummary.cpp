@@ -94,11 +94,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     m_summary->setObjectName(QStringLiteral("macEventSummary-answers"));
     m_summary->setTextFormat(Qt::PlainText);
     summary->addWidget(m_summary);
-    m_detailError = new eventsui::RecoveryBlock(
-        QString::fromUtf8("Event couldn’t load"),
-        [store = &m_store, id = m_event.id] { return summaryLoadDetail(store, id); }, column);
-    m_detailError->setObjectName(QStringLiteral("macEventSummary-detailError"));
-    summary->addWidget(m_detailError);
+    // The detail's error, under the answers, is made when the detail first fails to load.
     m_description = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
     m_description->setObjectName(QStringLiteral("macEventSummary-description"));
     m_description->setTextFormat(Qt::PlainText);
@@ -398,7 +394,16 @@ void DesktopEventSummary::render() {
         m_summary->setText(detail->summaryText());
     const auto errors = m_store.detailErrors();
     const bool failed = !loaded && errors.contains(m_event.id);
-    BCKit::setVisibleWithoutEarlyLayout(m_detailError, failed);
+    if (failed && !m_detailError) {
+        m_detailError = new eventsui::RecoveryBlock(
+            QString::fromUtf8("Event couldn’t load"),
+            [store = &m_store, id = m_event.id] { return summaryLoadDetail(store, id); }, m_column);
+        m_detailError->setObjectName(QStringLiteral("macEventSummary-detailError"));
+        auto* column = static_cast<QBoxLayout*>(m_column->layout());
+        column->insertWidget(column->indexOf(m_summary) + 1, m_detailError);
+    }
+    if (m_detailError)
+        BCKit::setVisibleWithoutEarlyLayout(m_detailError, failed);
     if (failed)
         m_detailError->setMessage(errors.value(m_event.id));
     m_attendance->setVisible(m_store.isCoach());

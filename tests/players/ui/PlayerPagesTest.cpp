@@ -118,6 +118,19 @@ protected:
         return *m_board;
     }
 
+    // `count` players, "member-0" first with 100 points, each next one a point fewer.
+    static Leaderboard playersByPoints(int count) {
+        Leaderboard entries;
+        for (int i = 0; i < count; ++i) {
+            Leaderboard::Entry e;
+            e.id = "member-" + QString::number(i);
+            e.name = "Player " + QString::number(i);
+            e.totalPoints = 100 - i;
+            entries.leaderboard.append(e);
+        }
+        return entries;
+    }
+
 private:
     QTemporaryDir m_support;
     std::unique_ptr<AppStore> m_board;
@@ -457,15 +470,7 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
 // measured it, its icon and its wrapped texts, at every first open, though a team hides it.
 TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
     AppStore& board = leaderboardStore("member-1");
-    Leaderboard entries;
-    for (int i = 0; i < 3; ++i) {
-        Leaderboard::Entry e;
-        e.id = "member-" + QString::number(i);
-        e.name = "Player " + QString::number(i);
-        e.totalPoints = 100 - i;
-        entries.leaderboard.append(e);
-    }
-    board.setLeaderboard(entries);
+    board.setLeaderboard(playersByPoints(3));
     RanksView ranks(board);
     ranks.resize(600, 600);
     ranks.show();
@@ -930,15 +935,7 @@ TEST_F(PlayerTextsTest, TabWalksTheLeaderboardInTheOrderItsRowsLie) {
 // measured on rows without the ring, which cut it at the top and bottom.
 TEST_F(PlayerTextsTest, TheViewersAvatarRingShowsWholeInItsRow) {
     AppStore& board = leaderboardStore("member-3");
-    Leaderboard entries;
-    for (int i = 0; i < 6; ++i) {
-        Leaderboard::Entry e;
-        e.id = "member-" + QString::number(i);
-        e.name = "Player " + QString::number(i);
-        e.totalPoints = 100 - i;
-        entries.leaderboard.append(e);
-    }
-    board.setLeaderboard(entries);
+    board.setLeaderboard(playersByPoints(6));
     RanksView ranks(board);
     ranks.resize(600, 900);
     ranks.show();

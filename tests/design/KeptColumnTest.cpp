@@ -25,9 +25,26 @@ using testsupport::ui::settle;
 using testsupport::ui::ViewTest;
 using testsupport::ui::waitFor;
 
+// A table installed by the kit in a 420 × 300 window of its own, narrower than its columns.
+struct TableWindow {
+    void place(const BCDesktopTable::Options& options) {
+        BCDesktopTable::install(table, options);
+        table->setParent(&window);
+        window.resize(420, 300);
+        table->setGeometry(0, 0, 420, 300);
+    }
+    void show() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+    QWidget window;
+    QTableWidget* table = nullptr;
+};
+
 // A table of 12 rows: a name (a widget in a cell in every third row) and six wide figures,
 // in a window narrower than its columns.
-struct WideTable {
+struct WideTable : TableWindow {
     explicit WideTable(int kept) {
         table = new QTableWidget(12, 7);
         QStringList titles{QStringLiteral("Name")};
@@ -46,16 +63,7 @@ struct WideTable {
             for (int c = 1; c < 7; ++c)
                 table->setItem(r, c, new QTableWidgetItem(QString::number(r * 10 + c)));
         }
-        BCDesktopTable::install(table, {.columnWidths = {{0, 150}, {1, 120}, {2, 120}, {3, 120}, {4, 120}, {5, 120}},
-                                        .keptColumns = kept});
-        table->setParent(&window);
-        window.resize(420, 300);
-        table->setGeometry(0, 0, 420, 300);
-    }
-    void show() {
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
+        place({.columnWidths = {{0, 150}, {1, 120}, {2, 120}, {3, 120}, {4, 120}, {5, 120}}, .keptColumns = kept});
     }
     // The first column's cells and header as they show now, in the table's coordinates.
     QImage firstColumn() {
@@ -66,8 +74,6 @@ struct WideTable {
         return table->grab(kept).toImage();
     }
     QScrollBar* sideways() const { return table->horizontalScrollBar(); }
-    QWidget window;
-    QTableWidget* table = nullptr;
 };
 
 class KeptColumnTest : public ViewTest {};
@@ -130,7 +136,7 @@ TEST_F(KeptColumnTest, ClicksOnTheKeptColumnReachItAndTheKeyboardIsNeverUnderIt)
 
 // A rank and a name wider than half the view (a large text size, a pane beside the table),
 // then four figures: every third name is a widget (a picture and a label), as a leaderboard's.
-struct NameTable {
+struct NameTable : TableWindow {
     static QString nameOf(int row) {
         return row == 1 ? QStringLiteral("Al") : QStringLiteral("Konstantina Papadopoulou-Wright %1").arg(row);
     }
@@ -161,16 +167,7 @@ struct NameTable {
             for (int c = 2; c < 6; ++c)
                 table->setItem(r, c, new QTableWidgetItem(QString::number(r * 10 + c)));
         }
-        BCDesktopTable::install(table, {.columnWidths = {{0, 60}, {1, nameWidth}, {2, 120}, {3, 120}, {4, 120}},
-                                        .keptColumns = 2});
-        table->setParent(&window);
-        window.resize(420, 300);
-        table->setGeometry(0, 0, 420, 300);
-    }
-    void show() {
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
+        place({.columnWidths = {{0, 60}, {1, nameWidth}, {2, 120}, {3, 120}, {4, 120}}, .keptColumns = 2});
     }
     // The table's leading `width` pixels, header and rows, as they show now (within the
     // focus ring's room at the table's edges).
@@ -181,8 +178,6 @@ struct NameTable {
             .toImage()
             .copy(QRect(3, 3, width - 3, header->height() + table->viewport()->height() - 6));
     }
-    QWidget window;
-    QTableWidget* table = nullptr;
 };
 
 TEST_F(KeptColumnTest, KeptColumnsWiderThanHalfTheViewKeepTheNameNarrowedAndElided) {

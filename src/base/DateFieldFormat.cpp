@@ -261,6 +261,15 @@ QString shortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "jmm", systemZone(), locale);
 }
 
+QString endTimeText(const QDateTime& start, const QDateTime& end, const QLocale& locale) {
+    const QString time = shortTimeText(end, locale);
+    const qint64 days = end.toTimeZone(systemZone()).date().toJulianDay() -
+                        start.toTimeZone(systemZone()).date().toJulianDay();
+    if (days < 1)
+        return time;
+    return time + (days == 1 ? QStringLiteral(" (+1 day)") : QStringLiteral(" (+%1 days)").arg(days));
+}
+
 QString shortTimePattern(const QLocale& locale) {
     QString pattern = locale.timeFormat(QLocale::ShortFormat);
     // Seconds (and fractions) with the separator before them; some locales' short form has them.

@@ -23,6 +23,9 @@ const QTimeZone& screenTimeZone();
 // from here, so that no screen shows seconds or puts day and month in an order of its own:
 // the hour in the locale's 12- or 24-hour form and the minutes ("19:00", "7:00 PM"), never seconds;
 QString shortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
+// the short time at which something that began at `start` ends, with the days it runs into
+// when that is a later day ("19:39", "19:39 (+1 day)"): a time alone would read as the same day;
+QString endTimeText(const QDateTime& start, const QDateTime& end, const QLocale& locale = QLocale());
 // The locale's short time as a Qt display pattern, without seconds ("HH:mm", "h:mm AP"): for
 // editors that need a pattern rather than a text.
 QString shortTimePattern(const QLocale& locale = QLocale());

@@ -8,7 +8,7 @@ namespace {
 constexpr qsizetype kTypedNumberDigits = 15;
 
 bool typedNumberSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    return c.isSpace(); // space separators, tabs, line and paragraph breaks
 }
 
 bool typedNumberDigit(QChar c) {
@@ -27,8 +27,15 @@ QStringView trimmed(QStringView text) {
     return text;
 }
 
+QString normalized(QStringView typed) {
+    QString text = trimmed(typed).toString();
+    text.replace(u',', u'.');
+    return text;
+}
+
 std::optional<double> decimal(QStringView typed) {
-    const QStringView text = trimmed(typed);
+    const QString normal = normalized(typed);
+    const QStringView text = normal;
     qsizetype digits = 0;
     qsizetype points = 0;
     for (QChar c : text) {

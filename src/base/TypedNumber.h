@@ -1,10 +1,11 @@
 #pragma once
 // The one reading of a number a person types (a result, a Target, a Floor, an amount, a length,
-// a count, a jersey number), the same in every field: ASCII decimal digits with at most one "."
-// as the decimal point, spaces and tabs around it ignored, nothing else. No sign, exponent,
-// hexadecimal form, words (inf, NaN), digits of other scripts or grouping; a comma is refused
-// rather than guessed at, as "1,500" reads as fifteen hundred to some and one and a half to
-// others. What a field cannot hold (zero, too much) is its own rule on top of this one.
+// a count, a jersey number), the same in every field: ASCII decimal digits with at most one
+// decimal point, written "." or ",", white space and line breaks around it ignored (a pasted
+// " 12.50" with its line break reads 12.50), nothing else. No sign, exponent, hexadecimal form,
+// words (inf, NaN), digits of other scripts or grouping: "1,000.50" holds two points and reads
+// as nothing. What a field cannot hold (zero, too much, a fraction of a count) is its own rule
+// on top of this one.
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -14,14 +15,17 @@ namespace TypedNumber {
 // The most a number field takes: far beyond any number it reads, short of a pasted page.
 inline constexpr int kLongestText = 24;
 
-// `text` without the spaces (Unicode space separators) and tabs around it; line breaks stay.
+// `text` without the white space (Unicode space separators, tabs, line breaks) around it.
 QStringView trimmed(QStringView text);
+
+// `text` trimmed, with every "," written "." : what `decimal` reads.
+QString normalized(QStringView text);
 
 // The number `text` is, or none. At most 15 significant digits, so what reads is exact enough
 // to be shown back as typed.
 std::optional<double> decimal(QStringView text);
 
-// The whole number `text` is (digits only, no point), or none; at most 15 digits.
+// The whole number `text` is (digits only, no point of either kind), or none; at most 15 digits.
 std::optional<qint64> whole(QStringView text);
 
 // The text a number field starts with for `value`: the shortest decimal with "." and no

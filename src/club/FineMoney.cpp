@@ -21,8 +21,8 @@ QString fineMoneyDecimal(qint64 cents) {
 } // namespace
 
 std::optional<qint64> amountCents(const QString& text) {
-    // The one rule for typed numbers: digits with at most one "." (a comma is refused).
-    const QString typed = TypedNumber::trimmed(text).toString();
+    // The one rule for typed numbers: digits with at most one point, "." or ",".
+    const QString typed = TypedNumber::normalized(text);
     if (typed.isEmpty())
         return std::nullopt;
     qsizetype points = 0;

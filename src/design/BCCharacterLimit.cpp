@@ -1,5 +1,6 @@
 #include "design/BCCharacterLimit.h"
 
+#include "base/CharacterCount.h"
 #include "base/TypedNumber.h"
 #include "design/BCOneLine.h"
 #include "design/BCTextLabel.h"
@@ -44,11 +45,7 @@ void showCount(QLabel* counter, qsizetype used, qsizetype limit) {
 } // namespace
 
 qsizetype BCCharacterLimit::count(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() > 0)
-        ++n;
-    return n;
+    return graphemeCount(text);
 }
 
 BCTextLabel* BCCharacterLimit::makeCounter(QWidget* parent) {

@@ -1,20 +1,46 @@
 #pragma once
-// What a spin box shows, as a value. QSpinBox shows typed text that is out of range or
-// unfinished ("0" or "-0" in a 1–100 box, an empty box) while it keeps its previous value:
-// a sheet that reads value() would then send a number the person no longer sees.
+// A spin box that reads what is typed through the one number rule, and what it shows as a value.
+// A plain QSpinBox drops the keys it cannot take and keeps the rest ("12.5" becomes 125, "1e3"
+// 13), and shows typed text that is out of range or unfinished while it keeps its previous value:
+// a sheet that reads value() would then send a number the person never typed or no longer sees.
+#include <QSpinBox>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class QObject;
-class QSpinBox;
+
+// Every key stays on screen up to the longest number text; a text that is no whole number of
+// the box's range stays as typed (also when the focus leaves or Return is pressed) with no value
+// until it is mended; the arrows step on from the last value it held.
+class BCSpinBox : public QSpinBox {
+public:
+    explicit BCSpinBox(QWidget* parent = nullptr);
+
+    QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& text) const override;
+
+protected:
+    int valueFromText(const QString& text) const override;
+    QString textFromValue(int value) const override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The whole number of the box's range that `shown` (with prefix and suffix) reads as.
+    std::optional<int> read(const QString& shown) const;
+    bool showsValue() const;
+};
 
 namespace BC {
 // The shown value; none while the text is no value in the box's range.
 std::optional<int> shownSpinValue(const QSpinBox& box);
 // Calls `changed` with the shown value on every keystroke, step and setValue.
 void onShownSpinValue(QSpinBox* box, QObject* context, std::function<void(std::optional<int>)> changed);
-// "Enter a number from 1 to 100." for a box of that range.
+// Sets `value` and shows it, also where the box showed a refused text while it held `value`
+// (QSpinBox::setValue changes nothing then): a preset or a reset replaces what was typed.
+void showSpinValue(QSpinBox* box, int value);
+// "Enter a whole number from 1 to 100." for a box of that range.
 QString spinRangeText(const QSpinBox& box);
 } // namespace BC

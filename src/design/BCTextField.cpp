@@ -194,13 +194,18 @@ void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QStr
     m_icon->setVisible(m_error.has_value());
     m_text->setColorToken(m_error ? BC::Colors::danger : BC::Colors::muted);
     m_text->setText(m_error ? *m_error : muted.value_or(QString()));
-    m_text->setVisible(m_error.has_value() || muted.has_value());
-    // None: the line takes no space at all.
-    BCKit::setVisibleWithoutEarlyLayout(this, m_error.has_value() || muted.has_value());
+    const bool shows = m_error.has_value() || muted.has_value();
+    m_text->setVisible(shows);
+    // A line that never showed takes no space at all. Once it has shown a message it keeps one
+    // line of room when the message goes, so the fields below don't move up under the pointer
+    // as a reason comes and goes while the person types.
+    m_shown = m_shown || shows;
+    setMinimumHeight(m_shown ? m_text->fontMetrics().height() : 0);
+    BCKit::setVisibleWithoutEarlyLayout(this, m_shown);
 }
 
 QString BCFieldMessage::shownText() const {
-    return isHidden() ? QString() : m_text->text();
+    return isHidden() || m_text->isHidden() ? QString() : m_text->text();
 }
 
 // ---- BCTextField ---------------------------------------------------------------------

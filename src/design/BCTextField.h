@@ -106,6 +106,7 @@ private:
     std::optional<QString> m_hint;
     std::optional<QString> m_error;
     std::optional<QString> m_reason;
+    bool m_shown = false;
     BCSymbolLabel* m_icon;
     BCTextLabel* m_text;
 };

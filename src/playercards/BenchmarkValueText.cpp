@@ -1,5 +1,6 @@
 #include "playercards/BenchmarkValueText.h"
 
+#include "base/CharacterCount.h"
 #include "base/TypedNumber.h"
 
 #include <QStringList>
@@ -168,6 +169,16 @@ bool benchmarkValueTextIsTime(const QString& unit) {
     return unit == QLatin1String("s");
 }
 
+// A unit that counts: repetitions, or hits out of a fixed number.
+bool benchmarkValueTextCounts(const QString& unit) {
+    return unit == QLatin1String("reps") || unit.startsWith(QLatin1String("of "));
+}
+
+const QString& benchmarkValueTextWholeRefusal() {
+    static const QString text = QStringLiteral("Enter a whole number: this Benchmark counts.");
+    return text;
+}
+
 } // namespace
 
 double unitCeiling(const QString& unit) {
@@ -205,6 +216,8 @@ std::optional<QString> valueRefusal(double value, const QString& unit, ValueRole
         return name + QString::fromUtf8(" can’t be negative.");
     if (value == 0 && benchmarkValueTextIsTime(unit))
         return QStringLiteral("A time must be more than 0 s.");
+    if (benchmarkValueTextCounts(unit) && value != std::floor(value))
+        return benchmarkValueTextWholeRefusal();
     const double ceiling = unitCeiling(unit);
     if (value > ceiling)
         return (role == ValueRole::result ? QStringLiteral("Enter a result up to ")
@@ -231,6 +244,8 @@ std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, d
         return QString::fromUtf8("Floor and Target can’t be negative.");
     if ((floor == 0 || target == 0) && benchmarkValueTextIsTime(unit))
         return QStringLiteral("A time must be more than 0 s.");
+    if (benchmarkValueTextCounts(unit) && (floor != std::floor(floor) || target != std::floor(target)))
+        return benchmarkValueTextWholeRefusal();
     if (const double ceiling = unitCeiling(unit); floor > ceiling || target > ceiling)
         return QStringLiteral("Floor and Target go up to ") + formatValue(ceiling, unit) + QLatin1Char('.');
     if (higherIsBetter && !(target > floor))
@@ -240,13 +255,12 @@ std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, d
     return std::nullopt;
 }
 
-std::optional<QString> definitionRefusal(const QString& name, const QString& unit, qsizetype (*count)(const QString&)) {
-    const auto length = [count](const QString& text) { return count ? count(text) : text.size(); };
+std::optional<QString> definitionRefusal(const QString& name, const QString& unit) {
     if (TypedNumber::trimmed(name).isEmpty())
         return QStringLiteral("Enter the Benchmark’s name.");
-    if (length(name) > kLongestBenchmarkName)
+    if (!fitsGraphemeLimit(name, kLongestBenchmarkName))
         return QStringLiteral("Enter a name up to %1 characters.").arg(kLongestBenchmarkName);
-    if (length(unit) > kLongestBenchmarkUnit)
+    if (!fitsGraphemeLimit(unit, kLongestBenchmarkUnit))
         return QStringLiteral("Enter a unit up to %1 characters.").arg(kLongestBenchmarkUnit);
     return std::nullopt;
 }

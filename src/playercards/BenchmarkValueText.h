@@ -55,10 +55,8 @@ inline constexpr qsizetype kLongestBenchmarkUnit = 12;
 // The longest name of a club group of teams.
 inline constexpr qsizetype kLongestGroupName = 60;
 
-// Why a benchmark can't have this name and unit: a blank name, or either beyond its limit (in
-// `count`s, characters as people count them on this side, code units in the backend). None
-// when it can.
-std::optional<QString> definitionRefusal(const QString& name, const QString& unit,
-                                         qsizetype (*count)(const QString&) = nullptr);
+// Why a benchmark can't have this name and unit: a blank name, or either beyond its limit in
+// characters as people count them. None when it can.
+std::optional<QString> definitionRefusal(const QString& name, const QString& unit);
 
 } // namespace PlayerCards

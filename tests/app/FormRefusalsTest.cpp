@@ -179,6 +179,14 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
                auto* sheet = static_cast<IssueFineSheet*>(d);
                sheet->toggle(sheet->members().first().user.id);
            },
+           ""},
+          {"a fine per unit, its quantity shown",
+           [](QDialog* d) {
+               auto* sheet = static_cast<IssueFineSheet*>(d);
+               for (const FineCatalogItem& item : sheet->activeItems())
+                   if (item.unitLabel)
+                       sheet->setItemID(item.id);
+           },
            ""}}},
         {"Report season",
          [&] {
@@ -242,8 +250,10 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The watch walks each form as it opens and at every greyed button, beside the steps.
-        const testsupport::ui::FormWatch watch;
+        // The watch walks each form as it opens and at every greyed button, beside the steps,
+        // and types the table of numbers into each number field it meets.
+        testsupport::ui::FormWatch watch;
+        watch.setTypesNumbers(true);
         QPointer<QDialog> dialog = c.open();
         ASSERT_TRUE(dialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -267,6 +277,7 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
         const QStringList unlimited = unlimitedFreeTexts(dialog);
         EXPECT_TRUE(unlimited.isEmpty()) << unlimited.join(u", ").toStdString();
         settle();
+        watch.walkNow();
         EXPECT_EQ(watch.faults(), QStringList());
         dialog->close();
         settle();
@@ -499,13 +510,20 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
                box->selectAll();
                QTest::keyClick(box, Qt::Key_Backspace);
            },
-           QStringLiteral("Enter a number from 1 to 999.")},
+           QStringLiteral("Enter a whole number from 1 to 999.")},
           {"three minutes",
            [](QWidget* w) {
                auto* box = w->findChild<QSpinBox*>();
                QTest::keyClicks(box, QStringLiteral("3"));
            },
            ""}}},
+        {"Edit fine, its note stored with a line break",
+         [&](QDialog*) {
+             FineBoard::Fine typed = fine;
+             typed.reason = QStringLiteral("Ten minutes\n");
+             return new EditFineSheet(*store, typed);
+         },
+         sheetConfirm, {{"opened", {}, unchanged}}},
         {"Match plan section, desktop",
          [&](QDialog* host) {
              return new DesktopMatchPlanSectionEditor(*store, match->id, section, true, std::nullopt, {}, host);
@@ -556,7 +574,8 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const testsupport::ui::FormWatch watch;
+        testsupport::ui::FormWatch watch;
+        watch.setTypesNumbers(true);
         // A form of a screen stands in a window of its own here, so the watch walks it too.
         QPointer<QDialog> host = new QDialog;
         host->setObjectName(QStringLiteral("form-host"));
@@ -588,7 +607,9 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
                 EXPECT_EQ(confirm->accessibleDescription(), step.reason);
         }
         settle();
-        // No button greyed without a reason, no text that takes any length.
+        watch.walkNow();
+        // No button greyed without a reason, no text that takes any length, no number field
+        // off the rule.
         EXPECT_TRUE(watch.faults().isEmpty()) << watch.faults().join(u'\n').toStdString();
         if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
             sheet->setDismissRefused(false);

@@ -9,11 +9,11 @@ TEST(FineMoney, ReadsTypedPricesWhole) {
         std::optional<qint64> cents;
     };
     const std::optional<qint64> none;
-    for (const Row& row : {Row{"12,5", none}, Row{"12.50", 1250}, Row{"  12.5 \t", 1250}, Row{"0,05", none},
+    for (const Row& row : {Row{"12,5", 1250}, Row{"12.50", 1250}, Row{"  12.5 \t", 1250}, Row{"0,05", 5},
                            Row{"7", 700}, Row{"12.340", 1234}, Row{"12.345", none}, Row{"0.001", none},
                            Row{"0", none}, Row{"0.00", none}, Row{"0.01", 1}, Row{"10000", 1000000},
                            Row{"10000.01", none}, Row{"1.000,50", none}, Row{"1,000.50", none}, Row{"1 000", none},
-                           Row{"-5", none}, Row{"+5", none}, Row{"", none}, Row{"   ", none}, Row{".", none},
+                           Row{"-5", none}, Row{"+5", none}, Row{"", none}, Row{"   ", none}, Row{" 12.50\n", 1250}, Row{"12,", 1200}, Row{"1,2,3", none}, Row{".", none},
                            Row{".5", 50}, Row{"12.", 1200}, Row{"12a", none}, Row{"1.2.3", none},
                            // The whole text must read: a trailing fraction sign or a digit of another
                            // script is no price, never the number in front of it.

@@ -74,7 +74,7 @@ TEST(BenchmarkValueText, ReadsTypedResults) {
     const Row rows[] = {
         {"s", "1:30", 90},
         {"s", "1:05.5", 65.5},
-        {"s", "1:05,5", std::nullopt},
+        {"s", "1:05,5", 65.5},
         {"s", QStringLiteral("\u00a0 75.2\t "), 75.2},
         {"s", "90", 90},
         {"s", "1:75", std::nullopt},
@@ -89,15 +89,16 @@ TEST(BenchmarkValueText, ReadsTypedResults) {
         {"s", "99999999999999999999:00", std::nullopt},
         {"reps", "1:30", std::nullopt},
         {"", ".345", 0.345},
-        {"", ",345", std::nullopt},
+        {"", ",345", 0.345},
         {"kg", "1e3", std::nullopt},
         {"kg", "0x1p3", std::nullopt},
         {"kg", "0x10", std::nullopt},
         {"kg", "-.5", std::nullopt},
         {"kg", "-0", std::nullopt},
         {"kg", "", std::nullopt},
-        {"kg", "12\n", std::nullopt},
-        {"kg", "\n12", std::nullopt},
+        {"kg", "12\n", 12},
+        {"kg", "\n12", 12},
+        {"kg", "12,5", 12.5},
         {"kg", "inf", std::nullopt},
         {"kg", "nan", std::nullopt},
         {"kg", "1e400", std::nullopt},
@@ -150,6 +151,10 @@ TEST(BenchmarkValueText, ImpossibleValuesAreRefusedWithTheirReason) {
         {10001, "reps", ValueRole::result, "Enter a result up to 10000."},
         {3601, "s", ValueRole::floor, "Enter a Floor up to 60:00."},
         {11, "of 10", ValueRole::result, "Enter a result up to 10 / 10."},
+        // A unit that counts takes whole numbers only.
+        {7.5, "of 10", ValueRole::result, "Enter a whole number: this Benchmark counts."},
+        {12.5, "reps", ValueRole::target, "Enter a whole number: this Benchmark counts."},
+        {12.5, "cm", ValueRole::result, std::nullopt},
         {101, "%", ValueRole::target, "Enter a Target up to 100 %."},
         {-1, "", ValueRole::floor, "The Floor" + cannot},
         {inf, "cm", ValueRole::target, "The Target must be a number."},
@@ -188,6 +193,7 @@ TEST(BenchmarkValueText, ImpossibleValuesAreRefusedWithTheirReason) {
         {Direction::lower, "s", 7.8, 9.5, "Lower is better here: the Target must be below the Floor."},
         {Direction::higher, "reps", 20, 20, "Higher is better here: the Target must be above the Floor."},
         {Direction::higher, "reps", 20, inf, "Floor and Target must be numbers."},
+        {Direction::higher, "reps", 20, 25.5, "Enter a whole number: this Benchmark counts."},
     };
     for (const auto& b : bounds) {
         Benchmark benchmark;

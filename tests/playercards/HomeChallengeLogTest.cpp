@@ -74,7 +74,7 @@ TEST(HomeChallengeLogTest, TypedEntryAndTexts) {
         {"-5", "Enter a number, like 30."},
         {"abc", "Enter a number, like 30."},
         {"NaN", "Enter a number, like 30."},
-        {"12,5", "Enter a number, like 30."},
+        {"12,5,0", "Enter a number, like 30."},
         {"0x10", "Enter a number, like 30."},
         {"1e308", "Enter a number, like 30."},
         {"0", "A time must be more than 0 s."},

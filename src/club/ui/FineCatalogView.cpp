@@ -2,6 +2,7 @@
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
+#include "design/BCSpinEntry.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -149,12 +150,17 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_periodToggle = new QCheckBox(tr("Set a payment period"), m_form);
     m_periodToggle->setChecked(m_item && m_item->paymentPeriodDays);
     layout->addWidget(m_periodToggle);
-    m_days = new QSpinBox(m_form);
+    m_days = new BCSpinBox(m_form);
+    m_days->setObjectName(QStringLiteral("catalog-days"));
     m_days->setRange(1, 365);
     m_days->setPrefix(tr("Due after "));
     m_days->setSuffix(tr(" days"));
     m_days->setValue(int(std::clamp<qint64>(m_item && m_item->paymentPeriodDays ? *m_item->paymentPeriodDays : 14, 1, 365)));
     layout->addWidget(m_days);
+    m_daysLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_daysLine->setObjectName(QStringLiteral("catalog-days-reason"));
+    layout->addWidget(m_daysLine);
+    BC::onShownSpinValue(m_days, this, [this](std::optional<int>) { refresh(); });
     layout->addWidget(catalogText(tr("Fines show as overdue once their due date has passed."),
                                   [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form));
     m_errorLabel = catalogText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
@@ -177,7 +183,7 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
 QString FineCatalogItemEditor::formState() const {
     return QStringList{m_titleField->text(), m_details->toPlainText(), m_amountField->text(),
                        m_perUnitToggle->isChecked() ? QStringLiteral("unit") : QString(), m_unitField->text(),
-                       m_periodToggle->isChecked() ? QStringLiteral("period") : QString(), QString::number(m_days->value())}
+                       m_periodToggle->isChecked() ? QStringLiteral("period") : QString(), m_days->text()}
         .join(QChar(0x1F));
 }
 
@@ -199,9 +205,14 @@ void FineCatalogItemEditor::reject() {
     });
 }
 
+std::optional<QString> FineCatalogItemEditor::daysRefusal() const {
+    return m_periodToggle->isChecked() && !BC::shownSpinValue(*m_days) ? std::optional(BC::spinRangeText(*m_days))
+                                                                         : std::nullopt;
+}
+
 bool FineCatalogItemEditor::canSave() const {
     return !m_titleField->text().trimmed().isEmpty() && amountCents(m_amountField->text()).has_value() &&
-           (!m_perUnitToggle->isChecked() || !m_unitField->text().trimmed().isEmpty());
+           (!m_perUnitToggle->isChecked() || !m_unitField->text().trimmed().isEmpty()) && !daysRefusal();
 }
 
 void FineCatalogItemEditor::refresh() {
@@ -218,7 +229,10 @@ void FineCatalogItemEditor::refresh() {
     const bool amountTyped = !m_amountField->text().trimmed().isEmpty();
     m_amountLine->setMessages(std::nullopt, amountTyped ? amount : std::nullopt, amountTyped ? std::nullopt : amount);
     m_unitLine->setReason(unit);
-    setConfirmRefusal(BCRefusal::first({title, amount, unit}), m_saving);
+    const std::optional<QString> days = daysRefusal();
+    m_daysLine->setMessages(std::nullopt, days);
+    m_daysLine->setVisible(days.has_value());
+    setConfirmRefusal(BCRefusal::first({title, amount, unit, days}), m_saving);
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Saving…") : tr("Save"));
     setDismissRefused(m_saving);

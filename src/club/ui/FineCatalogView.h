@@ -36,6 +36,7 @@ public:
     FineCatalogItemEditor(AppStore& store, std::optional<FineCatalogItem> item, QWidget* parent = nullptr);
 
     bool canSave() const;
+    std::optional<QString> daysRefusal() const;
     // Something typed or switched since the sheet opened.
     bool hasChanges() const;
     void save();
@@ -73,6 +74,7 @@ private:
     BCTextLabel* m_priceFooter = nullptr;
     QCheckBox* m_periodToggle = nullptr;
     QSpinBox* m_days = nullptr;
+    BCFieldMessage* m_daysLine = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCFieldMessage* m_titleLine = nullptr;
     BCFieldMessage* m_amountLine = nullptr;

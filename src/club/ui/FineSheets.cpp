@@ -104,7 +104,7 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     m_quantitySection = new QWidget(m_form);
     auto* quantityLayout = new QVBoxLayout(m_quantitySection);
     quantityLayout->setContentsMargins(0, 8, 0, 0);
-    m_quantityBox = new QSpinBox(m_quantitySection);
+    m_quantityBox = new BCSpinBox(m_quantitySection);
     m_quantityBox->setObjectName(QStringLiteral("fine-quantity"));
     m_quantityBox->setRange(1, 999);
     connect(m_quantityBox, &QSpinBox::valueChanged, this, [this](int value) { setQuantity(value); });
@@ -141,14 +141,15 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
 
     layout->addSpacing(8);
     layout->addWidget(fineSheetHeader(tr("Who"), m_form));
+    // Under its header, not after a long list of people: the reason Issue greys stays in view.
+    m_whoLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_whoLine->setObjectName(QStringLiteral("fine-who-reason"));
+    layout->addWidget(m_whoLine);
     auto* members = new QWidget(m_form);
     m_memberRows = new QVBoxLayout(members);
     m_memberRows->setContentsMargins(0, 0, 0, 0);
     m_memberRows->setSpacing(0);
     layout->addWidget(members);
-    m_whoLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
-    m_whoLine->setObjectName(QStringLiteral("fine-who-reason"));
-    layout->addWidget(m_whoLine);
     m_memberFooter = fineSheetText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     layout->addWidget(m_memberFooter);
     m_errorLabel = fineSheetText(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, m_form);
@@ -511,7 +512,7 @@ EditFineSheet::EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* par
     layout->addWidget(clubui::valueRow(tr("Fine"), m_fine.title));
     layout->addWidget(clubui::valueRow(tr("Person"), clubui::personName(m_fine.issuedTo.name)));
     if (m_fine.unitLabel) {
-        m_quantityBox = new QSpinBox(m_form);
+        m_quantityBox = new BCSpinBox(m_form);
         m_quantityBox->setRange(1, 999);
         m_quantityBox->setValue(int(std::clamp<qint64>(m_quantity, 1, 999)));
         m_quantityBox->setAccessibleName(tr("Quantity (%1)").arg(*m_fine.unitLabel));
@@ -553,7 +554,8 @@ EditFineSheet::EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* par
 }
 
 bool EditFineSheet::hasChanges() const {
-    return m_quantity != m_fine.quantity || m_note.trimmed() != m_fine.reason.value_or(QString());
+    // The stored note as it was typed (a trailing space or line break) is no change of its own.
+    return m_quantity != m_fine.quantity || m_note.trimmed() != m_fine.reason.value_or(QString()).trimmed();
 }
 
 QString EditFineSheet::totalText() const {

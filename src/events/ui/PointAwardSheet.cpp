@@ -1,4 +1,6 @@
 #include "events/ui/PointAwardSheet.h"
+
+#include "base/TypedNumber.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -26,17 +28,7 @@
 // ---- Entry -----------------------------------------------------------------------------
 
 std::optional<qint64> PointAwardEntry::wholeNumber(const QString& text) {
-    qsizetype start = 0;
-    if (text.startsWith(u'+') || text.startsWith(u'-'))
-        start = 1;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text.at(i) < u'0' || text.at(i) > u'9')
-            return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    return TypedNumber::whole(text);
 }
 
 std::optional<qint64> PointAwardEntry::selectedPoints() const {

@@ -39,7 +39,7 @@ struct PointAwardEntry {
     std::optional<QString> reasonRefusal(bool correction) const;
     // The entry a sheet opens with: the saved award's points, as a preset up to 4.
     static PointAwardEntry prefilled(const std::optional<PointAward>& saved);
-    // An optional sign and ASCII digits only, within 64 bits; none for anything else.
+    // The typed points read as every number field reads a whole number (base/TypedNumber).
     static std::optional<qint64> wholeNumber(const QString& text);
 };
 

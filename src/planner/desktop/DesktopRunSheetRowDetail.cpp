@@ -2,7 +2,10 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "base/TypedNumber.h"
 #include "design/BCComponentKit.h"
+#include "design/BCSpinEntry.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "design/views/RichNoteEditor.h"
@@ -152,17 +155,15 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_length = rowDetailField(QStringLiteral("plannerRunSheetLength"), left);
     m_length->setAccessibleName(QStringLiteral("Length in minutes"));
     m_length->setPlaceholderText(QStringLiteral("\u2013"));
-    connect(m_length, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString trimmed = text.trimmed();
-        bool ok = true;
-        const qint64 minutes = trimmed.isEmpty() ? 0 : QLocale().toLongLong(trimmed, &ok);
-        // The keystrokes of one number are one edit, one undo step.
-        if (ok)
-            m_planner->setDuration(minutes, m_block.id, QStringLiteral("length:") + m_block.id);
+    m_length->setMaxLength(TypedNumber::kLongestText);
+    m_length->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(m_length, &QLineEdit::textEdited, this, [this](const QString& text) { typeLength(text); });
+    connect(m_length, &QLineEdit::editingFinished, this, [this] {
+        m_planner->endTyping();
+        m_lengthBefore.reset();
     });
-    connect(m_length, &QLineEdit::editingFinished, this, [this] { m_planner->endTyping(); });
     lengthRow->addWidget(m_length, 1);
-    m_stepper = new QSpinBox(left);
+    m_stepper = new BCSpinBox(left);
     m_stepper->setObjectName(QStringLiteral("plannerRunSheetDuration"));
     m_stepper->setAccessibleName(QStringLiteral("Length"));
     m_stepper->setRange(0, 1440);
@@ -170,6 +171,10 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_stepper->setFixedWidth(22);
     connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) {
+        // A step replaces whatever the field held, a refused text too.
+        m_lengthRefused = false;
+        m_lengthReason->setReason(std::nullopt);
+        m_length->setText(value > 0 ? QString::number(value) : QString());
         if (value != int(m_block.durationMin.value_or(0)))
             m_planner->setDuration(value, m_block.id);
     });
@@ -195,6 +200,9 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     focusBox->addWidget(m_focus);
     lengthAndFocus->addLayout(focusBox, 1);
     leftColumn->addLayout(lengthAndFocus);
+    m_lengthReason = new BCFieldMessage(std::nullopt, std::nullopt, left);
+    m_lengthReason->setObjectName(QStringLiteral("plannerRunSheetLengthReason"));
+    leftColumn->addWidget(m_lengthReason);
 
     QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
     m_objective = rowDetailField(QStringLiteral("plannerRunSheetObjective"), left);
@@ -260,6 +268,11 @@ int DesktopRunSheetRowDetail::presetGroupSize(const TrainingBlock& block) {
 void DesktopRunSheetRowDetail::setBlock(TrainingBlock block) {
     if (block == m_block)
         return;
+    if (block.id != m_block.id) {
+        m_lengthRefused = false;
+        m_lengthBefore.reset();
+        m_lengthReason->setReason(std::nullopt);
+    }
     m_block = std::move(block);
     refresh();
 }
@@ -324,6 +337,28 @@ QCoro::Task<void> DesktopRunSheetRowDetail::runMakeGroups(QPointer<DesktopRunShe
     self->rebuildGroups();
 }
 
+std::optional<qint64> DesktopRunSheetRowDetail::typedLength(const QString& text) {
+    // Empty clears the length; otherwise a whole number of minutes, up to one day.
+    if (TypedNumber::trimmed(text).isEmpty())
+        return 0;
+    const auto minutes = TypedNumber::whole(text);
+    if (!minutes || *minutes > 1440)
+        return std::nullopt;
+    return *minutes;
+}
+
+void DesktopRunSheetRowDetail::typeLength(const QString& text) {
+    // The keystrokes of one number are one edit, one undo step. A text that is no length takes
+    // back what this typing stored, so nothing the field no longer shows stays in the plan.
+    if (!m_lengthBefore)
+        m_lengthBefore = m_block.durationMin.value_or(0);
+    const std::optional<qint64> minutes = typedLength(text);
+    m_lengthRefused = !minutes;
+    m_lengthReason->setReason(minutes ? std::nullopt
+                                      : std::optional(QStringLiteral("Enter a whole number of minutes from 0 to 1440.")));
+    m_planner->setDuration(minutes.value_or(*m_lengthBefore), m_block.id, QStringLiteral("length:") + m_block.id);
+}
+
 void DesktopRunSheetRowDetail::refresh() {
     const bool edit = m_planner->canEdit();
     const QString title = m_block.title.value_or(QString());
@@ -331,7 +366,9 @@ void DesktopRunSheetRowDetail::refresh() {
     m_title->setAccessibleName(title.trimmed().isEmpty() ? QStringLiteral("Untitled block") : title);
     m_title->setPlaceholderText(QStringLiteral("Untitled block"));
     m_title->setEnabled(edit);
-    setFieldText(m_length, m_block.durationMin ? QLocale().toString(*m_block.durationMin) : QString());
+    // A refused length stays as typed, with its reason, until it is mended.
+    if (!m_lengthRefused)
+        setFieldText(m_length, m_block.durationMin ? QString::number(*m_block.durationMin) : QString());
     m_length->setEnabled(edit);
     {
         const QSignalBlocker blocker(m_stepper);

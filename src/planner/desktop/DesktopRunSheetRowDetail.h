@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class DeskTintButton;
 class QLineEdit;
@@ -76,6 +77,10 @@ public:
 
 private:
     void refresh();
+    // What the length field's text stores: 0 (none) when empty, the minutes up to one day, or
+    // nothing when it is no whole number of them.
+    static std::optional<qint64> typedLength(const QString& text);
+    void typeLength(const QString& text);
     void rebuildGroups();
     void rebuildCourt();
     void rebuildFocus();
@@ -95,6 +100,10 @@ private:
     QLineEdit* m_title = nullptr;
     QLineEdit* m_length = nullptr;
     QSpinBox* m_stepper = nullptr;
+    BCFieldMessage* m_lengthReason = nullptr;
+    // The length before this typing began, and whether the text shown now is refused.
+    std::optional<qint64> m_lengthBefore;
+    bool m_lengthRefused = false;
     QToolButton* m_focus = nullptr;
     QLineEdit* m_objective = nullptr;
     QWidget* m_notesHost = nullptr;

@@ -849,7 +849,7 @@ QString DesktopRunSheetView::metaLine() const { return metaLine(schedule()); }
 QString DesktopRunSheetView::metaLine(const TrainingSchedule& schedule) const {
     // A plan without planned minutes has no end of its own: only the start shows.
     const QString times = schedule.end > m_event.date
-                              ? shortTimeText(m_event.date) + QStringLiteral("\u2013") + shortTimeText(schedule.end)
+                              ? shortTimeText(m_event.date) + QStringLiteral("\u2013") + endTimeText(m_event.date, schedule.end)
                               : shortTimeText(m_event.date);
     QStringList items{shortWeekdayDayMonthText(m_event.date), times};
     if (!runSheetBlank(m_event.location))

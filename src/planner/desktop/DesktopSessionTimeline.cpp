@@ -183,7 +183,7 @@ QString DesktopSessionTimeline::accessibleText(const TrainingBlock& block) {
 
 QString DesktopSessionTimeline::headerText() const {
     const qint64 total = m_planner->totalMinutes();
-    return QString::number(total) + QStringLiteral(" min \u00B7 ends ") + shortTimeText(m_start.addSecs(total * 60));
+    return QString::number(total) + QStringLiteral(" min \u00B7 ends ") + endTimeText(m_start, m_start.addSecs(total * 60));
 }
 
 QList<qint64> DesktopSessionTimeline::tickMinutes(qint64 span) {

@@ -105,6 +105,10 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     m_valueError->setObjectName(QStringLiteral("club-add-benchmark-value-error"));
     m_valueError->setTextFormat(Qt::PlainText);
     m_valueError->setWordWrap(true);
+    // Its room stays when the refusal goes, so the rows and buttons don't move under the pointer.
+    QSizePolicy keepsRoom = m_valueError->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_valueError->setSizePolicy(keepsRoom);
     custom->addRow(m_valueError);
     outer->addWidget(m_customBox);
 
@@ -138,12 +142,12 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     // The fields' own texts: a limit may have cut what this change brought.
     connect(m_name, &QLineEdit::textChanged, this, [this] {
         m_custom.name = oneLineText(m_name->text());
-        refresh();
+        edited();
     });
     connect(m_unit, &QLineEdit::textChanged, this, [this] {
         m_custom.unit = oneLineText(m_unit->text());
         readValues();
-        refresh();
+        edited();
     });
     connect(m_section, &QComboBox::activated, this, [this](int index) {
         m_custom.section = PlayerCards::Section(m_section->itemData(index).toInt());
@@ -152,14 +156,14 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
             [this](int index) { m_custom.source = PlayerCards::Source(m_source->itemData(index).toInt()); });
     connect(m_direction, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_custom.direction = PlayerCards::Direction(m_direction->itemData(index).toInt());
-        refresh();
+        edited();
     });
     // Text that is no number ("12½") leaves the value as it was and holds the add back, so
     // what is saved is what the field shows.
     for (QLineEdit* field : {m_floor, m_target})
         connect(field, &QLineEdit::textChanged, this, [this] {
             readValues();
-            refresh();
+            edited();
         });
     // The store's groups and catalogue may still arrive while the sheet is open.
     for (auto signal : {&ClubBenchmarkStore::listChanged, &ClubBenchmarkStore::catalogChanged})
@@ -197,7 +201,7 @@ void DesktopAddClubBenchmarkSheet::readValues() {
 }
 
 bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& custom) {
-    if (PlayerCards::definitionRefusal(custom.name, custom.unit, &BCCharacterLimit::count))
+    if (PlayerCards::definitionRefusal(custom.name, custom.unit))
         return false;
     return !PlayerCards::boundsRefusal(custom.direction == PlayerCards::Direction::higher, custom.unit, custom.floor,
                                        custom.target);
@@ -207,7 +211,7 @@ std::optional<QString> DesktopAddClubBenchmarkSheet::addRefusal() const {
     if (m_catalogKey)
         return std::nullopt;
     return BCRefusal::first(
-        {PlayerCards::definitionRefusal(m_custom.name, m_custom.unit, &BCCharacterLimit::count), valuesRefusal()});
+        {PlayerCards::definitionRefusal(m_custom.name, m_custom.unit), valuesRefusal()});
 }
 
 std::optional<QString> DesktopAddClubBenchmarkSheet::valuesRefusal() const {
@@ -224,12 +228,12 @@ bool DesktopAddClubBenchmarkSheet::canAdd() const {
 void DesktopAddClubBenchmarkSheet::chooseGroup(const QString& groupID) {
     m_groupID = groupID;
     fillChoices();
-    refresh();
+    edited();
 }
 
 void DesktopAddClubBenchmarkSheet::chooseCatalogKey(std::optional<QString> key) {
     m_catalogKey = std::move(key);
-    refresh();
+    edited();
 }
 
 void DesktopAddClubBenchmarkSheet::fillGroups() {
@@ -266,6 +270,12 @@ void DesktopAddClubBenchmarkSheet::fillChoices() {
                 model->item(m_choice->count() - 1)->setEnabled(false);
         }
     }
+}
+
+void DesktopAddClubBenchmarkSheet::edited() {
+    // The server's refusal was of what the form held then: a change of the form retires it.
+    m_error.reset();
+    refresh();
 }
 
 void DesktopAddClubBenchmarkSheet::refresh() {

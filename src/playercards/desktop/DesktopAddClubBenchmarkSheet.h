@@ -42,6 +42,8 @@ private:
     void fillGroups();
     void fillChoices();
     void refresh();
+    // A change of the form: retires the last refusal of the server, then refreshes.
+    void edited();
     void readValues();
 
     std::shared_ptr<ClubBenchmarkStore> m_benchmarks;

@@ -355,7 +355,7 @@ void DesktopBenchmarkEditor::readValues() {
 void DesktopBenchmarkEditor::refresh() {
     m_betterFooter->setText(benchmarksheets::betterFooter(m_definition.direction));
     const auto refusal = BCRefusal::first(
-        {definitionRefusal(m_definition.name, m_definition.unit, &BCCharacterLimit::count),
+        {definitionRefusal(m_definition.name, m_definition.unit),
          benchmarksheets::valuesRefusal(m_floorTyped, m_targetTyped, m_definition.direction == Direction::higher,
                                         m_definition.unit, m_definition.floor, m_definition.teamTarget)});
     m_refusal->setText(refusal.value_or(QString()));

@@ -158,9 +158,12 @@ void DesktopTargetField::commit(const QString& text) {
     const std::optional<double> parsed = m_benchmark.value(text);
     // The typed Target stays, marked, with the reason in an alert: a text that is no number
     // ("abc", "12,5") as much as a value the Benchmark can't have.
-    const auto refusal = parsed ? valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)
-                                : std::optional<QString>(QStringLiteral("Enter the Target as a number, like ") +
-                                                         formatNumber(m_value) + QLatin1Char('.'));
+    // Every Target keeps to the Floor the way the Benchmark goes ("Lower is better here: …").
+    const auto refusal = !parsed ? std::optional<QString>(QStringLiteral("Enter the Target as a number, like ") +
+                                                          formatNumber(m_value) + QLatin1Char('.'))
+                         : valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)
+                             ? valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)
+                             : m_benchmark.boundsRefusal(m_benchmark.floor, *parsed);
     if (refusal) {
         desktopcards::markRefused(m_field, refusal);
         if (m_alert)
@@ -325,6 +328,10 @@ void DesktopBenchmarkTargetsView::apply(const Model& model) {
                 m_ageGroups->addWidget(targetRow(entry));
         }
     }
+    // Until this Benchmark's Targets are known, nothing is offered: a position that has one
+    // would be added over it.
+    m_addPosition->setEnabled(model.targets.has_value());
+    m_addAgeGroup->setEnabled(model.targets.has_value());
     QMenu* positions = m_addPosition->menu();
     positions->clear();
     for (const QString& code : benchmarktargetsview::openPositions(model.targets))
@@ -434,7 +441,10 @@ QCoro::Task<void> DesktopBenchmarkTargetsView::saveTeamTarget(double value) {
     if (!cards)
         co_return;
     Definition definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, value, b.onCard};
+    QPointer<DesktopBenchmarkTargetsView> self(this);
     co_await cards->updateBenchmark(b, definition);
-    if (targets)
+    // Committed by a click on another Benchmark's row, the save ends after the selection moved:
+    // reloading this one's Targets then would put them in place of those shown.
+    if (targets && self && self->m_benchmark.value().id == b.id)
         co_await targets->loadTargets(b.id);
 }

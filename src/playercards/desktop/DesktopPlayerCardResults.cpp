@@ -54,10 +54,20 @@ std::optional<QString> shownPlayerID(const std::optional<TestDayResults>& grid, 
     return grid->rows.first().member.id;
 }
 
+bool hasResults(const TestDayResults& grid, const QString& memberID) {
+    const bool listed =
+        std::any_of(grid.rows.begin(), grid.rows.end(), [&](const auto& row) { return row.member.id == memberID; });
+    return listed && std::any_of(grid.entries.begin(), grid.entries.end(),
+                                 [&](const auto& entry) { return entry.memberId == memberID; });
+}
+
 QString summary(const TestDayResults& grid) {
     const QList<Member> away = grid.awayMembers();
     const qsizetype rows = grid.rows.size();
-    QString text = QString::number(rows - away.size()) + QStringLiteral(" of ") + QString::number(rows) +
+    // Tested: the rows with a result. A player who was there without one was not tested.
+    const qsizetype tested = std::count_if(grid.rows.begin(), grid.rows.end(),
+                                           [&](const auto& row) { return hasResults(grid, row.member.id); });
+    QString text = QString::number(tested) + QStringLiteral(" of ") + QString::number(rows) +
                    QStringLiteral(" tested");
     if (away.size() == 1)
         text += QStringLiteral(" · ") + away.first().name + QStringLiteral(" was away");
@@ -66,12 +76,6 @@ QString summary(const TestDayResults& grid) {
     return text;
 }
 
-bool hasResults(const TestDayResults& grid, const QString& memberID) {
-    const bool listed =
-        std::any_of(grid.rows.begin(), grid.rows.end(), [&](const auto& row) { return row.member.id == memberID; });
-    return listed && std::any_of(grid.entries.begin(), grid.entries.end(),
-                                 [&](const auto& entry) { return entry.memberId == memberID; });
-}
 
 Cell cell(const TestDayResults& grid, const TestDayResults::Row& row, const Benchmark& benchmark, const QLocale& locale) {
     Cell c;

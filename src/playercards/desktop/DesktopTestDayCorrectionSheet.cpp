@@ -89,6 +89,12 @@ DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore
         QStringLiteral("The previous value stays in the history. Personal bests and the card follow the correction; "
                        "rewards already paid stay as they are."),
         [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
+    // Why Save is greyed while nothing has changed.
+    m_unchanged = desktopcards::plainLabel(QStringLiteral("No changes to save."), [] { return BC::Typography::caption(); },
+                                           BC::Desktop::Colors::textSecondary);
+    m_unchanged->setObjectName(QStringLiteral("mac-test-day-correction-unchanged"));
+    m_unchanged->hide();
+    outer->addWidget(m_unchanged);
     m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_error->setObjectName(QStringLiteral("mac-test-day-correction-error"));
     m_error->hide();
@@ -210,12 +216,16 @@ void DesktopTestDayCorrectionSheet::refreshSave() {
         }
     }
     const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
-    // Greyed only for a refused value, with its reason (the first, shown under its field); with
-    // nothing changed Save closes the sheet and sends nothing.
+    // Greyed for a refused value, with its reason (the first, shown under its field), and while
+    // nothing has changed, saying so.
     std::optional<QString> reason;
     for (auto it = m_fields.cbegin(); it != m_fields.cend() && !reason; ++it)
         if (refused.contains(it.key()))
             reason = refused.value(it.key());
+    const bool unchanged = !reason && list && list->isEmpty() && !m_saving;
+    if (unchanged)
+        reason = m_unchanged->text();
+    m_unchanged->setVisible(unchanged);
     BCRefusal::apply(m_save, reason, m_saving || !grid);
 }
 

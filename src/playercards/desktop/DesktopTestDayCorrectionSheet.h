@@ -61,5 +61,6 @@ private:
     QMap<QString, BCTextLabel*> m_refusals;
     QStringList m_order;
     BCTextLabel* m_error;
+    BCTextLabel* m_unchanged;
     QPushButton* m_save;
 };

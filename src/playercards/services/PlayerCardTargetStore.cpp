@@ -23,7 +23,10 @@ std::optional<QString> PlayerCardTargetStore::overridePath(const QString& teamID
 }
 
 void PlayerCardTargetStore::apply(const PlayerCards::BenchmarkTargets& answer) {
-    m_targets = answer;
+    // The picture is the shown Benchmark's: a late answer for the one shown before (a save that
+    // finished after the selection moved on) only updates the counts.
+    if (m_shownBenchmark.isEmpty() || answer.benchmarkId == m_shownBenchmark)
+        m_targets = answer;
     QList<PlayerCards::TargetOverride> merged;
     for (const auto& entry : m_overrides.value())
         if (entry.benchmarkId != answer.benchmarkId)
@@ -59,6 +62,9 @@ QCoro::Task<void> PlayerCardTargetStore::loadOverrides() {
 
 QCoro::Task<void> PlayerCardTargetStore::loadTargets(QString benchmarkID) {
     QPointer<PlayerCardTargetStore> self(this);
+    m_shownBenchmark = benchmarkID;
+    if (m_targets.value() && m_targets.value()->benchmarkId != benchmarkID)
+        m_targets = std::nullopt;
     bindableError().setValue(std::nullopt);
     std::exception_ptr failure;
     try {

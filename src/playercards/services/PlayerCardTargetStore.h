@@ -28,6 +28,8 @@ public:
     // Loads never throw: a failure goes to the error callback, then the error text (the
     // override list leaves an older text; the targets load clears it first).
     QCoro::Task<void> loadOverrides();
+    // The Benchmark it loads becomes the shown one: from then on only its answers replace
+    // `targets` (none until the first lands), whatever else is still on its way.
     QCoro::Task<void> loadTargets(QString benchmarkID);
     // Throw to the caller; the team and club scopes return at once without a request.
     QCoro::Task<void> setTarget(PlayerCards::TargetScope scope, QString benchmarkID, double value);
@@ -43,6 +45,7 @@ private:
     void apply(const PlayerCards::BenchmarkTargets& answer);
 
     const std::shared_ptr<SerialGate> m_turns = std::make_shared<SerialGate>();
+    QString m_shownBenchmark;
 
     Q_OBJECT_BINDABLE_PROPERTY(PlayerCardTargetStore, QList<PlayerCards::TargetOverride>, m_overrides,
                                &PlayerCardTargetStore::overridesChanged)

@@ -2,6 +2,9 @@
 
 #include "design/BCButton.h"
 #include "design/BCIcon.h"
+#include "design/BCRefusal.h"
+#include "design/BCSpinEntry.h"
+#include "design/BCTextField.h"
 #include "scouting/ui/ScoutSetupSheet.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -67,7 +70,7 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
 
     auto* score = new ScoutFormSection(QStringLiteral("Score"), content);
     const auto stepper = [&](ScoutSide side) {
-        auto* box = new QSpinBox(score);
+        auto* box = new BCSpinBox(score);
         box->setRange(0, 99);
         box->setPrefix(workspace.teamName(side) + QStringLiteral(": "));
         box->setAccessibleName(workspace.teamName(side));
@@ -80,10 +83,17 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
     m_serving->addOption(workspace.teamName(ScoutSide::home), int(ScoutSide::home));
     m_serving->addOption(workspace.teamName(ScoutSide::away), int(ScoutSide::away));
     score->addRow(QStringLiteral("Serving"), m_serving);
-    auto* saveScoreButton = new QPushButton(QStringLiteral("Save score"), score);
-    saveScoreButton->setObjectName(QStringLiteral("scoutSaveScore"));
-    connect(saveScoreButton, &QPushButton::clicked, this, &ScoutCorrectionSheet::saveScore);
-    score->addRow(saveScoreButton);
+    // A score typed that is none (a "12.5", an emptied box) says so, and Save score waits for it.
+    m_scoreReason = new BCFieldMessage(std::nullopt, std::nullopt, score);
+    m_scoreReason->setObjectName(QStringLiteral("scoutScoreReason"));
+    score->addRow(m_scoreReason);
+    m_saveScore = new QPushButton(QStringLiteral("Save score"), score);
+    m_saveScore->setObjectName(QStringLiteral("scoutSaveScore"));
+    connect(m_saveScore, &QPushButton::clicked, this, &ScoutCorrectionSheet::saveScore);
+    score->addRow(m_saveScore);
+    for (QSpinBox* box : {m_home, m_away})
+        BC::onShownSpinValue(box, this, [this](std::optional<int>) { refreshScore(); });
+    refreshScore();
     column->addWidget(score);
 
     const ScoutSide own = workspace.draft().record.ownSide;
@@ -170,7 +180,21 @@ void ScoutCorrectionSheet::refresh() {
     showScoutFailure(m_failure, m_workspace.failure());
 }
 
+std::optional<QString> ScoutCorrectionSheet::scoreRefusal() const {
+    if (!BC::shownSpinValue(*m_home) || !BC::shownSpinValue(*m_away))
+        return BC::spinRangeText(*m_home);
+    return std::nullopt;
+}
+
+void ScoutCorrectionSheet::refreshScore() {
+    const auto refusal = scoreRefusal();
+    m_scoreReason->setReason(refusal);
+    BCRefusal::apply(m_saveScore, refusal);
+}
+
 void ScoutCorrectionSheet::saveScore() {
+    if (scoreRefusal())
+        return;
     m_workspace.correctScore(m_home->value(), m_away->value(), ScoutSide(m_serving->value()));
     refresh();
 }

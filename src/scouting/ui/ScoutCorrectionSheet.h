@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <optional>
 
+class BCFieldMessage;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -49,11 +50,15 @@ protected:
 private:
     void load();
     void refresh();
+    void refreshScore();
+    std::optional<QString> scoreRefusal() const;
 
     ScoutingWorkspace& m_workspace;
     bool m_loaded = false;
     QSpinBox* m_home;
     QSpinBox* m_away;
+    BCFieldMessage* m_scoreReason = nullptr;
+    QPushButton* m_saveScore = nullptr;
     ScoutSegmented* m_serving;
     struct SideRows {
         ScoutSide side;

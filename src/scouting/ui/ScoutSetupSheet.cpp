@@ -1,7 +1,10 @@
 #include "scouting/ui/ScoutSetupSheet.h"
 
 #include "design/BCButton.h"
+#include "base/TypedNumber.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "scouting/ScoutRawValue.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
@@ -11,7 +14,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -46,15 +48,13 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
         } else {
             auto* field = new QLineEdit(this);
             field->setPlaceholderText(QStringLiteral("No."));
-            field->setValidator(new QIntValidator(0, scoutMaxShirtNumber, field));
             BCCharacterLimit::markNumber(field);
             field->setAlignment(Qt::AlignRight);
             field->setFixedWidth(70);
             field->setAccessibleName(QStringLiteral("Opponent ") + labels[i]);
             connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                bool ok = false;
-                const int n = text.toInt(&ok);
-                m_numbers[i] = ok && n >= 0 && n <= scoutMaxShirtNumber ? std::optional<qint64>(n) : std::nullopt;
+                const auto n = TypedNumber::whole(text);
+                m_numbers[i] = n && *n <= scoutMaxShirtNumber ? n : std::nullopt;
                 emit numbersChanged();
             });
             m_fields.append(field);
@@ -65,6 +65,21 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
 }
 
 void ScoutLineupFields::addRow(const QString& label, QWidget* field) { m_form->addRow(label, field); }
+
+std::optional<QString> ScoutLineupFields::refusal() const {
+    const bool full = std::all_of(m_numbers.begin(), m_numbers.end(), [](const auto& v) { return v.has_value(); });
+    if (m_own)
+        return full ? std::nullopt : std::optional(QStringLiteral("Choose a player for each of the six positions."));
+    for (const QLineEdit* field : m_fields)
+        if (!TypedNumber::trimmed(field->text()).isEmpty()) {
+            const auto n = TypedNumber::whole(field->text());
+            if (!n || *n > scoutMaxShirtNumber)
+                return QStringLiteral("Enter a jersey number from 0 to %1.").arg(scoutMaxShirtNumber);
+        }
+    if (!full)
+        return QString::fromUtf8("Enter their six jersey numbers, or clear “I know their lineup”.");
+    return std::nullopt;
+}
 
 void ScoutLineupFields::setNumbers(const ScoutSixNumbers& numbers) {
     m_numbers = numbers;
@@ -147,6 +162,9 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     m_liberoSlotPicker->setCurrentIndex(1);
     slotRow->addWidget(m_liberoSlotPicker, 1);
     ours->addRow(m_liberoSlotRow);
+    m_ownReason = new BCFieldMessage(std::nullopt, std::nullopt, ours);
+    m_ownReason->setObjectName(QStringLiteral("scoutLineupReason-own"));
+    ours->addRow(m_ownReason);
     column->addWidget(ours);
 
     auto* theirs = new ScoutFormSection(workspace.teamName(other) + QStringLiteral(" lineup"), content);
@@ -156,6 +174,9 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     theirs->addRow(m_knowsOpponent);
     m_opponent = new ScoutLineupFields(workspace, other, ScoutSixNumbers(6), theirs);
     theirs->addRow(m_opponent);
+    m_opponentReason = new BCFieldMessage(std::nullopt, std::nullopt, theirs);
+    m_opponentReason->setObjectName(QStringLiteral("scoutLineupReason-opponent"));
+    theirs->addRow(m_opponentReason);
     column->addWidget(theirs);
 
     m_failure = makeScoutFailureRow(content);
@@ -245,7 +266,12 @@ bool ScoutSetupSheet::canStart() const {
 void ScoutSetupSheet::refresh() {
     m_opponent->setVisible(m_knowsOpponent->isChecked());
     m_liberoSlotRow->setVisible(m_libero.has_value());
-    setConfirmEnabled(canStart());
+    const std::optional<QString> own = m_own->refusal();
+    const std::optional<QString> opponent = m_knowsOpponent->isChecked() ? m_opponent->refusal() : std::nullopt;
+    m_ownReason->setReason(own);
+    m_opponentReason->setReason(opponent);
+    m_opponentReason->setVisible(m_knowsOpponent->isChecked());
+    setConfirmRefusal(BCRefusal::first({own, opponent}));
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

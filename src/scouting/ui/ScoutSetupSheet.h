@@ -8,6 +8,7 @@
 #include <QList>
 #include <optional>
 
+class BCFieldMessage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,6 +30,9 @@ public:
     QLineEdit* field(int position) const { return m_fields.value(position - 1); }
     // A further row under the six, its label in the same column as theirs.
     void addRow(const QString& label, QWidget* field);
+    // Why the six can't start a set yet (a position without a player, a number field that is
+    // empty or no jersey number), or nothing.
+    std::optional<QString> refusal() const;
 
 Q_SIGNALS:
     void numbersChanged();
@@ -76,4 +80,6 @@ private:
     QWidget* m_liberoSlotRow;
     QCheckBox* m_knowsOpponent;
     QLabel* m_failure;
+    BCFieldMessage* m_ownReason;
+    BCFieldMessage* m_opponentReason;
 };

@@ -1,4 +1,5 @@
 #include "squad/ui/DutyRewardSheet.h"
+#include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -181,12 +182,16 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
     for (int preset : presets) {
         auto* chip = new DutyRewardChoiceButton(DutyRewardChoiceButton::Shape::capsule, m_amountBox);
         chip->setObjectName(QStringLiteral("duty-reward-amount-") + QString::number(preset));
-        connect(chip, &QAbstractButton::clicked, this, [this, preset] { setAmount(preset); });
+        connect(chip, &QAbstractButton::clicked, this, [this, preset] {
+            // The preset fills the box, in place of any text it refused.
+            BC::showSpinValue(m_stepper, preset);
+            setAmount(preset);
+        });
         m_chipRow->addWidget(chip);
         m_chips.append(chip);
     }
     m_amountLayout->addLayout(m_chipRow);
-    m_stepper = new QSpinBox(m_amountBox);
+    m_stepper = new BCSpinBox(m_amountBox);
     m_stepper->setObjectName(QStringLiteral("duty-reward-stepper"));
     m_stepper->setRange(minimumAmount, maximumAmount);
     m_stepper->setSingleStep(1);
@@ -357,7 +362,7 @@ void DutyRewardSheet::refresh() {
         m_stepper->setValue(int(m_amount));
     BCAccessible::setValue(m_stepper, dutySheetRewardText(m_kind, m_amount));
     m_amountError->setVisible(!m_amountShown);
-    m_giveButton->setEnabled(m_amountShown);
+    BCRefusal::apply(m_giveButton, m_amountShown ? std::nullopt : std::optional(BC::spinRangeText(*m_stepper)), m_giving);
     if (m_amountShown) {
         m_giveButton->setTitle(giveTitle(m_kind, m_amount, large));
         BCAccessible::setLabel(m_giveButton, QStringLiteral("Give ") + dutySheetRewardText(m_kind, m_amount) +

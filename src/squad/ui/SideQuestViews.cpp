@@ -11,8 +11,10 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCSpinEntry.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -321,12 +323,21 @@ SideQuestSettingsSection::SideQuestSettingsSection(AppStore& store, QString team
     m_allowanceLabel = questLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::ink, m_controls);
     m_allowanceLabel->setObjectName(QStringLiteral("side-quest-allowance-label"));
     allowanceRow->addWidget(m_allowanceLabel, 1);
-    m_allowance = new QSpinBox(m_controls);
+    m_allowance = new BCSpinBox(m_controls);
     m_allowance->setObjectName(QStringLiteral("side-quest-allowance"));
     m_allowance->setRange(0, 20);
     m_allowance->setAccessibleName(QStringLiteral("Duties everyone takes"));
+    // Saved when the number is done (Return, leaving the box, a step), never half-typed; a text
+    // that is no number of the range stays with its reason and saves nothing.
+    m_allowance->setKeyboardTracking(false);
     allowanceRow->addWidget(m_allowance);
     controls->addLayout(allowanceRow);
+    auto* allowanceReason = new BCFieldMessage(std::nullopt, std::nullopt, m_controls);
+    allowanceReason->setObjectName(QStringLiteral("side-quest-allowance-reason"));
+    controls->addWidget(allowanceReason);
+    BC::onShownSpinValue(m_allowance, allowanceReason, [this, allowanceReason](std::optional<int> value) {
+        allowanceReason->setReason(value ? std::nullopt : std::optional(BC::spinRangeText(*m_allowance)));
+    });
     m_driver = toggle(QStringLiteral("Driver"), QStringLiteral("side-quest-setting-driver"));
     m_dutyHeading = questLabel(QStringLiteral("Duty Types that are driving"), [] { return BC::Typography::footnote(); },
                                BC::Colors::muted, m_controls);

@@ -232,14 +232,15 @@ TEST_F(ClubScreensTest, AnIssuedFineCountsTheQuantityTheBoxShows) {
     typeQuantity("12");
     EXPECT_EQ(find<QWidget>(issue, "fine-total")->property("text").toString(),
               currencyText(2 * 12 * serves->defaultAmountCents, "EUR"));
-    // QSpinBox takes no minus sign in a box from 1: "-0" shows "0".
-    for (const auto& [typed, shown] : {std::pair{"0", "0"}, std::pair{"-0", "0"}, std::pair{"", ""}}) {
+    // Every key stays as typed: what is no whole number of the box shows with its reason and
+    // issues nothing (a plain spin box made "12.5" 125 and "1e3" 13).
+    for (const char* typed : {"0", "-0", "", "12.5", "12,5", "1e3", "1:05", "+7", "0x10", "99999999999999999999"}) {
         typeQuantity(typed);
-        EXPECT_EQ(box->text(), shown);
+        EXPECT_EQ(box->text(), QString::fromLatin1(typed));
         EXPECT_TRUE(testsupport::ui::findAll(issue, "fine-total").isEmpty()) << typed;
         EXPECT_TRUE(testsupport::ui::findAll(issue, "fine-per-person").isEmpty()) << typed;
         EXPECT_EQ(find<QWidget>(issue, "fine-quantity-error")->property("text").toString(),
-                  "Enter a number from 1 to 999.");
+                  "Enter a whole number from 1 to 999.");
         EXPECT_FALSE(issue->confirmButton()->isEnabled()) << typed;
         EXPECT_FALSE(issue->canIssue()) << typed;
     }
@@ -403,7 +404,7 @@ TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
         const char* amount;
         bool saves;
     };
-    for (const Row& row : {Row{"2,50", false}, Row{"2.50", true}, Row{" 2.5 ", true}, Row{"2.505", false}, Row{"1.2.3", false},
+    for (const Row& row : {Row{"2,50", true}, Row{"2.50", true}, Row{"2,5,0", false}, Row{" 2.5 ", true}, Row{"2.505", false}, Row{"1.2.3", false},
                            Row{"12a", false}, Row{"0", false}, Row{"10000.01", false}, Row{"10000", true}}) {
         editor->amountField()->setText(row.amount);
         EXPECT_EQ(editor->canSave(), row.saves) << row.amount;

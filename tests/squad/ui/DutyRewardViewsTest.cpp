@@ -206,7 +206,7 @@ TEST_F(DutyRewardPartsTest, ATypedAmountOutOfRangeIsRefusedNotReplaced) {
             QTest::keyClicks(stepper, typed);
         EXPECT_EQ(stepper->text(), shown);
         EXPECT_TRUE(refused->isVisible()) << typed;
-        EXPECT_EQ(refused->property("text").toString(), "Enter a number from 1 to 100.");
+        EXPECT_EQ(refused->property("text").toString(), "Enter a whole number from 1 to 100.");
         EXPECT_FALSE(sheet.giveButton()->isEnabled()) << typed;
         EXPECT_FALSE(sheet.giveButton()->title().contains("+5")) << typed;
         sheet.giveButton()->click();

@@ -5,6 +5,8 @@
 #include "design/BCPopover.h"
 #include "design/BCRefusal.h"
 #include "design/BCSheet.h"
+#include "design/BCSpinEntry.h"
+#include "base/TypedNumber.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <optional>
 
 namespace testsupport::ui {
@@ -108,6 +112,122 @@ QStringList unlimitedFreeTexts(QWidget* window) {
     return faults;
 }
 
+const QStringList& typedNumberTable() {
+    static const QStringList table{
+        QStringLiteral("12.5"), QStringLiteral("12,5"), QStringLiteral("0x10"), QStringLiteral("1e3"),
+        QStringLiteral("-5"), QStringLiteral("0"), QStringLiteral("+7"), QStringLiteral(" 7 "),
+        QStringLiteral("\u0667"), QStringLiteral("\uff17"), QStringLiteral("inf"), QStringLiteral("NaN"),
+        QStringLiteral("99999999999999999999"), QStringLiteral("1:05"), QStringLiteral("1:05,5"), QString(),
+        QStringLiteral("7")};
+    return table;
+}
+
+namespace {
+
+// The line edit a person types into for `field`: its own, or a spin box's.
+QLineEdit* numberEditor(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line;
+    return field->findChild<QLineEdit*>();
+}
+
+void typeInto(QWidget* field, const QString& text) {
+    QLineEdit* editor = numberEditor(field);
+    field->setFocus(Qt::TabFocusReason);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(editor, text);
+    QCoreApplication::processEvents();
+}
+
+QString fieldName(const QWidget* w) {
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+} // namespace
+
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
+    QStringList faults;
+    const auto add = [&](const QString& fault) {
+        if (!faults.contains(fault))
+            faults << fault;
+    };
+    QList<QWidget*> fields;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root->window()) || !w->isEnabled())
+            continue;
+        if (qobject_cast<QSpinBox*>(w))
+            fields << w;
+        else if (auto* line = qobject_cast<QLineEdit*>(w);
+                 line && !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(line->parentWidget()) &&
+                 (line->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)))
+            fields << w;
+    }
+    QWidget* window = root->window();
+    for (QWidget* field : fields) {
+        if (typed) {
+            if (typed->contains(field))
+                continue;
+            typed->append(field);
+        }
+        QPointer<QWidget> held(field);
+        QLineEdit* editor = numberEditor(field);
+        if (!editor)
+            continue;
+        const QString original = editor->text();
+        auto* box = qobject_cast<QSpinBox*>(field);
+        // The confirming buttons on while the field holds what it started with.
+        QList<QPointer<QAbstractButton>> on;
+        for (QAbstractButton* b : confirmingButtons(window))
+            if (b->isEnabled())
+                on << b;
+        for (const QString& typed : typedNumberTable()) {
+            if (!held)
+                break;
+            typeInto(field, typed);
+            if (!held)
+                break;
+            const QString name = fieldName(field) + QStringLiteral(" “") + typed + QStringLiteral("”");
+            QString shown = editor->text();
+            if (box) {
+                if (shown.startsWith(box->prefix()))
+                    shown = shown.mid(box->prefix().size());
+                if (!box->suffix().isEmpty() && shown.endsWith(box->suffix()))
+                    shown.chop(box->suffix().size());
+            }
+            if (shown != typed) {
+                add(name + QStringLiteral(": shows “") + shown + QStringLiteral("”"));
+                continue;
+            }
+            bool refused = !TypedNumber::decimal(typed).has_value();
+            if (box) {
+                const auto whole = TypedNumber::whole(typed);
+                const std::optional<int> expected =
+                    whole && *whole >= box->minimum() && *whole <= box->maximum() ? std::optional(int(*whole)) : std::nullopt;
+                if (BC::shownSpinValue(*box) != expected)
+                    add(name + QStringLiteral(": holds ") + QString::number(box->value()));
+                refused = !expected;
+            }
+            // An empty field may mean "none" where the form allows it.
+            if (refused && !typed.isEmpty())
+                for (const QPointer<QAbstractButton>& b : on)
+                    if (b && b->isEnabled())
+                        add(name + QStringLiteral(": ") + b->objectName() + QStringLiteral(" “") + b->text() +
+                            QStringLiteral("” stays on"));
+        }
+        if (held) {
+            typeInto(field, original);
+            field->clearFocus();
+        }
+    }
+    return faults;
+}
+
 namespace {
 
 // A window the watch walks: the program's sheets and forms, and the popovers that hold a form
@@ -152,9 +272,16 @@ public:
             add(name + QStringLiteral(": ") + fault + QStringLiteral(" greyed without a reason"));
         for (const QString& field : unlimitedFreeTexts(window))
             add(name + QStringLiteral(": ") + field + QStringLiteral(" takes any length"));
+        if (typesNumbers && !m_typing) {
+            m_typing = true;
+            for (const QString& fault : numberRuleFaults(window, &m_typed))
+                add(name + QStringLiteral(": ") + fault);
+            m_typing = false;
+        }
     }
 
     QStringList faults;
+    bool typesNumbers = false;
 
 private:
     void add(const QString& fault) {
@@ -162,6 +289,8 @@ private:
             faults.append(fault);
     }
     QList<QPointer<QWidget>> m_pending;
+    QList<QPointer<QWidget>> m_typed;
+    bool m_typing = false;
 };
 
 FormWatch::FormWatch() : m_filter(new Filter) {
@@ -175,6 +304,10 @@ FormWatch::~FormWatch() {
 
 QStringList FormWatch::faults() const {
     return m_filter->faults;
+}
+
+void FormWatch::setTypesNumbers(bool types) {
+    m_filter->typesNumbers = types;
 }
 
 void FormWatch::walkNow() {

@@ -3,6 +3,7 @@
 // a confirming button that greys must say why, and a text a screen shows once (its title,
 // its subtitle) must not show twice, and a free text keeps to a limit.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,6 +34,20 @@ QStringList unexplainedRefusals(QWidget* window);
 // object name or accessible name. Empty when every one keeps to a limit.
 QStringList unlimitedFreeTexts(QWidget* window);
 
+// What a person types into a number field to try it: forms of a number the rule refuses (a
+// sign, an exponent, a hexadecimal form, words, digits of other scripts, far too many digits,
+// a time), one it reads with a comma, and plain ones.
+const QStringList& typedNumberTable();
+
+// Types each text of `typedNumberTable` by keyboard into each number field of `root` (a spin
+// box, a line edit marked for numbers) and reports, one line per fault, where one does not keep
+// to the number rule: it drops a key (shows other than was typed), a spin box holds a value its
+// text is not, or a confirming button that was on stays on for a text the rule refuses, so the
+// form would store a value never typed. Each field gets its text back afterwards.
+// `typed`, when given, holds the fields typed into before: they are left alone, and those typed
+// now are added.
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr);
+
 // Watches every sheet, form window and popover that opens while it lives: each time one shows,
 // and each time one of its buttons greys, it walks the window (once the change has settled) for
 // confirming buttons greyed without a shown reason and free texts without a limit. A button
@@ -48,6 +63,8 @@ public:
     QStringList faults() const;
     // Walks the windows shown now, as the watch does by itself on a change.
     void walkNow();
+    // From now on each number field of a window walked is also typed into, once: numberRuleFaults.
+    void setTypesNumbers(bool types);
 
 private:
     class Filter;

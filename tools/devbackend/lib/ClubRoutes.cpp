@@ -8,6 +8,7 @@
 // two players of the first team a D and a J; the next four games need a first and a
 // second referee and a scorer, the first game's first referee being the coach.
 #include "Routes.h"
+#include "base/CharacterCount.h"
 
 #include "club/RefereeInputs.h"
 #include "club/RefereeModels.h"
@@ -317,12 +318,12 @@ std::variant<RefereeLicenceInput, QString> clubReadLicence(const DemoWorld& worl
         const DemoPerson* person = world.person(*normal.holderId);
         if (!person || !clubHasPerson(world, *person))
             return QStringLiteral("InvalidLicenceHolder");
-    } else if (!normal.holderName || normal.holderName->size() > kClubHolderNameLimit) {
+    } else if (!normal.holderName || !fitsGraphemeLimit(*normal.holderName, kClubHolderNameLimit)) {
         return QStringLiteral("InvalidLicenceHolder");
     }
-    if (normal.number && normal.number->size() > kClubLicenceNumberLimit)
+    if (normal.number && !fitsGraphemeLimit(*normal.number, kClubLicenceNumberLimit))
         return QStringLiteral("InvalidLicenceNumber");
-    if (normal.holderEmail && normal.holderEmail->size() > kLongestLicenceEmail)
+    if (normal.holderEmail && !fitsGraphemeLimit(*normal.holderEmail, kLongestLicenceEmail))
         return QStringLiteral("InvalidLicenceHolder");
     if (normal.validUntil ? !clubIsDay(*normal.validUntil) : normal.level != RefereeLicenceLevel::scorer)
         return QStringLiteral("InvalidLicenceDate");
@@ -345,9 +346,9 @@ std::variant<RefereedMatchInput, QString> clubReadMatch(const ServerRequest& req
     if (!clubIsDay(input->date) || !clubIsTime(input->time))
         return QStringLiteral("InvalidDutyDate");
     const QString title = input->title.trimmed();
-    if (title.isEmpty() || title.size() > kClubDutyTitleLimit)
+    if (title.isEmpty() || !fitsGraphemeLimit(title, kClubDutyTitleLimit))
         return QStringLiteral("InvalidDutyMatch");
-    if (input->hall && input->hall->trimmed().size() > kClubDutyHallLimit)
+    if (input->hall && !fitsGraphemeLimit(input->hall->trimmed(), kClubDutyHallLimit))
         return QStringLiteral("InvalidDutyHall");
     if (input->duties.isEmpty() || input->duties.size() > kClubDutyRolesLimit)
         return QStringLiteral("InvalidDutyRoles");
@@ -421,7 +422,7 @@ private:
         backend.on("POST", "club/teams", administered([this](Call& call) {
             const auto body = DevBackend::body<ClubNewTeamBody>(call.request);
             const QString name = body ? body->name.trimmed() : QString();
-            if (name.isEmpty() || name.size() > kClubTeamNameLimit)
+            if (name.isEmpty() || !fitsGraphemeLimit(name, kClubTeamNameLimit))
                 return DevBackend::error(400, QStringLiteral("InvalidTeamName"));
             DemoWorld& world = m_backend->world();
             world.teams.append(DemoTeam{m_backend->newID(QStringLiteral("team")), name, {}});

@@ -1,6 +1,7 @@
 // The team's fine board: a few fines of the season, open, waiting for payment, paid and
 // waived, with each member's sums.
 #include "Routes.h"
+#include "base/CharacterCount.h"
 
 #include "api/contracts/Success.h"
 #include "club/FineContracts.h"
@@ -197,7 +198,7 @@ public:
             if (!item)
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             const qint64 quantity = item->unitLabel ? issue->quantity.value_or(0) : 1;
-            if (quantity < 1 || quantity > kMostUnits || (issue->reason && issue->reason->size() > kLongestReason))
+            if (quantity < 1 || quantity > kMostUnits || (issue->reason && !fitsGraphemeLimit(*issue->reason, kLongestReason)))
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             for (const QString& userId : issue->issuedToUserIds)
                 if (!b->world().member(teamId, userId))
@@ -252,7 +253,7 @@ public:
             if (auto refusal = open(*fine))
                 return *refusal;
             const auto edit = DevBackend::body<APIContracts::FineEditRequest>(call.request);
-            if (!edit || edit->reason.size() > kLongestReason ||
+            if (!edit || !fitsGraphemeLimit(edit->reason, kLongestReason) ||
                 (edit->quantity && (!fine->unitLabel || *edit->quantity < 1 || *edit->quantity > kMostUnits)))
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             if (edit->quantity) {
@@ -293,7 +294,7 @@ public:
             if (auto refusal = open(*fine))
                 return *refusal;
             const auto waive = DevBackend::body<APIContracts::FineWaiveRequest>(call.request);
-            if (!waive || waive->reason.size() > kLongestReason)
+            if (!waive || !fitsGraphemeLimit(waive->reason, kLongestReason))
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             fine->status = FineBoard::Fine::Status::waived;
             fine->waivedAt = b->now();
@@ -334,10 +335,10 @@ public:
         // A catalogue body the editor could have sent: a title, a price from 1 cent to
         // 10,000, a short unit and a period of at most a year.
         const auto validItem = [](const std::optional<APIContracts::FineCatalogRequest>& body) {
-            return body && !body->title.trimmed().isEmpty() && body->title.size() <= kLongestTitle &&
-                   body->description.size() <= kLongestReason && body->defaultAmountCents >= 1 &&
+            return body && !body->title.trimmed().isEmpty() && fitsGraphemeLimit(body->title, kLongestTitle) &&
+                   fitsGraphemeLimit(body->description, kLongestReason) && body->defaultAmountCents >= 1 &&
                    body->defaultAmountCents <= kHighestPrice &&
-                   (!body->unitLabel || (!body->unitLabel->isEmpty() && body->unitLabel->size() <= kLongestUnit)) &&
+                   (!body->unitLabel || (!body->unitLabel->isEmpty() && fitsGraphemeLimit(*body->unitLabel, kLongestUnit))) &&
                    (!body->paymentPeriodDays || (*body->paymentPeriodDays >= 1 && *body->paymentPeriodDays <= 365));
         };
         const auto write = [](FineCatalogItem& item, const APIContracts::FineCatalogRequest& body) {

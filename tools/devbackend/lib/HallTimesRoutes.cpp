@@ -8,6 +8,7 @@
 // and a Friday time in the gym, a closure of Riverside the week after next, and a day's
 // closure of the hall of each team's next training.
 #include "Routes.h"
+#include "base/CharacterCount.h"
 
 #include "club/HallClosures.h"
 #include "club/HallDrafts.h"
@@ -334,8 +335,8 @@ private:
         if (!draft)
             return std::nullopt;
         const QString name = draft->name.trimmed();
-        if (name.isEmpty() || name.size() > kHallNameLimit || draft->sections.isEmpty() ||
-            draft->sections.size() > kHallSectionsLimit || draft->address.size() > kHallTextLimit)
+        if (name.isEmpty() || !fitsGraphemeLimit(name, kHallNameLimit) || draft->sections.isEmpty() ||
+            draft->sections.size() > kHallSectionsLimit || !fitsGraphemeLimit(draft->address, kHallTextLimit))
             return std::nullopt;
         HallTimes::Hall hall;
         hall.id = existing ? existing->id : m_backend->newID(QStringLiteral("hall"));
@@ -344,7 +345,7 @@ private:
         hall.address = address.isEmpty() ? std::nullopt : std::optional(address);
         for (const HallDraft::Section& section : draft->sections) {
             const QString sectionName = section.name.trimmed();
-            if (sectionName.isEmpty() || sectionName.size() > kHallNameLimit)
+            if (sectionName.isEmpty() || !fitsGraphemeLimit(sectionName, kHallNameLimit))
                 return std::nullopt;
             const bool known = section.id && existing &&
                                std::any_of(existing->sections.cbegin(), existing->sections.cend(),
@@ -420,8 +421,8 @@ private:
             draft.seasonEndsOn < draft.seasonStartsOn)
             return DevBackend::error(400, QStringLiteral("InvalidHallSlot"));
         // Its own code: the time-order text would send the user to the wrong fields.
-        if (draft.bookedWith.size() > kHallTextLimit || draft.keyHolder.size() > kHallTextLimit ||
-            draft.note.size() > kHallTextLimit)
+        if (!fitsGraphemeLimit(draft.bookedWith, kHallTextLimit) || !fitsGraphemeLimit(draft.keyHolder, kHallTextLimit) ||
+            !fitsGraphemeLimit(draft.note, kHallTextLimit))
             return DevBackend::error(400, QStringLiteral("HallSlotTextTooLong"));
         for (const HallTimes::Slot& other : state.hallSlots) {
             if (other.id == ownId || other.hallSectionId != draft.hallSectionId || other.weekday != draft.weekday)
@@ -547,7 +548,7 @@ private:
                                   (hall && std::any_of(hall->sections.cbegin(), hall->sections.cend(),
                                                        [&](const HallTimes::Section& s) { return s.id == *draft.hallSectionId; }));
         if (!hall || !sectionKnown || !hallRouteIsDay(draft.startsOn) || !hallRouteIsDay(draft.endsOn) ||
-            draft.endsOn < draft.startsOn || draft.reason.isEmpty() || draft.reason.size() > kHallTextLimit)
+            draft.endsOn < draft.startsOn || draft.reason.isEmpty() || !fitsGraphemeLimit(draft.reason, kHallTextLimit))
             return std::nullopt;
         return draft;
     }

@@ -2,6 +2,7 @@
 // Test Days, Home Challenges, reward rules and payouts, card settings and crest, and the
 // club's benchmark groups. Seeded with three finished Test Days and a few Home Challenges.
 #include "Routes.h"
+#include "base/CharacterCount.h"
 
 #include "playercards/BenchmarkBoard.h"
 #include "playercards/BenchmarkRewards.h"
@@ -928,9 +929,12 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
                 const auto results = resultsOf(*cards, m->userId, bm.id);
                 if (bm.section != section.section || results.isEmpty() || !bm.onCard)
                     continue;
-                const double span = bm.teamTarget - bm.floor;
+                // Drawn against the player's own Target (her position's, her age group's), the
+                // one her Benchmark page names.
+                const double target = targetFor(b->world(), *cards, bm, m->userId, b->now()).value;
+                const double span = target - bm.floor;
                 const auto fill = [&](double v) { return span == 0 ? 1.0 : std::clamp((v - bm.floor) / span, 0.0, 1.0); };
-                Card::Row row{bm.id, results.last().value, std::nullopt, bm.teamTarget, fill(results.last().value),
+                Card::Row row{bm.id, results.last().value, std::nullopt, target, fill(results.last().value),
                               std::nullopt, false};
                 if (results.size() > 1) {
                     row.previous = results[results.size() - 2].value;
@@ -1012,6 +1016,9 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             if (!value)
                 return DevBackend::error(400, QStringLiteral("InvalidBody"));
             if (auto refused = refusedValue(valueRefusal(value->value, bm->unit, ValueRole::target)))
+                return *refused;
+            // A position's or an age group's Target keeps to the Floor as the team's does.
+            if (auto refused = refusedValue(bm->boundsRefusal(bm->floor, value->value)))
                 return *refused;
         }
         cards->overrides.removeIf([&](const TargetOverride& o) { return o.benchmarkId == bm->id && o.scope == scope; });
@@ -1289,12 +1296,10 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         TestDayResults results;
         const auto summary = [](const TestDay& d) {
             QList<QString> tested;
+            // Tested: those with a result of the day. Being there without one is not being tested.
             for (const auto& e : d.entries)
                 if (e.value && !tested.contains(e.memberId))
                     tested.append(e.memberId);
-            for (const auto& m : d.attendees)
-                if (!tested.contains(m.id))
-                    tested.append(m.id);
             return TestDaySummary{d.id, d.startedAt, d.finishedAt.value_or(d.startedAt), tested.size()};
         };
         results.testDay = summary(shown);
@@ -1428,7 +1433,7 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
         const QString name = call.request.json().value(QStringLiteral("name")).toString().trimmed();
         if (name.isEmpty())
             return DevBackend::error(400, QStringLiteral("InvalidName"));
-        if (name.size() > kLongestGroupName)
+        if (!fitsGraphemeLimit(name, kLongestGroupName))
             return DevBackend::error(400, QStringLiteral("Enter a name up to %1 characters.").arg(kLongestGroupName));
         ClubBenchmarks::Group fresh{b->newID(QStringLiteral("group")), name, {}, {}};
         state.groups.append(fresh);

@@ -7,7 +7,9 @@
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCFeedback.h"
+#include "design/BCSpinEntry.h"
 #include "design/BCSurface.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -98,8 +100,13 @@ void LeagueLinkSheet::refreshConfirm() {
     // Shown only on the last step, where it greys only while the league is being written: its
     // progress shows in the button.
     const bool writing = step() == 2 && m_store.leagueWriting();
-    if (step() == 2)
-        setConfirmRefusal(std::nullopt, writing);
+    if (step() == 2) {
+        std::optional<QString> refused;
+        for (QSpinBox* box : {m_promotion, m_playoff, m_relegation})
+            if (!refused && box && !BC::shownSpinValue(*box))
+                refused = BC::spinRangeText(*box);
+        setConfirmRefusal(refused, writing);
+    }
     else
         setConfirmEnabled(false);
     setConfirmPending(writing);
@@ -293,17 +300,29 @@ void LeagueLinkSheet::renderZones() {
     m_zonesBody->addWidget(summary);
     m_zonesBody->addWidget(new BCSectionHeader(tr("Table zones")));
     auto* zones = new BCGroupedList(BCSurfaceStyle::quiet, BCElevation::raised);
-    const auto stepper = [zones](const QString& label, const QString& name) {
+    const auto stepper = [this, zones](const QString& label, const QString& name) {
         auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(16, 8, 16, 8);
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(16, 8, 16, 8);
+        column->setSpacing(4);
+        auto* layout = new QHBoxLayout;
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(LeagueUI::text(label, BC::Typography::body, BC::Colors::ink, false));
         layout->addStretch(1);
-        auto* spin = new QSpinBox;
+        auto* spin = new BCSpinBox;
         spin->setObjectName(name);
         spin->setRange(0, 8);
         spin->setAccessibleName(label);
         layout->addWidget(spin);
+        column->addLayout(layout);
+        // A number the box can't take says so under its row; Link waits until it is mended.
+        auto* reason = new BCFieldMessage(std::nullopt, std::nullopt, row);
+        reason->setObjectName(name + QStringLiteral("-reason"));
+        column->addWidget(reason);
+        BC::onShownSpinValue(spin, reason, [this, spin, reason](std::optional<int> value) {
+            reason->setReason(value ? std::nullopt : std::optional(BC::spinRangeText(*spin)));
+            refreshConfirm();
+        });
         zones->addRow(row);
         return spin;
     };
@@ -325,6 +344,9 @@ void LeagueLinkSheet::renderZones() {
 void LeagueLinkSheet::link() {
     if (!m_league || !m_team || m_store.leagueWriting())
         return;
+    for (QSpinBox* box : {m_promotion, m_playoff, m_relegation})
+        if (!box || !BC::shownSpinValue(*box))
+            return;
     LeagueLinking::Request request;
     request.leagueUuid = m_league->uuid;
     request.leagueName = m_league->name;

@@ -1,6 +1,7 @@
 #include "scouting/lists/ui/NewMatchScoutView.h"
 
 #include "base/TypedNumber.h"
+#include "design/BCTextField.h"
 #include "base/PercentEncoding.h"
 #include "api/contracts/MemberContracts.h"
 #include "design/BCComponentKit.h"
@@ -161,6 +162,9 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     m_failureLine->setContentsMargins(4, 2, 4, 2);
     failureRow->setContentsMargins(std::max(0, inset.left() - 4), 8, std::max(0, inset.right() - 4), 4);
     failureRow->addWidget(m_failureLine);
+    m_jerseyReason = new BCFieldMessage(std::nullopt, std::nullopt, body);
+    m_jerseyReason->setObjectName(QStringLiteral("scoutNewJerseyReason"));
+    failureRow->addWidget(m_jerseyReason);
     stack->addLayout(failureRow);
     stack->addWidget(scroll, 1);
     setContent(body);
@@ -267,6 +271,7 @@ void NewMatchScoutView::renderCandidates() {
             if (i >= m_candidates.size())
                 return;
             m_candidates[i].jersey = TypedNumber::whole(text);
+            refreshCreate();
         });
         line->addWidget(number);
         m_rows->addWidget(row);
@@ -284,6 +289,10 @@ void NewMatchScoutView::create() {
     input.opponentName = m_opponentName->text();
     input.competition = m_competition->text();
     input.candidates = m_candidates;
+    // A number field whose text is no whole number would keep that player out without a word:
+    // nothing is made until it is mended or emptied.
+    if (jerseyRefusal())
+        return;
     const auto details = m_store.details();
     const auto detail = details.constFind(m_eventID);
     const std::optional<QDateTime> startDate =
@@ -296,23 +305,43 @@ void NewMatchScoutView::create() {
             m_onCreate(draft);
         accept();
     } catch (const scoutlists::NewScoutFailure& failure) {
-        // The number fields the refusal names are marked, until they change.
-        if (failure.number)
-            for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
-                if (TypedNumber::whole(field->text()) != failure.number)
-                    continue;
-                QPalette palette = field->palette();
-                palette.setColor(QPalette::Text, BCKit::color(field, BC::Colors::danger));
-                field->setPalette(palette);
-                field->setAccessibleDescription(failure.text);
-                field->setProperty("bc.refusal", failure.text);
-            }
-        m_failure = failure.text;
-        m_failureLine->setText(failure.text);
-        m_failureLine->setAccessibleName(failure.text);
-        m_failureLine->show();
-        // Focus on the refusal, so that a keyboard or a screen reader meets it too.
-        m_failureLine->setFocus(Qt::OtherFocusReason);
-        BCAnnouncer::announce(failure.text, this);
+        refuse(failure.text, failure.number);
     }
+}
+
+std::optional<QString> NewMatchScoutView::jerseyRefusal() const {
+    for (const QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
+        const QString text = field->text();
+        if (!TypedNumber::trimmed(text).isEmpty() && !TypedNumber::whole(text))
+            return QString::fromUtf8("“") + TypedNumber::trimmed(text).toString() +
+                   QString::fromUtf8("” isn’t a jersey number. Use 0 to 99, or leave it empty.");
+    }
+    return std::nullopt;
+}
+
+void NewMatchScoutView::refreshCreate() {
+    // Create greys while a number field holds no number, with the reason over the list.
+    const std::optional<QString> refused = jerseyRefusal();
+    m_jerseyReason->setReason(refused);
+    setConfirmRefusal(refused);
+}
+
+void NewMatchScoutView::refuse(const QString& text, std::optional<qint64> number) {
+    // The number fields the refusal names are marked, until they change.
+    for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
+        if (!number || TypedNumber::whole(field->text()) != number)
+            continue;
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, BCKit::color(field, BC::Colors::danger));
+        field->setPalette(palette);
+        field->setAccessibleDescription(text);
+        field->setProperty("bc.refusal", text);
+    }
+    m_failure = text;
+    m_failureLine->setText(text);
+    m_failureLine->setAccessibleName(text);
+    m_failureLine->show();
+    // Focus on the refusal, so that a keyboard or a screen reader meets it too.
+    m_failureLine->setFocus(Qt::OtherFocusReason);
+    BCAnnouncer::announce(text, this);
 }

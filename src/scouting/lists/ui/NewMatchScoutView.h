@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class BCFieldMessage;
 class AppStore;
 class BCSegmentedControl;
 class BCTextLabel;
@@ -46,6 +47,14 @@ private:
     std::optional<MatchScoutDocument> m_videoRead;
     std::function<void(const MatchScoutDraft&)> m_onCreate;
     ScoutSide m_ownSide = ScoutSide::home;
+    // Shows a refusal of Create: above the form, focused and spoken, and on the number fields
+    // reading `number`.
+    void refuse(const QString& text, std::optional<qint64> number);
+    // Why a number field's text keeps Create greyed, or nothing.
+    std::optional<QString> jerseyRefusal() const;
+    void refreshCreate();
+    BCFieldMessage* m_jerseyReason = nullptr;
+
     QList<ScoutRosterCandidate> m_candidates;
     bool m_loaded = false;
     bool m_started = false;

@@ -1,4 +1,4 @@
-#include "events/TextLength.h"
+#include "base/CharacterCount.h"
 
 #include <memory>
 #include <unicode/brkiter.h>

@@ -1,0 +1,9 @@
+#pragma once
+// Text length as a reader perceives it: one per extended grapheme cluster, so an emoji
+// with a skin-tone modifier, a flag or a letter with a combining accent each count once.
+// Every limit on a text counts this way, in the program and in the development backend alike.
+#include <QString>
+
+qsizetype graphemeCount(const QString& text);
+// True when `text` has at most `limit` user-perceived characters; stops counting early.
+bool fitsGraphemeLimit(const QString& text, qsizetype limit);

@@ -2,6 +2,10 @@
 // says why beside the field that holds it back, and goes on once that field is mended; the New
 // team sheet refuses a name in itself and keeps it, instead of closing and losing it.
 #include "support/devbackend/DevBackendViewTest.h"
+#include <QIntValidator>
+#include "design/BCCharacterLimit.h"
+#include "base/TypedNumber.h"
+#include "design/BCSpinEntry.h"
 
 #include "account/SignInView.h"
 #include "club/desktop/DesktopHallEditors.h"
@@ -224,7 +228,7 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
           {"named", [](QDialog* d) { retype(d, "benchmark-editor-name", "Block jump"); }, ""},
           {"a pasted wall of text is cut to the limit",
            [](QDialog* d) { retype(d, "benchmark-editor-name", QString(10017, u'\u00e9')); }, ""},
-          {"a comma", [](QDialog* d) { retype(d, "benchmark-editor-target", "12,5"); },
+          {"two decimal points", [](QDialog* d) { retype(d, "benchmark-editor-target", "12,5,0"); },
            "Enter Floor and Target as numbers, such as 12.5."},
           {"in centimetres", [](QDialog* d) {
                retype(d, "benchmark-editor-target", "300");
@@ -278,8 +282,10 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
         EXPECT_TRUE(unlimited.isEmpty()) << unlimited.join(u", ").toStdString();
         settle();
         watch.walkNow();
-        EXPECT_EQ(watch.faults(), QStringList());
-        dialog->close();
+        EXPECT_TRUE(watch.faults().isEmpty()) << watch.faults().join(u'\n').toStdString();
+        if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
+            sheet->setDismissRefused(false);
+        dialog->done(QDialog::Rejected);
         settle();
     }
 }
@@ -340,21 +346,19 @@ TEST_F(FormRefusalsTest, TheNewTeamSheetKeepsItsNameUntilTheTeamIsMade) {
     EXPECT_TRUE(message->showsError());
     EXPECT_FALSE(create->isEnabled());
 
-    // Refused by the server (it counts code units: 30 flags are 120): the sheet stays with
-    // the name and says why; nothing else opens.
+    // Thirty flags are thirty characters on both sides: the sheet takes them and so does the
+    // server (which once counted them as 120 code units and refused what the sheet allowed).
     QString flags;
     for (int i = 0; i < 30; ++i)
         flags += QStringLiteral("\U0001F1E9\U0001F1EA");
     retype(sheet, "macClubTeams-newTeamName", flags);
     settle();
-    ASSERT_TRUE(create->isEnabled());
-    QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { settle(); return message->showsError(); }));
-    ASSERT_TRUE(sheet && sheet->isVisible());
-    EXPECT_EQ(name->text(), flags);
-    EXPECT_EQ(message->shownText(), "Enter a team name up to 100 characters.");
     EXPECT_TRUE(create->isEnabled());
-    EXPECT_FALSE(view.findChild<QDialog*>(QStringLiteral("macClubTeams-error")));
+    testsupport::await(store->createClubTeam(flags));
+    EXPECT_TRUE(hasTeamNamed(backend->world(), flags));
+    retype(sheet, "macClubTeams-newTeamName", tooLong);
+    QTest::keyClick(name, Qt::Key_Return);
+    settle();
 
     // The refused name keeps the focus, to be mended there. A pasted line break shows and is
     // saved as a space; the sheet closes once the team is made.
@@ -397,6 +401,64 @@ TEST_F(FormRefusalsTest, HallTextsCountTowardTheirLimit) {
     EXPECT_EQ(static_cast<DesktopHallSlotEditor*>(dialog.data())->draft().note, QString(200, u'n'));
     dialog->close();
     settle();
+}
+
+// The walk of numbers finds a field off the rule: a spin box that drops keys (a plain one made
+// "12.5" 125), a line edit whose validator drops them, and a form that stays on for a text the
+// rule refuses; the program's spin box keeps to it.
+TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldOffTheRule) {
+    const struct {
+        const char* what;
+        std::function<QWidget*(QWidget*)> field;
+        bool refuses; // the form greys its button while the field holds no number
+        bool fault;
+    } cases[] = {
+        {"a plain spin box", [](QWidget* p) { auto* b = new QSpinBox(p); b->setRange(1, 999); return b; }, true, true},
+        {"the program's spin box", [](QWidget* p) { auto* b = new BCSpinBox(p); b->setRange(1, 999); return b; }, true, false},
+        {"a line edit that drops keys",
+         [](QWidget* p) {
+             auto* line = new QLineEdit(QStringLiteral("7"), p);
+             BCCharacterLimit::markNumber(line);
+             line->setValidator(new QIntValidator(0, 99, line));
+             return line;
+         },
+         true, true},
+        {"a number field whose form stays on",
+         [](QWidget* p) {
+             auto* line = new QLineEdit(QStringLiteral("7"), p);
+             BCCharacterLimit::markNumber(line);
+             return line;
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        QWidget* field = c.field(&dialog);
+        layout->addWidget(field);
+        auto* save = new QPushButton(QStringLiteral("Save"), &dialog);
+        save->setObjectName(QStringLiteral("save"));
+        save->setDefault(true);
+        layout->addWidget(save);
+        auto* reason = new QLabel(&dialog);
+        layout->addWidget(reason);
+        QLineEdit* editor = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+        QObject::connect(editor, &QLineEdit::textChanged, &dialog, [&] {
+            const auto* box = qobject_cast<QSpinBox*>(field);
+            const bool number = box ? BC::shownSpinValue(*box).has_value() : TypedNumber::decimal(editor->text()).has_value();
+            const std::optional<QString> why =
+                c.refuses && !number ? std::optional(QStringLiteral("Enter a number.")) : std::nullopt;
+            reason->setText(why.value_or(QString()));
+            BCRefusal::apply(save, why);
+        });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&dialog);
+        EXPECT_EQ(!faults.isEmpty(), c.fault) << faults.join(u'\n').toStdString();
+        EXPECT_EQ(editor->text(), qobject_cast<QSpinBox*>(field) ? QStringLiteral("1") : QStringLiteral("7"))
+            << "the field gets its text back";
+    }
 }
 
 // The watch walks a popover's form as it walks a sheet: a greyed Save without a shown reason is a

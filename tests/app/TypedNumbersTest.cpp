@@ -1,20 +1,33 @@
-// One reading of a typed number wherever a person types one: a result on the Test Day sheet or
-// in Correct Results…, a Target, a Floor, a Home Challenge result, a fine amount and a jersey
-// number give the same answer for the same text.
+// One reading of a typed number wherever a person types one, in the program and on the
+// development backend: a result on the Test Day sheet or in Correct Results…, a Target, a Floor,
+// a Home Challenge result, a fine amount, a count, a quantity in a spin box, Team Points, a
+// block's length and a jersey number give the same answer for the same text.
+#include "support/devbackend/DevBackendViewTest.h"
+
 #include "api/APIError.h"
 #include "base/TypedNumber.h"
 #include "club/FineMoney.h"
+#include "design/BCSpinEntry.h"
+#include "events/ui/PointAwardSheet.h"
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "playercards/Benchmark.h"
+#include "playercards/BenchmarkValueText.h"
 #include "playercards/HomeChallengeLog.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "playercards/ui/TeamBenchmarkOverrideSheet.h"
+#include "store/AppStore.h"
 #include "store/MemberInput.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <cmath>
 
 namespace {
+
+const QDateTime kTypedNumbersNow = QDateTime(QDate(2026, 11, 16), QTime(9, 0), QTimeZone::utc());
 
 std::optional<double> typedNumbersCents(const QString& text) {
     const auto cents = amountCents(text);
@@ -30,25 +43,50 @@ std::optional<double> typedNumbersJersey(const QString& text) {
     }
 }
 
+// What a spin box of 0 to a billion holds with `text` typed into it: its value, or none.
+std::optional<double> typedNumbersSpin(const QString& text) {
+    BCSpinBox box;
+    box.setRange(0, 1'000'000'000);
+    box.setValue(3);
+    auto* editor = box.findChild<QLineEdit*>();
+    editor->setText(text);
+    const auto shown = BC::shownSpinValue(box);
+    return shown ? std::optional<double>(*shown) : std::nullopt;
+}
+
+struct TypedNumberInput {
+    QString typed;
+    std::optional<double> value; // what the one rule reads
+};
+
+// The table people type, with what the rule reads: a comma is the decimal point, white space
+// and line breaks around the number don't count, and nothing else is a number.
+const QList<TypedNumberInput>& typedNumberInputs() {
+    const std::optional<double> none;
+    static const QList<TypedNumberInput> inputs{
+        {"12.5", 12.5}, {"12,5", 12.5}, {"0x10", none}, {"1e3", none}, {"-5", none}, {"0", 0}, {"+7", none},
+        {" 7 ", 7}, {"\u0667", none}, {"\uff17", none}, {"inf", none}, {"NaN", none},
+        {"99999999999999999999", none}, {"1:05", none}, {"1:05,5", none}, {"", none},
+        {"\t12.50\u00a0", 12.5}, {" 12.50\n", 12.5}, {"7\n", 7}, {"12.", 12}, {".5", 0.5}, {"1.2.3", none},
+        {"1,000.50", none}, {"1,000", 1}, {"-0", none}, {"1e308", none}};
+    return inputs;
+}
+
+class TypedNumbersTest : public devbackendtest::DevBackendViewTest {
+protected:
+    TypedNumbersTest() : DevBackendViewTest(kTypedNumbersNow) {}
+};
+
 } // namespace
 
-TEST(TypedNumbers, TheSameTextGivesTheSameAnswerOnEveryPath) {
-    const std::optional<double> none;
-    const struct {
-        QString typed;
-        std::optional<double> value;
-    } inputs[] = {
-        {"0x10", none}, {"1e2", none},   {"12,5", none},  {"12.5", 12.5},  {" 7 ", 7},    {"+3", none},
-        {"\u0663", none}, {"NaN", none}, {"inf", none},   {"1e308", none}, {"-0", none},  {"", none},
-        {"\t12.50\u00a0", 12.5}, {"1,000", none}, {"12.", 12}, {".5", 0.5}, {"1.2.3", none}, {"7\n", none},
-    };
+TEST_F(TypedNumbersTest, TheSameTextGivesTheSameAnswerOnEveryPath) {
     PlayerCards::Benchmark reach;
     reach.unit = QStringLiteral("cm");
     reach.floor = 40;
     reach.teamTarget = 65;
     PlayerCards::HomeChallenge challenge;
     challenge.benchmark = reach;
-    for (const auto& input : inputs) {
+    for (const TypedNumberInput& input : typedNumberInputs()) {
         SCOPED_TRACE(input.typed.toStdString());
         PlayerCards::HomeChallengeLog log(challenge);
         log.setTyped(input.typed);
@@ -59,15 +97,83 @@ TEST(TypedNumbers, TheSameTextGivesTheSameAnswerOnEveryPath) {
             {"club inspector, Add Benchmark", ClubValueField::parse(input.typed, reach.unit)},
             {"team values on the coach's screen", TeamBenchmarkOverrideSheet::number(input.typed, reach.unit)},
             {"Home Challenge log", log.typedValue()},
-            {"fine amount", typedNumbersCents(input.typed)},
         };
         for (const auto& [path, value] : paths)
             EXPECT_EQ(value, input.value) << path;
-        EXPECT_EQ(log.saveRefusal().has_value(), !input.value.has_value());
+        // A price takes a cent at least and two decimals at most.
+        const bool price = input.value && *input.value > 0 && *input.value <= 10000 &&
+                           std::abs(*input.value * 100 - std::round(*input.value * 100)) < 1e-9;
+        EXPECT_EQ(typedNumbersCents(input.typed), price ? input.value : std::nullopt) << "fine amount";
 
-        // Whole numbers (counts, jersey numbers) read the same digits, without the point.
-        const bool whole = input.value && *input.value == std::floor(*input.value) && !input.typed.contains(u'.');
-        EXPECT_EQ(TypedNumber::whole(input.typed), whole ? std::optional<qint64>(qint64(*input.value)) : std::nullopt);
-        EXPECT_EQ(typedNumbersJersey(input.typed), whole ? input.value : none) << "jersey number";
+        // Whole numbers (counts, quantities, points, lengths, jersey numbers) read the same
+        // digits, without a decimal point of either kind.
+        const bool whole = input.value && *input.value == std::floor(*input.value) &&
+                           !TypedNumber::trimmed(input.typed).contains(u'.') &&
+                           !TypedNumber::trimmed(input.typed).contains(u',');
+        const std::optional<double> wholeValue = whole ? input.value : std::nullopt;
+        const auto asDouble = [](std::optional<qint64> v) { return v ? std::optional<double>(double(*v)) : std::nullopt; };
+        PointAwardEntry points;
+        points.custom = true;
+        points.customPoints = input.typed;
+        const std::optional<qint64> length = DesktopRunSheetRowDetail::typedLength(input.typed);
+        const std::pair<const char*, std::optional<double>> wholePaths[] = {
+            {"the rule itself", asDouble(TypedNumber::whole(input.typed))},
+            {"a spin box (quantity, days, duty reward, zones, score)", typedNumbersSpin(input.typed)},
+            {"Team Points, more than 4", asDouble(points.selectedPoints())},
+            // Empty is no length at all, 0 minutes.
+            {"a block's length", input.typed.isEmpty() ? wholeValue : asDouble(length)},
+        };
+        for (const auto& [path, value] : wholePaths)
+            EXPECT_EQ(value, wholeValue) << path;
+        if (input.typed.isEmpty())
+            EXPECT_EQ(length, 0) << "an emptied length is none";
+        const bool jersey = wholeValue && *wholeValue >= 1 && *wholeValue <= 99;
+        EXPECT_EQ(typedNumbersJersey(input.typed), jersey ? wholeValue : std::nullopt) << "jersey number";
+
+        // A unit that counts takes whole numbers only; a fraction of it is refused.
+        if (input.value) {
+            const auto counted = PlayerCards::valueRefusal(*input.value, QStringLiteral("reps"),
+                                                           PlayerCards::ValueRole::result);
+            EXPECT_EQ(counted.has_value(), *input.value != std::floor(*input.value)) << "a count";
+        }
+    }
+}
+
+// The development backend reads a jersey number typed for a new player as the program does:
+// what the rule reads (within 1 to 99) is stored, anything else is refused and nothing stored.
+TEST_F(TypedNumbersTest, TheBackendStoresWhatTheRuleReads) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const QString team = backend->world().teams.first().id;
+    int made = 0;
+    for (const TypedNumberInput& input : typedNumberInputs()) {
+        if (input.typed.isEmpty())
+            continue; // no number at all: a player without one, which is no reading of a number
+        SCOPED_TRACE(input.typed.toStdString());
+        const QString name = QStringLiteral("Typed %1").arg(++made);
+        const QJsonObject body{{"name", name}, {"position", ""}, {"jerseyNumber", input.typed}};
+        // The team's numbers in use are freed first, so only the reading decides.
+        for (auto& t : backend->world().teams)
+            if (t.id == team)
+                for (auto& m : t.members)
+                    m.jerseyNumber.reset();
+        std::optional<qint64> stored;
+        bool refused = false;
+        try {
+            testsupport::await(store->api().send(QStringLiteral("teams/") + team + QStringLiteral("/members"),
+                                                 QStringLiteral("POST"), QJsonDocument(body).toJson()));
+        } catch (const APIError&) {
+            refused = true;
+        }
+        for (const auto& t : backend->world().teams)
+            if (t.id == team)
+                for (const auto& m : t.members)
+                    if (m.user.name == name)
+                        stored = m.jerseyNumber;
+        const auto whole = TypedNumber::whole(input.typed);
+        const bool takes = whole && *whole >= 1 && *whole <= 99;
+        EXPECT_EQ(refused, !takes);
+        EXPECT_EQ(stored, takes ? whole : std::nullopt);
+        // The program's own check gives the same answer before anything is sent.
+        EXPECT_EQ(typedNumbersJersey(input.typed).has_value(), takes);
     }
 }

@@ -69,7 +69,12 @@ TEST_F(TextFieldTest, ErrorBeforeHintAndAnEmptyErrorStillCounts) {
     EXPECT_EQ(BCAccessible::hint(field.input()), QStringLiteral("We never share it."));
 
     field.setHint(std::nullopt);
-    EXPECT_FALSE(field.message()->isVisibleTo(&field)) << "nothing below the body";
+    // The line that showed keeps its room, empty, so what stands below doesn't move up.
+    EXPECT_EQ(field.message()->shownText(), QString());
+    EXPECT_FALSE(field.message()->textLabel()->isVisibleTo(&field));
+    EXPECT_GT(field.message()->minimumHeight(), 0);
+    BCTextField bare(QStringLiteral("Name"));
+    EXPECT_FALSE(bare.message()->isVisibleTo(&bare)) << "a line that never showed takes no room";
     EXPECT_EQ(BCAccessible::label(field.input()), QStringLiteral("Email"));
     EXPECT_TRUE(BCAccessible::isHidden(field.labelLine()));
 }

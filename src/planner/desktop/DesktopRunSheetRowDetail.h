@@ -63,6 +63,9 @@ public:
                                  const QList<PlannerContracts::Participant>& participants);
     // The size preset for a block: its stored size when 2, 3 or 4, else 3.
     static int presetGroupSize(const TrainingBlock& block);
+    // What the length field's text stores: 0 (none) when empty, the minutes up to one day, or
+    // nothing when it is no whole number of them.
+    static std::optional<qint64> typedLength(const QString& text);
 
     const TrainingBlock& block() const { return m_block; }
     void setBlock(TrainingBlock block);
@@ -77,9 +80,6 @@ public:
 
 private:
     void refresh();
-    // What the length field's text stores: 0 (none) when empty, the minutes up to one day, or
-    // nothing when it is no whole number of them.
-    static std::optional<qint64> typedLength(const QString& text);
     void typeLength(const QString& text);
     void rebuildGroups();
     void rebuildCourt();

@@ -93,13 +93,15 @@ DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore
     m_unchanged = desktopcards::plainLabel(QStringLiteral("No changes to save."), [] { return BC::Typography::caption(); },
                                            BC::Desktop::Colors::textSecondary);
     m_unchanged->setObjectName(QStringLiteral("mac-test-day-correction-unchanged"));
+    // On the buttons' line, taking no line of its own: the sheet keeps its height for the fields.
+    m_unchanged->setWordWrap(false);
     m_unchanged->hide();
-    outer->addWidget(m_unchanged);
     m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_error->setObjectName(QStringLiteral("mac-test-day-correction-error"));
     m_error->hide();
     outer->addWidget(m_error);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_unchanged, 1);
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setAutoDefault(false);

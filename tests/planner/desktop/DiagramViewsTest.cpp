@@ -670,7 +670,7 @@ TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
         QString typed;
         std::optional<double> committed; // none: no length, the held one shows again
     };
-    for (const Case& c : QList<Case>{{"25", 18}, {"0", 0}, {"7.5", 7.5}, {"-2", {}}, {"nan", {}}, {"7,5", {}}}) {
+    for (const Case& c : QList<Case>{{"25", 18}, {"0", 0}, {"7.5", 7.5}, {"-2", {}}, {"nan", {}}, {"7,5", 7.5}, {"7,5,0", {}}}) {
         commits.clear();
         MetresField field("Along", "Distance from the end line", 18, 0, 18, [&](double d) { commits.append(d); });
         EXPECT_EQ(field.field()->text(), "18.0");

@@ -1,6 +1,7 @@
 // The run sheet (rows, opening, menus, keys, the add field, dragging rows), its row
 // detail, the phase bar, the session timeline and the desk buttons, against a planner
 // over the in-memory transport.
+#include "design/BCTextField.h"
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCEnvironment.h"
@@ -327,11 +328,16 @@ TEST_F(RunSheetTest, RowsShowEachEditAsASheetOpenedOnItWould) {
             ASSERT_TRUE(sheet->detail());
             auto* field = sheet->detail()->findChild<QLineEdit*>(edit.field);
             ASSERT_TRUE(field);
+            // The fresh sheet of the last edit took the focus: this one's window gets it back, so
+            // the keys reach the field as a person's would.
+            sheet->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
             field->setFocus();
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(field, Qt::Key_Backspace);
             QTest::keyClicks(field, edit.typed);
             testsupport::ui::settle();
+            EXPECT_EQ(field->text(), edit.typed);
             const auto fresh = makeSheet();
             fresh->open(edit.row);
             testsupport::ui::settle();
@@ -846,13 +852,26 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     testsupport::ui::settle();
     EXPECT_EQ(planner.store->blocks()[1].title, "Drill");
     EXPECT_EQ(title->text(), "Drill");
-    // Lengths: a huge number is capped, 0 or a cleared field removes it.
+    // Lengths read as every number field reads a whole number, up to one day; 0 or a cleared
+    // field removes it. A text that is no length says so beside the field and takes back what
+    // its typing stored: the plan holds what was there before ("1e3" once stored 1 min, "12.5"
+    // 12, twenty nines 1440).
     auto* length = detail->findChild<QLineEdit*>("plannerRunSheetLength");
-    for (const auto& [typed, stored] : std::vector<std::pair<QString, std::optional<qint64>>>{
-             {"2000", 1440}, {"25", 25}, {"0", std::nullopt}, {"-3", std::nullopt}, {"", std::nullopt}}) {
+    auto* lengthReason = detail->findChild<BCFieldMessage*>("plannerRunSheetLengthReason");
+    ASSERT_TRUE(lengthReason);
+    const QString refused = QStringLiteral("Enter a whole number of minutes from 0 to 1440.");
+    for (const auto& [typed, stored, reason] : std::vector<std::tuple<QString, std::optional<qint64>, QString>>{
+             {"25", 25, ""}, {"1440", 1440, ""}, {" 30 ", 30, ""}, {"2000", 30, refused}, {"1e3", 30, refused},
+             {"12.5", 30, refused}, {"12,5", 30, refused}, {"-3", 30, refused}, {"99999999999999999999", 30, refused},
+             {"45", 45, ""}, {"0", std::nullopt, ""}, {"25", 25, ""}, {"", std::nullopt, ""}}) {
         length->setText(typed);
         emit length->textEdited(typed);
+        emit length->editingFinished();
+        testsupport::ui::settle();
         EXPECT_EQ(planner.store->blocks()[1].durationMin, stored) << typed.toStdString();
+        EXPECT_EQ(lengthReason->shownText(), reason) << typed.toStdString();
+        if (!reason.isEmpty())
+            EXPECT_EQ(length->text(), typed) << "a refused text stays as typed";
     }
     auto* stepper = detail->findChild<QSpinBox*>("plannerRunSheetDuration");
     EXPECT_EQ(stepper->maximum(), 1440);

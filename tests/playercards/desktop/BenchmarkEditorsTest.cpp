@@ -305,15 +305,39 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     EXPECT_EQ(targets.overrideCount(benchmark.id), held + 1);
     EXPECT_EQ(outside(), benchmark.teamTarget);
 
-    // One edit commits once: Return, then leaving the field.
+    // A position's Target keeps to the Floor as the team's does: one past it is refused, sent
+    // nowhere, with the reason.
     auto* field = find<DesktopCommitField>(&view, "player-card-position-target-OUTSIDE-value");
-    const qsizetype before = mark();
+    const bool higher = benchmark.direction == Direction::higher;
+    const double beyond = higher ? benchmark.floor - 1 : benchmark.floor + 1;
+    qsizetype before = mark();
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, "12.5");
+    QTest::keyClicks(field, QString::number(beyond));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(view.findChild<DesktopTargetField*>() && field->parentWidget());
+    EXPECT_EQ(counting->count(before, "PUT", "/positions/OUTSIDE"), 0);
+    EXPECT_EQ(outside(), benchmark.teamTarget);
+    if (auto alert = qobject_cast<DesktopTargetField*>(field->parentWidget())->alert()) {
+        EXPECT_EQ(alert->informativeText().isEmpty() ? alert->text() : alert->informativeText(),
+                  higher ? "Higher is better here: the Target must be above the Floor."
+                         : "Lower is better here: the Target must be below the Floor.");
+        alert->close();
+    } else {
+        ADD_FAILURE() << "no reason for a Target past the Floor";
+    }
+    settle();
+
+    // One edit commits once: Return, then leaving the field.
+    const double between = (benchmark.floor + benchmark.teamTarget) / 2;
+    before = mark();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(between));
     QTest::keyClick(field, Qt::Key_Return);
     addPosition->setFocus();
-    ASSERT_TRUE(waitFor([&] { settle(); return outside() == 12.5; },
+    ASSERT_TRUE(waitFor([&] { settle(); return outside() == between; },
                         std::chrono::seconds(10)));
     settle();
     EXPECT_EQ(counting->count(before, "PUT", "/positions/OUTSIDE"), 1);

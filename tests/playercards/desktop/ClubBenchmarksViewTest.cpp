@@ -344,7 +344,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
         {"12", "Lower is better here: the Target must be below the Floor."},
         {"1000000000", "Floor and Target go up to 60:00."},
         {"1e9", "Enter Floor and Target as numbers, such as 12.5."},
-        {"12,5", "Enter Floor and Target as numbers, such as 12.5."},
+        {"12,5,0", "Enter Floor and Target as numbers, such as 12.5."},
         {"-1", "Enter Floor and Target as numbers, such as 12.5."},
         {"0", "A time must be more than 0 s."},
     };
@@ -521,7 +521,7 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         // Values no benchmark can have.
         {"Block jump", "-5", "10", 0, false, numbers},
         {"Block jump", "0", "1e9", 0, false, numbers},
-        {"Block jump", "0", "12,5", 0, false, numbers},
+        {"Block jump", "0", "12,5,0", 0, false, numbers},
         {"Block jump", "0", "1000000000", 0, false, "Floor and Target go up to 100000."},
         // Text that is no number is refused, not read as the value before it.
         {"Block jump", "nan", "10", 0, false, numbers},

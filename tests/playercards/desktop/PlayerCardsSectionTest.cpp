@@ -16,6 +16,7 @@
 #include "playercards/desktop/DesktopPlayerCardCrestRow.h"
 #include "playercards/desktop/DesktopPlayerCardResults.h"
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
+#include "support/ui/FormChecks.h"
 #include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
 #include "playercards/desktop/DesktopTestDaySheet.h"
@@ -189,9 +190,10 @@ TEST(TestDayResultsRules, ShownPlayerSummaryAndCells) {
     for (auto& row : grid.rows)
         row.present = false;
     EXPECT_EQ(testdayresults::shownPlayerID(grid, std::nullopt), "a");
-    EXPECT_EQ(testdayresults::summary(grid), "0 of 3 tested · 3 were away");
+    EXPECT_EQ(testdayresults::summary(grid), "1 of 3 tested · 3 were away");
     grid = resultsGrid();
-    EXPECT_EQ(testdayresults::summary(grid), "2 of 3 tested · Player a was away");
+    // Tested: those with a result; Player c was there without one.
+    EXPECT_EQ(testdayresults::summary(grid), "1 of 3 tested · Player a was away");
     EXPECT_TRUE(testdayresults::hasResults(grid, "b"));
     EXPECT_FALSE(testdayresults::hasResults(grid, "c"));
 
@@ -230,7 +232,8 @@ TEST(CorrectionSheetRules, StartTextsAndChanges) {
     EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "1:05"}}),
               (QList<std::pair<QString, double>>{{"sprint", 65}}));
     EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "65.4"}}), (QList<std::pair<QString, double>>{}));
-    EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", "65,4"}}));
+    EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "65,4"}}), (QList<std::pair<QString, double>>{}));
+    EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", "65,4,0"}}));
     EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", "soon"}}));
     EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", ""}}));
 }
@@ -276,7 +279,7 @@ TEST(CardSetupRules, HeightsHintsPreviewPlayersAndSettings) {
 TEST(BenchmarkSheetRules, NumbersFootersAndStartDefinitions) {
     EXPECT_EQ(benchmarksheets::typedValue("12.5", "cm"), 12.5);
     EXPECT_EQ(benchmarksheets::typedValue("1:30", "s"), 90);
-    for (const QString text : {"nan", "inf", "-inf", "", "abc", "12,5"})
+    for (const QString text : {"nan", "inf", "-inf", "", "abc", "12,5,0"})
         EXPECT_FALSE(benchmarksheets::typedValue(text, "cm")) << text.toStdString();
     EXPECT_EQ(benchmarksheets::fieldText(12.5), "12.5");
 
@@ -889,6 +892,8 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
         QPointer<DesktopTestDayCorrectionSheet> sheet = results->correctionSheet();
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(waitFor([&] { settle(); return sheet->isVisible(); }));
+        // Nothing changed yet: Save is greyed and says so (it opened on once).
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->saveButton()), std::optional<QString>("No changes to save."));
         const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()); };
         QList<QWidget*> parts;
         for (QLineEdit* field : sheet->findChildren<QLineEdit*>()) {

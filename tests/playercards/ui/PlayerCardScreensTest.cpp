@@ -152,7 +152,7 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
     EXPECT_FALSE(TeamBenchmarkOverrideSheet::offersReset(screenBenchmark(clubLayer(40, 60), 40, 60)));
     EXPECT_TRUE(TeamBenchmarkOverrideSheet::offersReset(screenBenchmark(clubLayer(40, 60, std::nullopt, 55), 40, 55)));
     const std::pair<QString, std::optional<double>> numbers[] = {
-        {"12.5", 12.5}, {" 7 ", 7}, {"12,5", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"", std::nullopt}};
+        {"12.5", 12.5}, {" 7 ", 7}, {"12,5", 12.5}, {"12,5,0", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"", std::nullopt}};
     for (const auto& [text, value] : numbers)
         EXPECT_EQ(TeamBenchmarkOverrideSheet::number(text), value) << text.toStdString();
     // The same text whatever the user's locale: what a field shows reads back.
@@ -200,7 +200,7 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
         QString refusal;
     } refused[] = {
         {"-5", "60", "Enter Floor and Target as numbers, such as 12.5."},
-        {"40", "12,5", "Enter Floor and Target as numbers, such as 12.5."},
+        {"40", "12,5,0", "Enter Floor and Target as numbers, such as 12.5."},
         {"40", "1000000000", "Floor and Target go up to 400 cm."},
         {"70", "60", "Higher is better here: the Target must be above the Floor."},
     };

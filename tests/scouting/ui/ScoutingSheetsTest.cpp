@@ -93,8 +93,12 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     settle();
     EXPECT_FALSE(start->isEnabled());
     QLineEdit* first = sheet->opponentFields()->field(1);
+    // Every key stays: a number the field can't take greys Start set with its reason.
     QTest::keyClicks(first, "123");
-    EXPECT_EQ(first->text(), "12");
+    EXPECT_EQ(first->text(), "123");
+    settle();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, start), std::optional<QString>("Enter a jersey number from 0 to 99."));
     knows->setChecked(false);
     settle();
     EXPECT_TRUE(start->isEnabled());

@@ -190,8 +190,9 @@ TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
 // A typed amount out of range is shown, so the sheet says why it gives nothing and the button
 // neither names nor gives the amount it held before.
 TEST_F(DutyRewardPartsTest, ATypedAmountOutOfRangeIsRefusedNotReplaced) {
-    // QSpinBox takes no minus sign in a box from 1: "-0" shows "0".
-    for (const auto& [typed, shown] : {std::pair{"0", "0"}, std::pair{"-0", "0"}, std::pair{"\b", ""}}) {
+    // Every key stays as typed ("12.5" never becomes 125).
+    for (const auto& [typed, shown] : {std::pair{"0", "0"}, std::pair{"-0", "-0"}, std::pair{"\b", ""},
+                                       std::pair{"12.5", "12.5"}, std::pair{"1e3", "1e3"}}) {
         HeldGive give;
         DutyRewardSheet sheet(dutyOf(DutyRewards::Status::open), give.operation());
         sheet.show();

@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QKeyEvent>
 #include <QTest>
 #include <optional>
 
@@ -136,8 +137,18 @@ void typeInto(QWidget* field, const QString& text) {
     field->setFocus(Qt::TabFocusReason);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(editor, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(editor, char(c.unicode()));
+            continue;
+        }
+        // A character of no key (an Arabic-Indic or full-width digit) comes as its text alone,
+        // as an input method gives it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &press);
+        QCoreApplication::sendEvent(editor, &release);
+    }
     QCoreApplication::processEvents();
 }
 
@@ -182,9 +193,11 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
         const QString original = editor->text();
         auto* box = qobject_cast<QSpinBox*>(field);
         // The confirming buttons on while the field holds what it started with.
+        // (The form's own: a sheet's confirming button, not its Cancel, nor an alert's buttons.)
         QList<QPointer<QAbstractButton>> on;
+        const auto* sheet = qobject_cast<const BCSheet*>(window);
         for (QAbstractButton* b : confirmingButtons(window))
-            if (b->isEnabled())
+            if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
                 on << b;
         for (const QString& typed : typedNumberTable()) {
             if (!held)
@@ -200,7 +213,8 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
                 if (!box->suffix().isEmpty() && shown.endsWith(box->suffix()))
                     shown.chop(box->suffix().size());
             }
-            if (shown != typed) {
+            // A spin box may show a number it reads without the spaces around it.
+            if (box ? TypedNumber::trimmed(shown) != TypedNumber::trimmed(typed) : shown != typed) {
                 add(name + QStringLiteral(": shows “") + shown + QStringLiteral("”"));
                 continue;
             }
@@ -256,23 +270,27 @@ public:
         if (!window || m_pending.contains(window))
             return false;
         m_pending.append(window);
+        // Two turns later: a widget added to a shown layout shows one turn after it was added.
         QMetaObject::invokeMethod(this, [this, window] {
-            m_pending.removeAll(window);
-            m_pending.removeAll(nullptr);
-            walk(window);
+            QMetaObject::invokeMethod(this, [this, window] {
+                m_pending.removeAll(window);
+                m_pending.removeAll(nullptr);
+                walk(window);
+            }, Qt::QueuedConnection);
         }, Qt::QueuedConnection);
         return false;
     }
 
     void walk(QWidget* window) {
-        if (!formWatchWalks(window))
+        // Not halfway through typing the table: the numbers' walk judges those moments itself.
+        if (m_typing || !formWatchWalks(window))
             return;
         const QString name = window->objectName().isEmpty() ? window->windowTitle() : window->objectName();
         for (const QString& fault : unexplainedRefusals(window))
             add(name + QStringLiteral(": ") + fault + QStringLiteral(" greyed without a reason"));
         for (const QString& field : unlimitedFreeTexts(window))
             add(name + QStringLiteral(": ") + field + QStringLiteral(" takes any length"));
-        if (typesNumbers && !m_typing) {
+        if (typesNumbers) {
             m_typing = true;
             for (const QString& fault : numberRuleFaults(window, &m_typed))
                 add(name + QStringLiteral(": ") + fault);

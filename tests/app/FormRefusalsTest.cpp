@@ -295,6 +295,8 @@ TEST_F(FormRefusalsTest, TheEmailStepSaysWhatItWaitsFor) {
     QWidget host;
     auto* step = new EmailStep(*store, QString(), {}, QStringLiteral("We send the code here."),
                                [](QString email) -> QCoro::Task<QString> { co_return email; }, {}, &host);
+    // Laid out in its window as it is in the program: the reason must stand in view.
+    (new QVBoxLayout(&host))->addWidget(step);
     host.resize(600, 700);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -16,6 +16,7 @@
 #include "playercards/desktop/DesktopPlayerCardCrestRow.h"
 #include "playercards/desktop/DesktopPlayerCardResults.h"
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
+#include "records/Positions.h"
 #include "support/ui/FormChecks.h"
 #include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
@@ -1058,6 +1059,75 @@ TEST_F(PlayerCardsSectionTest, EachPageKeepsToItsPaneAndTheHiddenOneWidensNeithe
 // asked 428 with its picker beside its title. Now nothing in the setup is laid out wider than
 // its pane, every text shows whole, and the inspector goes under the settings where the two do
 // not fit side by side, the preview's or the Targets' control keeping the focus as it moves.
+// A Target committed by a click on another Benchmark's row: the save of the first ends after
+// the selection moved, and its reload once put the first one's Targets in place of the second's,
+// so its panel lost its position Targets and "Add Position Target" offered a position that has
+// one, whose choice overwrote it on the server.
+TEST_F(PlayerCardsSectionTest, ATargetCommittedByClickingAnotherRowLeavesThatRowsTargets) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    auto* table = find<QTableWidget>(setup, "player-card-benchmarks");
+    const QList<Benchmark> benchmarks = view->cards()->benchmarks();
+    ASSERT_GE(benchmarks.size(), 2);
+    const Benchmark first = benchmarks.at(0);
+    const Benchmark second = benchmarks.at(1);
+    // The second holds a Setter Target of its own.
+    PlayerCardTargetStore seeding(&store->api(), teamID, [](std::exception_ptr) {});
+    const double setter = (second.floor + second.teamTarget) / 2;
+    testsupport::await(seeding.setTarget(TargetScope::forPosition(QStringLiteral("SETTER")), second.id, setter));
+    const auto serverSetter = [&]() -> std::optional<double> {
+        PlayerCardTargetStore reading(&store->api(), teamID, [](std::exception_ptr) {});
+        testsupport::await(reading.loadTargets(second.id));
+        for (const TargetOverride& o : reading.targets()->overrides)
+            if (o.scope == TargetScope::forPosition(QStringLiteral("SETTER")))
+                return o.value;
+        return std::nullopt;
+    };
+
+    setup->select(first.id);
+    ASSERT_TRUE(waitFor([&] { settle(); return setup->targetsView() && setup->targetsView()->model().targets; },
+                        std::chrono::seconds(10)));
+    auto* team = find<QLineEdit>(setup->targetsView(), "player-card-team-target");
+    team->setFocus();
+    team->selectAll();
+    const double changed = (first.floor + first.teamTarget) / 2;
+    QTest::keyClicks(team, QString::number(changed));
+    // The click on the second row takes the focus, which commits the first one's Target.
+    int secondRow = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 1) && table->item(r, 1)->data(Qt::UserRole).toString() == second.id)
+            secondRow = r;
+    ASSERT_GE(secondRow, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(secondRow, 1)).center());
+    ASSERT_TRUE(waitFor([&] { settle(); return view->cards()->benchmarks().at(0).teamTarget == changed; },
+                        std::chrono::seconds(10)));
+    settle();
+    QTest::qWait(200);
+    settle();
+
+    // The panel shows the second's Targets: its Setter row, and no Setter to add.
+    DesktopBenchmarkTargetsView* targets = setup->targetsView();
+    ASSERT_TRUE(targets);
+    EXPECT_EQ(targets->model().benchmark.id, second.id);
+    ASSERT_TRUE(targets->model().targets);
+    EXPECT_EQ(targets->model().targets->benchmarkId, second.id);
+    EXPECT_TRUE(targets->findChild<QWidget*>(QStringLiteral("player-card-position-target-SETTER")));
+    QStringList offered;
+    for (QAction* action : targets->addPositionButton()->menu()->actions())
+        offered << action->text();
+    EXPECT_FALSE(offered.contains(positionName(QStringLiteral("SETTER")))) << offered.join(u", ").toStdString();
+    // Adding any position leaves the Setter's Target as it was on the server.
+    ASSERT_FALSE(targets->addPositionButton()->menu()->actions().isEmpty());
+    targets->addPositionButton()->menu()->actions().first()->trigger();
+    settle();
+    QTest::qWait(200);
+    settle();
+    EXPECT_EQ(serverSetter(), setter);
+}
+
 TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarrow) {
     signInAsCoach();
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });

@@ -69,6 +69,40 @@ int timesShown(QWidget* root, const QString& text) {
     return shown;
 }
 
+namespace {
+
+// Whether a visible text of `window` reads `text` where it can be seen now: inside the part of
+// every scroll area around it that is in view (a reason at the end of a scrolled list is no
+// reason in view). A window not shown counts every text visible to it.
+bool shownInView(QWidget* window, const QString& text) {
+    QList<QLabel*> labels = window->findChildren<QLabel*>();
+    if (auto* self = qobject_cast<QLabel*>(window))
+        labels.prepend(self);
+    for (QLabel* label : labels) {
+        if (label->text() != text)
+            continue;
+        if (!window->isVisible()) {
+            if (label->isVisibleTo(window))
+                return true;
+            continue;
+        }
+        if (!label->isVisible())
+            continue;
+        // Clipped by every widget it stands in (a scroll area's viewport among them).
+        QRect seen(label->mapTo(window, QPoint(0, 0)), label->size());
+        for (QWidget* p = label->parentWidget(); p && seen.isValid(); p = p->parentWidget()) {
+            seen &= QRect(p == window ? QPoint(0, 0) : p->mapTo(window, QPoint(0, 0)), p->size());
+            if (p == window)
+                break;
+        }
+        if (!seen.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<QString> shownRefusal(QWidget* window, QAbstractButton* button) {
     if (button->isEnabled())
         return QString();
@@ -77,7 +111,7 @@ std::optional<QString> shownRefusal(QWidget* window, QAbstractButton* button) {
     if (auto* bc = qobject_cast<BCButton*>(button); bc && bc->isPending())
         return QString();
     const std::optional<QString> reason = BCRefusal::reason(button);
-    if (!reason || reason->isEmpty() || timesShown(window, *reason) == 0)
+    if (!reason || reason->isEmpty() || !shownInView(window, *reason))
         return std::nullopt;
     return reason;
 }

@@ -21,7 +21,7 @@ QList<QAbstractButton*> confirmingButtons(QWidget* window);
 int timesShown(QWidget* root, const QString& text);
 
 // Why `button` is disabled as `window` shows it: its reason (BCRefusal) when a visible text of
-// the window shows it; "" when it is enabled or busy (its progress shows). Nothing when it is
+// the window shows it in view (not scrolled out of sight); "" when it is enabled or busy (its progress shows). Nothing when it is
 // disabled and no reason shows.
 std::optional<QString> shownRefusal(QWidget* window, QAbstractButton* button);
 

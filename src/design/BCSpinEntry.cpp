@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <memory>
+
 BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     setGroupSeparatorShown(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
@@ -81,10 +83,13 @@ std::optional<int> shownSpinValue(const QSpinBox& box) {
 
 void onShownSpinValue(QSpinBox* box, QObject* context, std::function<void(std::optional<int>)> changed) {
     // The box's own textChanged comes only with a value in range; its editor tells every keystroke.
+    // and a value set by the program changes the editor's text with its signals blocked, which
+    // the box's own textChanged then tells.
     auto* editor = box->findChild<QLineEdit*>();
     Q_ASSERT(editor);
-    QObject::connect(editor, &QLineEdit::textChanged, context,
-                     [box, changed = std::move(changed)](const QString&) { changed(shownSpinValue(*box)); });
+    auto tell = std::make_shared<std::function<void(std::optional<int>)>>(std::move(changed));
+    QObject::connect(editor, &QLineEdit::textChanged, context, [box, tell](const QString&) { (*tell)(shownSpinValue(*box)); });
+    QObject::connect(box, &QSpinBox::textChanged, context, [box, tell](const QString&) { (*tell)(shownSpinValue(*box)); });
 }
 
 void showSpinValue(QSpinBox* box, int value) {

@@ -128,6 +128,20 @@ TEST(ReferenceDates, FilesCountSecondsSince2001) {
                         coding::file());
 }
 
+// An end on a later day says how many days later; a time alone reads as the same day (a plan
+// of 1,479 minutes from 19:00 showed "19:00–19:39").
+TEST(ScreenTimes, AnEndOnALaterDaySaysSo) {
+    const QLocale locale(QStringLiteral("en_GB"));
+    const QDateTime start(QDate(2026, 12, 17), QTime(19, 0), Qt::LocalTime);
+    const struct {
+        qint64 minutes;
+        QString text;
+    } cases[] = {{0, "19:00"}, {299, "23:59"}, {300, "00:00 (+1 day)"}, {1479, "19:39 (+1 day)"},
+                 {2 * 1440 + 30, "19:30 (+2 days)"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(endTimeText(start, start.addSecs(c.minutes * 60), locale), c.text) << c.minutes;
+}
+
 // Screens show times as hour and minutes in the locale's form; Qt's own short form keeps
 // the seconds in the C locale, which is what a terminal without LANG runs in.
 TEST(ScreenTimes, HourAndMinutesInTheLocalesForm) {

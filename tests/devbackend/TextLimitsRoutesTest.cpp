@@ -8,6 +8,8 @@
 #include "events/TextLength.h"
 #include "matches/MatchPlanContracts.h"
 #include "planner/data/PlannerContracts.h"
+#include "playercards/Benchmark.h"
+#include "playercards/BenchmarkValueText.h"
 #include "scouting/services/PrivateMatchScout.h"
 #include "video/MatchVideoBodies.h"
 
@@ -103,6 +105,15 @@ TEST(DevBackendTextLimits, EveryStoredTextKeepsToItsFieldsLimit) {
                            {"block", ""},
                            {"attackDirections", QJsonArray{}}};
     };
+    const auto benchmark = [](const QString& name) {
+        PlayerCards::Definition definition;
+        definition.name = name;
+        definition.unit = QStringLiteral("cm");
+        definition.direction = PlayerCards::Direction::higher;
+        definition.floor = 40;
+        definition.teamTarget = 65;
+        return textLimitsJson(coding::encode(definition, coding::wire()));
+    };
     struct Row {
         const char* name;
         QString path;
@@ -143,6 +154,13 @@ TEST(DevBackendTextLimits, EveryStoredTextKeepsToItsFieldsLimit) {
         {"card notes", "events/" + games[0] + "/match-plan/cards", "POST",
          card(ok, textLimitsAccented(MatchPlanContracts::kLongestCardText / 2) + QStringLiteral("x")),
          card(ok, textLimitsAccented(MatchPlanContracts::kLongestCardText / 2)), "InvalidMatchPlan"},
+        {"benchmark name", "teams/" + team + "/player-cards/benchmarks", "POST",
+         benchmark(textLimitsAccented(PlayerCards::kLongestBenchmarkName + 1)),
+         benchmark(textLimitsAccented(PlayerCards::kLongestBenchmarkName)),
+         QStringLiteral("Enter a name up to %1 characters.").arg(PlayerCards::kLongestBenchmarkName).toStdString()},
+        {"club group name", "organization/club-groups", "POST", {{"name", textLimitsAccented(PlayerCards::kLongestGroupName + 1)}},
+         {{"name", textLimitsAccented(PlayerCards::kLongestGroupName)}},
+         QStringLiteral("Enter a name up to %1 characters.").arg(PlayerCards::kLongestGroupName).toStdString()},
         {"scout's competition", "events/" + games[3] + "/match-scout-drafts", "POST",
          scout(ok, ok, textLimitsAccented(kLongestScoutCompetition + 1)), scout(ok, ok, textLimitsAccented(kLongestScoutCompetition)),
          "BadRequest"},

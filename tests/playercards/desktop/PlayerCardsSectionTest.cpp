@@ -712,6 +712,8 @@ TEST_F(PlayerCardsSectionTest, FinishingATestDayShowsItInTheResults) {
     sheet->startButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
     const TestDay day = *view->testDays()->testDay();
+    // Nothing recorded yet: Finish is on (what isn't recorded stays empty), or says why not.
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->finishButton()), std::optional<QString>(""));
     DesktopTestDayValueField* field = nullptr;
     ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(day.attendees.first().id)) != nullptr; }));
     field->field()->setFocus();
@@ -1126,6 +1128,43 @@ TEST_F(PlayerCardsSectionTest, ATargetCommittedByClickingAnotherRowLeavesThatRow
     QTest::qWait(200);
     settle();
     EXPECT_EQ(serverSetter(), setter);
+}
+
+// A player's card draws each bar against her own Target, her position's where it has one, the
+// Target her Benchmark page names; it was drawn against the team's.
+TEST_F(PlayerCardsSectionTest, TheCardBarFollowsThePlayersOwnTarget) {
+    signInAsCoach();
+    PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    const devbackend::DemoTeam* team = backend->world().team(teamID);
+    ASSERT_TRUE(team);
+    for (const auto& member : team->members) {
+        if (!member.position || member.role != u"PLAYER")
+            continue;
+        testsupport::await(cards.loadCard(member.userId));
+        const auto card = cards.card();
+        if (!card)
+            continue;
+        for (const auto& section : card->card.sections)
+            for (const Card::Row& row : section.rows) {
+                const auto benchmark = std::find_if(cards.benchmarks().cbegin(), cards.benchmarks().cend(),
+                                                    [&](const Benchmark& b) { return b.id == row.benchmarkId; });
+                ASSERT_NE(benchmark, cards.benchmarks().cend());
+                const double own = (benchmark->floor + benchmark->teamTarget) / 2;
+                PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
+                testsupport::await(targets.setTarget(TargetScope::forPosition(*member.position), benchmark->id, own));
+                testsupport::await(cards.loadCard(member.userId));
+                for (const auto& again : cards.card()->card.sections)
+                    for (const Card::Row& drawn : again.rows)
+                        if (drawn.benchmarkId == row.benchmarkId) {
+                            EXPECT_EQ(drawn.target, own);
+                            const double fill = std::clamp((drawn.current - benchmark->floor) / (own - benchmark->floor), 0.0, 1.0);
+                            EXPECT_DOUBLE_EQ(drawn.fill, fill);
+                        }
+                return;
+            }
+    }
+    FAIL() << "no player with a position and a result on the card";
 }
 
 TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarrow) {

@@ -12,6 +12,7 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
+#include "support/ui/FormChecks.h"
 #include "scouting/lists/ui/ScoutListRows.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/TextChecks.h"
@@ -346,6 +347,37 @@ TEST_F(MatchScoutListViewTest, AConflictOpensTheVersionsSheetInstead) {
     EXPECT_EQ(made[0].id, draft.id);
     EXPECT_FALSE(made[0].sync->server->hasConflicts);
     EXPECT_TRUE(waitFor([&] { return reloads >= 1; })) << "the list reloads when the sheet closes";
+}
+
+// A number field whose text is no jersey number ("12,5") greys Create with the reason, so the
+// player is never left out of the scout without a word; mended or emptied, Create is back.
+TEST_F(MatchScoutListViewTest, ANumberThatIsNoJerseyNumberHoldsCreateBack) {
+    showList();
+    QTest::mouseClick(find<BCButton>(view.get(), "scoutNew"), Qt::LeftButton);
+    auto* sheet = qobject_cast<NewMatchScoutView*>(view->currentDialog());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->candidates().size() == 7; }));
+    testsupport::ui::settle();
+    auto* create = find<BCButton>(sheet, "scoutCreate");
+    QLineEdit* number = sheet->findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber")).first();
+    const QString held = number->text();
+    for (const char* typed : {"12,5", "12.5", "+7", "1e3", "0x10"}) {
+        SCOPED_TRACE(typed);
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, typed);
+        testsupport::ui::settle();
+        EXPECT_FALSE(create->isEnabled());
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, create),
+                  QString::fromUtf8("“") + typed + QString::fromUtf8("” isn’t a jersey number. Use 0 to 99, or leave it empty."));
+    }
+    number->selectAll();
+    QTest::keyClicks(number, held.isEmpty() ? QStringLiteral("42") : held);
+    testsupport::ui::settle();
+    EXPECT_TRUE(create->isEnabled());
+    sheet->reject();
+    testsupport::ui::settle();
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(MatchScoutListViewTest, ACreatedScoutOpensOnlyAfterTheSheetCloses) {

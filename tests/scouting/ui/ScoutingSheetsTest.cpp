@@ -81,6 +81,9 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     ASSERT_TRUE(sheet);
     auto* start = find<BCButton>(sheet, "scoutStartSet");
     EXPECT_FALSE(start->isEnabled());
+    // Greyed, it says why beside the lineup.
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, start),
+              std::optional<QString>("Choose a player for each of the six positions."));
     for (int p = 1; p <= 6; ++p)
         choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
                                                                                      QString::number(p));

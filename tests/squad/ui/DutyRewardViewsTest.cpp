@@ -215,6 +215,14 @@ TEST_F(DutyRewardPartsTest, ATypedAmountOutOfRangeIsRefusedNotReplaced) {
         settle();
         EXPECT_EQ(give.calls, 0) << typed;
 
+        // A preset fills the box in place of the refused text: the reason goes, Give is on.
+        QTest::mouseClick(find<QAbstractButton>(&sheet, "duty-reward-amount-10"), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(stepper->cleanText(), "10") << typed;
+        EXPECT_FALSE(refused->isVisible()) << typed;
+        EXPECT_TRUE(sheet.giveButton()->isEnabled()) << typed;
+
+        stepper->setFocus();
         stepper->selectAll();
         QTest::keyClicks(stepper, "7");
         EXPECT_FALSE(refused->isVisible());

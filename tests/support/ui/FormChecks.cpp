@@ -79,7 +79,8 @@ bool shownInView(QWidget* window, const QString& text) {
     if (auto* self = qobject_cast<QLabel*>(window))
         labels.prepend(self);
     for (QLabel* label : labels) {
-        if (label->text() != text)
+        // Only a text of this window: one of a window it opened stands elsewhere.
+        if (label->text() != text || label->window() != window->window())
             continue;
         if (!window->isVisible()) {
             if (label->isVisibleTo(window))
@@ -111,7 +112,9 @@ std::optional<QString> shownRefusal(QWidget* window, QAbstractButton* button) {
     if (auto* bc = qobject_cast<BCButton*>(button); bc && bc->isPending())
         return QString();
     const std::optional<QString> reason = BCRefusal::reason(button);
-    if (!reason || reason->isEmpty() || !shownInView(window, *reason))
+    // The reason stands in the button's own window (a sheet the walked window opened has its own).
+    QWidget* own = window->isWindow() ? button->window() : window;
+    if (!reason || reason->isEmpty() || !shownInView(own, *reason))
         return std::nullopt;
     return reason;
 }

@@ -4,6 +4,7 @@
 #include "base/Counted.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
+#include "design/BCCharacterLimit.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/store/TrainingPlannerStore.h"
 
@@ -77,6 +78,7 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
         seconds->setAccessibleName(QStringLiteral("Seconds"));
         seconds->setFixedWidth(60);
         seconds->setAlignment(Qt::AlignRight);
+        BCCharacterLimit::markNumber(seconds);
         const auto shown = [&editor, id] { return QLocale().toString(editor.transitionMs(id) / 1000.0, 'f', 1); };
         seconds->setText(shown());
         connect(seconds, &QLineEdit::editingFinished, this, [&editor, id, seconds, shown] {

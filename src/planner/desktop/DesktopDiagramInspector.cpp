@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopDiagramInspector.h"
+#include "base/TypedNumber.h"
 
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -63,10 +64,11 @@ QString inspectorShortName(const std::optional<PlannerContracts::Participant>& p
 QString DesktopDiagramInspector::positionTitle(const QString& code) { return positionName(code); }
 
 std::optional<qint64> DesktopDiagramInspector::transitionMilliseconds(const QString& typed) {
-    bool ok = false;
-    const double seconds = QLocale().toDouble(typed.trimmed(), &ok);
-    if (!ok || !std::isfinite(seconds))
+    // As every number field reads (a comma or a point, no sign, no grouping).
+    const std::optional<double> read = TypedNumber::decimal(typed);
+    if (!read)
         return std::nullopt;
+    const double seconds = *read;
     const double ms = std::round(seconds * 1000.0);
     if (std::fabs(ms) >= 9.0e18)
         return std::nullopt;

@@ -1,11 +1,11 @@
 #include "scouting/rally/ScoutTouchFields.h"
+#include "design/BCCharacterLimit.h"
 
 #include "base/TypedNumber.h"
 #include "scouting/rally/RallyTexts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -53,7 +53,8 @@ ScoutTouchFields::ScoutTouchFields(ScoutingWorkspace& workspace, ScoutTouch touc
     m_player = touchFieldsPicker(tr("Player"), this);
     m_opponentNumber = new QLineEdit(this);
     m_opponentNumber->setAccessibleName(tr("Opponent number (optional)"));
-    m_opponentNumber->setValidator(new QIntValidator(0, 999999, m_opponentNumber));
+    // Every key stays as typed; a text that is no shirt number says so and holds Save back.
+    BCCharacterLimit::markNumber(m_opponentNumber);
     m_startZone = touchFieldsPicker(tr("Starts in Zone"), this);
     touchFieldsZones(m_startZone);
     m_endZone = touchFieldsPicker(tr("Lands in Zone"), this);
@@ -90,12 +91,18 @@ ScoutTouchFields::ScoutTouchFields(ScoutingWorkspace& workspace, ScoutTouch touc
         emit changed();
     });
     connect(m_opponentNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_numberRefused = false;
         if (text.trimmed().isEmpty()) {
             m_choice.number.reset();
         } else {
             const auto value = TypedNumber::whole(text);
-            if (!value)
-                return; // not a whole number: the number stays as it was
+            if (!value || *value > 999999) {
+                // No number: nothing of it is kept, and the refusal holds Save back.
+                m_numberRefused = true;
+                refresh();
+                emit changed();
+                return;
+            }
             m_choice.number = *value;
         }
         emit changed();

@@ -18,6 +18,11 @@ public:
 
     const ScoutTouchChoice& choice() const { return m_choice; }
     bool lacksQuality() const { return m_lacksQuality; }
+    // Why the opponent's number can't be saved as typed (no whole number), or nothing.
+    std::optional<QString> numberRefusal() const {
+        return m_numberRefused ? std::optional<QString>(QStringLiteral("Enter the shirt number as a whole number."))
+                               : std::nullopt;
+    }
 
     // "# Ace" and the like: the symbol and the quality's word for the skill.
     static QString qualityOptionLabel(ScoutQuality quality, ScoutSkill skill);
@@ -41,6 +46,7 @@ private:
 
     ScoutingWorkspace& m_workspace;
     ScoutTouch m_touch;
+    bool m_numberRefused = false;
     ScoutTouchChoice m_choice;
     bool m_editsSide;
     bool m_lacksQuality;

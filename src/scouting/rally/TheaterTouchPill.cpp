@@ -9,6 +9,7 @@
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/RallyWorkspaceWatch.h"
 #include "scouting/rally/ScoutTouchFields.h"
+#include "design/BCRefusal.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -94,14 +95,18 @@ TheaterTouchEditor::TheaterTouchEditor(ScoutingWorkspace& workspace, ScoutTouch 
 }
 
 bool TheaterTouchEditor::canSave() const {
-    if (m_fields->lacksQuality())
+    if (m_fields->lacksQuality() || m_fields->numberRefusal())
         return false;
     return m_fields->choice() != m_own || m_videoQualityGuess;
 }
 
 void TheaterTouchEditor::refresh() {
-    m_save->setEnabled(canSave());
-    const std::optional<QString> failure = m_workspace.failure();
+    // A number that is no shirt number says so where the failure would.
+    const std::optional<QString> refused = m_fields->numberRefusal();
+    BCRefusal::apply(m_save, refused);
+    if (!refused)
+        m_save->setEnabled(canSave());
+    const std::optional<QString> failure = refused ? refused : m_workspace.failure();
     m_failure->setVisible(failure.has_value());
     m_failure->setText(failure.value_or(QString()));
 }

@@ -1,4 +1,5 @@
 #include "scouting/ui/ScoutSubstitutionSheet.h"
+#include "base/TypedNumber.h"
 
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -146,15 +146,14 @@ void ScoutSubstitutionSheet::rebuild() {
             m_incomingField->setPlaceholderText(QStringLiteral("No."));
             m_incomingField->setAccessibleName(label);
             m_incomingField->setAlignment(Qt::AlignRight);
-            // Shirt numbers are 0 to 99.
-            m_incomingField->setValidator(new QIntValidator(0, scoutMaxShirtNumber, m_incomingField));
+            // Shirt numbers are 0 to 99; every key stays, a text that is none says so.
             BCCharacterLimit::markNumber(m_incomingField);
             if (m_incoming)
                 m_incomingField->setText(QString::number(*m_incoming));
             connect(m_incomingField, &QLineEdit::textEdited, this, [this](const QString& text) {
-                bool ok = false;
-                const int n = text.toInt(&ok);
-                m_incoming = ok && n >= 0 && n <= scoutMaxShirtNumber ? std::optional<qint64>(n) : std::nullopt;
+                const auto n = TypedNumber::whole(text);
+                m_incoming = n && *n <= scoutMaxShirtNumber ? n : std::nullopt;
+                m_incomingTyped = !TypedNumber::trimmed(text).isEmpty();
                 refresh();
             });
             form->addRow(label, m_incomingField);
@@ -199,10 +198,14 @@ std::optional<QString> ScoutSubstitutionSheet::refusal() const {
     case Mode::substitution:
         if (!m_outgoing)
             return QStringLiteral("Choose who leaves.");
+        if (!m_incoming && !ownSide && m_incomingTyped)
+            return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
         if (!m_incoming)
             return ownSide ? QStringLiteral("Choose who comes on.") : QStringLiteral("Enter the shirt number that comes on.");
         return std::nullopt;
     case Mode::liberoIn:
+        if (!m_incoming && !ownSide && m_incomingTyped)
+            return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
         if (!m_incoming)
             return ownSide ? QStringLiteral("Choose the libero.")
                            : QString::fromUtf8("Enter the libero’s shirt number.");

@@ -43,6 +43,7 @@ private:
     Mode m_mode = Mode::substitution;
     std::optional<qint64> m_outgoing;
     std::optional<qint64> m_incoming;
+    bool m_incomingTyped = false; // the number field holds a text (a number or not)
     ScoutSegmented* m_team;
     ScoutSegmented* m_change;
     ScoutFormSection* m_rows;

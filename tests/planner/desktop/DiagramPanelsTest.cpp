@@ -190,6 +190,20 @@ TEST(DesktopPhaseNavigatorPanel, RowsRenamingMenusAndBench) {
 
 // A player filling in on a related position is told so in words that read in both appearances,
 // also after a switch from light to dark.
+// A phase's transition reads as every number field does: a point or a comma, no locale.
+TEST(DesktopDiagramInspectorPanel, TransitionSecondsReadAsEveryNumber) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* typed;
+        std::optional<qint64> ms;
+    } cases[] = {{"1.5", 1500}, {"1,5", 1500}, {" 2 ", 2000}, {"1e3", std::nullopt}, {"-1", std::nullopt},
+                 {"1.000,5", std::nullopt}, {"", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopDiagramInspector::transitionMilliseconds(QString::fromLatin1(c.typed)), c.ms) << c.typed;
+    QLocale::setDefault(before);
+}
+
 TEST(DesktopDiagramInspectorPanel, TheRelatedFitNoteReadsInBothAppearances) {
     TrainingBlock block = threePhases();
     block.drillContent.participantSlots = {{"S", QString("SETTER"), std::nullopt}};

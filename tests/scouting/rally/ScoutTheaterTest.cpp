@@ -544,6 +544,28 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
     EXPECT_TRUE(fields->opponentNumberField()->isVisibleTo(fields));
     EXPECT_FALSE(fields->playerPicker()->isVisibleTo(fields));
     EXPECT_EQ(fields->opponentNumberField()->text(), "");
+    // Every key of a number stays; one that is no number holds Save back with the reason, and
+    // keeps no number it held before.
+    auto* save = find<BCButton>(editor, "scoutTheaterSave");
+    for (const char* typed : {"12", "12.5", "+7", "0x10"}) {
+        SCOPED_TRACE(typed);
+        fields->opponentNumberField()->setFocus();
+        fields->opponentNumberField()->selectAll();
+        QTest::keyClicks(fields->opponentNumberField(), typed);
+        settle();
+        EXPECT_EQ(fields->opponentNumberField()->text(), typed);
+        const bool number = std::string(typed) == "12";
+        EXPECT_EQ(fields->numberRefusal().has_value(), !number);
+        if (!number) {
+            EXPECT_FALSE(save->isEnabled());
+            EXPECT_EQ(find<BCTextLabel>(editor, "scoutTheaterEditorFailure")->text(),
+                      "Enter the shirt number as a whole number.");
+        }
+    }
+    fields->opponentNumberField()->selectAll();
+    QTest::keyClick(fields->opponentNumberField(), Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(fields->numberRefusal());
     // Back: "Choose a player" is selected; the number stays cleared.
     fields->teamPicker()->setCurrentIndex(0);
     emit fields->teamPicker()->activated(0);

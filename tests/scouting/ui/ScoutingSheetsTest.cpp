@@ -305,8 +305,12 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     auto* replaces = sheet->findChildren<QComboBox*>().at(0);
     EXPECT_EQ(options(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
     auto* number = sheet->findChildren<QLineEdit*>().at(0);
+    // Every key stays; a number past 99 (or no number) says so and applies nothing.
     QTest::keyClicks(number, "100");
-    EXPECT_EQ(number->text(), "10");
+    EXPECT_EQ(number->text(), "100");
+    settle();
+    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
+              "Enter a shirt number from 0 to 99.");
     EXPECT_EQ(replaces->findText("P3 \u00b7 #13"), -1);
 }
 

@@ -100,6 +100,13 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
         if (b.action)
             QObject::connect(pb, &QPushButton::clicked, box, b.action);
     }
+    // A question with a destructive answer always has a Cancel: Escape and the window's close
+    // choose it, never the destructive answer (Qt takes a lone button as the Escape button).
+    const bool destroys = std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.role == Role::destructive; });
+    if (destroys && !cancel) {
+        cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box->setEscapeButton(cancel);
+    }
     // Wide enough for its title in the window's title bar as well as in the box (a message box
     // sizes itself to its text and ignores a minimum width, but not a spacer in its grid).
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {

@@ -33,7 +33,8 @@ QMessageBox* askToCancelTraining(QWidget* parent, std::function<void()> cancel) 
     QMessageBox* box = BCAlert::make(
         parent, QStringLiteral("Cancel this training?"),
         QString::fromUtf8("Players hear it’s cancelled. Its responses and plan are deleted with it."),
-        {{QStringLiteral("Cancel Training"), BCAlert::Role::destructive, std::move(cancel)}});
+        {{QStringLiteral("Keep Training"), BCAlert::Role::cancel, {}},
+         {QStringLiteral("Cancel Training"), BCAlert::Role::destructive, std::move(cancel)}});
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

@@ -215,6 +215,21 @@ void ScoutSetupSheet::prefill() {
         return;
     m_loaded = true;
     m_firstServer->setValue(int(m_workspace.suggestedFirstServer()));
+    const qint64 setNumber = m_workspace.session().state().sets.size() + 1;
+    if (const auto& aside = m_workspace.setAsideLineup(); aside && aside->set == setNumber) {
+        m_firstServer->setValue(int(aside->firstServer));
+        m_libero = aside->libero;
+        m_liberoSlot = aside->liberoSlot;
+        m_own->setNumbers(aside->own);
+        m_opponent->setNumbers(aside->opponent);
+        m_knowsOpponent->setChecked(aside->knowsOpponent);
+        const int slot = m_liberoSlotPicker->findData(m_liberoSlot);
+        if (slot >= 0)
+            m_liberoSlotPicker->setCurrentIndex(slot);
+        rebuildLibero();
+        refresh();
+        return;
+    }
     const auto last = m_workspace.lastStartingLineups();
     if (!last)
         return;
@@ -236,6 +251,19 @@ void ScoutSetupSheet::prefill() {
         opponent.append(n);
     m_opponent->setNumbers(opponent);
     m_knowsOpponent->setChecked(true);
+}
+
+void ScoutSetupSheet::reject() {
+    ScoutingWorkspace::SetAsideLineup aside;
+    aside.set = m_workspace.session().state().sets.size() + 1;
+    aside.own = m_own->numbers();
+    aside.opponent = m_opponent->numbers();
+    aside.knowsOpponent = m_knowsOpponent->isChecked();
+    aside.libero = m_libero;
+    aside.liberoSlot = m_liberoSlot;
+    aside.firstServer = ScoutSide(m_firstServer->value());
+    m_workspace.setAsideLineup(aside);
+    BCSheet::reject();
 }
 
 void ScoutSetupSheet::rebuildLibero() {
@@ -302,5 +330,6 @@ void ScoutSetupSheet::start() {
     // A refusal while entering waiting Rally Calls shows on the screen; the set has
     // started, so the sheet closes all the same.
     m_workspace.advanceRallyCalls();
+    m_workspace.setAsideLineup(std::nullopt);
     accept();
 }

@@ -59,6 +59,9 @@ public:
     ScoutLineupFields* ownFields() const { return m_own; }
     ScoutLineupFields* opponentFields() const { return m_opponent; }
 
+    // "Later": the chosen lineup is set aside for the next opening, not thrown away.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -44,6 +44,39 @@ protected:
     }
 };
 
+// "Players of other teams" lists no one who is a member of this team already (a player of two
+// teams), and each player once.
+TEST_F(GuestsEndToEndTest, PlayersOfOtherTeamsLeaveOutThisTeamsOwn) {
+    signInWithOwnDefaults(devbackend::DemoWorld::coachEmail);
+    QString training;
+    for (const Event& event : store->events())
+        if (event.type == "TRAINING" && event.date > kGuestsE2ENow && training.isEmpty())
+            training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    const QString team = store->activeTeam()->id;
+    // A player of another team joins this one as well.
+    std::optional<TeamMember> both;
+    for (const auto& other : backend->world().teams)
+        if (other.id != team && !both)
+            for (const TeamMember& m : other.members)
+                if (!both && m.status == u"ACTIVE" && m.role != u"COACH")
+                    both = m;
+    ASSERT_TRUE(both);
+    TeamMember joined = *both;
+    joined.id = team + u'-' + joined.userId;
+    joined.jerseyNumber.reset();
+    backend->world().team(team)->members.append(joined);
+    auto* sheet = InviteGuestsSheet::present(*store, training, nullptr);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->content() == InviteGuestsSheet::Content::editing; }, kGuestsE2EWait));
+    QStringList ids;
+    for (const GuestCandidate& c : sheet->draft()->otherTeamCandidates())
+        ids << c.id;
+    EXPECT_FALSE(ids.contains(both->userId)) << "a member of this team is no guest of it";
+    EXPECT_EQ(ids.removeDuplicates(), 0) << "each player once";
+    sheet->close();
+    settle();
+}
+
 TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndLeaves) {
     // 5. The coach invites two guests to the next training and copies one guest's link.
     signInWithOwnDefaults(devbackend::DemoWorld::coachEmail);

@@ -263,6 +263,16 @@ TEST_F(EventEditingViewTest, TheHallClosuresCancelAsksToCancelTheTrainingThenCan
     // The menu's "Delete event" waits while the question is open.
     view->confirmDelete();
     EXPECT_FALSE(view->deleteQuestion());
+    // Escape keeps the training: the question has its Cancel ("Keep Training"), which Escape
+    // chooses; the lone destructive answer once was Qt's Escape button.
+    QPointer<QMessageBox> question = view->cancelQuestion();
+    QTest::keyClick(question, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { settle(); return !question || !question->isVisible(); }));
+    settle();
+    EXPECT_EQ(transport->count("DELETE", storetest::kApi + "events/e1"), 0);
+    EXPECT_EQ(dismissed.size(), 0);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(view->cancelQuestion());
     BCAlert::button(view->cancelQuestion(), "Cancel Training")->click();
     ASSERT_TRUE(waitFor([&] { return dismissed.size() == 1; }));
     EXPECT_EQ(transport->count("DELETE", storetest::kApi + "events/e1"), 1);

@@ -75,6 +75,26 @@ bool sheetShows(QWidget* sheet, const QString& text) {
 
 } // namespace
 
+// "Later" (to add the video first) keeps the lineup chosen: the set's sheet opens on it again.
+TEST_F(ScoutingScreenTest, LaterKeepsTheChosenLineup) {
+    show(open(newDraft()));
+    auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    for (int p = 1; p <= 6; ++p)
+        choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
+                                                                                     QString::number(p));
+    const ScoutSixNumbers chosen = sheet->ownFields()->numbers();
+    sheet->cancelButton()->click();
+    settle();
+    EXPECT_FALSE(screen->currentSheet());
+    screen->setSheet(ScoutingScreen::Sheet::setup);
+    settle();
+    sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->ownFields()->numbers(), chosen);
+    EXPECT_TRUE(find<BCButton>(sheet, "scoutStartSet")->isEnabled());
+}
+
 TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     show(open(newDraft()));
     auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());

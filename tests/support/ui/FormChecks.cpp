@@ -298,6 +298,11 @@ class FormWatch::Filter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        // A question with a destructive answer: Escape (and the window's close) must choose a
+        // Cancel, never the destructive answer.
+        if (type == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                checkEscape(box);
         if (type != QEvent::Show && type != QEvent::EnabledChange)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -333,6 +338,23 @@ public:
                 add(name + QStringLiteral(": ") + fault);
             m_typing = false;
         }
+    }
+
+    void checkEscape(QMessageBox* box) {
+        bool destroys = false;
+        for (QAbstractButton* b : box->buttons())
+            destroys = destroys || box->buttonRole(b) == QMessageBox::DestructiveRole;
+        if (!destroys)
+            return;
+        // Set by the program, or chosen by the toolkit as it shows: a rejecting button first.
+        QAbstractButton* escape = box->escapeButton();
+        if (!escape)
+            for (QAbstractButton* b : box->buttons())
+                if (!escape && box->buttonRole(b) == QMessageBox::RejectRole)
+                    escape = b;
+        if (!escape || box->buttonRole(escape) != QMessageBox::RejectRole)
+            add(QStringLiteral("alert “") + box->text() + QStringLiteral("”: Escape answers with “") +
+                (escape ? escape->text() : QStringLiteral("nothing")) + QStringLiteral("”"));
     }
 
     QStringList faults;

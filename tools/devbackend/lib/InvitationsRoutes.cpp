@@ -50,6 +50,12 @@ GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& e
         for (const TeamMember& member : team.members) {
             if (member.status != u"ACTIVE" || member.role == u"COACH")
                 continue;
+            // A player of this team too (a player of two teams) is no guest of it, nor is one
+            // listed already for a team of hers before.
+            if (world.member(*event.teamId, member.userId) ||
+                std::any_of(sheet.candidates.cbegin(), sheet.candidates.cend(),
+                            [&](const GuestCandidate& c) { return c.id == member.userId; }))
+                continue;
             GuestCandidate candidate;
             candidate.id = member.userId;
             candidate.name = member.user.name.value_or(QStringLiteral("Player"));

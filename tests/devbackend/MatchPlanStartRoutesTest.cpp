@@ -45,6 +45,33 @@ protected:
     }
 };
 
+// A plan's header shows its match as it is now: the coach moved the match to another hall and
+// another hour after the plan was made, and the coach and the players read the new ones.
+TEST_F(MatchPlanStartRoutes, APlansHeaderFollowsItsMatch) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const QList<Event> matches = upcomingMatches();
+    ASSERT_GE(matches.size(), 1);
+    const Event planned = matches.first(); // it has its plan
+    await(store->loadMatchPlan(planned.id));
+    ASSERT_TRUE(store->matchPlans().value(planned.id).plan);
+    for (Event& event : backend->world().events)
+        if (event.id == planned.id) {
+            event.location = QStringLiteral("North Hall, court 2");
+            event.date = event.date.addSecs(3600);
+        }
+    for (const char* email : {DemoWorld::coachEmail, "ana@brindlecot.test"}) {
+        SCOPED_TRACE(email);
+        signIn(QString::fromLatin1(email));
+        await(store->loadMatchPlan(planned.id));
+        const auto plan = store->matchPlans().value(planned.id).plan;
+        if (!plan && std::string(email) != DemoWorld::coachEmail)
+            continue; // not shared with the players: nothing of it to read
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->event.location, QStringLiteral("North Hall, court 2"));
+        EXPECT_EQ(plan->event.date, planned.date.addSecs(3600));
+    }
+}
+
 TEST_F(MatchPlanStartRoutes, ACoachStartsTheNextMatchWithoutAPlanFromTheLeaguesSuggestion) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const QList<Event> matches = upcomingMatches();

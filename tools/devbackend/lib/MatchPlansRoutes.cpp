@@ -140,6 +140,8 @@ MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& w
 }
 
 class MatchPlansArea : public AreaWith<PlansState> {
+    const DemoWorld* m_world = nullptr;
+
 public:
     QString name() const override { return QStringLiteral("matchPlans"); }
 
@@ -202,8 +204,14 @@ public:
                 return &plan;
         return nullptr;
     }
+    // The plan with its header as the event is now: a coach may have moved the match or renamed
+    // its place since the plan was made.
     MatchPlan* planOf(const QString& eventId) {
-        return const_cast<MatchPlan*>(std::as_const(*this).planOf(eventId));
+        auto* plan = const_cast<MatchPlan*>(std::as_const(*this).planOf(eventId));
+        if (plan && m_world)
+            if (const Event* event = m_world->event(plan->eventId))
+                plan->event = MatchPlan::EventInfo{event->id, event->title, event->date, event->location};
+        return plan;
     }
 
     // Who saved `target` of the plan since the client's base revision: a pending demo
@@ -344,6 +352,7 @@ public:
     }
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
+        m_world = &backend.world();
         // A visible match of a team the caller coaches, or the refusal.
         const auto coachedMatch = [b](Call& call, const Event*& found) -> std::optional<ServerReply> {
             const Event* event = b->world().event(call.param(0));

@@ -378,6 +378,27 @@ TEST_F(DevBackendTest, ACoachsNewAndChangedEventsAndTheLanguageAreKept) {
 
 namespace {
 
+// On a match too a coach awards Team Points (and makes groups): its page offers the row, and
+// the backend once served points for trainings only ("This isn't available anymore").
+TEST_F(DevBackendTest, TheCoachAwardsPointsOnAMatchToo) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    const QList<Event> upcoming = allEvents(*coach.api);
+    const auto match = std::find_if(upcoming.cbegin(), upcoming.cend(), [](const Event& e) {
+        return e.type == u"GAME" && e.teamId == u"team-first";
+    });
+    ASSERT_NE(match, upcoming.cend());
+    const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(match->id);
+    const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
+    ASSERT_FALSE(candidates.players.isEmpty());
+    const APIContracts::PointRequest award{candidates.players.first().id, 2};
+    const auto awarded =
+        await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "POST", award));
+    EXPECT_EQ(awarded.award.finalPoints, 2);
+    const auto awards = await(coach.api->get<APIContracts::PointAwards>(path + QStringLiteral("/points")));
+    EXPECT_EQ(awards.awards.size(), 1);
+}
+
 TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
     Client coach(backend.origin());
     signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));

@@ -57,7 +57,9 @@ public:
         QList<TrainingPlayer> players;
         for (const TeamMember& member : world.team(*event.teamId)->members) {
             const DemoResponse* response = world.response(event.id, member.userId);
-            if (member.role == u"COACH" || member.status != u"ACTIVE" || !response ||
+            // A coach who plays (holds a shirt number) earns Team Points as every player does.
+            const bool plays = member.role != u"COACH" || member.jerseyNumber.has_value();
+            if (!plays || member.status != u"ACTIVE" || !response ||
                 response->status != ResponseStatus::going)
                 continue;
             players.append(TrainingPlayer{member.userId, member.user.name.value_or(QString()),
@@ -75,10 +77,12 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
-        // The training, when the account coaches its team.
+        // The training or match, when the account coaches its team: a coach makes groups and
+        // awards Team Points on both.
         const auto coached = [b](Call& call, ServerReply& refusal) -> const Event* {
             const Event* event = b->world().event(call.param(0));
-            if (!event || !b->world().canSee(call.accountID, *event) || event->type != u"TRAINING") {
+            if (!event || !b->world().canSee(call.accountID, *event) ||
+                (event->type != u"TRAINING" && event->type != u"GAME")) {
                 refusal = DevBackend::error(404, QStringLiteral("NotFound"));
                 return nullptr;
             }

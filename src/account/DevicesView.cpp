@@ -1,4 +1,5 @@
 #include "account/DevicesView.h"
+#include "design/BCRefresh.h"
 
 #include "account/AccountTasks.h"
 #include "design/BCDivider.h"
@@ -190,8 +191,7 @@ DevicesView::DevicesView(AppStore& store, QWidget* parent)
 
     AppStore* s = &m_store;
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadSessions(); });
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [s] { AccountTasks::start(s->loadSessions()); });
+    BCRefresh::provide(this, [s] { AccountTasks::start(s->loadSessions()); });
     refresh();
 }
 

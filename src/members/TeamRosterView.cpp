@@ -1,4 +1,5 @@
 #include "members/TeamRosterView.h"
+#include "design/BCRefresh.h"
 
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
@@ -264,8 +265,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
             co_await s->loadRoster();
         co_await s->loadPlayerCovers(false);
     });
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [s] { eventsui::detachedTasks().keep(rosterReload(s)); });
+    BCRefresh::provide(this, [s] { eventsui::detachedTasks().keep(rosterReload(s)); });
     m_render.flush();
 }
 

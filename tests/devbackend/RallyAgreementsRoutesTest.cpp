@@ -88,15 +88,18 @@ TEST(DevBackendRallyAgreements, TeammatesAgreementSettlesTheGuessedWinnerOfAScou
 
     // Teammates answer the first rally: two say the opponent won it, one can't tell; the
     // second rally gets one answer, which agrees with nobody.
+    // A token goes to an answer a teammate's agrees with, none to the first of its kind, to
+    // "Can't tell" or to one nobody shares (each answer once credited +1).
     struct Answer {
         int player;
         qint64 rallyStartMs;
         std::optional<RallyCheck::Side> winner;
+        qint64 tokens;
     };
-    const QList<Answer> answers{{0, 10000, RallyCheck::Side::away},
-                                {1, 10000, RallyCheck::Side::away},
-                                {2, 10000, std::nullopt},
-                                {0, 20000, RallyCheck::Side::away}};
+    const QList<Answer> answers{{0, 10000, RallyCheck::Side::away, 0},
+                                {1, 10000, RallyCheck::Side::away, 1},
+                                {2, 10000, std::nullopt, 0},
+                                {0, 20000, RallyCheck::Side::away, 0}};
     std::vector<std::shared_ptr<MobileAPI>> players;
     for (int p = 0; p < 3; ++p)
         players.push_back(w.signIn(w.playerEmails[p]));
@@ -107,8 +110,9 @@ TEST(DevBackendRallyAgreements, TeammatesAgreementSettlesTheGuessedWinnerOfAScou
         body.winner = a.winner;
         if (!a.winner)
             body.cantTell = true;
-        await(players[a.player]->requestWith<RallyCheck::AnswerResult>(
+        const auto result = await(players[a.player]->requestWith<RallyCheck::AnswerResult>(
             "match-scout-drafts/" + draft.id.toString(QUuid::WithoutBraces) + "/rally-answers", "POST", body));
+        EXPECT_EQ(result.tokensEarned, a.tokens) << a.player << " " << a.rallyStartMs;
     }
 
     ScoutingWorkspace workspace(library.store().drafts(w.team, match).first(), library);

@@ -4,6 +4,7 @@
 // the season's days; and what a player may not change.
 #include "DevBackendFixture.h"
 #include "reports/ReportStore.h"
+#include "ReportsDemo.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +271,39 @@ TEST(DevBackendReports, OtherTeamsAndUnreadableQueriesAreRefused) {
             EXPECT_EQ(error.status(), row.status);
         }
     }
+}
+
+// A kill the opponent's dig error closed (the app makes "attack, then their dig error" a kill)
+// scores for the kill: K and Pts count it alike, not the opponent's error.
+TEST(DevBackendReports, AKillTheOpponentsDigErrorClosedScoresForTheKill) {
+    using devbackend::reports::DemoRally;
+    using devbackend::reports::DemoScout;
+    using devbackend::reports::DemoTouch;
+    DemoScout scout;
+    scout.id = QStringLiteral("s1");
+    scout.eventId = QStringLiteral("m1");
+    DemoRally rally;
+    rally.won = true;
+    rally.us = 1;
+    const auto touch = [](bool ours, std::optional<qint64> player, ScoutSkill skill, ScoutQuality quality) {
+        DemoTouch t;
+        t.ours = ours;
+        t.player = player;
+        t.skill = skill;
+        t.quality = quality;
+        return t;
+    };
+    rally.touches = {touch(false, std::nullopt, ScoutSkill::serve, ScoutQuality::ok),
+                     touch(true, 7, ScoutSkill::reception, ScoutQuality::positive),
+                     touch(true, 9, ScoutSkill::attack, ScoutQuality::perfect),
+                     touch(false, std::nullopt, ScoutSkill::dig, ScoutQuality::error)};
+    scout.rallies = {rally};
+    devbackend::reports::Counted counted;
+    counted.scouts = {devbackend::reports::CountedRallies{scout.eventId, QStringLiteral("Us vs. Them"), QDateTime(), &scout}};
+    const BoxScore box = devbackend::reports::boxScore(counted, devbackend::reports::Roster{}, Frame{});
+    EXPECT_EQ(box.total.attack.kills, 1);
+    EXPECT_EQ(box.total.points, 1) << "the kill is a point won by the team's own action";
+    const PointDifferential points = devbackend::reports::pointDifferential(counted, devbackend::reports::Roster{}, false, Frame{});
+    EXPECT_EQ(points.total.wonCount(WonSource::kill), 1);
+    EXPECT_EQ(points.total.wonCount(WonSource::opponentError), 0);
 }

@@ -1,4 +1,5 @@
 #include "app/ui/BrindlecotApp.h"
+#include "design/BCRefresh.h"
 
 #include "api/KeychainTokenStorage.h"
 #include "api/MobileAPI.h"
@@ -132,6 +133,11 @@ void BrindlecotApp::buildMainWindow() {
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
     // Undo and Redo of the focused text field, or of the editor in front.
     m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
+    // View ▸ Refresh (F5, Ctrl+R): every screen shown that loads from the server loads again,
+    // wherever the focus is.
+    QMenu* viewMenu = m_main->menuBar()->addMenu(QStringLiteral("View"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    viewMenu->addAction(BCRefresh::command(m_main.get()));
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
     QAction* scoutMenu = m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.

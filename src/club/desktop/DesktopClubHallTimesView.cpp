@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopClubHallTimesView.h"
+#include "design/BCRefresh.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -178,8 +179,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
         scheduleRefresh();
     });
     placeToolbar();
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
+    BCRefresh::provide(this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopFinesView.h"
+#include "design/BCRefresh.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSideArea.h"
 #include "design/BCAdaptiveGridLayout.h"
@@ -385,10 +386,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     });
     // F5 reloads the fines wherever the focus is in the window: in the table, or still in the
     // sidebar that opened the section.
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setObjectName(QStringLiteral("macFines-reload"));
-    reload->setContext(Qt::WindowShortcut);
-    connect(reload, &QShortcut::activated, this, [s] {
+    BCRefresh::provide(this, [s] {
         desktopFinesTasks().keep(s->loadFineBoard());
         desktopFinesTasks().keep(s->loadFineCatalog());
     });

@@ -1,4 +1,5 @@
 #include "club/guests/GuestInvitesView.h"
+#include "design/BCRefresh.h"
 
 #include "club/guests/GuestBadge.h"
 #include "club/guests/GuestInvitationCard.h"
@@ -173,8 +174,7 @@ GuestInvitesView::GuestInvitesView(AppStore& store, std::function<void()> openPr
 
     m_content->addWidget(new GuestVisibilityNote);
 
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [this] { guestTasks().keep(refresh()); });
+    BCRefresh::provide(this, [this] { guestTasks().keep(refresh()); });
     m_render.flush();
 }
 

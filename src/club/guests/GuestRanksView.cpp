@@ -1,4 +1,5 @@
 #include "club/guests/GuestRanksView.h"
+#include "design/BCRefresh.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -134,8 +135,7 @@ GuestRanksView::GuestRanksView(AppStore& store, std::optional<QString> teamID, Q
     shown->addWidget(m_loading);
     content->addWidget(m_shown);
 
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [this] { guestTasks().keep(loadBoard()); });
+    BCRefresh::provide(this, [this] { guestTasks().keep(loadBoard()); });
     QPointer<GuestRanksView> self(this);
     m_tasks->task(QStringLiteral("board"), [self](CancellationToken token) -> QCoro::Task<void> {
         if (self)

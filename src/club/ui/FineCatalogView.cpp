@@ -1,4 +1,5 @@
 #include "club/ui/FineCatalogView.h"
+#include "design/BCRefresh.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
@@ -312,8 +313,7 @@ FineCatalogView::FineCatalogView(AppStore& store, QWidget* parent) : QWidget(par
     AppStore* s = &m_store;
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadFineCatalog(); });
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [s] { clubui::clubTasks().keep(s->loadFineCatalog()); });
+    BCRefresh::provide(this, [s] { clubui::clubTasks().keep(s->loadFineCatalog()); });
     refresh();
 }
 

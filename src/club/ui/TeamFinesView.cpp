@@ -1,4 +1,5 @@
 #include "club/ui/TeamFinesView.h"
+#include "design/BCRefresh.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -156,8 +157,7 @@ TeamFinesView::TeamFinesView(AppStore& store, QWidget* parent) : QWidget(parent)
     AppStore* s = &m_store;
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadFineBoard(); });
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [s] { clubui::clubTasks().keep(s->loadFineBoard()); });
+    BCRefresh::provide(this, [s] { clubui::clubTasks().keep(s->loadFineBoard()); });
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/views/AvatarView.h"
 #include "events/ui/EventViewSupport.h"
@@ -241,6 +242,14 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     // Queued: the store renews the scope before it sets the new team.
     connect(&m_store, &AppStore::scopeChanged, this, [this] { m_tasks->setKey(QStringLiteral("load"), loadKey()); },
             Qt::QueuedConnection);
+    // The window's Refresh loads the history again.
+    BCRefresh::provide(this, [this] {
+        m_tasks->remove(QStringLiteral("load"));
+        m_tasks->task(
+            QStringLiteral("load"),
+            [this](CancellationToken token) { return load(this, &m_store, false, m_count, std::move(token)); },
+            loadKey());
+    });
     render();
 }
 

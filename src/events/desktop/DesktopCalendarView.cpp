@@ -9,6 +9,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventSummary.h"
 #include "events/desktop/MatchRatingSeam.h"
@@ -995,6 +996,13 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_tasks->task(QStringLiteral("preload"),
                   [this](CancellationToken token) { return preloadDetails(std::move(token)); }, m_preloadIDs);
     m_table->viewport()->installEventFilter(this);
+    // The window's Refresh: the listed period and the chosen event's detail in the pane, so a
+    // training another person moved shows its new time and hall wherever the focus is.
+    BCRefresh::provide(this, [this] {
+        eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast));
+        if (m_selection)
+            eventsui::detachedTasks().keep(calendarLoadDetail(&m_store, *m_selection));
+    });
     render();
 }
 

@@ -9,6 +9,7 @@
 #include "design/BCDateTile.h"
 #include "design/BCElidedLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/DesktopTrainingPreview.h"
@@ -140,6 +141,12 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
                   m_store.scope().toString());
     m_tasks->task(QStringLiteral("preview"),
                   [this](CancellationToken token) { return preparePreview(std::move(token)); }, previewKey());
+    // The window's Refresh loads the trainings again.
+    BCRefresh::provide(this, [this] {
+        m_tasks->remove(QStringLiteral("load"));
+        m_tasks->task(QStringLiteral("load"), [this](CancellationToken token) { return loadTrainings(std::move(token)); },
+                      m_store.scope().toString());
+    });
     render();
 }
 

@@ -1,4 +1,5 @@
 #include "events/ui/AttendanceView.h"
+#include "design/BCRefresh.h"
 #include "design/BCButton.h"
 #include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
@@ -148,9 +149,7 @@ AttendanceView::AttendanceView(AppStore& store, QString eventID, QWidget* parent
                         &AppStore::activeTeamChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
 
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { eventsui::detachedTasks().keep(refresh()); });
+    BCRefresh::provide(this, [this] { eventsui::detachedTasks().keep(refresh()); });
     m_tasks = new BCViewTasks(this);
     m_tasks->task("load", [this](CancellationToken token) { return loadOnAppear(std::move(token)); });
     render();

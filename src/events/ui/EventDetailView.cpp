@@ -1,4 +1,5 @@
 #include "events/ui/EventDetailView.h"
+#include "design/BCRefresh.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 #include "club/guests/InviteGuestsSheet.h"
@@ -345,9 +346,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
                         &AppStore::detailsChanged})
         connect(&m_store, signal, this, [this] { applyExtras(); });
 
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { eventsui::detachedTasks().keep(refresh()); });
+    BCRefresh::provide(this, [this] { eventsui::detachedTasks().keep(refresh()); });
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task("load", [this](CancellationToken token) { return loadOnAppear(std::move(token)); });

@@ -1,4 +1,5 @@
 #include "events/ui/PointAwardsView.h"
+#include "design/BCRefresh.h"
 
 #include "api/APIError.h"
 #include "base/NameOrder.h"
@@ -130,8 +131,7 @@ PointAwardsView::PointAwardsView(AppStore& store, QString eventID, QWidget* pare
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s, id](CancellationToken) { return loadFor(s, id); });
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [s, id] { eventsui::detachedTasks().keep(loadFor(s, id)); });
+    BCRefresh::provide(this, [s, id] { eventsui::detachedTasks().keep(loadFor(s, id)); });
     m_render.flush();
 }
 

@@ -1,4 +1,5 @@
 #include "events/ui/TrainingGroupsView.h"
+#include "design/BCRefresh.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -201,9 +202,7 @@ TrainingGroupsView::TrainingGroupsView(AppStore& store, QString eventID, QWidget
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [self, s, id](CancellationToken) { return runLoad(self, s, id); });
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this,
-            [self, s, id] { eventsui::detachedTasks().keep(runLoad(self, s, id)); });
+    BCRefresh::provide(this, [self, s, id] { eventsui::detachedTasks().keep(runLoad(self, s, id)); });
     m_render.flush();
 }
 

@@ -1,4 +1,5 @@
 #include "matches/ui/MatchPlanView.h"
+#include "design/BCRefresh.h"
 
 #include "design/BCComponentKit.h"
 #include "matches/ui/MatchViewTasks.h"
@@ -181,9 +182,7 @@ MatchPlanView::MatchPlanView(AppStore& store, QString eventID, QWidget* parent)
     for (auto signal : {&AppStore::matchPlansChanged, &AppStore::matchPlanErrorsChanged,
                         &AppStore::offlineMatchPlansChanged, &AppStore::matchPlanWritesChanged})
         connect(&m_store, signal, this, [this] { refresh(); });
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { matchViewTasks().keep(planLoad(&m_store, m_eventID)); });
+    BCRefresh::provide(this, [this] { matchViewTasks().keep(planLoad(&m_store, m_eventID)); });
     m_tasks = new BCViewTasks(this);
     m_tasks->task("load", [this](CancellationToken) { return planLoad(&m_store, m_eventID); });
     apply();

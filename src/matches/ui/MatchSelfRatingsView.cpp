@@ -1,4 +1,5 @@
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "design/BCRefresh.h"
 #include "design/BCComponentKit.h"
 
 #include "api/APIError.h"
@@ -80,10 +81,7 @@ MatchSelfRatingsView::MatchSelfRatingsView(AppStore& store, QString eventID, QWi
     for (auto signal : {&AppStore::matchRatingsChanged, &AppStore::matchRatingErrorsChanged,
                         &AppStore::savingMatchRatingExclusionsChanged})
         connect(&m_store, signal, this, [this] { rebuild(); });
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this,
-            [this] { selfRatingsTasks().keep(selfRatingsLoad(&m_store, m_eventID)); });
+    BCRefresh::provide(this, [this] { selfRatingsTasks().keep(selfRatingsLoad(&m_store, m_eventID)); });
     m_tasks = new BCViewTasks(this);
     m_tasks->task("load", [this](CancellationToken) { return selfRatingsLoad(&m_store, m_eventID); });
     rebuild();

@@ -1,4 +1,5 @@
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "design/BCRefresh.h"
 
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
@@ -103,8 +104,7 @@ BenchmarkDetailScreen::BenchmarkDetailScreen(AppStore& store, QString benchmarkI
             co_await load(&self->m_store, self->m_boards, self->m_benchmarkID);
         },
         team ? QVariant(team->id) : QVariant());
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [self] {
+    BCRefresh::provide(this, [self] {
         if (self)
             benchmarkDetailTasks().keep(self->refresh());
     });

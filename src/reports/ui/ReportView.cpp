@@ -1,4 +1,5 @@
 #include "reports/ui/ReportView.h"
+#include "design/BCRefresh.h"
 #include "base/Counted.h"
 
 #include "design/BCButton.h"
@@ -315,8 +316,7 @@ ReportView::ReportView(AppStore& store, MyReport saved, bool owned, QWidget* par
     layout->addWidget(m_pages, 1);
 
     // The refresh action: reloads the report.
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { reload(); });
+    BCRefresh::provide(this, [this] { reload(); });
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("start"), [this](CancellationToken token) { return start(token); });

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -518,6 +519,49 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     settle();
     EXPECT_EQ(view->sortOrder(), (desktopevents::CalendarSort{desktopevents::CalendarSortKey::date, true}));
     EXPECT_NE(view->subtitle(), "Past events");
+}
+
+// The window's one Refresh (F5, Ctrl+R) reloads the calendar and the chosen event's detail
+// wherever the focus is: here in a field beside the calendar, as the sidebar's would be. A
+// training another person moved then shows its new time.
+TEST_F(DesktopCalendarViewTest, TheWindowsRefreshReloadsTheListAndTheDetailWhereverTheFocusIs) {
+    signIn("COACH");
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    view = std::make_unique<DesktopCalendarView>(*store);
+    layout->addWidget(view.get());
+    window.resize(1200, 800);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    ASSERT_TRUE(view->selection());
+    const QString chosen = *view->selection();
+    const auto requests = [&](const QString& path) {
+        int n = 0;
+        for (const HTTPRequest& r : transport->requests)
+            if (r.url.path().endsWith(path))
+                ++n;
+        return n;
+    };
+    const QList<QKeySequence> keys{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)};
+    for (const QKeySequence& key : keys) {
+        SCOPED_TRACE(key.toString().toStdString());
+        // Moved by the coach elsewhere: an hour later.
+        for (QJsonObject& e : upcoming)
+            if (e["id"].toString() == chosen)
+                e.insert("date", QStringLiteral("2026-03-03T19:00:00Z"));
+        elsewhere->setFocus();
+        const int lists = requests("/events");
+        const int details = requests("/events/" + chosen);
+        QTest::keySequence(elsewhere, key);
+        ASSERT_TRUE(waitFor([&] { settle(); return requests("/events") > lists && requests("/events/" + chosen) > details; }));
+    }
+    // The fixture owns the view, not the window.
+    layout->removeWidget(view.get());
+    view->setParent(nullptr);
 }
 
 TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {

@@ -129,7 +129,10 @@ RallyOutcome outcomeOf(const DemoRally& rally) {
     const DemoTouch* own = lastOwn ? &rally.touches[*lastOwn] : nullptr;
     const DemoTouch* last = rally.touches.isEmpty() ? nullptr : &rally.touches.last();
     if (rally.won) {
-        if (own && own == last && isPointTouch(*own)) {
+        // Our kill (ace, block) scores, also where the opponent's error on it closed the rally
+        // (an attack the opponent digs into the net): one rule counts the point and the K.
+        const bool closedByIt = own == last || (last && !last->ours && isErrorTouch(*last));
+        if (own && closedByIt && isPointTouch(*own)) {
             out.credited = lastOwn;
             out.won = own->skill == ScoutSkill::attack ? WonSource::kill
                       : own->skill == ScoutSkill::serve ? WonSource::ace

@@ -327,14 +327,26 @@ public:
                 return a.draftId == draftID && a.userId == call.accountID && a.rallyStartMs == body->rallyStartMs &&
                        a.question == body->question;
             });
-            state.rallyAnswers.append({draftID, call.accountID, body->rallyStartMs, body->question, body->winner,
-                                       body->endMs, body->cantTell.value_or(false)});
+            const SharedRallyAnswer given{draftID, call.accountID, body->rallyStartMs, body->question, body->winner,
+                                          body->endMs, body->cantTell.value_or(false)};
+            // A token for an answer a teammate's agrees with: the same winner, or an end within a
+            // second. "Can't tell" agrees with nothing.
+            const bool agreed = !given.cantTell &&
+                std::any_of(state.rallyAnswers.cbegin(), state.rallyAnswers.cend(), [&](const SharedRallyAnswer& a) {
+                    if (a.draftId != draftID || a.userId == call.accountID || a.rallyStartMs != given.rallyStartMs ||
+                        a.question != given.question || a.cantTell)
+                        return false;
+                    if (given.winner)
+                        return a.winner == given.winner;
+                    return given.endMs && a.endMs && std::abs(*a.endMs - *given.endMs) <= 1000;
+                });
+            state.rallyAnswers.append(given);
             const auto check = rallyCheckOf(eventID, call.accountID);
             if (check)
                 for (const RallyCheck::Rally& rally : check->rallies)
                     if (rally.startMs == body->rallyStartMs)
                         return ServerReply::json(200, QJsonObject{{"rally", coding::encodeJson(rally, coding::wire())},
-                                                                  {"tokensEarned", 1}});
+                                                                  {"tokensEarned", agreed ? 1 : 0}});
             return DevBackend::error(404, "NotFound");
         });
         backend.on("GET", "teams/{}/rally-check-settings", [this](Call& call) {

@@ -1,4 +1,5 @@
 #include "club/leagues/ui/LeagueView.h"
+#include "design/BCRefresh.h"
 #include "base/DateFieldFormat.h"
 
 #include "base/async/TaskKeeper.h"
@@ -96,8 +97,7 @@ LeagueView::LeagueView(AppStore& store, QWidget* parent)
         m_matchday.reset();
         m_tasks->setKey(QStringLiteral("load"), teamKey());
     });
-    auto* shortcut = new QShortcut(QKeySequence::Refresh, this);
-    connect(shortcut, &QShortcut::activated, this, [this] { LeagueUI::tasks().keep(reload()); });
+    BCRefresh::provide(this, [this] { LeagueUI::tasks().keep(reload()); });
     refresh();
 }
 

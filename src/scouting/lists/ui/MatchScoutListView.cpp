@@ -1,4 +1,5 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
+#include "design/BCRefresh.h"
 
 #include "api/APIError.h"
 #include "design/BCAccessible.h"
@@ -85,9 +86,7 @@ MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutLi
         if (state == Qt::ApplicationActive)
             spawn(load());
     });
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { spawn(load()); });
+    BCRefresh::provide(this, [this] { spawn(load()); });
 
     m_viewTasks = new BCViewTasks(this);
     m_viewTasks->task(QStringLiteral("appear"), [this](CancellationToken token) { return appear(std::move(token)); });

@@ -1,4 +1,5 @@
 #include "video/review/ui/PlayerMatchView.h"
+#include "design/BCRefresh.h"
 
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
@@ -101,9 +102,7 @@ PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* pare
     });
     // The page's own command while it shows in its window, wherever the focus is in it:
     // a page of text and pictures may hold no focus at all.
-    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WindowShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &PlayerMatchView::reload);
+    BCRefresh::provide(this, [this] { reload(); });
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("updates"), [this](CancellationToken token) { return follow(std::move(token)); },

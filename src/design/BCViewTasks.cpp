@@ -29,6 +29,14 @@ void BCViewTasks::setKey(const QString& name, const QVariant& key) {
         start(it->second);
 }
 
+void BCViewTasks::restart(const QString& name) {
+    auto it = m_tasks.find(name);
+    if (it == m_tasks.end() || !isShown())
+        return;
+    it->second.handle.cancel();
+    start(it->second);
+}
+
 void BCViewTasks::remove(const QString& name) {
     auto it = m_tasks.find(name);
     if (it == m_tasks.end())

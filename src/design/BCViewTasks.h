@@ -27,6 +27,8 @@ public:
     // Restarts `name` when `key` differs from its current key and the view is shown.
     void setKey(const QString& name, const QVariant& key);
     void remove(const QString& name);
+    // Starts `name` again now (a Refresh) when the view is shown, cancelling a run under way.
+    void restart(const QString& name);
 
     bool isRunning(const QString& name) const;
     // How many times `name` has been started (for tests of appearance behaviour).

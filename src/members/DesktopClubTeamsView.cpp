@@ -15,6 +15,7 @@
 #include "design/BCTextField.h"
 #include "base/OneLineText.h"
 #include "events/TextLength.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/DesktopStatePages.h"
@@ -334,6 +335,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
 
     AppStore* s = &m_store;
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadClub(); });
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     m_render.flush();
 }
 

@@ -10,6 +10,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/ShareMenuButton.h"
@@ -365,6 +366,7 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
         activeTeamID().value_or(QString()));
     connect(&m_store, &AppStore::activeTeamChanged, this,
             [this] { m_tasks->setKey(QStringLiteral("load"), activeTeamID().value_or(QString())); });
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     m_render.flush();
 }
 

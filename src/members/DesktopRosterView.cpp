@@ -11,6 +11,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "members/AddPlayerSheet.h"
@@ -771,6 +772,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> {
         co_await desktopRosterLoads(s);
     });
+    // The window's Refresh: the roster again (a guest made a member, a new number).
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     m_render.flush();
 }
 

@@ -35,12 +35,12 @@ TEST_F(ShellTest, AGuestOnlyAccountUsesGuestModeWithItsProfileTab) {
     EXPECT_TRUE(guest->findChild<GuestInvitesView*>());
     EXPECT_TRUE(waitFor([&] { testsupport::ui::settle(); return guest->tabs()->count() == 3; }))
         << "Invites, Ranks and Profile";
-    // Its menu bar offers no scouting and no court editor.
+    // Its menu bar offers no scouting and no court editor; View's Refresh reloads its tabs.
     QStringList menus;
     for (QAction* menu : app->mainWindow()->menuBar()->actions())
         if (menu->isVisible())
             menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"Brindlecot", "Edit"}));
+    EXPECT_EQ(menus, QStringList({"Brindlecot", "Edit", "View"}));
 
     // The tabs switch with the design's segmented control, centred over the content: no stock
     // tab bar, and no small title of the tab's own under it.

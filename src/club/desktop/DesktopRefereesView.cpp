@@ -17,6 +17,7 @@
 #include "design/BCIcon.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
@@ -223,6 +224,7 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     // The store's load is the coalesced one under "refereeDuties"; it is called as it is.
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeDuties(); });
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     refresh();
 }
 
@@ -583,6 +585,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
         connect(&m_store, signal, this, [this] { scheduleRefresh(); });
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeLicences(); });
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     refresh();
     arrange();
 }

@@ -3,6 +3,7 @@
 
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkViewText.h"
@@ -143,6 +144,7 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     outer->addWidget(m_content, 1);
 
     QPointer<DesktopPlayerCardsView> self(this);
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     m_tasks->task(
         QStringLiteral("load"),
         [self](CancellationToken token) -> QCoro::Task<void> {

@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
@@ -277,6 +278,7 @@ PlayerPageView::PlayerPageView(AppStore& store, QString playerID, QWidget* paren
         QStringLiteral("insights"), [this](CancellationToken) { return load(); }, teamKey());
     connect(&m_store, &AppStore::activeTeamChanged, this,
             [this, teamKey] { m_tasks->setKey(QStringLiteral("insights"), teamKey()); });
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("insights")); });
 }
 
 PlayerPageView::~PlayerPageView() = default;

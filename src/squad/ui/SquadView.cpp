@@ -11,6 +11,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
@@ -169,6 +170,11 @@ SquadView::SquadView(AppStore& store, QWidget* parent)
         return team ? QVariant(team->id) : QVariant();
     };
     m_tasks->task(QStringLiteral("team"), [this](CancellationToken) { return loadTeamParts(); }, teamKey());
+    // The window's Refresh: the squad and the team's ranks again.
+    BCRefresh::provide(this, [this] {
+        m_tasks->restart(QStringLiteral("squad"));
+        m_tasks->restart(QStringLiteral("team"));
+    });
     connect(&m_store, &AppStore::activeTeamChanged, this,
             [this, teamKey] { m_tasks->setKey(QStringLiteral("team"), teamKey()); });
 }

@@ -20,6 +20,7 @@
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
 
@@ -191,6 +192,7 @@ DesktopLeagueView::DesktopLeagueView(AppStore& store, QWidget* parent)
         if (self)
             co_await self->reload();
     }, teamKey());
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     connect(&m_store, &AppStore::activeTeamChanged, this, [this, teamKey] {
         m_selection.reset();
         m_matchday.reset();

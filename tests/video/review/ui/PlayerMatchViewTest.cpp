@@ -196,7 +196,9 @@ TEST_F(PlayerMatchViewTest, APlayerOpensTheMatchFromItsEventJumpsToATouchAndAnsw
     ASSERT_TRUE(otherTeam);
     otherTeam->click();
     ASSERT_TRUE(waitFor([&] { settle(); return check->index() == 1 && !check->saving(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(screen->toast(), QString("Agreed: +1 Squad Token"));
+    // Nobody has answered this rally yet: no teammate agrees, so no token (each answer once
+    // earned one, "Can't tell" too).
+    EXPECT_EQ(screen->toast(), std::nullopt);
 
     // Closing the sheet reloads the page: one rally fewer is open.
     auto* close = sheet->findChild<QAbstractButton*>("rallyCheckCloseVideo");

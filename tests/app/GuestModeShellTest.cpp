@@ -79,4 +79,30 @@ TEST_F(ShellTest, AGuestOnlyAccountUsesGuestModeWithItsProfileTab) {
     ASSERT_TRUE(waitFor([&] { return qobject_cast<DevicesView*>(stack->topScreen()) != nullptr; }));
 }
 
+// A guest a coach made a team member leaves guest mode with the window's Refresh, without a
+// restart (she stayed a guest until the program started again).
+TEST_F(ShellTest, AGuestMadeAMemberJoinsTheTeamOnARefresh) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::guestEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::guestRoot; }));
+    // The coach makes her a member of the team she is a guest of.
+    const auto account = backend->world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::guestEmail));
+    ASSERT_TRUE(account);
+    bool made = false;
+    for (auto& team : backend->world().teams)
+        for (auto& member : team.members)
+            if (member.status == u"GUEST" && member.userId == *account) {
+                member.status = QStringLiteral("ACTIVE");
+                member.role = QStringLiteral("PLAYER");
+                member.user.isGuest = false;
+                made = true;
+            }
+    ASSERT_TRUE(made);
+    app->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+    QTest::keyClick(app->mainWindow(), Qt::Key_F5);
+    EXPECT_TRUE(waitFor([&] { return root().screen() != RootView::Screen::guestRoot; }, std::chrono::seconds(10)));
+}
+
 } // namespace

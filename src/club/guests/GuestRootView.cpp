@@ -7,7 +7,10 @@
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSurface.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
+#include "club/guests/GuestViewSupport.h"
+#include "base/async/TaskKeeper.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
@@ -110,6 +113,17 @@ GuestRootView::GuestRootView(AppStore& store, Parts parts, QWidget* parent)
 
     AppStore* s = &m_store;
     QPointer<GuestRootView> self(this);
+    // The window's Refresh also asks who the account is now: a guest a coach made a member
+    // leaves guest mode for the team without a restart.
+    BCRefresh::provide(this, [s] {
+        guestTasks().keep([](AppStore* store) -> QCoro::Task<void> {
+            try {
+                co_await store->loadBootstrap();
+            } catch (...) {
+                // The store keeps its error; guest mode stays as it is.
+            }
+        }(s));
+    });
     m_invites = stacked([s, self]() -> QWidget* {
         return new GuestInvitesView(*s, [self] {
             if (self)

@@ -296,6 +296,10 @@ QCoro::Task<void> CodeStep::resend() {
     m_resendAt = now + resendDelay;
     m_tickNow = now;
     m_resending = false;
+    // The new code goes where the old one went: the focus, which left the link as it greyed,
+    // comes back to the code field rather than staying on "Use a different email".
+    if (m_field->input()->isVisible())
+        m_field->input()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Sign-in view ----------------------------------------------------------------------

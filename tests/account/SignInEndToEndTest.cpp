@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 
 using namespace storetest;
@@ -160,6 +161,8 @@ TEST_F(SignInEndToEnd, EmailCodeSignedInDevicesAndSignOut) {
     ASSERT_TRUE(waitFor([&] { return !code->isResending(); }));
     settle();
     EXPECT_EQ(code->countdownLabel()->text(), "No email? Send a new code in 1:00");
+    // The focus is back in the code field for the new code.
+    EXPECT_EQ(QApplication::focusWidget(), code->field()->input());
     code->field()->input()->clear();
     QTest::keyClicks(code->field()->input(), " 424242 ");
     settle();

@@ -1,7 +1,6 @@
 #include "scouting/ui/ScoutCorrectionSheet.h"
 
 #include "design/BCButton.h"
-#include "design/BCIcon.h"
 #include "design/BCRefusal.h"
 #include "design/BCSpinEntry.h"
 #include "design/BCTextField.h"
@@ -11,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -87,9 +85,9 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
     m_scoreReason = new BCFieldMessage(std::nullopt, std::nullopt, score);
     m_scoreReason->setObjectName(QStringLiteral("scoutScoreReason"));
     score->addRow(m_scoreReason);
-    m_saveScore = new QPushButton(QStringLiteral("Save score"), score);
+    m_saveScore = new BCButton(QStringLiteral("Save score"), QString(), BCButton::Variant::secondary,
+                               BCButton::Size::small, false, false, [this] { saveScore(); }, score);
     m_saveScore->setObjectName(QStringLiteral("scoutSaveScore"));
-    connect(m_saveScore, &QPushButton::clicked, this, &ScoutCorrectionSheet::saveScore);
     score->addRow(m_saveScore);
     for (QSpinBox* box : {m_home, m_away})
         BC::onShownSpinValue(box, this, [this](std::optional<int>) { refreshScore(); });
@@ -105,16 +103,16 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
         QLabel* line = makeScoutLabel({}, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); }, BC::Assets::primaryText, rows);
         rowsLayout->addWidget(line);
         auto* buttons = new QHBoxLayout;
-        auto* forward = new QPushButton(QStringLiteral("Rotate forward"), rows);
-        auto* back = new QPushButton(QStringLiteral("Rotate back"), rows);
-        auto* fix = new QPushButton(QStringLiteral("Fix lineup\u2026"), rows);
-        const QColor ink = BC::Assets::primaryText.resolve();
-        forward->setIcon(BCIcon::icon(QStringLiteral("arrow.clockwise"), 13, ink));
-        back->setIcon(BCIcon::icon(QStringLiteral("arrow.counterclockwise"), 13, ink));
-        fix->setIcon(BCIcon::icon(QStringLiteral("person.3"), 13, ink));
-        connect(forward, &QPushButton::clicked, this, [this, side] { rotate(side, true); });
-        connect(back, &QPushButton::clicked, this, [this, side] { rotate(side, false); });
-        connect(fix, &QPushButton::clicked, this, [this, side] { fixLineup(side); });
+        // The design kit's buttons: their symbols follow the appearance.
+        auto* forward = new BCButton(QStringLiteral("Rotate forward"), QStringLiteral("arrow.clockwise"),
+                                     BCButton::Variant::secondary, BCButton::Size::small, false, false,
+                                     [this, side] { rotate(side, true); }, rows);
+        auto* back = new BCButton(QStringLiteral("Rotate back"), QStringLiteral("arrow.counterclockwise"),
+                                  BCButton::Variant::secondary, BCButton::Size::small, false, false,
+                                  [this, side] { rotate(side, false); }, rows);
+        auto* fix = new BCButton(QStringLiteral("Fix lineup\u2026"), QStringLiteral("person.3"),
+                                 BCButton::Variant::secondary, BCButton::Size::small, false, false,
+                                 [this, side] { fixLineup(side); }, rows);
         buttons->addWidget(forward);
         buttons->addWidget(back);
         buttons->addWidget(fix);
@@ -127,8 +125,9 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
 
     auto* end = new ScoutFormSection(QStringLiteral("End the set"), content);
     for (ScoutSide side : {own, otherSide(own)}) {
-        auto* button = new QPushButton(workspace.teamName(side) + QStringLiteral(" won the set"), end);
-        connect(button, &QPushButton::clicked, this, [this, side] { endSet(side); });
+        auto* button = new BCButton(workspace.teamName(side) + QStringLiteral(" won the set"), QString(),
+                                    BCButton::Variant::secondary, BCButton::Size::small, false, false,
+                                    [this, side] { endSet(side); }, end);
         end->addRow(button);
     }
     column->addWidget(end);

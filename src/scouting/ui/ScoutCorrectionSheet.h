@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <optional>
 
+class BCButton;
 class BCFieldMessage;
 class QLabel;
-class QPushButton;
 class QSpinBox;
 class ScoutFormSection;
 class ScoutLineupFields;
@@ -58,7 +58,7 @@ private:
     QSpinBox* m_home;
     QSpinBox* m_away;
     BCFieldMessage* m_scoreReason = nullptr;
-    QPushButton* m_saveScore = nullptr;
+    BCButton* m_saveScore = nullptr;
     ScoutSegmented* m_serving;
     struct SideRows {
         ScoutSide side;

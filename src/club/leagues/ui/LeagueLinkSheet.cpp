@@ -100,17 +100,19 @@ void LeagueLinkSheet::refreshConfirm() {
     // Shown only on the last step, where it greys only while the league is being written: its
     // progress shows in the button.
     const bool writing = step() == 2 && m_store.leagueWriting();
-    if (step() == 2) {
-        std::optional<QString> refused;
-        for (QSpinBox* box : {m_promotion, m_playoff, m_relegation})
-            if (!refused && box && !BC::shownSpinValue(*box))
-                refused = BC::spinRangeText(*box);
-        setConfirmRefusal(refused, writing);
-    }
+    if (step() == 2)
+        setConfirmRefusal(zonesRefusal(), writing);
     else
         setConfirmEnabled(false);
     setConfirmPending(writing);
     cancelButton()->setTitle(step() == 0 ? tr("Cancel") : tr("Back"));
+}
+
+std::optional<QString> LeagueLinkSheet::zonesRefusal() const {
+    for (QSpinBox* box : {m_promotion, m_playoff, m_relegation})
+        if (box && !BC::shownSpinValue(*box))
+            return BC::spinRangeText(*box);
+    return std::nullopt;
 }
 
 void LeagueLinkSheet::leadingPressed() {
@@ -344,9 +346,8 @@ void LeagueLinkSheet::renderZones() {
 void LeagueLinkSheet::link() {
     if (!m_league || !m_team || m_store.leagueWriting())
         return;
-    for (QSpinBox* box : {m_promotion, m_playoff, m_relegation})
-        if (!box || !BC::shownSpinValue(*box))
-            return;
+    if (!m_promotion || zonesRefusal())
+        return;
     LeagueLinking::Request request;
     request.leagueUuid = m_league->uuid;
     request.leagueName = m_league->name;

@@ -46,6 +46,8 @@ private:
     void renderTeams();
     void renderZones();
     void loadTeams();
+    // Why Link waits: the first zone box that shows no number of its range.
+    std::optional<QString> zonesRefusal() const;
     void refreshConfirm();
     QWidget* page(QVBoxLayout*& body);
 

@@ -165,6 +165,15 @@ public:
 
     // The area of that name, if any (tests reach an area's switches through it).
     Area* area(const QString& name) const;
+    // Every area that also is a T (one of the interfaces areas share, Routes.h).
+    template <class T>
+    QList<T*> areasAs() const {
+        QList<T*> found;
+        for (const auto& area : m_areas)
+            if (auto* as = dynamic_cast<T*>(area.get()))
+                found.append(as);
+        return found;
+    }
 
     // A fresh identifier with the given prefix, unique in this world.
     QString newID(const QString& prefix);

@@ -6,6 +6,8 @@
 
 #include "playercards/DutyRewards.h"
 
+#include <algorithm>
+
 namespace devbackend {
 
 namespace {
@@ -24,9 +26,31 @@ struct DutyRewardsState {
     static constexpr auto coding = coding::fields(coding::field("duties", &DutyRewardsState::duties));
 };
 
-class DutyRewardsArea : public AreaWith<DutyRewardsState> {
+class DutyRewardsArea : public AreaWith<DutyRewardsState>, public TeamPointsSource, public DutyRewardsKept {
 public:
     QString name() const override { return QStringLiteral("dutyRewards"); }
+
+    // The rewards the member was given for duties done for this team, newest first.
+    QList<DutyRewards::Reward> dutyRewardsOf(const QString& teamId, const QString& userId) const override {
+        QList<DutyRewards::Reward> given;
+        for (const StoredDuty& stored : state.duties)
+            if (stored.teamId == teamId && stored.duty.member.id == userId &&
+                stored.duty.status == DutyRewards::Status::rewarded && stored.duty.reward)
+                given.append(*stored.duty.reward);
+        std::stable_sort(given.begin(), given.end(), [](const DutyRewards::Reward& a, const DutyRewards::Reward& b) {
+            return a.rewardedAt > b.rewardedAt;
+        });
+        return given;
+    }
+
+    QList<TeamPointsGain> teamPointsGains(const DemoWorld&, const QString& teamId,
+                                          const QString& userId) const override {
+        QList<TeamPointsGain> gains;
+        for (const DutyRewards::Reward& reward : dutyRewardsOf(teamId, userId))
+            if (reward.kind == PlayerCards::RewardKind::teamPoints)
+                gains.append({reward.id, reward.dutyTitle, reward.rewardedAt, reward.amount});
+        return gains;
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         for (const DemoTeam& team : world.teams) {

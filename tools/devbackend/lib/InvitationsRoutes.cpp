@@ -525,16 +525,6 @@ public:
         return {nullptr, nullptr};
     }
 
-    // A team's leaderboard opens to a guest with a first Team Point: a training they came to.
-    static bool leaderboardUnlocked(const DemoWorld& world, const QString& teamId, const QString& guestId,
-                                    const QDateTime& now) {
-        return std::any_of(world.events.cbegin(), world.events.cend(), [&](const Event& event) {
-            const DemoResponse* response = world.response(event.id, guestId);
-            return event.teamId == teamId && event.type == u"TRAINING" && event.date < now && response &&
-                   response->status == ResponseStatus::going;
-        });
-    }
-
     GuestInvitationState invitationState(const DemoWorld& world, const Event& event,
                                          const SentGuestInvitation& sent, const GuestInvitationSheet::Invitee& invitee,
                                          const QDateTime& now) const {
@@ -555,11 +545,13 @@ public:
         return answer;
     }
 
-    GuestHome guestHome(const DemoWorld& world, const QString& guestId, const QDateTime& now) {
+    // A team's leaderboard opens to a guest with a first Team Point.
+    GuestHome guestHome(const DevBackend& backend, const QString& guestId, const QDateTime& now) {
+        const DemoWorld& world = backend.world();
         GuestHome home;
         for (const DemoTeam* team : world.guestTeamsOf(guestId))
             home.teams.append(GuestTeam{team->id, team->name, poolGuest(team->id, guestId) != nullptr,
-                                        leaderboardUnlocked(world, team->id, guestId, now)});
+                                        teamPointsTotal(backend, team->id, guestId) > 0});
         for (const Event& event : world.events) {
             const auto [sent, invitee] = invitationOf(event.id, guestId);
             if (!invitee)
@@ -660,7 +652,7 @@ public:
     void addGuestRoutes(DevBackend& backend) {
         DevBackend* b = &backend;
         backend.on("GET", "guest", [this, b](Call& call) {
-            return DevBackend::reply(guestHome(b->world(), call.accountID, b->now()));
+            return DevBackend::reply(guestHome(*b, call.accountID, b->now()));
         });
         backend.on("GET", "guest/events/{}", [this, b](Call& call) {
             const Event* event = b->world().event(call.param(0));

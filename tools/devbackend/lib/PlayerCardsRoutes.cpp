@@ -182,7 +182,7 @@ DayRoster dayRosterOf(const DemoTeam* team, const QString& testDayId) {
     return roster;
 }
 
-class PlayerCardsArea : public AreaWith<CardsState> {
+class PlayerCardsArea : public AreaWith<CardsState>, public TeamPointsSource {
 public:
     QString name() const override { return QStringLiteral("playerCards"); }
 
@@ -337,7 +337,21 @@ public:
 
     void addRoutes(DevBackend& backend) override;
 
+    // A Test Day's payouts in Team Points.
+    QList<TeamPointsGain> teamPointsGains(const DemoWorld&, const QString& teamId,
+                                          const QString& userId) const override {
+        QList<TeamPointsGain> gains;
+        for (const CardTeam& team : state.teams)
+            if (team.teamId == teamId)
+                for (const CardPayout& paid : team.payouts)
+                    if (paid.memberId == userId && paid.payout.kind == RewardKind::teamPoints)
+                        gains.append({paid.payout.id, paid.payout.benchmarkName, paid.payout.paidAt, paid.payout.amount});
+        return gains;
+    }
+
 private:
+    DevBackend* m_backend = nullptr;
+
     CardTeam* cardTeam(const QString& teamId) {
         for (CardTeam& team : state.teams)
             if (team.teamId == teamId)
@@ -630,6 +644,10 @@ private:
         for (const CardPayout& payout : team.payouts)
             if (payout.memberId == memberId)
                 result.payouts.append(payout.payout);
+        // What the member was given for duties done for the team.
+        if (m_backend)
+            for (const DutyRewardsKept* kept : m_backend->areasAs<DutyRewardsKept>())
+                result.dutyRewards += kept->dutyRewardsOf(team.teamId, memberId);
         return result;
     }
 
@@ -704,6 +722,7 @@ bool maySee(const DemoWorld& world, const QString& teamId, const QString& accoun
 }
 
 void PlayerCardsArea::addRoutes(DevBackend& backend) {
+    m_backend = &backend;
     DevBackend* b = &backend;
     const auto team = [this, b](Call& call, bool coachOnly) -> std::pair<CardTeam*, std::optional<ServerReply>> {
         if (auto refused = refusal(b->world(), call.param(0), call.accountID, coachOnly))

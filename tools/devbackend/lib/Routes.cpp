@@ -1,5 +1,7 @@
 #include "Routes.h"
 
+#include <algorithm>
+
 namespace devbackend {
 
 // Declared here rather than in Routes.h, beside the only caller.
@@ -40,6 +42,26 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makePlayerCardsArea());
     areas.push_back(makeDutyRewardsArea());
     return areas;
+}
+
+} // namespace devbackend
+
+namespace devbackend {
+
+QList<TeamPointsGain> teamPointsGains(const DevBackend& backend, const QString& teamId, const QString& userId) {
+    QList<TeamPointsGain> gains;
+    for (const TeamPointsSource* source : backend.areasAs<TeamPointsSource>())
+        gains += source->teamPointsGains(backend.world(), teamId, userId);
+    std::stable_sort(gains.begin(), gains.end(),
+                     [](const TeamPointsGain& a, const TeamPointsGain& b) { return a.at < b.at; });
+    return gains;
+}
+
+qint64 teamPointsTotal(const DevBackend& backend, const QString& teamId, const QString& userId) {
+    qint64 total = 0;
+    for (const TeamPointsGain& gain : teamPointsGains(backend, teamId, userId))
+        total += gain.points;
+    return total;
 }
 
 } // namespace devbackend

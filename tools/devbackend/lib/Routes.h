@@ -3,6 +3,7 @@
 // `make…Area()` in a file of its own and list it in makeAreas() (Routes.cpp).
 #include "DevBackend.h"
 #include "events/GuestPool.h"
+#include "playercards/DutyRewards.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,35 @@ public:
     virtual ~RefereeRegister() = default;
     virtual void forgetHolder(const QString& accountId) = 0;
 };
+
+// One gain of Team Points by a member of a team: a coach's award at a training or match
+// (as corrected), a duty's reward, a Test Day's payout, an opened side-quest pack. The
+// areas that give them keep them; the leaderboard, the insights and the candidates' season
+// totals add up what every source tells.
+struct TeamPointsGain {
+    QString id; // the event's, the reward's, the payout's or the pack's
+    QString title;
+    QDateTime at;
+    qint64 points = 0;
+};
+
+class TeamPointsSource {
+public:
+    virtual ~TeamPointsSource() = default;
+    virtual QList<TeamPointsGain> teamPointsGains(const DemoWorld& world, const QString& teamId,
+                                                  const QString& userId) const = 0;
+};
+
+// The duty rewards, kept by the duty rewards area: a player's card shows his own.
+class DutyRewardsKept {
+public:
+    virtual ~DutyRewardsKept() = default;
+    virtual QList<DutyRewards::Reward> dutyRewardsOf(const QString& teamId, const QString& userId) const = 0;
+};
+
+// Every gain of the member on the team, oldest first, and their sum.
+QList<TeamPointsGain> teamPointsGains(const DevBackend& backend, const QString& teamId, const QString& userId);
+qint64 teamPointsTotal(const DevBackend& backend, const QString& teamId, const QString& userId);
 
 std::unique_ptr<Area> makeAccountArea();
 std::unique_ptr<Area> makeEventsArea();

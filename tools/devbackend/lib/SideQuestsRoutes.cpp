@@ -49,9 +49,19 @@ QList<SideQuests::Step> sideQuestSteps() {
             {20, 12, Medal::gold}};
 }
 
-class SideQuestsArea : public AreaWith<SideQuestsState> {
+class SideQuestsArea : public AreaWith<SideQuestsState>, public TeamPointsSource {
 public:
     QString name() const override { return QStringLiteral("sideQuests"); }
+
+    // An opened pack pays its Team Points.
+    QList<TeamPointsGain> teamPointsGains(const DemoWorld&, const QString& teamId,
+                                          const QString& userId) const override {
+        QList<TeamPointsGain> gains;
+        for (const StoredSideQuestPack& stored : state.packs)
+            if (stored.teamId == teamId && stored.userId == userId && stored.pack.openedAt)
+                gains.append({stored.pack.id, stored.pack.title(), *stored.pack.openedAt, stored.pack.teamPoints});
+        return gains;
+    }
 
     void seed(DemoWorld& world, const QDateTime&) override {
         for (const DemoTeam& team : world.teams) {

@@ -105,28 +105,20 @@ bool ranked(const TeamMember& member) {
     return member.status == u"ACTIVE" || member.status == u"GUEST";
 }
 
-// Team Points go to the players who come to a training; a coach who only coaches it is
-// not one of them. A coach who plays (holds a shirt number on the team) earns them as
-// every player does, and a player made coach keeps his number, and with it what he earned.
-bool earnsTeamPoints(const TeamMember& member) {
-    return member.role != u"COACH" || member.jerseyNumber.has_value();
-}
-
-Leaderboard::Entry entryOf(const DemoWorld& world, const QString& teamId, const TeamMember& member,
+// A member's line on the leaderboard: the Team Points every source gave him on the team
+// (awards as corrected, duty rewards, Test Day payouts, opened packs), and his attendance.
+Leaderboard::Entry entryOf(const DevBackend& backend, const QString& teamId, const TeamMember& member,
                            const QList<const Event*>& past, const QDateTime& now) {
+    const DemoWorld& world = backend.world();
     Leaderboard::Entry entry;
     entry.id = member.userId;
     entry.name = member.user.name.value_or(QString());
     if (member.status == u"GUEST")
         entry.isGuest = true;
-    const bool earns = earnsTeamPoints(member);
+    entry.totalPoints = teamPointsTotal(backend, teamId, member.userId);
     for (const Event* event : past)
-        if (attended(world, *event, member.userId)) {
-            if (earns)
-                entry.totalPoints += 10;
-            if (event->date > now.addDays(-30))
-                ++entry.monthlyAttendance;
-        }
+        if (attended(world, *event, member.userId) && event->date > now.addDays(-30))
+            ++entry.monthlyAttendance;
     entry.currentStreak = streakOf(world, teamId, member.userId, now);
     return entry;
 }
@@ -434,7 +426,7 @@ public:
             for (const TeamMember& member : world.team(call.param(0))->members) {
                 if (!ranked(member))
                     continue;
-                Leaderboard::Entry entry = entryOf(world, call.param(0), member, past, now);
+                Leaderboard::Entry entry = entryOf(*b, call.param(0), member, past, now);
                 for (const SquadHome::Card& card : wallet(call.param(0), member.userId)->cards)
                     if (card.status == u"ACTIVE")
                         entry.gamification = Leaderboard::Entry::Perks{card.type};
@@ -460,7 +452,7 @@ public:
             for (const TeamMember& member : (*team)->members) {
                 if (!ranked(member))
                     continue;
-                const Leaderboard::Entry entry = entryOf(world, (*team)->id, member, past, now);
+                const Leaderboard::Entry entry = entryOf(*b, (*team)->id, member, past, now);
                 board.leaderboard.append(GuestLeaderboard::Entry{entry.id, entry.name.section(u' ', 0, 0),
                                                                  entry.totalPoints, entry.isGuest.value_or(false),
                                                                  entry.id == call.accountID});
@@ -492,7 +484,7 @@ public:
                     member = &m;
             if (!member)
                 return DevBackend::error(404, QStringLiteral("PlayerNotFound"));
-            const Leaderboard::Entry entry = entryOf(world, team->id, *member, past, now);
+            const Leaderboard::Entry entry = entryOf(*b, team->id, *member, past, now);
             PlayerInsights insights;
             insights.player = {entry.id, entry.name, std::nullopt, playerCoverPath(*b, team->id, entry.id), entry.totalPoints,
                                entry.monthlyAttendance, entry.currentStreak, member->position};
@@ -505,7 +497,7 @@ public:
                     if (other.status != u"ACTIVE" || other.role == u"COACH" || other.position != member->position)
                         continue;
                     ++group;
-                    const qint64 points = entryOf(world, team->id, other, past, now).totalPoints;
+                    const qint64 points = entryOf(*b, team->id, other, past, now).totalPoints;
                     if (points > entry.totalPoints)
                         ++above;
                     else if (points == entry.totalPoints && other.userId != member->userId)
@@ -514,9 +506,8 @@ public:
                 insights.positionComparison =
                     PlayerInsights::Comparison{positionName(*member->position), above + 1, group, tied};
             }
-            for (auto it = past.crbegin(); it != past.crend() && earnsTeamPoints(*member); ++it)
-                if (attended(world, **it, member->userId))
-                    insights.scoringSessions.append({(*it)->id, (*it)->title, (*it)->date, 10});
+            for (const TeamPointsGain& gain : teamPointsGains(*b, team->id, member->userId))
+                insights.scoringSessions.append({gain.id, gain.title, gain.at, gain.points});
             return DevBackend::reply(insights);
         });
     }

@@ -27,14 +27,14 @@ struct PointsState {
     static constexpr auto coding = coding::fields(coding::field("awards", &PointsState::awards));
 };
 
-class TrainingArea : public AreaWith<PointsState> {
+class TrainingArea : public AreaWith<PointsState>, public TeamPointsSource {
 public:
     QString name() const override { return QStringLiteral("training"); }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
-        // The coach gave points at the past trainings of the last two weeks.
+        // The coach gave points at every past training of the season.
         for (const Event& event : world.events) {
-            if (event.type != u"TRAINING" || event.date >= now || event.date < now.addDays(-14))
+            if (event.type != u"TRAINING" || event.date >= now)
                 continue;
             for (const TrainingPlayer& player : candidates(world, event)) {
                 const qint64 points = 1 + qint64(stableHash(event.id + player.id + QStringLiteral("points")) % 5);
@@ -43,27 +43,29 @@ public:
         }
     }
 
-    qint64 seasonPoints(const DemoWorld& world, const QString& teamId, const QString& userId) const {
-        qint64 total = 0;
+    QList<TeamPointsGain> teamPointsGains(const DemoWorld& world, const QString& teamId,
+                                          const QString& userId) const override {
+        QList<TeamPointsGain> gains;
         for (const Award& held : state.awards)
             if (held.award.userId == userId)
                 if (const Event* event = world.event(held.eventId); event && event->teamId == teamId)
-                    total += held.award.finalPoints;
-        return total;
+                    gains.append({event->id, event->title, event->date, held.award.finalPoints});
+        return gains;
     }
 
-    // The players who said they would come.
+    // The players who said they would come, the team's guests among them: a guest earns
+    // Team Points with the teams it trains with.
     QList<TrainingPlayer> candidates(const DemoWorld& world, const Event& event) const {
         QList<TrainingPlayer> players;
         for (const TeamMember& member : world.team(*event.teamId)->members) {
             const DemoResponse* response = world.response(event.id, member.userId);
             // A coach who plays (holds a shirt number) earns Team Points as every player does.
             const bool plays = member.role != u"COACH" || member.jerseyNumber.has_value();
-            if (!plays || member.status != u"ACTIVE" || !response ||
+            if (!plays || (member.status != u"ACTIVE" && member.status != u"GUEST") || !response ||
                 response->status != ResponseStatus::going)
                 continue;
             players.append(TrainingPlayer{member.userId, member.user.name.value_or(QString()),
-                                          seasonPoints(world, *event.teamId, member.userId)});
+                                          m_backend ? teamPointsTotal(*m_backend, *event.teamId, member.userId) : 0});
         }
         return players;
     }
@@ -76,6 +78,7 @@ public:
     }
 
     void addRoutes(DevBackend& backend) override {
+        m_backend = &backend;
         DevBackend* b = &backend;
         // The training or match, when the account coaches its team: a coach makes groups and
         // awards Team Points on both.
@@ -182,6 +185,9 @@ public:
             return DevBackend::reply(answer);
         });
     }
+
+private:
+    DevBackend* m_backend = nullptr;
 };
 
 } // namespace

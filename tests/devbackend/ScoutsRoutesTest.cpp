@@ -77,12 +77,16 @@ TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
 
     const MatchScoutOverview overview = await(library.overview(team, match));
     EXPECT_FALSE(overview.teamError);
-    ASSERT_EQ(overview.drafts.size(), 1);
+    // The coach's two drafts: the one just published and the one read from the match video.
+    ASSERT_EQ(overview.drafts.size(), 2);
     EXPECT_EQ(MatchScoutOverview::teamScoutsExcluding(overview.teamScouts, overview.drafts).size(), 1);
+    const auto published = std::find_if(overview.drafts.cbegin(), overview.drafts.cend(),
+                                        [&](const MatchScoutDraft& d) { return d.remoteScoutID == done.remoteScoutID; });
+    ASSERT_NE(published, overview.drafts.cend());
 
-    await(library.discard(overview.drafts.first()));
+    await(library.discard(*published));
     EXPECT_EQ(await(ScoutRequests::matchScouts(api.get(), match)).size(), 1);
-    EXPECT_TRUE(await(ScoutRequests::privateDrafts(api.get(), match)).isEmpty());
+    EXPECT_EQ(await(ScoutRequests::privateDrafts(api.get(), match)).size(), 1) << "the video-read draft stays";
 
     follow.cancel();
     await(std::move(channel));

@@ -69,17 +69,14 @@ public:
     }
 
 private:
-    // The caller's own draft; a coach also reads the AI scouting of the team's matches.
+    // The caller's own draft (the AI scouting of a match is the coach's who uploaded its video).
     const PrivateMatchScout* readableDraft(const Call& call) const {
         const ScoutsShare* share = scoutsShare(*m_backend);
         const QUuid id = QUuid::fromString(call.param(0));
         if (!share || id.isNull())
             return nullptr;
         for (const PrivateMatchScout& draft : share->drafts())
-            if (draft.id == id &&
-                (draft.authorId == call.accountID ||
-                 (draft.authorId == QLatin1String(rallyCheckDemoAuthor) &&
-                  m_backend->world().isCoach(draft.teamId, call.accountID))))
+            if (draft.id == id && draft.authorId == call.accountID)
                 return &draft;
         return nullptr;
     }
@@ -117,7 +114,7 @@ private:
             return;
         players = players.mid(1, 3); // the first player's Rally Check stays unanswered
         for (const PrivateMatchScout& draft : share->drafts()) {
-            if (draft.authorId != QLatin1String(rallyCheckDemoAuthor) || draft.teamId != team.id)
+            if (!draft.activeVersion.document.readFromVideo.value_or(false) || draft.teamId != team.id)
                 continue;
             struct Rally {
                 qint64 start = -1;

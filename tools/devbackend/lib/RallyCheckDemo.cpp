@@ -3,10 +3,10 @@
 namespace devbackend {
 
 PrivateMatchScout rallyCheckDemoDraft(const Event& match, const ScoutRecord& record, const QString& videoID,
-                                      const QDateTime& now) {
+                                      const QString& coachId, const QDateTime& now) {
     PrivateMatchScout draft;
     draft.id = QUuid::fromString(QStringLiteral("3f9b2d40-6a1c-4c8e-b0d7-5e2a9c4f1b63"));
-    draft.authorId = QString::fromLatin1(rallyCheckDemoAuthor);
+    draft.authorId = coachId;
     draft.eventId = match.id;
     draft.teamId = match.teamId.value_or(QString());
     draft.revision = 1;

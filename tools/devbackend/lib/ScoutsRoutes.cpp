@@ -127,7 +127,7 @@ public:
         // The latest match's AI scouting, read from its demo video: its Rally Check is open.
         const Event& latest = *matches.last();
         state.drafts.append(rallyCheckDemoDraft(latest, videoDemoRecord(team, opponentOf(latest), 8),
-                                                QStringLiteral("video-demo-1"), now));
+                                                QStringLiteral("video-demo-1"), coach.id, now));
     }
 
     static QString opponentOf(const Event& match) {

@@ -41,6 +41,17 @@ BCTextLabel* rallyCheckLabel(const QString& text, BC::TextStyle style, QFont::We
     return label;
 }
 
+// A wrapped paragraph at most 420 wide in the middle of `column`. Centred by stretches, not
+// by an alignment: an aligned item gets its size hint's height, which cuts a second line.
+void addCentredParagraph(QVBoxLayout* column, BCTextLabel* paragraph) {
+    paragraph->setMaximumWidth(420);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(paragraph, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
 // A capsule (or circle) of the dark material behind its content.
 class RallyCheckCapsule : public QWidget {
 public:
@@ -527,8 +538,7 @@ QWidget* RallyCheckView::buildMessagePage() {
     m_messageBody->setObjectName(QStringLiteral("rallyCheckMessageBody"));
     m_messageBody->setWordWrap(true);
     m_messageBody->setAlignment(Qt::AlignHCenter);
-    m_messageBody->setMaximumWidth(420);
-    column->addWidget(m_messageBody, 0, Qt::AlignHCenter);
+    addCentredParagraph(column, m_messageBody);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
@@ -565,8 +575,7 @@ QWidget* RallyCheckView::buildFinishedPage() {
     m_summary->setObjectName(QStringLiteral("rallyCheckSummary"));
     m_summary->setWordWrap(true);
     m_summary->setAlignment(Qt::AlignHCenter);
-    m_summary->setMaximumWidth(420);
-    column->addWidget(m_summary, 0, Qt::AlignHCenter);
+    addCentredParagraph(column, m_summary);
     column->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);

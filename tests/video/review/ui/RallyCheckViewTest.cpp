@@ -299,6 +299,14 @@ TEST_F(RallyCheckViewTest, EndQuestionsMarkingAndTheOtherPhases) {
     find<RallyCheckButton>(view, "rallyCheckClose")->click();
     EXPECT_EQ(dismissed, 1);
 
+    // A long message shows whole too.
+    check->setPhase(Phase::makeFailed(QStringLiteral("The server couldn’t be reached. Check the connection of this "
+                                                     "computer, then try again in a moment.")));
+    settle();
+    auto* body = find<BCTextLabel>(view, "rallyCheckMessageBody");
+    EXPECT_LE(body->width(), 420);
+    EXPECT_GE(body->height(), body->heightForWidth(body->width())) << body->width();
+
     // A failed load offers "Try Again", which loads the check again.
     check->setPhase(Phase::makeFailed("The server is busy."));
     settle();
@@ -315,6 +323,13 @@ TEST_F(RallyCheckViewTest, EndQuestionsMarkingAndTheOtherPhases) {
     settle();
     EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckFinished");
     EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckSummary")->text(), RallyCheckView::finishedSummary(check->tokensEarned()));
+    // The longest summary shows whole: as tall as its lines at the width it has, no wider than 420.
+    check->bindableTokensEarned().setValue(4);
+    settle();
+    auto* summary = find<BCTextLabel>(view, "rallyCheckSummary");
+    EXPECT_EQ(summary->text(), RallyCheckView::finishedSummary(4));
+    EXPECT_LE(summary->width(), 420);
+    EXPECT_GE(summary->height(), summary->heightForWidth(summary->width())) << summary->width();
     find<RallyCheckButton>(view, "rallyCheckWatchAgain")->click();
     settle();
     EXPECT_EQ(check->index(), 0);

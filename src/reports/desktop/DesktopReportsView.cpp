@@ -201,6 +201,17 @@ QCoro::Task<void> DesktopReportsView::makeStores(CancellationToken token) {
     if (!team)
         co_return;
     QPointer<DesktopReportsView> self(this);
+    // Shown again for the same team (back from a video review opened from it, say): the report
+    // stays as chosen, its kind, scope and set, and loads afresh.
+    if (m_reports && m_mine && m_reports->teamID() == team->id && !m_initial) {
+        const std::shared_ptr<ReportStore> reports = m_reports;
+        const std::shared_ptr<MyReportsStore> mine = m_mine;
+        co_await reports->load();
+        if (!self || token.isCancelled())
+            co_return;
+        co_await mine->load();
+        co_return;
+    }
     // The first team opens the report asked for; a team change starts again at the box
     // score, and a saved-report selection stays.
     const std::optional<DesktopReportSelection> initial = std::exchange(m_initial, std::nullopt);

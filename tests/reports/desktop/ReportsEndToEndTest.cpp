@@ -83,7 +83,7 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     settle();
     EXPECT_TRUE(find<QToolButton>(&view, "report-attack")->isChecked());
     EXPECT_FALSE(find<QToolButton>(&view, "report-box-score")->isChecked());
-    EXPECT_EQ(view.reports()->kind(), Kind::attack);
+    EXPECT_EQ(view.reports()->kind(), Report::Kind::attack);
     auto* attack = find<ReportGridView>(view.detail(), "skillReport");
     const auto attackModel = attack->model();
     ASSERT_GT(attackModel.lines.size(), 1);
@@ -176,6 +176,20 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     EXPECT_FALSE(view.detail()->openCell());
     EXPECT_FALSE(view.detail()->touchesSheet());
 
+    // 5. Back from the review (the screen hidden under it, then shown again): the same
+    // report of the same match, loaded afresh.
+    const ReportStore* before = view.reports().get();
+    view.hide();
+    settle();
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return loaded(view.reports()) && view.reports()->frame(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(view.reports().get(), before);
+    EXPECT_EQ(view.reports()->scope(), ReportStore::Scope::match(published->eventId));
+    EXPECT_EQ(view.reports()->kind(), Report::Kind::attack);
+    EXPECT_EQ(find<QWidget>(view.detail(), "reportTitle")->property("text").toString(),
+              QString::fromUtf8("Attack · ") + published->title);
+
     // 6. The coach chooses the counted scout of the match that has two, then the season's days.
     view.reports()->setScope(ReportStore::Scope::season());
     view.reports()->setSetNumber(std::nullopt);
@@ -250,7 +264,7 @@ TEST_F(ReportsEndToEndTest, ACoachSavesRenamesAndSharesAReportThatAPlayerFindsFr
         }, std::chrono::seconds(10)));
         const QString id = view.selection()->id;
         EXPECT_TRUE(find<QToolButton>(&view, "myReport-Our attack")->isChecked());
-        EXPECT_EQ(view.reports()->kind(), Kind::attack);
+        EXPECT_EQ(view.reports()->kind(), Report::Kind::attack);
 
         // Rename it, then share it with a note.
         QMenu* menu = view.contextMenuFor(id);

@@ -17,12 +17,14 @@
 #include "events/ui/EventDetailView.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/FeaturedEventView.h"
+#include "matches/ui/MatchPlanView.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -152,6 +154,100 @@ TEST_F(SideBySideJourney, AMovedTrainingShowsItsNewTimeAndHallOnEveryViewOfBothP
                         kSideBySideWait))
         << sideBySideLabel(&playerPage, "event-card-when").toStdString();
     EXPECT_EQ(sideBySideLabel(&playerPage, "event-card-place"), hall);
+}
+
+// The coach moves a match to another hall on its event page; the player, whose window shows
+// the calendar, the match's page and its plan, presses F5 with the focus in none of them, and
+// all of them tell the new hall.
+TEST_F(SideBySideJourney, AMatchsNewHallReachesThePlayersWholeWindowOnOneRefresh) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto player = signInPerson(QStringLiteral("ana@brindlecot.test"));
+    ASSERT_EQ(player->store->phase(), AppStore::Phase::ready);
+
+    // The next match, its plan shared with the team.
+    DesktopCalendarView coachCalendar(*store);
+    coachCalendar.resize(1200, 900);
+    coachCalendar.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->eventsLoaded(); }, kSideBySideWait));
+    coachCalendar.setFilter(QStringLiteral("GAME"));
+    settle();
+    ASSERT_FALSE(coachCalendar.rows().isEmpty());
+    const Event match = coachCalendar.rows().constFirst();
+    ASSERT_TRUE(match.location);
+    await(store->loadMatchPlan(match.id));
+    ASSERT_TRUE(store->matchPlans().value(match.id).plan) << "the next match has its plan";
+    if (!store->matchPlans().value(match.id).plan->sharedAt)
+        await(store->shareMatchPlan(match.id));
+    coachCalendar.hide();
+
+    // The player's window.
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setObjectName(QStringLiteral("elsewhere"));
+    layout->addWidget(elsewhere);
+    auto* calendar = new DesktopCalendarView(*player->store, &window);
+    layout->addWidget(calendar, 2);
+    auto* page = new EventDetailView(*player->store, match.id, &window);
+    layout->addWidget(page, 2);
+    auto* plan = new MatchPlanView(*player->store, match.id, &window);
+    layout->addWidget(plan, 2);
+    window.resize(1600, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return player->store->eventsLoaded(); }, kSideBySideWait));
+    calendar->setFilter(QStringLiteral("GAME"));
+    calendar->select(match.id);
+    const auto planHeader = [&]() -> QStringList {
+        auto* header = plan->findChild<MatchPlanHeaderCard*>();
+        return header && header->isVisibleTo(plan) ? header->lines() : QStringList();
+    };
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return calendar->summary() && sideBySideShownTexts(page).contains(*match.location) &&
+               !planHeader().isEmpty();
+    }, kSideBySideWait)) << (calendar->summary() ? "pane" : "no pane") << "; page: "
+                         << sideBySideShownTexts(page).toStdString();
+
+    // The coach gives it another hall in the match's editor.
+    const QString hall = QStringLiteral("North Hall, court 2");
+    EventDetailView coachPage(*store, match.id);
+    coachPage.resize(1200, 1000);
+    coachPage.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return sideBySideShownTexts(&coachPage).contains(*match.location); },
+                        kSideBySideWait));
+    coachPage.openEditor();
+    ASSERT_TRUE(waitFor([&] { return coachPage.editor() != nullptr; }));
+    EventEditorView* editor = coachPage.editor();
+    auto* place = find<QLineEdit>(editor, "event-location");
+    place->setFocus();
+    place->selectAll();
+    QTest::keyClicks(place, hall);
+    ASSERT_TRUE(waitFor([&] { settle(); return editor->confirmButton()->isEnabled(); }));
+    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !coachPage.editor(); }, kSideBySideWait));
+    ASSERT_EQ(backend->world().event(match.id)->location, hall);
+    coachPage.hide();
+
+    // Nothing told the player yet; one F5 from the field beside the screens tells everything.
+    settle();
+    ASSERT_TRUE(sideBySideShownTexts(page).contains(*match.location));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const QList<Event> rows = calendar->rows();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const Event& e) { return e.id == match.id; });
+        return row != rows.cend() && row->location == hall && calendar->summary() &&
+               sideBySideLabel(calendar->summary(), "macEventSummary-location") == hall &&
+               sideBySideShownTexts(page).contains(hall) &&
+               !sideBySideShownTexts(page).contains(*match.location) && planHeader().contains(hall);
+    }, kSideBySideWait)) << "pane: " << sideBySideLabel(calendar->summary(), "macEventSummary-location").toStdString()
+                         << "; page: " << sideBySideShownTexts(page).toStdString()
+                         << "; plan: " << planHeader().join(" | ").toStdString();
 }
 
 TEST_F(SideBySideJourney, ANewAddressNamedOnAPlaceSignsInAndLandsInTheTeamAsThatPlayer) {

@@ -17,7 +17,14 @@
 #include "events/ui/EventDetailView.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/FeaturedEventView.h"
+#include "events/ui/PointAwardSheet.h"
+#include "events/ui/PointAwardsView.h"
 #include "matches/ui/MatchPlanView.h"
+#include "playercards/ui/MyCardLens.h"
+#include "reports/desktop/DesktopRanksView.h"
+#include "squad/ui/DutyRewardSheet.h"
+#include "squad/ui/DutyRewardsView.h"
+#include "design/BCTextField.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
@@ -248,6 +255,148 @@ TEST_F(SideBySideJourney, AMatchsNewHallReachesThePlayersWholeWindowOnOneRefresh
     }, kSideBySideWait)) << "pane: " << sideBySideLabel(calendar->summary(), "macEventSummary-location").toStdString()
                          << "; page: " << sideBySideShownTexts(page).toStdString()
                          << "; plan: " << planHeader().join(" | ").toStdString();
+}
+
+// The coach awards a player 2 Team Points at a coming training and corrects them to 7, then
+// rewards her duty with 5: her Ranks, seen by her, count the 12 more, and her card shows the
+// duty's reward.
+TEST_F(SideBySideJourney, ACoachsAwardCorrectionAndDutyRewardReachThePlayersRanksAndCard) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+
+    // The duty board: the first open duty, and whose it is.
+    DutyRewardsView board(*store);
+    board.resize(900, 900);
+    board.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !testsupport::ui::findAll(&board, "duty-reward-").isEmpty(); },
+                        kSideBySideWait));
+    auto* give = qobject_cast<BCButton*>(testsupport::ui::findAll(&board, "duty-reward-").first());
+    ASSERT_TRUE(give);
+    const QString dutyID = give->objectName().mid(QString("duty-reward-").size());
+    QString playerID;
+    std::optional<DutyRewards::Duty> rewarded;
+    for (const DutyRewards::Duty& duty : board.rewards()->duties())
+        if (duty.id == dutyID) {
+            playerID = duty.member.id;
+            rewarded = duty;
+        }
+    ASSERT_FALSE(playerID.isEmpty());
+    const devbackend::DemoPerson* person = backend->world().person(playerID);
+    ASSERT_TRUE(person && person->email);
+
+    // Her Ranks before, as she sees them.
+    const auto player = signInPerson(*person->email);
+    ASSERT_EQ(player->store->phase(), AppStore::Phase::ready);
+    DesktopRanksView ranks(*player->store);
+    ranks.resize(1200, 800);
+    ranks.show();
+    const auto shownPoints = [&]() -> QString {
+        QTableWidget* table = ranks.table();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 2) && table->item(r, 2)->data(Qt::UserRole + 1).toString() == playerID)
+                return table->item(r, 2)->text();
+        return QString();
+    };
+    ASSERT_TRUE(waitFor([&] { settle(); return !shownPoints().isEmpty(); }, kSideBySideWait));
+    const qint64 before = QLocale().toLongLong(shownPoints());
+    ranks.hide();
+
+    // 2 at a coming training where she is going, corrected to 7.
+    QString training;
+    for (const Event& event : backend->world().events)
+        if (training.isEmpty() && event.teamId == store->activeTeam()->id && event.type == u"TRAINING" &&
+            event.date > backend->now())
+            if (const auto* answer = backend->world().response(event.id, playerID);
+                answer && answer->status == ResponseStatus::going)
+                training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    PointAwardsView awards(*store, training);
+    awards.resize(700, 900);
+    awards.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return awards.model().content == PointAwardsView::Content::list; },
+                        kSideBySideWait));
+    std::optional<TrainingPlayer> her;
+    for (const TrainingPlayer& candidate : store->trainingPlayers().value(training))
+        if (candidate.id == playerID)
+            her = candidate;
+    ASSERT_TRUE(her);
+    const auto award = [&](qint64 points, const QString& reason) {
+        auto* sheet = new PointAwardSheet(*store, training, *her, &awards);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+        settle();
+        if (!reason.isEmpty())
+            find<BCTextField>(sheet, "correction-reason")->setText(reason);
+        // The presets go to 4; more is typed.
+        PointAwardEntry entry = sheet->entry();
+        entry.custom = points > 4;
+        entry.points = std::min<qint64>(points, 4);
+        sheet->setEntry(entry);
+        settle();
+        if (points > 4) {
+            auto* typed = find<BCTextField>(sheet, "custom-team-points")->findChild<QLineEdit*>();
+            ASSERT_TRUE(typed);
+            typed->setFocus();
+            typed->selectAll();
+            QTest::keyClicks(typed, QString::number(points));
+            settle();
+        }
+        ASSERT_TRUE(sheet->saveButton()->isEnabled());
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            const auto saved = PointAwardSheet::savedAward(*store, training, playerID);
+            return saved && saved->finalPoints == points;
+        }, kSideBySideWait));
+        sheet->close();
+    };
+    ASSERT_NO_FATAL_FAILURE(award(2, QString()));
+    ASSERT_NO_FATAL_FAILURE(award(7, QStringLiteral("Led the whole drill")));
+
+    // +5 for her duty.
+    QTest::mouseClick(give, Qt::LeftButton);
+    DutyRewardSheet* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<DutyRewardSheet*>(top); shown && shown->isVisible())
+                sheet = shown;
+        return sheet != nullptr;
+    }));
+    ASSERT_EQ(sheet->giveButton()->title(), "Give +5 Team Points");
+    QTest::mouseClick(sheet->giveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return testsupport::ui::findAll(&board, "duty-reward-" + dutyID).isEmpty(); },
+                        kSideBySideWait));
+
+    // She refreshes her Ranks (F5 in their window): 12 more, and the same on her peek.
+    ranks.show();
+    ranks.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ranks));
+    QTest::keyClick(&ranks, Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { settle(); return shownPoints() == QLocale().toString(before + 12); }, kSideBySideWait))
+        << shownPoints().toStdString() << " after " << before;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return ranks.peek() && ranks.peek()->insights() && ranks.peek()->insights()->player.id == playerID &&
+               ranks.peek()->insights()->player.totalPoints == before + 12;
+    }, kSideBySideWait));
+
+    // Her card's rewards show the duty's.
+    MyCardLens card(*player->store, 0);
+    card.resize(900, 1200);
+    card.show();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !testsupport::ui::findAll(&card, "duty-reward-received-").isEmpty();
+    }, kSideBySideWait));
+    const QString given = PlayerCards::RewardAmount{PlayerCards::RewardKind::teamPoints, 5}.label();
+    QStringList received;
+    bool shown = false;
+    for (QWidget* row : testsupport::ui::findAll(&card, "duty-reward-received-")) {
+        received << row->accessibleName();
+        shown = shown || (row->accessibleName().startsWith(rewarded->title + QStringLiteral(", ") + rewarded->context) &&
+                          row->accessibleName().endsWith(given));
+    }
+    EXPECT_TRUE(shown) << received.join("\n").toStdString();
 }
 
 TEST_F(SideBySideJourney, ANewAddressNamedOnAPlaceSignsInAndLandsInTheTeamAsThatPlayer) {

@@ -12,7 +12,10 @@ PrivateMatchScout rallyCheckDemoDraft(const Event& match, const ScoutRecord& rec
     draft.revision = 1;
     PrivateMatchScout::Version version;
     version.id = QUuid::createUuidV5(QUuid(), QStringLiteral("scout-engine") + match.id);
-    version.document = MatchScoutDocument::build(record, match.date, std::nullopt, true);
+    // Read from the video, in the scout the coach edits as in its document.
+    ScoutRecord read = record;
+    read.readFromVideo = true;
+    version.document = MatchScoutDocument::build(read, match.date, std::nullopt, true);
     version.document.readFromVideo = true;
     version.videoRecordingId = videoID;
     version.videoStatus = QStringLiteral("READY");

@@ -126,7 +126,7 @@ public:
         state.published = published;
         // The latest match's AI scouting, read from its demo video: its Rally Check is open.
         const Event& latest = *matches.last();
-        state.drafts.append(rallyCheckDemoDraft(latest, videoDemoRecord(team, opponentOf(latest), 8),
+        state.drafts.append(rallyCheckDemoDraft(latest, videoDemoRecord(team, opponentOf(latest), 8, 5),
                                                 QStringLiteral("video-demo-1"), coach.id, now));
     }
 
@@ -184,7 +184,9 @@ public:
     // Rallies of several touches each (serve, reception, set, attack, and a counter-attack
     // now and then), our players linked to their team members, every touch timed within the
     // 20-second demo video.
-    static ScoutRecord videoDemoRecord(const DemoTeam& team, const QString& opponent, int rallies) {
+    // With `guessedRally`, that rally is one whose winner the scout engine guessed.
+    static ScoutRecord videoDemoRecord(const DemoTeam& team, const QString& opponent, int rallies,
+                                       std::optional<int> guessedRally = std::nullopt) {
         ScoutRecord record = demoRecord(team, opponent, 0, 0);
         QList<ScoutPlayer> ours;
         for (const ScoutRosterEntry& entry : record.roster)
@@ -213,8 +215,14 @@ public:
               {false, S::attack, Q::ok}, {true, S::dig, Q::ok}, {true, S::set, Q::ok}, {true, S::attack, Q::error}},
              ScoutSide::away},
         };
+        // A rally whose end the video does not show clearly: the engine guesses its winner,
+        // for teammates to settle.
+        const std::pair<QList<Step>, ScoutSide> unclear = {
+            {{true, S::serve, Q::ok}, {false, S::reception, Q::positive}, {false, S::set, Q::ok},
+             {false, S::attack, Q::ok}, {true, S::dig, Q::poor}},
+            ScoutSide::away};
         for (int rally = 0; rally < rallies; ++rally) {
-            const auto& [steps, winner] = patterns.at(rally % patterns.size());
+            const auto& [steps, winner] = guessedRally && rally == *guessedRally ? unclear : patterns.at(rally % patterns.size());
             for (qsizetype k = 0; k < steps.size(); ++k) {
                 ScoutTouchInput touch;
                 touch.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-9000-%1")
@@ -225,6 +233,8 @@ public:
                 touch.skill = steps[k].skill;
                 touch.quality = steps[k].quality;
                 touch.videoTimeMs = qint64(rally) * 1200 + k * 150;
+                if (k == steps.size() - 1 && !ScoutTouch::impliedWinner(touch.side, touch.skill, touch.quality))
+                    touch.guessed = QList<GuessedField>{GuessedField::pointWinner};
                 record.actions.append(ScoutingAction::touch(touch));
             }
             record.actions.append(ScoutingAction::awardPoint(winner));

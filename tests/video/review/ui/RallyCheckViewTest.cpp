@@ -5,6 +5,12 @@
 
 #include "design/BCTextLabel.h"
 #include "scouting/services/RallyCheckStore.h"
+#include "scouting/rally/RallyCheckStrip.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+#include "store/AppStore.h"
+#include "store/MatchScoutLibrary.h"
+#include "support/Await.h"
+#include "video/VideoDurationText.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
 #include "video/review/ui/RallyCheckView.h"
@@ -14,6 +20,7 @@
 
 using devbackend::DemoWorld;
 using testsupport::ScriptedPlaybackEngine;
+using testsupport::await;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 using Phase = RallyCheckStore::Phase;
@@ -334,4 +341,71 @@ TEST_F(RallyCheckViewTest, EndQuestionsMarkingAndTheOtherPhases) {
     settle();
     EXPECT_EQ(check->index(), 0);
     EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckVideo");
+}
+
+// Two teammates who had not answered yet watch the sixth rally of the demo's AI scouting, one
+// whose winner the scout engine could only guess, and say the own team won it: the coach's
+// own draft of that scouting settles the rally for the own team, and the rally check strip
+// of his scouting screen says who settled it.
+TEST_F(RallyCheckViewTest, TeammatesAnswersSettleTheRallyInTheCoachsStrip) {
+    signInPlayer();
+    const devbackend::DemoTeam& team = *backend->world().team(*backend->world().event(eventID)->teamId);
+    // The demo's answers came from the second to the fourth player: the first and the fifth answer now.
+    QStringList emails;
+    for (const TeamMember& member : team.members)
+        if (member.role != u"COACH" && backend->world().person(member.userId) &&
+            backend->world().person(member.userId)->email)
+            emails << *backend->world().person(member.userId)->email;
+    ASSERT_GE(emails.size(), 5);
+
+    constexpr int kGuessed = 5;
+    for (const QString& email : {emails.at(0), emails.at(4)}) {
+        SCOPED_TRACE(email.toStdString());
+        const auto teammate = signInPerson(email);
+        ASSERT_EQ(teammate->store->phase(), AppStore::Phase::ready);
+        auto* engine = new ScriptedPlaybackEngine;
+        RallyCheckView view(*teammate->store, eventID, nullptr, engine);
+        ASSERT_NO_FATAL_FAILURE(open(view, engine));
+        RallyCheckStore* check = view.store();
+        for (int n = 0; n < kGuessed; ++n) {
+            find<RallyCheckButton>(view, "rallyCheckNext")->click();
+            settle();
+        }
+        ASSERT_EQ(check->index(), kGuessed);
+        const RallyCheck::Rally rally = *check->currentRally();
+        engine->report(engine->seeks.last()); // the seek lands
+        engine->report(rally.endMs + 1000);
+        ASSERT_TRUE(waitFor([&] { settle(); return check->phase() == Phase::makeAsking(RallyCheck::Question::winner); }));
+        auto* own = find<RallyCheckButton>(view, "rallyCheckAnswerFirst");
+        ASSERT_EQ(own->text(), team.name);
+        own->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return check->index() == kGuessed + 1 && !check->saving(); },
+                            std::chrono::seconds(10)));
+    }
+
+    // The coach opens his draft of the AI scouting: the sixth rally's strip.
+    const auto coach = signInPerson(QString::fromLatin1(DemoWorld::coachEmail));
+    ASSERT_EQ(coach->store->phase(), AppStore::Phase::ready);
+    MatchScoutLibrary& library = *coach->store->matchScouts();
+    const MatchScoutOverview overview = await(library.overview(team.id, eventID));
+    const auto read = std::find_if(overview.drafts.cbegin(), overview.drafts.cend(), [](const MatchScoutDraft& d) {
+        return d.record.readFromVideo.value_or(false);
+    });
+    ASSERT_NE(read, overview.drafts.cend()) << "the AI scouting is the coach's own draft; "
+                                            << overview.teamError.value_or("").toStdString() << " "
+                                            << overview.drafts.size();
+    ScoutingWorkspace workspace(*read, library);
+    QList<ScoutingWorkspace::RallyCheck> rallies = workspace.rallyChecks();
+    ASSERT_GT(rallies.size(), kGuessed);
+    ASSERT_EQ(rallies.at(kGuessed).touches.last().pointWinner, ScoutSide::away) << "the engine's guess";
+    await(workspace.refreshRallyAgreements());
+    rallies = workspace.rallyChecks();
+    ASSERT_EQ(rallies.at(kGuessed).touches.last().pointWinner, ScoutSide::home) << "settled by the teammates";
+    RallyCheckStrip strip(workspace, rallies.at(kGuessed));
+    strip.resize(900, 200);
+    strip.show();
+    settle();
+    auto* settled = find<BCTextLabel>(strip, "scoutRallySettledByTeam");
+    ASSERT_TRUE(settled && settled->isVisible()) << "the coach's strip does not say who settled it";
+    EXPECT_EQ(settled->text(), QStringLiteral("Settled by 2 teammates"));
 }

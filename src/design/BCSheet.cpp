@@ -120,6 +120,7 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
                             BCButtonStyle::Size::small)) {
     setWindowTitle(title);
     setModal(true);
+    connect(this, &QDialog::finished, this, [this] { m_focusReturn.restore(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(int(BC::Space::s4), int(BC::Space::s3), int(BC::Space::s4), int(BC::Space::s4));
     outer->setSpacing(int(BC::Space::s3));
@@ -200,6 +201,9 @@ void BCSheet::setConfirmPending(bool pending) {
 }
 
 void BCSheet::showEvent(QShowEvent* event) {
+    // The control that opened the sheet gets the keyboard back when it goes.
+    if (!event->spontaneous() && parentWidget() && parentWidget()->window() != this)
+        m_focusReturn.remember(parentWidget()->window());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         focusFirstField();

@@ -3,6 +3,8 @@
 // Opened with open() (through BCPresentation), never exec(). A sheet may refuse dismissal
 // (while saving): Escape, Cancel and the window's close button are then ignored. The sheet is
 // as tall as its content needs, up to its screen's height; past it the content scrolls.
+#include "design/BCFocusReturn.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -67,4 +69,5 @@ private:
     QPointer<BCButton> m_default;
     bool m_defaultChosen = false;
     bool m_refuseDismiss = false;
+    BCFocusReturn m_focusReturn;
 };

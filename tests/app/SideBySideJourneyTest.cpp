@@ -453,3 +453,48 @@ TEST_F(SideBySideJourney, ANewAddressNamedOnAPlaceSignsInAndLandsInTheTeamAsThat
 }
 
 } // namespace
+
+namespace {
+
+// Saving an event gives the keyboard back to the control that opened its editor, not to the
+// window's first control (the team switcher in the application's window).
+TEST_F(SideBySideJourney, AfterSavingAnEventTheKeyboardIsBackOnItsActions) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QString training;
+    for (const Event& event : backend->world().events)
+        if (training.isEmpty() && event.teamId == store->activeTeam()->id && event.type == u"TRAINING" &&
+            event.date > backend->now())
+            training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* first = new QLineEdit(&window); // where a lost focus would land first
+    first->setObjectName(QStringLiteral("first"));
+    layout->addWidget(first);
+    auto* page = new EventDetailView(*store, training, &window);
+    layout->addWidget(page, 1);
+    window.resize(1300, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* actions = find<QWidget>(page, "event-actions");
+    ASSERT_TRUE(waitFor([&] { settle(); return actions->isVisible() && actions->isEnabled(); }, kSideBySideWait));
+    actions->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), actions);
+    page->openEditor();
+    ASSERT_TRUE(waitFor([&] { return page->editor() != nullptr; }));
+    EventEditorView* editor = page->editor();
+    auto* place = find<QLineEdit>(editor, "event-location");
+    place->setFocus();
+    place->selectAll();
+    QTest::keyClicks(place, QStringLiteral("Hall Nine"));
+    ASSERT_TRUE(waitFor([&] { settle(); return editor->confirmButton()->isEnabled(); }));
+    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !page->editor() && !store->saving().contains(training); },
+                        kSideBySideWait));
+    ASSERT_TRUE(waitFor([&] { settle(); return QApplication::focusWidget() == actions; }, std::chrono::seconds(3)))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+}
+
+} // namespace

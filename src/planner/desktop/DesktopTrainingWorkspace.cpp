@@ -799,6 +799,9 @@ void DesktopTrainingWorkspace::refresh() {
     // another block.
     if (showsDiagramEditor()) {
         if (!m_editor || m_editorBlockID != m_planner->selectedBlockID()) {
+            // Leaving the court editor gives the keyboard back to what opened it.
+            if (!m_editor && window())
+                m_editorFocusReturn.remember(window());
             if (m_editor)
                 m_editor->deleteLater();
             const QPointer<DesktopTrainingWorkspace> self(this);
@@ -811,6 +814,7 @@ void DesktopTrainingWorkspace::refresh() {
         }
         m_content->setCurrentWidget(m_editorHost);
     } else {
+        const bool left = m_editor != nullptr;
         if (m_editor) {
             m_editor->hide();
             m_editor->deleteLater();
@@ -818,6 +822,8 @@ void DesktopTrainingWorkspace::refresh() {
             m_editorBlockID.reset();
         }
         m_content->setCurrentWidget(m_frame);
+        if (left)
+            m_editorFocusReturn.restore();
     }
     refreshToolbar();
     refreshCourtArea();

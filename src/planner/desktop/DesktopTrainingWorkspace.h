@@ -6,11 +6,13 @@
 // only view state; the plan changes through the planner store, which its caller made and
 // loads. While a block's court is edited the court editor takes the whole screen.
 #include "base/async/Cancellation.h"
+#include "design/BCFocusReturn.h"
 #include "planner/data/TrainingRun.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "records/Event.h"
 #include "video/LocalVideoGrant.h"
 
+#include "design/BCFocusReturn.h"
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -174,6 +176,7 @@ private:
     QWidget* m_editorHost = nullptr;
     QWidget* m_editor = nullptr;
     std::optional<QString> m_editorBlockID;
+    BCFocusReturn m_editorFocusReturn;
     QToolButton* m_back = nullptr;
     QLabel* m_saveStatus = nullptr;
     QToolButton* m_retry = nullptr;

@@ -237,6 +237,42 @@ TEST_F(TrainingWorkspaceTest, TheLibraryAddsADrillAndOpensItsCourt) {
     EXPECT_FALSE(workspace.findChild<DesktopCourtEditor*>() && workspace.findChild<DesktopCourtEditor*>()->isVisible());
 }
 
+// Leaving the court editor gives the keyboard back to the control that opened it, not to the
+// window's first control (the team switcher of the application's window).
+TEST_F(TrainingWorkspaceTest, LeavingTheCourtEditorGivesTheKeyboardBack) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    first->setObjectName(QStringLiteral("first"));
+    layout->addWidget(first);
+    auto* view = new DesktopPlannerView(*store, planner, training, [] {}, &window);
+    layout->addWidget(view, 1);
+    window.resize(1400, 800);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return view->state() == "workspace"; }, std::chrono::seconds(10)));
+    DesktopTrainingWorkspace& workspace = *view->workspace();
+    auto* back = find<QToolButton>(&workspace, "plannerBack");
+    back->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), back);
+    workspace.editDiagram(planner->blocks().first().id);
+    ASSERT_TRUE(waitFor([&] { settle(); return workspace.findChild<DesktopCourtEditor*>() != nullptr; }));
+    auto* editor = workspace.findChild<DesktopCourtEditor*>();
+    QWidget* inEditor = nullptr;
+    for (QWidget* w = editor->nextInFocusChain(); w && w != editor && !inEditor; w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && editor->isAncestorOf(w))
+            inEditor = w;
+    ASSERT_TRUE(inEditor);
+    inEditor->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), inEditor);
+    workspace.closeDiagramEditor();
+    EXPECT_TRUE(waitFor([&] { settle(); return QApplication::focusWidget() == back; }, std::chrono::seconds(3)))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+}
+
 // Every block of the plan that brings players shows them on the editor's court, where its
 // phase thumbnail shows them: a disc in the player colour at each slot's spot, counted in the
 // status line. The demo's blocks and one added from the library alike.

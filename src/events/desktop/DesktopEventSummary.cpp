@@ -175,7 +175,10 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         m_reasonField->setObjectName(QStringLiteral("macEventSummary-reason"));
         m_reasonField->setAccessibleName(QStringLiteral("Reason (optional)"));
         m_reasonField->setPlaceholderText(QStringLiteral("e.g. arriving 20 minutes late"));
-        connect(m_reasonField, &QLineEdit::textEdited, this, [this](const QString& text) { setReason(text); });
+        connect(m_reasonField, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_reasonTyped = !m_saving;
+            setReason(text);
+        });
         connect(m_reasonField, &QLineEdit::returnPressed, this, [this] {
             if (canSave())
                 save();
@@ -292,6 +295,7 @@ void DesktopEventSummary::showEvent(QShowEvent* event) {
     m_followedStatus = m_choice;
     m_reason = savedReason();
     m_followedReason = m_reason;
+    m_reasonTyped = false;
     if (m_reasonField)
         m_reasonField->setText(m_reason);
     render();
@@ -330,6 +334,16 @@ void DesktopEventSummary::choose(ResponseStatus status) {
     if (m_saving)
         return;
     m_choice = status;
+    // Why one may not come is no reason for Going: Going starts without the reason saved with
+    // another answer. What was typed here stays with every choice.
+    if (!m_reasonTyped) {
+        const auto saved = m_store.responseStatus(m_event);
+        const QString shown =
+            status == ResponseStatus::going && saved != ResponseStatus::going ? QString() : savedReason();
+        m_reason = shown;
+        if (m_reasonField && m_reasonField->text() != shown)
+            m_reasonField->setText(shown);
+    }
     render();
 }
 
@@ -365,6 +379,8 @@ QCoro::Task<void> DesktopEventSummary::runSave(QPointer<DesktopEventSummary> sel
     if (failure) {
         const auto current = store->responseStatus(self->m_event);
         self->m_error = desktopevents::stillMarkedSentence(current) + QStringLiteral(" ") + APIError::userMessage(failure);
+    } else {
+        self->m_reasonTyped = false; // saved: it is the answer's reason now
     }
     self->m_saving = false;
     self->render();
@@ -420,7 +436,7 @@ void DesktopEventSummary::render() {
     // So does the reason, until the user edits it: a detail that arrives after appearing
     // (the first row after sign-in, a row shown again after Back) fills it in.
     if (const QString saved = savedReason(); m_appeared && saved != m_followedReason) {
-        if (!m_saving && m_reason == m_followedReason) {
+        if (!m_saving && !m_reasonTyped && !(m_choice == ResponseStatus::going && current != ResponseStatus::going)) {
             m_reason = saved;
             if (m_reasonField->text() != saved)
                 m_reasonField->setText(saved);

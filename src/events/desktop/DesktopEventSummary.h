@@ -81,6 +81,8 @@ private:
     bool m_renderQueued = false;
     std::optional<ResponseStatus> m_followedStatus;
     QString m_followedReason;
+    // The person typed the reason here: it stays whatever answer is chosen.
+    bool m_reasonTyped = false;
     QPointer<QDialog> m_ratingSheet;
 
     BCViewTasks* m_tasks = nullptr;

@@ -31,10 +31,18 @@ QLabel* plainLabel(BCTextLabel* label) {
 
 } // namespace
 
+QString ResponseSheet::reasonShownFor(const ResponseDraft& draft, std::optional<ResponseStatus> status) {
+    // Why one may not come (or come late) is no reason for Going: Going starts without the
+    // reason recorded with another answer. A reason typed in the sheet stays with every choice.
+    if (status == ResponseStatus::going && draft.previous != ResponseStatus::going)
+        return QString();
+    return draft.previousReason;
+}
+
 ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function<void()> onSaved, QWidget* parent)
     : BCSheet(draft.memberID ? QStringLiteral("Edit response") : QStringLiteral("Your response"), parent),
       m_store(store), m_draft(std::move(draft)), m_onSaved(std::move(onSaved)), m_selected(m_draft.selected),
-      m_reason(m_draft.previousReason),
+      m_reason(reasonShownFor(m_draft, m_draft.selected)),
       m_detent(m_draft.isGuest ? Detent::large : m_draft.memberID ? Detent::memberFraction : Detent::medium) {
     setObjectName("response-sheet");
     auto* form = new QWidget(this);
@@ -96,7 +104,12 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
     counter->setObjectName(QStringLiteral("response-reason-count"));
     BCCharacterLimit::attach(m_reasonField, longestReason, counter);
     m_reason = m_reasonField->toPlainText();
-    connect(m_reasonField, &QPlainTextEdit::textChanged, this, [this] { setReason(m_reasonField->toPlainText()); });
+    connect(m_reasonField, &QPlainTextEdit::textChanged, this, [this] {
+        const QString typed = m_reasonField->toPlainText();
+        if (typed != m_reason && !m_saving)
+            m_reasonTyped = true;
+        setReason(typed);
+    });
     layout->addWidget(m_reasonField);
     layout->addWidget(counter);
     layout->addWidget(new BCTextLabel("Members who can view this event can see the saved reason.",
@@ -225,6 +238,13 @@ void ResponseSheet::select(ResponseStatus status) {
     if (m_saving)
         return;
     m_selected = status;
+    if (!m_reasonTyped) {
+        const QString shown = reasonShownFor(m_draft, status);
+        if (shown != m_reason) {
+            m_reason = shown;
+            m_reasonField->setPlainText(shown);
+        }
+    }
     refresh();
 }
 

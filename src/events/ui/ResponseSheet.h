@@ -62,6 +62,9 @@ public:
     static QString sentenceLabel(ResponseStatus status);
 
     void select(ResponseStatus status);
+    // The reason the sheet shows for `status` until one is typed: the recorded one, except
+    // for Going chosen over another recorded answer.
+    static QString reasonShownFor(const ResponseDraft& draft, std::optional<ResponseStatus> status);
     void setReason(const QString& reason);
     // Starts the save (the "Save" button's action).
     void save();
@@ -97,6 +100,8 @@ private:
     std::function<void()> m_onSaved;
     std::optional<ResponseStatus> m_selected;
     QString m_reason;
+    // The person typed the reason here: it stays whatever answer is chosen.
+    bool m_reasonTyped = false;
     bool m_saving = false;
     std::optional<QString> m_error;
     Detent m_detent;

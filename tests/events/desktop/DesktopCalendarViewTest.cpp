@@ -828,6 +828,46 @@ TEST_F(DesktopEventSummaryTest, TheSavedReasonFillsTheFormWhenTheDetailArrivesAf
     EXPECT_TRUE(pane.canSave());
 }
 
+// Going starts without the reason saved with Not going, and is saved without it; Maybe and Not
+// going show it; a reason typed here stays with every choice.
+TEST_F(DesktopEventSummaryTest, TheSavedReasonGoesWithItsAnswerATypedOneStays) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    viewerStatus = QString("NO");
+    viewerReason = "Sick";
+    signIn("PLAYER");
+    await(store->loadEventDetail("e1"));
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.resize(900, 400);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    settle();
+    auto* reason = find<QLineEdit>(&pane, "macEventSummary-reason");
+    ASSERT_EQ(reason->text(), "Sick");
+    const struct {
+        const char* segment;
+        const char* shown;
+    } untouched[] = {{"YES", ""}, {"MAYBE", "Sick"}, {"NO", "Sick"}, {"YES", ""}};
+    for (const auto& step : untouched) {
+        QTest::mouseClick(find<QPushButton>(&pane, QStringLiteral("macEventSummary-") + step.segment), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(reason->text(), step.shown) << step.segment;
+        EXPECT_EQ(pane.reason(), step.shown) << step.segment;
+    }
+    // Going is saved without the reason of Not going.
+    QTest::mouseClick(find<BCButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
+    ASSERT_TRUE(lastWrite());
+    EXPECT_EQ(FakeTransport::bodyObject(*lastWrite())["reason"].toString(), "");
+
+    // Typed: kept whatever is chosen.
+    QTest::keyClicks(reason, "Late");
+    for (const char* segment : {"MAYBE", "NO", "YES"}) {
+        QTest::mouseClick(find<QPushButton>(&pane, QStringLiteral("macEventSummary-") + segment), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(reason->text(), "Late") << segment;
+    }
+}
+
 TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
     failingDetails.insert("e1");

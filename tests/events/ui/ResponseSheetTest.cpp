@@ -225,4 +225,25 @@ TEST_F(ResponseSheetTest, TheReasonStopsAtItsLimitAndSaysHowMuchIsUsed) {
     EXPECT_EQ(find<QLabel>(recorded, "response-reason-count")->text(), "500/500");
 }
 
+// Going starts without the reason recorded with Not going; the other answers show it; a reason
+// typed here stays with every choice.
+TEST_F(ResponseSheetTest, TheRecordedReasonGoesWithItsAnswerATypedOneStays) {
+    auto sheet = open(ownDraft(ResponseStatus::notGoing, QStringLiteral("Sick"), ResponseStatus::going));
+    auto* reason = find<QPlainTextEdit>(sheet, "response-reason");
+    EXPECT_EQ(reason->toPlainText(), "");
+    const std::pair<ResponseStatus, const char*> untouched[] = {
+        {ResponseStatus::notGoing, "Sick"}, {ResponseStatus::maybe, "Sick"}, {ResponseStatus::going, ""}};
+    for (const auto& [status, shown] : untouched) {
+        sheet->select(status);
+        EXPECT_EQ(reason->toPlainText(), shown) << ResponseStatuses::rawValue(status).toStdString();
+    }
+    reason->setFocus();
+    reason->selectAll();
+    QTest::keyClicks(reason, "Late");
+    for (const ResponseStatus status : {ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing}) {
+        sheet->select(status);
+        EXPECT_EQ(reason->toPlainText(), "Late") << ResponseStatuses::rawValue(status).toStdString();
+    }
+}
+
 } // namespace

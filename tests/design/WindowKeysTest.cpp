@@ -6,12 +6,16 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -177,6 +181,73 @@ TEST_F(WindowKeysTest, ReturnNeverPressesAFocusedDestructiveAnswer) {
         EXPECT_TRUE(kept);
     }
     delete box;
+}
+
+// Escape and the window's close never answer a question with its destructive answer: with
+// or without a Cancel of its own, with another answer beside it, they choose Cancel.
+TEST_F(WindowKeysTest, EscapeAndCloseNeverChooseADestructiveAnswer) {
+    using Role = BCAlert::Role;
+    struct Case {
+        const char* name;
+        QList<std::pair<const char*, Role>> buttons;
+    } const cases[] = {
+        {"destructive only", {{"Cancel Training", Role::destructive}}},
+        {"destructive and its cancel", {{"Keep Training", Role::cancel}, {"Cancel Training", Role::destructive}}},
+        {"destructive and a confirm", {{"Cancel Training", Role::destructive}, {"Move", Role::confirm}}},
+    };
+    for (const Case& c : cases)
+        for (const bool byClose : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byClose ? ", closed" : ", Escape"));
+            QWidget parent;
+            parent.show();
+            bool destroyed = false;
+            QList<BCAlert::Button> buttons;
+            for (const auto& [title, role] : c.buttons)
+                buttons.append({QString::fromLatin1(title), role, [&destroyed, role = role] {
+                                    if (role == BCAlert::Role::destructive)
+                                        destroyed = true;
+                                }});
+            QMessageBox* box = BCAlert::make(&parent, QStringLiteral("Cancel this training?"), QString(), buttons);
+            box->open();
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            if (byClose)
+                box->close();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            settle();
+            EXPECT_FALSE(destroyed);
+            EXPECT_FALSE(box->isVisible());
+            delete box;
+        }
+}
+
+// Every question of the program is a BCAlert, whose Cancel Escape chooses: no screen builds a
+// message box of its own.
+TEST(WindowKeysSources, EveryQuestionIsABCAlert) {
+    const QDir sources(QStringLiteral(BC_SOURCE_DIR));
+    ASSERT_TRUE(sources.exists()) << BC_SOURCE_DIR;
+    const QRegularExpression own(QStringLiteral(
+        R"(new\s+QMessageBox\b|QMessageBox\s+\w+\s*[({;]|QMessageBox::(question|warning|critical|information|about)\s*\()"));
+    QStringList offending;
+    QDirIterator files(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString name = sources.relativeFilePath(path);
+        if (name.startsWith(QLatin1String("design/BCAlert.")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        int number = 0;
+        while (!file.atEnd()) {
+            ++number;
+            const QString line = QString::fromUtf8(file.readLine());
+            if (own.match(line).hasMatch())
+                offending << name + u':' + QString::number(number) + QStringLiteral(": ") + line.trimmed();
+        }
+    }
+    EXPECT_TRUE(offending.isEmpty()) << offending.join(u'\n').toStdString();
 }
 
 TEST_F(WindowKeysTest, ReturnOpensAFocusedMenuButtonsMenu) {

@@ -172,6 +172,19 @@ QString MatchScoutDraftStore::fileURL(const MatchScoutDraft& draft) const {
     return eventFolder(draft.teamID, draft.eventID) + u'/' + uuidText(draft.id) + QStringLiteral(".json");
 }
 
+void MatchScoutDraftStore::answerDamagedJournals(const MatchScoutDraft& draft) const {
+    const QFileInfo file(fileURL(draft));
+    QDir dir = file.dir();
+    const QStringList aside = dir.entryList({file.fileName() + QStringLiteral("*.damaged-*.journal")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : aside) {
+        const QString path = dir.filePath(name);
+        if (!QFile::rename(path, path + QStringLiteral(".answered")))
+            continue; // still told: nothing was changed
+        m_unreadable.removeIf([&](const Unreadable& u) { return u.path == path; });
+    }
+}
+
 QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) const {
     QList<MatchScoutDraft> out;
     const QFileInfo info(folder);

@@ -85,6 +85,10 @@ public:
     MatchScoutDraft write(const MatchScoutDraft& draft) const;
     void remove(const MatchScoutDraft& draft) const;
     QString fileURL(const MatchScoutDraft& draft) const;
+    // The person chose which version of the draft goes on: what its damaged journal lost is
+    // answered for. The copies of that journal set aside are kept, under a name no listing
+    // tells of again ("….journal.answered"), and leave `unreadable`.
+    void answerDamagedJournals(const MatchScoutDraft& draft) const;
 
     std::optional<bool> rallyCallsAvailable() const;
     void saveRallyCallsAvailable(bool available) const;

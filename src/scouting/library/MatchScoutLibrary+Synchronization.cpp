@@ -61,6 +61,9 @@ QCoro::Task<MatchScoutDraft> MatchScoutLibrary::chooseVersion(QUuid versionID, M
     sync.pending.prepend(choice);
     sync.blocked = false;
     draft = m_store.write(draft);
+    // A version chosen answers the notice of changes a damaged journal lost.
+    if (!discard)
+        m_store.answerDamagedJournals(draft);
     const bool more = co_await send(draft, false);
     if (!self)
         co_return draft;

@@ -287,6 +287,45 @@ TEST_F(LibraryTest, AVersionChoiceGoesAheadOfThePublicationItUnblocks) {
     EXPECT_EQ(second.status, MatchScoutDraft::Status::synced);
 }
 
+// Choosing a version answers the notice of changes a damaged journal of the draft lost: the
+// copy set aside stays on disk under its answered name and is told no more; another draft's
+// copy is still told.
+TEST_F(LibraryTest, ChoosingAVersionAnswersTheDamagedJournalsNotice) {
+    server.conflictOnSave = true;
+    MatchScoutDraft draft = library->queueSave(newDraft());
+    EXPECT_FALSE(send(draft));
+    draft = stored(draft);
+    ASSERT_TRUE(draft.sync->server->hasConflicts);
+    const MatchScoutDraft other = library->queueSave(newDraft(1));
+    const auto plantAside = [&](const MatchScoutDraft& of) {
+        const QString aside = store().fileURL(of) + QStringLiteral(".damaged-20260301-100000.journal");
+        QFile file(aside);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("damaged\n");
+        return aside;
+    };
+    const QString mine = plantAside(draft);
+    const QString theirs = plantAside(other);
+    store().drafts(draft.teamID, draft.eventID); // listed again, as the scout list does
+    const auto told = [&] {
+        QStringList paths;
+        for (const auto& unreadable : store().unreadable())
+            paths << unreadable.path;
+        return paths;
+    };
+    ASSERT_TRUE(told().contains(mine));
+    ASSERT_TRUE(told().contains(theirs));
+
+    testsupport::await(library->chooseVersion(draft.sync->server->activeVersion.id, draft, false));
+    EXPECT_FALSE(told().contains(mine));
+    EXPECT_TRUE(told().contains(theirs));
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_TRUE(QFileInfo::exists(mine + QStringLiteral(".answered"))) << "kept, not deleted";
+    store().drafts(draft.teamID, draft.eventID);
+    EXPECT_FALSE(told().contains(mine + QStringLiteral(".answered")));
+    EXPECT_FALSE(told().contains(mine));
+}
+
 TEST_F(LibraryTest, StoppingEndsRunsWithoutEffect) {
     const MatchScoutDraft draft = library->queueSave(newDraft());
     server.scripted = {[] {

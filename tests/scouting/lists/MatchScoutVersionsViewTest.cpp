@@ -63,13 +63,42 @@ TEST_F(MatchScoutVersionsViewTest, RowsFollowTheServerCopy) {
     sheet.reset();
 
     showSheet(conflicted(2));
-    EXPECT_TRUE(explanation().startsWith("Your devices saved different versions."));
+    EXPECT_TRUE(explanation().startsWith("One device saved different versions.")) << explanation().toStdString();
     EXPECT_EQ(findAll(sheet.get(), "scoutContinueAlternative").size(), 2);
     EXPECT_EQ(findAll(sheet.get(), "scoutDiscardAlternative").size(), 2);
     const QList<QWidget*> summaries = findAll(sheet.get(), "scoutVersionSummary");
     ASSERT_EQ(summaries.size(), 3);
     EXPECT_EQ(qobject_cast<QLabel*>(summaries[0])->text(), QString::fromUtf8("0 Touches · Home vs Away"));
     EXPECT_EQ(qobject_cast<QLabel*>(findAll(sheet.get(), "scoutVersionDevice")[0])->text(), "Mac");
+}
+
+// Who saved the versions, as the sheet says it: several devices, another device alone, or this
+// computer alone; a version of this computer is "This computer", another keeps its name.
+TEST_F(MatchScoutVersionsViewTest, TheExplanationAndRowsNameTheDevicesThatSaved) {
+    const QString here = scouts().store().sourceDevice().id;
+    struct Case {
+        QList<QString> devices; // the active version's, then the alternatives'
+        const char* explained;
+        QList<const char*> names;
+    } const cases[] = {
+        {{"other", "other"}, "One device saved different versions.", {"Mac", "Mac"}},
+        {{here, here}, "This computer saved different versions.", {"This computer", "This computer"}},
+        {{here, "other"}, "Your devices saved different versions.", {"This computer", "Mac"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.explained);
+        MatchScoutDraft draft = conflicted(int(c.devices.size()) - 1);
+        draft.sync->server->activeVersion.sourceDevice = {c.devices.first(), QStringLiteral("Mac")};
+        for (int i = 1; i < c.devices.size(); ++i)
+            draft.sync->server->alternatives[i - 1].sourceDevice = {c.devices.at(i), QStringLiteral("Mac")};
+        showSheet(scouts().store().write(draft));
+        EXPECT_TRUE(explanation().startsWith(QString::fromLatin1(c.explained))) << explanation().toStdString();
+        const QList<QWidget*> rows = findAll(sheet.get(), "scoutVersionDevice");
+        ASSERT_EQ(rows.size(), c.names.size());
+        for (int i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(qobject_cast<QLabel*>(rows[i])->text(), QString::fromLatin1(c.names.at(i)));
+        sheet.reset();
+    }
 }
 
 TEST_F(MatchScoutVersionsViewTest, TheSavedTimeIsAnAbbreviatedDateWithItsTime) {

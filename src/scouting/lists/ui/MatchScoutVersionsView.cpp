@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +63,27 @@ MatchScoutVersionsView::MatchScoutVersionsView(AppStore& store, MatchScoutDraft 
     render();
 }
 
+QString MatchScoutVersionsView::conflictText(const PrivateMatchScout& server, const QString& thisDevice) {
+    QSet<QString> devices{server.activeVersion.sourceDevice.id};
+    for (const PrivateMatchScout::Version& version : server.alternatives)
+        devices.insert(version.sourceDevice.id);
+    if (devices.size() > 1)
+        return QStringLiteral("Your devices saved different versions.");
+    return *devices.cbegin() == thisDevice ? QStringLiteral("This computer saved different versions.")
+                                           : QStringLiteral("One device saved different versions.");
+}
+
+QString MatchScoutVersionsView::deviceText(const PrivateMatchScout::Device& device, const QString& thisDevice) {
+    if (!thisDevice.isEmpty() && device.id == thisDevice)
+        return QStringLiteral("This computer");
+    return device.name;
+}
+
+QString MatchScoutVersionsView::thisDevice() const {
+    const MatchScoutLibrary* library = m_store.matchScouts().get();
+    return library ? library->store().sourceDevice().id : QString();
+}
+
 void MatchScoutVersionsView::setBusy(bool busy) {
     m_busy = busy;
     m_list->setEnabled(!busy);
@@ -77,8 +99,8 @@ void MatchScoutVersionsView::render() {
     const std::optional<PrivateMatchScout> server = m_draft.sync ? m_draft.sync->server : std::nullopt;
     const bool conflicts = server && server->hasConflicts;
     auto* explanation = versionsText(
-        conflicts ? QStringLiteral("Your devices saved different versions. Choose which to continue. The other "
-                                   "version stays recoverable until you discard it.")
+        conflicts ? conflictText(*server, thisDevice()) + QStringLiteral(" Choose which to continue. The other "
+                                                                         "version stays recoverable until you discard it.")
                   : QStringLiteral("Saved alternatives remain here. Continuing one keeps the other version."),
         [] { return BC::Typography::body(); }, BC::Assets::primaryText, m_list);
     explanation->setObjectName(QStringLiteral("scoutVersionsExplanation"));
@@ -104,7 +126,7 @@ QWidget* MatchScoutVersionsView::versionRow(const PrivateMatchScout::Version& ve
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(6);
-    auto* device = versionsText(version.sourceDevice.name, [] { return BC::Typography::headline(); },
+    auto* device = versionsText(deviceText(version.sourceDevice, thisDevice()), [] { return BC::Typography::headline(); },
                                 BC::Assets::primaryText, row);
     device->setObjectName(QStringLiteral("scoutVersionDevice"));
     layout->addWidget(device);

@@ -30,7 +30,14 @@ public:
     // The discard confirmation while it shows.
     QMessageBox* confirmation() const { return m_confirmation; }
 
+    // "Your devices saved different versions.", or "This computer …"/"One device …" when a
+    // single device saved them all.
+    static QString conflictText(const PrivateMatchScout& server, const QString& thisDevice);
+    // The device a version was saved on: "This computer" for this one, else its name.
+    static QString deviceText(const PrivateMatchScout::Device& device, const QString& thisDevice);
+
 private:
+    QString thisDevice() const;
     void render();
     void setBusy(bool busy);
     void confirmDiscard(const PrivateMatchScout::Version& version);

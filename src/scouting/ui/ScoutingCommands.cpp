@@ -276,13 +276,25 @@ std::optional<ScoutingShortcut> ScoutingCommands::shortcutFor(const QKeyEvent& e
     return std::nullopt;
 }
 
+bool ScoutingCommands::ownsKey(const QWidget* target, const QWidget* screen) {
+    // The scouting keys belong to the scouting screen's own controls, and to its window while
+    // no control has the keyboard. Elsewhere in the window (the sidebar, the menu bar's
+    // neighbours) Return, Space and the arrows do what they do there, so the keyboard can leave.
+    if (!target || !screen || target->window() != screen->window())
+        return false;
+    if (target == screen || screen->isAncestorOf(target))
+        return true;
+    const QWidget* focused = QApplication::focusWidget();
+    return target == screen->window() && (!focused || focused == target);
+}
+
 bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
     auto* target = qobject_cast<QWidget*>(receiver);
     if (!target || QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return false;
     QWidget* screen = nullptr;
     const auto controls = ScoutingControlsRegistry::focused(&screen);
-    if (!controls || !controls->workspace || target->window() != screen->window())
+    if (!controls || !controls->workspace || !ownsKey(target, screen))
         return false;
     const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);
     const auto shortcut = shortcutFor(*event, withCheck);
@@ -302,7 +314,7 @@ bool ScoutingCommands::eventFilter(QObject* watched, QEvent* event) {
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* screen = nullptr;
         const auto controls = ScoutingControlsRegistry::focused(&screen);
-        if (target && controls && controls->workspace && target->window() == screen->window() &&
+        if (target && controls && controls->workspace && ownsKey(target, screen) &&
             !QApplication::activePopupWidget() && !isEditingText()) {
             const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);
             const auto shortcut = shortcutFor(*key, withCheck);

@@ -38,6 +38,8 @@ public:
 
     // Decides one key press against the focused controls; true when it was consumed.
     static bool handleKey(QObject* receiver, QKeyEvent* event);
+    // Whether a key sent to `target` is the scouting screen's (`screen`) to take.
+    static bool ownsKey(const QWidget* target, const QWidget* screen);
     // True while the focused widget takes typed text.
     static bool isEditingText();
 

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QMenu>
 #include <QStatusBar>
@@ -357,6 +358,47 @@ TEST_F(ScoutingScreenTest, SpaceTogglesPlaybackOncePerPress) {
     video->position = 116;
     key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(video->seeks, (QList<double>{0, 120}));
+}
+
+// The scouting keys are the scouting screen's: with the keyboard on a control beside the screen
+// (the sidebar's rows, the status bar) Return, Space and the arrows do what they do there, and
+// Tab leaves it; back on the screen they scout again.
+TEST_F(ScoutingScreenTest, KeysOnAControlBesideTheScreenAreThatControls) {
+    show(started());
+    video->length = 120;
+    emit video->playbackChanged();
+    auto* beside = new QPushButton(QStringLiteral("Calendar"));
+    auto* next = new QPushButton(QStringLiteral("Squad"));
+    int pressed = 0;
+    QObject::connect(beside, &QPushButton::clicked, beside, [&] { ++pressed; });
+    window->statusBar()->addWidget(beside);
+    window->statusBar()->addWidget(next);
+    settle();
+    const QString before = log();
+    beside->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), beside);
+    struct Press {
+        Qt::Key key;
+        int pressedAfter;
+    } const presses[] = {{Qt::Key_Return, 1}, {Qt::Key_Space, 2}, {Qt::Key_Down, 2}, {Qt::Key_Right, 2}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(QKeySequence(p.key).toString().toStdString());
+        QTest::keyClick(beside, p.key);
+        settle();
+        EXPECT_EQ(pressed, p.pressedAfter);
+        EXPECT_EQ(log(), before) << "a scouting key taken from the button";
+        EXPECT_EQ(video->toggles, 0);
+        EXPECT_EQ(failureText(), QString());
+    }
+    // Tab goes on from the button.
+    beside->setFocus();
+    QTest::keyClick(beside, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), beside) << "the keyboard is held on the button";
+
+    // Back on the screen, a key scouts again.
+    screen->setFocus();
+    key(Qt::Key_Space);
+    EXPECT_EQ(video->toggles, 1);
 }
 
 TEST_F(ScoutingScreenTest, MenuTitlesInEachState) {

@@ -8,6 +8,9 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QAbstractSpinBox>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -93,6 +96,8 @@ ScoutingCommands::ScoutingCommands(QWidget* menuParent) : QObject(menuParent), m
             m_checkItems.append(m_menu->addSeparator());
         m_checkItems.append(addItem(m_menu, check[c], checkTitles[c]));
     }
+    // The focused screen's own commands close the menu, as they close its More menu.
+    m_screenSeparator = m_menu->addSeparator();
     connect(m_menu, &QMenu::aboutToShow, this, &ScoutingCommands::refresh);
     for (QMenu* sub : {m_skills, m_qualities, m_digits})
         connect(sub, &QMenu::aboutToShow, this, &ScoutingCommands::refresh);
@@ -137,6 +142,18 @@ QAction* ScoutingCommands::item(const QString& shortcutID) const {
 
 void ScoutingCommands::refresh() {
     const auto controls = ScoutingControlsRegistry::focused();
+    // The screen's own commands at the menu's end: the very actions of its More menu, so that
+    // their state (shown, enabled) is the screen's.
+    for (QAction* shown : std::as_const(m_screenActions))
+        if (shown)
+            m_menu->removeAction(shown);
+    m_screenActions.clear();
+    if (controls)
+        for (QAction* action : controls->screenActions) {
+            m_menu->addAction(action);
+            m_screenActions.append(action);
+        }
+    m_screenSeparator->setVisible(!m_screenActions.isEmpty());
     ScoutingWorkspace* ws = controls ? controls->workspace : nullptr;
     const auto titleFor = [&](const ScoutingShortcut& s) -> QString {
         switch (s.action.kind) {
@@ -276,13 +293,27 @@ std::optional<ScoutingShortcut> ScoutingCommands::shortcutFor(const QKeyEvent& e
     return std::nullopt;
 }
 
-bool ScoutingCommands::ownsKey(const QWidget* target, const QWidget* screen) {
-    // The scouting keys belong to the scouting screen's own controls, and to its window while
-    // no control has the keyboard. Elsewhere in the window (the sidebar, the menu bar's
-    // neighbours) Return, Space and the arrows do what they do there, so the keyboard can leave.
+bool ScoutingCommands::ownsKey(const QWidget* target, const QWidget* screen, int key) {
+    // The scouting keys belong to the scouting screen, and to its window while no control has
+    // the keyboard. Elsewhere in the window (the sidebar, the menu bar's neighbours) Return,
+    // Space and the arrows do what they do there, so the keyboard can leave. A control of the
+    // screen that takes the keyboard keeps the keys it answers: a button (Back, Theater, More)
+    // its Return and Space, a list (the touch log) those and its arrows, a slider its arrows.
     if (!target || !screen || target->window() != screen->window())
         return false;
-    if (target == screen || screen->isAncestorOf(target))
+    if (target != screen && screen->isAncestorOf(target)) {
+        const bool activates = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+        const bool takesKeyboard = target->focusPolicy() & Qt::TabFocus;
+        if (takesKeyboard && qobject_cast<const QAbstractButton*>(target) && activates)
+            return false;
+        if (takesKeyboard && qobject_cast<const QAbstractItemView*>(target) && (activates || moves))
+            return false;
+        if (takesKeyboard && qobject_cast<const QAbstractSlider*>(target) && moves)
+            return false;
+        return true;
+    }
+    if (target == screen)
         return true;
     const QWidget* focused = QApplication::focusWidget();
     return target == screen->window() && (!focused || focused == target);
@@ -294,7 +325,15 @@ bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
         return false;
     QWidget* screen = nullptr;
     const auto controls = ScoutingControlsRegistry::focused(&screen);
-    if (!controls || !controls->workspace || !ownsKey(target, screen))
+    if (!controls || !controls->workspace)
+        return false;
+    // Escape on one of the screen's tools gives the keyboard back to the scouting keys.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && target != screen &&
+        screen->isAncestorOf(target) && !isEditingText()) {
+        screen->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (!ownsKey(target, screen, event->key()))
         return false;
     const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);
     const auto shortcut = shortcutFor(*event, withCheck);
@@ -314,7 +353,12 @@ bool ScoutingCommands::eventFilter(QObject* watched, QEvent* event) {
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* screen = nullptr;
         const auto controls = ScoutingControlsRegistry::focused(&screen);
-        if (target && controls && controls->workspace && ownsKey(target, screen) &&
+        // Escape on one of the screen's tools is the screen's (back to the scouting keys).
+        if (target && controls && controls->workspace && key->key() == Qt::Key_Escape &&
+            key->modifiers() == Qt::NoModifier && target != screen && screen->isAncestorOf(target) &&
+            !QApplication::activePopupWidget() && !isEditingText())
+            event->accept();
+        if (target && controls && controls->workspace && ownsKey(target, screen, key->key()) &&
             !QApplication::activePopupWidget() && !isEditingText()) {
             const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);
             const auto shortcut = shortcutFor(*key, withCheck);

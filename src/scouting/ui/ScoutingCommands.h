@@ -38,8 +38,8 @@ public:
 
     // Decides one key press against the focused controls; true when it was consumed.
     static bool handleKey(QObject* receiver, QKeyEvent* event);
-    // Whether a key sent to `target` is the scouting screen's (`screen`) to take.
-    static bool ownsKey(const QWidget* target, const QWidget* screen);
+    // Whether `key` sent to `target` is the scouting screen's (`screen`) to take.
+    static bool ownsKey(const QWidget* target, const QWidget* screen, int key);
     // True while the focused widget takes typed text.
     static bool isEditingText();
 
@@ -50,6 +50,8 @@ private:
     QAction* addItem(QMenu* into, const ScoutingShortcut& shortcut, const QString& title);
 
     QMenu* m_menu;
+    QAction* m_screenSeparator = nullptr;
+    QList<QPointer<QAction>> m_screenActions;
     QMenu* m_skills = nullptr;
     QMenu* m_qualities = nullptr;
     QMenu* m_digits = nullptr;

@@ -16,6 +16,8 @@ class ScoutingWorkspace;
 class TaskKeeper;
 class VoiceInput;
 
+class QAction;
+
 struct ScoutingControls {
     ScoutingWorkspace* workspace = nullptr;
     ScoutingVideo* video = nullptr;
@@ -26,6 +28,9 @@ struct ScoutingControls {
     QProperty<bool>* theaterTouchLog = nullptr;
     // Keeps the voice toggle running after the key that started it.
     TaskKeeper* tasks = nullptr;
+    // The screen's own commands (its More menu's: substitution, corrections, the remote,
+    // reopening, marking done, deleting), listed in the window's Scout menu too.
+    QList<QAction*> screenActions;
 
     // Runs a shortcut's action now; refusals land in the workspace's failure text.
     void perform(const ScoutingShortcut& shortcut) const;

@@ -107,7 +107,9 @@ QToolButton* screenToolButton(const QString& title, const QString& symbol, const
     button->setObjectName(id);
     button->setText(title);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab as every other command of the window; the scouting keys stay the
+    // screen's (a focused tool keeps only Return and Space, see ScoutingCommands::ownsKey).
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText));
     BCKit::followTextSize(button, [] { return BC::font(BC::TextStyle::subheadline, QFont::Normal); });

@@ -1,5 +1,7 @@
 #include "scouting/ui/ScoutingScreen.h"
 
+#include <QMenu>
+
 #include "design/BCAlert.h"
 #include "design/BCPresentation.h"
 #include "platform/DnsServiceDiscovery.h"
@@ -147,6 +149,8 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
     }
 
     ScoutingControlsRegistry::add(this, [this] { return controls(); });
+    // Holds the keyboard for the scouting keys; not a Tab stop of its own (its tools are).
+    setFocusPolicy(Qt::ClickFocus);
     refreshParts();
     refresh();
 }
@@ -186,6 +190,10 @@ std::optional<ScoutingControls> ScoutingScreen::controls() const {
     c.theater = const_cast<QProperty<bool>*>(&m_theater);
     c.theaterTouchLog = const_cast<QProperty<bool>*>(&m_theaterTouchLog);
     c.tasks = const_cast<TaskKeeper*>(&m_tasks);
+    if (m_moreMenu)
+        for (QAction* action : m_moreMenu->actions())
+            if (!action->isSeparator())
+                c.screenActions.append(action);
     return c;
 }
 
@@ -212,8 +220,15 @@ void ScoutingScreen::scoutingModalChanged() {
 
 void ScoutingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !m_appeared)
+    if (!event->spontaneous() && !m_appeared) {
+        // The screen opens with the keyboard on itself, where the scouting keys are taken;
+        // Tab goes on to its tools, Escape on one of them comes back here. Before it appears:
+        // a sheet it opens then (the set's lineup) gives the keyboard back here.
+        const QWidget* focused = window()->focusWidget();
+        if (!focused || !isAncestorOf(focused))
+            setFocus(Qt::OtherFocusReason);
         appear();
+    }
 }
 
 void ScoutingScreen::hideEvent(QHideEvent* event) {

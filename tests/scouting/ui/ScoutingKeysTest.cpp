@@ -401,6 +401,46 @@ TEST_F(ScoutingScreenTest, KeysOnAControlBesideTheScreenAreThatControls) {
     EXPECT_EQ(video->toggles, 1);
 }
 
+// The screen opens with the keyboard on itself; Tab reaches each of its tools, Return presses
+// the focused one and Escape brings the keyboard back to the scouting keys. The More menu's
+// commands stand in the window's Scout menu too.
+TEST_F(ScoutingScreenTest, TheToolsAreTabStopsAndTheirCommandsAreInTheScoutMenu) {
+    show(started());
+    ASSERT_EQ(QApplication::focusWidget(), screen);
+    QStringList reached;
+    for (int n = 0; n < 40; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QWidget* now = QApplication::focusWidget(); now && screen->isAncestorOf(now))
+            reached << now->objectName();
+    }
+    for (const char* tool : {"scoutClose", "scoutTheater", "scoutVoice", "scoutUndo", "scoutMore"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(tool))) << tool << " in " << reached.join(' ').toStdString();
+
+    auto* theater = find<QToolButton>(screen, "scoutTheater");
+    theater->setFocus();
+    QTest::keyClick(theater, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), screen);
+    const QString before = hint();
+    key('#');
+    settle();
+    EXPECT_NE(hint(), before) << "back on the screen, a key scouts";
+
+    commands->refresh();
+    QStringList titles;
+    for (QAction* action : commands->menu()->actions())
+        if (action->isVisible())
+            titles << action->text();
+    for (const char* command : {"Substitution or libero\u2026", "Fix score or rotation\u2026", "Mark scout done\u2026",
+                                "Delete scout\u2026"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(command))) << command << " in " << titles.join(" | ").toStdString();
+    for (QAction* action : commands->menu()->actions())
+        if (action->text() == QString::fromUtf8("Substitution or libero\u2026"))
+            action->trigger();
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::substitution);
+    screen->setSheet(std::nullopt);
+    settle();
+}
+
 TEST_F(ScoutingScreenTest, MenuTitlesInEachState) {
     // No scouting screen: every item off, the fallback titles.
     {

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimeZone>
@@ -166,6 +167,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
             segment->setCheckable(true);
             segment->setObjectName(QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(status));
             group->addButton(segment);
+            segment->installEventFilter(this);
             connect(segment, &QPushButton::clicked, this, [this, status] { choose(status); });
             segments->addWidget(segment);
             m_segments.append(segment);
@@ -225,6 +227,48 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         return summaryLoadDetail(store, id);
     });
     render();
+}
+
+bool DesktopEventSummary::eventFilter(QObject* watched, QEvent* event) {
+    auto* segment = qobject_cast<QPushButton*>(watched);
+    const qsizetype at = segment ? m_segments.indexOf(segment) : -1;
+    if (at < 0 || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto focusSegment = [this](qsizetype index) {
+        if (index >= 0 && index < m_segments.size() && m_segments.at(index)->isEnabled())
+            m_segments.at(index)->setFocus(Qt::TabFocusReason);
+        return true;
+    };
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return focusSegment(at - 1);
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return focusSegment(at + 1);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+            break;
+        // One stop: Tab goes on past the whole group, Shift+Tab before it.
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        QWidget* from = back ? m_segments.first() : m_segments.last();
+        for (QWidget* w = back ? from->previousInFocusChain() : from->nextInFocusChain(); w && w != from;
+             w = back ? w->previousInFocusChain() : w->nextInFocusChain()) {
+            if (m_segments.contains(qobject_cast<QPushButton*>(w)))
+                continue;
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                return true;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopEventSummary::setEvent(const Event& event) {

@@ -60,6 +60,8 @@ signals:
     void destinationRequested(const QString& destination, const QString& eventID);
 
 protected:
+    // The answer's choices are one stop walked by the arrows (Space chooses).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

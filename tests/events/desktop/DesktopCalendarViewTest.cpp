@@ -868,6 +868,49 @@ TEST_F(DesktopEventSummaryTest, TheSavedReasonGoesWithItsAnswerATypedOneStays) {
     }
 }
 
+// The answer's choices are one group walked by the arrows, each chosen by Space, as the event
+// page's segments are; Tab leaves the group for the reason.
+TEST_F(DesktopEventSummaryTest, TheAnswersAreWalkedByArrowsAndChosenBySpace) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    await(store->loadEventDetail("e1"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new DesktopEventSummary(*store, listed("e1"), true, &window);
+    layout->addWidget(pane);
+    window.resize(900, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    settle();
+    auto* going = find<QPushButton>(pane, "macEventSummary-YES");
+    going->setFocus();
+    struct Step {
+        Qt::Key key;
+        const char* focused;
+        std::optional<ResponseStatus> chosen;
+    } const steps[] = {
+        {Qt::Key_Right, "macEventSummary-MAYBE", std::nullopt},
+        {Qt::Key_Space, "macEventSummary-MAYBE", ResponseStatus::maybe},
+        {Qt::Key_Right, "macEventSummary-NO", ResponseStatus::maybe},
+        {Qt::Key_Space, "macEventSummary-NO", ResponseStatus::notGoing},
+        {Qt::Key_Left, "macEventSummary-MAYBE", ResponseStatus::notGoing},
+        {Qt::Key_Down, "macEventSummary-NO", ResponseStatus::notGoing},
+        {Qt::Key_Up, "macEventSummary-MAYBE", ResponseStatus::notGoing},
+        {Qt::Key_Tab, "macEventSummary-reason", ResponseStatus::notGoing},
+    };
+    std::optional<ResponseStatus> before = pane->choice();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        settle();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), step.focused);
+        EXPECT_EQ(pane->choice(), step.chosen ? step.chosen : before);
+    }
+}
+
 TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
     failingDetails.insert("e1");

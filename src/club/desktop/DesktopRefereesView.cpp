@@ -539,7 +539,9 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
             return std::nullopt;
         return Referees::licence(*reg, m_table->item(row, 0)->data(Qt::UserRole).toString());
     };
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this, licenceAt](int row) {
+    // A double-click and Return on the current row give one answer (the view's activation).
+    connect(m_table, &QTableWidget::activated, this, [this, licenceAt](const QModelIndex& index) {
+        const int row = index.row();
         const auto reg = m_store.refereeLicences();
         if (const auto licence = licenceAt(row); licence && reg && reg->canEdit)
             openLicenceSheet(licence);

@@ -936,7 +936,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                     return;
                 select(m_model->data(current, DesktopCalendarTableModel::idRole).toString());
             });
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    // A double-click and Return on the current row give one answer (the view's activation).
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
         openEvent({m_model->data(index, DesktopCalendarTableModel::idRole).toString()});
     });
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -287,8 +287,9 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         QTableWidgetItem* item = rows.isEmpty() ? nullptr : m_table->item(rows.first().row(), 1);
         select(item ? std::optional<QString>(item->data(Qt::UserRole).toString()) : std::nullopt);
     });
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (QTableWidgetItem* item = m_table->item(row, 1))
+    // A double-click and Return on the current row give one answer (the view's activation).
+    connect(m_table, &QTableWidget::activated, this, [this](const QModelIndex& index) {
+        if (QTableWidgetItem* item = m_table->item(index.row(), 1))
             activate(item->data(Qt::UserRole).toString());
     });
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);

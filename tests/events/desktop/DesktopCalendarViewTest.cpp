@@ -304,8 +304,15 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(menu->actions().constFirst()->text(), "Open event");
     menu->actions().constFirst()->trigger();
     EXPECT_TRUE(std::unique_ptr<QMenu>(view->contextMenuFor({}, nullptr))->actions().isEmpty());
-    emit view->table()->doubleClicked(view->table()->model()->index(0, 0));
+    // A double-click and Return on the current row give one answer: the event opens.
+    const QPoint row = view->table()->visualRect(view->table()->model()->index(0, 0)).center();
+    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(view->table()->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(opened, (QStringList{"event:e2", "event:e2"}));
+    view->table()->setCurrentIndex(view->table()->model()->index(0, 0));
+    view->table()->setFocus();
+    QTest::keyClick(view->table(), Qt::Key_Return);
+    EXPECT_EQ(opened, (QStringList{"event:e2", "event:e2", "event:e2"}));
 
     // A filter without rows after the load: the placeholder names the type.
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};

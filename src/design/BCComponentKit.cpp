@@ -1,6 +1,9 @@
 #include "design/BCComponentKit.h"
 
+#include <QAbstractItemView>
+#include <algorithm>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLayout>
 
 namespace BCKit {
@@ -126,6 +129,65 @@ void useSoftSelection(QWidget* itemView) {
     };
     apply();
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, itemView, apply);
+}
+
+namespace {
+
+class HeaderSkippingJumps : public QObject {
+public:
+    explicit HeaderSkippingJumps(QAbstractItemView* list) : QObject(list), m_list(list) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        QAbstractItemModel* model = m_list->model();
+        const QModelIndex root = m_list->rootIndex();
+        const int rows = model ? model->rowCount(root) : 0;
+        if (rows == 0)
+            return false;
+        const int current = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+        int from = 0;
+        int step = 1;
+        switch (key->key()) {
+        case Qt::Key_Home: from = 0; step = 1; break;
+        case Qt::Key_End: from = rows - 1; step = -1; break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            // A page: as many rows as show, counted from the current one.
+            const QModelIndex top = m_list->indexAt(QPoint(1, 1));
+            const QModelIndex bottom = m_list->indexAt(QPoint(1, m_list->viewport()->height() - 2));
+            const int page = std::max(1, (bottom.isValid() ? bottom.row() : rows - 1) - (top.isValid() ? top.row() : 0));
+            step = key->key() == Qt::Key_PageDown ? 1 : -1;
+            from = std::clamp(std::max(current, 0) + step * page, 0, rows - 1);
+            break;
+        }
+        default:
+            return false;
+        }
+        // The row there, or the next one that can be chosen, else the nearest the other way.
+        for (const int direction : {step, -step})
+            for (int row = from; row >= 0 && row < rows; row += direction) {
+                const QModelIndex index = model->index(row, 0, root);
+                if (index.flags() & Qt::ItemIsEnabled && index.flags() & Qt::ItemIsSelectable) {
+                    m_list->setCurrentIndex(index);
+                    m_list->scrollTo(index);
+                    return true;
+                }
+            }
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_list;
+};
+
+} // namespace
+
+void skipHeadersOnJumps(QAbstractItemView* list) {
+    list->installEventFilter(new HeaderSkippingJumps(list));
 }
 
 } // namespace BCKit

@@ -14,6 +14,8 @@
 
 class QBoxLayout;
 
+class QAbstractItemView;
+
 namespace BCKit {
 
 // The concrete colour of a token for the scheme `widget` is drawn in.
@@ -73,5 +75,10 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const BCColor& t
 // soft selection fill and ink text (sidebar style), following the colour scheme: on the solid
 // highlight those colours were unreadable.
 void useSoftSelection(QWidget* itemView);
+
+// A list whose sections start with headers that cannot be chosen: Home, End, Page Up and Page
+// Down go to the first, last or a page's next row that can be, past the headers (the view's
+// own jumps stop at a header and so do nothing).
+void skipHeadersOnJumps(QAbstractItemView* list);
 
 } // namespace BCKit

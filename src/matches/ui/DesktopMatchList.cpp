@@ -99,6 +99,8 @@ DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget*
     m_list->setWordWrap(true);
     // The rows draw their own coloured texts (muted dates), unreadable on the solid highlight.
     BCKit::useSoftSelection(m_list);
+    // Each section starts with its header: Home and the page keys go past them.
+    BCKit::skipHeadersOnJumps(m_list);
     column->addWidget(m_list, 1);
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopMatchList::colourHeaders);
     BCKit::onTypeSizeChanged(this, [this] {

@@ -475,6 +475,43 @@ TEST_F(DesktopMatchScreens, TheMatchListFollowsATextSizeChangedWhileItShows) {
     settle();
 }
 
+// Home, End and the page keys go to matches, past the sections' headers (the first row is one).
+TEST_F(DesktopMatchScreens, TheJumpKeysGoPastTheHeaders) {
+    DesktopMatchList list(QStringLiteral("row-"), 260);
+    QList<DesktopMatchList::Section> sections;
+    for (const char* title : {"Coming up", "Scouted matches"}) {
+        DesktopMatchList::Section section{QString::fromLatin1(title), {}};
+        for (int n = 0; n < 12; ++n)
+            section.rows.append({QString::fromLatin1(title).left(1) + QString::number(n),
+                                 QStringLiteral("First Team vs. Falcons"), QStringLiteral("Sat, Jan 2"), std::nullopt});
+        sections.append(section);
+    }
+    list.setContent({sections, false});
+    list.resize(list.width(), 400);
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    settle();
+    QListWidget* rows = list.list();
+    rows->setFocus();
+    rows->setCurrentRow(5);
+    const auto shown = [&] { return rows->currentItem() ? rows->currentRow() : -1; };
+    QTest::keyClick(rows, Qt::Key_Home);
+    EXPECT_EQ(shown(), 1) << "the first match, under the first header";
+    QTest::keyClick(rows, Qt::Key_End);
+    EXPECT_EQ(shown(), rows->count() - 1);
+    QTest::keyClick(rows, Qt::Key_PageUp);
+    const int up = shown();
+    EXPECT_LT(up, rows->count() - 1);
+    EXPECT_NE(rows->item(up)->flags(), Qt::NoItemFlags);
+    for (int n = 0; n < 10; ++n)
+        QTest::keyClick(rows, Qt::Key_PageUp);
+    EXPECT_EQ(shown(), 1);
+    QTest::keyClick(rows, Qt::Key_PageDown);
+    EXPECT_GT(shown(), 1);
+    EXPECT_NE(rows->item(shown())->flags(), Qt::NoItemFlags);
+}
+
 TEST_F(DesktopMatchScreens, TheMatchListWidensAndWrapsItsRowsAtTheLargestTextSize) {
     // At the largest text size the list grows from its width and its rows wrap inside it; no
     // row runs off to the side.

@@ -454,6 +454,55 @@ TEST_F(AppStackTest, TabNeverStopsOnAScrollAreaAndStillReachesAndShowsTheControl
     })) << "no section row reached";
 }
 
+// A pushed screen opens with the keyboard on its first control; Escape (that no control takes)
+// and Alt+Left go back, as Back does, and the keyboard is back on the row it was opened from.
+TEST_F(AppStackTest, APushedScreenTakesTheKeyboardAndGivesItBackOnTheWayBack) {
+    const auto rootWithRows = [] {
+        auto* root = new QWidget;
+        auto* column = new QVBoxLayout(root);
+        for (int i = 0; i < 3; ++i) {
+            auto* row = new QPushButton(QStringLiteral("Row %1").arg(i), root);
+            row->setObjectName(QStringLiteral("row-%1").arg(i));
+            column->addWidget(row);
+        }
+        return root;
+    };
+    struct Way {
+        const char* name;
+        std::function<void(AppStack&)> back;
+    } const ways[] = {
+        {"Escape", [](AppStack&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Alt+Left", [](AppStack&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"Back", [](AppStack& stack) {
+             auto* back = stack.findChild<QToolButton*>(QStringLiteral("appStack-back"));
+             back->setFocus();
+             QTest::keyClick(back, Qt::Key_Space);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        AppStack stack(store, rootWithRows);
+        stack.resize(600, 400);
+        stack.show();
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+        auto* opener = stack.rootContent()->findChild<QPushButton*>(QStringLiteral("row-1"));
+        opener->setFocus();
+        auto* screen = new QWidget;
+        auto* column = new QVBoxLayout(screen);
+        auto* first = new QPushButton(QStringLiteral("Edit"), screen);
+        column->addWidget(first);
+        AppStack::openScreen(opener, screen);
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == first; }))
+            << "the pushed screen's first control has the keyboard";
+        way.back(stack);
+        testsupport::ui::settle();
+        EXPECT_TRUE(stack.path().isEmpty());
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == opener; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+}
+
 TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
     AppStack stack(store, content);
     stack.show();

@@ -6,8 +6,12 @@
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -39,6 +43,9 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_back->setArrowType(Qt::LeftArrow);
     m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_back, &QToolButton::clicked, this, &AppStack::pop);
+    // Alt+Left goes back from anywhere in the stack, as the desktop's browsers and file managers do.
+    auto* back = new QShortcut(QKeySequence::Back, this, this, [this] { pop(); }, Qt::WidgetWithChildrenShortcut);
+    back->setObjectName(QStringLiteral("appStack-backShortcut"));
     m_title = new QLabel(m_bar);
     m_title->setObjectName(QStringLiteral("appStack-title"));
     m_title->setTextFormat(Qt::PlainText);
@@ -114,13 +121,49 @@ void AppStack::pop() {
     m_path.removeLast();
     removeTopScreen();
     refreshBar();
+    // The keyboard goes back to the row or control the screen was opened from.
+    if (!m_returns.isEmpty())
+        m_returns.takeLast().restore();
     emit pathChanged();
+}
+
+void AppStack::keyPressEvent(QKeyEvent* event) {
+    QWidget* top = topScreen();
+    // A screen whose Escape is its own (scouting: the theater, its tools) keeps it.
+    bool keeps = false;
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        keeps = keeps || w->property("navigationKeepsEscape").toBool();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_path.isEmpty() && top &&
+        !keeps && !top->property("navigationKeepsEscape").toBool()) {
+        pop();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AppStack::focusTopScreen() {
+    QWidget* page = m_stack->currentWidget();
+    if (!page || m_stack->currentIndex() == 0 || !window()->isActiveWindow())
+        return;
+    const QWidget* focused = window()->focusWidget();
+    if (focused && page->isAncestorOf(focused))
+        return;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    if (m_back->isVisible())
+        m_back->setFocus(Qt::TabFocusReason);
 }
 
 void AppStack::setPath(QList<Destination> path) {
     while (m_stack->count() > 1)
         removeTopScreen();
     m_path.clear();
+    m_returns.clear();
     for (const Destination& destination : path) {
         m_path.append(destination);
         addScreen(destinationScreen(destination, m_store));
@@ -152,8 +195,18 @@ void AppStack::addScreen(QWidget* screen) {
         screen->setProperty("navigationPushed", true);
     // A screen may retitle itself while shown (an event renamed): the bar follows.
     screen->installEventFilter(this);
+    if (screen != m_root) {
+        m_returns.append(BCFocusReturn());
+        m_returns.last().remember(window());
+    }
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
+    if (screen != m_root)
+        // Once its controls are laid out and shown.
+        QTimer::singleShot(0, this, [this, page = QPointer<QWidget>(page)] {
+            if (page && m_stack->currentWidget() == page)
+                focusTopScreen();
+        });
 }
 
 void AppStack::removeTopScreen() {
@@ -165,6 +218,7 @@ void AppStack::removeTopScreen() {
 void AppStack::rebuildRoot() {
     while (m_stack->count() > 0)
         removeTopScreen();
+    m_returns.clear();
     m_root = m_content ? m_content() : new QWidget;
     addScreen(m_root);
     refreshBar();

@@ -6,6 +6,7 @@
 // "navigationSubtitle" the line under it; "navigationBackHidden" hides Back for a screen that has its own way back.
 // A pushed screen gets "navigationPushed" set, so that one drawing its own title bar can hand the title to the bar.
 #include "app/ui/Navigation.h"
+#include "design/BCFocusReturn.h"
 
 #include <QList>
 #include <QPointer>
@@ -55,11 +56,15 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape that no control of a pushed screen took goes back, as Alt+Left and Back do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuildRoot();
     void addScreen(QWidget* screen);
     void removeTopScreen();
+    // A pushed screen opens with the keyboard on its first control (else Back).
+    void focusTopScreen();
     void teamMaybeChanged();
     void takeRequest();
     void refreshBar();
@@ -71,6 +76,8 @@ private:
     QPointer<AppNavigator> m_navigator;
     std::optional<QString> m_teamID;
     QList<Destination> m_path;
+    // For each pushed screen, where the keyboard was when it was pushed: Back gives it back.
+    QList<BCFocusReturn> m_returns;
     QWidget* m_bar;
     QToolButton* m_back;
     QLabel* m_title;

@@ -151,6 +151,8 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
     ScoutingControlsRegistry::add(this, [this] { return controls(); });
     // Holds the keyboard for the scouting keys; not a Tab stop of its own (its tools are).
     setFocusPolicy(Qt::ClickFocus);
+    // Its Escape is its own (the theater, back from a tool): it does not go back.
+    setProperty("navigationKeepsEscape", true);
     refreshParts();
     refresh();
 }

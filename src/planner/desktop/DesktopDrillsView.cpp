@@ -1116,6 +1116,15 @@ bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {
 
 void DesktopDrillCatalog::rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible) {
     const std::optional<QString> selected = m_library->selectedDrillID();
+    // A search or filter that leaves the chosen drill out chooses the first one shown: the
+    // detail (and its "Add to …") never stands for a drill the grid no longer shows.
+    if (selected && !visible.isEmpty() &&
+        std::none_of(visible.cbegin(), visible.cend(),
+                     [&](const PlannerContracts::LibraryDrill& d) { return d.id == *selected; })) {
+        QMetaObject::invokeMethod(this, [library = m_library, id = visible.constFirst().id] {
+            library->setSelectedDrillID(id);
+        }, Qt::QueuedConnection);
+    }
     const bool showsFit = m_library->upcoming();
     if (m_gridSet && selected == m_gridSelected && showsFit == m_gridShowsFit && visible == m_grid->drills())
         return;

@@ -81,6 +81,8 @@ public:
 
     // "Team · 3 runs · last on Tue, Mar 10 · 15 min · 6 players".
     static QString summary(const PlannerContracts::LibraryDrill& drill);
+    // The drill it stands for.
+    const QString& drillID() const { return m_drill.id; }
     // "1 Serve", "2 Phase" for a blank label.
     static QString phaseTitle(int index, const std::optional<QString>& label);
     bool canEdit() const;

@@ -3,6 +3,7 @@
 // they fit, else the detail goes under the grid, else the sources go above it, and the page
 // is never wider than its pane; the sources' titles show whole or end in an ellipsis.
 #include "design/BCEnvironment.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "support/devbackend/DevBackendViewTest.h"
@@ -13,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -159,6 +162,42 @@ TEST_F(DrillCatalogLayoutTest, ALargerTextSizeStacksTheShownColumns) {
                inCatalog(grid, catalog).bottom() <= inCatalog(catalog->detail(), catalog).top();
     }));
     EXPECT_EQ(testsupport::ui::widePages(&area), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A search that leaves the chosen drill out chooses the first one it shows: the detail (and its
+// "Add to …") never stands for a drill the grid no longer shows.
+TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItShows) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QScrollArea area;
+    DesktopDrillCatalog* catalog = showInPane(area, 1300);
+    ASSERT_TRUE(catalog);
+    DesktopDrillGrid* grid = catalog->grid();
+    ASSERT_GE(grid->drills().size(), 3);
+    const auto shownDrill = [&] { return catalog->detail() ? catalog->detail()->drillID() : QString(); };
+    ASSERT_TRUE(waitFor([&] { settle(); return !shownDrill().isEmpty(); }));
+    ASSERT_NE(shownDrill(), grid->drills().last().id);
+
+    // A search that shows only another drill: the detail shows that one.
+    const PlannerContracts::LibraryDrill other = grid->drills().last();
+    QLineEdit* search = catalog->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, other.name);
+    const QString before = shownDrill();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !grid->drills().isEmpty() &&
+               std::none_of(grid->drills().cbegin(), grid->drills().cend(),
+                            [&](const PlannerContracts::LibraryDrill& d) { return d.id == before; });
+    })) << "the search still shows the chosen drill";
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return std::any_of(grid->drills().cbegin(), grid->drills().cend(),
+                           [&](const PlannerContracts::LibraryDrill& d) { return d.id == shownDrill(); });
+    })) << "the detail shows " << shownDrill().toStdString() << ", which the grid no longer shows";
 }
 
 } // namespace

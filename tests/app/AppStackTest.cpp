@@ -473,6 +473,12 @@ TEST_F(AppStackTest, APushedScreenTakesTheKeyboardAndGivesItBackOnTheWayBack) {
     } const ways[] = {
         {"Escape", [](AppStack&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"Alt+Left", [](AppStack&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"Alt+Left beside the stack", [](AppStack& stack) {
+             // The keyboard in another part of the window (a sidebar's row).
+             auto* beside = stack.window()->findChild<QPushButton*>(QStringLiteral("beside"));
+             beside->setFocus();
+             QTest::keyClick(beside, Qt::Key_Left, Qt::AltModifier);
+         }},
         {"Back", [](AppStack& stack) {
              auto* back = stack.findChild<QToolButton*>(QStringLiteral("appStack-back"));
              back->setFocus();
@@ -481,11 +487,18 @@ TEST_F(AppStackTest, APushedScreenTakesTheKeyboardAndGivesItBackOnTheWayBack) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        AppStack stack(store, rootWithRows);
-        stack.resize(600, 400);
-        stack.show();
-        stack.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* beside = new QPushButton(QStringLiteral("Calendar"), &window);
+        beside->setObjectName(QStringLiteral("beside"));
+        row->addWidget(beside);
+        auto* held = new AppStack(store, rootWithRows, std::nullopt, nullptr, &window);
+        row->addWidget(held, 1);
+        AppStack& stack = *held;
+        window.resize(800, 400);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         auto* opener = stack.rootContent()->findChild<QPushButton*>(QStringLiteral("row-1"));
         opener->setFocus();
         auto* screen = new QWidget;

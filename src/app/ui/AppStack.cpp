@@ -10,7 +10,6 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
@@ -43,9 +42,7 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_back->setArrowType(Qt::LeftArrow);
     m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_back, &QToolButton::clicked, this, &AppStack::pop);
-    // Alt+Left goes back from anywhere in the stack, as the desktop's browsers and file managers do.
-    auto* back = new QShortcut(QKeySequence::Back, this, this, [this] { pop(); }, Qt::WidgetWithChildrenShortcut);
-    back->setObjectName(QStringLiteral("appStack-backShortcut"));
+    backKeys();
     m_title = new QLabel(m_bar);
     m_title->setObjectName(QStringLiteral("appStack-title"));
     m_title->setTextFormat(Qt::PlainText);
@@ -82,6 +79,52 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     connect(&store, &AppStore::activeTeamChanged, this, &AppStack::teamMaybeChanged, Qt::QueuedConnection);
     if (m_navigator)
         connect(m_navigator, &AppNavigator::requestChanged, this, &AppStack::takeRequest, Qt::QueuedConnection);
+}
+
+namespace {
+
+// Alt+Left (the platform's Back) goes back in the window's shown stack wherever the keyboard is
+// in the window (the sidebar, a pane), as the desktop's browsers and file managers do. Read as
+// a key press, not a shortcut: a command that takes the key where the keyboard is (the court
+// editor's nudge) has it first, and the two never make an ambiguous shortcut.
+class AppStackBackKeys : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target || !key->matches(QKeySequence::Back) || QApplication::activePopupWidget() ||
+            QApplication::activeModalWidget())
+            return false;
+        // The shown stack that has somewhere to go back to, the one holding the keyboard first.
+        AppStack* chosen = nullptr;
+        for (AppStack* stack : target->window()->findChildren<AppStack*>()) {
+            if (!stack->isVisible() || stack->path().isEmpty())
+                continue;
+            if (stack == target || stack->isAncestorOf(target)) {
+                chosen = stack;
+                break;
+            }
+            if (!chosen)
+                chosen = stack;
+        }
+        if (!chosen)
+            return false;
+        chosen->pop();
+        return true;
+    }
+};
+
+} // namespace
+
+void AppStack::backKeys() {
+    static QPointer<AppStackBackKeys> installed;
+    if (installed)
+        return;
+    installed = new AppStackBackKeys;
+    installed->setParent(qApp);
+    qApp->installEventFilter(installed);
 }
 
 void AppStack::openDestination(QWidget* from, const Destination& destination) {

@@ -63,6 +63,8 @@ private:
     void rebuildRoot();
     void addScreen(QWidget* screen);
     void removeTopScreen();
+    // The window-wide Back keys, installed once for the program.
+    static void backKeys();
     // A pushed screen opens with the keyboard on its first control (else Back).
     void focusTopScreen();
     void teamMaybeChanged();

@@ -109,7 +109,7 @@ void LeagueLinkSheet::refreshConfirm() {
 }
 
 std::optional<QString> LeagueLinkSheet::zonesRefusal() const {
-    for (QSpinBox* box : {m_promotion, m_playoff, m_relegation})
+    for (BCSpinBox* box : {m_promotion, m_playoff, m_relegation})
         if (box && !BC::shownSpinValue(*box))
             return BC::spinRangeText(*box);
     return std::nullopt;

@@ -4,13 +4,13 @@
 // with it; the link itself goes through the store, which replaces the league.
 #include "club/leagues/LeagueLinking.h"
 #include "design/BCSheet.h"
+#include "design/BCSpinEntry.h"
 
 #include <QPointer>
 #include <optional>
 
 class AppStore;
 class QLineEdit;
-class QSpinBox;
 class QStackedWidget;
 class QVBoxLayout;
 class BCTextLabel;
@@ -23,9 +23,9 @@ public:
     // The steps: 0 the league list, 1 the team picker, 2 the zones form.
     int step() const;
     QLineEdit* searchField() const { return m_search; }
-    QSpinBox* promotion() const { return m_promotion; }
-    QSpinBox* playoff() const { return m_playoff; }
-    QSpinBox* relegation() const { return m_relegation; }
+    BCSpinBox* promotion() const { return m_promotion; }
+    BCSpinBox* playoff() const { return m_playoff; }
+    BCSpinBox* relegation() const { return m_relegation; }
     // The leagues listed now, in order (tests read them).
     QList<LeagueLinking::League> shownLeagues() const { return m_shown; }
     std::optional<QString> catalogError() const { return m_catalogError; }
@@ -57,9 +57,9 @@ private:
     QVBoxLayout* m_leagueBody;
     QVBoxLayout* m_teamBody;
     QVBoxLayout* m_zonesBody;
-    QSpinBox* m_promotion = nullptr;
-    QSpinBox* m_playoff = nullptr;
-    QSpinBox* m_relegation = nullptr;
+    BCSpinBox* m_promotion = nullptr;
+    BCSpinBox* m_playoff = nullptr;
+    BCSpinBox* m_relegation = nullptr;
     std::optional<LeagueLinking::Leagues> m_catalog;
     std::optional<QString> m_catalogError;
     QList<LeagueLinking::League> m_shown;

@@ -378,12 +378,10 @@ void DesktopEventSummary::choose(ResponseStatus status) {
     if (m_saving)
         return;
     m_choice = status;
-    // Why one may not come is no reason for Going: Going starts without the reason saved with
-    // another answer. What was typed here stays with every choice.
+    // The reason saved with another answer is no reason for Going (ResponseSheet::reasonShownFor);
+    // what was typed here stays with every choice.
     if (!m_reasonTyped) {
-        const auto saved = m_store.responseStatus(m_event);
-        const QString shown =
-            status == ResponseStatus::going && saved != ResponseStatus::going ? QString() : savedReason();
+        const QString shown = ResponseSheet::reasonShownFor(m_store.responseStatus(m_event), savedReason(), status);
         m_reason = shown;
         if (m_reasonField && m_reasonField->text() != shown)
             m_reasonField->setText(shown);
@@ -480,10 +478,10 @@ void DesktopEventSummary::render() {
     // So does the reason, until the user edits it: a detail that arrives after appearing
     // (the first row after sign-in, a row shown again after Back) fills it in.
     if (const QString saved = savedReason(); m_appeared && saved != m_followedReason) {
-        if (!m_saving && !m_reasonTyped && !(m_choice == ResponseStatus::going && current != ResponseStatus::going)) {
-            m_reason = saved;
-            if (m_reasonField->text() != saved)
-                m_reasonField->setText(saved);
+        if (!m_saving && !m_reasonTyped) {
+            m_reason = ResponseSheet::reasonShownFor(current, saved, m_choice);
+            if (m_reasonField->text() != m_reason)
+                m_reasonField->setText(m_reason);
         }
         m_followedReason = saved;
     }

@@ -31,18 +31,19 @@ QLabel* plainLabel(BCTextLabel* label) {
 
 } // namespace
 
-QString ResponseSheet::reasonShownFor(const ResponseDraft& draft, std::optional<ResponseStatus> status) {
+QString ResponseSheet::reasonShownFor(std::optional<ResponseStatus> recorded, const QString& recordedReason,
+                                      std::optional<ResponseStatus> chosen) {
     // Why one may not come (or come late) is no reason for Going: Going starts without the
-    // reason recorded with another answer. A reason typed in the sheet stays with every choice.
-    if (status == ResponseStatus::going && draft.previous != ResponseStatus::going)
+    // reason recorded with another answer. A reason typed in the form stays with every choice.
+    if (chosen == ResponseStatus::going && recorded != ResponseStatus::going)
         return QString();
-    return draft.previousReason;
+    return recordedReason;
 }
 
 ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function<void()> onSaved, QWidget* parent)
     : BCSheet(draft.memberID ? QStringLiteral("Edit response") : QStringLiteral("Your response"), parent),
       m_store(store), m_draft(std::move(draft)), m_onSaved(std::move(onSaved)), m_selected(m_draft.selected),
-      m_reason(reasonShownFor(m_draft, m_draft.selected)),
+      m_reason(reasonShownFor(m_draft.previous, m_draft.previousReason, m_draft.selected)),
       m_detent(m_draft.isGuest ? Detent::large : m_draft.memberID ? Detent::memberFraction : Detent::medium) {
     setObjectName("response-sheet");
     auto* form = new QWidget(this);
@@ -239,7 +240,7 @@ void ResponseSheet::select(ResponseStatus status) {
         return;
     m_selected = status;
     if (!m_reasonTyped) {
-        const QString shown = reasonShownFor(m_draft, status);
+        const QString shown = reasonShownFor(m_draft.previous, m_draft.previousReason, status);
         if (shown != m_reason) {
             m_reason = shown;
             m_reasonField->setPlainText(shown);

@@ -62,9 +62,10 @@ public:
     static QString sentenceLabel(ResponseStatus status);
 
     void select(ResponseStatus status);
-    // The reason the sheet shows for `status` until one is typed: the recorded one, except
-    // for Going chosen over another recorded answer.
-    static QString reasonShownFor(const ResponseDraft& draft, std::optional<ResponseStatus> status);
+    // The reason an answer form shows for the `chosen` answer until one is typed: the one
+    // recorded with the `recorded` answer, except for Going chosen over another answer.
+    static QString reasonShownFor(std::optional<ResponseStatus> recorded, const QString& recordedReason,
+                                  std::optional<ResponseStatus> chosen);
     void setReason(const QString& reason);
     // Starts the save (the "Save" button's action).
     void save();

@@ -319,6 +319,11 @@ bool ScoutingCommands::ownsKey(const QWidget* target, const QWidget* screen, int
     return target == screen->window() && (!focused || focused == target);
 }
 
+bool ScoutingCommands::returnsToScreen(const QKeyEvent& event, const QWidget* target, const QWidget* screen) {
+    return event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier && target && screen &&
+           target != screen && screen->isAncestorOf(target) && !isEditingText();
+}
+
 bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
     auto* target = qobject_cast<QWidget*>(receiver);
     if (!target || QApplication::activePopupWidget() || QApplication::activeModalWidget())
@@ -328,8 +333,7 @@ bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
     if (!controls || !controls->workspace)
         return false;
     // Escape on one of the screen's tools gives the keyboard back to the scouting keys.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && target != screen &&
-        screen->isAncestorOf(target) && !isEditingText()) {
+    if (returnsToScreen(*event, target, screen)) {
         screen->setFocus(Qt::OtherFocusReason);
         return true;
     }
@@ -354,9 +358,8 @@ bool ScoutingCommands::eventFilter(QObject* watched, QEvent* event) {
         QWidget* screen = nullptr;
         const auto controls = ScoutingControlsRegistry::focused(&screen);
         // Escape on one of the screen's tools is the screen's (back to the scouting keys).
-        if (target && controls && controls->workspace && key->key() == Qt::Key_Escape &&
-            key->modifiers() == Qt::NoModifier && target != screen && screen->isAncestorOf(target) &&
-            !QApplication::activePopupWidget() && !isEditingText())
+        if (target && controls && controls->workspace && !QApplication::activePopupWidget() &&
+            returnsToScreen(*key, target, screen))
             event->accept();
         if (target && controls && controls->workspace && ownsKey(target, screen, key->key()) &&
             !QApplication::activePopupWidget() && !isEditingText()) {

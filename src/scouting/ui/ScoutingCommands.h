@@ -40,6 +40,8 @@ public:
     static bool handleKey(QObject* receiver, QKeyEvent* event);
     // Whether `key` sent to `target` is the scouting screen's (`screen`) to take.
     static bool ownsKey(const QWidget* target, const QWidget* screen, int key);
+    // Whether `event` (Escape on one of the screen's tools) gives the keyboard back to the screen.
+    static bool returnsToScreen(const QKeyEvent& event, const QWidget* target, const QWidget* screen);
     // True while the focused widget takes typed text.
     static bool isEditingText();
 

@@ -1,12 +1,64 @@
 #include "scouting/rally/ScoutTouchLogList.h"
 
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+
 #include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
-ScoutTouchLogList::ScoutTouchLogList(QWidget* parent) : QListView(parent) {}
+namespace {
+
+// Draws the focus colour inside its own rectangle, the row it is laid over.
+class CurrentRowMark : public QWidget {
+public:
+    explicit CurrentRowMark(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        BC::strokeInside(painter, QRectF(rect()), 8, BC::focusRingColor(BCEnvironment::instance().colorScheme(this)),
+                         2);
+    }
+};
+
+} // namespace
+
+ScoutTouchLogList::ScoutTouchLogList(QWidget* parent) : QListView(parent) {
+    m_currentMark = new CurrentRowMark(viewport());
+    m_currentMark->setObjectName(QStringLiteral("scoutTouchLogCurrentRow"));
+    m_currentMark->hide();
+}
+
+void ScoutTouchLogList::placeCurrentMark() {
+    const QModelIndex current = currentIndex();
+    const bool shown = hasFocus() && current.isValid() && laidOut();
+    if (shown) {
+        const QRect rect = visualRect(current);
+        if (m_currentMark->geometry() != rect)
+            m_currentMark->setGeometry(rect);
+        m_currentMark->raise();
+    }
+    if (m_currentMark->isVisibleTo(viewport()) != shown)
+        m_currentMark->setVisible(shown);
+}
+
+void ScoutTouchLogList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    placeCurrentMark();
+}
+
+void ScoutTouchLogList::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    placeCurrentMark();
+}
 
 void ScoutTouchLogList::setModel(QAbstractItemModel* model) {
     for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections))
@@ -181,6 +233,8 @@ void ScoutTouchLogList::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 void ScoutTouchLogList::paintEvent(QPaintEvent* event) {
+    // Rows move under the mark when others come and go; a paint follows every such move.
+    placeCurrentMark();
     if (!laidOut())
         return;
     QPainter painter(viewport());
@@ -352,6 +406,7 @@ void ScoutTouchLogList::currentChanged(const QModelIndex& current, const QModelI
         QAccessible::updateAccessibility(&event);
     }
     QAbstractItemView::currentChanged(current, previous);
+    placeCurrentMark();
 }
 
 void ScoutTouchLogList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {

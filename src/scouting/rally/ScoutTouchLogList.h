@@ -37,6 +37,8 @@ protected:
     // Qt's list names rows by its own layout in what it tells assistive technologies.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int measure(int row) const;
@@ -50,6 +52,11 @@ private:
     void sumFrom(qsizetype slot);
     int pageFrom(int row, bool down) const;
     void rowsGone(const QModelIndex& parent, int first, int last);
+    // The ring round the current row while the list has the keyboard: a child of the
+    // viewport above the rows, so it shows over rows that are widgets too.
+    void placeCurrentMark();
+
+    QWidget* m_currentMark = nullptr;
 
     // Slot k holds row count - 1 - k: slot 0 is the bottom row.
     QList<int> m_heights;

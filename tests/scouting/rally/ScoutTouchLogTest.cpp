@@ -281,6 +281,33 @@ TEST_F(ScoutTouchLogTest, TheKeyboardOpensTheCurrentRowAndAssistiveTechnologiesR
     EXPECT_FALSE(cell(rallyTouchID(b))->state().selected);
 }
 
+// The current row is where Return acts, so it is marked while the list has the keyboard:
+// it follows the arrows and goes with the keyboard.
+TEST_F(ScoutTouchLogTest, TheCurrentRowIsMarkedWhileTheListHasTheKeyboard) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 9000);
+    ScoutingAction b = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 12000);
+    open({a, b});
+    show();
+    log->activateWindow();
+    QListView* list = log->list();
+    QWidget* mark = find<QWidget>(log.get(), "scoutTouchLogCurrentRow");
+    const auto marked = [&] { return mark->isVisibleTo(log.get()) ? mark->geometry() : QRect(); };
+    list->clearFocus();
+    settle();
+    EXPECT_EQ(marked(), QRect());
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(log->model()->index(0));
+    settle();
+    EXPECT_EQ(marked(), list->visualRect(log->model()->index(0)));
+    QTest::keyClick(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(marked(), list->visualRect(log->model()->index(1)));
+    list->clearFocus();
+    settle();
+    EXPECT_EQ(marked(), QRect());
+}
+
 TEST_F(ScoutTouchLogTest, ClicksPlayAndEditAndTheMenuContinuesTheRally) {
     ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 9000);
     open({a});

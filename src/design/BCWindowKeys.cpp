@@ -8,8 +8,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +34,21 @@ bool closeLikeEscape(QWidget* window) {
         return true;
     }
     return window->close();
+}
+
+// F10 opens the first menu of the window's menu bar, as on every Linux desktop.
+bool opensFirstMenu(QWidget* window) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    QMenuBar* bar = main ? main->menuWidget() ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr : nullptr;
+    if (!bar || !bar->isVisible())
+        return false;
+    const QList<QAction*> menus = bar->actions();
+    const auto first = std::find_if(menus.begin(), menus.end(),
+                                    [](QAction* a) { return a->isVisible() && a->isEnabled() && a->menu(); });
+    if (first == menus.end())
+        return false;
+    bar->setActiveAction(*first);
+    return true;
 }
 
 bool pressesLikeSpace(QWidget* focused) {
@@ -89,6 +106,8 @@ bool BCWindowKeys::handleKeyPress(QObject* receiver, QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     if (!widget || (widget != focus && !(focus == nullptr && widget->isWindow())))
         return false;
+    if (event->keyCombination() == QKeyCombination(Qt::Key_F10))
+        return opensFirstMenu(widget->window());
     return isCloseKey(event) && closeLikeEscape(widget->window());
 }
 

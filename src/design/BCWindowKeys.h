@@ -1,5 +1,8 @@
 #pragma once
 // Keys every window of the program answers alike, whatever builds it:
+// - F10 opens the first menu of the window's menu bar; Alt pressed and let go alone puts the
+//   keyboard on the menu bar, and Alt with a menu's underlined letter opens that menu (the
+//   style's menu bar keys);
 // - Ctrl+W (and the platform's Close key) closes the dialog, sheet or secondary window in
 //   front as Escape does (a sheet that refuses dismissal stays); the main window stays;
 // - Return and Enter press a focused stock button as Space does (a designed button takes
@@ -12,7 +15,7 @@ class QKeyEvent;
 
 namespace BCWindowKeys {
 
-// Acts on a key press delivered to `receiver` (Ctrl+W); true when it took the key.
+// Acts on a key press delivered to `receiver` (F10, Ctrl+W); true when it took the key.
 bool handleKeyPress(QObject* receiver, QKeyEvent* event);
 
 // Lets `button` take Return and Enter. The key reaches it after the application's own

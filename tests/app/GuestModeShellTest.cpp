@@ -39,7 +39,7 @@ TEST_F(ShellTest, AGuestOnlyAccountUsesGuestModeWithItsProfileTab) {
     QStringList menus;
     for (QAction* menu : app->mainWindow()->menuBar()->actions())
         if (menu->isVisible())
-            menus << menu->text();
+            menus << menu->text().remove(QLatin1Char('&'));
     EXPECT_EQ(menus, QStringList({"Brindlecot", "Edit", "View"}));
 
     // The tabs switch with the design's segmented control, centred over the content: no stock

@@ -127,7 +127,7 @@ protected:
         QMenuBar* menus = app->mainWindow()->menuBar();
         EXPECT_TRUE(menus->isVisible() && menus->height() > 0);
         ASSERT_FALSE(menus->actions().isEmpty());
-        EXPECT_EQ(menus->actions().first()->text(), QStringLiteral("Brindlecot"));
+        EXPECT_EQ(menus->actions().first()->text(), QStringLiteral("&Brindlecot"));
     }
 
     QStringList printed;

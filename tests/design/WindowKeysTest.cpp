@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -273,6 +274,58 @@ TEST_F(WindowKeysTest, ReturnOpensAFocusedMenuButtonsMenu) {
     QTest::keyClick(filter, Qt::Key_Return);
     settle();
     EXPECT_TRUE(shown);
+}
+
+
+// The menu bar by the keyboard: F10 opens the first menu, Alt and a title's letter opens
+// that menu, Alt alone puts the keyboard on the bar.
+TEST_F(WindowKeysTest, TheMenuBarOpensByF10AltAndItsLetters) {
+    struct Case {
+        const char* keys;
+        std::function<void(QWidget*)> press;
+        QString opened;  // the menu that opens, if one does
+        QString current; // the bar's highlighted menu, the keyboard on the bar
+    };
+    const QList<Case> cases{
+        {"F10", [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10); }, "&Brindlecot", {}},
+        {"Alt+V", [](QWidget* w) { QTest::keyClick(w, Qt::Key_V, Qt::AltModifier); }, "&View", {}},
+        {"Alt",
+         [](QWidget* w) {
+             QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(w, Qt::Key_Alt);
+         },
+         {},
+         "&Brindlecot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QMainWindow window;
+        QMenu* app = window.menuBar()->addMenu(QStringLiteral("&Brindlecot"));
+        app->addAction(QStringLiteral("Settings…"));
+        QMenu* view = window.menuBar()->addMenu(QStringLiteral("&View"));
+        view->addAction(QStringLiteral("Refresh"));
+        auto* field = new QLineEdit;
+        window.setCentralWidget(field);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QString opened;
+        for (QMenu* menu : {app, view})
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [&opened, menu] {
+                opened = menu->title();
+                QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+            });
+        c.press(field);
+        settle();
+        EXPECT_EQ(opened, c.opened);
+        if (!c.current.isEmpty()) {
+            EXPECT_TRUE(window.menuBar()->hasFocus());
+            ASSERT_TRUE(window.menuBar()->activeAction());
+            EXPECT_EQ(window.menuBar()->activeAction()->text(), c.current);
+        }
+        waitFor([&] { return QApplication::activePopupWidget() == nullptr; });
+    }
 }
 
 } // namespace

@@ -142,6 +142,10 @@ void BrindlecotApp::buildMainWindow() {
     QAction* scoutMenu = m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.
     QAction* diagramMenu = m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
+    // Alt and a menu's first letter opens it (B, E, V, S, D); F10 and Alt alone reach the bar
+    // too (the design kit's window keys and the style).
+    for (QAction* menu : m_main->menuBar()->actions())
+        menu->setText(QLatin1Char('&') + menu->text());
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),

@@ -152,6 +152,20 @@ public:
         int from = 0;
         int step = 1;
         switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // The next row that can be chosen that way; none: the current row stays.
+            step = key->key() == Qt::Key_Down ? 1 : -1;
+            for (int row = current + step; row >= 0 && row < rows; row += step) {
+                const QModelIndex index = model->index(row, 0, root);
+                if (index.flags() & Qt::ItemIsEnabled && index.flags() & Qt::ItemIsSelectable) {
+                    m_list->setCurrentIndex(index);
+                    m_list->scrollTo(index);
+                    break;
+                }
+            }
+            return true;
+        }
         case Qt::Key_Home: from = 0; step = 1; break;
         case Qt::Key_End: from = rows - 1; step = -1; break;
         case Qt::Key_PageUp:

@@ -76,9 +76,9 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const BCColor& t
 // highlight those colours were unreadable.
 void useSoftSelection(QWidget* itemView);
 
-// A list whose sections start with headers that cannot be chosen: Home, End, Page Up and Page
-// Down go to the first, last or a page's next row that can be, past the headers (the view's
-// own jumps stop at a header and so do nothing).
+// A list whose sections start with headers that cannot be chosen: the arrows, Home, End, Page
+// Up and Page Down go to the next, first, last or a page's next row that can be, past the
+// headers (the view's own jumps stop at a header, or on it where it is enabled).
 void skipHeadersOnJumps(QAbstractItemView* list);
 
 } // namespace BCKit

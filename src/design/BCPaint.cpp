@@ -340,6 +340,10 @@ void paintFocusRing(QPainter& painter, const QRectF& body, double radius, BCColo
     strokeInside(painter, body.adjusted(-out, -out, out, out), radius + out, focusRingColor(scheme), 2);
 }
 
+void paintCurrentRow(QPainter& painter, const QRectF& row, double radius, BCColorScheme scheme) {
+    strokeInside(painter, row, radius, focusRingColor(scheme), 2);
+}
+
 void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
     for (const auto& layer : layers) {
         if (const auto* ring = std::get_if<RingLayer>(&layer)) {

@@ -51,6 +51,9 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
 void paintFocusRing(QPainter& painter, const QRectF& body, double radius, BCColorScheme scheme);
 // How far the ring reaches past the body.
 constexpr int focusRingReach = 3;
+// A list's current row while the list has the keyboard (where Return and Space act): the
+// ring's band inside the row, so neighbouring rows keep theirs whole.
+void paintCurrentRow(QPainter& painter, const QRectF& row, double radius, BCColorScheme scheme);
 // The colour of the ring's outer band.
 QColor focusRingColor(BCColorScheme scheme);
 

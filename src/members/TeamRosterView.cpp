@@ -149,6 +149,8 @@ public:
         painter->setPen(BC::Colors::muted.resolve(scheme));
         painter->drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetricsF(detailFont).elidedText(row.detail, Qt::ElideRight, text.width()));
+        if (option.state & QStyle::State_HasFocus)
+            BC::paintCurrentRow(*painter, area.adjusted(2, 1, -2, -1), 8, scheme);
         painter->restore();
     }
 };

@@ -86,6 +86,8 @@ QString checkName(Check check) {
         return QStringLiteral("reach");
     case Check::typeSize:
         return QStringLiteral("typeSize");
+    case Check::keys:
+        return QStringLiteral("keys");
     }
     return {};
 }
@@ -297,6 +299,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTabOrder(window);
     checkFit(window);
     checkSqueezedTables(window);
+    // Last: it presses keys and walks choices, which some screens answer with a new layout.
+    checkKeys(window);
 }
 
 void Auditor::checkNative(QWidget* window) {

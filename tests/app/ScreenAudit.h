@@ -31,6 +31,11 @@
 // - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge;
 // - reach: a pane that scrolls holds a Tab stop, every painted grid is a stop that answers
 //   the arrows, and Tab passes over no toggle beside a like one it stops on;
+// - keys: a key pressed on a Tab stop reaches it, every button shown can be pressed by the
+//   keyboard (a Tab stop, in a group or a grid of cells that is one, walked by the arrows —
+//   "bc.arrowWalked" —, or pressed by a typed key of its screen — "bc.typedKey"), groups of
+//   choices walk by the arrows, lists show their current row, go Home and End to rows that
+//   can be chosen, and open by Return what a double-click opens;
 // - typeSize: where the text size changed while the screen shows (`builtAt` set), no widget
 //   showing a text keeps the font of a text style at the size the screen was built at.
 #include "design/BrindleTokens.h"
@@ -48,7 +53,7 @@ class QWidget;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize };
+                   cutBottom, reach, typeSize, keys };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -130,6 +135,7 @@ private:
     void checkFit(QWidget* window);
     void checkDrawnTexts(QWidget* window);
     void checkReach(QWidget* window); // ScreenAuditReach.cpp
+    void checkKeys(QWidget* window);  // ScreenAuditKeys.cpp
     // Texts shortened alike in one list or bar (ScreenAuditElided.cpp).
     void checkElidedAlike(QWidget* window);
     // A table's last column past its edge (ScreenAuditColumns.cpp).

@@ -196,6 +196,8 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     holderLayout->setContentsMargins(4, 4, 4, 4);
     m_grid = new QFrame(gridHolder);
     m_grid->setAccessibleName(QStringLiteral("Attendance grid"));
+    // One Tab stop, its cells walked by the arrows (setCurrentCell).
+    m_grid->setProperty("bc.arrowWalked", true);
     m_grid->setAutoFillBackground(true);
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);

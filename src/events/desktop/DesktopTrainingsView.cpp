@@ -101,6 +101,8 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     BCKit::useSoftSelection(m_list);
+    // Week headers and the empty note are rows no one chooses.
+    BCKit::skipHeadersOnJumps(m_list);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (m_syncingList || !item)
             return;

@@ -186,27 +186,6 @@ constexpr int kResultsLeast = 400;
 // The Benchmark columns whose widths the table fits to their names and cells.
 constexpr int kMostBenchmarkColumns = 64;
 
-// Return on a row opens its corrections, like a double-click.
-class ResultsReturnFilter : public QObject {
-public:
-    ResultsReturnFilter(QObject* parent, std::function<void()> onReturn) : QObject(parent), m_onReturn(std::move(onReturn)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onReturn();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onReturn;
-};
-
 } // namespace
 
 DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResultsStore* results, PlayerCardStore* cards,
@@ -331,16 +310,11 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
         if (QTableWidgetItem* item = m_table->item(rows.first().row(), 0))
             select(item->data(Qt::UserRole).toString());
     });
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    // A double-click and Return on a row open its correction alike.
+    connect(m_table, &QTableWidget::cellActivated, this, [this](int row, int) {
         if (QTableWidgetItem* item = m_table->item(row, 0))
             correct(item->data(Qt::UserRole).toString());
     });
-    m_table->installEventFilter(new ResultsReturnFilter(m_table, [this] {
-        const auto rows = m_table->selectionModel()->selectedRows();
-        if (rows.size() == 1)
-            if (QTableWidgetItem* item = m_table->item(rows.first().row(), 0))
-                correct(item->data(Qt::UserRole).toString());
-    }));
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QList<QString> ids;

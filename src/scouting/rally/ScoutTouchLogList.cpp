@@ -24,8 +24,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        BC::strokeInside(painter, QRectF(rect()), 8, BC::focusRingColor(BCEnvironment::instance().colorScheme(this)),
-                         2);
+        BC::paintCurrentRow(painter, QRectF(rect()), 8, BCEnvironment::instance().colorScheme(this));
     }
 };
 

@@ -27,7 +27,7 @@ QToolButton* inputPanelTextButton(const QString& title, const QString& id, const
     button->setText(title);
     button->setObjectName(id);
     button->setToolTip(help);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -141,7 +141,7 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     m_pointButton->setIcon(BCIcon::icon(QStringLiteral("flag.fill"), 16, BC::Assets::primaryText));
     m_pointButton->setFixedSize(44, 44);
     m_pointButton->setPopupMode(QToolButton::InstantPopup);
-    m_pointButton->setFocusPolicy(Qt::NoFocus);
+    m_pointButton->setFocusPolicy(Qt::TabFocus);
     m_pointMenu = new QMenu(m_pointButton);
     m_pointButton->setMenu(m_pointMenu);
     for (ScoutSide side : {own, otherSide(own)}) {

@@ -9,6 +9,9 @@
 ScoutPlayerPicker::ScoutPlayerPicker(ScoutingWorkspace& workspace, QWidget* parent)
     : QToolButton(parent), m_workspace(workspace), m_menu(new QMenu(this)) {
     setObjectName(QStringLiteral("scoutPlayerPicker"));
+    // The player's number typed on the scouting screen chooses the player (the Scout menu's
+    // Jersey Number).
+    setProperty("bc.typedKey", true);
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setMenu(m_menu);

@@ -87,7 +87,10 @@ ScoutEntryButton::ScoutEntryButton(const QString& title, ScoutFont font, QWidget
     // asks the layout again.
     BCKit::followTextSize(this, std::move(font));
     setText(title);
+    // A scouting key presses it (the Scout menu lists each), not Tab: the pad's buttons are no
+    // stops of their own.
     setFocusPolicy(Qt::NoFocus);
+    setProperty("bc.typedKey", true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -513,6 +513,34 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
     }
 }
 
+// A row of the results opens its correction on Return as on a double-click.
+TEST_F(PlayerCardsSectionTest, ReturnOnAResultsRowOpensItsCorrectionAsADoubleClickDoes) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    DesktopPlayerCardResults* results = view->resultsPage();
+    auto* table = find<QTableWidget>(results, "player-card-results");
+    ASSERT_GT(table->rowCount(), 0);
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return" : "double-click");
+        if (QPointer<DesktopTestDayCorrectionSheet> open = results->correctionSheet())
+            open->close();
+        ASSERT_TRUE(waitFor([&] { settle(); return !results->correctionSheet(); }));
+        const QRect first = table->visualRect(table->model()->index(0, 0));
+        if (byReturn) {
+            table->setFocus();
+            table->setCurrentCell(0, 0);
+            QTest::keyClick(table, Qt::Key_Return);
+        } else {
+            // A double-click is a click and the second press.
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
+        }
+        EXPECT_TRUE(waitFor([&] { settle(); return results->correctionSheet() && results->correctionSheet()->isVisible(); }));
+    }
+}
+
 // Correct Results…, the Benchmark editors and the backend meet the same rule as the Test Day:
 // a refused value stays in its field, marked, with its reason shown whole, and nothing is sent;
 // what another client sends anyway the backend refuses with the same text.

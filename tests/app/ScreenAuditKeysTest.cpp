@@ -1,0 +1,199 @@
+// The audit's keys check on a small window with planted faults: a window-wide command that
+// takes Return from the buttons beside it, a button no keyboard presses, a group of choices
+// the arrows do not walk, and lists that hide their current row, jump to a header or open a
+// row on a double-click only.
+#include "ScreenAudit.h"
+
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using screenaudit::Check;
+using testsupport::ui::ViewTest;
+
+class ScreenAuditKeys : public ViewTest {};
+
+template <typename T>
+T* keysNamed(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// Takes Return for the whole window wherever the keyboard is, as a screen's typed commands
+// once did for the controls beside it.
+class ReturnForTheWholeWindow : public QObject {
+public:
+    explicit ReturnForTheWholeWindow(QWidget* window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        return event->type() == QEvent::KeyPress && w && w->window() == m_window &&
+               w->objectName() == QLatin1String("besideTheScreen") &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// A list with three rows, the first one a header that cannot be chosen where `header`.
+QListView* keysList(const char* name, bool header) {
+    auto* list = keysNamed(new QListView, name);
+    auto* model = new QStandardItemModel(list);
+    for (const char* text : {"Upcoming", "Harbour VC", "Bay Spikers"}) {
+        auto* item = new QStandardItem(QString::fromLatin1(text));
+        if (header && model->rowCount() == 0)
+            item->setFlags(Qt::NoItemFlags);
+        model->appendRow(item);
+    }
+    list->setModel(model);
+    list->setFixedSize(200, 90);
+    return list;
+}
+
+TEST_F(ScreenAuditKeys, FaultsKeysThatGoAstrayAndControlsNoKeyboardWorks) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(keysNamed(new QPushButton(QStringLiteral("Calendar")), "besideTheScreen"));
+    layout->addWidget(keysNamed(new QPushButton(QStringLiteral("Roster")), "aPlainButton"));
+    auto* tool = keysNamed(new QToolButton, "toolWithoutFocus");
+    tool->setText(QStringLiteral("Theater"));
+    tool->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(tool);
+    auto* keyed = keysNamed(new QToolButton, "toolWithAKey");
+    keyed->setText(QStringLiteral("Undo"));
+    keyed->setFocusPolicy(Qt::NoFocus);
+    keyed->setShortcut(QKeySequence::Undo);
+    layout->addWidget(keyed);
+    // A scouting pad's button, pressed by its typed key.
+    auto* typed = keysNamed(new QToolButton, "typedKey");
+    typed->setText(QStringLiteral("S"));
+    typed->setFocusPolicy(Qt::NoFocus);
+    typed->setProperty("bc.typedKey", true);
+    layout->addWidget(typed);
+    // Grids of cells that are one stop, one of them walked by the arrows.
+    const auto grid = [&](const char* name, bool walks) {
+        auto* cells = keysNamed(new QWidget, name);
+        cells->setProperty("bc.arrowWalked", true);
+        auto* row = new QHBoxLayout(cells);
+        QList<QPushButton*> buttons;
+        for (const char* day : {"1 Dec", "3 Dec"}) {
+            auto* cell = new QPushButton(QString::fromLatin1(day));
+            cell->setFocusPolicy(buttons.isEmpty() ? Qt::StrongFocus : Qt::NoFocus);
+            row->addWidget(cell);
+            buttons << cell;
+        }
+        if (walks)
+            QObject::connect(new QShortcut(QKeySequence(Qt::Key_Right), buttons.first(), nullptr, nullptr,
+                                           Qt::WidgetShortcut),
+                             &QShortcut::activated, buttons.last(), [b = buttons.last()] {
+                                 b->setFocusPolicy(Qt::StrongFocus);
+                                 b->setFocus();
+                             });
+        layout->addWidget(cells);
+    };
+    grid("walkedGrid", true);
+    grid("stuckGrid", false);
+    // Answers whose arrows Qt walks (an exclusive group of radio-like buttons), and answers
+    // that are one stop whose arrows do nothing.
+    const auto answers = [&](const char* prefix, bool walked) {
+        auto* row = new QHBoxLayout;
+        auto* group = new QButtonGroup(&window);
+        for (const char* name : {"Going", "Maybe", "NotGoing"}) {
+            auto* answer = keysNamed(new QPushButton(QString::fromLatin1(name)),
+                                     qPrintable(QString::fromLatin1(prefix) + QString::fromLatin1(name)));
+            answer->setCheckable(true);
+            if (!walked && group->buttons().size() > 0)
+                answer->setFocusPolicy(Qt::ClickFocus);
+            group->addButton(answer);
+            row->addWidget(answer);
+        }
+        group->buttons().first()->setChecked(true);
+        layout->addLayout(row);
+        return group;
+    };
+    answers("walked", true);
+    QButtonGroup* stuck = answers("stuck", false);
+    // The stuck group's first answer keeps the arrows to itself.
+    struct EatArrows : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        }
+    } eatArrows;
+    stuck->buttons().first()->installEventFilter(&eatArrows);
+
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(keysList("plainList", false));
+    lists->addWidget(keysList("listWithAHeader", true));
+    QListView* unseen = keysList("listWithoutACurrentRow", false);
+    unseen->setSelectionMode(QAbstractItemView::NoSelection);
+    struct PlainDelegate : QStyledItemDelegate {
+        using QStyledItemDelegate::QStyledItemDelegate;
+        void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+            QStyledItemDelegate::initStyleOption(option, index);
+            option->state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        }
+    };
+    unseen->setItemDelegate(new PlainDelegate(unseen));
+    lists->addWidget(unseen);
+    QListView* opens = keysList("listOpenedByADoubleClick", false);
+    QObject::connect(opens, &QAbstractItemView::doubleClicked, opens, [] {});
+    lists->addWidget(opens);
+    QListView* both = keysList("listOpenedByReturnToo", false);
+    QObject::connect(both, &QAbstractItemView::activated, both, [] {});
+    QObject::connect(both, &QAbstractItemView::doubleClicked, both, [] {});
+    lists->addWidget(both);
+    // An item widget's own connections of its signals are none of the screen's.
+    auto* table = keysNamed(new QTableWidget(3, 2), "tableOpenedByADoubleClick");
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [] {});
+    lists->addWidget(table);
+    layout->addLayout(lists);
+
+    ReturnForTheWholeWindow returns(&window);
+    qApp->installEventFilter(&returns);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("keys"));
+    qApp->removeEventFilter(&returns);
+    QMultiMap<QString, QString> found;
+    for (const screenaudit::Fault& f : std::as_const(auditor.faults))
+        if (f.check == Check::keys)
+            found.insert(f.widget.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1),
+                         f.detail.section(QLatin1Char(':'), 0, 0));
+
+    const QMultiMap<QString, QString> expected{
+        {"besideTheScreen", "Return pressed on this Tab stop never reaches it"},
+        {"toolWithoutFocus", "a button the keyboard cannot press"},
+        {"stuckGoing", "a group of choices the arrows do not walk"},
+        {"stuckGrid", "a grid of cells the arrows do not walk"},
+        {"listWithAHeader", "Home does not reach the first row that can be chosen (row 1)"},
+        {"tableOpenedByADoubleClick", "a double-click opens a row, Return does not"},
+        {"listWithoutACurrentRow", "the arrows move a current row no one sees"},
+        {"listOpenedByADoubleClick", "a double-click opens a row, Return does not"},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace

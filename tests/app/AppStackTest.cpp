@@ -516,6 +516,55 @@ TEST_F(AppStackTest, APushedScreenTakesTheKeyboardAndGivesItBackOnTheWayBack) {
     }
 }
 
+// A screen whose controls come with its data: the keyboard waits on Back (or where it was,
+// with Back hidden), never on the page, and goes to the first control once it shows, unless
+// the user has moved it meanwhile.
+TEST_F(AppStackTest, AScreenThatLoadsGetsTheKeyboardOnItsFirstControlOnceItShows) {
+    for (const bool userMoves : {false, true}) {
+        SCOPED_TRACE(userMoves ? "the user moves the keyboard meanwhile" : "the keyboard waits");
+        // The sidebar's control comes after the stack in the window, so a control of the
+        // screen that goes hands the keyboard to it.
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* stack = new AppStack(
+            store, [] { return new QPushButton(QStringLiteral("Row")); }, std::nullopt, nullptr, &window);
+        row->addWidget(stack, 1);
+        auto* beside = new QPushButton(QStringLiteral("Calendar"), &window);
+        row->addWidget(beside);
+        window.resize(800, 400);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* opener = qobject_cast<QPushButton*>(stack->rootContent());
+        opener->setFocus();
+        auto* screen = new QWidget;
+        auto* column = new QVBoxLayout(screen);
+        column->addWidget(new QLabel(QStringLiteral("Loading…"), screen));
+        AppStack::openScreen(opener, screen);
+        auto* back = stack->findChild<QToolButton*>(QStringLiteral("appStack-back"));
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == back; }))
+            << "Back holds the keyboard while the screen has no control";
+        if (userMoves)
+            beside->setFocus(Qt::TabFocusReason);
+        auto* first = new QPushButton(QStringLiteral("Edit"), screen);
+        column->addWidget(first);
+        testsupport::ui::settle();
+        QWidget* expected = userMoves ? static_cast<QWidget*>(beside) : first;
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == expected; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        if (userMoves)
+            continue;
+        // The screen rebuilds itself: the control with the keyboard goes, its successor takes it.
+        auto* rebuilt = new QPushButton(QStringLiteral("Edit again"), screen);
+        column->insertWidget(0, rebuilt);
+        QWidget::setTabOrder(rebuilt, first); // nothing after the old one: Qt passes the keyboard on
+        testsupport::ui::settle();
+        first->hide();
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == rebuilt; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
 TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
     AppStack stack(store, content);
     stack.show();

@@ -364,11 +364,38 @@ private:
         for (const auto& [name, destination] : destinations(role)) {
             AppStack* stack = main->detailStack();
             stack->push(destination);
+            waitQuiet(window);
+            checkPushedKeyboard(stack, QStringLiteral("destination ") + name);
             auditScreen(window, QStringLiteral("destination ") + name);
             auditFollowUps(window, stack, name);
+            checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
         }
+    }
+
+    void keysFault(const QString& screen, const QWidget* widget, const QString& detail) {
+        m_auditor.faults.append({Check::keys, m_state, screen,
+                                 widget ? screenaudit::describe(widget) : QStringLiteral("(nothing)"), detail});
+    }
+
+    // A pushed screen opens with the keyboard on a Tab stop of the stack (its first control, or
+    // Back), where the next Tab goes on from.
+    void checkPushedKeyboard(AppStack* stack, const QString& screen) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !stack->isAncestorOf(focus) || !(focus->focusPolicy() & Qt::TabFocus))
+            keysFault(screen, focus, QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
+    }
+
+    // Alt+Left goes back from a pushed screen, wherever the keyboard is in the window.
+    void checkBackByKeys(QWidget* window, AppStack* stack, const QString& screen) {
+        const qsizetype depth = stack->path().size();
+        if (depth == 0)
+            return;
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(at, Qt::Key_Left, Qt::AltModifier);
+        if (!waitFor([&] { return stack->path().size() < depth; }))
+            keysFault(screen, at, QStringLiteral("Alt+Left does not go back"));
     }
 
     // The reports' point differential, its sources and players side by side in one band that
@@ -497,6 +524,13 @@ private:
                 scoutjourney::kStepWait);
         };
         ASSERT_TRUE(scoutjourney::startSet(screen));
+        // The lineup sheet gives the keyboard back to the scouting keys.
+        if (!waitFor([&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == screen || screen->isAncestorOf(focus));
+            }))
+            keysFault(QStringLiteral("sheet scoutSetup (new scout)"), QApplication::focusWidget(),
+                      QStringLiteral("after the sheet the keyboard is not back on the scouting screen"));
         // Starting the set is what sends the scout; on a slow run that push would otherwise
         // land while the focus checks walk the workspace.
         EXPECT_TRUE(reachedServer()) << "the new scout did not reach the server";
@@ -596,7 +630,9 @@ private:
             manage = window->findChild<QAbstractButton*>(QStringLiteral("squad-manage-card"));
             return !linkID.isEmpty() && manage && manage->isVisible();
         }, std::chrono::seconds(10))) << "the player holds a Chemistry Link and is going to the next training";
-        manage->click();
+        // Opened by the keyboard, as the sheet's way back is checked below.
+        manage->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(manage, Qt::Key_Space);
         QAbstractButton* row = nullptr;
         ASSERT_TRUE(waitFor([&] {
             row = scoutjourney::shown(QStringLiteral("squad-card-") + linkID)
@@ -610,8 +646,12 @@ private:
             return sheet->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^squad-teammate-"))).size() >= 5;
         }, std::chrono::seconds(10))) << "the teammates going to the training are offered";
         auditScreen(sheet, QStringLiteral("sheet manageCard (choose teammate)"));
+        const QPointer<QAbstractButton> opener = manage;
         sheet->close();
         testsupport::ui::settle();
+        if (!waitFor([&] { return opener && QApplication::focusWidget() == opener; }))
+            keysFault(QStringLiteral("sheet manageCard (choose teammate)"), QApplication::focusWidget(),
+                      QStringLiteral("a closed sheet does not give the keyboard back to the control that opened it"));
     }
 
     void auditGuest(QWidget* window) {

@@ -29,6 +29,12 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     : QWidget(parent), m_store(store), m_content(std::move(content)), m_tab(tab), m_navigator(navigator),
       m_teamID(teamID(store)) {
     setObjectName(QStringLiteral("appStack"));
+    // The control the stack gave the keyboard to may go while its screen builds itself: Qt then
+    // hands the keyboard to the next control of the window, often beside the stack.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (m_focusPending && old && old == m_focusWaitsOn.data())
+            QTimer::singleShot(0, this, [this] { followTopScreenFocus(); });
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -161,6 +167,7 @@ void AppStack::pushScreen(QWidget* screen) {
 void AppStack::pop() {
     if (m_path.isEmpty())
         return;
+    m_focusPending = false;
     m_path.removeLast();
     removeTopScreen();
     refreshBar();
@@ -187,19 +194,71 @@ void AppStack::keyPressEvent(QKeyEvent* event) {
 
 void AppStack::focusTopScreen() {
     QWidget* page = m_stack->currentWidget();
-    if (!page || m_stack->currentIndex() == 0 || !window()->isActiveWindow())
+    m_focusPending = false;
+    // In a window that is not active this names the control the keyboard goes to when it is.
+    if (!page || m_stack->currentIndex() == 0)
         return;
-    const QWidget* focused = window()->focusWidget();
-    if (focused && page->isAncestorOf(focused))
+    m_focusPending = true;
+    // Not every control that comes with the data asks the screen for a new layout: the screen
+    // is looked at a few times a second for three seconds from the push (the watch's own calls
+    // do not prolong it).
+    if (!m_focusWatch) {
+        m_focusWatch = new QTimer(this);
+        m_focusWatch->setInterval(100);
+        connect(m_focusWatch, &QTimer::timeout, this, [this] {
+            if (!m_focusPending || ++m_focusWatchTicks > 30)
+                m_focusWatch->stop();
+            else
+                followTopScreenFocus();
+        });
+    }
+    if (!m_focusWatch->isActive()) {
+        m_focusWatchTicks = 0;
+        m_focusWatch->start();
+    }
+    // A control of the screen that takes Tab has it already (the page itself, which the stack's
+    // page switch may give it, does not count: it shows no focus and is no stop).
+    QWidget* focused = window()->focusWidget();
+    if (focused && focused != page && page->isAncestorOf(focused) && (focused->focusPolicy() & Qt::TabFocus) &&
+        focused->isVisible()) {
+        m_focusWaitsOn = focused;
         return;
+    }
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
         if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
             !w->focusProxy()) {
             w->setFocus(Qt::TabFocusReason);
+            m_focusWaitsOn = w;
             return;
         }
     if (m_back->isVisible())
         m_back->setFocus(Qt::TabFocusReason);
+    m_focusWaitsOn = window()->focusWidget();
+}
+
+// While the screen builds itself from its data, the control that had the keyboard may go (a
+// placeholder replaced, a row rebuilt): the keyboard then goes to its first control again. Once
+// the user has moved it, it stays where the user put it.
+void AppStack::followTopScreenFocus() {
+    QWidget* page = m_stack->currentWidget();
+    if (!m_focusPending || !page)
+        return;
+    QWidget* focused = window()->focusWidget();
+    QWidget* ours = m_focusWaitsOn.data();
+    // Gone, hidden, greyed, or no stop any more (a pane that was one while it held no control).
+    const bool oursGone = !ours || !ours->isVisible() || !ours->isEnabled() || !(ours->focusPolicy() & Qt::TabFocus);
+    const bool stillOurs = focused && focused == ours;
+    const bool onPage = focused == page || (focused && page->isAncestorOf(focused) && !(focused->focusPolicy() & Qt::TabFocus));
+    if (stillOurs && !oursGone && ours != page && page->isAncestorOf(ours))
+        return; // the first control keeps it; a later one may yet come before it
+    if (!stillOurs && !oursGone && !onPage) {
+        m_focusPending = false; // the user moved it
+        return;
+    }
+    QTimer::singleShot(0, this, [this, page = QPointer<QWidget>(page)] {
+        if (m_focusPending && page && m_stack->currentWidget() == page)
+            focusTopScreen();
+    });
 }
 
 void AppStack::setPath(QList<Destination> path) {
@@ -297,6 +356,9 @@ bool AppStack::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_column &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
         alignTitle();
+    // The screen's controls came with its data, or the one with the keyboard went.
+    if (m_focusPending && event->type() == QEvent::LayoutRequest && watched == topScreen())
+        followTopScreenFocus();
     if (event->type() == QEvent::DynamicPropertyChange && watched == topScreen()) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         if (name == "navigationTitle" || name == "navigationSubtitle" || name == "navigationBackHidden")

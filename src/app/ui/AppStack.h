@@ -17,6 +17,7 @@
 class AppStore;
 class QLabel;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 class AppStack : public QWidget {
@@ -65,8 +66,11 @@ private:
     void removeTopScreen();
     // The window-wide Back keys, installed once for the program.
     static void backKeys();
-    // A pushed screen opens with the keyboard on its first control (else Back).
+    // A pushed screen opens with the keyboard on its first control. A screen whose controls
+    // come with its data has Back (or the keyboard where it was) meanwhile, and its first
+    // control once it shows, unless the user has moved the keyboard since.
     void focusTopScreen();
+    void followTopScreenFocus();
     void teamMaybeChanged();
     void takeRequest();
     void refreshBar();
@@ -88,4 +92,10 @@ private:
     QWidget* m_root = nullptr;
     bool m_titleOverColumn = false;
     QPointer<QWidget> m_column; // the top screen's column the title stands over
+    // The top screen is building itself and the keyboard is where the stack put it (its first
+    // control, Back, or where it was when no Back shows): where this points.
+    bool m_focusPending = false;
+    QPointer<QWidget> m_focusWaitsOn;
+    QTimer* m_focusWatch = nullptr;
+    int m_focusWatchTicks = 0;
 };

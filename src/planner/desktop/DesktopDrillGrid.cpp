@@ -1,9 +1,11 @@
 #include "planner/desktop/DesktopDrillGrid.h"
 
 #include "design/BCComponentKit.h"
+#include "design/ScreenContent.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/desktop/DiagramWidgets.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -11,6 +13,10 @@
 
 DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(area) {
     setObjectName(QStringLiteral("macDrillsGridContent"));
+    // One stop, its cards walked by the arrows; the card with the keyboard scrolls into view.
+    setProperty("bc.arrowWalked", true);
+    setFocusPolicy(Qt::NoFocus);
+    BC::scrollFollowsFocus(m_area);
     connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesktopDrillGrid::placeCards);
     // A card's texts take the text size it is built at: a change builds the cards again, at
     // the height a card now needs.
@@ -125,6 +131,9 @@ void DesktopDrillGrid::place(bool band) {
     QList<DesktopDrillCard*> spare = std::exchange(m_spare, {});
     const auto release = [&](const QString& id) {
         DesktopDrillCard* card = m_cards.take(id);
+        // The card built for it again takes the keyboard this one had.
+        if (card->hasFocus())
+            m_focusDrill = id;
         m_shown.remove(id);
         card->setObjectName(QString());
         spare << card;
@@ -174,6 +183,8 @@ void DesktopDrillGrid::place(bool band) {
                 } else {
                     card = new DesktopDrillCard(drill, selected, m_showsFit, this);
                     connect(card, &DesktopDrillCard::clicked, this, [this, card] { emit drillClicked(card->drillID()); });
+                    card->installEventFilter(this);
+                    card->setProperty("bc.focusRing", true);
                 }
                 m_cards.insert(drill.id, card);
                 m_shown.insert(drill.id, CardShown{drill, selected, m_showsFit});
@@ -181,6 +192,14 @@ void DesktopDrillGrid::place(bool band) {
             card->setGeometry(cardRect(index, width));
             card->show();
         }
+    // Only the stop's card takes Tab; while it is not built the grid itself does.
+    const QString stop = stopID();
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+        it.value()->setFocusPolicy(it.key() == stop ? Qt::StrongFocus : Qt::NoFocus);
+    for (DesktopDrillCard* card : std::as_const(spare))
+        card->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(m_cards.contains(stop) || stop.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    focusPending();
     if (!band) {
         for (DesktopDrillCard* card : spare)
             card->hide();
@@ -189,4 +208,65 @@ void DesktopDrillGrid::place(bool band) {
     }
     for (DesktopDrillCard* card : spare)
         diagramwidgets::discard(card);
+}
+
+QString DesktopDrillGrid::stopID() const {
+    if (m_drills.isEmpty())
+        return {};
+    if (m_selected && m_indices.contains(*m_selected))
+        return *m_selected;
+    return m_drills.constFirst().id;
+}
+
+void DesktopDrillGrid::focusPending() {
+    if (!m_focusDrill)
+        return;
+    if (DesktopDrillCard* card = m_cards.value(*m_focusDrill); card && card->isVisible()) {
+        m_focusDrill.reset();
+        card->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void DesktopDrillGrid::walkTo(int index) {
+    if (m_drills.isEmpty())
+        return;
+    const QString id = m_drills.at(std::clamp(index, 0, int(m_drills.size()) - 1)).id;
+    m_focusDrill = id;
+    if (m_selected != id)
+        emit drillClicked(id);
+    showDrill(id);
+    focusPending();
+}
+
+void DesktopDrillGrid::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (const QString stop = stopID(); !stop.isEmpty()) {
+        m_focusDrill = stop;
+        showDrill(stop);
+        focusPending();
+    }
+}
+
+bool DesktopDrillGrid::eventFilter(QObject* watched, QEvent* event) {
+    auto* card = qobject_cast<DesktopDrillCard*>(watched);
+    if (!card || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int at = m_indices.value(card->drillID(), -1);
+    if (at < 0 || (key->modifiers() & ~Qt::KeypadModifier))
+        return QWidget::eventFilter(watched, event);
+    const int across = columnCount();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (key->key()) {
+    case Qt::Key_Left: walkTo(at + (rtl ? 1 : -1)); return true;
+    case Qt::Key_Right: walkTo(at + (rtl ? -1 : 1)); return true;
+    case Qt::Key_Up: walkTo(at - across >= 0 ? at - across : at); return true;
+    case Qt::Key_Down: walkTo(at + across < m_drills.size() ? at + across : at); return true;
+    case Qt::Key_Home: walkTo(0); return true;
+    case Qt::Key_End: walkTo(int(m_drills.size()) - 1); return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit drillClicked(card->drillID()); return true;
+    default: return QWidget::eventFilter(watched, event);
+    }
 }

@@ -2,7 +2,9 @@
 // The Drills section's grid of drill cards, built lazily: only the cards of the rows in
 // (or one row next to) the visible part of its scroll area exist; scrolling makes the cards that
 // come into view at once, those of the rows next to it after the paint, and drops the ones that
-// leave it. A new list of drills keeps the cards whose drill is the same.
+// leave it. A new list of drills keeps the cards whose drill is the same. The grid is one Tab
+// stop, the chosen drill's card (else the first): the arrows, Home and End choose another and
+// take the keyboard to it.
 #include "planner/data/PlannerContracts.h"
 
 #include <QHash>
@@ -39,6 +41,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The stop's card scrolled away (not built): the grid stands in for it until it is.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     static int columns(int width);
@@ -51,6 +56,11 @@ private:
     // Places the cards of the rows near the view; builds the missing ones of the rows in
     // view, and with `band` of the row above and below as well.
     void place(bool band);
+    // The drill whose card is the grid's Tab stop: the chosen one, else the first.
+    QString stopID() const;
+    // Chooses the drill and gives the keyboard to its card once it is built.
+    void walkTo(int index);
+    void focusPending();
 
     QScrollArea* const m_area;
     // The catalogue's own filtered list, shared: read only through const access, so that
@@ -72,4 +82,6 @@ private:
     };
     QHash<QString, CardShown> m_shown;
     bool m_bandQueued = false;
+    // The drill whose card takes the keyboard once built (the arrows chose it).
+    std::optional<QString> m_focusDrill;
 };

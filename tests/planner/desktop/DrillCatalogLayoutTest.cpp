@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -198,6 +199,59 @@ TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItSho
         return std::any_of(grid->drills().cbegin(), grid->drills().cend(),
                            [&](const PlannerContracts::LibraryDrill& d) { return d.id == shownDrill(); });
     })) << "the detail shows " << shownDrill().toStdString() << ", which the grid no longer shows";
+}
+
+// The grid is one Tab stop, the chosen drill's card; the arrows, End and Home choose another
+// drill and take the keyboard to its card, and the detail follows.
+TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFollows) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QScrollArea area;
+    DesktopDrillCatalog* catalog = showInPane(area, 1300);
+    ASSERT_TRUE(catalog);
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    DesktopDrillGrid* grid = catalog->grid();
+    ASSERT_GE(grid->drills().size(), 3);
+    ASSERT_GE(grid->columnCount(), 2);
+    const auto shownDrill = [&] { return catalog->detail() ? catalog->detail()->drillID() : QString(); };
+    ASSERT_TRUE(waitFor([&] { settle(); return !shownDrill().isEmpty(); }));
+    const auto stops = [&] {
+        QStringList ids;
+        for (const PlannerContracts::LibraryDrill& drill : grid->drills())
+            if (DesktopDrillCard* card = grid->card(drill.id); card && (card->focusPolicy() & Qt::TabFocus))
+                ids << drill.id;
+        return ids;
+    };
+    EXPECT_EQ(stops(), QStringList{shownDrill()});
+    DesktopDrillCard* first = grid->card(shownDrill());
+    first->setFocus(Qt::TabFocusReason);
+    const auto indexOf = [&](const QString& id) {
+        for (int i = 0; i < grid->drills().size(); ++i)
+            if (grid->drills().at(i).id == id)
+                return i;
+        return -1;
+    };
+    const int start = indexOf(shownDrill());
+    const auto focusedDrill = [&] {
+        auto* card = qobject_cast<DesktopDrillCard*>(QApplication::focusWidget());
+        return card ? card->drillID() : QString();
+    };
+    struct Step {
+        Qt::Key key;
+        int to;
+    };
+    const int last = int(grid->drills().size()) - 1;
+    const int across = grid->columnCount();
+    for (const Step& step : {Step{Qt::Key_Right, start + 1}, Step{Qt::Key_Left, start},
+                             Step{Qt::Key_Down, std::min(start + across, last)}, Step{Qt::Key_End, last},
+                             Step{Qt::Key_Home, 0}}) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        const QString id = grid->drills().at(step.to).id;
+        EXPECT_TRUE(waitFor([&] { settle(); return shownDrill() == id && focusedDrill() == id; }))
+            << "detail " << shownDrill().toStdString() << ", keyboard on " << focusedDrill().toStdString();
+        EXPECT_EQ(stops(), QStringList{id});
+    }
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAccessible>
 #include <QTest>
 #include <QTabBar>
 #include <QScopeGuard>
@@ -182,6 +183,11 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
         EXPECT_EQ(stack->rootContent()->property("section").toString(), raw);
         EXPECT_TRUE(row->isChecked());
         EXPECT_EQ(scene->value("macSection").toString(), raw);
+        // Read as the selected button of its section, not as a check box.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Button) << raw.toStdString();
+        EXPECT_TRUE(read->state().selected) << raw.toStdString();
     }
 
     // A destination opened from a section's screen stays in the detail column; a team

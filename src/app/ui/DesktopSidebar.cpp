@@ -2,6 +2,7 @@
 
 #include "app/ui/ShellText.h"
 #include "app/ui/ShellTasks.h"
+#include "design/BCAccessible.h"
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
 #include "design/BCBrand.h"
@@ -35,6 +36,7 @@ void passClicks(QWidget* w) {
 // and badge at the text size in effect, the selection and hover drawn as fills and the
 // keyboard focus as the ring outside the row.
 class DesktopSidebarRow : public QToolButton, public BCFocusRingSource {
+    Q_OBJECT // its own class name, so that a section row takes the design's accessible interface
 public:
     // A click takes the keyboard focus, as Tab does, so the keys go on from the row clicked.
     explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::StrongFocus); }
@@ -302,6 +304,8 @@ void DesktopSidebar::rebuildRows(const Model& model) {
             auto* row = new DesktopSidebarRow(m_rows);
             row->setObjectName(QStringLiteral("macSidebar-") + DesktopSections::rawValue(section));
             row->setCheckable(true);
+            // A row that shows its section is read as a selected button, not a check box.
+            BCAccessible::setSelected(row, false);
             row->setAutoRaise(true);
             // Not fixed: a fixed row keeps its one-line height when its title wraps.
             QSizePolicy rowPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -344,6 +348,11 @@ void DesktopSidebar::rebuildRows(const Model& model) {
 }
 
 void DesktopSidebar::refreshChecks() {
-    for (auto it = m_rowButtons.begin(); it != m_rowButtons.end(); ++it)
-        it.value()->setChecked(m_selection && int(*m_selection) == it.key());
+    for (auto it = m_rowButtons.begin(); it != m_rowButtons.end(); ++it) {
+        const bool shown = m_selection && int(*m_selection) == it.key();
+        it.value()->setChecked(shown);
+        BCAccessible::setSelected(it.value(), shown);
+    }
 }
+
+#include "DesktopSidebar.moc"

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QEvent>
 #include <QLayout>
@@ -334,6 +335,11 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
             if (w->isWindow())
                 applyToWindow(w);
         }
+        break;
+    case QEvent::Show:
+        // Every dialog with a field opens on its first field, not on its default button.
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && !event->spontaneous())
+            BCWindowKeys::openOnFirstField(dialog);
         break;
     case QEvent::Resize:
         if (auto* combo = qobject_cast<QComboBox*>(watched))

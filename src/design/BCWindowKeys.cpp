@@ -4,7 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -114,4 +120,23 @@ bool BCWindowKeys::handleKeyPress(QObject* receiver, QKeyEvent* event) {
 void BCWindowKeys::watchButton(QAbstractButton* button) {
     if (button && !qobject_cast<BCButton*>(button))
         button->installEventFilter(BCButtonKeys::instance());
+}
+
+void BCWindowKeys::openOnFirstField(QDialog* dialog) {
+    // Once the dialog has placed the keyboard itself (a sheet already opens on its first field).
+    QTimer::singleShot(0, dialog, [dialog] {
+        QWidget* focused = dialog->focusWidget();
+        if (focused && !qobject_cast<QAbstractButton*>(focused))
+            return;
+        for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
+            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+                               qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                               qobject_cast<QComboBox*>(w);
+            if (field && dialog->isAncestorOf(w) && w->window() == dialog && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    });
 }

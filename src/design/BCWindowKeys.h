@@ -10,6 +10,7 @@
 //   own rule, under which a destructive answer never takes Return; a screen whose bare keys
 //   are typed commands sets the property "bc.typedKeys" and keeps Return for them).
 class QAbstractButton;
+class QDialog;
 class QObject;
 class QKeyEvent;
 
@@ -21,5 +22,9 @@ bool handleKeyPress(QObject* receiver, QKeyEvent* event);
 // Lets `button` take Return and Enter. The key reaches it after the application's own
 // filters (the scouting keys), which keep a Return they claim.
 void watchButton(QAbstractButton* button);
+
+// A dialog that shows with the keyboard on a button (its default one) or on nothing, and holds
+// a text or choice field, gives the keyboard to its first field once shown.
+void openOnFirstField(QDialog* dialog);
 
 } // namespace BCWindowKeys

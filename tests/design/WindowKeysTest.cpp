@@ -328,4 +328,34 @@ TEST_F(WindowKeysTest, TheMenuBarOpensByF10AltAndItsLetters) {
     }
 }
 
+
+// A dialog of fields opens on its first field, not on its default button; one of buttons
+// only keeps its own choice.
+TEST_F(WindowKeysTest, ADialogWithFieldsOpensOnItsFirstField) {
+    for (const bool withField : {true, false}) {
+        SCOPED_TRACE(withField ? "with a field" : "buttons only");
+        // The buttons made first, as a sheet's base makes its button row before the form a
+        // subclass adds: Qt then opens the dialog on its default button.
+        QDialog dialog;
+        auto* column = new QVBoxLayout(&dialog);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+        auto* save = new QPushButton(QStringLiteral("Save"), &dialog);
+        save->setDefault(true);
+        QLineEdit* field = nullptr;
+        if (withField) {
+            field = new QLineEdit(&dialog);
+            field->setObjectName(QStringLiteral("keyHolder"));
+            column->addWidget(field);
+        }
+        column->addWidget(cancel);
+        column->addWidget(save);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* expected = field ? static_cast<QWidget*>(field) : save;
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == expected; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
 } // namespace

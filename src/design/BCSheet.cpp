@@ -241,11 +241,13 @@ void BCSheet::reject() {
 }
 
 void BCSheet::keyPressEvent(QKeyEvent* event) {
-    // A field lets Return pass (a multi-line one keeps it for its new line), a focused button
-    // takes it itself: what arrives here presses the default button, as in any dialog.
+    // A field lets Return pass (a multi-line one keeps it for its new line, and lets Ctrl+Return
+    // pass), a focused button takes it itself: what arrives here presses the default button, as
+    // in any dialog; Ctrl+Return does from anywhere in the sheet.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier);
     BCButton* button = m_default;
-    if (enter && button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (enter && button && modifiers == Qt::NoModifier) {
         event->accept();
         if (!event->isAutoRepeat() && button->isEnabled() && button->isVisibleTo(this) &&
             !button->isPending())

@@ -340,6 +340,9 @@ TEST_F(ViewFoundationTest, ReturnPressesTheSheetsDefaultButton) {
         {"a disabled confirm stays", Focus::line, false},
         {"a pending confirm stays", Focus::line, true, true},
         {"a multi-line field keeps Return", Focus::text},
+        {"Ctrl+Return confirms from a multi-line field", Focus::text, true, false, false, Qt::Key_Return,
+         Qt::ControlModifier, 1},
+        {"Ctrl+Return confirms from a field", Focus::line, true, false, false, Qt::Key_Return, Qt::ControlModifier, 1},
         {"Shift+Return is no confirm", Focus::line, true, false, false, Qt::Key_Return, Qt::ShiftModifier},
         {"the focused Cancel cancels", Focus::cancel, true, false, false, Qt::Key_Return, {}, 0, 0, true},
         {"a focused button presses itself", Focus::other, true, false, false, Qt::Key_Return, {}, 0, 1},
@@ -381,7 +384,7 @@ TEST_F(ViewFoundationTest, ReturnPressesTheSheetsDefaultButton) {
         EXPECT_EQ(others, c.others);
         EXPECT_EQ(rejected, c.rejected ? 1 : 0);
         if (c.focus == Focus::text) {
-            EXPECT_EQ(text->toPlainText(), QStringLiteral("\n"));
+            EXPECT_EQ(text->toPlainText(), c.modifiers ? QString() : QStringLiteral("\n"));
         }
     }
 }

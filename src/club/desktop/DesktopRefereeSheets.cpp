@@ -1,6 +1,7 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 
 #include "design/BCCharacterLimit.h"
+#include "design/BCDateTimeEdit.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
@@ -297,7 +298,7 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
         form->addRow(tr("For team"), m_teamPicker);
     else
         m_teamPicker->hide();
-    m_start = new QDateTimeEdit(this);
+    m_start = new BCDateTimeEdit(this);
     m_start->setObjectName(QStringLiteral("match-start"));
     m_start->setCalendarPopup(true);
     form->addRow(tr("Starts"), m_start);

@@ -8,6 +8,7 @@
 #include "design/BCButton.h"
 #include "design/BCCalendarTheme.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCDateTimeEdit.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
@@ -119,7 +120,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     layout->addLayout(basics);
     auto* where = basics;
     where->addRow(sectionHeader(QStringLiteral("When and where"), m_form));
-    m_date = new QDateTimeEdit(m_draft.date.toLocalTime(), m_form);
+    m_date = new BCDateTimeEdit(m_draft.date.toLocalTime(), m_form);
     m_date->setObjectName("event-date");
     m_date->setAccessibleName(QStringLiteral("Starts"));
     m_date->setCalendarPopup(true);

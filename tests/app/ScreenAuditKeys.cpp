@@ -259,8 +259,13 @@ void Auditor::checkKeys(QWidget* window) {
     }
 
     // A grid that is one stop walked by the arrows moves the keyboard to another of its cells.
-    for (QWidget* grid : window->findChildren<QWidget*>()) {
-        if (!grid->property("bc.arrowWalked").toBool() || !grid->isVisible() || grid->window() != window)
+    // Held by guards: walking one may rebuild what lies beside it (a detail that follows the choice).
+    QList<QPointer<QWidget>> cellGrids;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->property("bc.arrowWalked").toBool())
+            cellGrids.append(w);
+    for (const QPointer<QWidget>& grid : std::as_const(cellGrids)) {
+        if (!grid || !grid->isVisible() || grid->window() != window)
             continue;
         QPointer<QWidget> start;
         for (const QPointer<QWidget>& stop : stops)

@@ -27,6 +27,7 @@ const char* const kScreenAuditReachGrids[] = {
     "DesktopResultsGrid",         // League: the results grid
     "DesktopClubBenchmarkMatrix", // Benchmarks: the club matrix
     "DiagramCourtCanvas",         // Drills: the diagram canvas
+    "DesktopDrillGrid",           // Drills: the cards of the library, one stop among them
 };
 
 // A report's table whose numbers open their touches (dotted underlined, as a link).
@@ -63,17 +64,23 @@ bool screenAuditReachScrolls(const QAbstractScrollArea* area) {
 // Whether `grid`, focused, shows a change on one of the arrows, pressed as a person does (a
 // shortcut of the window may answer for it): a grab of the grid before and after each. What a
 // scrolling parent does with a key the grid leaves shows in no grab of the grid.
-bool screenAuditReachAnswersArrows(QWidget* grid) {
-    grid->setFocus(Qt::TabFocusReason);
+bool screenAuditReachAnswersArrows(QWidget* grid, QWidget* stop) {
+    stop->setFocus(Qt::TabFocusReason);
     testsupport::ui::settle();
-    if (QApplication::focusWidget() != grid)
+    if (QApplication::focusWidget() != stop)
         return false;
     QPointer<QWidget> guard = grid;
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
         const QImage before = grid->grab().toImage();
-        QTest::keyClick(grid, key);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !(focused == grid || grid->isAncestorOf(focused)))
+            return false;
+        QTest::keyClick(focused, key);
         // The grid's own paint, before a screen that follows its choice rebuilds it.
         if (!guard)
+            return true;
+        // A grid of cells moves the keyboard to another of them.
+        if (QWidget* now = QApplication::focusWidget(); now && now != focused && grid->isAncestorOf(now))
             return true;
         const QImage after = grid->grab().toImage();
         if (before != after)
@@ -100,8 +107,9 @@ void Auditor::checkReach(QWidget* window) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && screenAuditReachScrolls(area) && !reachedWithin(area))
             fault(Check::reach, area, QStringLiteral("a pane that scrolls, with no Tab stop in it: no keyboard scrolls it"));
         if (screenAuditReachIsGrid(w, moreGrids)) {
+            // The grid, its proxy, or one of its cells that stands for it (a grid of widgets).
             const QWidget* stop = w->focusProxy() ? w->focusProxy() : w;
-            if (!stops.contains(stop))
+            if (!stops.contains(stop) && !reachedWithin(w))
                 fault(Check::reach, w, QStringLiteral("a painted grid that Tab never reaches"));
             else
                 grids.append(w);
@@ -136,7 +144,16 @@ void Auditor::checkReach(QWidget* window) {
         }
     }
     for (const QPointer<QWidget>& grid : std::as_const(grids)) {
-        if (grid && grid->isVisible() && !screenAuditReachAnswersArrows(grid))
+        if (!grid || !grid->isVisible())
+            continue;
+        QWidget* stop = grid->focusProxy() ? grid->focusProxy() : grid.data();
+        if (!stops.contains(stop))
+            for (const QPointer<QWidget>& inside : std::as_const(stops))
+                if (inside && grid->isAncestorOf(inside)) {
+                    stop = inside;
+                    break;
+                }
+        if (!screenAuditReachAnswersArrows(grid, stop))
             fault(Check::reach, grid, QStringLiteral("a painted grid that the arrows do not move through"));
         testsupport::ui::settle();
     }

@@ -5,6 +5,7 @@
 #include "records/Positions.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <cmath>
@@ -33,6 +34,9 @@ DesktopBenchChip::DesktopBenchChip(PlannerContracts::Participant player, bool co
     // The chip's own cursor: a chip placed on the court goes away without a leave.
     setCursor(Qt::OpenHandCursor);
     setToolTip(QStringLiteral("Drag onto the court, or click to place on a free position"));
+    // A Tab stop: Return and Space place the player on the next free position.
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("bc.focusRing", true);
     setAccessibleName(m_player.displayName() + QStringLiteral(", ") + positionLabel(m_player));
     setAccessibleDescription(QStringLiteral("Places them on court on a free position."));
 }
@@ -68,6 +72,16 @@ void DesktopBenchChip::mouseMoveEvent(QMouseEvent* event) {
     m_dragging = true;
     if (m_drag)
         m_drag(windowPoint(at));
+}
+
+void DesktopBenchChip::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && m_place) {
+        m_place(); // may take this chip off the bench
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DesktopBenchChip::mouseReleaseEvent(QMouseEvent* event) {

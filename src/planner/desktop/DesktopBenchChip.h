@@ -26,6 +26,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Return and Space place the player as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointF windowPoint(QPointF global) const;

@@ -153,6 +153,12 @@ void DesktopCourtEditor::handleEscape() {
         editor.stopPlayback();
         return;
     }
+    // Nothing chosen and the pointer tool on: Escape leaves the court editor, as Back does.
+    if (editor.selection().isEmpty() && editor.tool() == DiagramEditor::Tool::select) {
+        editor.cancelInteraction();
+        close();
+        return;
+    }
     editor.clearSelection();
     if (editor.tool() != DiagramEditor::Tool::select)
         editor.setTool(DiagramEditor::Tool::select);

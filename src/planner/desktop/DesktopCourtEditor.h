@@ -49,7 +49,8 @@ public:
     QUndoStack* undoStack() const { return m_undo; }
 
     // Escape on the court: stops a playback, else clears the selection and the gesture
-    // and returns to the Select tool.
+    // and returns to the Select tool; with nothing chosen and the Select tool on, it leaves
+    // the editor.
     void handleEscape();
     // The note editor: open for a note marker, then commit (the only way out; a text of
     // blanks keeps the note's text). While the editor shows, opening pops up the note

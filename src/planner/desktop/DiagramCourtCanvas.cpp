@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -377,6 +378,8 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     : QWidget(parent), m_state(state), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("courtArea"));
     setFocusPolicy(Qt::StrongFocus);
+    // The court is a stop of its own: the keyboard's ring goes round it.
+    setProperty("bc.focusRing", true);
     // The court fits itself into what is left between the side columns of a narrow window.
     setMinimumSize(180, 200);
     setAutoFillBackground(true);
@@ -849,6 +852,55 @@ void DiagramCourtCanvas::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool DiagramCourtCanvas::focusNextPrevChild(bool next) {
+    DiagramEditor& editor = this->editor();
+    if (hasFocus() && editor.planner().canEdit()) {
+        QList<DrillContent::Marker> markers = editor.visibleMarkers();
+        // Reading order: down the court as it shows, then across.
+        std::stable_sort(markers.begin(), markers.end(), [this](const auto& a, const auto& b) {
+            const QPointF pa = m_projection.viewPoint({a.x, a.y}), pb = m_projection.viewPoint({b.x, b.y});
+            return std::abs(pa.y() - pb.y()) > 1 ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        const QSet<QString> chosen = editor.selection();
+        qsizetype at = -1;
+        if (chosen.size() == 1)
+            for (qsizetype i = 0; i < markers.size(); ++i)
+                if (markers.at(i).id == *chosen.cbegin())
+                    at = i;
+        const qsizetype to = at < 0 ? (next ? 0 : markers.size() - 1) : at + (next ? 1 : -1);
+        if (to >= 0 && to < markers.size()) {
+            editor.select(markers.at(to).id, false);
+            return true;
+        }
+        // Past the last marker (or before the first) the keyboard leaves the court.
+        editor.clearSelection();
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool DiagramCourtCanvas::fillKeyboardMenu(QMenu& menu, QPoint* at) {
+    *at = rect().center();
+    const QSet<QString> chosen = editor().selection();
+    if (chosen.size() != 1)
+        return fillEmptyCourtMenu(menu);
+    const auto marker = editor().marker(*chosen.cbegin());
+    if (!marker)
+        return false;
+    *at = m_view->mapTo(this, m_projection.viewPoint({marker->x, marker->y}).toPoint());
+    return fillMarkerMenu(menu, marker->id);
+}
+
+void DiagramCourtCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    QPoint at;
+    if (fillKeyboardMenu(menu, &at))
+        menu.exec(mapToGlobal(at));
 }
 
 void DiagramCourtCanvas::focusInEvent(QFocusEvent* event) {

@@ -81,6 +81,8 @@ public:
     bool fillEmptyCourtMenu(QMenu& menu);
     bool fillMarkerMenu(QMenu& menu, const QString& markerID);
     bool fillArrowMenu(QMenu& menu, const QString& pathID);
+    // The Menu key's: the chosen marker's menu (`at` its place), else the empty court's.
+    bool fillKeyboardMenu(QMenu& menu, QPoint* at);
 
     // Puts a bench player at the next free spot (a click on a bench chip).
     void place(const QString& participantID);
@@ -96,6 +98,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab walk the court's markers (reading order) before they leave the court.
+    bool focusNextPrevChild(bool next) override;
+    // The Menu key: the chosen marker's menu, else the empty court's.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -34,7 +34,8 @@ QToolButton* toolbarButton(const QString& title, const QString& symbol, const QS
     button->setToolTip(help);
     button->setCheckable(checkable);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Each tool is a Tab stop (Return and Space press it), beside its key in the Diagram menu.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -14,8 +14,11 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using plannertest::Planner;
@@ -560,4 +563,85 @@ TEST(DiagramCourtCanvasGestures, ABenchPlayerDraggedOntoTheCourtLandsUnderThePoi
         EXPECT_NEAR(placed.first().x, c.target.x, 0.02) << c.half << c.dock;
         EXPECT_NEAR(placed.first().y, c.target.y, 0.02) << c.half << c.dock;
     }
+}
+
+// The court editor by the keyboard alone: Return on a bench chip places the player, Tab and
+// Shift+Tab walk the markers in reading order and then leave the court, the Menu key opens the
+// chosen marker's menu, and Escape with nothing chosen leaves the editor.
+TEST(DiagramCourtCanvasKeyboard, BenchChipsMarkersTheMenuKeyAndEscape) {
+    Planner planner(fullCourt());
+    plannertest::loadPlayers(planner, kPlayers);
+    int closed = 0;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    column->addWidget(before);
+    auto* editor = new DesktopCourtEditor(planner.store, Event(), [&] { ++closed; }, &window);
+    column->addWidget(editor, 1);
+    window.resize(1500, 860);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DiagramEditor& diagram = editor->state().editor();
+    DiagramCourtCanvas& canvas = *editor->canvas();
+
+    // Two players placed from the bench by Return.
+    for (const char* id : {"u1", "u2"}) {
+        QWidget* chip = nullptr;
+        for (QWidget* candidate : editor->findChildren<QWidget*>(QStringLiteral("planner-bench-") + id))
+            if (candidate->isVisible())
+                chip = candidate;
+        ASSERT_TRUE(chip) << id;
+        EXPECT_TRUE(chip->focusPolicy() & Qt::TabFocus);
+        chip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QList<Marker> placed = diagram.visibleMarkers();
+    ASSERT_EQ(placed.size(), 2);
+    // Reading order on the court as it shows.
+    std::sort(placed.begin(), placed.end(), [&](const Marker& a, const Marker& b) {
+        const QPointF pa = canvas.projection().viewPoint({a.x, a.y}), pb = canvas.projection().viewPoint({b.x, b.y});
+        return std::abs(pa.y() - pb.y()) > 1 ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+
+    canvas.setFocus(Qt::TabFocusReason);
+    diagram.clearSelection();
+    const auto chosen = [&] { return diagram.selection().size() == 1 ? *diagram.selection().begin() : QString(); };
+    QTest::keyClick(&canvas, Qt::Key_Tab);
+    EXPECT_EQ(chosen(), placed.at(0).id);
+    EXPECT_TRUE(canvas.hasFocus());
+    QTest::keyClick(&canvas, Qt::Key_Tab);
+    EXPECT_EQ(chosen(), placed.at(1).id);
+    QTest::keyClick(&canvas, Qt::Key_Backtab);
+    EXPECT_EQ(chosen(), placed.at(0).id);
+
+    // The Menu key: the chosen marker's menu, at the marker.
+    QMenu keyMenu, expected;
+    QPoint at;
+    ASSERT_TRUE(canvas.fillKeyboardMenu(keyMenu, &at));
+    canvas.fillMarkerMenu(expected, placed.at(0).id);
+    EXPECT_EQ(titles(keyMenu), titles(expected));
+    EXPECT_LT((QPointF(at) - QPointF(canvas.courtView()->mapTo(&canvas, canvas.projection()
+                                                                          .viewPoint({placed.at(0).x, placed.at(0).y})
+                                                                          .toPoint())))
+                  .manhattanLength(),
+              2);
+
+    // Past the first marker Shift+Tab leaves the court, nothing chosen.
+    canvas.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(canvas.hasFocus());
+    QTest::keyClick(&canvas, Qt::Key_Backtab);
+    EXPECT_FALSE(canvas.hasFocus());
+    EXPECT_TRUE(diagram.selection().isEmpty());
+
+    // Escape clears a choice first, then leaves the editor.
+    canvas.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(canvas.hasFocus());
+    diagram.select(placed.at(1).id, false);
+    QTest::keyClick(&canvas, Qt::Key_Escape);
+    EXPECT_TRUE(diagram.selection().isEmpty());
+    EXPECT_EQ(closed, 0);
+    QTest::keyClick(&canvas, Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
 }

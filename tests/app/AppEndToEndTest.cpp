@@ -342,17 +342,24 @@ TEST_F(ShellTest, SidebarRowsShowTheirFocusRingAndGrowWithTheText) {
     const auto near = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 40;
     };
-    for (const char* name : {"macSidebar-calendar", "macSidebar-roster"}) {
-        auto* row = find<QToolButton>(sidebar, name);
-        ASSERT_TRUE(tabTo(row)) << name;
+    // The account row at the window's foot too: its ring stays inside the window.
+    for (const char* name : {"macSidebar-calendar", "macSidebar-roster", "account"}) {
+        const bool account = std::string(name) == "account";
+        QToolButton* row = account ? sidebar->accountRow() : find<QToolButton>(sidebar, name);
+        if (account)
+            row->setFocus(Qt::TabFocusReason);
+        else
+            ASSERT_TRUE(tabTo(row)) << name;
+        ASSERT_TRUE(row->hasFocus()) << name;
         for (const QString scheme : {"light", "dark"}) {
             SCOPED_TRACE(std::string(name) + " " + scheme.toStdString());
             BCEnvironment::instance().setPreferredAppearance(scheme);
             testsupport::ui::settle();
             const BCColorScheme current = scheme == u"dark" ? BCColorScheme::dark : BCColorScheme::light;
-            const QImage shot = sidebar->grab().toImage();
+            // The window's picture: the ring is drawn by whichever ancestor has room for it.
+            const QImage shot = window->grab().toImage();
             const double dpr = shot.devicePixelRatio();
-            const QRect r(row->mapTo(sidebar, QPoint(0, 0)), row->size());
+            const QRect r(row->mapTo(window, QPoint(0, 0)), row->size());
             // The ring's band lies two points outside the row, left and below.
             const QColor left = shot.pixelColor(QPointF((r.left() - 2.5) * dpr, r.center().y() * dpr).toPoint());
             const QColor below = shot.pixelColor(QPointF(r.center().x() * dpr, (r.bottom() + 2.5) * dpr).toPoint());

@@ -95,6 +95,10 @@ struct Counts {
     QString text() const;
 };
 
+// A key pressed and let go on `widget` as a person does; the release only reaches a widget the
+// press left standing (a choice may rebuild the control that took it).
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
 QString describe(const QWidget* widget);
 // The text a label, button or combo box shows now (empty for any other widget).

@@ -151,6 +151,13 @@ QList<int> screenAuditChoosableRows(const QAbstractItemView* view) {
 
 } // namespace
 
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    const QPointer<QWidget> guard = widget;
+    QTest::keyPress(widget, key, modifiers);
+    if (guard)
+        QTest::keyRelease(guard.data(), key, modifiers);
+}
+
 void Auditor::checkKeys(QWidget* window) {
     const QList<QPointer<QWidget>> stops = tabStops(window);
     const auto isStop = [&stops](const QWidget* w) {
@@ -166,7 +173,7 @@ void Auditor::checkKeys(QWidget* window) {
             if (QApplication::focusWidget() != stop)
                 break;
             ScreenAuditKeyProbe probe(stop);
-            QTest::keyClick(stop, Qt::Key(key));
+            pressKey(stop, Qt::Key(key));
             if (!probe.reached.contains(key) && stop) {
                 fault(Check::keys, stop,
                       QStringLiteral("%1 pressed on this Tab stop never reaches it: a command of the window takes it")
@@ -236,7 +243,7 @@ void Auditor::checkKeys(QWidget* window) {
             if (!start)
                 break;
             start->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(start, arrow);
+            pressKey(start, arrow);
             testsupport::ui::settle();
             QWidget* focus = QApplication::focusWidget();
             QAbstractButton* checkedNow = nullptr;
@@ -278,7 +285,7 @@ void Auditor::checkKeys(QWidget* window) {
             if (!start)
                 break;
             start->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(start, arrow);
+            pressKey(start, arrow);
             QWidget* focus = QApplication::focusWidget();
             moved = focus && focus != start && grid->isAncestorOf(focus);
             if (moved)
@@ -308,7 +315,7 @@ void Auditor::checkKeys(QWidget* window) {
             if (!guard)
                 break;
             const QImage shown = view->viewport()->grab().toImage();
-            QTest::keyClick(view, arrow);
+            pressKey(view, arrow);
             if (!guard)
                 break;
             testsupport::ui::settle();
@@ -324,7 +331,7 @@ void Auditor::checkKeys(QWidget* window) {
             if (!guard || !qobject_cast<QListView*>(view))
                 break;
             view->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(view, jump);
+            pressKey(view, jump);
             if (guard && view->currentIndex().row() != row)
                 fault(Check::keys, view,
                       QStringLiteral("%1 does not reach the %2 row that can be chosen (row %3): the current row is %4")

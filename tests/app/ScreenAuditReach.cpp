@@ -75,7 +75,7 @@ bool screenAuditReachAnswersArrows(QWidget* grid, QWidget* stop) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused || !(focused == grid || grid->isAncestorOf(focused)))
             return false;
-        QTest::keyClick(focused, key);
+        pressKey(focused, key);
         // The grid's own paint, before a screen that follows its choice rebuilds it.
         if (!guard)
             return true;

@@ -393,7 +393,7 @@ private:
         if (depth == 0)
             return;
         QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-        QTest::keyClick(at, Qt::Key_Left, Qt::AltModifier);
+        screenaudit::pressKey(at, Qt::Key_Left, Qt::AltModifier);
         if (!waitFor([&] { return stack->path().size() < depth; }))
             keysFault(screen, at, QStringLiteral("Alt+Left does not go back"));
     }

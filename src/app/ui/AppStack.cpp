@@ -219,7 +219,8 @@ void AppStack::focusTopScreen() {
     // A control of the screen that takes Tab has it already (the page itself, which the stack's
     // page switch may give it, does not count: it shows no focus and is no stop).
     QWidget* focused = window()->focusWidget();
-    if (focused && focused != page && page->isAncestorOf(focused) && (focused->focusPolicy() & Qt::TabFocus) &&
+    // A screen that takes the keyboard itself (scouting: its keys) keeps it too.
+    if (focused && focused != page && page->isAncestorOf(focused) && focused->focusPolicy() != Qt::NoFocus &&
         focused->isVisible()) {
         m_focusWaitsOn = focused;
         return;
@@ -246,9 +247,9 @@ void AppStack::followTopScreenFocus() {
     QWidget* focused = window()->focusWidget();
     QWidget* ours = m_focusWaitsOn.data();
     // Gone, hidden, greyed, or no stop any more (a pane that was one while it held no control).
-    const bool oursGone = !ours || !ours->isVisible() || !ours->isEnabled() || !(ours->focusPolicy() & Qt::TabFocus);
+    const bool oursGone = !ours || !ours->isVisible() || !ours->isEnabled() || ours->focusPolicy() == Qt::NoFocus;
     const bool stillOurs = focused && focused == ours;
-    const bool onPage = focused == page || (focused && page->isAncestorOf(focused) && !(focused->focusPolicy() & Qt::TabFocus));
+    const bool onPage = focused == page || (focused && page->isAncestorOf(focused) && focused->focusPolicy() == Qt::NoFocus);
     if (stillOurs && !oursGone && ours != page && page->isAncestorOf(ours))
         return; // the first control keeps it; a later one may yet come before it
     if (!stillOurs && !oursGone && !onPage) {

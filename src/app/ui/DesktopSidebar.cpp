@@ -212,7 +212,13 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     accountLayout->addWidget(gear);
     m_account->setMinimumHeight(56);
     connect(m_account, &QToolButton::clicked, this, &DesktopSidebar::openSettings);
-    layout->addWidget(m_account);
+    // Inset as the team switcher is, so that its focus ring keeps its bottom and sides inside
+    // the window.
+    auto* accountBox = new QWidget(this);
+    auto* accountMargins = new QVBoxLayout(accountBox);
+    accountMargins->setContentsMargins(BC::focusRingReach + 1, 2, BC::focusRingReach + 1, BC::focusRingReach + 3);
+    accountMargins->addWidget(m_account);
+    layout->addWidget(accountBox);
 
     // Administrators keep the club's duty board loaded for the "Referees" badge. The load
     // is coalesced by the store itself, so it is called directly here.

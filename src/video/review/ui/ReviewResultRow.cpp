@@ -105,9 +105,11 @@ void ReviewChainChip::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(box, 8, 8);
     p.fillPath(shape, BCKit::color(this, m_matched ? BC::Colors::selected : BC::Colors::inset));
+    // A matched touch is marked by a bar along its foot, in the accent: an outline in the
+    // focus colour read as the keyboard's ring, four times over in a chain.
     if (m_matched) {
-        p.setPen(QPen(BCKit::color(this, BC::Colors::focus), 1.5));
-        p.drawPath(shape);
+        p.setClipPath(shape);
+        p.fillRect(QRectF(box.left(), box.bottom() - 3, box.width(), 3), BCKit::color(this, BC::Colors::accent));
     }
 }
 

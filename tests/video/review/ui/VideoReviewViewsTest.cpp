@@ -1,6 +1,8 @@
 // The review views that need no server: the result row, the step card and builder, the
 // match video player bar and the review video's choices, offscreen.
 #include "base/async/Sleep.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
@@ -101,6 +103,25 @@ TEST_F(ReviewViewsTest, ShortChainsKeepTheMatchedTouchesAndTheirNeighbours) {
 TEST_F(ReviewViewsTest, ChipsSpeakAndNameTheirPlayer) {
     const ReviewTouch kill = touchOf(true, 7, ScoutSkill::attack, ScoutQuality::perfect);
     EXPECT_EQ(ReviewChainChip(kill, true).accessibleName(), "Us number 7, Attack Kill, matched");
+    // A matched chip wears no outline in the focus colour (it read as the keyboard's ring): its
+    // sides keep the chip's fill; a bar of the accent marks its foot.
+    {
+        ReviewChainChip chip(kill, true);
+        chip.resize(chip.sizeHint().expandedTo(QSize(36, 40)));
+        const QImage shot = chip.grab().toImage();
+        const QColor focus = BC::Colors::focus.resolve(BCEnvironment::instance().colorScheme(&chip));
+        const QColor side = shot.pixelColor(0, shot.height() / 2);
+        EXPECT_GT(std::abs(side.red() - focus.red()) + std::abs(side.green() - focus.green()) +
+                      std::abs(side.blue() - focus.blue()),
+                  60)
+            << side.name().toStdString();
+        const QColor accent = BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme(&chip));
+        const QColor foot = shot.pixelColor(shot.width() / 2, shot.height() - 2);
+        EXPECT_LT(std::abs(foot.red() - accent.red()) + std::abs(foot.green() - accent.green()) +
+                      std::abs(foot.blue() - accent.blue()),
+                  40)
+            << foot.name().toStdString();
+    }
     const ReviewTouch bare = touchOf(false, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(ReviewChainChip::accessibilityText(bare), "Them, Touch ");
     EXPECT_EQ(bare.code(), "?");

@@ -5,6 +5,7 @@
 #include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
+#include "design/BCWindowKeys.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -216,14 +217,10 @@ void BCSheet::focusFirstField() {
             return m_content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
                    w->isVisibleTo(this) && !w->focusProxy() && !qobject_cast<QScrollArea*>(w);
         };
-        const auto isField = [](QWidget* w) {
-            return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-                   qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
-        };
         // A text or choice field first; a sheet of buttons only starts on its first control.
         for (const bool fieldsOnly : {true, false}) {
             for (QWidget* w = m_content->nextInFocusChain(); w && w != m_content; w = w->nextInFocusChain()) {
-                if (focusable(w) && (!fieldsOnly || isField(w))) {
+                if (focusable(w) && (!fieldsOnly || BCWindowKeys::isField(w))) {
                     w->setFocus(Qt::OtherFocusReason);
                     return;
                 }

@@ -122,6 +122,12 @@ void BCWindowKeys::watchButton(QAbstractButton* button) {
         button->installEventFilter(BCButtonKeys::instance());
 }
 
+bool BCWindowKeys::isField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w);
+}
+
 void BCWindowKeys::openOnFirstField(QDialog* dialog) {
     // Once the dialog has placed the keyboard itself (a sheet already opens on its first field).
     QTimer::singleShot(0, dialog, [dialog] {
@@ -129,10 +135,7 @@ void BCWindowKeys::openOnFirstField(QDialog* dialog) {
         if (focused && !qobject_cast<QAbstractButton*>(focused))
             return;
         for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
-            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-                               qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                               qobject_cast<QComboBox*>(w);
-            if (field && dialog->isAncestorOf(w) && w->window() == dialog && w->isVisible() && w->isEnabled() &&
+            if (isField(w) && dialog->isAncestorOf(w) && w->window() == dialog && w->isVisible() && w->isEnabled() &&
                 (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
                 w->setFocus(Qt::OtherFocusReason);
                 return;

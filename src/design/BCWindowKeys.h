@@ -11,6 +11,7 @@
 //   are typed commands sets the property "bc.typedKeys" and keeps Return for them).
 class QAbstractButton;
 class QDialog;
+class QWidget;
 class QObject;
 class QKeyEvent;
 
@@ -26,5 +27,7 @@ void watchButton(QAbstractButton* button);
 // A dialog that shows with the keyboard on a button (its default one) or on nothing, and holds
 // a text or choice field, gives the keyboard to its first field once shown.
 void openOnFirstField(QDialog* dialog);
+// A text or choice field (line, text area, spin or combo box): where a dialog opens.
+bool isField(const QWidget* widget);
 
 } // namespace BCWindowKeys

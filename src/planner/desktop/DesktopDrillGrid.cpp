@@ -15,7 +15,6 @@ DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(ar
     setObjectName(QStringLiteral("macDrillsGridContent"));
     // One stop, its cards walked by the arrows; the card with the keyboard scrolls into view.
     setProperty("bc.arrowWalked", true);
-    setFocusPolicy(Qt::NoFocus);
     BC::scrollFollowsFocus(m_area);
     connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesktopDrillGrid::placeCards);
     // A card's texts take the text size it is built at: a change builds the cards again, at

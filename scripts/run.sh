@@ -43,6 +43,7 @@ backend_pid=""
 keyring_pid=""
 forward_pid=""
 bus_pid=""
+bus_socket=""
 # Ends a child: asked first, then killed when it has not ended within five seconds.
 stop() {
   [ -n "$1" ] || return 0
@@ -69,6 +70,16 @@ cleanup() {
   # dbus-run-session ends its bus when this script ends; when it was killed first, the bus
   # is ours to end.
   if [ -n "$bus_pid" ] && [ "$(ps -o ppid= -p $$ | tr -d ' ')" != "$session_pid" ]; then kill "$bus_pid" 2>/dev/null; fi
+  # Ctrl+C at the terminal ends dbus-run-session too, and the bus it leaves behind ends a few
+  # seconds later without removing its socket from the shared temporary folder. Ended now,
+  # as the session would have ended it, it removes its socket itself.
+  if [ -n "$bus_pid" ] && [ "$status" -ge 128 ] && kill -0 "$bus_pid" 2>/dev/null; then
+    kill -TERM "$bus_pid" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$bus_pid" 2>/dev/null || break; sleep 0.05; done
+  fi
+  if [ -n "$bus_socket" ] && [ "$status" -ge 128 ] && ! kill -0 "$bus_pid" 2>/dev/null && [ -S "$bus_socket" ]; then
+    rm -f -- "$bus_socket"
+  fi
   rm -rf "$scratch"
   exit "$status"
 }
@@ -78,6 +89,8 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 bus_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
   org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.DBus 2>/dev/null | awk '/uint32/ {print $2}')"
+# The bus's socket, where its address names a file ("unix:path=/tmp/dbus-…,guid=…").
+bus_socket="$(sed -n 's/^unix:path=\([^,;]*\).*/\1/p' <<<"${DBUS_SESSION_BUS_ADDRESS:-}")"
 
 # The Secret Service: a private, unlocked keyring (never the user's own keyrings). With
 # BRINDLE_DEV_DATA it lives in that folder, so a restart finds the session's tokens and

@@ -10,6 +10,10 @@ if [ -z "${BC_IN_SECRET_SESSION:-}" ]; then
 fi
 scratch="$(mktemp -d)"
 keyring=""
+# The private bus and its socket, where its address names a file ("unix:path=/tmp/dbus-…").
+bus_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.DBus 2>/dev/null | awk '/uint32/ {print $2}')"
+bus_socket="$(sed -n 's/^unix:path=\([^,;]*\).*/\1/p' <<<"${DBUS_SESSION_BUS_ADDRESS:-}")"
 finish() {
   local status=$?
   if [ -n "$keyring" ]; then
@@ -17,6 +21,16 @@ finish() {
     wait "$keyring" 2>/dev/null || true
   fi
   rm -rf "$scratch"
+  # Ctrl+C at the terminal ends dbus-run-session too, and the bus it leaves behind ends a few
+  # seconds later without removing its socket from the shared temporary folder. Ended now,
+  # as the session would have ended it, it removes its socket itself.
+  if [ -n "$bus_pid" ] && [ "$status" -ge 128 ] && kill -0 "$bus_pid" 2>/dev/null; then
+    kill -TERM "$bus_pid" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$bus_pid" 2>/dev/null || break; sleep 0.05; done
+  fi
+  if [ -n "$bus_socket" ] && [ "$status" -ge 128 ] && ! kill -0 "$bus_pid" 2>/dev/null && [ -S "$bus_socket" ]; then
+    rm -f -- "$bus_socket"
+  fi
   exit "$status"
 }
 trap finish EXIT

@@ -21,14 +21,17 @@ constexpr int kAlertTitleRoom = 160;
 // way, such as the Tab that committed a field) and gives it back when it closes.
 class BCAlertFocusKeeper : public QObject {
 public:
-    BCAlertFocusKeeper(QMessageBox* box, QWidget* before) : QObject(box), m_box(box), m_before(before) {
+    BCAlertFocusKeeper(QMessageBox* box, QWidget* before)
+        : QObject(box), m_watched(box), m_box(box), m_before(before) {
         box->installEventFilter(this);
         QObject::connect(box, &QDialog::finished, this, [this] { giveBack(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_box && event->type() == QEvent::Show)
+        // Compared as the object it is: events still come while the box is being destroyed,
+        // when it is no longer a QMessageBox.
+        if (watched == m_watched && event->type() == QEvent::Show)
             QMetaObject::invokeMethod(this, [this] { take(); }, Qt::QueuedConnection);
         return false;
     }
@@ -62,6 +65,7 @@ private:
             Qt::QueuedConnection);
     }
 
+    const QObject* m_watched;
     QPointer<QMessageBox> m_box;
     QPointer<QWidget> m_before;
 };

@@ -5,6 +5,7 @@
 #include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 
+#include <QScopedValueRollback>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -112,7 +113,10 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     // column a narrower window makes narrower wraps its text onto more lines.
     if (options.fitRowsToContents)
         connect(m_columns, &QHeaderView::sectionResized, this, [this] {
-            if (m_fitQueued)
+            // The fit's own resizes are what it fitted the rows to: only another's (the
+            // window, the user's drag, the header's stretch) asks for a new fit. Answered,
+            // a column the fit widens to its width and narrows again to wrap would refit for ever.
+            if (m_fitQueued || m_fitting)
                 return;
             m_fitQueued = true;
             QMetaObject::invokeMethod(this, [this] {
@@ -201,6 +205,7 @@ int BCDesktopTable::rowHeight() const {
 void BCDesktopTable::fitRows() {
     if (!m_rows || !m_columns)
         return;
+    const QScopedValueRollback fitting(m_fitting, true);
     QHeaderView* rows = m_rows;
     const int height = rowHeight();
     rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), height));
@@ -211,14 +216,20 @@ void BCDesktopTable::fitRows() {
     auto* view = static_cast<QAbstractItemView*>(m_table);
     QHeaderView* columns = m_columns;
     // Columns first: a row of wrapping cell widgets is as tall as its columns make it.
-    fitColumns();
+    const int stretched = stretchedColumn();
+    int stretchedLeast = 0;
     for (const auto& [column, minimum] : m_options.contentColumns) {
         if (column >= model->columnCount())
             continue;
         const int wanted = std::max({minimum, columns->sectionSizeHint(column), view->sizeHintForColumn(column)});
-        if (columns->sectionSize(column) != wanted)
+        // The stretched column fills what the others leave: it is only kept from being less
+        // than it needs, once the others have their widths.
+        if (column == stretched)
+            stretchedLeast = std::max(stretchedLeast, wanted);
+        else if (columns->sectionSize(column) != wanted)
             columns->resizeSection(column, wanted);
     }
+    fitColumns(stretchedLeast);
     for (int row = 0; row < model->rowCount(); ++row) {
         const int wanted = m_options.fitRowsToContents ? std::max(height, rowContentHeight(row)) : height;
         if (rows->sectionSize(row) != wanted)
@@ -280,17 +291,22 @@ QList<int> cellWidgetsLeast(const QTableView* table) {
 }
 } // namespace
 
-void BCDesktopTable::fitColumns() {
+int BCDesktopTable::stretchedColumn() const {
+    if (!m_columns || !m_columns->stretchLastSection())
+        return -1;
+    for (int visual = m_columns->count() - 1; visual >= 0; --visual)
+        if (!m_columns->isSectionHidden(m_columns->logicalIndex(visual)))
+            return m_columns->logicalIndex(visual);
+    return -1;
+}
+
+void BCDesktopTable::fitColumns(int stretchedLeast) {
     if (!m_columns || !m_table->model())
         return;
     QHeaderView* header = m_columns;
     const int count = m_table->model()->columnCount();
-    int stretched = -1;
-    if (header->stretchLastSection())
-        for (int visual = header->count() - 1; visual >= 0 && stretched < 0; --visual)
-            if (!header->isSectionHidden(header->logicalIndex(visual)))
-                stretched = header->logicalIndex(visual);
-    int stretchedLeast = header->minimumSectionSize();
+    const int stretched = stretchedColumn();
+    stretchedLeast = std::max(stretchedLeast, header->minimumSectionSize());
     std::optional<QList<int>> cellsLeast; // looked for once, where a column asks
     const auto cellWidgetsLeastIn = [&](int column) {
         if (!cellsLeast)
@@ -305,9 +321,8 @@ void BCDesktopTable::fitColumns() {
             continue;
         const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeastIn(column));
         if (column == stretched) {
-            // The last column fills what the others leave, and never less than this.
-            header->resizeSection(column, wanted);
-            stretchedLeast = wanted;
+            // The last column fills what the others leave, and never less than this (below).
+            stretchedLeast = std::max(stretchedLeast, wanted);
             continue;
         }
         const int current = header->sectionSize(column);
@@ -347,6 +362,10 @@ void BCDesktopTable::fitColumns() {
         header->resizeSection(column, narrower);
         m_fittedWidths.insert(column, narrower);
     }
+    // Resized only where the stretch gives it less: a stretched section resized to its least
+    // where it has more is stretched again, which asks for a fit again.
+    if (stretched >= 0 && header->sectionSize(stretched) < stretchedLeast)
+        header->resizeSection(stretched, stretchedLeast);
 }
 
 QColor BCDesktopTable::selectionFill(const QWidget* widget) {

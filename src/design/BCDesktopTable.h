@@ -105,7 +105,10 @@ private:
     void remember();
     void restore();
     void watchModel();
-    void fitColumns();
+    // `stretchedLeast`: the least the stretched last column may show, from the content columns.
+    void fitColumns(int stretchedLeast);
+    // The last shown column, where the header stretches it to fill the table; else -1.
+    int stretchedColumn() const;
     int rowContentHeight(int row) const;
 
     QTableView* m_table;
@@ -119,6 +122,7 @@ private:
     bool m_applyingPalette = false;
     bool m_fittingToWidth = false;
     bool m_fitQueued = false;
+    bool m_fitting = false; // within fitRows()
     // The widths this table gave its columns, to tell them from a width the user dragged.
     QHash<int, int> m_fittedWidths;
     QVariant m_keptID;

@@ -11,8 +11,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -63,6 +65,7 @@ TEST(ProgramStart, WithoutASessionBusNoneIsStartedAndTheSettingsAreTheUsersAlone
         environment.insert("XDG_RUNTIME_DIR", root + "/run");
         environment.insert("HOME", root + "/home");
         environment.insert("XDG_CONFIG_HOME", config);
+        environment.insert("XDG_CACHE_HOME", root + "/cache");
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "window");
         environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
@@ -96,6 +99,59 @@ TEST(ProgramStart, WithoutASessionBusNoneIsStartedAndTheSettingsAreTheUsersAlone
 
         EXPECT_EQ(accessOf(folder), 0700u);
         EXPECT_EQ(accessOf(folder + "/Brindlecot.conf"), 0600u);
+        // The media framework's registry, which it would make open to everyone.
+        EXPECT_EQ(accessOf(root + "/cache/gstreamer-1.0"), 0700u);
+    }
+}
+
+// The desktop's log-out (SIGTERM), Ctrl+C at a terminal (SIGINT) and a closed terminal
+// (SIGHUP) end the program as its Quit command does: it ends with success, and the hand-off
+// socket a second start would look for goes with it. By the signals' default action, the
+// socket stayed behind.
+TEST(ProgramStart, TheEndingSignalsQuitAsTheQuitCommandDoes) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "no xvfb-run";
+    // Short: the hand-off socket's path must stay within 107 bytes.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/q-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(number));
+        const QString root = scratch.filePath(QString::number(number));
+        ASSERT_TRUE(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/run"));
+        ASSERT_TRUE(QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
+        environment.insert("XDG_RUNTIME_DIR", root + "/run");
+        environment.insert("HOME", root + "/home");
+        environment.insert("XDG_CONFIG_HOME", root + "/config");
+        environment.insert("XDG_CACHE_HOME", root + "/cache");
+        environment.insert("XDG_DATA_HOME", root + "/data");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+        // The program's pid goes to a file: the signal is the program's alone, not the X server's.
+        const QString script = QStringLiteral("echo $$ > \"$1\"; exec \"$0\"");
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        start.start(xvfbRun, {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", script,
+                              QStringLiteral(BC_BRINDLECOT_PATH), root + "/pid"});
+        const QString sockets = root + "/run/brindlecot";
+        // Listening once the hand-off socket is there; a moment more for the window.
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return !QDir(sockets).entryList(QDir::System).isEmpty(); },
+                                             std::chrono::seconds(30)))
+            << start.readAllStandardError().toStdString();
+        QTest::qWait(500);
+        QFile pidFile(root + "/pid");
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pidFile.readAll().trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, number), 0);
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return start.state() == QProcess::NotRunning; },
+                                             std::chrono::seconds(20)));
+        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+        EXPECT_TRUE(QDir(sockets).entryList(QDir::System).isEmpty())
+            << "left behind: " << QDir(sockets).entryList(QDir::System).join(", ").toStdString();
     }
 }
 

@@ -49,6 +49,8 @@
 #include <cmath>
 #include <optional>
 #include <QtTest/qtestspontaneevent.h>
+#include <QElapsedTimer>
+#include <ctime>
 
 namespace screenaudit {
 
@@ -88,6 +90,8 @@ QString checkName(Check check) {
         return QStringLiteral("typeSize");
     case Check::keys:
         return QStringLiteral("keys");
+    case Check::idle:
+        return QStringLiteral("idle");
     }
     return {};
 }
@@ -278,6 +282,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     counts.screens.insert(screen);
     ++counts.screenStates;
     counts.widgets += int(shownWidgets(window).size());
+    // First, on the screen as it settled: the other checks press, scroll and resize.
+    checkIdle();
     checkNative(window);
     checkTitles(window);
     checkTexts(window);
@@ -301,6 +307,30 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkSqueezedTables(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
+}
+
+void Auditor::checkIdle() {
+    // A settled screen waits: a few timers may fire, but a layout that answers itself again
+    // and again keeps a core busy with no one at the keyboard. The thread's own CPU time,
+    // which other programs on the machine cannot add to.
+    constexpr int kIdleMilliseconds = 300;
+    constexpr double kMostBusy = 0.2;
+    const auto threadTime = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const double before = threadTime();
+    QTest::qWait(kIdleMilliseconds);
+    const double busy = (threadTime() - before) / std::max<qint64>(1, wall.elapsed());
+    if (busy > kMostBusy)
+        fault(Check::idle, nullptr,
+              QStringLiteral("the main thread worked %1 % of %2 ms with no input (at most %3 %)")
+                  .arg(qRound(busy * 100))
+                  .arg(wall.elapsed())
+                  .arg(qRound(kMostBusy * 100)));
 }
 
 void Auditor::checkNative(QWidget* window) {

@@ -53,7 +53,7 @@ class QWidget;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys };
+                   cutBottom, reach, typeSize, keys, idle };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -124,6 +124,8 @@ public:
 
 private:
     void fault(Check check, const QWidget* widget, const QString& detail);
+    // The main thread's work while nobody touches the settled screen.
+    void checkIdle();
     void checkNative(QWidget* window);
     void checkTitles(QWidget* window);
     void checkTexts(QWidget* window);

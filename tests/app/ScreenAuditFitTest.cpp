@@ -6,6 +6,8 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -135,6 +137,32 @@ TEST_F(ScreenAuditFit, FaultsWhatAsksMoreThanTheScreenAndNothingThatScrolls) {
         screenaudit::expectCaseFault(window.get(), kScreen, c.name,
                                      [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::fit; },
                                      c.faultHolds);
+    }
+}
+
+// A settled window that keeps the main thread busy on its own: a layout that answers its own
+// resize again on the next turn, against one that waits.
+TEST_F(ScreenAuditFit, AWindowThatWorksWhileIdleIsFaulted) {
+    for (const bool loops : {false, true}) {
+        QWidget window;
+        window.resize(400, 300);
+        auto* label = new QLabel(QStringLiteral("Results"), &window);
+        QTimer again;
+        again.setInterval(0);
+        QObject::connect(&again, &QTimer::timeout, label, [label] {
+            label->resize(label->width() == 120 ? 121 : 120, 20);
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < 2) {
+            }
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (loops)
+            again.start();
+        screenaudit::expectCaseFault(&window, kScreen, loops ? "loops" : "waits",
+                                     [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::idle; },
+                                     loops ? QStringLiteral("with no input") : QString());
     }
 }
 

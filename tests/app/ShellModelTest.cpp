@@ -235,11 +235,14 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
     };
     const Restored runtimeRestored{"XDG_RUNTIME_DIR"};
     const Restored tempRestored{"TMPDIR"};
+    const Restored cacheRestored{"XDG_CACHE_HOME"};
     ASSERT_TRUE(QDir().mkpath(scratch.filePath("tmp")));
     qputenv("TMPDIR", scratch.filePath("tmp").toUtf8());
+    qputenv("XDG_CACHE_HOME", scratch.filePath("cache").toUtf8());
     struct Case {
         const char* what;
         std::optional<QString> runtime;
+        bool takenByAnother = false; // the shared temporary folder's name made first by another user
     };
     const Case cases[] = {
         {"a runtime folder", scratch.filePath("run")},
@@ -248,6 +251,7 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
         {"no runtime folder", std::nullopt},
         // A socket's path has room for 107 bytes.
         {"a runtime folder nested too deep for a socket", scratch.filePath(QString(90, QLatin1Char('d')))},
+        {"no runtime folder, and another user's folder at the shared name", std::nullopt, true},
     };
     ASSERT_TRUE(QDir().mkpath(scratch.filePath("run")));
     ASSERT_TRUE(QDir().mkpath(scratch.filePath(QString(90, QLatin1Char('d')))));
@@ -255,7 +259,17 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.runtime ? qputenv("XDG_RUNTIME_DIR", c.runtime->toUtf8()) : qunsetenv("XDG_RUNTIME_DIR");
+        const QString sharedName = scratch.filePath("tmp/brindlecot-") + QString::number(::geteuid());
+        if (c.takenByAnother) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "making a folder another user owns takes root";
+            QDir(sharedName).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(sharedName));
+            ASSERT_EQ(::chown(QFile::encodeName(sharedName).constData(), ::geteuid() + 1, ::getegid()), 0);
+        }
         const QString name = LinkHandoff::serverName(QStringLiteral("https://api.example.test"));
+        if (c.takenByAnother)
+            EXPECT_FALSE(name.startsWith(sharedName)) << name.toStdString();
         ASSERT_TRUE(QDir::isAbsolutePath(name)) << name.toStdString() << " in " << scratch.path().toStdString();
         struct stat folder {};
         ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder), 0);

@@ -18,6 +18,9 @@ python3 - "$BrindleAPIOrigin" <<'PY' || exit 7
 import sys, urllib.request
 urllib.request.urlopen(sys.argv[1] + "/api/mobile/auth/config", timeout=10).read()
 PY
+printf '%s\n' "${DBUS_SESSION_BUS_ADDRESS:-}" >"$BC_SMOKE_BUS"
+# Waits to be interrupted, as a person at the terminal does with Ctrl+C.
+if [ -n "${BC_SMOKE_WAIT:-}" ]; then touch "$BC_SMOKE_WAIT"; sleep 60 & wait; fi
 exit "${BC_SMOKE_STATUS:-0}"
 APP
 chmod +x "$work/build/src/app/brindlecot"
@@ -25,7 +28,7 @@ chmod +x "$work/build/src/app/brindlecot"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 for status in 0 3; do
   set +e
-  BC_RUN_IN_SESSION=1 BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" BC_SMOKE_STATUS="$status" \
+  BC_RUN_IN_SESSION=1 BC_SMOKE_BUS="$work/bus" BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" BC_SMOKE_STATUS="$status" \
     TMPDIR="$work/tmp" dbus-run-session -- "$root/scripts/run.sh" >"$work/out.txt" 2>&1
   got=$?
   set -e
@@ -44,4 +47,47 @@ for status in 0 3; do
     exit 1
   fi
 done
+
+# Ctrl+C at the terminal: the whole foreground group is interrupted, the private session bus
+# among them, which then ends without removing its socket; the run command removes it.
+rm -f "$work/waiting"
+set +e
+set -m # a process group of its own, as a terminal gives its foreground command
+BC_RUN_IN_SESSION=1 BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" BC_SMOKE_WAIT="$work/waiting" \
+  BC_SMOKE_BUS="$work/bus" TMPDIR="$work/tmp" dbus-run-session -- "$root/scripts/run.sh" >"$work/out.txt" 2>&1 &
+group=$!
+set +m
+set -e
+for _ in $(seq 1 400); do [ -e "$work/waiting" ] && break; sleep 0.05; done
+if [ ! -e "$work/waiting" ]; then
+  echo "the run command did not start the stand-in:" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
+kill -INT -- "-$group"
+set +e
+wait "$group"
+got=$?
+set -e
+if [ "$got" -eq 0 ]; then
+  echo "interrupted, the run command ended as if the application had quit:" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
+socket="$(sed -n 's/^unix:path=\([^,;]*\).*/\1/p' "$work/bus")"
+# The terminal has its prompt back at once; the clean-up goes on for a moment.
+for _ in $(seq 1 200); do
+  if [ -n "$socket" ] && [ -e "$socket" ]; then sleep 0.05; continue; fi
+  pgrep -f "$work/build/tools/devbackend/brindlecot_devserver" >/dev/null || break
+  sleep 0.05
+done
+if [ -z "$socket" ] || [ -e "$socket" ]; then
+  echo "interrupted, the run command left the session bus's socket behind: ${socket:-(no address)}" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
+if pgrep -f "$work/build/tools/devbackend/brindlecot_devserver" >/dev/null; then
+  echo "interrupted, the run command left the development backend running" >&2
+  exit 1
+fi
 echo "run command: started, reached and cleaned up after"

@@ -506,4 +506,60 @@ TEST_F(DesktopTableTest, ATableBuiltWithoutAParentFollowsASwitchOfAppearance) {
     EXPECT_EQ(colour(*table, QPalette::Highlight), BCDesktopTable::selectionFill(table).name().toStdString());
 }
 
+// A table whose columns fit what they show settles: at any width it stops resizing its
+// sections once laid out. Fitting the stretched last column to its content resized it, the
+// stretch widened it again, and each resize queued the next fit; a column that wraps was
+// widened to its width and narrowed again on every fit. Either page used a core while
+// nobody touched it.
+TEST_F(DesktopTableTest, FittedColumnsSettleAtEveryWidth) {
+    struct Case {
+        const char* what;
+        BCDesktopTable::Options options;
+        int stretchedLeast;
+    };
+    const Case cases[] = {
+        {"columns fitted to their content, the last one also given a width",
+         {.fitRowsToContents = true, .contentColumns = {{0, 180}, {1, 56}, {2, 84}, {3, 84}}, .columnWidths = {{3, 120}}},
+         120},
+        {"columns given widths, two of which wrap where the table is narrow",
+         {.rowLines = 2,
+          .fitRowsToContents = true,
+          .contentColumns = {{1, 56}},
+          .columnWidths = {{0, 180}, {2, 190}, {3, 150}},
+          .wrapColumns = {2, 0}},
+         150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* table = new QTableWidget(4, 4);
+        table->setWordWrap(true);
+        table->setHorizontalHeaderLabels({QStringLiteral("Player"), QStringLiteral("#"), QStringLiteral("Note"),
+                                          QStringLiteral("Status")});
+        for (int row = 0; row < 4; ++row) {
+            auto* name = new QTableWidgetItem(QStringLiteral("Lena Hartmann of the First Team"));
+            name->setData(Qt::UserRole, QString::number(row));
+            table->setItem(row, 0, name);
+            table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("4.5")));
+            table->setItem(row, 2, new QTableWidgetItem(QStringLiteral("Late for the warm-up before the match")));
+            table->setItem(row, 3, new QTableWidgetItem(QStringLiteral("Paid")));
+        }
+        TablePage page(table);
+        BCDesktopTable::install(table, c.options);
+        int resizes = 0;
+        QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, table, [&] { ++resizes; });
+        page.show();
+        for (const int width : {420, 1440, 1600, 300, 900}) {
+            page.window.resize(width, 300);
+            settle();
+            resizes = 0;
+            for (int turn = 0; turn < 50; ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(resizes, 0) << width;
+            // The stretched column still fills the table, and never shows less than it needs.
+            EXPECT_GE(table->horizontalHeader()->length(), table->viewport()->width()) << width;
+            EXPECT_GE(table->columnWidth(3), c.stretchedLeast) << width;
+        }
+    }
+}
+
 } // namespace desktop_table_test

@@ -9,6 +9,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
 #include "events/desktop/DesktopCalendarView.h"
+#include "platform/QuitSignals.h"
 
 #include <QTableView>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -154,6 +156,17 @@ void keepSettingsUserOnly() {
     } catch (const FileError&) {
         // QSettings then keeps what it has in memory
     }
+    // GStreamer, under the video screens, keeps its registry of media plug-ins in the cache
+    // folder, in a folder it makes open to everyone: made the user's alone before it starts.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY")) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        try {
+            if (!cache.isEmpty())
+                makePrivateFolder(cache + QStringLiteral("/gstreamer-1.0"));
+        } catch (const FileError&) {
+            // another's folder: GStreamer then finds what it finds
+        }
+    }
     // The file dialogs' own settings (the last folder visited), in the shared settings folder.
     const QString dialogs = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
     if (QFileInfo(QFileInfo(dialogs).absolutePath()).isDir())
@@ -219,6 +232,8 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
             else
                 brindlecot.mainWindow()->installEventFilter(firstPaint.get());
         }
+        // The desktop's log-out (SIGTERM), Ctrl+C and a closed terminal end it as Quit does.
+        const QuitSignals quitSignals([] { QApplication::quit(); });
         brindlecot.show();
         if (link.isValid())
             brindlecot.openURL(link);

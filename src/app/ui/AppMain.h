@@ -13,7 +13,8 @@
 
 // Makes the program's settings file (and its folder) this user's alone, as every other
 // file the program keeps: 0600 in a 0700 folder, before anything is written to it; and the
-// file dialogs' settings file beside it (the last folder visited) 0600 too.
+// file dialogs' settings file beside it (the last folder visited) 0600 too; and the media
+// framework's folder in the cache folder 0700.
 void keepSettingsUserOnly();
 
 // `version` is the program's short version (what error reports carry).

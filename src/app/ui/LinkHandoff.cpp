@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTimer>
 #include <sys/socket.h>
 
@@ -48,6 +49,13 @@ QString LinkHandoff::serverName(const QString& storageOrigin) {
         const QString shared = QDir::tempPath() + QStringLiteral("/brindlecot-") + QString::number(::geteuid());
         if (fits(shared))
             folder = privateFolder(shared);
+    }
+    // Another user can make that name first in the shared temporary folder: then a folder in
+    // the user's own cache folder, which nobody else can write to.
+    if (folder.isEmpty()) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty() && fits(cache + QStringLiteral("/brindlecot-run")))
+            folder = privateFolder(cache + QStringLiteral("/brindlecot-run"));
     }
     if (folder.isEmpty())
         return {};

@@ -12,6 +12,7 @@
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/MetresField.h"
+#include <vector>
 #include <QLineEdit>
 #include <QTest>
 #include "planner/desktop/DiagramToolbarCenter.h"
@@ -665,20 +666,21 @@ TEST(DiagramStatusLineTexts, SelectionCountsAndSnapping) {
 
 TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
     QLocale::setDefault(QLocale(QLocale::English));
-    QList<double> commits;
+    // A std::vector: Qt compares two empty lists of doubles by handing memcmp null pointers.
+    std::vector<double> commits;
     struct Case {
         QString typed;
         std::optional<double> committed; // none: no length, the held one shows again
     };
     for (const Case& c : QList<Case>{{"25", 18}, {"0", 0}, {"7.5", 7.5}, {"-2", {}}, {"nan", {}}, {"7,5", 7.5}, {"7,5,0", {}}}) {
         commits.clear();
-        MetresField field("Along", "Distance from the end line", 18, 0, 18, [&](double d) { commits.append(d); });
+        MetresField field("Along", "Distance from the end line", 18, 0, 18, [&](double d) { commits.push_back(d); });
         EXPECT_EQ(field.field()->text(), "18.0");
         field.field()->clear();
         QTest::keyClicks(field.field(), c.typed);
         EXPECT_EQ(field.draft().has_value(), c.committed.has_value()) << c.typed.toStdString();
         QTest::keyClick(field.field(), Qt::Key_Return);
-        EXPECT_EQ(commits, c.committed ? QList<double>{*c.committed} : QList<double>{}) << c.typed.toStdString();
+        EXPECT_EQ(commits, c.committed ? std::vector<double>{*c.committed} : std::vector<double>{}) << c.typed.toStdString();
         EXPECT_FALSE(field.draft());
         if (!c.committed) {
             EXPECT_EQ(field.field()->text(), "18.0");
@@ -688,7 +690,7 @@ TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
     // A new value drops the draft; going away commits a pending one once, and nothing without.
     commits.clear();
     {
-        MetresField field("Across", "", 4.5, 0, 9, [&](double d) { commits.append(d); });
+        MetresField field("Across", "", 4.5, 0, 9, [&](double d) { commits.push_back(d); });
         field.field()->clear();
         QTest::keyClicks(field.field(), "3");
         field.setValue(5);
@@ -697,8 +699,8 @@ TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
         field.field()->clear();
         QTest::keyClicks(field.field(), "30");
     }
-    EXPECT_EQ(commits, QList<double>{9}) << "30 clamped to 9, once";
+    EXPECT_EQ(commits, std::vector<double>{9}) << "30 clamped to 9, once";
     commits.clear();
-    { MetresField idle("Across", "", 4.5, 0, 9, [&](double d) { commits.append(d); }); }
-    EXPECT_TRUE(commits.isEmpty());
+    { MetresField idle("Across", "", 4.5, 0, 9, [&](double d) { commits.push_back(d); }); }
+    EXPECT_TRUE(commits.empty());
 }

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -123,7 +124,8 @@ QSize FfmpegReviewCopyMaker::renderSize(ReviewCopyQuality quality, const Probe& 
 int FfmpegReviewCopyMaker::frameRate(const Probe& first) {
     if (!(first.frameRate > 0))
         return 30;
-    return int(std::lround(std::min(first.frameRate, 60.0)));
+    // A rate below one frame a second (a time-lapse) rounds to none, which the export cannot use.
+    return int(std::clamp(std::lround(std::min(first.frameRate, 60.0)), 1L, 60L));
 }
 
 QStringList FfmpegReviewCopyMaker::exportArguments(const QList<QString>& files, const QList<Probe>& probes,

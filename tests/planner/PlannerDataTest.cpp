@@ -376,7 +376,8 @@ TEST(PlannerDraftChange, AChangeThatWouldBuildMoreThanADraftHoldsIsRefused) {
 
 // Commits are appended to the journal, not written whole: the file stays as it was until the
 // journal is folded, a fresh reader finds every change, and a reader takes the journal in
-// (written whole again). A journal cut off, damaged or of an older file is passed over.
+// (written whole again). A journal of an older file is passed over; one cut off or damaged
+// gives what it holds up to there, and what could not be read is set aside and said.
 TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
     QTemporaryDir dir;
     const auto storageAt = [&] {
@@ -424,22 +425,37 @@ TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
         const char* name;
         QByteArray journal;
         PlannerDraft expected;
+        std::optional<std::pair<int, int>> setAside; // lost of total changes
     };
     QByteArray damaged = text;
     damaged[damaged.lastIndexOf('\n', damaged.size() - 2) + 3] ^= 1;
+    QByteArray damagedEarlier = text;
+    damagedEarlier[FilePlannerDraftStorage::journalHeader(whole).size() + 3] ^= 1;
     const QList<Case> cases{
-        {"the last line cut off", text.left(text.size() - 30), kept[8]},
-        {"the last line damaged", damaged, kept[8]},
+        {"the last line cut off", text.left(text.size() - 30), kept[8], std::pair{1, 10}},
+        {"the last line damaged", damaged, kept[8], std::pair{1, 10}},
+        {"the first line damaged, and every change after it", damagedEarlier, stored, std::pair{10, 10}},
+        {"the first write cut off in its header", text.left(20), stored, std::pair{1, 1}},
         {"a journal of another file", FilePlannerDraftStorage::journalHeader("older") + text.mid(text.indexOf('\n') + 1),
-         stored},
+         stored, std::nullopt},
     };
     for (const Case& c : cases) {
         writeFileAtomically(storage.path(), whole);
         rewrite(c.journal);
+        for (const QString& name : QDir(QFileInfo(journal).absolutePath()).entryList({"*.damaged-*"}, QDir::Files))
+            QFile::remove(QFileInfo(journal).absoluteDir().filePath(name));
         FilePlannerDraftStorage reader = storageAt();
         EXPECT_EQ(reader.load(), c.expected) << c.name;
+        const auto aside = reader.journalSetAside();
+        EXPECT_EQ(aside.has_value(), c.setAside.has_value()) << c.name;
+        if (aside && c.setAside) {
+            EXPECT_EQ(std::pair(aside->lost, aside->total), *c.setAside) << c.name;
+            EXPECT_TRUE(isSetAsideName(QFileInfo(aside->keptAt).fileName())) << aside->keptAt.toStdString();
+            EXPECT_EQ(readWholeFile(aside->keptAt), c.journal) << c.name << ": kept as it was";
+        }
         // Taken in: the whole file holds it, and the journal is gone.
         EXPECT_FALSE(QFileInfo::exists(journal)) << c.name;
         EXPECT_EQ(reader.load(), c.expected) << c.name;
+        EXPECT_FALSE(reader.journalSetAside()) << c.name << ": said once";
     }
 }

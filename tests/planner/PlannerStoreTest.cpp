@@ -138,12 +138,16 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
         QList<TrainingBlock> current;
         SaveState state;
         bool keepsHistory;
+        bool copiedSince = false; // the server's plan is the stored one and a block after it
     };
     PlannerDraft dirtyOnBase{{edited}, {{server}}, {}, true, PlannerContracts::Snapshot{server}};
     PlannerDraft dirtyOnOther{{edited}, {{server}}, {}, true, PlannerContracts::Snapshot{{block("Z")}}};
     PlannerDraft dirtyNoBase{{edited}, {{server}}, {}, true, std::nullopt};
     PlannerDraft cleanSame{{server}, {{edited}}, {{edited}}, false, std::nullopt};
     PlannerDraft cleanOther{{edited}, {{server}}, {}, false, std::nullopt};
+    // Killed after a library copy reached the server and before the draft with it was kept:
+    // the server's plan is the kept one and a block after it.
+    PlannerDraft cleanBeforeACopy{{{server.first()}}, {{edited}}, {}, false, std::nullopt};
     const QList<Row> rows = {
         // Saved at once: the request is on its way.
         {"dirty on the server's plan", dirtyOnBase, edited, SaveState::syncing, true},
@@ -151,6 +155,8 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
         {"dirty without a base", dirtyNoBase, edited, SaveState::failed, true},
         {"clean and equal", cleanSame, server, SaveState::saved, true},
         {"clean and different", cleanOther, server, SaveState::saved, false},
+        {"clean, and a library copy reached the server after it", cleanBeforeACopy, server, SaveState::saved, true,
+         true},
     };
     onPut = [](const HTTPRequest&) {
         FakeReply reply = FakeReply::json(503, QJsonObject{{"error", "Unavailable"}});
@@ -164,6 +170,10 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
         EXPECT_EQ(store->blocks(), row.current) << row.name;
         EXPECT_EQ(store->saveState(), row.state) << row.name;
         EXPECT_EQ(!store->draft().undo.isEmpty(), row.keepsHistory) << row.name;
+        if (row.copiedSince) {
+            // Undo brings back the plan it held, and then the history before it.
+            EXPECT_EQ(store->draft().undo, (QList<PlannerContracts::Snapshot>{{edited}, row.stored.current})) << row.name;
+        }
         // A dirty draft is taken whole, its base included; a clean one rests on the server's plan.
         EXPECT_EQ(store->draft().base, row.stored.dirty ? row.stored.base : PlannerContracts::Snapshot{server})
             << row.name;
@@ -178,6 +188,27 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
     EXPECT_EQ(puts(), 1) << "a conflict waits for the user; a pending draft saves";
     transport->release();
     settle();
+}
+
+// Changes of the journal that could not be read are said above the plan, as the scouts say
+// theirs, with the name of the file they were set aside in.
+TEST_F(PlannerStoreTest, AJournalSetAsideIsSaid) {
+    drafts->stored = PlannerDraft{{server}, {}, {}, false, std::nullopt};
+    for (const auto& [aside, said] : std::vector<std::pair<PlannerJournalSetAside, QString>>{
+             {{"/drafts/TrainingPlanner/a.json.damaged-20261231-090000.journal", 1, 10},
+              "Part of the plan saved on this computer couldn’t be read: its last 1 of 10 saved changes are missing, so "
+              "what was typed last may be gone from it. The part that couldn’t be read was set aside as "
+              "“a.json.damaged-20261231-090000.journal” beside the plan’s drafts."},
+             {{"/drafts/TrainingPlanner/a.json.damaged-20261231-090000.journal", 1, 1},
+              "Part of the plan saved on this computer couldn’t be read, so what was typed last may be gone from it. "
+              "The part that couldn’t be read was set aside as “a.json.damaged-20261231-090000.journal” beside the "
+              "plan’s drafts."}}) {
+        drafts->setAside = aside;
+        auto store = loaded();
+        EXPECT_EQ(store->draftNotice(), said);
+        EXPECT_EQ(store->blocks(), server);
+        store->suspend();
+    }
 }
 
 TEST_F(PlannerStoreTest, PendingDraftOnTheServersPlanIsSavedAtOnce) {

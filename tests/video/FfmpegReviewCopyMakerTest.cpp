@@ -164,7 +164,8 @@ TEST(FfmpegMakerArguments, EveryInputIsAFileOfAMovieContainer) {
     phone.size = QSize(1920, 1080);
     phone.rotation = 270;
     EXPECT_EQ(FfmpegReviewCopyMaker::renderSize(ReviewCopyQuality::p720, phone), QSize(720, 1280));
-    const std::pair<double, int> rates[] = {{0, 30}, {29.97, 30}, {23.976, 24}, {120, 60}, {25, 25}};
+    // A time-lapse's rate below one frame a second is still a frame a second, never none.
+    const std::pair<double, int> rates[] = {{0, 30}, {29.97, 30}, {23.976, 24}, {120, 60}, {25, 25}, {1.0 / 9, 1}, {0.4, 1}};
     for (auto [rate, expected] : rates) {
         phone.frameRate = rate;
         EXPECT_EQ(FfmpegReviewCopyMaker::frameRate(phone), expected) << rate;

@@ -204,12 +204,21 @@ QByteArray FilePlannerDraftStorage::journalLine(QByteArrayView change) {
     return plannerChecksum(change) + ' ' + change.toByteArray() + '\n';
 }
 
-std::optional<QList<QByteArray>> FilePlannerDraftStorage::journalChanges(QByteArrayView journal,
-                                                                         QByteArrayView fileBytes) {
-    const QByteArray expected = journalHeader(fileBytes);
+namespace {
+
+// A journal's changes that can be read, each with where its line ends.
+struct PlannerJournalRead {
+    QList<QByteArray> changes;
+    QList<qsizetype> ends; // the offset after each change's newline
+    qsizetype headerEnd = 0;
+};
+
+std::optional<PlannerJournalRead> plannerReadJournal(QByteArrayView journal, QByteArrayView fileBytes) {
+    const QByteArray expected = FilePlannerDraftStorage::journalHeader(fileBytes);
     if (!journal.startsWith(expected))
         return std::nullopt;
-    QList<QByteArray> out;
+    PlannerJournalRead out;
+    out.headerEnd = expected.size();
     for (qsizetype at = expected.size(); at < journal.size();) {
         const qsizetype end = journal.indexOf('\n', at);
         if (end < 0)
@@ -217,10 +226,28 @@ std::optional<QList<QByteArray>> FilePlannerDraftStorage::journalChanges(QByteAr
         const QByteArrayView text = journal.sliced(at, end - at);
         if (text.size() < 17 || text.at(16) != ' ' || plannerChecksum(text.sliced(17)) != text.first(16))
             break;
-        out.append(text.sliced(17).toByteArray());
+        out.changes.append(text.sliced(17).toByteArray());
+        out.ends.append(end + 1);
         at = end + 1;
     }
     return out;
+}
+
+// The changes in what follows the last read: each whole line, and a line cut off.
+int plannerChangesIn(QByteArrayView rest) {
+    if (rest.isEmpty())
+        return 0;
+    return int(rest.count('\n')) + (rest.endsWith('\n') ? 0 : 1);
+}
+
+} // namespace
+
+std::optional<QList<QByteArray>> FilePlannerDraftStorage::journalChanges(QByteArrayView journal,
+                                                                         QByteArrayView fileBytes) {
+    auto read = plannerReadJournal(journal, fileBytes);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->changes);
 }
 
 namespace {
@@ -423,14 +450,24 @@ std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
         throw PlannerDraftSetAside(aside);
     }
     // The changes written since the whole file, up to the first that does not fit.
+    m_journalSetAside.reset();
     int replayed = 0;
     std::optional<QByteArray> journal;
     try {
         journal = readWholeFile(journalPath(m_path));
     } catch (const FileError&) {
     }
-    if (const auto changes = journal ? journalChanges(*journal, *bytes) : std::nullopt)
-        for (const QByteArray& change : *changes) {
+    const auto read = journal ? plannerReadJournal(*journal, *bytes) : std::nullopt;
+    // A first write cut off within the journal's first line: its one change is lost.
+    if (!read && journal && !journal->isEmpty() && journalHeader(*bytes).startsWith(*journal)) {
+        try {
+            const QString aside = setDamagedFileAside(journalPath(m_path), QDateTime::currentDateTimeUtc());
+            m_journalSetAside = PlannerJournalSetAside{aside, 1, 1};
+        } catch (const FileError&) {
+        }
+    }
+    if (read) {
+        for (const QByteArray& change : read->changes) {
             try {
                 draft = PlannerDraftChange::apply(*draft, change);
                 ++replayed;
@@ -438,6 +475,17 @@ std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
                 break;
             }
         }
+        // What could not be read (a line a kill cut off, a damaged one, and whatever follows)
+        // held changes the plan now lacks: kept aside for the user, and said.
+        const qsizetype kept = replayed > 0 ? read->ends.at(replayed - 1) : read->headerEnd;
+        if (const int lost = plannerChangesIn(QByteArrayView(*journal).sliced(kept)); lost > 0) {
+            try {
+                const QString aside = setDamagedFileAside(journalPath(m_path), QDateTime::currentDateTimeUtc());
+                m_journalSetAside = PlannerJournalSetAside{aside, lost, replayed + lost};
+            } catch (const FileError&) {
+            }
+        }
+    }
     if (replayed == 0 && !journal) {
         DraftWriter::shared().know(m_path, PlannerWritten{*draft, journalHeader(*bytes), 0});
         return draft;

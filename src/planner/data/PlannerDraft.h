@@ -49,10 +49,21 @@ struct PlannerDraftSetAside : std::exception {
     const char* what() const noexcept override { return "The local draft was set aside."; }
 };
 
+// The changes of a draft's journal that load() could not read (cut off or damaged, and
+// every change after them), copied aside beside the drafts: `lost` of `total` changes.
+struct PlannerJournalSetAside {
+    QString keptAt;
+    int lost = 0;
+    int total = 0;
+    bool operator==(const PlannerJournalSetAside&) const = default;
+};
+
 // Where the planner store keeps its draft.
 class PlannerDraftStorage {
 public:
     virtual ~PlannerDraftStorage() = default;
+    // What the last load() set aside of the draft's journal; none when it read it whole.
+    virtual std::optional<PlannerJournalSetAside> journalSetAside() const { return std::nullopt; }
     // None when nothing was stored; throws when the stored draft can't be read or decoded
     // (PlannerDraftSetAside when it was moved out of the way).
     virtual std::optional<PlannerDraft> load() = 0;
@@ -75,8 +86,10 @@ public:
     // A draft handed to the writer is on disk before its storage goes.
     ~FilePlannerDraftStorage() override { waitForBackgroundWrites(); }
     const QString& path() const { return m_path; }
-    // Waits for a background write of the same file first.
+    // Waits for a background write of the same file first. A journal of the file that holds
+    // more than its changes that can be read is set aside first (journalSetAside()).
     std::optional<PlannerDraft> load() override;
+    std::optional<PlannerJournalSetAside> journalSetAside() const override { return m_journalSetAside; }
     void save(const PlannerDraft& draft) override;
     // Writes on a writer thread, one write of a file at a time: the change from the draft
     // last written as a line of the journal (synced), or, once the journal is long, the
@@ -98,6 +111,7 @@ public:
 
 private:
     QString m_path;
+    std::optional<PlannerJournalSetAside> m_journalSetAside;
 };
 
 // A draft kept in memory, for tests and previews; `failSaves`/`failLoads` make the
@@ -108,6 +122,9 @@ public:
     bool failSaves = false;
     bool failLoads = false;
     int saves = 0;
+    // What load() says it set aside of a journal.
+    std::optional<PlannerJournalSetAside> setAside;
+    std::optional<PlannerJournalSetAside> journalSetAside() const override { return setAside; }
     std::optional<PlannerDraft> load() override;
     void save(const PlannerDraft& draft) override;
 };

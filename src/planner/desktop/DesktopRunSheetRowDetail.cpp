@@ -158,10 +158,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_length->setMaxLength(TypedNumber::kLongestText);
     m_length->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_length, &QLineEdit::textEdited, this, [this](const QString& text) { typeLength(text); });
-    connect(m_length, &QLineEdit::editingFinished, this, [this] {
-        m_planner->endTyping();
-        m_lengthBefore.reset();
-    });
+    // Return, Tab or a click elsewhere commits what was typed: the "1" of "18" is never a length.
+    connect(m_length, &QLineEdit::editingFinished, this, [this] { commitLength(); });
     lengthRow->addWidget(m_length, 1);
     m_stepper = new BCSpinBox(left);
     m_stepper->setObjectName(QStringLiteral("plannerRunSheetDuration"));
@@ -169,10 +167,13 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_stepper->setRange(0, 1440);
     m_stepper->setSingleStep(5);
     m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // A number typed into it counts once it is left or confirmed, as the field's does.
+    m_stepper->setKeyboardTracking(false);
     m_stepper->setFixedWidth(22);
     connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) {
         // A step replaces whatever the field held, a refused text too.
         m_lengthRefused = false;
+        m_lengthTyped.reset();
         m_lengthReason->setReason(std::nullopt);
         m_length->setText(value > 0 ? QString::number(value) : QString());
         if (value != int(m_block.durationMin.value_or(0)))
@@ -235,7 +236,10 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     refresh();
 }
 
-DesktopRunSheetRowDetail::~DesktopRunSheetRowDetail() = default;
+DesktopRunSheetRowDetail::~DesktopRunSheetRowDetail() {
+    // A length typed and not yet committed still lands as the detail closes.
+    commitLength();
+}
 
 QString DesktopRunSheetRowDetail::phaseTitle(const TrainingBlock& block, int index) {
     const auto& phases = block.drillContent.phases;
@@ -269,8 +273,9 @@ void DesktopRunSheetRowDetail::setBlock(TrainingBlock block) {
     if (block == m_block)
         return;
     if (block.id != m_block.id) {
+        commitLength(); // the block it was typed for
         m_lengthRefused = false;
-        m_lengthBefore.reset();
+        m_lengthTyped.reset();
         m_lengthReason->setReason(std::nullopt);
     }
     m_block = std::move(block);
@@ -348,15 +353,25 @@ std::optional<qint64> DesktopRunSheetRowDetail::typedLength(const QString& text)
 }
 
 void DesktopRunSheetRowDetail::typeLength(const QString& text) {
-    // The keystrokes of one number are one edit, one undo step. A text that is no length takes
-    // back what this typing stored, so nothing the field no longer shows stays in the plan.
-    if (!m_lengthBefore)
-        m_lengthBefore = m_block.durationMin.value_or(0);
+    // Only said while typing: the plan takes the number once the field is left or confirmed.
+    m_lengthTyped = text;
     const std::optional<qint64> minutes = typedLength(text);
     m_lengthRefused = !minutes;
     m_lengthReason->setReason(minutes ? std::nullopt
                                       : std::optional(QStringLiteral("Enter a whole number of minutes from 0 to 1440.")));
-    m_planner->setDuration(minutes.value_or(*m_lengthBefore), m_block.id, QStringLiteral("length:") + m_block.id);
+}
+
+void DesktopRunSheetRowDetail::commitLength() {
+    if (!m_lengthTyped)
+        return;
+    const std::optional<qint64> minutes = typedLength(*m_lengthTyped);
+    m_lengthTyped.reset();
+    // A refused text stays as typed, with its reason, and changes nothing.
+    if (!minutes || !m_planner->canEdit())
+        return;
+    const qint64 stored = m_block.durationMin.value_or(0);
+    if (std::min<qint64>(std::max<qint64>(*minutes, 0), 1440) != stored)
+        m_planner->setDuration(*minutes, m_block.id);
 }
 
 void DesktopRunSheetRowDetail::refresh() {
@@ -367,7 +382,7 @@ void DesktopRunSheetRowDetail::refresh() {
     m_title->setPlaceholderText(QStringLiteral("Untitled block"));
     m_title->setEnabled(edit);
     // A refused length stays as typed, with its reason, until it is mended.
-    if (!m_lengthRefused)
+    if (!m_lengthRefused && !m_lengthTyped)
         setFieldText(m_length, m_block.durationMin ? QString::number(*m_block.durationMin) : QString());
     m_length->setEnabled(edit);
     {

@@ -81,6 +81,8 @@ public:
 private:
     void refresh();
     void typeLength(const QString& text);
+    // Gives the plan the length typed, where it is one and differs.
+    void commitLength();
     void rebuildGroups();
     void rebuildCourt();
     void rebuildFocus();
@@ -101,8 +103,8 @@ private:
     QLineEdit* m_length = nullptr;
     QSpinBox* m_stepper = nullptr;
     BCFieldMessage* m_lengthReason = nullptr;
-    // The length before this typing began, and whether the text shown now is refused.
-    std::optional<qint64> m_lengthBefore;
+    // The length typed and not yet committed, and whether the text shown now is refused.
+    std::optional<QString> m_lengthTyped;
     bool m_lengthRefused = false;
     QToolButton* m_focus = nullptr;
     QLineEdit* m_objective = nullptr;

@@ -47,6 +47,20 @@ TrainingPlannerStore::~TrainingPlannerStore() {
     m_saveWait.cancel();
 }
 
+QString TrainingPlannerStore::journalSetAsideText(const PlannerJournalSetAside& aside) {
+    // Named by its name alone: it lies beside the plan's drafts, and a whole path runs over lines.
+    const QString what =
+        aside.lost > 0 && aside.total > aside.lost
+            ? QString::fromUtf8("Part of the plan saved on this computer couldn’t be read: its last %1 of %2 saved "
+                                "changes are missing, so what was typed last may be gone from it.")
+                  .arg(aside.lost)
+                  .arg(aside.total)
+            : QString::fromUtf8("Part of the plan saved on this computer couldn’t be read, so what was typed last "
+                                "may be gone from it.");
+    return what + QString::fromUtf8(" The part that couldn’t be read was set aside as “") +
+           QFileInfo(aside.keptAt).fileName() + QString::fromUtf8("” beside the plan’s drafts.");
+}
+
 QString TrainingPlannerStore::connectionText() {
     return QStringLiteral(
         "The library needs a connection. Your plan is saved on this device; try again when you’re online.");
@@ -180,12 +194,24 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
     draft.base = server;
     if (answer.canManage) {
         try {
-            if (auto stored = self->m_storage->load()) {
+            auto stored = self->m_storage->load();
+            if (const auto aside = self->m_storage->journalSetAside())
+                self->m_draftNotice = journalSetAsideText(*aside);
+            if (stored) {
                 if (stored->dirty) {
                     draft = *stored;
                 } else if (stored->current == server) {
                     draft.undo = stored->undo;
                     draft.redo = stored->redo;
+                } else if (server.blocks.size() > stored->current.blocks.size() &&
+                           server.blocks.first(stored->current.blocks.size()) == stored->current.blocks) {
+                    // Blocks copied from the library reached the server, and the program ended
+                    // before this computer kept the plan with them: the history goes on from the
+                    // plan it held, which one undo brings back.
+                    draft.undo = stored->undo;
+                    draft.current = stored->current;
+                    pushUndo(draft);
+                    draft.current = server;
                 }
             }
         } catch (const PlannerDraftSetAside& aside) {

@@ -176,6 +176,8 @@ public:
     QCoro::Task<bool> swapBlock(QString blockID, QString forLibraryDrill);
     QCoro::Task<std::optional<PlannerContracts::LibraryDrill>> pinBlock(QString blockID);
 
+    // The notice of a journal's changes set aside as the draft was read.
+    static QString journalSetAsideText(const PlannerJournalSetAside& aside);
     static QString connectionText();
 
 signals:

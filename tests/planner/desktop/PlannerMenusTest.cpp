@@ -213,8 +213,9 @@ TEST_F(PlannerMenusTest, AfterABenchDragTheMenusActOnTheCourtAndShareOneHistoryW
     EXPECT_EQ(onCourt(), (QStringList{first, second}));
 }
 
-// Typing a block's length is one edit: one undo step brings the old length back, and the
-// next number typed after leaving the field is a step of its own.
+// Typing a block's length is one edit, made when the field is left or confirmed (the "4" of
+// "45" is never the plan's length, nor sent to the server): one undo step brings the old
+// length back, and the next number typed after leaving the field is a step of its own.
 TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
     DesktopRunSheetView* sheet = openFirstBlockDetail();
     ASSERT_TRUE(sheet);
@@ -229,14 +230,16 @@ TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
     length->selectAll();
     QTest::keyClicks(length, "45");
     settle();
-    EXPECT_EQ(minutes(), 45);
-    EXPECT_EQ(planner->draft().undo.size(), steps + 1);
+    EXPECT_EQ(minutes(), block.durationMin) << "not yet left nor confirmed";
+    EXPECT_EQ(planner->draft().undo.size(), steps);
+    EXPECT_FALSE(planner->draft().dirty) << "nothing to send while typing";
     QTest::keyClick(length, Qt::Key_Backspace);
     QTest::keyClicks(length, "0");
-    EXPECT_EQ(minutes(), 40);
-    EXPECT_EQ(planner->draft().undo.size(), steps + 1) << "still the same edit";
+    EXPECT_EQ(minutes(), block.durationMin);
     QTest::keyClick(length, Qt::Key_Tab);
     settle();
+    EXPECT_EQ(minutes(), 40);
+    EXPECT_EQ(planner->draft().undo.size(), steps + 1) << "one edit";
 
     length->setFocus();
     length->selectAll();
@@ -258,6 +261,7 @@ TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
     length->setFocus();
     length->selectAll();
     QTest::keyClicks(length, "12");
+    QTest::keyClick(length, Qt::Key_Return);
     settle();
     EXPECT_EQ(minutes(), 12);
     EXPECT_EQ(planner->draft().undo.size(), steps + 1);

@@ -336,6 +336,7 @@ TEST_F(RunSheetTest, RowsShowEachEditAsASheetOpenedOnItWould) {
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(field, Qt::Key_Backspace);
             QTest::keyClicks(field, edit.typed);
+            QTest::keyClick(field, Qt::Key_Return); // a typed length counts once confirmed
             testsupport::ui::settle();
             EXPECT_EQ(field->text(), edit.typed);
             const auto fresh = makeSheet();

@@ -7,11 +7,16 @@
 // An address whose compatibility form with case folding differs from that form is refused:
 // it has a letter that another address spells otherwise ("ſ" for "s", a full-width "ｃ" for
 // "c", "İ", "µ"), so two spellings would reach one person through two doors. So is an address
-// without "@", or one holding a space, a control or an invisible format character.
+// without one "@" between a name and a domain (whose labels are none of them empty: no dot
+// at its end), one longer than an address can be (254 characters), or one holding a space,
+// a control, an invisible format character or any other character drawn as nothing.
 #include <QString>
 #include <optional>
 
 namespace EmailAddress {
+
+// The longest address there can be (RFC 5321's path, less its angle brackets).
+inline constexpr qsizetype longestAddress = 254;
 
 // The address's one form, or none when it is refused.
 std::optional<QString> normalised(const QString& address);

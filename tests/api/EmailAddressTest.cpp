@@ -23,6 +23,17 @@ TEST(EmailAddressTest, EachSpellingHasOneFormOrNone) {
         {u"coach\u0007@brindlecot.test", nullptr},
         {u"coach.brindlecot.test", nullptr},
         {u"", nullptr},
+        // Drawn as nothing: each makes an address that looks like the coach's.
+        {u"coa\u034Fch@brindlecot.test", nullptr}, // combining grapheme joiner
+        {u"coach\uFE0F@brindlecot.test", nullptr}, // variation selector
+        {u"coach@brindle\u115Fcot.test", nullptr}, // Hangul choseong filler
+        {u"\u00ADcoach@brindlecot.test", nullptr}, // soft hyphen
+        {u"coach@brindlecot.test.", nullptr},
+        {u"coach@@brindlecot.test", nullptr},
+        {u"coach@brindlecot@test", nullptr},
+        {u"@brindlecot.test", nullptr},
+        {u"coach@.brindlecot.test", nullptr},
+        {u"coach@brindlecot..test", nullptr},
     };
     for (const auto& entry : cases) {
         const QString typed = QString::fromUtf16(entry.typed);
@@ -37,4 +48,14 @@ TEST(EmailAddressTest, EachSpellingHasOneFormOrNone) {
         EXPECT_EQ(*form, QString::fromUtf16(entry.form));
         EXPECT_EQ(EmailAddress::normalised(*form), form) << "the form is its own form";
     }
+}
+
+// An address longer than one can be is refused however long it is, a 30 MiB one as fast as a
+// short one; one of the longest length an address has is taken.
+TEST(EmailAddressTest, NoAddressIsLongerThanOneCanBe) {
+    const QString domain = QStringLiteral("@brindlecot.test");
+    const QString longest = QString(EmailAddress::longestAddress - domain.size(), u'a') + domain;
+    EXPECT_EQ(EmailAddress::normalised(longest), longest);
+    EXPECT_FALSE(EmailAddress::normalised(u'a' + longest));
+    EXPECT_FALSE(EmailAddress::normalised(QString(30 * 1024 * 1024, u'a') + domain));
 }

@@ -277,3 +277,22 @@ TEST(DevBackendCodeLimitsTest, TheGuardForgetsWhatNoLongerCounts) {
     EXPECT_FALSE(guard.lockedUntil(QStringLiteral("sign-in:person0@brindlecot.test"), now));
     EXPECT_EQ(guard.recordCount(), 0);
 }
+
+// "Retry-After" counts whole seconds up: a client that waits as long as it is told never comes
+// back before the lock's end (rounded down, it came up to a second early).
+TEST(DevBackendCodeLimitsTest, RetryAfterNeverEndsBeforeTheLock) {
+    PrintedLines printed;
+    MovedClock clock;
+    DevBackend backend(options(printed, clock));
+    for (const auto& [milliseconds, seconds] : std::vector<std::pair<int, QByteArray>>{
+             {1500, "2"}, {1000, "1"}, {1, "1"}, {0, "1"}, {59 * 60 * 1000 + 1, "3541"}}) {
+        const QDateTime until = kStart.addMSecs(milliseconds);
+        for (const testsupport::ServerReply& reply : {backend.signInLocked(until), backend.codesLocked(until)}) {
+            QByteArray header;
+            for (const auto& [name, value] : reply.headers)
+                if (name == "Retry-After")
+                    header = value;
+            EXPECT_EQ(header, seconds) << milliseconds;
+        }
+    }
+}

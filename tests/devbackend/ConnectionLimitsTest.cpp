@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using devbackend::DevBackend;
@@ -58,6 +59,7 @@ TEST(DevBackendConnectionLimitsTest, SlowIdleAndUnboundedRequestsAreAnsweredAndC
         {"a body past the limit, announced", "POST /api/mobile/nowhere HTTP/1.1\r\nContent-Length: 1073741824\r\n\r\n", 413},
         {"a body of unknown length", "POST /api/mobile/nowhere HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n", 411},
         {"a head without end in sight", kHead + "X-Filler: " + QByteArray(70 * 1024, 'x'), 431},
+        {"a head past the limit that arrives whole", kHead + "X-Filler: " + QByteArray(100 * 1024, 'x') + "\r\n\r\n", 431},
         {"idle after its answer", kHead + "\r\n", 200},
         {"opened and silent", QByteArray(), 0},
     };
@@ -75,23 +77,29 @@ TEST(DevBackendConnectionLimitsTest, SlowIdleAndUnboundedRequestsAreAnsweredAndC
     EXPECT_EQ(fresh.status(), 200) << "still serving";
 }
 
-// Past the cap a connection is answered at once; once the slow ones are gone, others are
-// served again.
-TEST(DevBackendConnectionLimitsTest, ConnectionsPastTheCapAreAnsweredAtOnce) {
+// Past the cap a new connection is served in the place of the one quiet the longest, which
+// is answered 503 and closed: slow or idle connections never shut everyone out. Where every
+// connection is one that may not be closed, the new one is answered 503 at once.
+TEST(DevBackendConnectionLimitsTest, ANewConnectionPastTheCapTakesThePlaceOfTheQuietest) {
     DevBackend backend(shortLimits());
     backend.connectionLimits().headTimeoutMs = 60 * 1000; // the slow ones stay for this test
+    backend.connectionLimits().idleTimeoutMs = 60 * 1000;
     std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 12; ++i)
-        slow.push_back(std::make_unique<RawConnection>(backend, kHead));
+    slow.push_back(std::make_unique<RawConnection>(backend, kHead));
+    ASSERT_TRUE(spinUntil([&] { return backend.openConnections() == 1; }));
+    QTest::qWait(50);
+    for (int i = 1; i < 12; ++i)
+        slow.push_back(std::make_unique<RawConnection>(backend, i % 2 ? kHead : QByteArray()));
     ASSERT_TRUE(spinUntil([&] { return backend.openConnections() == 12; }));
-    RawConnection over(backend, kHead + "\r\n");
-    ASSERT_TRUE(spinUntil([&] { return over.status() != 0; }));
-    EXPECT_EQ(over.status(), 503);
-    EXPECT_TRUE(spinUntil([&] { return over.closed(); }));
-
+    QTest::qWait(20);
+    for (int round = 0; round < 3; ++round) {
+        RawConnection served(backend, kHead + "\r\n");
+        ASSERT_TRUE(spinUntil([&] { return served.status() != 0; })) << round;
+        EXPECT_EQ(served.status(), 200) << round;
+    }
+    EXPECT_TRUE(spinUntil([&] { return slow[0]->closed(); })) << "the quietest gave way";
+    EXPECT_EQ(slow[0]->status(), 503) << "its request was under way";
+    EXPECT_LE(backend.openConnections(), 12);
     slow.clear();
     ASSERT_TRUE(spinUntil([&] { return backend.openConnections() == 0; }));
-    RawConnection served(backend, kHead + "\r\n");
-    ASSERT_TRUE(spinUntil([&] { return served.status() != 0; }));
-    EXPECT_EQ(served.status(), 200);
 }

@@ -223,6 +223,33 @@ TEST(DevBackendSignInCodeTest, ACodeTakesFiveTriesAndTenMinutes) {
     }
 }
 
+// Asking for codes costs the backend nothing later: an address longer than any (one of 30 MiB
+// took 120 MB for good and held every other request for seconds) is refused before any work
+// and leaves no record, and the codes nobody used are forgotten once they can no longer sign in.
+TEST(DevBackendSignInCodeTest, AskingForCodesCostsNothingLater) {
+    PrintedLines printed;
+    QDateTime clock = kNow;
+    DevBackend::Options o = options(printed);
+    o.now = [&clock] { return clock; };
+    DevBackend backend(o);
+    Client client(backend.origin());
+    const QString domain = QStringLiteral("@brindlecot.test");
+    for (const QString& address : {QString(300, u'a') + domain, QString(8 * 1024 * 1024, u'a') + domain}) {
+        EXPECT_THROW(await(client.api->supabaseAuth().requestCode(address)), APIError) << address.size();
+        EXPECT_THROW(await(client.api->signIn(address, QStringLiteral("123456"))), APIError) << address.size();
+    }
+    EXPECT_EQ(backend.signInCodeCount(), 0);
+    EXPECT_EQ(backend.codeGuard().recordCount(), 0);
+
+    for (int i = 0; i < 40; ++i)
+        await(client.api->supabaseAuth().requestCode(QStringLiteral("person%1").arg(i) + domain));
+    EXPECT_EQ(backend.signInCodeCount(), 40);
+    clock = kNow.addSecs(DevBackend::kSignInCodeLifetimeSeconds + 1);
+    await(client.api->supabaseAuth().requestCode(QStringLiteral("late") + domain));
+    EXPECT_EQ(backend.signInCodeCount(), 1) << "only the code that can still sign in";
+    EXPECT_NO_THROW(await(client.api->signIn(QStringLiteral("late") + domain, *printed.codeFor(QStringLiteral("late") + domain))));
+}
+
 TEST_F(DevBackendTest, AnAnswerIsKeptAndReadBackByThePlayerAndTheCoach) {
     Client ana(backend.origin());
     signIn(ana, QStringLiteral("ana@brindlecot.test"));

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
@@ -143,4 +144,38 @@ TEST_F(DevBackendRights, GuestsOfATeamOutsideAnswerAsOfNoTeam) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(refusalOf(call(*c.caller->api, QStringLiteral("teams/%1/guests").arg(c.team), "GET")), c.expected);
     }
+}
+
+// A crest is the picture it says it is, and its address is not to be guessed: a page sent as a
+// PNG is refused, two crests have unrelated addresses, and one is served with its type alone.
+// Another team's opponents are not found, as an invented team's are: the answer tells nothing
+// of which teams there are.
+TEST_F(DevBackendRights, ACrestIsAPictureAtAnAddressNoOneGuesses) {
+    Client& coach = signedIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const QString crest = QStringLiteral("teams/team-first/player-cards/crest");
+    const auto upload = [&](const QByteArray& bytes, const QString& type) {
+        return coach.api->send(crest, QStringLiteral("POST"), bytes, {{QStringLiteral("Content-Type"), type}});
+    };
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0');
+    EXPECT_EQ(refusalOf(upload("<html><script>alert(1)</script></html>", QStringLiteral("image/png"))), "InvalidImage");
+    EXPECT_EQ(refusalOf(upload(png, QStringLiteral("image/jpeg"))), "InvalidImage") << "not the type it says";
+    QStringList addresses;
+    for (int i = 0; i < 2; ++i) {
+        const HTTPResult sent = await(upload(png, QStringLiteral("image/png")));
+        addresses << QJsonDocument::fromJson(sent.data).object().value("crestImage").toString();
+    }
+    ASSERT_NE(addresses[0], addresses[1]);
+    for (const QString& address : addresses)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("/crest/crest-[0-9a-f]{32}$")).match(address).hasMatch())
+            << address.toStdString();
+    const QString path = addresses[1].mid(QStringLiteral("/api/mobile/").size());
+    const HTTPResult served = await(coach.api->send(path, QStringLiteral("GET")));
+    EXPECT_EQ(served.data, png);
+    EXPECT_EQ(served.header(QStringLiteral("X-Content-Type-Options")), "nosniff");
+
+    Client& kira = signedIn(QStringLiteral("kira@brindlecot.test")); // a player of the other team
+    EXPECT_EQ(refusalOf(call(*kira.api, QStringLiteral("teams/team-first/opponents"), "GET")), "NotFound");
+    EXPECT_EQ(refusalOf(call(*kira.api, QStringLiteral("teams/team-invented/opponents"), "GET")), "NotFound");
+    EXPECT_EQ(refusalOf(call(*kira.api, QStringLiteral("teams/team-u18/opponents"), "GET")), "denied")
+        << "her own team's, which a coach reads";
 }

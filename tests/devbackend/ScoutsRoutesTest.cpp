@@ -2,6 +2,7 @@
 // a draft reaches the server as a private draft, is published, and an open screen
 // following the match hears of it through the realtime channel.
 #include "DevBackendFixture.h"
+#include "api/APIError.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/library/MatchUpdates.h"
 #include "reports/ReportFrame.h"
@@ -308,6 +309,43 @@ TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers
         "match-scout-drafts/" + draft.id.toString(QUuid::WithoutBraces) + "/rally-answers", "POST", answer));
     ASSERT_TRUE(result.rally.mine.winner);
     EXPECT_EQ(*result.rally.mine.winner, RallyCheck::Answer<RallyCheck::Side>::of(RallyCheck::Side::home));
+}
+
+// A draft's id is its author's: a player who read it (the Rally Check names it) saves no
+// second draft under it, and deletes nothing of the coach's; the coach's draft stays whole.
+TEST(DevBackendScouts, ADraftIdIsItsAuthorsAlone) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    auto coachAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    auto anaAPI = signedInAPI(backend, printed, QStringLiteral("ana@brindlecot.test"));
+    const QString coach = *coachAPI->tokens()->verifiedAccountID;
+    const auto& world = backend.world();
+    const QString team = world.teams.first().id;
+    QString match;
+    for (const Event& event : world.events)
+        if (event.teamId == team && event.type == u"GAME" && event.date < QDateTime::currentDateTimeUtc())
+            match = event.id;
+    ASSERT_FALSE(match.isEmpty());
+    const MatchScoutDetail detail = await(ScoutRequests::matchScout(
+        coachAPI.get(), await(ScoutRequests::matchScouts(coachAPI.get(), match)).first().id));
+    QTemporaryDir support;
+    MatchScoutLibrary library(MatchScoutDraftStore(support.path(), backend.origin().toString(), coach, "DEVICE"),
+                              coachAPI, [](QUuid) { return std::nullopt; });
+    MatchScoutDraft draft = library.store().create(team, match, *detail.document->appRecord, std::nullopt, std::nullopt);
+    draft = library.queueSave(library.store().write(draft));
+    EXPECT_FALSE(await(library.send(draft, false)));
+    const PrivateMatchScout before = await(ScoutRequests::privateDraft(coachAPI.get(), draft.id));
+
+    PrivateDraftSave save;
+    save.draftId = draft.id;
+    save.mutationId = QUuid::createUuid();
+    save.document = before.activeVersion.document;
+    EXPECT_THROW(await(ScoutRequests::savePrivateDraft(anaAPI.get(), save, match, true)), APIError);
+    EXPECT_THROW(await(ScoutRequests::deletePrivateDraft(anaAPI.get(), draft.id, before.revision)), APIError);
+    EXPECT_TRUE(await(ScoutRequests::privateDrafts(anaAPI.get(), match)).isEmpty());
+    const PrivateMatchScout after = await(ScoutRequests::privateDraft(coachAPI.get(), draft.id));
+    EXPECT_EQ(after.revision, before.revision);
+    EXPECT_EQ(after.activeVersion.id, before.activeVersion.id);
 }
 
 namespace {

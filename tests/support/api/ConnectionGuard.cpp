@@ -1,9 +1,11 @@
 #include "support/api/ConnectionGuard.h"
 
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <optional>
 #include <sys/socket.h>
 
 namespace testsupport {
@@ -22,6 +24,8 @@ QByteArray connectionGuardAnswer(int status, const char* reason, const char* cod
     return answer;
 }
 
+} // namespace
+
 // Follows one connection's requests: where a head ends, how long its body is, and the clock
 // of each.
 class ConnectionWatch : public QObject {
@@ -29,20 +33,44 @@ public:
     ConnectionWatch(QTcpSocket* socket, GuardedTcpServer* server)
         : QObject(socket), m_socket(socket), m_server(server) {
         m_timer.setSingleShot(true);
+        m_quietSince.start();
         connect(&m_timer, &QTimer::timeout, this, &ConnectionWatch::timedOut);
         connect(socket, &QIODevice::readyRead, this, &ConnectionWatch::arrived);
         connect(socket, &QIODevice::bytesWritten, this, [this] {
+            m_quietSince.start();
             if (m_state == State::idle)
                 startClock(m_server->limits.idleTimeoutMs);
         });
-        startClock(m_server->limits.headTimeoutMs);
+        // Nothing sent yet is idle: a head's clock starts with its first byte.
+        startClock(m_server->limits.idleTimeoutMs);
     }
     ~ConnectionWatch() override {
         // The server goes first when it closes with its connections open.
         if (m_server) {
             m_server->release(m_reserved);
-            m_server->closed();
+            m_server->closed(this);
         }
+    }
+
+    // How long nothing came or went; none for a connection that may not be closed for another
+    // (a WebSocket's, or one already refused).
+    std::optional<qint64> quietFor() const {
+        if (m_state == State::upgraded || m_state == State::refused)
+            return std::nullopt;
+        return m_quietSince.elapsed();
+    }
+
+    // Closed for a new connection: a request under way is answered first.
+    void giveWay() {
+        if (m_state == State::idle) {
+            m_server->release(m_reserved);
+            m_reserved = 0;
+            m_state = State::refused;
+            m_timer.start(kConnectionGuardDrainMs);
+            m_socket->disconnectFromHost();
+            return;
+        }
+        refuse(503, "Service Unavailable", "ServerBusy", true);
     }
 
 private:
@@ -56,6 +84,7 @@ private:
     }
 
     void arrived() {
+        m_quietSince.start();
         if (m_state == State::upgraded)
             return;
         if (m_state == State::refused) {
@@ -93,6 +122,11 @@ private:
                 at = bytes.size();
                 if (m_server->limits.headLimit > 0 && m_head.size() > m_server->limits.headLimit)
                     refuse(431, "Request Header Fields Too Large", "HeadersTooLarge", false);
+                continue;
+            }
+            // A head that arrived whole at once is held to the same limit.
+            if (m_server->limits.headLimit > 0 && end > m_server->limits.headLimit) {
+                refuse(431, "Request Header Fields Too Large", "HeadersTooLarge", false);
                 continue;
             }
             at += end + 4 - before;
@@ -207,13 +241,12 @@ private:
     QTcpSocket* m_socket;
     QPointer<GuardedTcpServer> m_server;
     QTimer m_timer;
+    QElapsedTimer m_quietSince;
     State m_state = State::idle;
     QByteArray m_head;
     qint64 m_remaining = 0;
     qint64 m_reserved = 0;
 };
-
-} // namespace
 
 GuardedTcpServer::GuardedTcpServer(QAbstractHttpServer* http, QObject* parent) : QTcpServer(parent), m_http(http) {
     // Out of descriptors, the server stops taking connections: it tries again shortly
@@ -230,13 +263,36 @@ bool GuardedTcpServer::reserve(qint64 bytes) {
     return true;
 }
 
+void GuardedTcpServer::closed(ConnectionWatch* watch) {
+    if (m_watches.removeOne(watch))
+        --m_open;
+}
+
+bool GuardedTcpServer::closeQuietest() {
+    ConnectionWatch* quietest = nullptr;
+    qint64 longest = -1;
+    for (ConnectionWatch* watch : std::as_const(m_watches))
+        if (const auto quiet = watch->quietFor(); quiet && *quiet > longest) {
+            longest = *quiet;
+            quietest = watch;
+        }
+    if (!quietest)
+        return false;
+    // It no longer counts, though its socket closes a moment later.
+    m_watches.removeOne(quietest);
+    --m_open;
+    quietest->giveWay();
+    return true;
+}
+
 void GuardedTcpServer::incomingConnection(qintptr descriptor) {
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         return;
     }
-    if (limits.maxConnections > 0 && m_open >= limits.maxConnections) {
+    // At the cap, slow or idle connections do not shut out a new one: the quietest gives way.
+    if (limits.maxConnections > 0 && m_open >= limits.maxConnections && !closeQuietest()) {
         socket->write(connectionGuardAnswer(503, "Service Unavailable", "ServerBusy", true));
         socket->disconnectFromHost();
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
@@ -244,7 +300,7 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
         return;
     }
     ++m_open;
-    new ConnectionWatch(socket, this);
+    m_watches.append(new ConnectionWatch(socket, this));
     addPendingConnection(socket);
 }
 

@@ -8,10 +8,12 @@
 // - a head larger than `headLimit` (431);
 // - a head not complete `headTimeoutMs` after its first byte or the connection's opening, and
 //   a body not complete `bodyTimeoutMs` after its head (408);
-// - connections past `maxConnections`, which get a 503 at once;
-// and closes a connection idle (no request under way, nothing left to send) for
-// `idleTimeoutMs`. A refused connection gets its answer, the rest of what it sends is read
-// and dropped for a moment, then it closes. Zero turns a limit off.
+// - a connection past `maxConnections` takes the place of the one that has been quiet the
+//   longest (idle, or slow with its head or body), which is closed (a 503 where a request
+//   was under way); where every one is a WebSocket, the new one gets a 503 at once;
+// and closes a connection idle (no request under way, nothing left to send, or nothing sent
+// yet) for `idleTimeoutMs`. A refused connection gets its answer, the rest of what it sends
+// is read and dropped for a moment, then it closes. Zero turns a limit off.
 #include <QTcpServer>
 
 #include <functional>
@@ -19,6 +21,8 @@
 class QAbstractHttpServer;
 
 namespace testsupport {
+
+class ConnectionWatch;
 
 struct ConnectionLimits {
     qint64 bodyBudget = 0;
@@ -44,14 +48,18 @@ public:
     // For the connections' watches.
     bool reserve(qint64 bytes);
     void release(qint64 bytes) { m_reserved -= bytes; }
-    void closed() { --m_open; }
+    void closed(ConnectionWatch* watch);
     QAbstractHttpServer* http() const { return m_http; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    // Closes the connection quiet the longest that may be closed; false when there is none.
+    bool closeQuietest();
+
     QAbstractHttpServer* m_http;
+    QList<ConnectionWatch*> m_watches; // one per open connection
     int m_open = 0;
     qint64 m_reserved = 0;
 };

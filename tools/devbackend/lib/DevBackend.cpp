@@ -39,8 +39,13 @@ ServerReply serviceError(int status, const char* code, const char* message) {
     return ServerReply::json(status, QJsonObject{{"error_code", code}, {"msg", message}});
 }
 
+// An address, a code and their quotes and names: a body of a sign-in request is never longer.
+constexpr qsizetype kLongestAuthBody = 4096;
+
+// Rounded up: a client that waits as long as it is told never comes back before the end.
 qint64 devBackendSecondsUntil(const QDateTime& now, const QDateTime& until) {
-    return std::max<qint64>(1, now.secsTo(until));
+    const qint64 milliseconds = now.msecsTo(until);
+    return std::max<qint64>(1, (milliseconds + 999) / 1000);
 }
 
 } // namespace
@@ -177,10 +182,24 @@ std::pair<QString, QString> DevBackend::issue(const QString& accountID) {
     return {session.accessToken, session.refreshToken};
 }
 
+void DevBackend::forgetStaleCodes() {
+    const QDateTime at = now();
+    if (m_codesSwept.isValid() && m_codesSwept.secsTo(at) < 60 && m_codesSwept <= at)
+        return;
+    m_codesSwept = at;
+    std::erase_if(m_codes, [&](const auto& entry) {
+        return at > entry.second.sentAt.addSecs(kSignInCodeLifetimeSeconds);
+    });
+}
+
 void DevBackend::addAuthServiceRoutes() {
     route("POST", "/auth/v1/otp", [this](const ServerRequest& request) {
         if (request.header("apikey") != QLatin1String(kAnonKey))
             return ServerReply::json(401, QJsonObject{{"msg", "No API key found in request"}});
+        // A body no address fits in is refused unread.
+        if (request.body.size() > kLongestAuthBody)
+            return serviceError(400, "email_address_invalid", "Unable to validate email address: invalid format");
+        forgetStaleCodes();
         const auto email = EmailAddress::normalised(request.json().value("email").toString());
         if (!email)
             return serviceError(400, "email_address_invalid", "Unable to validate email address: invalid format");
@@ -207,9 +226,12 @@ void DevBackend::addAuthServiceRoutes() {
         return ServerReply::json(200, QJsonObject{});
     });
     route("POST", "/auth/v1/verify", [this](const ServerRequest& request) {
+        if (request.body.size() > kLongestAuthBody)
+            return serviceError(403, "otp_expired", "Token has expired or is invalid");
         const QJsonObject body = request.json();
         // Wrong, spent, burnt and stale codes get the same answer, as from the real service.
         const ServerReply refused = serviceError(403, "otp_expired", "Token has expired or is invalid");
+        forgetStaleCodes();
         const auto email = EmailAddress::normalised(body.value("email").toString());
         if (!email)
             return refused;

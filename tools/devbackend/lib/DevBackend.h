@@ -144,6 +144,8 @@ public:
     void announce(const QString& text) const { print(text); }
     // The limits of every e-mailed code, keyed by purpose and address.
     CodeGuard& codeGuard() { return m_codeGuard; }
+    // The sign-in codes held now, sent and neither used nor forgotten.
+    qsizetype signInCodeCount() const { return qsizetype(m_codes.size()); }
     // Makes a one-time code, prints "<what> for <email>: <code>" as a real service
     // would e-mail it, and returns it.
     QString mailCode(const QString& what, const QString& email);
@@ -221,6 +223,9 @@ private:
         QDateTime sentAt;
     };
     std::map<QString, SentCode> m_codes; // by e-mail
+    QDateTime m_codesSwept;
+    // Forgets the codes past their lifetime, at most once a minute: asking costs nothing later.
+    void forgetStaleCodes();
     CodeGuard m_codeGuard;
 };
 

@@ -378,7 +378,9 @@ public:
         });
 
         backend.on("GET", "teams/{}/opponents", [this, b](Call& call) {
-            if (!b->world().team(call.param(0)))
+            // A team the caller is not in is none of his: not found, as a team that does not
+            // exist, so the answer tells nothing of which teams there are.
+            if (!b->world().team(call.param(0)) || !b->world().member(call.param(0), call.accountID))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             if (!b->world().isCoach(call.param(0), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));

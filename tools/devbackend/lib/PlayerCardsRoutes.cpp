@@ -13,6 +13,8 @@
 #include "playercards/TestDay.h"
 #include "playercards/TestDayResults.h"
 
+#include <QUuid>
+
 #include <algorithm>
 
 namespace devbackend {
@@ -899,16 +901,23 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
                     cards->benchmarks.append(inheritedBenchmark(standard, standard.layer(cards->teamId)));
         return DevBackend::reply(clubLayers(*cards));
     });
-    backend.on("POST", base + "/crest", [team, b](Call& call) {
+    backend.on("POST", base + "/crest", [team](Call& call) {
         auto [cards, refused] = team(call, true);
         if (refused)
             return *refused;
         const QString type = call.request.header(QStringLiteral("Content-Type")).value_or(QString());
-        if (call.request.body.isEmpty() || (type != u"image/png" && type != u"image/jpeg"))
+        // The picture it says it is, by the signature its format begins with: served to every
+        // card as that type, anything else (a page, a script) would be served as a picture.
+        const QByteArray& bytes = call.request.body;
+        const bool png = type == u"image/png" && bytes.startsWith("\x89PNG\r\n\x1a\n");
+        const bool jpeg = type == u"image/jpeg" && bytes.startsWith("\xFF\xD8\xFF");
+        if (!png && !jpeg)
             return DevBackend::error(400, QStringLiteral("InvalidImage"));
-        cards->crestData = QString::fromLatin1(call.request.body.toBase64());
+        cards->crestData = QString::fromLatin1(bytes.toBase64());
         cards->crestType = type;
-        cards->settings.crestImage = crestPath(cards->teamId, b->newID(QStringLiteral("crest")));
+        // Read without a session: its address is not to be guessed from another's.
+        cards->settings.crestImage =
+            crestPath(cards->teamId, QStringLiteral("crest-") + QUuid::createUuid().toString(QUuid::Id128));
         return DevBackend::reply(CrestResult{cards->settings.crestImage});
     });
     backend.on("DELETE", base + "/crest", [team](Call& call) {
@@ -928,7 +937,10 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             if (!cards || cards->crestData.isEmpty() || !cards->settings.crestImage ||
                 !cards->settings.crestImage->endsWith(QLatin1Char('/') + call.param(1)))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            return ServerReply::text(200, QByteArray::fromBase64(cards->crestData.toLatin1()), cards->crestType.toLatin1());
+            ServerReply reply =
+                ServerReply::text(200, QByteArray::fromBase64(cards->crestData.toLatin1()), cards->crestType.toLatin1());
+            reply.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
+            return reply;
         },
         DevBackend::Access::publicRoute);
     backend.on("GET", base + "/members/{}/card", [this, team, b](Call& call) {

@@ -300,7 +300,10 @@ public:
             if (!draft)
                 return DevBackend::error(404, "NotFound");
             const QString event = draft->eventId;
-            state.drafts.removeIf([&](const PrivateMatchScout& d) { return d.id == draft->id; });
+            // The caller's own draft alone: an id is its author's.
+            const QUuid id = draft->id;
+            state.drafts.removeIf(
+                [&](const PrivateMatchScout& d) { return d.id == id && d.authorId == call.accountID; });
             changed(event);
             return ServerReply::json(200, QJsonObject{{"success", true}});
         });
@@ -667,6 +670,10 @@ private:
         if (!draft) {
             if (!eventID || !visible(call, *eventID))
                 return DevBackend::error(404, "NotFound");
+            // A draft's id is its author's: another's save under it makes no second draft.
+            if (std::any_of(state.drafts.cbegin(), state.drafts.cend(),
+                            [&](const PrivateMatchScout& d) { return d.id == body->draftId; }))
+                return DevBackend::error(403, "Forbidden");
             PrivateMatchScout fresh;
             fresh.id = body->draftId;
             fresh.authorId = call.accountID;

@@ -1,5 +1,7 @@
 #include "scouting/SpokenScoutingWords.h"
 
+#include <QHash>
+
 QStringList splitWords(const QString& text) {
     QStringList words;
     qsizetype start = -1;
@@ -45,4 +47,81 @@ const QSet<QString>& scoutingVocabulary() {
         return all;
     }();
     return words;
+}
+
+namespace {
+
+const QHash<QString, int>& spokenNumberWords() {
+    static const QHash<QString, int> words = [] {
+        QHash<QString, int> all;
+        const char* english[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
+                                 "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
+                                 "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+        const char* german[] = {"null",     "eins",     "zwei",     "drei",     "vier",     "fünf",     "sechs",
+                                "sieben",   "acht",     "neun",     "zehn",     "elf",      "zwölf",    "dreizehn",
+                                "vierzehn", "fünfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn"};
+        for (int i = 0; i < 20; ++i) {
+            all.insert(QString::fromUtf8(english[i]), i);
+            all.insert(QString::fromUtf8(german[i]), i);
+        }
+        return all;
+    }();
+    return words;
+}
+
+const QHash<QString, int>& spokenTensWords() {
+    static const QHash<QString, int> words = [] {
+        QHash<QString, int> all;
+        const char* english[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+        const char* german[] = {"zwanzig", "dreißig", "vierzig", "fünfzig", "sechzig", "siebzig", "achtzig", "neunzig"};
+        for (int i = 0; i < 8; ++i) {
+            all.insert(QString::fromUtf8(english[i]), 20 + 10 * i);
+            all.insert(QString::fromUtf8(german[i]), 20 + 10 * i);
+        }
+        return all;
+    }();
+    return words;
+}
+
+} // namespace
+
+std::optional<int> spokenNumber(const QString& word) {
+    const QString key = word.toLower();
+    bool digits = false;
+    const int value = key.toInt(&digits);
+    if (digits)
+        return value >= 0 && value <= 99 && !key.startsWith(u'+') && !key.startsWith(u'-') ? std::optional(value)
+                                                                                            : std::nullopt;
+    if (const auto unit = spokenNumberWords().constFind(key); unit != spokenNumberWords().cend())
+        return *unit;
+    if (const auto tens = spokenTensWords().constFind(key); tens != spokenTensWords().cend())
+        return *tens;
+    // German says the unit first, in one word: "dreiundzwanzig".
+    if (const qsizetype und = key.indexOf(QStringLiteral("und")); und > 0) {
+        const QString unitWord = key.left(und) == u"ein" ? QStringLiteral("eins") : key.left(und);
+        const auto unit = spokenNumberWords().constFind(unitWord);
+        const auto tens = spokenTensWords().constFind(key.mid(und + 3));
+        if (unit != spokenNumberWords().cend() && *unit >= 1 && *unit <= 9 && tens != spokenTensWords().cend())
+            return *tens + *unit;
+    }
+    // "twenty-three", written as one.
+    if (const qsizetype dash = key.indexOf(u'-'); dash > 0) {
+        const auto tens = spokenTensWords().constFind(key.left(dash));
+        const auto unit = spokenNumberWords().constFind(key.mid(dash + 1));
+        if (tens != spokenTensWords().cend() && unit != spokenNumberWords().cend() && *unit >= 1 && *unit <= 9)
+            return *tens + *unit;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> spokenNumberWithNext(const QString& word, const QString& next) {
+    const auto first = spokenNumber(word);
+    if (!first)
+        return std::nullopt;
+    if (spokenTensWords().contains(word.toLower())) {
+        const auto unit = spokenNumberWords().constFind(next.toLower());
+        if (unit != spokenNumberWords().cend() && *unit >= 1 && *unit <= 9)
+            return std::pair(*first + *unit, 2);
+    }
+    return std::pair(*first, 1);
 }

@@ -2,6 +2,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 // The words of spoken scouting, German and English side by side, shared by the
 // voice input and the rally grouping so both classify words alike. All lower
@@ -16,3 +18,10 @@ const QSet<QString>& pointWords();
 // Every word that means something in spoken scouting; a recogniser replacement
 // that would swallow one of these is not applied.
 const QSet<QString>& scoutingVocabulary();
+// A player's number as typed or said, 0 to 99: "7", "seven", "sieben", "dreiundzwanzig".
+// A tens word alone ("twenty") is one too; "twenty three" is read by
+// spokenNumberWithNext(). None for any other word.
+std::optional<int> spokenNumber(const QString& word);
+// The number `word` and the word after it make ("twenty" "three": 23), and how many of
+// the two it takes (1 or 2); none when `word` is no number.
+std::optional<std::pair<int, int>> spokenNumberWithNext(const QString& word, const QString& next);

@@ -268,8 +268,9 @@ TEST(LinkHandoff, TheSocketIsInAFolderOfThisUserAlone) {
             ASSERT_EQ(::chown(QFile::encodeName(sharedName).constData(), ::geteuid() + 1, ::getegid()), 0);
         }
         const QString name = LinkHandoff::serverName(QStringLiteral("https://api.example.test"));
-        if (c.takenByAnother)
+        if (c.takenByAnother) {
             EXPECT_FALSE(name.startsWith(sharedName)) << name.toStdString();
+        }
         ASSERT_TRUE(QDir::isAbsolutePath(name)) << name.toStdString() << " in " << scratch.path().toStdString();
         struct stat folder {};
         ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder), 0);

@@ -24,6 +24,10 @@ std::optional<QString> teamID(const AppStore& store) {
 }
 } // namespace
 
+AppStack::~AppStack() {
+    disconnect(m_focusWatch);
+}
+
 AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, AppNavigator* navigator,
                    QWidget* parent)
     : QWidget(parent), m_store(store), m_content(std::move(content)), m_tab(tab), m_navigator(navigator),
@@ -31,7 +35,7 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     setObjectName(QStringLiteral("appStack"));
     // The control the stack gave the keyboard to may go while its screen builds itself: Qt then
     // hands the keyboard to the next control of the window, often beside the stack.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (m_focusPending && old && old == m_focusWaitsOn.data())
             QTimer::singleShot(0, this, [this] { followTopScreenFocus(); });
     });

@@ -27,6 +27,8 @@ public:
 
     AppStack(AppStore& store, Content content, std::optional<AppTab> tab = std::nullopt,
              AppNavigator* navigator = nullptr, QWidget* parent = nullptr);
+    // Before QWidget's own end, which hands the focus on while this is no longer a stack.
+    ~AppStack() override;
 
     // Pushes onto the stack around `from`; does nothing when there is none.
     static void openDestination(QWidget* from, const Destination& destination);
@@ -96,6 +98,7 @@ private:
     // control, Back, or where it was when no Back shows): where this points.
     bool m_focusPending = false;
     QPointer<QWidget> m_focusWaitsOn;
+    QMetaObject::Connection m_focusWatch; // on the application, so ended with the stack
     QTimer* m_focusWatch = nullptr;
     int m_focusWatchTicks = 0;
 };

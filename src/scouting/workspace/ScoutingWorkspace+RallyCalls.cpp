@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "api/URLError.h"
 #include "base/async/SignalOrCancellation.h"
+#include "scouting/SpokenScoutingWords.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/services/ScoutRequests.h"
 #include "scouting/voice/ScoutSpokenNames.h"
@@ -23,9 +24,11 @@ bool rallyCallsIsServeWord(const QString& text) {
     return key.startsWith(QLatin1String("aufschlag")) || key.startsWith(QLatin1String("serv"));
 }
 
+// Punctuation separates typed words as spaces do: "7 serve, 2 set" is four words.
 QList<QString> rallyCallsSplitWords(const QString& text) {
+    static const QRegularExpression separators(QStringLiteral("[\\s\\p{P}]+"));
     QList<QString> out;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& word : text.split(separators, Qt::SkipEmptyParts))
         out.append(word);
     return out;
 }
@@ -83,13 +86,24 @@ void ScoutingWorkspace::hearWords(const QList<TimedWord>& words) {
     for (const TimedWord& word : words) {
         if (rallyCallsIsServeWord(word.text)) {
             QList<TimedWord> open = m_openRallyCall.value();
-            std::optional<TimedWord> carried;
+            // The server's player, side or number said just before the serve word is the new
+            // call's ("… 7 serve"): carried over, two words for a number said in two.
+            QList<TimedWord> carried;
             if (!open.isEmpty()) {
                 const TimedWord& last = open.last();
                 const bool afterPoint = open.size() >= 2 && open.at(open.size() - 2).isPointWord();
-                if (!afterPoint && (last.isSideWord() || names.contains(spokenWordKey(last.text)))) {
-                    carried = last;
+                const QString lastKey = spokenWordKey(last.text);
+                const bool number = spokenNumber(lastKey).has_value();
+                if (!afterPoint && (last.isSideWord() || names.contains(lastKey) || number)) {
+                    carried.append(last);
                     open.removeLast();
+                    if (number && !open.isEmpty()) {
+                        const auto both = spokenNumberWithNext(spokenWordKey(open.last().text), lastKey);
+                        if (both && both->second == 2) {
+                            carried.prepend(open.last());
+                            open.removeLast();
+                        }
+                    }
                 }
             }
             if (!open.isEmpty()) {
@@ -97,8 +111,7 @@ void ScoutingWorkspace::hearWords(const QList<TimedWord>& words) {
                 closeRallyCall(open);
                 open.clear();
             }
-            if (carried)
-                open.append(*carried);
+            open.append(carried);
             m_openRallyCall = open;
             endHeard = false;
         }

@@ -83,6 +83,13 @@ static const QList<HearingRow>& hearingRows() {
         {"punctuation and capitals", {{"Block"}, {"SERVICE.", "Reservation"}}, {{"Block"}},
          {"SERVICE.", "Reservation"}},
         {"an empty batch changes nothing", {{"Block"}, {}}, {}, {"Block"}},
+        // The server's number, said before the serve word, is the new call's.
+        {"a number moves to the next rally", {{"Angriff", "kill"}, {"7", "serve"}}, {{"Angriff", "kill"}},
+         {"7", "serve"}},
+        {"a number word moves to the next rally", {{"Angriff", "seven"}, {"serve"}}, {{"Angriff"}},
+         {"seven", "serve"}},
+        {"a number said in two words moves whole", {{"attack", "twenty", "three"}, {"serve"}}, {{"attack"}},
+         {"twenty", "three", "serve"}},
     };
     return rows;
 }
@@ -487,6 +494,11 @@ TEST_F(WorkspaceTest, TypedRallyCallCarriesTheVideoTime) {
         EXPECT_EQ(w.videoTimeMs, 61200);
     testsupport::await(ws->closeTypedRallyCall(QStringLiteral("   ")));
     EXPECT_EQ(ws->draft().rallyCalls->size(), 1);
+    // Punctuation separates typed words as spaces do.
+    testsupport::await(ws->closeTypedRallyCall(QStringLiteral("7 serve, 2 set; 9 attack kill.")));
+    ASSERT_EQ(ws->draft().rallyCalls->size(), 2);
+    EXPECT_EQ(rallyTexts(ws->draft().rallyCalls->last().words),
+              (QStringList{"7", "serve", "2", "set", "9", "attack", "kill"}));
 }
 
 // Signing out drops the library while a call is still being sent: the late answer (here a

@@ -2,6 +2,7 @@
 // the team's published scouts with their documents, and the realtime change channel
 // (a WebSocket on this same server) that tells open screens when either changed.
 #include "RallyCheckDemo.h"
+#include "RallyCallReading.h"
 #include "Routes.h"
 #include "ScoutStatisticsDemo.h"
 #include "ScoutsShare.h"
@@ -555,66 +556,6 @@ private:
 
     RallyCheck::SettingsPayload settingsOf(const QString& teamID) const {
         return RallyCheck::SettingsPayload{RallyCheck::Settings{state.answersRequired.contains(teamID)}};
-    }
-
-    // A small reading of typed or spoken words, enough to try Rally Calls here: "7 serve
-    // ace", "them attack error", "point us". Numbers name the player of the next touch,
-    // skill words start a touch, quality words grade the last one.
-    static RallyCallResult readRallyCall(const QList<QString>& words) {
-        static const QList<std::pair<const char*, ScoutSkill>> skills{
-            {"serve", ScoutSkill::serve},     {"reception", ScoutSkill::reception}, {"pass", ScoutSkill::reception},
-            {"set", ScoutSkill::set},         {"attack", ScoutSkill::attack},       {"spike", ScoutSkill::attack},
-            {"block", ScoutSkill::block},     {"dig", ScoutSkill::dig},             {"freeball", ScoutSkill::freeball}};
-        static const QList<std::pair<const char*, ScoutQuality>> qualities{
-            {"ace", ScoutQuality::perfect},   {"kill", ScoutQuality::perfect},  {"perfect", ScoutQuality::perfect},
-            {"good", ScoutQuality::positive}, {"positive", ScoutQuality::positive}, {"ok", ScoutQuality::ok},
-            {"bad", ScoutQuality::negative},  {"negative", ScoutQuality::negative}, {"poor", ScoutQuality::poor},
-            {"blocked", ScoutQuality::poor},  {"error", ScoutQuality::error},   {"out", ScoutQuality::error}};
-        RallyCallResult result;
-        RallyCallSide side = RallyCallSide::own;
-        std::optional<qint64> player;
-        bool point = false;
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            const QString word = words[i].toLower();
-            bool number = false;
-            const qint64 value = word.toLongLong(&number);
-            if (number && value >= 0 && value <= 99) {
-                player = value;
-                continue;
-            }
-            if (word == u"us" || word == u"we") {
-                side = RallyCallSide::own;
-                if (point)
-                    result.pointWinner = RallyCallSide::own;
-                continue;
-            }
-            if (word == u"them" || word == u"they" || word == u"opponent") {
-                side = RallyCallSide::opponent;
-                if (point)
-                    result.pointWinner = RallyCallSide::opponent;
-                continue;
-            }
-            if (word == u"point") {
-                point = true;
-                continue;
-            }
-            for (const auto& [name, skill] : skills)
-                if (word == QLatin1String(name)) {
-                    RallyCallResult::Touch touch;
-                    touch.word = i;
-                    touch.side = side;
-                    touch.player = side == RallyCallSide::own ? player : std::nullopt;
-                    touch.skill = skill;
-                    if (!touch.player && side == RallyCallSide::own)
-                        touch.guessed.append(GuessedField::player);
-                    result.touches.append(touch);
-                    player.reset();
-                }
-            for (const auto& [name, quality] : qualities)
-                if (word == QLatin1String(name) && !result.touches.isEmpty())
-                    result.touches.last().quality = quality;
-        }
-        return result;
     }
 
     bool visible(const Call& call, const QString& eventID) const {

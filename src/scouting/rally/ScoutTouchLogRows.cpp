@@ -122,7 +122,7 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
                                          QStringLiteral("scoutKeepPoint"), tr("Keep this point without Touches"),
                                          BCButton::Variant::outline, [ws, id] { ws->keepPointWithoutTouches(id); }),
                        0, Qt::AlignTop);
-    m_deletable = failed && draft;
+    m_deletable = (failed || ScoutTouchLogTexts::madeNoTouch(m_call)) && draft;
     if (m_deletable)
         row->addWidget(touchLogRowButton(tr("Delete Rally Call"), QStringLiteral("trash"),
                                          QStringLiteral("scoutRallyCallDelete"),

@@ -96,6 +96,13 @@ RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyC
     case RallyCall::State::answered:
         return {QStringLiteral("hourglass"), QStringLiteral("Waits for earlier Vuvaz Iravo")};
     case RallyCall::State::applied:
+        // What a call that made no touch did: a point, or nothing at all.
+        if (call.touchIDs.isEmpty()) {
+            for (const PointWithoutTouches& point : workspace.session().state().pointsWithoutTouches)
+                if (point.rallyCall == call.id)
+                    return {QStringLiteral("text.bubble"), pointText(workspace, point)};
+            return {QStringLiteral("text.bubble"), QStringLiteral("Nothing in it was understood: it made no Touches.")};
+        }
         return {QStringLiteral("text.bubble"), std::nullopt};
     case RallyCall::State::failed: {
         QStringList parts{QStringLiteral("Couldn’t turn into Touches.")};
@@ -129,6 +136,10 @@ const ScoutTouch* Entry::touch() const {
     return shown ? *shown : nullptr;
 }
 
+bool madeNoTouch(const RallyCall& call) {
+    return call.state == RallyCall::State::applied && call.touchIDs.isEmpty();
+}
+
 QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>& touches) {
     QList<Entry> out;
     out.reserve(rallyCalls.size() + touches.size());
@@ -140,6 +151,19 @@ QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>
         if (rallyCalls[i].state == RallyCall::State::applied)
             for (const QUuid& id : rallyCalls[i].touchIDs)
                 callOfTouch.insert(id, i);
+    // Calls that made no touch stand where they were said: above the calls before them,
+    // the newest of them above every touch after the last call that made touches.
+    qsizetype touchless = rallyCalls.size() - 1;
+    const auto touchlessAfter = [&](qsizetype index) {
+        for (; touchless > index; --touchless)
+            if (madeNoTouch(rallyCalls[touchless]))
+                out.append({&rallyCalls[touchless]});
+    };
+    qsizetype newestWithTouches = -1;
+    for (qsizetype i = 0; i < rallyCalls.size(); ++i)
+        if (rallyCalls[i].state == RallyCall::State::applied && !rallyCalls[i].touchIDs.isEmpty())
+            newestWithTouches = i;
+    touchlessAfter(newestWithTouches);
     QSet<QUuid> emitted;
     for (qsizetype i = touches.size() - 1; i >= 0; --i) {
         const ScoutTouch& touch = touches[i];
@@ -148,11 +172,13 @@ QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>
             const RallyCall& call = rallyCalls[*found];
             if (!emitted.contains(call.id)) {
                 emitted.insert(call.id);
+                touchlessAfter(*found);
                 out.append({&call});
             }
         }
         out.append({&touch});
     }
+    touchlessAfter(-1);
     return out;
 }
 

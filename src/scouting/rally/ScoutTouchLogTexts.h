@@ -29,8 +29,13 @@ QString pointText(const ScoutingWorkspace& workspace, const PointWithoutTouches&
 // "Rally Call: <words>. <status or Entered>".
 QString rallyCallAccessibleLabel(const RallyCall& call, const RallyCallStatus& status);
 
+// Entered, and made no touch ("point us", words nothing was read from): it stands in the log
+// on its own, saying what it did, and can be deleted there.
+bool madeNoTouch(const RallyCall& call);
+
 // The normal list: open calls newest first, then the touches newest first with every
-// applied call once, right above the newest of its touches still in the scout. An entry
+// applied call once, right above the newest of its touches still in the scout; a call that
+// made no touch stands above the calls said before it. An entry
 // points into the lists given to entries() (a long scout's touches are not copied), so
 // those must outlive it.
 struct Entry {

@@ -582,7 +582,10 @@ void ScoutingWorkspace::keepPointWithoutTouches(QUuid rallyCallID) {
 void ScoutingWorkspace::deleteRallyCall(QUuid id) {
     const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
     const auto index = rallyCallsIndex(calls, id);
-    if (!index || calls.at(*index).state != RallyCall::State::failed)
+    // A failed call, or one entered that made no touch (its point, if any, goes with it).
+    const bool touchless =
+        index && calls.at(*index).state == RallyCall::State::applied && calls.at(*index).touchIDs.isEmpty();
+    if (!index || (calls.at(*index).state != RallyCall::State::failed && !touchless))
         return;
     if (refuseWhenDone())
         return;

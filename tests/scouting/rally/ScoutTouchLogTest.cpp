@@ -51,6 +51,24 @@ TEST(ScoutTouchLogEntries, OpenCallsFirstAndEachAppliedCallAboveItsNewestTouch) 
     EXPECT_TRUE(ScoutTouchLogTexts::entries(noCalls, noTouches).isEmpty());
 }
 
+// A call that made no touch stands where it was said: above the calls said before it, the
+// newest above the touches after the last call that made touches. One whose touches were all
+// taken out since is gone with them.
+TEST(ScoutTouchLogEntries, ACallThatMadeNoTouchStandsWhereItWasSaid) {
+    const QUuid t1 = QUuid::createUuid(), t2 = QUuid::createUuid(), t3 = QUuid::createUuid();
+    const RallyCall oldest = rallyCallOf("hello world", RallyCall::State::applied);
+    const RallyCall first = rallyCallOf("a", RallyCall::State::applied, {t1});
+    const RallyCall point = rallyCallOf("point us", RallyCall::State::applied);
+    const RallyCall second = rallyCallOf("b", RallyCall::State::applied, {t2});
+    const RallyCall newest = rallyCallOf("point them", RallyCall::State::applied);
+    const QList<ScoutTouch> touches{touchLogTouch(t1), touchLogTouch(t2), touchLogTouch(t3)};
+    const QList<RallyCall> calls{oldest, first, point, second, newest};
+    QList<QUuid> ids;
+    for (const auto& e : ScoutTouchLogTexts::entries(calls, touches))
+        ids << e.id();
+    EXPECT_EQ(ids, (QList<QUuid>{newest.id, t3, second.id, t2, point.id, first.id, t1, oldest.id}));
+}
+
 class ScoutTouchLogTest : public RallyWorkspaceTest {
 protected:
     std::unique_ptr<ScoutTouchLog> log;
@@ -363,6 +381,30 @@ TEST_F(ScoutTouchLogTest, RallyCallRowsShowStatusAndOfferFixesOnlyWhileRecogniti
     log->editor()->reject();
     settle();
     EXPECT_FALSE(log->isModalOpen());
+}
+
+// A Rally Call that made no touch says what it did (a point, or nothing understood) and can be
+// deleted, its point with it: "point us" moved the score unseen, "hello world" left no trace.
+TEST_F(ScoutTouchLogTest, ACallThatMadeNoTouchSaysWhatItDidAndCanBeDeleted) {
+    const QUuid pointCall = QUuid::createUuid();
+    open({ScoutingAction::awardPoint(ScoutSide::away, pointCall)}, rallyRecord(),
+         QList<RallyCall>{rallyCallOf("hello world", RallyCall::State::applied),
+                          rallyCallOf("point them", RallyCall::State::applied, {}, std::nullopt, pointCall)});
+    show();
+    ASSERT_EQ(kinds(), (QList<Kind>{Kind::rallyCall, Kind::rallyCall}));
+    QStringList statuses;
+    for (QWidget* w : findAll(log.get(), "scoutRallyCallStatus"))
+        statuses << static_cast<BCTextLabel*>(w)->text();
+    EXPECT_EQ(statuses, (QStringList{"Rally 1 of set 1 went to Bears without Touches.",
+                                     "Nothing in it was understood: it made no Touches."}));
+    EXPECT_EQ(findAll(log.get(), "scoutRallyCallDelete").size(), 2);
+    EXPECT_FALSE(shown("scoutRallyCallRetry")) << "entered: nothing to send again";
+    ASSERT_EQ(workspace->session().state().pointsWithoutTouches.size(), 1);
+    workspace->deleteRallyCall(pointCall);
+    settle();
+    EXPECT_TRUE(workspace->session().state().pointsWithoutTouches.isEmpty()) << "its point went with it";
+    EXPECT_EQ(workspace->draft().rallyCalls->size(), 1);
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::rallyCall}));
 }
 
 TEST_F(ScoutTouchLogTest, ALongFailedCallKeepsItsWordsToTwoLinesItsStatusToThreeAndIsNotClipped) {

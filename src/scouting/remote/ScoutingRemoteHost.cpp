@@ -173,6 +173,7 @@ void ScoutingRemoteHost::handleHello(const ScoutingRemoteRequest::Hello& hello, 
         const Connection older = std::exchange(m_remote->connection, nullptr);
         older->close();
     }
+    from->firstMessageAccepted();
     m_reconnectionExpiry.cancel();
     ++m_leaseGeneration;
     m_remote = Remote{from, hello.remoteID, hello.deviceName};

@@ -200,8 +200,18 @@ void ScoutingRemoteNetworkConnection::send(const QByteArray& message) {
 void ScoutingRemoteNetworkConnection::writeFrame(const QByteArray& f) {
     if (m_terminated || m_locallyClosed || !m_socket)
         return;
+    // A peer that takes nothing in is dropped, not buffered for: it may connect again.
+    if (m_socket->bytesToWrite() + f.size() > largestUnsent) {
+        terminate();
+        return;
+    }
     if (m_socket->write(f) != f.size())
         terminate();
+}
+
+void ScoutingRemoteNetworkConnection::firstMessageAccepted() {
+    if (m_deadline)
+        m_deadline->stop();
 }
 
 void ScoutingRemoteNetworkConnection::receive() {
@@ -222,8 +232,9 @@ void ScoutingRemoteNetworkConnection::receive() {
             if (!taken.message)
                 break;
             const QByteArray message = std::move(*taken.message);
-            // Only a message with content counts as the first message.
-            if (!message.isEmpty() && m_deadline)
+            // On an accepted link only the receiver says which message was the one it waited
+            // for (a phone's hello); a dialled link waits for the host's first answer.
+            if (m_serviceName && !message.isEmpty() && m_deadline)
                 m_deadline->stop();
             if (onReceive)
                 onReceive(message);

@@ -24,6 +24,9 @@ inline constexpr qsizetype largestMessage = 1'048'576;
 inline constexpr qsizetype largestQueueBeforeReady = 2'097'152;
 inline constexpr qint64 largestRead = 65'536;
 inline constexpr int firstMessageDeadlineMs = 15'000;
+// What may wait to be sent to a peer that reads too slowly (or not at all): past it the link
+// is dropped rather than buffered without end.
+inline constexpr qsizetype largestUnsent = 4 * largestMessage;
 inline constexpr int closeLimitMs = 2'000;
 inline constexpr auto serviceType = "_brindle-scout._tcp";
 
@@ -51,6 +54,7 @@ public:
     void start() override;
     void send(const QByteArray& message) override;
     void close() override;
+    void firstMessageAccepted() override;
 
     bool isTerminated() const { return m_terminated; }
     // Before start(); 15 seconds unless set.

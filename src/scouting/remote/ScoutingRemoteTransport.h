@@ -28,6 +28,10 @@ public:
     virtual void start() = 0;
     virtual void send(const QByteArray& message) = 0;
     virtual void close() = 0;
+    // The receiver took the peer's first message as the one it waits for (a phone's hello):
+    // a link that must speak first within a time stops counting it. Any other message,
+    // one byte of it or many, stops nothing.
+    virtual void firstMessageAccepted() {}
 };
 
 class ScoutingRemoteListener {

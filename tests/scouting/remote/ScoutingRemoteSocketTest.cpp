@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QCoreApplication>
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -101,7 +103,10 @@ TEST_F(SocketTest, FramesArriveWholeHoweverTheBytesAreCut) {
     EXPECT_EQ(a->closes, 0);
 }
 
-TEST_F(SocketTest, AnEmptyFrameIsDeliveredButDoesNotCountAsTheHello) {
+// Only the message the receiver takes as the one it waits for (a phone's hello) stops the
+// deadline: an empty frame or one byte of anything else still ends the link, so a device on
+// the network cannot hold a place in the waiting room.
+TEST_F(SocketTest, OnlyTheAcceptedFirstMessageStopsTheDeadline) {
     auto silentLink = open(300);
     auto& silent = silentLink.first;
     auto& control = silentLink.second;
@@ -114,14 +119,43 @@ TEST_F(SocketTest, AnEmptyFrameIsDeliveredButDoesNotCountAsTheHello) {
     auto talkerLink = open(300);
     auto& talker = talkerLink.first;
     auto& b = talkerLink.second;
-    writeAll(*talker, header(2) + "hi");
+    writeAll(*talker, header(1) + "h");
+    auto helloLink = open(300);
+    auto& greeter = helloLink.first;
+    auto& c = helloLink.second;
+    writeAll(*greeter, header(5) + "hello");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return c->received.size() == 1; }));
+    c->connection->firstMessageAccepted();
     ASSERT_TRUE(testsupport::spinUntil([&] { return a->closes == 1; })) << "the deadline still ends it";
     ASSERT_TRUE(testsupport::spinUntil([&] { return control->closes == 1; }));
     EXPECT_TRUE(testsupport::spinUntil([&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return b->received.size() == 1; }));
-    // b started after the control connection and heard a real message.
-    EXPECT_EQ(b->closes, 0);
-    EXPECT_EQ(talker->state(), QAbstractSocket::ConnectedState);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return b->closes == 1; })) << "a byte that is no hello stops nothing";
+    EXPECT_EQ(b->received, QList<QByteArray>{"h"});
+    QTest::qWait(400);
+    EXPECT_EQ(c->closes, 0) << "the accepted hello stopped the deadline";
+    EXPECT_EQ(greeter->state(), QAbstractSocket::ConnectedState);
+}
+
+// A phone that sends without ever reading: what waits for it is bounded, and past the bound
+// its link is dropped (it may connect again) rather than buffered without end.
+TEST_F(SocketTest, APeerThatReadsNothingIsDroppedOnceTooMuchWaits) {
+    auto link = open();
+    auto& client = link.first;
+    auto& a = link.second;
+    // The phone's side takes in nothing: its receive window fills, then ours.
+    const int small = 4096;
+    ::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    client->setReadBufferSize(1);
+    const QByteArray snapshot(256 * 1024, 's');
+    int sent = 0;
+    while (a->closes == 0 && sent < 200) {
+        a->connection->send(snapshot);
+        ++sent;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(a->closes, 1) << "after " << sent << " snapshots";
+    EXPECT_LT(sent, 200);
+    EXPECT_TRUE(a->connection->isTerminated());
 }
 
 TEST_F(SocketTest, OneMebibyteIsTheLargestMessage) {

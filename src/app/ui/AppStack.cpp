@@ -25,7 +25,7 @@ std::optional<QString> teamID(const AppStore& store) {
 } // namespace
 
 AppStack::~AppStack() {
-    disconnect(m_focusWatch);
+    disconnect(m_focusChanges);
 }
 
 AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, AppNavigator* navigator,
@@ -35,7 +35,7 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     setObjectName(QStringLiteral("appStack"));
     // The control the stack gave the keyboard to may go while its screen builds itself: Qt then
     // hands the keyboard to the next control of the window, often beside the stack.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    m_focusChanges = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (m_focusPending && old && old == m_focusWaitsOn.data())
             QTimer::singleShot(0, this, [this] { followTopScreenFocus(); });
     });

@@ -98,7 +98,7 @@ private:
     // control, Back, or where it was when no Back shows): where this points.
     bool m_focusPending = false;
     QPointer<QWidget> m_focusWaitsOn;
-    QMetaObject::Connection m_focusWatch; // on the application, so ended with the stack
+    QMetaObject::Connection m_focusChanges; // on the application, so ended with the stack
     QTimer* m_focusWatch = nullptr;
     int m_focusWatchTicks = 0;
 };

@@ -87,12 +87,15 @@ const DnssdAvahiLibrary& dnssdAvahi() {
 }
 
 // A client of the daemon, or none with the error that kept it from being made.
-AvahiClient* dnssdClientNew(const AvahiPoll* poll, AvahiClientCallback callback, void* userdata, int* error) {
+// `waitForDaemon`: made while the daemon is away too, connecting once it is back.
+AvahiClient* dnssdClientNew(const AvahiPoll* poll, AvahiClientCallback callback, void* userdata, int* error,
+                            bool waitForDaemon = false) {
     if (!dnssdAvahi().loaded) {
         *error = AVAHI_ERR_NO_DAEMON;
         return nullptr;
     }
-    return dnssdAvahi().clientNew(poll, AvahiClientFlags(0), callback, userdata, error);
+    return dnssdAvahi().clientNew(poll, waitForDaemon ? AVAHI_CLIENT_NO_FAIL : AvahiClientFlags(0), callback,
+                                  userdata, error);
 }
 
 void updateWatch(AvahiWatch* w, AvahiWatchEvent events) {
@@ -311,9 +314,40 @@ void ServicePublication::clientChanged(int state) {
     if (state == AVAHI_CLIENT_S_RUNNING && !m_group) {
         addService();
     } else if (state == AVAHI_CLIENT_FAILURE) {
+        // The daemon went away (stopped, restarted): the service is published again once it is
+        // back, from the event loop (the client may not be freed inside its own callback).
+        if (dnssdAvahi().clientErrno(m_client->client) == AVAHI_ERR_DISCONNECTED) {
+            QMetaObject::invokeMethod(
+                this, [guard] { if (guard) guard->waitForDaemon(); }, Qt::QueuedConnection);
+            return;
+        }
         QMetaObject::invokeMethod(
             this, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
     }
+}
+
+void ServicePublication::waitForDaemon() {
+    if (!m_client)
+        return; // withdrawn meanwhile
+    // The old client's entry group goes with it.
+    if (m_group) {
+        dnssdAvahi().entryGroupFree(static_cast<AvahiEntryGroup*>(m_group));
+        m_group = nullptr;
+    }
+    m_client.reset();
+    emit interrupted();
+    auto client = std::make_unique<Client>();
+    int error = 0;
+    m_client = std::make_unique<Client>(); // callbacks during creation see an empty holder and wait
+    client->client = dnssdClientNew(&qtPoll, Callbacks::publicationClient, this, &error, true);
+    if (!client->client) {
+        m_client.reset();
+        emit failed();
+        return;
+    }
+    m_client = std::move(client);
+    if (dnssdAvahi().clientGetState(m_client->client) == AVAHI_CLIENT_S_RUNNING && !m_group)
+        addService();
 }
 
 void ServicePublication::addService() {

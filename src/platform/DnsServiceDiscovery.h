@@ -35,11 +35,15 @@ signals:
     void established();
     // Another service holds the name (on this host or on the network).
     void collision();
-    // The daemon went away or refused the registration.
+    // The daemon refused the registration, or could not be reached again.
     void failed();
+    // The daemon went away: nobody finds the service until it is back, when it is published
+    // again (established() once more). What was found before keeps working.
+    void interrupted();
 
 private:
     void clientChanged(int state);
+    void waitForDaemon();
     void addService();
     std::unique_ptr<Client> m_client;
     void* m_group = nullptr;

@@ -6,6 +6,9 @@
 #include "support/Await.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +112,57 @@ TEST_F(DnsSdInNetns, AHostOnTheNetworkAcceptsAPhoneAndWithdrawsWhenItEnds) {
     ASSERT_TRUE(testsupport::spinUntil([&] { return closes == 1; }, std::chrono::seconds(10)));
     EXPECT_TRUE(std::holds_alternative<ScoutingRemoteEvent::Ended>(events.last().value));
     EXPECT_TRUE(testsupport::spinUntil([&] { return gone(pairing.serviceName); }, std::chrono::seconds(20)));
+}
+
+// A passing fault of the discovery daemon ends nothing: a phone connected over TCP needs no
+// discovery, so it stays connected while the daemon is away, and the session is announced
+// again once the daemon is back. (It told the phone "ended" and the coach "couldn't start".)
+TEST_F(DnsSdInNetns, APhoneStaysConnectedWhileTheDaemonIsAwayAndTheSessionIsAnnouncedAgain) {
+    const qint64 daemon = qEnvironmentVariable("BRINDLECOT_AVAHI_PID").toLongLong();
+    const QString config = qEnvironmentVariable("BRINDLECOT_AVAHI_CONF");
+    ASSERT_GT(daemon, 0) << "dnssd_in_netns.sh names its daemon";
+    FakeRemoteWorkspace workspace;
+    const ScoutingRemotePairing pairing = makeScoutingRemotePairing();
+    ScoutingRemoteHost host(pairing, workspace, ScoutingRemoteTransport::network());
+    host.start();
+    auto phone = ScoutingRemoteTransport::network().connect(pairing);
+    QList<ScoutingRemoteEvent> events;
+    int closes = 0;
+    phone->onReceive = [&](const QByteArray& m) { events.append(ScoutingRemoteCoding::decodeEvent(m)); };
+    phone->onClose = [&] { ++closes; };
+    phone->start();
+    phone->send(ScoutingRemoteCoding::encodeRequest(
+        ScoutingRemoteRequest::hello({pairing.secret, "account-1", QUuid::createUuid(), "Phone in a namespace"})));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !events.isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(host.state(), ScoutingRemoteHost::State::makeConnected("Phone in a namespace"));
+
+    ASSERT_EQ(::kill(pid_t(daemon), SIGTERM), 0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ::kill(pid_t(daemon), 0) != 0; }, std::chrono::seconds(10)));
+    QTest::qWait(1500);
+    EXPECT_EQ(host.state(), ScoutingRemoteHost::State::makeConnected("Phone in a namespace"));
+    EXPECT_EQ(closes, 0);
+    for (const ScoutingRemoteEvent& event : events)
+        EXPECT_FALSE(std::holds_alternative<ScoutingRemoteEvent::Ended>(event.value));
+    // The link still carries what the phone sends.
+    const qsizetype before = events.size();
+    phone->send(ScoutingRemoteCoding::encodeRequest(ScoutingRemoteRequest::awardPoint(ScoutSide::home)));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return events.size() > before; }, std::chrono::seconds(10)));
+
+    // The daemon returns: the session is found again.
+    qint64 restarted = 0;
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("avahi-daemon"),
+                                        {QStringLiteral("--no-drop-root"), QStringLiteral("--no-chroot"),
+                                         QStringLiteral("--no-rlimits"), QStringLiteral("-f"), config},
+                                        QString(), &restarted));
+    const auto stopRestarted = qScopeGuard([&] {
+        if (restarted > 0)
+            ::kill(pid_t(restarted), SIGTERM);
+    });
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !gone(pairing.serviceName); }, std::chrono::seconds(30)))
+        << browse().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(host.state(), ScoutingRemoteHost::State::makeConnected("Phone in a namespace"));
+    host.finish(ScoutingRemoteHost::State::makeEnded());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return closes == 1; }, std::chrono::seconds(10)));
 }
 
 } // namespace

@@ -72,6 +72,8 @@ until avahi-browse -at >/dev/null 2>&1; do
     sleep 0.1
 done
 set +e
-BRINDLECOT_DNSSD_NETNS=1 "$test_binary" --gtest_filter='DnsSdInNetns*'
+# The tests may stop the daemon and start it again (a passing fault of discovery).
+BRINDLECOT_DNSSD_NETNS=1 BRINDLECOT_AVAHI_PID=\$avahi_pid BRINDLECOT_AVAHI_CONF="$work/avahi.conf" \\
+    "$test_binary" --gtest_filter='DnsSdInNetns*'
 INNER
 unshare $flags sh "$work/inner.sh" </dev/null

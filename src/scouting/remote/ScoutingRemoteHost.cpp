@@ -176,9 +176,14 @@ void ScoutingRemoteHost::handleHello(const ScoutingRemoteRequest::Hello& hello, 
     from->firstMessageAccepted();
     m_reconnectionExpiry.cancel();
     ++m_leaseGeneration;
+    const bool returning = m_remote.has_value();
     m_remote = Remote{from, hello.remoteID, hello.deviceName};
     m_state = State::makeConnected(hello.deviceName);
-    const ScoutingRemoteSnapshot snapshot = makeRemoteSnapshot(m_workspace);
+    // A refusal from before the session began is none of the phone's business (one while it
+    // was away within the lease is: it returns to it).
+    if (const auto before = m_workspace.failure(); before && !returning)
+        m_failureExpired = before;
+    const ScoutingRemoteSnapshot snapshot = phoneSnapshot();
     m_lastSent = snapshot;
     send(from, ScoutingRemoteEvent::accepted(snapshot));
 }
@@ -194,6 +199,9 @@ std::optional<ScoutingRemoteRefusal> ScoutingRemoteHost::checkHello(const Scouti
 }
 
 void ScoutingRemoteHost::applyRemoteInput(const ScoutingRemoteInput& input) {
+    // A refusal of this input shows again, though it says what an earlier one said.
+    m_failureExpired.reset();
+    m_failureShown.reset();
     if (m_workspace.hasTouchEdit())
         m_workspace.closeTouchEdit();
     m_workspace.finishRallyInsert();
@@ -243,11 +251,52 @@ void ScoutingRemoteHost::send(const Connection& connection, const ScoutingRemote
 void ScoutingRemoteHost::sendSnapshot() {
     if (!m_remote || !m_remote->connection)
         return;
-    const ScoutingRemoteSnapshot snapshot = makeRemoteSnapshot(m_workspace);
+    const ScoutingRemoteSnapshot snapshot = phoneSnapshot();
     if (m_lastSent && *m_lastSent == snapshot)
         return;
     m_lastSent = snapshot;
     send(m_remote->connection, ScoutingRemoteEvent::snapshot(snapshot));
+}
+
+ScoutingRemoteSnapshot ScoutingRemoteHost::phoneSnapshot() {
+    ScoutingRemoteSnapshot snapshot = makeRemoteSnapshot(m_workspace);
+    if (snapshot.failure && snapshot.failure == m_failureExpired) {
+        snapshot.failure.reset();
+        return snapshot;
+    }
+    m_failureExpired.reset();
+    if (snapshot.failure != m_failureShown) {
+        m_failureShown = snapshot.failure;
+        m_failureExpiry.cancel();
+        if (m_failureShown) {
+            QPointer<ScoutingRemoteHost> guard(this);
+            const LeaseSleep sleep = m_leaseSleep;
+            const QString shown = *m_failureShown;
+            m_failureExpiry = TaskHandle([guard, sleep, shown](CancellationToken token) -> QCoro::Task<void> {
+                co_await sleep(failureShownFor, token);
+                if (token.isCancelled() || !guard)
+                    co_return;
+                QMetaObject::invokeMethod(
+                    guard.data(),
+                    [guard, shown] {
+                        if (!guard || guard->m_failureShown != shown)
+                            return;
+                        guard->m_failureShown.reset();
+                        guard->m_failureExpired = shown;
+                        if (guard->state().isLive())
+                            guard->sendSnapshot();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+    }
+    return snapshot;
+}
+
+QString ScoutingRemoteHost::leaseEndedText(const QString& device) {
+    return (device.isEmpty() ? QStringLiteral("The phone") : device) +
+           QString::fromUtf8(" didn’t come back within a minute, so the Scouting Remote session ended. Start a new "
+                             "pairing to connect it again.");
 }
 
 void ScoutingRemoteHost::trackWorkspace() {
@@ -322,8 +371,9 @@ void ScoutingRemoteHost::startLease() {
         QMetaObject::invokeMethod(
             guard.data(),
             [guard, generation] {
+                // Said, not just gone: the "Reconnecting…" panel gives way to why.
                 if (guard && guard->m_leaseGeneration == generation && guard->state().kind == State::interrupted)
-                    guard->finish(State::makeEnded());
+                    guard->finish(State::makeFailed(leaseEndedText(guard->state().text)));
             },
             Qt::QueuedConnection);
     });

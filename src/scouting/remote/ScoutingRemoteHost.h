@@ -51,6 +51,10 @@ public:
     using LeaseSleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)>;
 
     static constexpr std::chrono::milliseconds defaultReconnectionLease{60'000};
+    // How long the phone shows a refusal of what it sent ("Choose the player first.").
+    static constexpr std::chrono::milliseconds failureShownFor{6'000};
+    // The end of the lease, said where the pairing is (the session ends with it).
+    static QString leaseEndedText(const QString& device);
     // Connections still owing their hello; the oldest is turned away beyond this.
     static constexpr qsizetype maxArriving = 8;
 
@@ -115,8 +119,14 @@ private:
     std::shared_ptr<ScoutingRemoteListener> m_listener;
     QList<Connection> m_arriving;
     std::optional<Remote> m_remote;
+    // The workspace's snapshot as the phone is to see it: a refusal shown long enough left out.
+    ScoutingRemoteSnapshot phoneSnapshot();
     std::optional<ScoutingRemoteSnapshot> m_lastSent;
     TaskHandle m_reconnectionExpiry;
+    // A refusal the phone has shown for a while leaves its screen (the workspace keeps it).
+    TaskHandle m_failureExpiry;
+    std::optional<QString> m_failureShown;   // the failure the phone shows, whose time runs
+    std::optional<QString> m_failureExpired; // the failure the phone no longer shows
     QProperty<quint64> m_tracked;
     quint64 m_trackedChanges = 0;
     bool m_trackingArmed = false;

@@ -229,10 +229,40 @@ TEST_F(HostTest, TheSessionEndsWhenTheLeaseRunsOut) {
     phone->connection->close();
     clock.advance(60s);
     settle();
-    EXPECT_EQ(host->state(), State::makeEnded());
+    // Said where the pairing is: the "Reconnecting…" panel no longer just goes.
+    EXPECT_EQ(host->state(), State::makeFailed(ScoutingRemoteHost::leaseEndedText("Anna’s phone")));
+    EXPECT_EQ(host->state().text, QString::fromUtf8("Anna’s phone didn’t come back within a minute, so the Scouting "
+                                                    "Remote session ended. Start a new pairing to connect it again."));
     EXPECT_FALSE(network->hasListener(pairing.serviceName));
     RemotePhone late(network->transport(), pairing);
     EXPECT_EQ(late.closes, 1);
+}
+
+// A refusal of what the phone sent leaves its screen after a few seconds (the desktop keeps
+// its own), and shows again when the phone's next input is refused alike. A refusal from
+// before the session began never reaches the phone.
+TEST_F(HostTest, ARefusalLeavesThePhoneAfterAWhileAndOneFromBeforeTheSessionNeverReachesIt) {
+    workspace->setFailure(QStringLiteral("Something from before"));
+    auto phone = connectPhone();
+    const auto* accepted = std::get_if<Event::Accepted>(&phone->events[0].value);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->_0.failure, std::nullopt);
+    workspace->setFailure(std::nullopt);
+    settle();
+
+    phone->input(ScoutingRemoteInput::player(99)); // not on the roster
+    ASSERT_TRUE(phone->lastSnapshot()->failure);
+    const qsizetype shown = phone->events.size();
+    clock.advance(ScoutingRemoteHost::failureShownFor - 1s);
+    settle();
+    EXPECT_TRUE(phone->lastSnapshot()->failure) << "still shown";
+    clock.advance(1s);
+    settle();
+    ASSERT_EQ(phone->events.size(), shown + 1);
+    EXPECT_FALSE(phone->lastSnapshot()->failure);
+    EXPECT_TRUE(workspace->failure()) << "the workspace keeps it";
+    phone->input(ScoutingRemoteInput::player(99));
+    EXPECT_TRUE(phone->lastSnapshot()->failure) << "refused again, said again";
 }
 
 TEST_F(HostTest, ByeEndsWithoutAnEndedEventAndTheDesktopEndSendsOne) {
@@ -280,7 +310,7 @@ TEST_F(HostTest, ARefusedHelloOnTheAcceptedConnectionInterruptsWithTheLease) {
     EXPECT_EQ(workspace->session().pending(), before);
     clock.advance(60s);
     settle();
-    EXPECT_EQ(host->state(), State::makeEnded());
+    EXPECT_EQ(host->state(), State::makeFailed(ScoutingRemoteHost::leaseEndedText("Anna’s phone")));
 }
 
 TEST_F(HostTest, InputsCloseADesktopTouchEditAndUndoGoesToTheRallyInsert) {

@@ -113,6 +113,36 @@ TEST_F(EnvironmentTest, SwitchingRepaintsEveryOpenWindowAndNewOnes) {
     EXPECT_EQ(later.palette().color(QPalette::Base), BC::Desktop::Colors::field.resolve(BCColorScheme::dark));
 }
 
+// A combo box's drop-down list is a window of its own: it takes the appearance as the window
+// with the combo box does, opened in dark, after a switch, and opened again.
+TEST_F(EnvironmentTest, ADropDownListTakesTheAppearance) {
+    auto& env = BCEnvironment::instance();
+    QWidget window;
+    auto* combo = new QComboBox(&window);
+    combo->addItems({QStringLiteral("English"), QStringLiteral("Deutsch")});
+    window.resize(300, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* scheme : {"dark", "light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        env.setPreferredAppearance(QString::fromLatin1(scheme));
+        testsupport::ui::settle();
+        combo->showPopup();
+        testsupport::ui::settle();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        const BCColorScheme expected = env.colorScheme();
+        for (QWidget* w : {list->window(), static_cast<QWidget*>(list), list->viewport()}) {
+            EXPECT_EQ(w->palette().color(QPalette::Base), BC::Desktop::Colors::field.resolve(expected))
+                << w->metaObject()->className();
+            EXPECT_EQ(w->palette().color(QPalette::Text), BC::Desktop::Colors::text.resolve(expected))
+                << w->metaObject()->className();
+        }
+        combo->hidePopup();
+        testsupport::ui::settle();
+    }
+}
+
 TEST_F(EnvironmentTest, WidgetOverrideAndAccentTint) {
     Swatch preview(BC::Colors::canvas);
     preview.setProperty("bc.colorScheme", QStringLiteral("dark"));

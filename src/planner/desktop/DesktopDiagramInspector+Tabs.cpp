@@ -1,6 +1,7 @@
 // The inspector's Phase tab (name, transition, order, contents) and Drill tab (title,
 // length, court, editing options).
 #include "design/BCIcon.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "base/Counted.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
@@ -98,7 +99,7 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
 
     auto* order = inspectorTabSection(QString(), column);
     const auto button = [order](const QString& title, const QString& symbol) {
-        auto* b = new QPushButton(BCIcon::icon(symbol, 13, BCColor::fixed(0x3A3F4A, 1)), title, order);
+        auto* b = new QPushButton(BCIcon::icon(symbol, 13, DiagramPalette::controlSymbol), title, order);
         b->setObjectName(QStringLiteral("diagramInspector-") + title);
         order->layout()->addWidget(b);
         return b;

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopDiagramInspector.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "base/TypedNumber.h"
 
 #include "design/BCIcon.h"
@@ -47,7 +48,7 @@ QLabel* inspectorText(const QString& text, bool secondary, QWidget* parent) {
 }
 
 QPushButton* inspectorButton(const QString& title, const QString& symbol, QWidget* parent) {
-    auto* button = new QPushButton(BCIcon::icon(symbol, 13, BCColor::fixed(0x3A3F4A, 1)), title, parent);
+    auto* button = new QPushButton(BCIcon::icon(symbol, 13, DiagramPalette::controlSymbol), title, parent);
     button->setObjectName(QStringLiteral("diagramInspector-") + title);
     button->setFocusPolicy(Qt::TabFocus);
     return button;

@@ -107,7 +107,7 @@ DesktopPhaseNavigator::DesktopPhaseNavigator(DesktopDiagramState& state, BenchHa
     m_duplicate = new QToolButton(list);
     m_duplicate->setObjectName(QStringLiteral("diagramDuplicatePhase"));
     m_duplicate->setText(QStringLiteral("Duplicate Phase"));
-    m_duplicate->setIcon(BCIcon::icon(QStringLiteral("plus.square.on.square"), 14, BCColor::fixed(0x3A3F4A, 1)));
+    m_duplicate->setIcon(BCIcon::icon(QStringLiteral("plus.square.on.square"), 14, DiagramPalette::controlSymbol));
     m_duplicate->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_duplicate->setAutoRaise(true);
     m_duplicate->setToolTip(QStringLiteral("Duplicate phase (") +

@@ -396,7 +396,7 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     for (const Tool tool : DiagramEditor::allTools()) {
         auto* button = new QToolButton(palette);
         button->setObjectName(QStringLiteral("diagramPaletteTool-") + DiagramEditor::title(tool));
-        button->setIcon(BCIcon::icon(DiagramToolbarCenter::toolSymbol(tool), 15, BCColor::fixed(0x3A3F4A, 1)));
+        button->setIcon(BCIcon::icon(DiagramToolbarCenter::toolSymbol(tool), 15, DiagramPalette::controlSymbol));
         button->setAccessibleName(DiagramEditor::title(tool));
         button->setToolTip(DiagramEditor::title(tool) + QStringLiteral(" (") + DiagramToolbarCenter::toolLetter(tool) +
                            QLatin1Char(')'));

@@ -1,6 +1,7 @@
 // The court's context menus: the empty court's (adds things where the pointer last was),
 // a marker's (acts on it, or on the whole selection it belongs to) and an arrow's.
 #include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "design/BCIcon.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-QIcon courtMenuIcon(const QString& symbol) { return BCIcon::icon(symbol, 14, BCColor::fixed(0x3A3F4A, 1)); }
+QIcon courtMenuIcon(const QString& symbol) { return BCIcon::icon(symbol, 14, DiagramPalette::controlSymbol); }
 
 QString pinTitle(const DiagramEditor& editor, const QList<QString>& ids) {
     return editor.allPinned(ids) ? QStringLiteral("Move per Phase") : QStringLiteral("Same Spot in All Phases");

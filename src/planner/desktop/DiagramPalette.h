@@ -32,5 +32,8 @@ inline constexpr BCColor noteText = BCColor::paired(0x5B4600, 1, 0xF5DFA8, 1);
 inline constexpr BCColor inkLine = BCColor::paired(0x1857F5, 1, 0x0F2C7A, 1);
 inline constexpr BCColor marqueeFill = BCColor::paired(0x1857F5, 0.1, 0x5082FF, 0.12);
 inline constexpr BCColor fillInRing = BCColor::fixed(0xF5A524, 1);
+// The symbols on the editor's own controls (its toolbar, the inspector's and the navigator's
+// buttons, the court's menus): dark on light controls, light on dark ones.
+inline constexpr BCColor controlSymbol = BCColor::paired(0x3A3F4A, 1, 0xD6D9E0, 1);
 
 } // namespace DiagramPalette

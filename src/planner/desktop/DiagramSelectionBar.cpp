@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramSelectionBar.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "base/Counted.h"
 
 #include "design/BCIcon.h"
@@ -27,7 +28,7 @@ QFrame* selectionBarDivider(QWidget* parent) {
 QToolButton* selectionBarButton(const QString& title, const QString& symbol, bool showsTitle, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("diagramSelectionBar-") + title);
-    button->setIcon(BCIcon::icon(symbol, 13, BCColor::fixed(0x3A3F4A, 1)));
+    button->setIcon(BCIcon::icon(symbol, 13, DiagramPalette::controlSymbol));
     button->setText(title);
     button->setAccessibleName(title);
     button->setToolButtonStyle(showsTitle ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);

@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramToolbar.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/contracts/NonBlank.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const BCColor kToolbarSymbol = BCColor::fixed(0x3A3F4A, 1);
+const BCColor kToolbarSymbol = DiagramPalette::controlSymbol;
 
 QString toolbarKey(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
 

@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramToolbarCenter.h"
+#include "planner/desktop/DiagramPalette.h"
 
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -57,7 +58,7 @@ QString keyText(const QKeySequence& key) { return key.toString(QKeySequence::Nat
 
 QToolButton* iconButton(const QString& title, const QString& symbol, const QString& help, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(BCIcon::icon(symbol, 14, QColor(Qt::darkGray)));
+    button->setIcon(BCIcon::icon(symbol, 14, DiagramPalette::controlSymbol));
     button->setAccessibleName(title);
     button->setToolTip(help);
     button->setAutoRaise(true);

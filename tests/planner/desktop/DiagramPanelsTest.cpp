@@ -2,6 +2,7 @@
 // thumbnail and bench chip.
 #include "base/DateFieldFormat.h"
 #include "PlannerFixture.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopBenchChip.h"
@@ -229,6 +230,50 @@ TEST(DesktopDiagramInspectorPanel, TheRelatedFitNoteReadsInBothAppearances) {
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
         testsupport::ui::settle();
         EXPECT_GE(testsupport::ui::textContrast(note), 4.5);
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
+// The symbols of the editor's own controls follow the appearance: dark on the light toolbar
+// and inspector, light on the dark ones (a fixed dark grey stood at about 1.5:1 in dark), also
+// after a switch while they show.
+TEST(DiagramToolbarItems, ControlSymbolsReadInBothAppearances) {
+    TrainingBlock block = threePhases();
+    Planner planner(block);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DiagramToolbar toolbar(state, Event(), [] {});
+    toolbar.resize(1200, 60);
+    toolbar.show();
+    DesktopDiagramInspector inspector(state, Event());
+    inspector.resize(300, 900);
+    inspector.show();
+    testsupport::ui::settle();
+    const auto meanOfOpaque = [](const QImage& image) {
+        double r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.alphaF() > 0.5) {
+                    r += c.redF(), g += c.greenF(), b += c.blueF(), ++n;
+                }
+        return n > 0 ? QColor::fromRgbF(float(r / n), float(g / n), float(b / n)) : QColor();
+    };
+    for (const char* scheme : {"dark", "light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        testsupport::ui::settle();
+        int checked = 0;
+        for (QWidget* root : {static_cast<QWidget*>(&toolbar), static_cast<QWidget*>(&inspector)})
+            for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || button->icon().isNull() || !button->isEnabled())
+                    continue;
+                const QColor symbol = meanOfOpaque(button->icon().pixmap(QSize(16, 16)).toImage());
+                const QColor behind = button->palette().color(button->backgroundRole());
+                EXPECT_GE(BCDesktopTable::contrast(symbol, behind), 3.0)
+                    << button->objectName().toStdString() << " " << button->accessibleName().toStdString() << " "
+                    << symbol.name().toStdString() << " on " << behind.name().toStdString();
+                ++checked;
+            }
+        EXPECT_GT(checked, 5);
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
 }

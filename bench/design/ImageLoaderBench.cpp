@@ -2,6 +2,7 @@
 // loader over the in-memory transport: the resident memory they add while the loader
 // holds them, and the time until all six are decoded. The growth is printed in MiB.
 #include "design/BCImageLoader.h"
+#include "api/ImageFetch.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
@@ -57,7 +58,8 @@ void BM_SixBigAvatars(benchmark::State& state) {
         state.PauseTiming();
         auto transport = std::make_shared<FakeTransport>();
         transport->on("GET", "/avatars/*", [&](const HTTPRequest&) { return FakeReply::text(200, png); });
-        auto loader = std::make_unique<BCImageLoader>(transport, [](const QUrl&) { return true; });
+        auto loader = std::make_unique<BCImageLoader>(imageFetch(transport, BCImageLoader::maxBytes),
+                                                      [](const QUrl&) { return true; });
         const double before = residentMiB();
         state.ResumeTiming();
         // The six start together, as the avatars of one roster do.

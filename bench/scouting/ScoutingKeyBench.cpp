@@ -17,7 +17,7 @@
 // (more for a profile).
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "FiveSetScout.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/ui/ScoutingCommands.h"

@@ -1,5 +1,5 @@
 #include "api/MobileAPI.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "api/contracts/AccountReplies.h"
 
 #include "api/URLError.h"

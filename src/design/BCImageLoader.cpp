@@ -1,8 +1,7 @@
 #include "design/BCImageLoader.h"
 
-#include "api/HTTPTransport.h"
-#include "api/OffMainThread.h"
 #include "base/PictureSize.h"
+#include "base/async/OffMainThread.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,8 +14,9 @@ QPointer<BCImageLoader>& sharedLoader() {
 }
 } // namespace
 
-BCImageLoader::BCImageLoader(std::shared_ptr<HTTPTransport> transport, Rule fetches, QObject* parent)
-    : QObject(parent), m_transport(std::move(transport)), m_fetches(std::move(fetches)) {}
+BCImageLoader::BCImageLoader(Fetch fetch, Rule fetches, QObject* parent)
+    : QObject(parent), m_fetch(fetch ? std::make_shared<Fetch>(std::move(fetch)) : nullptr),
+      m_fetches(std::move(fetches)) {}
 
 BCImageLoader* BCImageLoader::shared() { return sharedLoader(); }
 void BCImageLoader::setShared(BCImageLoader* loader) { sharedLoader() = loader; }
@@ -52,26 +52,19 @@ QCoro::Task<QImage> BCImageLoader::load(QUrl url) {
         co_return *hit;
     if (!fetches(url))
         throw std::runtime_error("image URL refused");
-    // The transport is shared: it outlives this loader while the request runs.
-    const std::shared_ptr<HTTPTransport> transport = m_transport;
-    if (!transport)
+    // The fetch is shared: it outlives this loader while the request runs.
+    const std::shared_ptr<Fetch> fetch = m_fetch;
+    if (!fetch)
         throw std::runtime_error("no network");
-    HTTPRequest request;
-    request.url = url;
-    request.timeout = std::chrono::seconds(30);
-    request.followRedirects = true;
-    request.maxBodyBytes = maxBytes;
     const QPointer<BCImageLoader> self = this; // the loader may go while we wait
-    HTTPResult result;
+    QByteArray data;
     try {
-        result = co_await transport->send(request);
+        data = co_await (*fetch)(url);
     } catch (...) {
         throw std::runtime_error("image download failed");
     }
-    if (result.status != 200)
-        throw std::runtime_error("image download failed");
     // Named first: g++ 12 mishandles a capturing lambda made inside the co_await.
-    auto work = [data = std::move(result.data)]() { return decode(data, largestSide); };
+    auto work = [data = std::move(data)]() { return decode(data, largestSide); };
     QImage image = co_await offMainThread(std::move(work));
     if (image.isNull())
         throw std::runtime_error("not an image");

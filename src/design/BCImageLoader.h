@@ -1,8 +1,8 @@
 #pragma once
-// Loads remote pictures (avatars, photos) through a transport and a URL rule the
-// application gives it: it fetches only what the rule allows, and answers are capped in
-// size. Pictures are decoded on the worker pool, scaled down while decoding so that no
-// side exceeds what any view shows, and kept in a cache bounded by their decoded bytes.
+// Loads remote pictures (avatars, photos) through a fetch and a URL rule the application
+// gives it: it fetches only what the rule allows (the fetch caps what it reads). Pictures
+// are decoded on the worker pool, scaled down while decoding so that no side exceeds what
+// any view shows, and kept in a cache bounded by their decoded bytes.
 #include <QCache>
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -13,15 +13,16 @@
 #include <memory>
 #include <optional>
 
-class HTTPTransport;
-
 class BCImageLoader : public QObject {
     Q_OBJECT
 public:
     // Whether a URL may be fetched at all (its scheme and host against the backend's origin).
     using Rule = std::function<bool(const QUrl&)>;
+    // The bytes at a URL, at most maxBytes of them; throws when they cannot be had. It may
+    // outlive the loader while it runs.
+    using Fetch = std::function<QCoro::Task<QByteArray>(QUrl)>;
 
-    BCImageLoader(std::shared_ptr<HTTPTransport> transport, Rule fetches, QObject* parent = nullptr);
+    BCImageLoader(Fetch fetch, Rule fetches, QObject* parent = nullptr);
 
     // The loader views use; none until the application (or a test) sets one.
     static BCImageLoader* shared();
@@ -48,7 +49,7 @@ public:
     static QImage decode(const QByteArray& data, int longest);
 
 private:
-    std::shared_ptr<HTTPTransport> m_transport;
+    std::shared_ptr<Fetch> m_fetch; // shared with the loads that run
     Rule m_fetches;
     QCache<QUrl, QImage> m_cache{cacheBytes};
 };

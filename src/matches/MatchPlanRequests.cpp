@@ -1,5 +1,5 @@
 #include "matches/MatchPlanRequests.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 
 #include "api/MobileAPI.h"
 

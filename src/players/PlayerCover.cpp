@@ -1,7 +1,7 @@
 #include "players/PlayerCover.h"
 
 #include "api/MobileAPI.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "base/PictureSize.h"
 
 #include <QBuffer>

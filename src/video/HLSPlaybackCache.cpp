@@ -1,6 +1,6 @@
 #include "video/HLSPlaybackCache.h"
 
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 
 #include "api/APIError.h"
 #include "base/JsonFiles.h"

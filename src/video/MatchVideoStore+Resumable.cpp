@@ -4,7 +4,7 @@
 #include "video/MatchVideoStore.h"
 
 #include "api/APIError.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "api/URLError.h"
 
 #include <QPointer>

@@ -1,4 +1,5 @@
 #include "design/BCAccessible.h"
+#include "api/ImageFetch.h"
 #include "design/BCAvatar.h"
 #include "design/BCImageLoader.h"
 #include "support/Await.h"
@@ -160,7 +161,8 @@ TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
 class PictureLoaderTest : public ::testing::Test {
 protected:
     std::shared_ptr<testsupport::FakeTransport> transport = std::make_shared<testsupport::FakeTransport>();
-    BCImageLoader loader{transport, [](const QUrl& url) { return url.scheme() == u"https"; }};
+    BCImageLoader loader{imageFetch(transport, BCImageLoader::maxBytes),
+                         [](const QUrl& url) { return url.scheme() == u"https"; }};
     static QUrl address(int i) { return QUrl(QStringLiteral("https://cdn.example.test/huge-%1.png").arg(i)); }
 };
 
@@ -233,7 +235,8 @@ TEST_F(PictureLoaderTest, TheDecodeRunsOffTheMainThreadAndALoaderThatWentTakesNo
 
     std::optional<QImage> delivered;
     QThread* deliveredOn = nullptr;
-    auto owned = std::make_unique<BCImageLoader>(transport, [](const QUrl&) { return true; });
+    auto owned = std::make_unique<BCImageLoader>(imageFetch(transport, BCImageLoader::maxBytes),
+                                                 [](const QUrl&) { return true; });
     QPointer<BCImageLoader> gone = owned.get();
     auto keep = [](BCImageLoader* from, QUrl url, std::optional<QImage>& out, QThread*& thread) -> QCoro::Task<void> {
         out = co_await from->load(url);

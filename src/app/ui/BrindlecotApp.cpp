@@ -1,4 +1,5 @@
 #include "app/ui/BrindlecotApp.h"
+#include "api/ImageFetch.h"
 #include "design/BCRefresh.h"
 
 #include "api/KeychainTokenStorage.h"
@@ -57,7 +58,7 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
         m_session = session;
         const QUrl pictureOrigin = *apiOrigin;
         m_images = std::make_unique<BCImageLoader>(
-            std::make_shared<URLSessionTransport>(session),
+            imageFetch(std::make_shared<URLSessionTransport>(session), BCImageLoader::maxBytes),
             [pictureOrigin](const QUrl& url) { return URLSessionTransport::isServerGivenURLAllowed(url, pictureOrigin); });
         BCImageLoader::setShared(m_images.get());
         auto api = std::make_shared<MobileAPI>(*apiOrigin, settings.webOrigin(), tokens,

@@ -1,7 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardCrestRow.h"
 
 #include "api/APIError.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "design/BCFileChooser.h"
 #include "design/BCImageLoader.h"
 #include "design/BrindleTokens.h"

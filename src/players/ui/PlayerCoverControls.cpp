@@ -1,7 +1,7 @@
 #include "players/ui/PlayerCoverControls.h"
 
 #include "api/APIError.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "base/async/Cancellation.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"

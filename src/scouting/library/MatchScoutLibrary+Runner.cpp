@@ -1,6 +1,6 @@
 #include "scouting/library/MatchScoutLibrary.h"
 
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "api/contracts/RetryableError.h"
 #include "scouting/services/ScoutRequests.h"
 

@@ -1,6 +1,6 @@
 #include "scouting/library/MatchScoutLibrary.h"
 
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
 #include "scouting/library/DraftJournal.h"

@@ -1,6 +1,6 @@
 #include "scouting/lists/VideoReadFile.h"
 
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "scouting/ScoutRecord+VideoRead.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "scouting/services/ScoutRequests.h"
 
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "api/contracts/Success.h"
 #include "base/Uuids.h"
 #include "base/async/Cancellation.h"

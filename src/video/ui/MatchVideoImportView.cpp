@@ -1,7 +1,7 @@
 #include "video/ui/MatchVideoImportView.h"
 
 #include "base/JsonFiles.h"
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCFileChooser.h"

@@ -1,6 +1,6 @@
 #include "video/ui/TrainingVideoReviewView.h"
 
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "base/JsonFiles.h"
 #include "base/async/Cancellation.h"
 #include "base/async/Sleep.h"

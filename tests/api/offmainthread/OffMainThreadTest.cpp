@@ -2,7 +2,7 @@
 // comes back (values, errors, nothing), from the application's thread and another one.
 // Closures are passed as named values: g++ 12 destroys a temporary that initialises a
 // coroutine parameter twice.
-#include "api/OffMainThread.h"
+#include "base/async/OffMainThread.h"
 #include "support/Await.h"
 
 #include <QCoreApplication>

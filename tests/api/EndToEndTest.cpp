@@ -3,7 +3,7 @@
 #include "api/MobileAPI.h"
 #include "api/URLSessionTransport.h"
 #include "support/Await.h"
-#include "support/api/TestBackend.h"
+#include "server/TestBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Identity {
 
 class EndToEndTest : public ::testing::Test {
 protected:
-    testsupport::TestBackend backend;
+    devserver::TestBackend backend;
     std::shared_ptr<InMemoryTokenStorage> storage = std::make_shared<InMemoryTokenStorage>();
     MobileAPI api{backend.origin(), std::nullopt, storage,
                   std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())};

@@ -3,7 +3,7 @@
 #include "api/URLError.h"
 #include "api/URLSessionTransport.h"
 #include "support/Await.h"
-#include "support/api/LoopbackServer.h"
+#include "server/LoopbackServer.h"
 #include "support/api/RawLoopbackServer.h"
 
 #include <QDir>
@@ -15,12 +15,12 @@
 #include <memory>
 
 using testsupport::await;
-using testsupport::LoopbackServer;
+using devserver::LoopbackServer;
 using testsupport::RawLoopbackServer;
 using testsupport::RawRequest;
 using testsupport::RawScript;
-using testsupport::ServerReply;
-using testsupport::ServerRequest;
+using devserver::ServerReply;
+using devserver::ServerRequest;
 
 namespace {
 

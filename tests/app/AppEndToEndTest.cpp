@@ -52,9 +52,9 @@ using testsupport::ui::waitFor;
 namespace {
 
 // The team's list of events, empty, held until the test lets it answer.
-testsupport::ServerReply heldEmptyEventList(const testsupport::ServerRequest&) {
-    testsupport::ServerReply reply =
-        testsupport::ServerReply::json(200, QJsonObject{{"events", QJsonArray{}}, {"nextCursor", QJsonValue::Null}});
+devserver::ServerReply heldEmptyEventList(const devserver::ServerRequest&) {
+    devserver::ServerReply reply =
+        devserver::ServerReply::json(200, QJsonObject{{"events", QJsonArray{}}, {"nextCursor", QJsonValue::Null}});
     reply.hold = true;
     return reply;
 }
@@ -622,9 +622,9 @@ TEST_F(ShellTest, ASignedInStartBuildsTheWindowWhileItsAnswersAreAwaited) {
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
     ASSERT_TRUE(store().bootstrap());
-    testsupport::ServerReply account = devbackend::DevBackend::reply(*store().bootstrap());
+    devserver::ServerReply account = devbackend::DevBackend::reply(*store().bootstrap());
     account.hold = true;
-    backend->route("GET", "/api/mobile/bootstrap", [account](const testsupport::ServerRequest&) { return account; });
+    backend->route("GET", "/api/mobile/bootstrap", [account](const devserver::ServerRequest&) { return account; });
     backend->route("GET", "/api/mobile/events", heldEmptyEventList);
     app.reset();
     launch();
@@ -683,12 +683,12 @@ TEST_F(ShellTest, AStartThatDoesNotSignInLeavesNothingOfTheWindowBuiltForIt) {
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
     ASSERT_TRUE(store().bootstrap());
-    const testsupport::ServerReply account = devbackend::DevBackend::reply(*store().bootstrap());
+    const devserver::ServerReply account = devbackend::DevBackend::reply(*store().bootstrap());
     for (const bool signsOut : {false, true}) {
         SCOPED_TRACE(signsOut ? "signed out while the account loads" : "the account fails to load");
-        testsupport::ServerReply reply = signsOut ? account : testsupport::ServerReply::error(500, "Oops");
+        devserver::ServerReply reply = signsOut ? account : devserver::ServerReply::error(500, "Oops");
         reply.hold = true;
-        backend->route("GET", "/api/mobile/bootstrap", [reply](const testsupport::ServerRequest&) { return reply; });
+        backend->route("GET", "/api/mobile/bootstrap", [reply](const devserver::ServerRequest&) { return reply; });
         app.reset();
         // The session stored last (each start renews it).
         ASSERT_TRUE(tokens->item);
@@ -732,7 +732,7 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
 
     // The account cannot be loaded on the next start.
     backend->route("GET", "/api/mobile/bootstrap",
-                   [](const testsupport::ServerRequest&) { return testsupport::ServerReply::error(500, "Oops"); });
+                   [](const devserver::ServerRequest&) { return devserver::ServerReply::error(500, "Oops"); });
     app.reset();
     launch();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::recovery));
@@ -778,7 +778,7 @@ TEST_F(ShellTest, RecoveryOffersOfflineVideoAndTheScoutsKeptOnThisDevice) {
     store().matchScouts()->store().create(teamID, "event-a", record, std::nullopt, std::nullopt);
 
     backend->route("GET", "/api/mobile/bootstrap",
-                   [](const testsupport::ServerRequest&) { return testsupport::ServerReply::error(500, "Oops"); });
+                   [](const devserver::ServerRequest&) { return devserver::ServerReply::error(500, "Oops"); });
     app.reset();
     launch();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::recovery));

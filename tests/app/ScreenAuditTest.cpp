@@ -245,7 +245,7 @@ private:
 
     QStringList writesMade() const {
         QStringList made;
-        for (const testsupport::ServerRequest& request : backend->requests)
+        for (const devserver::ServerRequest& request : backend->requests)
             if (request.method != QLatin1String("GET"))
                 made.append(request.method + QLatin1Char(' ') + request.path);
         return made;

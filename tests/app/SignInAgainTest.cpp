@@ -23,8 +23,8 @@ using namespace shelltest;
 using testsupport::ui::find;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
-using testsupport::ServerReply;
-using testsupport::ServerRequest;
+using devserver::ServerReply;
+using devserver::ServerRequest;
 
 namespace {
 

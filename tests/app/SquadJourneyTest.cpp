@@ -248,9 +248,9 @@ TEST_F(SquadJourneyTest, APlayerGoesFromRanksThroughTheirSquadToSideQuests) {
     const auto shared = devbackend::playerCoverPath(*backend, teamID, userID);
     ASSERT_TRUE(shared);
     EXPECT_EQ(own->detail()->currentCover(), shared);
-    const QList<testsupport::ServerRequest> uploads = [&] {
-        QList<testsupport::ServerRequest> found;
-        for (const testsupport::ServerRequest& request : backend->requests)
+    const QList<devserver::ServerRequest> uploads = [&] {
+        QList<devserver::ServerRequest> found;
+        for (const devserver::ServerRequest& request : backend->requests)
             if (request.method == u"POST" && request.path.endsWith(QStringLiteral("/cover")))
                 found.append(request);
         return found;
@@ -413,7 +413,7 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     // The settings saves the backend received: the switches, or the driving duties.
     const auto saves = [&](bool driving) {
         qsizetype count = 0;
-        for (const testsupport::ServerRequest& request : backend->requests)
+        for (const devserver::ServerRequest& request : backend->requests)
             if (request.method == u"PATCH" && request.path.endsWith(QStringLiteral("/side-quests/settings")) &&
                 request.json().contains("drivingDutyTypeIds") == driving)
                 ++count;
@@ -443,7 +443,7 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     ASSERT_TRUE(waitFor([&] { settle(); return saves(true) == 1; }, kJourneyWait));
     const QJsonObject last = [&] {
         QJsonObject found;
-        for (const testsupport::ServerRequest& request : backend->requests)
+        for (const devserver::ServerRequest& request : backend->requests)
             if (request.method == u"PATCH" && request.json().contains("drivingDutyTypeIds"))
                 found = request.json();
         return found;

@@ -3,7 +3,7 @@
 #include "store/StoreFixture.h"
 
 #include "api/URLSessionTransport.h"
-#include "support/api/TestBackend.h"
+#include "server/TestBackend.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ using storetest::bootstrapBody;
 using storetest::team;
 using storetest::user;
 using testsupport::await;
-using testsupport::ServerReply;
-using testsupport::ServerRequest;
+using devserver::ServerReply;
+using devserver::ServerRequest;
 
 namespace {
 
@@ -97,7 +97,7 @@ protected:
         ASSERT_EQ(store->phase(), AppStore::Phase::ready);
     }
 
-    testsupport::TestBackend backend;
+    devserver::TestBackend backend;
     QTemporaryDir folder;
     std::shared_ptr<InMemoryTokenStorage> storage = std::make_shared<InMemoryTokenStorage>();
     std::shared_ptr<QSettings> defaults =
@@ -190,7 +190,7 @@ TEST_F(SignedInStore, ClaimLinkWhileSignedInSendsNothing) {
 }
 
 TEST(StoreClaimLink, SignedOutLoadsTheLanding) {
-    testsupport::TestBackend backend;
+    devserver::TestBackend backend;
     backend.route("GET", "/api/mobile/claim/abc", [](const ServerRequest&) {
         return ServerReply::json(200, QJsonObject{{"status", "VALID"}, {"playerName", "Ana"}});
     });

@@ -287,7 +287,7 @@ TEST(DevBackendCodeLimitsTest, RetryAfterNeverEndsBeforeTheLock) {
     for (const auto& [milliseconds, seconds] : std::vector<std::pair<int, QByteArray>>{
              {1500, "2"}, {1000, "1"}, {1, "1"}, {0, "1"}, {59 * 60 * 1000 + 1, "3541"}}) {
         const QDateTime until = kStart.addMSecs(milliseconds);
-        for (const testsupport::ServerReply& reply : {backend.signInLocked(until), backend.codesLocked(until)}) {
+        for (const devserver::ServerReply& reply : {backend.signInLocked(until), backend.codesLocked(until)}) {
             QByteArray header;
             for (const auto& [name, value] : reply.headers)
                 if (name == "Retry-After")

@@ -3,17 +3,17 @@
 
 #include "api/URLSessionTransport.h"
 #include "store/StoreSupport.h"
-#include "support/api/TestBackend.h"
+#include "server/TestBackend.h"
 
 using namespace storetest;
 using testsupport::await;
-using testsupport::ServerReply;
-using testsupport::ServerRequest;
+using devserver::ServerReply;
+using devserver::ServerRequest;
 
 namespace {
 
 TEST(StoreEndToEnd, StoredSessionToAnsweredEventThenSignOut) {
-    testsupport::TestBackend backend;
+    devserver::TestBackend backend;
     const auto [access, refresh] = backend.issue("u1");
     auto storage = std::make_shared<InMemoryTokenStorage>();
     storage->item = coding::encode(SessionTokens{access, refresh, QString("u1"), std::nullopt}, coding::file());

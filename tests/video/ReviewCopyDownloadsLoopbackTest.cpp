@@ -7,7 +7,7 @@
 #include "api/URLSessionTransport.h"
 #include "support/Await.h"
 #include "support/api/RawLoopbackServer.h"
-#include "support/api/TestBackend.h"
+#include "server/TestBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +16,15 @@
 #include <memory>
 
 using testsupport::await;
-using testsupport::ServerReply;
-using testsupport::ServerRequest;
+using devserver::ServerReply;
+using devserver::ServerRequest;
 
 namespace {
 
 const QDateTime loopbackT0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
 
 TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
-    testsupport::TestBackend backend;
+    devserver::TestBackend backend;
     auto storage = std::make_shared<InMemoryTokenStorage>();
     auto api = std::make_shared<MobileAPI>(
         backend.origin(), std::nullopt, storage,
@@ -121,7 +121,7 @@ protected:
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    testsupport::TestBackend backend;
+    devserver::TestBackend backend;
     std::shared_ptr<MobileAPI> api = std::make_shared<MobileAPI>(
         backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
         std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));

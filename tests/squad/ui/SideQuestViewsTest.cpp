@@ -226,8 +226,8 @@ TEST_F(SideQuestScreenTest, ACoachChangesTheSettingsWithOneSavePerChange) {
     ASSERT_FALSE(section.dutyTypes().isEmpty());
     // The settings saves the backend received (paths as the client's URL wrote them).
     const auto saves = [&] {
-        QList<testsupport::ServerRequest> found;
-        for (const testsupport::ServerRequest& request : backend->requests)
+        QList<devserver::ServerRequest> found;
+        for (const devserver::ServerRequest& request : backend->requests)
             if (request.method == u"PATCH" && request.path.endsWith(QStringLiteral("/side-quests/settings")))
                 found.append(request);
         return found;

@@ -9,7 +9,7 @@
 // world and saved with it.
 #include "CodeGuard.h"
 #include "DemoWorld.h"
-#include "support/api/TestBackend.h"
+#include "server/TestBackend.h"
 
 #include "base/coding/Coding.h"
 
@@ -27,8 +27,8 @@
 
 namespace devbackend {
 
-using testsupport::ServerReply;
-using testsupport::ServerRequest;
+using devserver::ServerReply;
+using devserver::ServerRequest;
 
 class DevBackend;
 
@@ -69,8 +69,8 @@ public:
 // What the backend's connections may take: four bodies of the largest size being received
 // at once, ten seconds for a head, two minutes for a body and for an idle connection, and
 // 256 connections.
-inline testsupport::ConnectionLimits defaultConnectionLimits() {
-    testsupport::ConnectionLimits limits;
+inline devserver::ConnectionLimits defaultConnectionLimits() {
+    devserver::ConnectionLimits limits;
     limits.bodyBudget = 128 * 1024 * 1024;
     limits.headTimeoutMs = 10 * 1000;
     limits.bodyTimeoutMs = 120 * 1000;
@@ -79,7 +79,7 @@ inline testsupport::ConnectionLimits defaultConnectionLimits() {
     return limits;
 }
 
-class DevBackend : public testsupport::TestBackend {
+class DevBackend : public devserver::TestBackend {
 public:
     static constexpr qint64 kSignInCodeLifetimeSeconds = 10 * 60;
 
@@ -109,7 +109,7 @@ public:
         // (a request past it is answered 503 with "Retry-After"); heads and bodies must
         // arrive in time (408), idle connections close, and connections past the cap are
         // answered 503 at once.
-        testsupport::ConnectionLimits connections = defaultConnectionLimits();
+        devserver::ConnectionLimits connections = defaultConnectionLimits();
         // The loopback port to listen on; 0 picks a free one. A given port that is
         // taken makes the constructor throw.
         quint16 port = 0;

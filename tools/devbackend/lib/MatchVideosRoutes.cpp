@@ -7,7 +7,7 @@
 
 #include "base/Uuids.h"
 #include "events/TextLength.h"
-#include "support/api/LoopbackServer.h"
+#include "server/LoopbackServer.h"
 #include "video/MatchVideo.h"
 #include "video/MatchVideoBodies.h"
 #include "video/PlayerMatchReadURL.h"
@@ -337,7 +337,7 @@ private:
     }
 
     void startMediaHost() {
-        m_host = std::make_unique<testsupport::LoopbackServer>();
+        m_host = std::make_unique<devserver::LoopbackServer>();
         // Parts are written to files as they come; the host keeps what the backend keeps.
         m_host->keepRequests = m_backend->keepRequests;
         m_host->bodyLimit = m_backend->bodyLimit;
@@ -449,7 +449,7 @@ private:
     }
 
     DevBackend* m_backend = nullptr;
-    std::unique_ptr<testsupport::LoopbackServer> m_host;
+    std::unique_ptr<devserver::LoopbackServer> m_host;
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder;
     QByteArray m_key;

@@ -1,4 +1,4 @@
-#include "support/api/LoopbackServer.h"
+#include "server/LoopbackServer.h"
 
 #include <QMetaMethod>
 
@@ -10,7 +10,7 @@
 #include <QTcpSocket>
 #include <stdexcept>
 
-namespace testsupport {
+namespace devserver {
 
 namespace {
 
@@ -165,4 +165,4 @@ void LoopbackServer::missingHandler(const QHttpServerRequest& request, QTcpSocke
     write(responder, ServerReply::error(404, "NotFound"));
 }
 
-} // namespace testsupport
+} // namespace devserver

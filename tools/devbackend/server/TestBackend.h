@@ -3,12 +3,12 @@
 // sign-in and identity endpoints from small in-memory fixtures. Later areas add their
 // own routes with route(); the service lives under "/auth/v1/", the API under
 // "/api/mobile/".
-#include "support/api/LoopbackServer.h"
+#include "server/LoopbackServer.h"
 
 #include <QMap>
 #include <QSet>
 
-namespace testsupport {
+namespace devserver {
 
 class TestBackend : public LoopbackServer {
 public:
@@ -38,4 +38,4 @@ private:
     int m_issued = 0;
 };
 
-} // namespace testsupport
+} // namespace devserver

@@ -1,8 +1,8 @@
-#include "support/api/TestBackend.h"
+#include "server/TestBackend.h"
 
 #include <QJsonArray>
 
-namespace testsupport {
+namespace devserver {
 
 namespace {
 
@@ -98,4 +98,4 @@ TestBackend::TestBackend(quint16 port) : LoopbackServer(port) {
     });
 }
 
-} // namespace testsupport
+} // namespace devserver

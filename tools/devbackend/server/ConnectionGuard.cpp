@@ -1,4 +1,4 @@
-#include "support/api/ConnectionGuard.h"
+#include "server/ConnectionGuard.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <sys/socket.h>
 
-namespace testsupport {
+namespace devserver {
 
 namespace {
 
@@ -304,4 +304,4 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
     addPendingConnection(socket);
 }
 
-} // namespace testsupport
+} // namespace devserver

@@ -20,7 +20,7 @@
 
 class QAbstractHttpServer;
 
-namespace testsupport {
+namespace devserver {
 
 class ConnectionWatch;
 
@@ -64,4 +64,4 @@ private:
     qint64 m_reserved = 0;
 };
 
-} // namespace testsupport
+} // namespace devserver

@@ -2,7 +2,7 @@
 // A real HTTP server on 127.0.0.1 (an ephemeral port unless given) answering from registered routes.
 // Routes match the method and the path exactly, or by prefix when the path ends in "*".
 // A handler may hold its reply until release(), or drop the connection.
-#include "support/api/ConnectionGuard.h"
+#include "server/ConnectionGuard.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerResponder>
@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace testsupport {
+namespace devserver {
 
 struct ServerRequest {
     QString method;
@@ -96,4 +96,4 @@ private:
     quint16 m_port = 0;
 };
 
-} // namespace testsupport
+} // namespace devserver

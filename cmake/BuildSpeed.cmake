@@ -354,6 +354,8 @@ endfunction()
 option(BC_TEST_O1 "Compile the test programs' own code with -O1 in optimized builds" ON)
 function(bc_test_flags target)
   bc_program_flags(${target})
+  # A warning in a test is a fault of the test: the build stops on it.
+  target_compile_options(${target} PRIVATE -Werror)
   if(BC_TEST_O1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # At -O1 gcc 12 warns of std::optional members "maybe used uninitialized" where
     # they are not (its flow analysis stops short); -O2 and the libraries keep the warning.

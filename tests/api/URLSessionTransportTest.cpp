@@ -377,8 +377,9 @@ TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile
         // machine for the others); nothing of that reaches the transport or the disk. Each
         // connection is let wind down before the next row, which shares the network thread.
         EXPECT_EQ(raw.answered.back().target, QByteArray(row.target));
-        if (row.readStopsNearTheBound)
+        if (row.readStopsNearTheBound) {
             EXPECT_LT(raw.answered.back().streamed, readNearTheBound) << row.target;
+        }
         EXPECT_TRUE(testsupport::spinUntil([&] { return raw.answered.back().ended; }, std::chrono::seconds(60)))
             << row.target;
         EXPECT_FALSE(QFile::exists(destination)) << row.target;

@@ -274,8 +274,9 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
             EXPECT_EQ(confirm->isEnabled(), step.reason.isEmpty());
             EXPECT_EQ(shownRefusal(dialog, confirm), std::optional(step.reason));
             EXPECT_EQ(unexplainedRefusals(dialog), QStringList());
-            if (!step.reason.isEmpty())
+            if (!step.reason.isEmpty()) {
                 EXPECT_EQ(confirm->accessibleDescription(), step.reason);
+            }
         }
         // What people type keeps to a limit.
         const QStringList unlimited = unlimitedFreeTexts(dialog);
@@ -315,8 +316,9 @@ TEST_F(FormRefusalsTest, TheEmailStepSaysWhatItWaitsFor) {
         settle();
         EXPECT_EQ(step->sendButton()->isEnabled(), c.reason.isEmpty());
         EXPECT_EQ(shownRefusal(&host, step->sendButton()), std::optional(c.reason));
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_EQ(step->field()->messageText(), c.reason);
+        }
     }
     // With the reason gone, the field's hint is back.
     EXPECT_EQ(step->field()->messageText(), "We send the code here.");
@@ -667,8 +669,9 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
             ASSERT_TRUE(confirm);
             EXPECT_EQ(confirm->isEnabled(), step.reason.isEmpty());
             EXPECT_EQ(shownRefusal(dialog, confirm), std::optional(step.reason));
-            if (!step.reason.isEmpty())
+            if (!step.reason.isEmpty()) {
                 EXPECT_EQ(confirm->accessibleDescription(), step.reason);
+            }
         }
         settle();
         watch.walkNow();

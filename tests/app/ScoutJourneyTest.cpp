@@ -531,8 +531,9 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // The buttons of the bar show their whole titles.
     for (const char* name : {"rallyCheckReplay", "rallyCheckPrevious", "rallyCheckNext"}) {
         auto* button = find<RallyCheckButton>(check, name);
-        if (button->isVisible())
+        if (button->isVisible()) {
             EXPECT_EQ(button->shownText().toStdString(), button->text().toStdString()) << name;
+        }
     }
     find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
     EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));

@@ -125,8 +125,9 @@ TEST_F(TypedNumbersTest, TheSameTextGivesTheSameAnswerOnEveryPath) {
         };
         for (const auto& [path, value] : wholePaths)
             EXPECT_EQ(value, wholeValue) << path;
-        if (input.typed.isEmpty())
+        if (input.typed.isEmpty()) {
             EXPECT_EQ(length, 0) << "an emptied length is none";
+        }
         const bool jersey = wholeValue && *wholeValue >= 1 && *wholeValue <= 99;
         EXPECT_EQ(typedNumbersJersey(input.typed), jersey ? wholeValue : std::nullopt) << "jersey number";
 

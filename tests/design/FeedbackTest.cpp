@@ -118,8 +118,9 @@ TEST_F(FeedbackTest, ABannerPutsItsSymbolAboveItsTextsAtTheAccessibilitySizes) {
             for (BCTextLabel* label : {title, message})
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
             EXPECT_GE(action->y(), message->geometry().bottom());
-            if (dismissable)
+            if (dismissable) {
                 EXPECT_EQ(banner->dismissButton()->y(), 14 - 10) << "the dismiss button stays at the top";
+            }
         }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }

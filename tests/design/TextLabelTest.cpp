@@ -417,8 +417,9 @@ TEST_F(TextLabelTest, ALabelPaintsWhatAStockLabelPaints) {
             // Narrower, where no word breaks inside (there it breaks, which QLabel does not).
             label.resize(c.size.width() / 2, c.size.height());
             changed.size = QSize(c.size.width() / 2, c.size.height());
-            if (!label.breaksWordsAt(label.width()))
+            if (!label.breaksWordsAt(label.width())) {
                 EXPECT_EQ(image(label), image(*stockLike(label, changed))) << "narrower";
+            }
 
             // Measured at other widths in between, then as wide as at first again.
             (void)label.heightForWidth(c.size.width() / 3);

@@ -236,7 +236,7 @@ TEST(DevBackendCodeLimitsTest, SpellingsOfOneAddressReachOneAccount) {
     DevBackend backend(options(printed, clock));
     const QString form = QStringLiteral("ren\u00E9.kai@brindlecot.test");
     const QString first = signedInAccount(backend, printed, QStringLiteral("rene\u0301.kai@brindlecot.test"), form);
-    for (const QString spelling : {QStringLiteral("REN\u00C9.KAI@brindlecot.test"),
+    for (const QString& spelling : {QStringLiteral("REN\u00C9.KAI@brindlecot.test"),
                                    QStringLiteral("ren\u00E9.\u212Aai@brindlecot.test")}) {
         SCOPED_TRACE(spelling.toStdString());
         clock.advance(60);

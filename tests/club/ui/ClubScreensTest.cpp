@@ -357,16 +357,18 @@ TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
         }
         for (auto* area : halls.findChildren<QScrollArea*>()) {
             const QWidget* page = area->widget();
-            if (page && area->isVisible())
+            if (page && area->isVisible()) {
                 EXPECT_LE(page->minimumSizeHint().expandedTo(page->minimumSize()).width(), area->viewport()->width());
+            }
         }
         auto* inspector = find<QWidget>(&halls, "hallSlotInspector");
         ASSERT_TRUE(inspector && inspector->isVisible());
         // Beside the grid the inspector scrolls on its own; below it, it is whole in the page.
         auto* area = find<QScrollArea>(&halls, "hallTimes-inspectorArea");
         ASSERT_TRUE(area);
-        if (!c.beside)
+        if (!c.beside) {
             EXPECT_GE(area->height(), inspector->height());
+        }
         for (QLabel* label : inspector->findChildren<QLabel*>())
             EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
         for (const char* action : {"hallSlot-edit", "hallSlot-delete"}) {
@@ -998,8 +1000,9 @@ TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSe
         ASSERT_TRUE(editor) << "Return opens the selected time";
         const HallTimes plan = *store->hallTimes();
         for (const HallTimes::Slot& slot : plan.hallSlots)
-            if (slot.id == order.first())
+            if (slot.id == order.first()) {
                 EXPECT_EQ(editor->draft(), HallSlotDraft::from(slot)) << "the editor holds the selected time";
+            }
         editor->close();
         settle();
     }

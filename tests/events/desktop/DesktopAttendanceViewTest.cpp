@@ -218,8 +218,9 @@ TEST_F(DesktopAttendanceViewTest, ANarrowPaneScrollsTheGridSidewaysInsideThePage
         EXPECT_TRUE(strip->horizontalScrollBar()->isVisible());
         EXPECT_GE(strip->viewport()->height(), view->grid()->height()) << "the strip shows the grid's whole height";
         for (QLabel* label : page->findChildren<QLabel*>())
-            if (label->isVisible() && !view->grid()->isAncestorOf(label))
+            if (label->isVisible() && !view->grid()->isAncestorOf(label)) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
 
         const QList<QList<QAbstractButton*>> cells = view->cells();
         view->activateWindow();

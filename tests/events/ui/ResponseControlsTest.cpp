@@ -137,8 +137,9 @@ TEST_F(ResponseControlsTest, TheSavedReasonShowsUnderTheOptionsAndFollowsEachAns
                    find<BCRSVPGroup>(controls, "response-options")->saved() == answer.picked;
         }));
         EXPECT_EQ(reason->isVisibleTo(controls), answer.shown.has_value());
-        if (answer.shown)
+        if (answer.shown) {
             EXPECT_EQ(reason->text(), *answer.shown);
+        }
     }
 }
 

@@ -125,9 +125,10 @@ TEST_F(DrillCatalogLayoutTest, TheColumnsStackRatherThanWidenThePane) {
                 gap = filters[i]->x() - filters[i - 1]->geometry().right() - 1;
         const int lineEnd = filterBar->width() - filterBar->layout()->contentsMargins().right();
         for (qsizetype i = 1; i < filters.size(); ++i)
-            if (filters[i]->y() > filters[i - 1]->y())
+            if (filters[i]->y() > filters[i - 1]->y()) {
                 EXPECT_GT(filters[i - 1]->geometry().right() + 1 + gap + filters[i]->width(), lineEnd)
                     << filters[i]->objectName().toStdString() << " fits after " << filters[i - 1]->objectName().toStdString();
+            }
         // Every source and category row draws its title whole, or ends it in an ellipsis and
         // carries it whole as its tool tip.
         for (auto* row : catalog->findChildren<QToolButton*>()) {

@@ -628,8 +628,9 @@ TEST_F(LibraryPaletteTest, TheDrillsSidebarHoldsItsWrappedChipsAtEveryWidth) {
         ASSERT_TRUE(chips);
         EXPECT_GE(chips->height(), chips->layout()->heightForWidth(chips->width()));
         for (const QLabel* label : sidebar.findChildren<QLabel*>())
-            if (label->isVisibleTo(&sidebar) && !qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget()))
+            if (label->isVisibleTo(&sidebar) && !qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget())) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
     }
 }
 

@@ -871,8 +871,9 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
         testsupport::ui::settle();
         EXPECT_EQ(planner.store->blocks()[1].durationMin, stored) << typed.toStdString();
         EXPECT_EQ(lengthReason->shownText(), reason) << typed.toStdString();
-        if (!reason.isEmpty())
+        if (!reason.isEmpty()) {
             EXPECT_EQ(length->text(), typed) << "a refused text stays as typed";
+        }
     }
     auto* stepper = detail->findChild<QSpinBox*>("plannerRunSheetDuration");
     EXPECT_EQ(stepper->maximum(), 1440);

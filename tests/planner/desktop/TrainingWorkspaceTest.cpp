@@ -358,8 +358,9 @@ TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagram
             const bool underAnother = std::any_of(players.begin(), players.end(), [&](const DrillContent::Marker& p) {
                 return p.id != marker.id && std::hypot(9 * (p.x - marker.x), length * (p.y - marker.y)) * s < 8;
             });
-            if (shown || !underAnother)
+            if (shown || !underAnother) {
                 EXPECT_EQ(drawn, shown) << title.toStdString() << " " << marker.id.toStdString();
+            }
         }
         // The phase list scrolls up and down only, its drawings whole beside the bar.
         auto* phases = find<QWidget>(editor, "planner-phase-1")->parentWidget();
@@ -551,10 +552,11 @@ TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
         EXPECT_GE(button->height(), button->heightForWidth(button->width())) << name;
         EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
         // A title the pane has no room for ends in an ellipsis and is whole in the tooltip.
-        if (!button->toolTip().isEmpty())
+        if (!button->toolTip().isEmpty()) {
             EXPECT_TRUE(button->text().endsWith(QChar(0x2026)) &&
                         button->toolTip().startsWith(button->text().chopped(1)))
                 << name << ": " << button->text().toStdString();
+        }
     }
 }
 

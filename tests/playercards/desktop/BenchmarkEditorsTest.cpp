@@ -406,8 +406,9 @@ TEST_F(BenchmarkEditorsTest, ValueFieldsShowTheirValuesWholeAtEveryTextSize) {
             const QFontMetrics metrics = field->fontMetrics();
             const int frame = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
             EXPECT_GE(field->width(), metrics.horizontalAdvance(field->text()) + frame) << field->text().toStdString();
-            if (size == BC::DynamicTypeSize::large)
+            if (size == BC::DynamicTypeSize::large) {
                 EXPECT_EQ(field->width(), f.normalWidth);
+            }
         }
     }
 }
@@ -452,7 +453,9 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheK
     ASSERT_TRUE(club.list());
     std::optional<ClubBenchmarks::Benchmark> standard;
     std::optional<ClubBenchmarks::Group> group;
-    for (const ClubBenchmarks::Group& g : club.list()->groups)
+    // Held: the list is a value, and a loop over a member of a temporary reads freed memory.
+    const std::optional<ClubBenchmarks::GroupList> list = club.list();
+    for (const ClubBenchmarks::Group& g : list->groups)
         for (const ClubBenchmarks::Benchmark& b : g.benchmarks)
             if (b.catalogKey == lineRun->catalogKey && lineRun->clubBenchmark && lineRun->clubBenchmark->id == b.id) {
                 standard = b;
@@ -531,7 +534,8 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheK
     }, std::chrono::seconds(10)));
     testsupport::await(club.load());
     std::optional<double> clubTeamNow;
-    for (const ClubBenchmarks::Group& g : club.list()->groups)
+    const std::optional<ClubBenchmarks::GroupList> reloaded = club.list();
+    for (const ClubBenchmarks::Group& g : reloaded->groups)
         for (const ClubBenchmarks::Benchmark& b : g.benchmarks)
             if (b.id == standard->id)
                 for (const ClubBenchmarks::ChainEntry& entry : b.targetChain(g.name, g.teams))

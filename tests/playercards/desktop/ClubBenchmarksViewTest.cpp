@@ -260,7 +260,8 @@ TEST_F(ClubBenchmarksViewTest, TheLegendAndTheInspectorFollowATextSizeChangedWhi
         for (const BCTextLabel* label : view.findChildren<BCTextLabel*>())
             if (label->isVisibleTo(&view) && !label->text().isEmpty())
                 shown << label->text() + ": " + QString::number(label->font().pixelSize()) + " px";
-        for (const TeamRef& team : view.benchmarks()->list()->groups.first().teams) {
+        const auto list = view.benchmarks()->list(); // a value: held while the loop reads it
+        for (const TeamRef& team : list->groups.first().teams) {
             auto* row = find<QWidget>(view.inspector(), "club-group-team-" + team.id);
             const auto* initials = find<QLabel>(row, "club-group-team-initials");
             EXPECT_TRUE(testsupport::ui::labelTextFits(initials)) << initials->text().toStdString();

@@ -1006,11 +1006,12 @@ TEST_F(PlayerCardsSectionTest, TablesFitTheirCellsAtEveryTextSize) {
             for (int col = 0; col < table->columnCount(); ++col)
                 if (QWidget* cell = table->cellWidget(0, col))
                     for (auto* label : cell->findChildren<BCTextLabel*>())
-                        if (label->isVisible() && !label->text().isEmpty())
+                        if (label->isVisible() && !label->text().isEmpty()) {
                             EXPECT_GE(testsupport::ui::contrastRatio(label->palette().color(label->foregroundRole()),
                                                                      BCDesktopTable::selectionFill(table)),
                                       4.5)
                                 << label->text().toStdString();
+                        }
         }
         BCEnvironment::instance().setPreferredAppearance(appearance);
     }
@@ -1111,7 +1112,8 @@ TEST_F(PlayerCardsSectionTest, ATargetCommittedByClickingAnotherRowLeavesThatRow
     const auto serverSetter = [&]() -> std::optional<double> {
         PlayerCardTargetStore reading(&store->api(), teamID, [](std::exception_ptr) {});
         testsupport::await(reading.loadTargets(second.id));
-        for (const TargetOverride& o : reading.targets()->overrides)
+        const auto read = reading.targets(); // a value: held while the loop reads it
+        for (const TargetOverride& o : read->overrides)
             if (o.scope == TargetScope::forPosition(QStringLiteral("SETTER")))
                 return o.value;
         return std::nullopt;
@@ -1182,7 +1184,8 @@ TEST_F(PlayerCardsSectionTest, TheCardBarFollowsThePlayersOwnTarget) {
                 PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
                 testsupport::await(targets.setTarget(TargetScope::forPosition(*member.position), benchmark->id, own));
                 testsupport::await(cards.loadCard(member.userId));
-                for (const auto& again : cards.card()->card.sections)
+                const auto loaded = cards.card(); // a value: held while the loop reads it
+                for (const auto& again : loaded->card.sections)
                     for (const Card::Row& drawn : again.rows)
                         if (drawn.benchmarkId == row.benchmarkId) {
                             EXPECT_EQ(drawn.target, own);
@@ -1245,8 +1248,9 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
             EXPECT_GT(shownInspector.left(), shownSettings.right());
         EXPECT_LE(shownInspector.right(), setup->width() - 1);
         for (auto* label : setup->findChildren<BCTextLabel*>())
-            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label))
+            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label)) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
     }
 }
 
@@ -1340,8 +1344,9 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
             ASSERT_FALSE(rewards->model().rewards->rewards.isEmpty()) << "the shown player has a reward";
         }
         ASSERT_TRUE(waitFor([&] { settle(); return results->isStacked() == c.stacked; }));
-        if (focused)
+        if (focused) {
             EXPECT_TRUE(focused->hasFocus());
+        }
         // Another player picked in that pane: the side column is measured again as their card
         // and rewards load.
         picked = (picked + 1) % table->rowCount();
@@ -1365,12 +1370,14 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
         }
         EXPECT_LE(shownSide.right(), results->width() - 1);
         for (auto* label : results->findChildren<BCTextLabel*>())
-            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label))
+            if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label)) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
         for (auto* control : side->findChildren<QAbstractButton*>())
-            if (control->isVisible())
+            if (control->isVisible()) {
                 EXPECT_LE(control->mapTo(side, QPoint(control->width(), 0)).x(), side->width())
                     << control->objectName().toStdString();
+            }
     }
 }
 

@@ -333,9 +333,10 @@ TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits)
             EXPECT_LE(w->geometry().right(), c.width - 20) << w->objectName().toStdString();
             EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
             for (QWidget* other : {static_cast<QWidget*>(subtitle), picker, lenses, inspector})
-                if (other != w)
+                if (other != w) {
                     EXPECT_FALSE(w->geometry().intersects(other->geometry()))
                         << w->objectName().toStdString() << " on " << other->objectName().toStdString();
+                }
             all |= w->geometry();
         }
         EXPECT_TRUE(testsupport::ui::labelTextFits(subtitle));

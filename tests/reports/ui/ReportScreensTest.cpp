@@ -337,8 +337,9 @@ TEST_F(ReportScreensTest, TheListKeepsToANarrowPaneAtTheLargestTextSize) {
         const QStringList faults = widerThanTheirPane(&list);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         for (auto* label : list.findChildren<BCTextLabel*>())
-            if (label->isVisible())
+            if (label->isVisible()) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
     }
 }
 

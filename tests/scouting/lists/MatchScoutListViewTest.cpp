@@ -657,7 +657,8 @@ TEST_F(MatchScoutListViewTest, TheScoutsFitANarrowPaneAtTheLargestTextSize) {
         ASSERT_TRUE(row);
         EXPECT_LE(row->width(), area->viewport()->width());
         for (QLabel* label : row->findChildren<QLabel*>())
-            if (label->isVisibleTo(row))
+            if (label->isVisibleTo(row)) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
     }
 }

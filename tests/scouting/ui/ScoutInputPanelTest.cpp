@@ -332,8 +332,9 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
                 remoteItem = action;
         ASSERT_TRUE(remoteItem);
         EXPECT_NE(remote->isVisibleTo(screen), remoteItem->isVisible());
-        if (remote->isVisibleTo(screen))
+        if (remote->isVisibleTo(screen)) {
             EXPECT_GE(remote->width(), remote->minimumSizeHint().width());
+        }
         QList<QPair<QString, QRect>> placed;
         for (ScoutEntryButton* button : screen->inputPanel()->findChildren<ScoutEntryButton*>()) {
             if (!button->isVisibleTo(screen))

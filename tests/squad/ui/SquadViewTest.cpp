@@ -673,8 +673,9 @@ TEST_F(SquadScreenTest, TheSquadKeepsToTheSmallestPaneAtTheLargestTextSize) {
             EXPECT_LE(cell->geometry().right(), hand->width() - 1) << cell->objectName().toStdString();
             EXPECT_GE(cell->width(), cell->minimumSizeHint().width()) << cell->objectName().toStdString();
             for (QWidget* other : cells)
-                if (other != cell)
+                if (other != cell) {
                     EXPECT_FALSE(cell->geometry().intersects(other->geometry())) << cell->objectName().toStdString();
+                }
         }
         // One row while the cells fit it; more at the largest size.
         EXPECT_EQ(rows.size() == 1, size == BC::DynamicTypeSize::large);

@@ -559,8 +559,9 @@ TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitc
     for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
         EXPECT_GT(rowOf(id), rowOf("scoutVideoJumpBack10")) << id;
     for (QToolButton* button : panel->findChildren<QToolButton*>())
-        if (button->isVisibleTo(panel.get()) && !button->text().isEmpty())
+        if (button->isVisibleTo(panel.get()) && !button->text().isEmpty()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
     EXPECT_TRUE(waitFor([&] { return sameRow(true); }));
     EXPECT_LT(jumpBack->geometry().right(), find<QWidget>(panel.get(), "scoutPlayPause")->geometry().left());

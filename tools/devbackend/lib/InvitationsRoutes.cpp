@@ -546,7 +546,7 @@ public:
     }
 
     // A team's leaderboard opens to a guest with a first Team Point.
-    GuestHome guestHome(const DevBackend& backend, const QString& guestId, const QDateTime& now) {
+    GuestHome guestHome(const DevBackend& backend, const QString& guestId) {
         const DemoWorld& world = backend.world();
         GuestHome home;
         for (const DemoTeam* team : world.guestTeamsOf(guestId))
@@ -652,7 +652,7 @@ public:
     void addGuestRoutes(DevBackend& backend) {
         DevBackend* b = &backend;
         backend.on("GET", "guest", [this, b](Call& call) {
-            return DevBackend::reply(guestHome(*b, call.accountID, b->now()));
+            return DevBackend::reply(guestHome(*b, call.accountID));
         });
         backend.on("GET", "guest/events/{}", [this, b](Call& call) {
             const Event* event = b->world().event(call.param(0));

@@ -269,8 +269,9 @@ TEST_F(VideoReviewEndToEndTest, TheReviewFitsANarrowPageAndItsFilterBarGrowsWith
             EXPECT_LE(shown.bottom(), strip->viewport()->height() - 3);
         }
         EXPECT_EQ(chips, 2);
-        if (bar->width() > strip->viewport()->width())
+        if (bar->width() > strip->viewport()->width()) {
             EXPECT_NE(strip->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }

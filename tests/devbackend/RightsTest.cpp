@@ -2,6 +2,7 @@
 // and a video review is changed only by its author or a coach of its team.
 #include "DevBackendFixture.h"
 
+#include "squad/SideQuests.h"
 #include "video/ReviewDocument.h"
 
 #include <QJsonDocument>
@@ -178,4 +179,27 @@ TEST_F(DevBackendRights, ACrestIsAPictureAtAnAddressNoOneGuesses) {
     EXPECT_EQ(refusalOf(call(*kira.api, QStringLiteral("teams/team-invented/opponents"), "GET")), "NotFound");
     EXPECT_EQ(refusalOf(call(*kira.api, QStringLiteral("teams/team-u18/opponents"), "GET")), "denied")
         << "her own team's, which a coach reads";
+}
+
+// A team made today has no history: its side quests stand at nothing, with no packs dated
+// before the account existed (the demo's teams keep the season it invents for them).
+TEST_F(DevBackendRights, ANewTeamStartsWithNoSideQuestProgress) {
+    Client& stranger = signedIn(QStringLiteral("new.coach@example.test"));
+    await(call(*stranger.api, QStringLiteral("onboarding"), "POST",
+               QJsonDocument(QJsonObject{{"teamName", "Beach Four"}}).toJson()));
+    const auto boot = await(stranger.api->bootstrap<APIContracts::Bootstrap>());
+    ASSERT_EQ(boot.teams.size(), 1);
+    const auto board = await(
+        stranger.api->get<SideQuests::Board>("teams/" + boot.teams.first().id + "/side-quests"));
+    ASSERT_FALSE(board.quests.isEmpty());
+    for (const SideQuests::Progress& progress : board.quests)
+        EXPECT_EQ(progress.count, 0) << coding::raw(progress.quest).toStdString();
+    EXPECT_TRUE(board.packs.isEmpty());
+
+    Client& coach = signedIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto demo = await(coach.api->get<SideQuests::Board>("teams/team-first/side-quests"));
+    qint64 invented = 0;
+    for (const SideQuests::Progress& progress : demo.quests)
+        invented += progress.count;
+    EXPECT_GT(invented, 0) << "the demo's own teams keep their season";
 }

@@ -131,6 +131,7 @@ public:
             person->isCoach = true;
             DemoTeam team{b->newID(QStringLiteral("team")), body->teamName.trimmed(), {}};
             team.outsideClub = true;
+            team.madeAtSignUp = true;
             TeamMember coach;
             coach.id = team.id + QStringLiteral("-") + person->id;
             coach.userId = person->id;

@@ -52,13 +52,16 @@ struct DemoTeam {
     // A team a new account made for itself: in no club, so its coach reads none of the
     // club's people, licences or hall times (the club's own teams leave it unset).
     bool outsideClub = false;
+    // Made by onboarding today: the demo invents no history for it (no side quest progress).
+    bool madeAtSignUp = false;
 
     bool inClub() const { return !outsideClub; }
     bool operator==(const DemoTeam&) const = default;
     static constexpr auto coding = coding::fields(coding::field("id", &DemoTeam::id),
                                                   coding::field("name", &DemoTeam::name),
                                                   coding::field("members", &DemoTeam::members),
-                                                  coding::field("outsideClub", &DemoTeam::outsideClub).orDefault());
+                                                  coding::field("outsideClub", &DemoTeam::outsideClub).orDefault(),
+                                                  coding::field("madeAtSignUp", &DemoTeam::madeAtSignUp).orDefault());
 };
 
 // One member's answer to one event.

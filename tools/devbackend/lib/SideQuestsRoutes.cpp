@@ -145,7 +145,10 @@ private:
     }
 
     // A member's counts: stable per member and quest, so the board is the same each run.
-    static qint64 count(const QString& team, const QString& user, SideQuests::Quest quest) {
+    // The demo's teams have a season behind them; a team made today has done nothing yet.
+    qint64 count(const QString& team, const QString& user, SideQuests::Quest quest) const {
+        if (const DemoTeam* made = m_backend->world().team(team); made && made->madeAtSignUp)
+            return 0;
         return qint64(stableHash(team + u':' + user + u':' + coding::raw(quest)) % 12);
     }
 

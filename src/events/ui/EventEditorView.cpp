@@ -180,14 +180,10 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
     m_refusal->setObjectName("event-refusal");
     layout->addWidget(m_refusal);
-    auto* note = new BCTextLabel(
-        m_draft.eventID ? QStringLiteral("Changes apply to this event only. Team membership, event eligibility, and "
-                                         "existing responses are preserved.")
-                        : QString::fromUtf8("Creates one event for this team. Training uses the team’s existing "
-                                            "automatic response rules."),
-        [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
-    note->setWordWrap(true);
-    layout->addWidget(note);
+    m_note = new BCTextLabel(noteText(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
+    m_note->setObjectName("event-note");
+    m_note->setWordWrap(true);
+    layout->addWidget(m_note);
     m_progress = eventsui::progressLine(QString::fromUtf8("Saving event…"), m_form);
     layout->addWidget(m_progress);
     layout->addStretch(1);
@@ -196,6 +192,17 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     setConfirm(QStringLiteral("Save"), [this] { save(); });
     resize(520, 620);
     refresh();
+}
+
+QString EventEditorView::noteText() const {
+    if (m_draft.eventID)
+        return QStringLiteral("Changes apply to this event only. Team membership, event eligibility, and existing "
+                              "responses are preserved.");
+    // The response rules are a training's: a match has none to use.
+    if (m_draft.type == u"TRAINING")
+        return QString::fromUtf8("Creates one event for this team. Training uses the team’s existing automatic "
+                                 "response rules.");
+    return QStringLiteral("Creates one event for this team.");
 }
 
 bool EventEditorView::hasChanges() const { return m_draft.body() != m_initialBody; }
@@ -256,6 +263,7 @@ void EventEditorView::refresh() {
     m_refusal->setReason(messageShown ? std::nullopt : reason);
     m_progress->setVisible(m_saving);
     m_type->setCurrentIndex(m_type->findData(m_draft.type));
+    m_note->setText(noteText());
     {
         const QSignalBlocker quiet(m_reminder);
         m_reminder->clear();

@@ -34,6 +34,8 @@ public:
 
     const EventDraft& draft() const { return m_draft; }
     bool hasChanges() const;
+    // The line under the form: what saving does.
+    QString noteText() const;
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
     bool canSave() const;
@@ -72,6 +74,7 @@ private:
     QComboBox* m_reminder = nullptr;
     QPlainTextEdit* m_description = nullptr;
     BCTextLabel* m_validation = nullptr;
+    BCTextLabel* m_note = nullptr;
     BCFieldMessage* m_refusal = nullptr;
     QWidget* m_progress = nullptr;
 };

@@ -435,8 +435,13 @@ TEST_F(EventEditingViewTest, ANewEventsReminderFollowsItsTypeUntilOneIsPicked) {
     // Title empty: no message in the danger colour yet, only the reason Save waits.
     EXPECT_FALSE(find<QLabel>(&editor, "event-validation")->isVisibleTo(&editor));
     EXPECT_EQ(testsupport::ui::shownRefusal(&editor, editor.confirmButton()), "Enter an event title.");
+    // The note under the form says what saving does: a match has no response rules to use.
+    const auto note = [&] { return find<BCTextLabel>(&editor, "event-note")->text(); };
+    EXPECT_EQ(note(), QString::fromUtf8("Creates one event for this team. Training uses the team’s existing "
+                                        "automatic response rules."));
     editor.setType("GAME");
     EXPECT_EQ(editor.draft().rsvpReminderMinutesBefore, 2880);
+    EXPECT_EQ(note(), "Creates one event for this team.");
     editor.setType("TRAINING");
     EXPECT_EQ(editor.draft().rsvpReminderMinutesBefore, 1440);
     editor.setReminder(std::nullopt);

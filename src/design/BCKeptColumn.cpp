@@ -270,7 +270,9 @@ int BCKeptColumn::headerHeight() const {
 }
 
 void BCKeptColumn::follow() {
-    if (m_following)
+    // The header and the scroll bars still signal while the area is destroyed, when it is no
+    // scroll area any more: nothing of it is read then.
+    if (m_following || !qobject_cast<QAbstractScrollArea*>(parentWidget()))
         return;
     m_following = true;
     const QWidget* port = m_area->viewport();
@@ -295,6 +297,8 @@ void BCKeptColumn::follow() {
 }
 
 void BCKeptColumn::keepCurrentInView() {
+    if (!qobject_cast<QAbstractScrollArea*>(parentWidget()))
+        return;
     if (!m_table || !m_table->selectionModel())
         return;
     const QModelIndex current = m_table->currentIndex();

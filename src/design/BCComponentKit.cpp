@@ -58,6 +58,11 @@ QString value(const QWidget* widget) {
     return widget ? widget->property("bc.a11y.value").toString() : QString();
 }
 
+void disconnectDescendants(QObject* receiver) {
+    for (QObject* descendant : receiver->findChildren<QObject*>())
+        descendant->disconnect(receiver);
+}
+
 void onTypeSizeChanged(QObject* context, std::function<void()> fn) {
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, std::move(fn));
 }

@@ -46,6 +46,12 @@ bool isHeading(const QWidget* widget);
 bool isCombined(const QWidget* widget);
 bool hasButtonTrait(const QWidget* widget);
 
+// Ends every connection from `receiver`'s descendants to it. For a widget's destructor: Qt
+// ends them only once QObject's is reached, and the children the widget's QWidget part
+// destroys still signal on their way out (a header resizing its sections), into a widget that
+// is no longer of its own class.
+void disconnectDescendants(QObject* receiver);
+
 // Runs `fn` (with `context` alive) whenever the text size changes.
 void onTypeSizeChanged(QObject* context, std::function<void()> fn);
 // Sets `widget`'s font from `font` now, and again whenever the text size changes.

@@ -427,6 +427,11 @@ void DesktopRefereeDutiesPane::confirmRemove(const RefereeDuties::Match& match) 
 
 // ---- Screen -----------------------------------------------------------------------------
 
+DesktopRefereesView::~DesktopRefereesView() {
+    // The table's headers still resize their sections as the page goes.
+    BCKit::disconnectDescendants(this);
+}
+
 DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("refereesView"));
     setProperty("navigationTitle", tr("Referees"));

@@ -65,6 +65,7 @@ class DesktopRefereesView : public QWidget {
     Q_OBJECT
 public:
     explicit DesktopRefereesView(AppStore& store, QWidget* parent = nullptr);
+    ~DesktopRefereesView() override;
 
     QString subtitle() const;
     QList<RefereeLicences::Licence> visibleLicences() const;

@@ -118,6 +118,8 @@ public:
     explicit CalendarUpperPane(QWidget* parent) : QWidget(parent) {
         BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); });
     }
+    // The table's header still resizes its sections as the pane goes.
+    ~CalendarUpperPane() override { BCKit::disconnectDescendants(this); }
     void setTable(QTableView* table) {
         m_table = table;
         connect(table->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {

@@ -750,7 +750,10 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_render.flush();
 }
 
-RanksView::~RanksView() = default;
+RanksView::~RanksView() {
+    // The list's scroll bars still signal as the page goes.
+    BCKit::disconnectDescendants(this);
+}
 
 QCoro::Task<void> RanksView::refresh() {
     if (m_lens.value() != RanksLens::points) {

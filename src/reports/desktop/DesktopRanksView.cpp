@@ -368,7 +368,10 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     });
 }
 
-DesktopRanksView::~DesktopRanksView() = default;
+DesktopRanksView::~DesktopRanksView() {
+    // The table's header still resizes its sections as the page goes.
+    BCKit::disconnectDescendants(this);
+}
 
 void DesktopRanksView::fitColumns() {
     QHeaderView* header = m_table->horizontalHeader();

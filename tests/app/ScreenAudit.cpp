@@ -314,7 +314,9 @@ void Auditor::checkIdle() {
     // and again keeps a core busy with no one at the keyboard. The thread's own CPU time,
     // which other programs on the machine cannot add to.
     constexpr int kIdleMilliseconds = 300;
-    constexpr double kMostBusy = 0.2;
+    // A loop keeps the thread busy all of the time; a screen's own timers (a video's frames)
+    // take a few per cent, several times that under the sanitizers.
+    constexpr double kMostBusy = 0.5;
     const auto threadTime = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);

@@ -265,7 +265,9 @@ private:
                 if (w->isVisible())
                     now += QStringLiteral(";%1,%2,%3,%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
             same = now == last ? same + 1 : 0;
-            if (same >= 2)
+            // Three looks alike in a row: on a busy machine (the audits run beside the rest of
+            // the suite) a layout's next step can lag one look behind.
+            if (same >= 3)
                 return;
             last = now;
         }

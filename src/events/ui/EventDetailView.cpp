@@ -1,4 +1,5 @@
 #include "events/ui/EventDetailView.h"
+#include "base/async/Cancellation.h"
 #include "design/BCRefresh.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
@@ -44,6 +45,8 @@ namespace {
 QCoro::Task<void> loadDetail(AppStore* store, QString eventID) {
     try {
         co_await store->loadEventDetail(std::move(eventID));
+    } catch (const CancelledError&) {
+        throw; // the store ended: nothing after this load may touch it
     } catch (...) {
         // The store keeps the failure in its detail errors; the screen shows it from there.
     }
@@ -52,6 +55,8 @@ QCoro::Task<void> loadDetail(AppStore* store, QString eventID) {
 QCoro::Task<void> loadAttendance(AppStore* store, QString eventID) {
     try {
         co_await store->loadAttendance(std::move(eventID));
+    } catch (const CancelledError&) {
+        throw; // the store ended: nothing after this load may touch it
     } catch (...) {
         // Kept by the store and shown by the views of the attendance.
     }
@@ -60,6 +65,8 @@ QCoro::Task<void> loadAttendance(AppStore* store, QString eventID) {
 QCoro::Task<void> loadMatchPlan(AppStore* store, QString eventID) {
     try {
         co_await store->loadMatchPlan(std::move(eventID));
+    } catch (const CancelledError&) {
+        throw; // the store ended: nothing after this load may touch it
     } catch (...) {
     }
 }
@@ -67,6 +74,8 @@ QCoro::Task<void> loadMatchPlan(AppStore* store, QString eventID) {
 QCoro::Task<void> loadMatchRatings(AppStore* store, QString eventID) {
     try {
         co_await store->loadMatchRatings(std::move(eventID));
+    } catch (const CancelledError&) {
+        throw; // the store ended: nothing after this load may touch it
     } catch (...) {
     }
 }
@@ -74,6 +83,8 @@ QCoro::Task<void> loadMatchRatings(AppStore* store, QString eventID) {
 QCoro::Task<void> loadGuestInvitation(AppStore* store, QString eventID) {
     try {
         co_await store->loadGuestInvitation(std::move(eventID));
+    } catch (const CancelledError&) {
+        throw; // the store ended: nothing after this load may touch it
     } catch (...) {
         // The coach's invitation tools read it when it is there; a failure here says nothing.
     }
@@ -82,6 +93,8 @@ QCoro::Task<void> loadGuestInvitation(AppStore* store, QString eventID) {
 QCoro::Task<void> loadEventCards(AppStore* store, QString eventID) {
     try {
         co_await store->loadEventCards(std::move(eventID));
+    } catch (const CancelledError&) {
+        throw; // the store ended: nothing after this load may touch it
     } catch (...) {
     }
 }

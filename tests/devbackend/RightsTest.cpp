@@ -2,6 +2,7 @@
 // and a video review is changed only by its author or a coach of its team.
 #include "DevBackendFixture.h"
 
+#include "events/EventDraft.h"
 #include "squad/SideQuests.h"
 #include "video/ReviewDocument.h"
 
@@ -202,4 +203,33 @@ TEST_F(DevBackendRights, ANewTeamStartsWithNoSideQuestProgress) {
     for (const SideQuests::Progress& progress : demo.quests)
         invented += progress.count;
     EXPECT_GT(invented, 0) << "the demo's own teams keep their season";
+}
+
+// A team made today is served what every team starts with: player cards with the default
+// Benchmarks and their settings (the backend knew only the demo's teams: "This isn't available
+// anymore"), and the drill library for its trainings.
+TEST_F(DevBackendRights, ANewTeamHasPlayerCardsAndTheDrillLibrary) {
+    Client& stranger = signedIn(QStringLiteral("new.coach@example.test"));
+    await(call(*stranger.api, QStringLiteral("onboarding"), "POST",
+               QJsonDocument(QJsonObject{{"teamName", "Beach Four"}}).toJson()));
+    const auto boot = await(stranger.api->bootstrap<APIContracts::Bootstrap>());
+    ASSERT_EQ(boot.teams.size(), 1);
+    const QString team = boot.teams.first().id;
+    const HTTPResult benchmarks =
+        await(stranger.api->send("teams/" + team + "/player-cards/benchmarks", QStringLiteral("GET")));
+    EXPECT_FALSE(QJsonDocument::fromJson(benchmarks.data).object().value("benchmarks").toArray().isEmpty());
+    EXPECT_EQ(refusalOf(call(*stranger.api, "teams/" + team + "/player-cards/settings", "GET")), "");
+
+    EventDraft draft(boot.teams.first(), std::nullopt, QDateTime::currentDateTimeUtc());
+    draft.title = QStringLiteral("Tuesday training");
+    const HTTPResult made = await(stranger.api->send(QStringLiteral("events"), QStringLiteral("POST"),
+                                                     coding::encode(draft.body(), coding::wire())));
+    const QString eventID = QJsonDocument::fromJson(made.data).object().value("event").toObject().value("id").toString();
+    ASSERT_FALSE(eventID.isEmpty()) << made.data.toStdString();
+    const HTTPResult found =
+        await(stranger.api->send("events/" + eventID + "/training-plan/library/search", QStringLiteral("GET")));
+    qsizetype drills = 0;
+    for (const QJsonValue& section : QJsonDocument::fromJson(found.data).object().value("sections").toArray())
+        drills += section.toObject().value("drills").toArray().size();
+    EXPECT_GT(drills, 0) << found.data.left(300).toStdString();
 }

@@ -463,12 +463,29 @@ private:
         return block;
     }
 
-    const Event* training(const Call& call) const {
+    const Event* training(const Call& call) {
         const Event* event = m_backend->world().event(call.param(0));
         if (!event || !event->teamId || event->type != u"TRAINING" ||
             !m_backend->world().member(*event->teamId, call.accountID))
             return nullptr;
+        ensureLibrary(*event->teamId);
         return event;
+    }
+
+    // A team the demo did not seed (one made at sign-up) gets the library every team has: the
+    // shared drills and its own favourites' category.
+    void ensureLibrary(const QString& teamId) {
+        // Its own category or a drill of its own marks a team given its library (whose drills
+        // and category it may delete since, though hardly both).
+        const QString own = QStringLiteral("cat-own-") + teamId;
+        if (std::any_of(state.categories.cbegin(), state.categories.cend(),
+                        [&](const DrillCategory& c) { return c.id == own; }) ||
+            std::any_of(state.drills.cbegin(), state.drills.cend(),
+                        [&](const StoredDrill& d) { return d.teamId == teamId; }))
+            return;
+        state.categories.append({own, QStringLiteral("CUSTOM"), QStringLiteral("custom.favourites"),
+                                 QStringLiteral("Team favourites"), teamId, qint64(state.categories.size() + 1)});
+        seedDrills(teamId);
     }
 
     bool manages(const Event& event, const QString& accountID) const {

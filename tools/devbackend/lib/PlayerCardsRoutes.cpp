@@ -354,11 +354,21 @@ public:
 private:
     DevBackend* m_backend = nullptr;
 
+    // A team of the world without cards yet (one made at sign-up) gets what every team
+    // starts with: the settings and the default Benchmarks, and no history.
     CardTeam* cardTeam(const QString& teamId) {
         for (CardTeam& team : state.teams)
             if (team.teamId == teamId)
                 return &team;
-        return nullptr;
+        if (!m_backend || !m_backend->world().team(teamId))
+            return nullptr;
+        CardTeam cards;
+        cards.teamId = teamId;
+        cards.settings = Settings{QStringLiteral("forest"), true, std::nullopt};
+        for (const CatalogItem& item : cardsCatalog())
+            cards.benchmarks.append(fromCatalog(item, teamId + QStringLiteral("-") + item.key));
+        state.teams.append(cards);
+        return &state.teams.last();
     }
     static Benchmark* findBenchmark(CardTeam& team, const QString& id) {
         for (Benchmark& b : team.benchmarks)

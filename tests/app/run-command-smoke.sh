@@ -19,8 +19,9 @@ import sys, urllib.request
 urllib.request.urlopen(sys.argv[1] + "/api/mobile/auth/config", timeout=10).read()
 PY
 printf '%s\n' "${DBUS_SESSION_BUS_ADDRESS:-}" >"$BC_SMOKE_BUS"
-# Waits to be interrupted, as a person at the terminal does with Ctrl+C.
-if [ -n "${BC_SMOKE_WAIT:-}" ]; then touch "$BC_SMOKE_WAIT"; sleep 60 & wait; fi
+# Waits to be interrupted, as a person at the terminal does with Ctrl+C: as the stand-in's
+# own process, so that what ends the stand-in ends the wait (a child would stay behind).
+if [ -n "${BC_SMOKE_WAIT:-}" ]; then echo $$ >"$BC_SMOKE_WAIT"; exec sleep 60; fi
 exit "${BC_SMOKE_STATUS:-0}"
 APP
 chmod +x "$work/build/src/app/brindlecot"
@@ -58,8 +59,8 @@ BC_RUN_IN_SESSION=1 BUILD_DIR="$work/build" BRINDLE_DEV_PORT="$port" BC_SMOKE_WA
 group=$!
 set +m
 set -e
-for _ in $(seq 1 400); do [ -e "$work/waiting" ] && break; sleep 0.05; done
-if [ ! -e "$work/waiting" ]; then
+for _ in $(seq 1 400); do [ -s "$work/waiting" ] && break; sleep 0.05; done
+if [ ! -s "$work/waiting" ]; then
   echo "the run command did not start the stand-in:" >&2
   cat "$work/out.txt" >&2
   exit 1
@@ -88,6 +89,13 @@ if [ -z "$socket" ] || [ -e "$socket" ]; then
 fi
 if pgrep -f "$work/build/tools/devbackend/brindlecot_devserver" >/dev/null; then
   echo "interrupted, the run command left the development backend running" >&2
+  exit 1
+fi
+stand_in="$(cat "$work/waiting")"
+for _ in $(seq 1 100); do kill -0 "$stand_in" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$stand_in" 2>/dev/null; then
+  echo "interrupted, the run command left the application running" >&2
+  kill "$stand_in"
   exit 1
 fi
 echo "run command: started, reached and cleaned up after"

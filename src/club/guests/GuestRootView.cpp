@@ -1,4 +1,6 @@
 #include "club/guests/GuestRootView.h"
+#include "design/ScreenContent.h"
+#include <QScrollArea>
 
 #include "club/guests/GuestInvitesView.h"
 #include "club/guests/GuestRanksView.h"
@@ -240,9 +242,25 @@ void GuestRootView::showCard(const GuestTeam& team) {
             self->later();
     });
     m_overlay = scrim;
-    auto* center = new QVBoxLayout(m_overlay);
+    auto* outer = new QVBoxLayout(m_overlay);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The card scrolls where the window is too short for it (the smallest window at the
+    // largest text): squeezed, its message lost its last lines.
+    auto* scroll = new QScrollArea(m_overlay);
+    scroll->setObjectName(QStringLiteral("ranks-unlocked-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    auto* holder = new QWidget(scroll);
+    holder->setAutoFillBackground(false);
+    auto* center = new QVBoxLayout(holder);
     center->setContentsMargins(20, 20, 20, 20);
-    auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::overlay, 24, m_overlay);
+    scroll->setWidget(holder);
+    BC::scrollFollowsFocus(scroll);
+    outer->addWidget(scroll);
+    auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::overlay, 24, holder);
     auto* surfaceLayout = new QVBoxLayout(surface);
     surfaceLayout->setContentsMargins(0, 0, 0, 0);
     m_card = new RanksUnlockedView(

@@ -224,8 +224,14 @@ void DesktopDrillsSidebar::holdWrappedLines() {
 }
 
 QString DesktopDrillsSidebar::request() const {
-    return m_query + QLatin1Char('\n') + m_categoryID.value_or(QStringLiteral("\x01")) + QLatin1Char('\n') +
-           QString::number(m_planner->blocks().size());
+    // The library changes with the plan: a block added from it or pinned to it (a pinned
+    // block's drill is in the library now) asks again.
+    QString key = m_query + QLatin1Char('\n') + m_categoryID.value_or(QStringLiteral("\x01")) + QLatin1Char('\n') +
+                  QString::number(m_planner->blocks().size());
+    for (const TrainingBlock& block : m_planner->blocks())
+        if (block.sourceLibraryDrillId)
+            key += QLatin1Char('\n') + *block.sourceLibraryDrillId;
+    return key;
 }
 
 QList<PlannerContracts::LibraryDrill> DesktopDrillsSidebar::drills() const {

@@ -525,6 +525,27 @@ TEST_F(LibraryPaletteTest, SwapOfferListsOtherFittingDrillsAndSwapsOnce) {
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return plain.state() == "failed"; }));
 }
 
+// A block pinned to the library (its drill is in the library now) has the sidebar search
+// again: it kept "No drills yet" while the Drills section listed the pinned drill.
+TEST_F(LibraryPaletteTest, DrillsSidebarSearchesAgainOnceABlockIsPinned) {
+    Library library;
+    testsupport::await(library.planner.store->loadCategories());
+    DesktopDrillsSidebar sidebar(library.planner.store, {});
+    sidebar.setSleeper([&](std::chrono::milliseconds d, CancellationToken t) { return library.clock.sleep(d, t); });
+    sidebar.resize(300, 700);
+    sidebar.show();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return sidebar.state() == "list"; }));
+    const int before = library.searches();
+    QList<TrainingBlock> blocks = library.planner.store->blocks();
+    ASSERT_FALSE(blocks.isEmpty());
+    blocks.first().sourceLibraryDrillId = QStringLiteral("drill-pinned");
+    library.planner.store->commit(blocks);
+    ASSERT_EQ(library.planner.store->blocks().first().sourceLibraryDrillId, "drill-pinned");
+    testsupport::ui::settle();
+    library.clock.advance(std::chrono::milliseconds(200));
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return library.searches() == before + 1; }));
+}
+
 TEST_F(LibraryPaletteTest, DrillsSidebarSearchesAsTypedFiltersByFocusAndAdds) {
     Library library;
     testsupport::await(library.planner.store->loadCategories());

@@ -1,5 +1,7 @@
 #include "scouting/SpokenScoutingWords.h"
 
+#include "base/TypedNumber.h"
+
 #include <QHash>
 
 QStringList splitWords(const QString& text) {
@@ -87,11 +89,9 @@ const QHash<QString, int>& spokenTensWords() {
 
 std::optional<int> spokenNumber(const QString& word) {
     const QString key = word.toLower();
-    bool digits = false;
-    const int value = key.toInt(&digits);
-    if (digits)
-        return value >= 0 && value <= 99 && !key.startsWith(u'+') && !key.startsWith(u'-') ? std::optional(value)
-                                                                                            : std::nullopt;
+    // Digits read as every typed number does.
+    if (const auto typed = TypedNumber::whole(key))
+        return *typed >= 0 && *typed <= 99 ? std::optional(int(*typed)) : std::nullopt;
     if (const auto unit = spokenNumberWords().constFind(key); unit != spokenNumberWords().cend())
         return *unit;
     if (const auto tens = spokenTensWords().constFind(key); tens != spokenTensWords().cend())

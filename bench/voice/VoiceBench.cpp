@@ -3,11 +3,16 @@
 // recognition, against the length of the audio. Goals: the whole pipeline at
 // most 0.5, conversion and detection alone at most 0.02. The counter "rtf" is
 // seconds of work per second of audio.
+//
+// And how many spoken Rally Calls the recogniser hears word for word, with the scouting
+// words and the roster's names weighed over its general language and without:
+// "calls_heard" and "words_heard" are fractions of the calls and of their words.
 #include "GeneratedSpeech.h"
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/RosterNameBooster.h"
 #include "platform/speech/WebRtcVoiceDetector.h"
+#include "scouting/SpokenScoutingWords.h"
 #include "scouting/voice/SpeechChunker.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +61,8 @@ void BM_VoicePipeline(benchmark::State& state) {
     static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
         speech::PocketSphinxRecognizer::defaultModelFolder());
     static auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
+    // As a scouting session listens: its words and the roster weighed.
+    asr->weighWords(spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"});
     qint64 words = 0;
     for (auto _ : state) {
         speech::AudioConverter converter(benchFormat(*clip));
@@ -102,6 +109,72 @@ void BM_ResampleAndDetect(benchmark::State& state) {
         clip->seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResampleAndDetect)->Unit(benchmark::kMillisecond);
+
+// Calls a coach says, each by two of flite's voices (the ones that sound most like a
+// person); the roster is Anna, Ben and Lena.
+struct SpokenCall {
+    QString text;
+    std::vector<float> samples;
+};
+
+const std::vector<SpokenCall>* spokenCalls() {
+    static const std::vector<SpokenCall>* calls = []() -> const std::vector<SpokenCall>* {
+        const QStringList texts{"seven serve ace",       "point us",          "three reception good",
+                                "nine attack kill",      "five set perfect",  "twelve serve error",
+                                "opponent point",        "four block",        "eleven dig good",
+                                "two pass bad",          "ten attack out",    "six serve very good",
+                                "opponent serve ace",    "eight reception poor", "one attack blocked",
+                                "nine serve out",        "Anna serve ace",    "Ben attack kill",
+                                "Lena reception good",   "three attack kill point us"};
+        auto* all = new std::vector<SpokenCall>;
+        try {
+            for (const char* voice : {"awb", "rms"}) {
+                for (const QString& text : texts) {
+                    const auto clip = generatedspeech::make({{0.5, text}}, 16000, 1, 0.5, {QString::fromLatin1(voice)});
+                    const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
+                    SpokenCall call{text.toLower(), std::vector<float>(size_t(clip.pcm.size() / 2))};
+                    for (size_t i = 0; i < call.samples.size(); ++i)
+                        call.samples[i] = float(pcm[i]) / 32768.0f;
+                    all->push_back(std::move(call));
+                }
+            }
+        } catch (const std::exception&) {
+            delete all;
+            return nullptr;
+        }
+        return all;
+    }();
+    return calls;
+}
+
+void BM_RallyCallsHeard(benchmark::State& state) {
+    const auto* calls = spokenCalls();
+    if (!calls) {
+        state.SkipWithError("flite or sox missing");
+        return;
+    }
+    static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
+        speech::PocketSphinxRecognizer::defaultModelFolder());
+    const bool weighed = state.range(0) != 0;
+    asr->weighWords(weighed ? spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"} : QStringList{});
+    qint64 callsHeard = 0, words = 0, wordsHeard = 0;
+    for (auto _ : state) {
+        callsHeard = words = wordsHeard = 0;
+        for (const SpokenCall& call : *calls) {
+            const QString heard = asr->transcribe(call.samples).text;
+            callsHeard += heard == call.text;
+            const QStringList heardWords = splitWords(heard);
+            for (const QString& word : splitWords(call.text)) {
+                ++words;
+                wordsHeard += heardWords.contains(word);
+            }
+        }
+    }
+    state.counters["calls_heard"] = double(callsHeard) / double(calls->size());
+    state.counters["words_heard"] = double(wordsHeard) / double(std::max<qint64>(words, 1));
+    state.SetLabel(weighed ? "scouting words weighed" : "general language only");
+}
+BENCHMARK(BM_RallyCallsHeard)->ArgName("weighed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

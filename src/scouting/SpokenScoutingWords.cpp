@@ -87,6 +87,17 @@ const QHash<QString, int>& spokenTensWords() {
 
 } // namespace
 
+QStringList spokenScoutingWords() {
+    QSet<QString> all = scoutingVocabulary();
+    for (auto it = spokenNumberWords().cbegin(); it != spokenNumberWords().cend(); ++it)
+        all.insert(it.key());
+    for (auto it = spokenTensWords().cbegin(); it != spokenTensWords().cend(); ++it)
+        all.insert(it.key());
+    QStringList sorted(all.cbegin(), all.cend());
+    sorted.sort();
+    return sorted;
+}
+
 std::optional<int> spokenNumber(const QString& word) {
     const QString key = word.toLower();
     // Digits read as every typed number does.

@@ -18,6 +18,9 @@ const QSet<QString>& pointWords();
 // Every word that means something in spoken scouting; a recogniser replacement
 // that would swallow one of these is not applied.
 const QSet<QString>& scoutingVocabulary();
+// Every word spoken scouting reads, sorted: the vocabulary and the number words. A
+// recogniser weighs these (with the roster's names) over the rest of its language.
+QStringList spokenScoutingWords();
 // A player's number as typed or said, 0 to 99: "7", "seven", "sieben", "dreiundzwanzig".
 // A tens word alone ("twenty") is one too; "twenty three" is read by
 // spokenNumberWithNext(). None for any other word.

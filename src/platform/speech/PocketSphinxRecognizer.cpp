@@ -4,9 +4,12 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/logmath.h>
+#include <sphinxbase/ngram_model.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,7 @@ namespace {
 const QString sphinxModelsMissing = QStringLiteral("The speech models can’t be found.");
 const QString sphinxModelsUnreadable = QStringLiteral("The speech models can’t be loaded.");
 const QString sphinxFailed = QStringLiteral("Speech recognition failed.");
+const char* const sphinxVocabularySearch = "vocabulary";
 
 // Markers the decoder puts between words; they are not speech.
 bool isSphinxFiller(const QString& word) {
@@ -72,6 +76,7 @@ PocketSphinxRecognizer::PocketSphinxRecognizer(const QString& modelFolder) {
         m_config = nullptr;
         throw SpeechError(sphinxModelsUnreadable);
     }
+    m_generalSearch = QByteArray(ps_get_search(m_decoder));
 }
 
 PocketSphinxRecognizer::~PocketSphinxRecognizer() {
@@ -120,6 +125,82 @@ Transcription PocketSphinxRecognizer::transcribe(std::span<const float> samples)
     }
     result.tokenTimings = std::move(tokens);
     return result;
+}
+
+QStringList PocketSphinxRecognizer::weightedWords() const {
+    const std::lock_guard lock(m_lock);
+    return m_weighted;
+}
+
+void PocketSphinxRecognizer::weighWords(const QStringList& words) {
+    const std::lock_guard lock(m_lock);
+    QStringList sayable;
+    QSet<QString> seen;
+    for (const QString& word : words) {
+        const QString lower = word.trimmed().toLower();
+        if (lower.isEmpty() || lower.contains(u' ') || seen.contains(lower))
+            continue;
+        seen.insert(lower);
+        // The dictionary is plain lower-case text; a word it lacks has no sounds to match.
+        char* phones = ps_lookup_word(m_decoder, lower.toUtf8().constData());
+        if (!phones)
+            continue;
+        std::free(phones);
+        sayable.append(lower);
+    }
+    if (sayable == m_weighted)
+        return;
+    if (sayable.isEmpty()) {
+        if (ps_set_search(m_decoder, m_generalSearch.constData()) < 0)
+            throw SpeechError(sphinxFailed);
+        ps_unset_search(m_decoder, sphinxVocabularySearch);
+        m_weighted.clear();
+        return;
+    }
+
+    // A unigram model in ARPA form, the one form the library reads from text.
+    QTemporaryFile arpa;
+    if (!arpa.open())
+        throw SpeechError(sphinxFailed);
+    const double logChance = std::log10(1.0 / double(sayable.size() + 1));
+    QByteArray text = "\\data\\\nngram 1=" + QByteArray::number(sayable.size() + 2) + "\n\n\\1-grams:\n";
+    text += "-99 <s>\n" + QByteArray::number(logChance, 'f', 6) + " </s>\n";
+    for (const QString& word : sayable)
+        text += QByteArray::number(logChance, 'f', 6) + ' ' + word.toUtf8() + '\n';
+    text += "\n\\end\\\n";
+    if (arpa.write(text) != text.size() || !arpa.flush())
+        throw SpeechError(sphinxFailed);
+
+    logmath_t* logmath = ps_get_logmath(m_decoder);
+    ngram_model_t* vocabulary = ngram_model_read(m_config, QFile::encodeName(arpa.fileName()).constData(),
+                                                 NGRAM_ARPA, logmath_retain(logmath));
+    if (!vocabulary)
+        throw SpeechError(sphinxFailed);
+    ngram_model_t* general = ps_get_lm(m_decoder, m_generalSearch.constData());
+    if (!general) {
+        ngram_model_free(vocabulary);
+        throw SpeechError(sphinxFailed);
+    }
+    // The set holds a reference to each model it interpolates.
+    ngram_model_t* models[2] = {ngram_model_retain(general), vocabulary};
+    char generalName[] = "general";
+    char vocabularyName[] = "vocabulary";
+    char* names[2] = {generalName, vocabularyName};
+    const float32 weights[2] = {1.0f - vocabularyWeight, vocabularyWeight};
+    ngram_model_t* weighted = ngram_model_set_init(m_config, models, names, weights, 2);
+    if (!weighted) {
+        ngram_model_free(models[0]);
+        ngram_model_free(models[1]);
+        throw SpeechError(sphinxFailed);
+    }
+    // The search takes its own reference; a search of the same name before it goes.
+    const int added = ps_set_lm(m_decoder, sphinxVocabularySearch, weighted);
+    ngram_model_free(weighted);
+    if (added < 0 || ps_set_search(m_decoder, sphinxVocabularySearch) < 0) {
+        ps_set_search(m_decoder, m_generalSearch.constData());
+        throw SpeechError(sphinxFailed);
+    }
+    m_weighted = sayable;
 }
 
 } // namespace speech

@@ -1,12 +1,15 @@
 #pragma once
 #include "platform/speech/SpeechLibrary.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 
 struct ps_decoder_s;
 struct cmd_ln_s;
+struct ngram_model_s;
 
 namespace speech {
 
@@ -25,11 +28,21 @@ public:
     PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
 
     Transcription transcribe(std::span<const float> samples) override;
+    // The general language model stays; beside it, a model that gives each weighted
+    // word the same chance carries `vocabularyWeight` of every word's probability.
+    void weighWords(const QStringList& words) override;
+
+    static constexpr float vocabularyWeight = 0.3f;
+
+    // The weighted words the dictionary can say, lower-cased, once each, in order.
+    QStringList weightedWords() const;
 
 private:
     cmd_ln_s* m_config = nullptr;
     ps_decoder_s* m_decoder = nullptr;
-    std::mutex m_lock;
+    QByteArray m_generalSearch; // the decoder's own search on the general model
+    QStringList m_weighted;
+    mutable std::mutex m_lock;
 };
 
 } // namespace speech

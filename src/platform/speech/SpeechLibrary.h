@@ -6,6 +6,7 @@
 // matcher) and tests put scripted twins in their place.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <exception>
@@ -95,6 +96,10 @@ public:
     virtual ~SpeechRecognizer() = default;
     // Transcribes 16 kHz mono samples from a fresh decoder state. Throws SpeechError.
     virtual Transcription transcribe(std::span<const float> samples) = 0;
+    // Lets the recogniser favour these words (any case) over the others it knows, from
+    // the next transcription on; an empty list favours none. Words it cannot say are
+    // left out. Throws SpeechError.
+    virtual void weighWords(const QStringList& words) { Q_UNUSED(words); }
 };
 
 struct VocabularyReplacement {

@@ -4,6 +4,7 @@
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/RosterNameBooster.h"
 #include "platform/speech/SpeechEngines.h"
+#include "scouting/SpokenScoutingWords.h"
 #include "scouting/voice/SampleStream.h"
 #include "scouting/voice/SpeechChunker.h"
 
@@ -33,6 +34,8 @@ std::optional<AudioPosition::Latest> AudioPosition::latest() const {
 }
 
 struct OnDeviceTranscriber::Listening {
+    std::shared_ptr<speech::SpeechRecognizer> asr;
+    QStringList weighted; // what the recogniser favours for this session
     std::shared_ptr<SampleStream> stream;
     std::shared_ptr<SpeechChunker> chunker;
     WordsHandler onWords;
@@ -203,13 +206,36 @@ QCoro::Task<void> OnDeviceTranscriber::start(QStringList vocabulary, WordsHandle
     m_engine = std::move(engine);
     m_position = position;
     m_audio = stream;
-    m_listening = std::make_shared<Listening>(
-        Listening{stream, chunker, std::move(onWords), std::move(onError), m_worker});
+    // The recogniser listens for the words scouting reads and the roster's names.
+    QStringList weighted = spokenScoutingWords();
+    for (const QString& name : std::as_const(vocabulary))
+        weighted += splitWords(name);
+    m_listening = std::make_shared<Listening>(Listening{m_models->asr, std::move(weighted), stream, chunker,
+                                                        std::move(onWords), std::move(onError), m_worker});
     m_tasks.keep(listen(m_listening));
     co_return;
 }
 
 QCoro::Task<void> OnDeviceTranscriber::listen(std::shared_ptr<Listening> session) {
+    // On the worker, before any of the session's audio: one job at a time runs there.
+    {
+        auto asr = session->asr;
+        auto weighing = onWorker(session->worker, [asr, words = session->weighted] { asr->weighWords(words); });
+        QString failure;
+        try {
+            co_await std::move(weighing);
+        } catch (const speech::SpeechError& error) {
+            failure = error.message();
+        } catch (...) {
+            failure = transcriberFailed;
+        }
+        if (session->cancelled)
+            co_return;
+        if (!failure.isEmpty()) {
+            session->onError(failure);
+            co_return;
+        }
+    }
     while (true) {
         std::optional<QList<float>> next = co_await session->stream->next();
         if (session->cancelled)

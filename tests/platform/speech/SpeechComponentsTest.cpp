@@ -1,3 +1,4 @@
+#include "GeneratedSpeech.h"
 #include "platform/speech/AudioInput.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/WebRtcVoiceDetector.h"
@@ -65,4 +66,41 @@ TEST(SpeechComponents, WithoutAnInputDeviceCaptureEndsInASentence) {
     }
     EXPECT_THROW(input.start([](std::span<const char>, qint64) {}), SpeechError);
     input.stop(); // harmless
+}
+
+namespace {
+
+std::vector<float> spoken(const QString& text) {
+    const auto clip = generatedspeech::make({{0.5, text}}, 16000, 1, 0.5, {QStringLiteral("awb")});
+    const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
+    std::vector<float> samples(size_t(clip.pcm.size() / 2));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(pcm[i]) / 32768.0f;
+    return samples;
+}
+
+} // namespace
+
+TEST(SpeechComponents, WeighedWordsAreHeardBesideTheGeneralLanguage) {
+    PocketSphinxRecognizer recognizer(PocketSphinxRecognizer::defaultModelFolder());
+    const QStringList calls{"seven serve ace", "nine attack kill", "opponent serve ace"};
+    std::vector<std::vector<float>> said;
+    for (const QString& call : calls)
+        said.push_back(spoken(call));
+    const auto chat = spoken(QStringLiteral("hello world"));
+
+    // A word the dictionary cannot say is left out, as are repeats and phrases.
+    recognizer.weighWords({"Serve", "serve", "ACE", "Aufschlag", "point us", "seven", "nine", "attack", "kill",
+                           "opponent", "point", "us", "set", "pass", "good", "bad"});
+    EXPECT_EQ(recognizer.weightedWords(),
+              (QStringList{"serve", "ace", "seven", "nine", "attack", "kill", "opponent", "point", "us", "set",
+                           "pass", "good", "bad"}));
+    for (size_t i = 0; i < said.size(); ++i)
+        EXPECT_EQ(recognizer.transcribe(said[i]).text, calls[qsizetype(i)]);
+    // The rest of the language is still heard.
+    EXPECT_EQ(recognizer.transcribe(chat).text, QStringLiteral("hello world"));
+
+    recognizer.weighWords({});
+    EXPECT_TRUE(recognizer.weightedWords().isEmpty());
+    EXPECT_EQ(recognizer.transcribe(chat).text, QStringLiteral("hello world"));
 }

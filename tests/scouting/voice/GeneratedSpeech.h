@@ -1,6 +1,6 @@
 #pragma once
-// Speech made on the spot with espeak-ng and sox: phrases between stretches of
-// silence, as raw 16-bit samples at any rate and channel count. Nothing recorded
+// Speech made on the spot with espeak-ng (or flite) and sox: phrases between stretches
+// of silence, as raw 16-bit samples at any rate and channel count. Nothing recorded
 // is kept in the repository.
 #include <QByteArray>
 #include <QDir>
@@ -48,8 +48,15 @@ inline QByteArray readAll(const QString& path) {
     return f.readAll();
 }
 
-// Throws std::runtime_error when espeak-ng or sox is missing or fails.
-inline Clip make(const std::vector<Part>& parts, int rate, int channels, double silenceAfter = 2.0) {
+// Who says the phrases: espeak-ng's default voice, or one of flite's ("awb", "rms",
+// "slt", "kal16"), whose recorded voices sound nearer a person.
+struct Speaker {
+    QString fliteVoice;
+};
+
+// Throws std::runtime_error when espeak-ng, flite or sox is missing or fails.
+inline Clip make(const std::vector<Part>& parts, int rate, int channels, double silenceAfter = 2.0,
+                 const Speaker& speaker = {}) {
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("no temporary folder");
@@ -72,7 +79,10 @@ inline Clip make(const std::vector<Part>& parts, int rate, int channels, double 
         const QString spoken = dir.filePath(QStringLiteral("p%1.wav").arg(n));
         const QString resampled = dir.filePath(QStringLiteral("r%1.wav").arg(n));
         const QString raw = dir.filePath(QStringLiteral("r%1.raw").arg(n++));
-        runTool(QStringLiteral("espeak-ng"), {"-w", spoken, part.text});
+        if (speaker.fliteVoice.isEmpty())
+            runTool(QStringLiteral("espeak-ng"), {"-w", spoken, part.text});
+        else
+            runTool(QStringLiteral("flite"), {"-voice", speaker.fliteVoice, "-t", part.text, "-o", spoken});
         runTool(QStringLiteral("sox"), {spoken, "-r", "16000", "-c", "1", "-b", "16", resampled});
         runTool(QStringLiteral("sox"), {resampled, "-t", "raw", "-e", "signed-integer", "-b", "16", raw});
         // The phrase is where it is audible; espeak-ng adds quiet at both ends.

@@ -60,6 +60,15 @@ public:
     std::vector<std::vector<float>> buffers;
     std::function<QList<speech::TokenTiming>(const std::vector<float>&, qsizetype n)> answer;
     bool fail = false;
+    // Each weighing, with the number of buffers transcribed before it.
+    std::vector<std::pair<QStringList, size_t>> weighings;
+    bool failWeighing = false;
+
+    void weighWords(const QStringList& words) override {
+        if (failWeighing)
+            throw speech::SpeechError(QStringLiteral("Speech recognition failed."));
+        weighings.emplace_back(words, buffers.size());
+    }
 
     speech::Transcription transcribe(std::span<const float> samples) override {
         if (fail)

@@ -204,6 +204,13 @@ TEST_F(TranscriberFixture, WordsOfClosedUtterancesReachTheCallerWithTheRosterNam
         deliver(*input, 1024, now);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !words.isEmpty(); }));
     EXPECT_EQ(words.first(), (QList<SpokenWord>{{"Jonas", 100}, {"kill", 400}}));
+    // The recogniser weighed the scouting words, both languages' numbers and the roster
+    // before it heard anything of the session.
+    ASSERT_EQ(asr->weighings.size(), 1u);
+    const auto& [weighed, heardBefore] = asr->weighings.front();
+    EXPECT_EQ(heardBefore, 0u);
+    for (const char* word : {"kill", "aufschlag", "serve", "gegner", "us", "seven", "sieben", "twenty", "Jonas"})
+        EXPECT_TRUE(weighed.contains(QString::fromUtf8(word))) << word;
 
     // Without a vocabulary nothing is boosted.
     words.clear();
@@ -238,6 +245,14 @@ TEST_F(TranscriberFixture, ASecondStartEndsTheFirstCapture) {
 
 TEST_F(TranscriberFixture, FailuresWhileListeningAreReportedOnceAsSentences) {
     prepare();
+    asr->failWeighing = true;
+    start();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors, QStringList{"Speech recognition failed."});
+    EXPECT_TRUE(asr->buffers.empty());
+    errors.clear();
+    asr->failWeighing = false;
+
     script->failAtStep = 1;
     start();
     for (int i = 0; i < 12; ++i)

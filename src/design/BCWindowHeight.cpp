@@ -1,5 +1,7 @@
 #include "design/BCWindowHeight.h"
 
+#include "design/BCFrameWatch.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
@@ -48,6 +50,9 @@ class BCWindowHeightFollower final : public QObject {
 public:
     BCWindowHeightFollower(QWidget* window, int floor) : QObject(window), m_window(window), m_floor(floor) {
         window->installEventFilter(this);
+        // A window manager frames the window after it shows: its room is then less by the
+        // frame, and the frame has to lie on the screen too.
+        BCFrameWatch::follow(window, [this] { apply(); });
         apply();
     }
 

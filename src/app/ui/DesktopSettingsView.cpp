@@ -7,6 +7,7 @@
 #include "app/ui/ShellText.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCFrameWatch.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -272,6 +273,10 @@ DesktopSettingsView::DesktopSettingsView(AppStore& store, QWidget* parent) : QWi
     setWindowTitle(QStringLiteral("Settings"));
     fitToTextSize();
     BCKit::onTypeSizeChanged(this, [this] { fitToTextSize(); });
+    // A window manager frames the window after it shows: the room is then less by the frame.
+    BCFrameWatch::follow(this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitToTextSize(); }, Qt::QueuedConnection);
+    });
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     // Queued: the tabs' views make bindings, never inside the store's notification.
@@ -288,6 +293,7 @@ void DesktopSettingsView::fitToTextSize() {
     if (const QSize room = WindowPlacement::room(this); !room.isEmpty())
         size = size.boundedTo(room);
     setFixedSize(size);
+    WindowPlacement::keepOnScreen(this);
 }
 
 void DesktopSettingsView::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #include "app/ui/WindowPlacement.h"
 
+#include "design/BCFrameWatch.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -21,7 +23,18 @@ public:
         window->setMinimumSize(room.isEmpty() ? least : least.boundedTo(room));
         m_placed = room.isEmpty() ? preferred : WindowPlacement::openingSize(preferred, least, saved, room);
         window->resize(m_placed);
+        // In the middle of its screen: without a window manager nothing else would move it
+        // from the screen's corner. Its frame is not known yet; fit() keeps it on the screen
+        // once it is.
+        if (QScreen* screen = window->screen(); screen && !window->testAttribute(Qt::WA_Moved)) {
+            const QRect area = screen->availableGeometry();
+            const QSize margin = (area.size() - m_placed).expandedTo(QSize(0, 0)) / 2;
+            window->move(area.topLeft() + QPoint(margin.width(), margin.height()));
+        }
         window->installEventFilter(this);
+        // A window manager frames the window after it shows (and again when its theme
+        // changes): the room is then less by the frame.
+        BCFrameWatch::follow(window, [this] { QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection); });
         // A screen unplugged moves its windows to another.
         connect(qApp, &QGuiApplication::screenRemoved, this,
                 [this] { QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection); });
@@ -34,7 +47,7 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             watchScreen();
-            // The frame is known once the window shows.
+            // The frame may be known once the window shows.
             QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
             break;
         case QEvent::Resize:
@@ -82,15 +95,7 @@ private:
             m_placed = m_window->size().boundedTo(room);
             m_window->resize(m_placed);
         }
-        if (m_window->isVisible()) {
-            const QRect area = screen->availableGeometry();
-            const QRect frame = m_window->frameGeometry();
-            QPoint at = frame.topLeft();
-            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-            if (at != frame.topLeft())
-                m_window->move(at);
-        }
+        WindowPlacement::keepOnScreen(m_window);
         m_fitting = false;
     }
 
@@ -112,10 +117,24 @@ QSize room(const QWidget* window) {
     QScreen* screen = window ? window->screen() : nullptr;
     if (!screen)
         return {};
-    QSize frame;
-    if (window->isVisible())
-        frame = window->frameGeometry().size() - window->size();
-    return (screen->availableGeometry().size() - frame.expandedTo(QSize(0, 0))).expandedTo(QSize(1, 1));
+    return (screen->availableGeometry().size() - frame(window).expandedTo(QSize(0, 0))).expandedTo(QSize(1, 1));
+}
+
+QSize frame(const QWidget* window) {
+    return window && window->isVisible() ? window->frameGeometry().size() - window->size() : QSize(0, 0);
+}
+
+void keepOnScreen(QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen || !window->isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        window->move(at);
 }
 
 QSize openingSize(QSize preferred, QSize least, QSize saved, QSize room) {

@@ -16,6 +16,14 @@ namespace WindowPlacement {
 // puts round it (known once the window shows). Empty when the window has no screen.
 QSize room(const QWidget* window);
 
+// What the window system adds round `window` (its title bar and borders): known once it shows
+// and a window manager has framed it; none before.
+QSize frame(const QWidget* window);
+
+// Moves `window`, where it shows, so that its frame lies within its screen's available area
+// (its top-left corner first where it is larger).
+void keepOnScreen(QWidget* window);
+
 // `preferred` bounded by `room`, `saved` in its place when it is valid, fits the room and is at
 // least `least` (bounded by the room). Pure: the rule the window follows.
 QSize openingSize(QSize preferred, QSize least, QSize saved, QSize room);

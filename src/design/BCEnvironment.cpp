@@ -203,7 +203,17 @@ void BCEnvironment::setAccentTint(QWidget* window, bool on) {
 
 void BCEnvironment::applyToWindow(QWidget* window) {
     const bool accent = window->property(kAccentTint).toBool();
-    window->setPalette(palette(colorScheme(window), accent));
+    const QPalette windowPalette = palette(colorScheme(window), accent);
+    window->setPalette(windowPalette);
+    // A combo box draws its drop-down list's items as menu items, whose colours come from
+    // the application's menu palette wherever the list's own palette does not set them: an
+    // inherited palette sets none, so the list's palette is set outright (here, and for a
+    // combo box that comes later as it is polished). The list's own window is its combo box's.
+    QList<QComboBox*> combos = window->findChildren<QComboBox*>();
+    if (auto* owner = qobject_cast<QComboBox*>(window->parentWidget()))
+        combos.append(owner);
+    for (QComboBox* combo : combos)
+        combo->view()->setPalette(windowPalette);
     window->update();
     for (QWidget* child : window->findChildren<QWidget*>())
         child->update();
@@ -327,8 +337,10 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
                 bcEnvironmentFitLayoutButton(button);
                 BCWindowKeys::watchButton(button);
             }
-            if (auto* combo = qobject_cast<QComboBox*>(w))
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
                 connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
+                combo->view()->setPalette(palette(colorScheme(combo), combo->window()->property(kAccentTint).toBool()));
+            }
             // Every line edit of the program keeps to one line, typed, pasted or set.
             if (auto* edit = qobject_cast<QLineEdit*>(w))
                 BCOneLine::attach(edit);

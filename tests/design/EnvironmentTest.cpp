@@ -123,10 +123,21 @@ TEST_F(EnvironmentTest, ADropDownListTakesTheAppearance) {
     window.resize(300, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (const char* scheme : {"dark", "light", "dark"}) {
-        SCOPED_TRACE(scheme);
-        env.setPreferredAppearance(QString::fromLatin1(scheme));
+    struct Case {
+        const char* scheme;
+        bool added; // a combo box a screen puts in after its window showed
+    };
+    for (const Case c : {Case{"dark", false}, Case{"light", false}, Case{"dark", false}, Case{"dark", true}}) {
+        SCOPED_TRACE(std::string(c.scheme) + (c.added ? ", added later" : ""));
+        env.setPreferredAppearance(QString::fromLatin1(c.scheme));
         testsupport::ui::settle();
+        if (c.added) {
+            combo = new QComboBox(&window);
+            combo->addItems({QStringLiteral("Light"), QStringLiteral("Dark")});
+            combo->move(0, 50);
+            combo->show();
+            testsupport::ui::settle();
+        }
         combo->showPopup();
         testsupport::ui::settle();
         QAbstractItemView* list = combo->view();
@@ -138,6 +149,14 @@ TEST_F(EnvironmentTest, ADropDownListTakesTheAppearance) {
             EXPECT_EQ(w->palette().color(QPalette::Text), BC::Desktop::Colors::text.resolve(expected))
                 << w->metaObject()->className();
         }
+        // As drawn (items as menu items): beside the text of an item that is not the current one.
+        const QRect item = list->visualRect(list->model()->index(1, 0));
+        const QImage drawn = list->window()->grab().toImage();
+        const QPoint at = list->viewport()->mapTo(
+            list->window(), QPoint(std::min(item.right(), list->viewport()->width() - 1) - 3, item.center().y()));
+        const QColor beside = drawn.pixelColor(at);
+        EXPECT_EQ(beside.lightnessF() < 0.5, expected == BCColorScheme::dark)
+            << beside.name().toStdString() << " beside the second item";
         combo->hidePopup();
         testsupport::ui::settle();
     }

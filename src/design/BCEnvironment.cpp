@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QResizeEvent>
+#include <QFormLayout>
 #include <QDialog>
 #include <QLineEdit>
 #include <QEvent>
@@ -265,6 +267,16 @@ void bcEnvironmentFitCombo(QWidget* widget) {
         combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
+// A form whose long rows wrap keeps the row heights it measured at an earlier width (a row
+// that wrapped in a narrow window stays two lines tall once the window is wide again): its
+// measures are dropped whenever the width it lays out in changes.
+void bcEnvironmentRefitForms(QLayout* layout) {
+    if (auto* form = qobject_cast<QFormLayout*>(layout); form && form->rowWrapPolicy() != QFormLayout::DontWrapRows)
+        form->invalidate();
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            bcEnvironmentRefitForms(inner);
+}
 // Whether `layout` (or a layout nested in it) places `widget`.
 bool bcEnvironmentLayoutPlaces(const QLayout* layout, const QWidget* widget) {
     if (!layout)
@@ -354,6 +366,11 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
             BCWindowKeys::openOnFirstField(dialog);
         break;
     case QEvent::Resize:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->layout()) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->oldSize().width() != resize->size().width())
+                bcEnvironmentRefitForms(widget->layout());
+        }
         if (auto* combo = qobject_cast<QComboBox*>(watched))
             bcEnvironmentTipCombo(combo);
         else if (auto* button = qobject_cast<QAbstractButton*>(watched))

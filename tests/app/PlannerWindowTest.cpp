@@ -1,14 +1,18 @@
 // The court editor in the main window at its smallest widths, against the development
-// backend: no control behind a scroll bar, no tool's title cut.
+// backend: no control behind a scroll bar, no tool's title cut, a court one can work on (the
+// navigator gives way and comes back once the window grows again).
 #include "ShellFixture.h"
 
 #include "app/ui/DesktopSection.h"
 #include "events/desktop/DesktopTrainingsView.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +63,20 @@ TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmalles
     ASSERT_TRUE(page);
     auto* split = mainView()->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(split);
+    // The inspector's keys as they first read, at the window's opening size.
+    editor->state().setInspectorTab(DesktopDiagramState::InspectorTab::object);
+    auto* keys = editor->inspectorSlot()->findChild<QWidget*>("diagramInspectorShortcuts");
+    ASSERT_TRUE(keys && waitFor([&] { settle(); return keys->isVisible(); }));
+    const QSize opened = window->size();
+    const auto rows = [&] {
+        QStringList read;
+        for (auto* label : keys->findChildren<QLabel*>())
+            if (label->isVisible())
+                read << label->text() + QStringLiteral(" %1×%2").arg(label->width()).arg(label->height());
+        return read;
+    };
+    settle();
+    const QStringList firstRead = rows();
 
     // 1000 px with the sidebar as it opens, then the smallest window with the widest sidebar.
     for (const bool widestSidebar : {false, true}) {
@@ -92,10 +110,14 @@ TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmalles
             EXPECT_TRUE(inSight(button)) << name.toStdString();
         }
         EXPECT_TRUE(inSight(editor->inspectorSlot()));
-        EXPECT_TRUE(inSight(editor->navigatorSlot()));
-        EXPECT_GE(editor->courtArea()->width(), 120) << "inspector " << editor->inspectorSlot()->width();
+        // The navigator gave way: the court keeps a size to work on, its tools over it.
+        EXPECT_FALSE(editor->navigatorSlot()->isVisible());
+        const QSizeF court = editor->canvas()->projection().size;
+        EXPECT_GE(court.width(), 360) << "court " << court.width() << "×" << court.height() << ", inspector "
+                                      << editor->inspectorSlot()->width();
+        EXPECT_GE(court.height(), 200) << "court " << court.width() << "×" << court.height();
         // Each tool shows its whole title.
-        auto* tools = editor->toolbarSlot()->findChild<QWidget*>("diagramTools");
+        auto* tools = editor->canvas()->findChild<QWidget*>("diagramToolPalette");
         ASSERT_TRUE(tools);
         EXPECT_TRUE(inSight(tools));
         const auto whole = [&] {
@@ -113,6 +135,19 @@ TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmalles
             EXPECT_GE(segment->width(), segment->fontMetrics().horizontalAdvance(segment->text()))
                 << segment->text().toStdString();
         }
-        EXPECT_EQ(segments, 6);
+        EXPECT_GE(segments, 6);
     }
+
+    // Grown back, the navigator returns with its tools, and the inspector's keys read as
+    // they did.
+    split->setSizes({240, 10000});
+    window->resize(opened);
+    for (int turn = 0; turn < 4; ++turn)
+        settle();
+    EXPECT_TRUE(waitFor([&] { settle(); return editor->navigatorSlot()->isVisible(); }));
+    auto* tools = editor->toolbarSlot()->findChild<QWidget*>("diagramTools");
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_TRUE(waitFor([&] { settle(); return rows() == firstRead; })) << "first:\n"
+        << firstRead.join(u'\n').toStdString() << "\nnow:\n" << rows().join(u'\n').toStdString();
 }

@@ -60,7 +60,7 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     m_navigator->layout()->addWidget(new DesktopPhaseNavigator(
         *m_state, [this](const QString& id, QPointF at) { beginBenchDrag(id, at); },
         [this](const QString& id, QPointF at) { endBenchDrag(id, at); }, m_navigator));
-    m_navigator->setFixedWidth(232);
+    m_navigator->setFixedWidth(navigatorWidth);
     row->addWidget(m_navigator);
     m_navigatorDivider = divider(QFrame::VLine, this);
     row->addWidget(m_navigatorDivider);
@@ -227,6 +227,22 @@ void DesktopCourtEditor::layoutPanels() {
 
 void DesktopCourtEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Too narrow for the navigator, the inspector and a court one can work on: the navigator
+    // gives way (its tools, phases and bench then show over the court, as when it is hidden)
+    // and comes back once there is room. What the user shows or hides meanwhile stays so
+    // until the room changes again.
+    const bool narrow = width() < navigatorWidth + 1 + 260 + leastCourtColumn;
+    if (narrow != m_narrow) {
+        m_narrow = narrow;
+        if (narrow && m_state->showsNavigator()) {
+            m_navigatorGaveWay = true;
+            m_state->setShowsNavigator(false);
+        } else if (!narrow) {
+            if (m_navigatorGaveWay && !m_state->showsNavigator())
+                m_state->setShowsNavigator(true);
+            m_navigatorGaveWay = false;
+        }
+    }
     // A narrow editor keeps its room for the court: the inspector stays at its least width
     // until the court has room for a court of its own size.
     const int roomy = m_navigator->width() + 360 + 480;

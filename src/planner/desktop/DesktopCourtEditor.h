@@ -34,6 +34,11 @@ public:
     const Event& event() const { return m_event; }
     void close() const { if (m_onClose) m_onClose(); }
 
+    static constexpr int navigatorWidth = 232;
+    // The least width of the court's column beside the navigator and the inspector; below
+    // it the navigator gives way.
+    static constexpr int leastCourtColumn = 420;
+
     QWidget* navigatorSlot() const { return m_navigator; }
     // The court view (the drawn court) and the canvas around it.
     QWidget* courtArea() const { return m_court; }
@@ -104,4 +109,6 @@ private:
     QWidget* m_movesDivider = nullptr;
     QWidget* m_moves = nullptr;
     QWidget* m_inspector = nullptr;
+    bool m_narrow = false;
+    bool m_navigatorGaveWay = false; // hidden for the court's room, not by the user
 };

@@ -467,7 +467,8 @@ TEST(DesktopCourtEditorShell, LifecycleEscapeAndNotes) {
 }
 
 // Narrowed a step at a time, as a window is dragged narrower: once the tools take a row of
-// their own, the toolbar grows to hold both rows whole.
+// their own, the toolbar grows to hold both rows whole. (The navigator, and the tools with it,
+// gives way to the court in a narrow editor; this user shows it again.)
 TEST(DesktopCourtEditorShell, TheSecondToolRowIsWholeAfterALiveResize) {
     TrainingBlock block = TrainingBlock::make(QString("Drill"));
     block.id = "B";
@@ -484,7 +485,11 @@ TEST(DesktopCourtEditorShell, TheSecondToolRowIsWholeAfterALiveResize) {
     auto* tools = toolbar->findChild<QWidget*>("diagramTools");
     ASSERT_TRUE(tools);
     const int oneRow = toolbar->height();
-    for (int width = 1200; width >= 700; width -= 10) {
+    editor.resize(DesktopCourtEditor::navigatorWidth + 260 + DesktopCourtEditor::leastCourtColumn, 800);
+    testsupport::ui::settle();
+    ASSERT_FALSE(editor.state().showsNavigator()) << "the navigator gives way in a narrow editor";
+    editor.state().setShowsNavigator(true);
+    for (int width = editor.width(); width >= 700; width -= 10) {
         editor.resize(width, 800);
         QCoreApplication::processEvents();
     }

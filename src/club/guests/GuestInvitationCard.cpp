@@ -12,6 +12,7 @@
 #include "design/BCDateTile.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCSheet.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
@@ -391,12 +392,16 @@ GuestComingUpRow::GuestComingUpRow(AppStore& store, GuestEvent event, QWidget* p
       m_render(this,
                [this] {
                    const auto detail = guestCardDetail(m_store, m_event.id);
-                   return Model{badgeState(m_event, detail ? detail->invitation : std::nullopt)};
+                   const auto invitation = detail ? detail->invitation : std::nullopt;
+                   return Model{badgeState(m_event, invitation), answerChangeable(m_event, invitation)};
                },
                [this](const Model& model) {
                    m_badge->setVisible(model.badge.has_value());
                    if (model.badge)
                        m_badge->setState(*model.badge);
+                   m_change->setVisible(model.changeable);
+                   if (!model.changeable && m_sheet)
+                       m_sheet->reject(); // ended meanwhile: its card has nothing left to answer
                }) {
     setObjectName(QStringLiteral("guest-coming-up-") + m_event.id);
     auto* row = new QHBoxLayout(this);
@@ -414,9 +419,35 @@ GuestComingUpRow::GuestComingUpRow(AppStore& store, GuestEvent event, QWidget* p
     row->addLayout(texts, 1);
     m_badge = new InviteeStateBadge(GuestInvitationSheet::Invitee::State{}, this);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    // The one way to a given answer's buttons once the invitation has left "Invited".
+    m_change = new BCButton(tr("Change answer"), QString(), BCButtonStyle::Variant::secondary,
+                            BCButtonStyle::Size::small, false, false, {}, this);
+    m_change->setObjectName(QStringLiteral("guest-change-answer-") + m_event.id);
+    connect(m_change, &BCButton::activated, this, [this] { openAnswerSheet(); });
+    row->addWidget(m_change, 0, Qt::AlignVCenter);
     BCAccessible::setCombined(this);
     refresh();
     m_render.flush();
+}
+
+bool GuestComingUpRow::answerChangeable(const GuestEvent& event, const std::optional<GuestInvitationState>& invitation) {
+    return event.invited && !(invitation && invitation->ended);
+}
+
+BCSheet* GuestComingUpRow::openAnswerSheet() {
+    if (!m_change->isVisible())
+        return nullptr;
+    if (m_sheet)
+        return m_sheet;
+    auto* sheet = new BCSheet(m_event.title, this);
+    sheet->setObjectName(QStringLiteral("guest-answer-sheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // An answer saves as it is given: the sheet has nothing to cancel.
+    sheet->cancelButton()->setTitle(tr("Done"));
+    sheet->setContent(new GuestInvitationCard(m_store, m_event, true, false));
+    m_sheet = sheet;
+    sheet->open();
+    return sheet;
 }
 
 void GuestComingUpRow::setEvent(GuestEvent event) {

@@ -129,6 +129,7 @@ private:
     BCRender<Model> m_render;
 };
 
+class BCSheet;
 class GuestComingUpRow : public QWidget {
     Q_OBJECT
 public:
@@ -140,6 +141,12 @@ public:
 
     void setEvent(GuestEvent event);
 
+    // An answered invitation that has not ended: the row's "Change answer" opens its card
+    // (with the two answer buttons) in a sheet. Whether it does for `event`.
+    static bool answerChangeable(const GuestEvent& event, const std::optional<GuestInvitationState>& invitation);
+    // The sheet it opens, shown; none while the row offers no change.
+    BCSheet* openAnswerSheet();
+
 private:
     void refresh();
 
@@ -149,8 +156,11 @@ private:
     BCTextLabel* m_title;
     BCTextLabel* m_line;
     InviteeStateBadge* m_badge;
+    BCButton* m_change;
+    QPointer<BCSheet> m_sheet;
     struct Model {
         std::optional<GuestInvitationSheet::Invitee::State> badge;
+        bool changeable = false;
         bool operator==(const Model&) const = default;
     };
     BCRender<Model> m_render;

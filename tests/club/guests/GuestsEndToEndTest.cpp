@@ -14,6 +14,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCRows.h"
+#include "design/BCSheet.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -151,7 +152,48 @@ TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndL
     EXPECT_EQ(store->guestEvents().value(training).viewerStatus, ResponseStatus::going);
     settle();
     EXPECT_TRUE(invites->cards().isEmpty()) << "answered: now under coming up";
-    EXPECT_TRUE(find<QWidget>(invites, "guest-coming-up-" + training)->isVisibleTo(invites));
+    auto* comingUp = find<GuestComingUpRow>(invites, "guest-coming-up-" + training);
+    ASSERT_TRUE(comingUp);
+    EXPECT_TRUE(comingUp->isVisibleTo(invites));
+
+    // She changes her mind from the coming-up row: its card, in a sheet, has her answer
+    // selected and takes the other one; the row and the team's answers follow.
+    auto* change = find<BCButton>(comingUp, "guest-change-answer-" + training);
+    ASSERT_TRUE(change && change->isVisibleTo(invites));
+    change->click();
+    BCSheet* answerSheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        answerSheet = comingUp->findChild<BCSheet*>("guest-answer-sheet");
+        return answerSheet && answerSheet->isVisible();
+    }));
+    EXPECT_EQ(find<BCButton>(answerSheet, "guest-answer-yes")->variant(), BCButton::Variant::primary) << "her answer, selected";
+    find<BCButton>(answerSheet, "guest-answer-no")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->guestAnswering().isEmpty() && !store->guestHomeLoading(); },
+                        kGuestsE2EWait));
+    EXPECT_EQ(store->guestEvents().value(training).viewerStatus, ResponseStatus::notGoing);
+    const devbackend::DemoResponse* saved = backend->world().response(training, "guest-noor");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, ResponseStatus::notGoing) << "the team's answers show it";
+    EXPECT_TRUE(waitFor([&] { settle(); return find<BCButton>(answerSheet, "guest-answer-no")->variant() == BCButton::Variant::primary; }));
+    answerSheet->cancelButton()->click();
+    settle();
+    // And back: "I’m in" again, while there is room.
+    change = find<BCButton>(find<GuestComingUpRow>(invites, "guest-coming-up-" + training),
+                            "guest-change-answer-" + training);
+    ASSERT_TRUE(change);
+    change->click();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        answerSheet = invites->findChild<BCSheet*>("guest-answer-sheet");
+        return answerSheet && answerSheet->isVisible();
+    }));
+    find<BCButton>(answerSheet, "guest-answer-yes")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->guestAnswering().isEmpty() && !store->guestHomeLoading(); },
+                        kGuestsE2EWait));
+    EXPECT_EQ(store->guestEvents().value(training).viewerStatus, ResponseStatus::going);
+    answerSheet->cancelButton()->click();
+    settle();
 
     root.select(GuestRootView::GuestTab::ranks);
     auto* ranks = root.findChild<GuestRanksView*>();

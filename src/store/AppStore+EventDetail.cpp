@@ -50,8 +50,10 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
                     keep = stillCurrent();
                 }
             }
-            if (keep)
+            if (keep) {
                 storeDetail(eventID, std::move(detail));
+                noteAnswered(QStringLiteral("detail:") + eventID, versionOf(eventVersions(), eventID));
+            }
         } else if (stillCurrent()) {
             foreign = true;
         }

@@ -130,6 +130,7 @@ QCoro::Task<void> AppStore::fetchEvents() {
                                 event.rsvps = std::move(*rsvps);
                 setEvents(std::move(ordered));
                 setEventsLoaded(true);
+                noteAnswered(QStringLiteral("events"), eventsVersion());
             }
         }
     } catch (...) {

@@ -34,6 +34,7 @@ QCoro::Task<void> AppStore::loadPendingMatchRatings() {
         else
             setLatestMatch(std::nullopt);
         setPendingMatchRatingsLoaded(true);
+        noteAnswered(QStringLiteral("ratings"), std::nullopt);
     } catch (...) {
         // A late failure belongs to a team that is no longer shown.
         if (scope() == captured)

@@ -3,6 +3,8 @@
 #include "api/APIError.h"
 #include "store/StoreSupport.h"
 
+using namespace storesupport;
+
 AppStore::AppStore(QString appSupport, QObject* parent)
     : QObject(parent), m_matchScoutRoot(std::move(appSupport)) {
     // Fresh stamps; nothing observes a store under construction.
@@ -11,6 +13,30 @@ AppStore::AppStore(QString appSupport, QObject* parent)
     m_eventsVersion.setValueBypassingBindings(QUuid::createUuid());
     m_rosterVersion.setValueBypassingBindings(QUuid::createUuid());
     m_guestHomeRequest.setValueBypassingBindings(QUuid::createUuid());
+    m_sinceStart.start();
+}
+
+void AppStore::noteAnswered(const QString& load, std::optional<QUuid> version) {
+    m_answered.insert(load, Answered{scope(), version, m_sinceStart.elapsed()});
+}
+
+bool AppStore::answeredFresh(const QString& load, std::optional<QUuid> version) const {
+    const auto found = m_answered.constFind(load);
+    return found != m_answered.cend() && found->scope == scope() && found->version == version &&
+           m_sinceStart.elapsed() - found->atMs < freshFor.count();
+}
+
+bool AppStore::eventsFresh() const {
+    return eventsLoaded() && !eventsError() && answeredFresh(QStringLiteral("events"), eventsVersion());
+}
+
+bool AppStore::pendingMatchRatingsFresh() const {
+    return pendingMatchRatingsLoaded() && answeredFresh(QStringLiteral("ratings"), std::nullopt);
+}
+
+bool AppStore::eventDetailFresh(const QString& eventID) const {
+    return details().contains(eventID) && !detailErrors().contains(eventID) &&
+           answeredFresh(QStringLiteral("detail:") + eventID, versionOf(eventVersions(), eventID));
 }
 
 AppStore::~AppStore() {

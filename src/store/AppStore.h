@@ -3,6 +3,10 @@
 // Views read its properties (tracked bindable reads); its operations are the only
 // writers. Operations live in per-feature files (AppStore+<Feature>.cpp).
 #include "store/CoalescedLoads.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <chrono>
 #include "base/async/Liveness.h"
 #include "store/StoreState.h"
 
@@ -456,6 +460,14 @@ public:
     QCoro::Task<void> loadEvents();
     QCoro::Task<void> fetchEvents();
     QCoro::Task<void> loadEventDetail(QString eventID);
+    // Whether a screen that appears may take what the store holds instead of asking again:
+    // it was loaded for this account and team, and nothing changed it since, within the last
+    // `freshFor` (a start's loads are what its first screens show). A screen's own refresh
+    // always asks.
+    static constexpr std::chrono::milliseconds freshFor{10000};
+    bool eventsFresh() const;
+    bool pendingMatchRatingsFresh() const;
+    bool eventDetailFresh(const QString& eventID) const;
     QCoro::Task<void> loadLeaderboard();
     QCoro::Task<void> fetchLeaderboard();
     QCoro::Task<void> loadFineBoard();
@@ -831,5 +843,16 @@ private:
     CoalescedLoads m_loads;
     // Events whose detail was asked for again while a load of it ran.
     IdSet m_detailsAskedAgain;
+    // When each load last answered ("events", "ratings", "detail:" + id), with the scope and
+    // the version of what it loaded then.
+    struct Answered {
+        QUuid scope;
+        std::optional<QUuid> version;
+        qint64 atMs = 0;
+    };
+    QHash<QString, Answered> m_answered;
+    QElapsedTimer m_sinceStart;
+    void noteAnswered(const QString& load, std::optional<QUuid> version);
+    bool answeredFresh(const QString& load, std::optional<QUuid> version) const;
     QString m_matchScoutRoot;
 };

@@ -1002,7 +1002,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     // The window's Refresh: the listed period and the chosen event's detail in the pane, so a
     // training another person moved shows its new time and hall wherever the focus is.
     BCRefresh::provide(this, [this] {
-        eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast));
+        eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast, true));
         if (m_selection)
             eventsui::detachedTasks().keep(calendarLoadDetail(&m_store, *m_selection));
     });
@@ -1112,7 +1112,7 @@ void DesktopCalendarView::newEvent() {
         m_editor = EventEditorView::openNewEvent(m_store, this);
 }
 
-QCoro::Task<void> DesktopCalendarView::runPeriodLoad(AppStore* store, bool past) {
+QCoro::Task<void> DesktopCalendarView::runPeriodLoad(AppStore* store, bool past, bool asked) {
     try {
         if (past) {
             co_await store->loadPastEvents(false);
@@ -1122,18 +1122,25 @@ QCoro::Task<void> DesktopCalendarView::runPeriodLoad(AppStore* store, bool past)
             // queue a second one behind it.
             if (store->loads().isRunning(QStringLiteral("events")))
                 co_return;
-            // Both start before either is awaited.
-            auto events = store->loadEvents();
-            auto ratings = store->loadPendingMatchRatings();
-            co_await std::move(events);
-            co_await std::move(ratings);
+            // What the start (or a team switch) has just loaded is what this appearance
+            // shows; only what is not fresh is asked for. Both start before either is awaited.
+            std::optional<QCoro::Task<void>> events;
+            std::optional<QCoro::Task<void>> ratings;
+            if (asked || !store->eventsFresh())
+                events.emplace(store->loadEvents());
+            if (asked || !store->pendingMatchRatingsFresh())
+                ratings.emplace(store->loadPendingMatchRatings());
+            if (events)
+                co_await std::move(*events);
+            if (ratings)
+                co_await std::move(*ratings);
         }
     } catch (...) {
         // The store keeps its errors; a cancelled load shows nothing.
     }
 }
 
-void DesktopCalendarView::retry() { eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast)); }
+void DesktopCalendarView::retry() { eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast, true)); }
 
 void DesktopCalendarView::loadEarlier() {
     eventsui::detachedTasks().keep(calendarLoadEarlier(&m_store));
@@ -1173,7 +1180,7 @@ QCoro::Task<void> DesktopCalendarView::loadPeriod(CancellationToken token) {
         co_return;
     }
     (void)token;
-    co_await runPeriodLoad(store, past);
+    co_await runPeriodLoad(store, past, false);
 }
 
 QCoro::Task<void> DesktopCalendarView::preloadDetails(CancellationToken token) {

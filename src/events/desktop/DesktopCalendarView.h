@@ -120,7 +120,8 @@ private:
     QVariant periodKey() const;
     QCoro::Task<void> loadPeriod(CancellationToken token);
     QCoro::Task<void> preloadDetails(CancellationToken token);
-    static QCoro::Task<void> runPeriodLoad(AppStore* store, bool past);
+    // `asked`: a person asked for it (Refresh, Try again), so even what is fresh is loaded.
+    static QCoro::Task<void> runPeriodLoad(AppStore* store, bool past, bool asked);
 
     AppStore& m_store;
     bool m_showingPast = false;

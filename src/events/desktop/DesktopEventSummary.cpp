@@ -50,6 +50,9 @@ constexpr int kSummaryColumnWidest = 420;
 constexpr int kSummaryFormWidest = 520;
 
 QCoro::Task<void> summaryLoadDetail(AppStore* store, QString eventID) {
+    // The detail the calendar's list has just brought is the one to show.
+    if (store->eventDetailFresh(eventID))
+        co_return;
     try {
         co_await store->loadEventDetail(std::move(eventID));
     } catch (...) {

@@ -47,6 +47,9 @@ QWidget* previewIconLine(const QString& symbol, BCColor color, BCTextLabel** tex
 }
 
 QCoro::Task<void> previewLoadDetail(AppStore* store, QString eventID) {
+    // The detail the calendar's list has just brought is the one to show.
+    if (store->eventDetailFresh(eventID))
+        co_return;
     try {
         co_await store->loadEventDetail(std::move(eventID));
     } catch (...) {

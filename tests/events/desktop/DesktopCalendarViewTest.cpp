@@ -577,6 +577,8 @@ TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
     signInAs("PLAYER");
     routes();
     transport->on("GET", kApi + "events?limit=50*", [](const HTTPRequest&) { return offline(); });
+    // The start's own load failed, and so does the calendar's as it appears.
+    testsupport::await(store->loadEvents());
     show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->eventsError().has_value(); }));
     settle();

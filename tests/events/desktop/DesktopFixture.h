@@ -76,11 +76,13 @@ protected:
         }
     }
 
-    // After signInAs: the store answers from the fixture's current fields.
+    // After signInAs: the store answers from the fixture's current fields, and holds what a
+    // start would have loaded from them (screens that appear take what is fresh).
     void signIn(const QString& role) {
         signInAs(role);
         routes();
         testsupport::await(store->loadEvents());
+        testsupport::await(store->loadPendingMatchRatings());
     }
 
     static QJsonObject dated(const QString& id, const QString& date, const QString& type = "TRAINING",

@@ -415,8 +415,9 @@ TEST_F(DesktopTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelRep
     ASSERT_TRUE(training.hallClosure);
     auto planner = std::make_shared<ScriptedPlanner>("t-a", &log);
     planner->setPlanLoaded();
-    // The detail stays away at first.
+    // The detail stays away at first (the one the list brought is gone).
     failingDetails.insert("t-a");
+    testsupport::await(store->loadEventDetail("t-a"));
     DesktopTrainingPreview preview(*store, training, planner, [] {});
     preview.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->detailErrors().contains("t-a"); }));

@@ -1,5 +1,7 @@
 #include "DevBackend.h"
 
+#include <QTimer>
+
 #include "Routes.h"
 
 #include "api/EmailAddress.h"
@@ -70,7 +72,13 @@ DevBackend::DevBackend(Options options)
               [this](const ServerRequest& request) { return dispatch(request); });
 }
 
-DevBackend::~DevBackend() = default;
+DevBackend::~DevBackend() {
+    try {
+        writeNow();
+    } catch (const std::exception& failure) {
+        print(QStringLiteral("The world could not be saved: ") + QString::fromUtf8(failure.what()));
+    }
+}
 
 QDateTime DevBackend::now() const {
     return m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc();
@@ -149,13 +157,28 @@ void DevBackend::load() {
     m_world = DemoWorld::generate(m_options.today, m_options.zone);
     for (const auto& area : m_areas)
         area->seed(m_world, now());
-    save();
+    m_writePending = true;
+    writeNow();
 }
 
 void DevBackend::save() {
-    const QString file = dataFile();
-    if (file.isEmpty())
+    if (dataFile().isEmpty() || m_writePending)
         return;
+    m_writePending = true;
+    QTimer::singleShot(0, this, [this] {
+        try {
+            writeNow();
+        } catch (const std::exception& failure) {
+            print(QStringLiteral("The world could not be saved: ") + QString::fromUtf8(failure.what()));
+        }
+    });
+}
+
+void DevBackend::writeNow() {
+    const QString file = dataFile();
+    if (file.isEmpty() || !m_writePending)
+        return;
+    m_writePending = false;
     for (const auto& area : m_areas)
         m_world.areas[area->name()] = area->save();
     QDir().mkpath(m_options.dataFolder);

@@ -134,9 +134,12 @@ public:
     // where each "{}" matches one segment, handed to the handler decoded.
     void on(const QString& method, const QString& pattern, Handler handler, Access access = Access::signedIn);
 
-    // Writes the world to the data file (when there is one). Called after every
-    // successful request that is not a GET.
+    // Writes the world to the data file (when there is one) once the request being answered
+    // has its answer: the writes of one turn of the event loop are one write, which the
+    // answer does not wait for. Called after every successful request that is not a GET.
     void save();
+    // The pending write, at once (the backend going also writes it).
+    void writeNow();
 
     std::pair<QString, QString> issue(const QString& accountID) override;
 
@@ -210,6 +213,7 @@ private:
     void addAuthServiceRoutes();
     void load();
     void print(const QString& text) const;
+    bool m_writePending = false;
 
     Options m_options;
     DemoWorld m_world;

@@ -370,7 +370,8 @@ TEST_F(ShellTest, SidebarRowsShowTheirFocusRingAndGrowWithTheText) {
     BCEnvironment::instance().setPreferredAppearance(QString());
 
     const BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
-    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility1, BC::DynamicTypeSize::accessibility5}) {
+    for (const BC::DynamicTypeSize size :
+         {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility1, BC::DynamicTypeSize::accessibility5}) {
         SCOPED_TRACE(int(size));
         BCEnvironment::instance().setTypeSize(size);
         testsupport::ui::settle();
@@ -389,6 +390,23 @@ TEST_F(ShellTest, SidebarRowsShowTheirFocusRingAndGrowWithTheText) {
             EXPECT_FALSE(title->breaksWordsAt(title->width()));
             if (i > 0) {
                 EXPECT_FALSE(rows.at(i - 1)->geometry().intersects(row->geometry()));
+            }
+            // A count ("Calendar 6", "Referees 11") lies within its row and makes it no taller
+            // than a row of one line without one: a count that arrives moves no row below.
+            if (auto* badge = row->findChild<QWidget*>(row->objectName().replace("macSidebar-", "macSidebar-badge-"))) {
+                EXPECT_TRUE(row->rect().contains(badge->geometry()));
+                EXPECT_FALSE(badge->geometry().intersects(title->geometry()));
+                const int lines = title->heightForWidth(title->width());
+                {
+                    for (QToolButton* other : rows) {
+                        auto* otherTitle =
+                            find<BCTextLabel>(other, other->objectName().replace("macSidebar-", "macSidebar-title-"));
+                        if (!other->findChild<QWidget*>(other->objectName().replace("macSidebar-", "macSidebar-badge-")) &&
+                            otherTitle->heightForWidth(otherTitle->width()) == lines) {
+                            EXPECT_EQ(row->height(), other->height()) << other->objectName().toStdString();
+                        }
+                    }
+                }
             }
         }
     }

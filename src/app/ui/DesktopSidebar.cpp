@@ -49,10 +49,27 @@ public:
         return layout() ? std::max(30, layout()->totalHeightForWidth(width)) : 30;
     }
 
+    // A count at the row's end, outside its layout: the row is as tall with it as without, so
+    // a count that arrives moves no row below. The layout leaves its width free.
+    void setTrailing(QWidget* trailing) {
+        m_trailing = trailing;
+        trailing->installEventFilter(this);
+        placeTrailing();
+    }
+
 protected:
     bool event(QEvent* event) override {
         BCShadowPainter::follow(this, event);
         return QToolButton::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_trailing && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange))
+            placeTrailing();
+        return QToolButton::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QToolButton::resizeEvent(event);
+        placeTrailing();
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -64,6 +81,23 @@ protected:
         if (isDown() || (underMouse() && isEnabled()))
             p.fillPath(shape, BC::Desktop::Colors::hover.resolve(scheme));
     }
+
+private:
+    static constexpr int kTrailingMargin = 8;
+    void placeTrailing() {
+        if (!m_trailing || !layout())
+            return;
+        const QSize hint = m_trailing->sizeHint();
+        QMargins margins = layout()->contentsMargins();
+        const int right = kTrailingMargin + hint.width() + layout()->spacing();
+        if (margins.right() != right) {
+            margins.setRight(right);
+            layout()->setContentsMargins(margins);
+        }
+        m_trailing->setGeometry(width() - kTrailingMargin - hint.width(), (height() - hint.height()) / 2, hint.width(),
+                                hint.height());
+    }
+    QPointer<QWidget> m_trailing;
 };
 
 } // namespace
@@ -294,8 +328,11 @@ void DesktopSidebar::rebuildRows(const Model& model) {
         return;
     m_shownRows = model;
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Hidden at once: a row that waits for its deletion is drawn nowhere meanwhile.
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_rowButtons.clear();
@@ -338,7 +375,7 @@ void DesktopSidebar::rebuildRows(const Model& model) {
                 auto* badge = new BCBadge(QString::number(count), QString(), BCBadge::Tone::accent, true, row);
                 badge->setObjectName(QStringLiteral("macSidebar-badge-") + DesktopSections::rawValue(section));
                 passClicks(badge);
-                rowLayout->addWidget(badge);
+                row->setTrailing(badge);
             }
             connect(row, &QToolButton::clicked, this, [this, section] {
                 m_selection = section;

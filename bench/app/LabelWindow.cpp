@@ -2,7 +2,8 @@
 // (so that, as every screen of the program, it starts fontconfig and a font engine), that
 // reports the end of its first paint and quits, as the application does under the same
 // variable. Under BRINDLECOT_BENCH_HOLD it prints "held" once the paint has ended and
-// waits for its input to close before it quits, so that what it holds can be read.
+// waits for its input to close before it quits, so that what it holds can be read; under
+// BRINDLECOT_BENCH_STAY it goes on until it is ended.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -39,7 +40,9 @@ protected:
             std::printf("first-paint-ms %lld\n", static_cast<long long>(started.elapsed()));
             std::fflush(stdout);
             holdAfterPaint();
-            QApplication::quit();
+            // The benchmark that reads the screen ends the program itself.
+            if (!qEnvironmentVariableIsSet("BRINDLECOT_BENCH_STAY"))
+                QApplication::quit();
         });
     }
 

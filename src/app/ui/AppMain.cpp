@@ -68,7 +68,10 @@ protected:
                     while (std::fgetc(stdin) != EOF) {
                     }
                 }
-                QApplication::quit();
+                // The benchmark that reads the screen ends the program itself, once what it
+                // drew has reached the display.
+                if (!qEnvironmentVariableIsSet("BRINDLECOT_BENCH_STAY"))
+                    QApplication::quit();
             });
         }
         return QObject::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "app/ui/RootView.h"
 
+#include "design/BCBrand.h"
+
 #include "app/ui/DesktopRootView.h"
 #include "app/ui/OnboardingView.h"
 #include "app/ui/OutcomeScreens.h"
@@ -21,11 +23,15 @@
 namespace {
 
 QWidget* loadingScreen() {
-    auto* screen = new QWidget;
+    // The brand's band on the canvas, as the sign-in view opens: the first frame of every
+    // start shows the program, never an empty window, and says nothing that may not be true.
+    auto* words = new QWidget;
+    auto* layout = new QVBoxLayout(words);
+    auto* screen = new BCBrandHero(QString(), false, words);
     screen->setObjectName(QStringLiteral("rootView-loading"));
-    auto* layout = new QVBoxLayout(screen);
+    screen->headingLabel()->hide();
     auto* label = new BCTextLabel(QStringLiteral("Loading your team…"), [] { return BC::Typography::body(); },
-                                  BC::Colors::muted, screen);
+                                  BC::Colors::muted, words);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setAccessibleName(QStringLiteral("Loading your team…"));
@@ -34,9 +40,7 @@ QWidget* loadingScreen() {
     label->setObjectName(QStringLiteral("rootView-loadingLabel"));
     label->hide();
     QTimer::singleShot(RootView::loadingTextDelay, label, &QWidget::show);
-    layout->addStretch();
     layout->addWidget(label);
-    layout->addStretch();
     return screen;
 }
 

@@ -1,0 +1,327 @@
+// Start-up timed by what the X server shows: each program is started as its own process on
+// the display of $DISPLAY (run it under xvfb-run), and every change of the screen it makes is
+// read back from the server (XDamage on the root window, the whole screen read after each
+// damage), until the program has painted what it was asked for and the screen has stayed
+// still for half a second; then the program is ended. A start's time is process start to the
+// first frame that shows what the screen settled on.
+// - floor: a window of the main window's size with one label;
+// - window: the application signed out, pointed at a loopback origin where nothing answers
+//   (its loading screen, then the sign-in view);
+// - signIn: the same start, to the sign-in view.
+// The rounds interleave the three (BRINDLECOT_BENCH_ROUNDS, three by default); the counters
+// are the medians of the rounds in milliseconds, the ratios against the floor (goals: at
+// most 1.3 for the window, at most 2 for the sign-in view), when the first frame of a start
+// came ("first_ms") and in how many starts of the application that first frame was a blank
+// window ("blank_first_frames": one colour below its menu bar; the goal is none). With
+// BRINDLECOT_BENCH_FRAMES set to a folder, each start's first frames are kept there.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <vector>
+
+namespace {
+
+struct Frame {
+    double seconds = 0; // since the process start
+    size_t hash = 0;
+    bool blank = false;
+};
+
+struct PixelStart {
+    bool ok = false;
+    double first = -1;   // the first frame that differs from the empty screen
+    double settled = -1; // the first frame that shows what the screen settled on
+    bool firstBlank = false;
+};
+
+// The display's root window, read whole after each change.
+class ScreenReader {
+public:
+    ScreenReader() {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return;
+        int error = 0;
+        if (!XDamageQueryExtension(m_display, &m_damageEvent, &error)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return;
+        }
+        m_root = DefaultRootWindow(m_display);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, m_root, &attributes);
+        m_width = attributes.width;
+        m_height = attributes.height;
+    }
+    ~ScreenReader() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+
+    std::vector<quint32> read() const {
+        std::vector<quint32> pixels(size_t(m_width) * size_t(m_height));
+        XImage* image = XGetImage(m_display, m_root, 0, 0, unsigned(m_width), unsigned(m_height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        for (int y = 0; y < m_height; ++y) {
+            quint32* row = pixels.data() + size_t(y) * size_t(m_width);
+            if (image->bits_per_pixel == 32) {
+                std::memcpy(row, image->data + qsizetype(y) * image->bytes_per_line, size_t(m_width) * 4);
+                for (int x = 0; x < m_width; ++x)
+                    row[x] &= 0xFFFFFFu;
+            } else {
+                for (int x = 0; x < m_width; ++x)
+                    row[x] = quint32(XGetPixel(image, x, y)) & 0xFFFFFFu;
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // Watches the screen while `running` holds, calling `changed` with each new picture.
+    template <class Running, class Changed> void watch(Running running, Changed changed) {
+        const Damage damage = XDamageCreate(m_display, m_root, XDamageReportNonEmpty);
+        XSync(m_display, False);
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        while (running()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (XPending(m_display) == 0 && poll(&fd, 1, 5) <= 0)
+                continue;
+            bool damaged = false;
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                damaged = damaged || event.type == m_damageEvent + XDamageNotify;
+            }
+            if (!damaged)
+                continue;
+            XDamageSubtract(m_display, damage, None, None);
+            changed(read());
+        }
+        XDamageDestroy(m_display, damage);
+        XSync(m_display, False);
+    }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    Display* m_display = nullptr;
+    Window m_root = 0;
+    int m_damageEvent = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+size_t hashOf(const std::vector<quint32>& pixels) {
+    return qHashBits(pixels.data(), pixels.size() * sizeof(quint32));
+}
+
+// A window that shows nothing yet: where the picture differs from the empty screen, all but
+// its top rows (a menu bar, a title) is of one colour.
+bool blankWindow(const std::vector<quint32>& pixels, const std::vector<quint32>& empty, int width, int height) {
+    QRect box;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2)
+            if (pixels[size_t(y) * size_t(width) + size_t(x)] != empty[size_t(y) * size_t(width) + size_t(x)])
+                box |= QRect(x, y, 2, 2);
+    if (box.height() <= 40)
+        return false;
+    box.setTop(box.top() + 32);
+    std::map<quint32, qint64> colours;
+    qint64 all = 0;
+    for (int y = box.top(); y <= box.bottom() && y < height; y += 3)
+        for (int x = box.left(); x <= box.right() && x < width; x += 3) {
+            ++colours[pixels[size_t(y) * size_t(width) + size_t(x)]];
+            ++all;
+        }
+    qint64 most = 0;
+    for (const auto& [colour, count] : colours)
+        most = std::max(most, count);
+    return all > 0 && double(most) / double(all) > 0.995;
+}
+
+// With BRINDLECOT_BENCH_FRAMES naming a folder, the first frames of each start are kept
+// there as pictures ("<program>-<start>-<frame>.png").
+void saveFrame(const std::vector<quint32>& pixels, int width, int height, const QString& program, size_t index) {
+    static int starts = 0;
+    const QString folder = qEnvironmentVariable("BRINDLECOT_BENCH_FRAMES");
+    if (folder.isEmpty())
+        return;
+    if (index == 1)
+        ++starts;
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
+    image.save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, program.section(u'/', -1)).arg(starts).arg(index));
+}
+
+PixelStart startOnce(ScreenReader& screen, const QString& program, const QProcessEnvironment& environment) {
+    PixelStart start;
+    const std::vector<quint32> empty = screen.read();
+    const size_t emptyHash = hashOf(empty);
+    std::vector<Frame> frames;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray printed;
+    QElapsedTimer timer;
+    QElapsedTimer still;
+    bool painted = false;
+    timer.start();
+    process.start(program, {});
+    if (!process.waitForStarted(10000))
+        return start;
+    screen.watch(
+        [&] {
+            printed += process.readAllStandardOutput();
+            if (!painted && printed.contains("first-paint-ms")) {
+                painted = true;
+                still.start();
+            }
+            const bool settled = painted && still.elapsed() > 500;
+            return process.state() == QProcess::Running && !settled && timer.elapsed() < 30000;
+        },
+        [&](std::vector<quint32> pixels) {
+            const double at = double(timer.nsecsElapsed()) / 1e9;
+            const size_t hash = hashOf(pixels);
+            if (hash == emptyHash || (!frames.empty() && frames.back().hash == hash))
+                return;
+            frames.push_back({at, hash, blankWindow(pixels, empty, screen.width(), screen.height())});
+            if (frames.size() <= 3)
+                saveFrame(pixels, screen.width(), screen.height(), program, frames.size());
+            if (painted)
+                still.start();
+        });
+    const bool ran = process.state() == QProcess::Running && painted;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // Until the window has gone from the screen.
+    for (int i = 0; i < 100 && hashOf(screen.read()) != emptyHash; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!ran || frames.empty())
+        return start;
+    start.ok = true;
+    start.first = frames.front().seconds;
+    start.firstBlank = frames.front().blank;
+    for (const Frame& frame : frames)
+        if (frame.hash == frames.back().hash) {
+            start.settled = frame.seconds;
+            break;
+        }
+    return start;
+}
+
+QTemporaryDir& home() {
+    static QTemporaryDir* made = new QTemporaryDir; // the programs' own settings and caches
+    return *made;
+}
+
+QProcessEnvironment environmentFor(const QMap<QString, QString>& values) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home().path() + "/config");
+    environment.insert("XDG_DATA_HOME", home().path() + "/data");
+    environment.insert("XDG_CACHE_HOME", home().path() + "/cache");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("BRINDLECOT_BENCH_STAY", "1");
+    // Nothing answers there: the application shows its loading screen, then signs out.
+    environment.insert("BrindleAPIOrigin", "http://127.0.0.1:9");
+    // Without a session bus, X11 would start one for the floor's menu-less window too.
+    if (!environment.contains("DBUS_SESSION_BUS_ADDRESS"))
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    return environment;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_PixelStart(benchmark::State& state) {
+    ScreenReader screen;
+    if (!screen.ok()) {
+        state.SkipWithError("needs an X server with XDamage (run under xvfb-run)");
+        return;
+    }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("BRINDLECOT_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("BRINDLECOT_BENCH_ROUNDS")
+                                       : 3);
+    struct Case {
+        const char* name;
+        QString program;
+        QProcessEnvironment environment;
+    };
+    const std::vector<Case> cases{
+        {"floor", QStringLiteral(BC_FLOOR_WINDOW_PATH), environmentFor({})},
+        {"window", QStringLiteral(BC_BRINDLECOT_PATH), environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "window"}})},
+        {"signIn", QStringLiteral(BC_BRINDLECOT_PATH), environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "signIn"}})},
+    };
+    std::map<std::string, std::vector<double>> settled, first;
+    int blank = 0, failed = 0, appStarts = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round)
+            for (const Case& c : cases) {
+                const PixelStart start = startOnce(screen, c.program, c.environment);
+                if (!start.ok) {
+                    ++failed;
+                    continue;
+                }
+                settled[c.name].push_back(start.settled);
+                first[c.name].push_back(start.first);
+                if (std::string(c.name) != "floor") {
+                    ++appStarts;
+                    blank += start.firstBlank;
+                }
+            }
+    }
+    for (const Case& c : cases) {
+        state.counters[std::string(c.name) + "_ms"] = median(settled[c.name]) * 1e3;
+        state.counters[std::string(c.name) + "_first_ms"] = median(first[c.name]) * 1e3;
+    }
+    const double floor = median(settled["floor"]);
+    if (floor > 0) {
+        state.counters["window_vs_floor"] = median(settled["window"]) / floor;
+        state.counters["signIn_vs_floor"] = median(settled["signIn"]) / floor;
+    }
+    state.counters["blank_first_frames"] = blank;
+    state.counters["app_starts"] = appStarts;
+    if (failed > 0)
+        state.SkipWithError((std::to_string(failed) + " starts showed nothing or did not paint").c_str());
+}
+BENCHMARK(BM_PixelStart)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete &home();
+    return 0;
+}

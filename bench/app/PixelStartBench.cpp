@@ -7,13 +7,22 @@
 // - floor: a window of the main window's size with one label;
 // - window: the application signed out, pointed at a loopback origin where nothing answers
 //   (its loading screen, then the sign-in view);
-// - signIn: the same start, to the sign-in view.
+// - signIn: the same start, to the sign-in view;
+// - signedIn: a stored session (the coach's, handed in as bench_app_signed_in takes it) to
+//   the calendar with its answer counts, the development backend serving the demo club on
+//   loopback from a thread of its own, so that reading the screen never holds up an answer.
 // The rounds interleave the three (BRINDLECOT_BENCH_ROUNDS, three by default); the counters
 // are the medians of the rounds in milliseconds, the ratios against the floor (goals: at
-// most 1.3 for the window, at most 2 for the sign-in view), when the first frame of a start
+// most 1.3 for the window, at most 2 for the sign-in view, at most 2.5 for the calendar
+// against the signed-out window), when the first frame of a start
 // came ("first_ms") and in how many starts of the application that first frame was a blank
 // window ("blank_first_frames": one colour below its menu bar; the goal is none). With
 // BRINDLECOT_BENCH_FRAMES set to a folder, each start's first frames are kept there.
+#include "DevBackend.h"
+
+#include "api/SessionTokens.h"
+#include "base/coding/Coding.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,6 +33,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -255,6 +265,53 @@ QProcessEnvironment environmentFor(const QMap<QString, QString>& values) {
     return environment;
 }
 
+// The development backend on a thread of its own, with its own event loop.
+class BackendThread {
+public:
+    BackendThread() {
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_context, [this] { m_backend = std::make_unique<devbackend::DevBackend>(devbackend::DevBackend::Options{}); },
+            Qt::BlockingQueuedConnection);
+    }
+    ~BackendThread() {
+        QMetaObject::invokeMethod(m_context, [this] { m_backend.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+    // A fresh session of the coach, as the program stores it; none when the world has no coach.
+    std::optional<QByteArray> coachSession() {
+        std::optional<QByteArray> session;
+        QMetaObject::invokeMethod(
+            m_context,
+            [&] {
+                const auto coach =
+                    m_backend->world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+                if (!coach)
+                    return;
+                const auto [access, refresh] = m_backend->issue(*coach);
+                session = coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file());
+            },
+            Qt::BlockingQueuedConnection);
+        return session;
+    }
+    QString origin() {
+        QString text;
+        QMetaObject::invokeMethod(m_context, [&] { text = m_backend->origin().toString(); }, Qt::BlockingQueuedConnection);
+        return text;
+    }
+
+private:
+    QThread m_thread;
+    QObject* m_context = [this] {
+        auto* context = new QObject;
+        context->moveToThread(&m_thread);
+        return context;
+    }();
+    std::unique_ptr<devbackend::DevBackend> m_backend;
+};
+
 double median(std::vector<double> values) {
     if (values.empty())
         return -1;
@@ -281,12 +338,37 @@ void BM_PixelStart(benchmark::State& state) {
         {"window", QStringLiteral(BC_BRINDLECOT_PATH), environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "window"}})},
         {"signIn", QStringLiteral(BC_BRINDLECOT_PATH), environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "signIn"}})},
     };
+    BackendThread backend;
+    const QString tokenFile = home().path() + QStringLiteral("/session.json");
+    // Each signed-in start renews its tokens: it gets a session of its own.
+    const auto signedIn = [&]() -> std::optional<QProcessEnvironment> {
+        const auto session = backend.coachSession();
+        QFile file(tokenFile);
+        if (!session || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return std::nullopt;
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(*session);
+        return environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
+                               {"BrindleAPIOrigin", backend.origin()},
+                               {"BRINDLECOT_BENCH_TOKENS", tokenFile}});
+    };
+    std::vector<Case> all = cases;
+    all.push_back({"signedIn", QStringLiteral(BC_SIGNED_IN_PATH), {}});
     std::map<std::string, std::vector<double>> settled, first;
     int blank = 0, failed = 0, appStarts = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round)
-            for (const Case& c : cases) {
-                const PixelStart start = startOnce(screen, c.program, c.environment);
+            for (const Case& c : all) {
+                QProcessEnvironment environment = c.environment;
+                if (std::string(c.name) == "signedIn") {
+                    const auto made = signedIn();
+                    if (!made) {
+                        ++failed;
+                        continue;
+                    }
+                    environment = *made;
+                }
+                const PixelStart start = startOnce(screen, c.program, environment);
                 if (!start.ok) {
                     ++failed;
                     continue;
@@ -299,7 +381,7 @@ void BM_PixelStart(benchmark::State& state) {
                 }
             }
     }
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
         state.counters[std::string(c.name) + "_ms"] = median(settled[c.name]) * 1e3;
         state.counters[std::string(c.name) + "_first_ms"] = median(first[c.name]) * 1e3;
     }
@@ -308,6 +390,8 @@ void BM_PixelStart(benchmark::State& state) {
         state.counters["window_vs_floor"] = median(settled["window"]) / floor;
         state.counters["signIn_vs_floor"] = median(settled["signIn"]) / floor;
     }
+    if (const double window = median(settled["window"]); window > 0)
+        state.counters["signedIn_vs_window"] = median(settled["signedIn"]) / window;
     state.counters["blank_first_frames"] = blank;
     state.counters["app_starts"] = appStarts;
     if (failed > 0)

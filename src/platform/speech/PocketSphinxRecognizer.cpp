@@ -2,6 +2,7 @@
 #include "platform/speech/SpeechEngines.h"
 
 #include <pocketsphinx.h>
+#include <ps_search.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/logmath.h>
 #include <sphinxbase/ngram_model.h>
@@ -76,7 +77,12 @@ PocketSphinxRecognizer::PocketSphinxRecognizer(const QString& modelFolder) {
         m_config = nullptr;
         throw SpeechError(sphinxModelsUnreadable);
     }
-    m_generalSearch = QByteArray(ps_get_search(m_decoder));
+    // The decoder's one search, on the general model. (Its own ps_get_search() keeps the
+    // iterator it walks with.)
+    if (ps_search_iter_t* search = ps_search_iter(m_decoder)) {
+        m_generalSearch = QByteArray(ps_search_iter_val(search));
+        ps_search_iter_free(search);
+    }
 }
 
 PocketSphinxRecognizer::~PocketSphinxRecognizer() {
@@ -173,7 +179,7 @@ void PocketSphinxRecognizer::weighWords(const QStringList& words) {
 
     logmath_t* logmath = ps_get_logmath(m_decoder);
     ngram_model_t* vocabulary = ngram_model_read(m_config, QFile::encodeName(arpa.fileName()).constData(),
-                                                 NGRAM_ARPA, logmath_retain(logmath));
+                                                 NGRAM_ARPA, logmath);
     if (!vocabulary)
         throw SpeechError(sphinxFailed);
     ngram_model_t* general = ps_get_lm(m_decoder, m_generalSearch.constData());
@@ -181,18 +187,17 @@ void PocketSphinxRecognizer::weighWords(const QStringList& words) {
         ngram_model_free(vocabulary);
         throw SpeechError(sphinxFailed);
     }
-    // The set holds a reference to each model it interpolates.
-    ngram_model_t* models[2] = {ngram_model_retain(general), vocabulary};
+    // The set takes a reference of its own to each model it interpolates; ours to the
+    // vocabulary's goes once the set has it.
+    ngram_model_t* models[2] = {general, vocabulary};
     char generalName[] = "general";
     char vocabularyName[] = "vocabulary";
     char* names[2] = {generalName, vocabularyName};
     const float32 weights[2] = {1.0f - vocabularyWeight, vocabularyWeight};
     ngram_model_t* weighted = ngram_model_set_init(m_config, models, names, weights, 2);
-    if (!weighted) {
-        ngram_model_free(models[0]);
-        ngram_model_free(models[1]);
+    ngram_model_free(vocabulary);
+    if (!weighted)
         throw SpeechError(sphinxFailed);
-    }
     // The search takes its own reference; a search of the same name before it goes.
     const int added = ps_set_lm(m_decoder, sphinxVocabularySearch, weighted);
     ngram_model_free(weighted);

@@ -10,7 +10,10 @@
 // - signIn: the same start, to the sign-in view;
 // - signedIn: a stored session (the coach's, handed in as bench_app_signed_in takes it) to
 //   the calendar with its answer counts, the development backend serving the demo club on
-//   loopback from a thread of its own, so that reading the screen never holds up an answer.
+//   loopback from a thread of its own, so that reading the screen never holds up an answer;
+// - signedIn120ms: the same through a relay that holds each chunk 60 ms each way. Its
+//   requests went in "signedIn120ms_waves" waves (one wave: what is sent before an answer is
+//   needed); "signedIn_requests" counts a start's requests.
 // The rounds interleave the three (BRINDLECOT_BENCH_ROUNDS, three by default); the counters
 // are the medians of the rounds in milliseconds, the ratios against the floor (goals: at
 // most 1.3 for the window, at most 2 for the sign-in view, at most 2.5 for the calendar
@@ -34,6 +37,12 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QPointer>
+#include <QHttpServerRequest>
+#include <chrono>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -265,17 +274,75 @@ QProcessEnvironment environmentFor(const QMap<QString, QString>& values) {
     return environment;
 }
 
-// The development backend on a thread of its own, with its own event loop.
+// The development backend, timing when each request arrives.
+class TimedBackend : public devbackend::DevBackend {
+public:
+    TimedBackend() : DevBackend(Options{}) {}
+    QElapsedTimer clock;
+    std::vector<qint64> arrivals; // ms on `clock`
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        arrivals.push_back(clock.elapsed());
+        return DevBackend::handleRequest(request, socket);
+    }
+};
+
+// A relay that holds every chunk of bytes `delay` in each direction: a network with twice
+// that round trip between the program and the backend.
+class DelayRelay : public QObject {
+public:
+    DelayRelay(quint16 target, std::chrono::milliseconds delay) : m_target(target), m_delay(delay) {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* near = m_server.nextPendingConnection()) {
+                auto* far = new QTcpSocket(near);
+                far->connectToHost(QHostAddress::LocalHost, m_target);
+                pass(near, far);
+                pass(far, near);
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void pass(QTcpSocket* from, QTcpSocket* to) {
+        QPointer<QTcpSocket> target(to);
+        connect(from, &QTcpSocket::readyRead, this, [this, from, target] {
+            const QByteArray bytes = from->readAll();
+            QTimer::singleShot(m_delay, this, [target, bytes] {
+                if (target)
+                    target->write(bytes);
+            });
+        });
+        connect(from, &QTcpSocket::disconnected, this, [this, target] {
+            QTimer::singleShot(m_delay, this, [target] {
+                if (target)
+                    target->disconnectFromHost();
+            });
+        });
+    }
+    QTcpServer m_server;
+    quint16 m_target;
+    std::chrono::milliseconds m_delay;
+};
+
+// The development backend on a thread of its own, with its own event loop, and a relay to it
+// with a 120 ms round trip.
 class BackendThread {
 public:
     BackendThread() {
         m_thread.start();
-        QMetaObject::invokeMethod(
-            m_context, [this] { m_backend = std::make_unique<devbackend::DevBackend>(devbackend::DevBackend::Options{}); },
-            Qt::BlockingQueuedConnection);
+        run([this] {
+            m_backend = std::make_unique<TimedBackend>();
+            m_relay = std::make_unique<DelayRelay>(m_backend->port(), std::chrono::milliseconds(60));
+        });
     }
     ~BackendThread() {
-        QMetaObject::invokeMethod(m_context, [this] { m_backend.reset(); }, Qt::BlockingQueuedConnection);
+        run([this] {
+            m_relay.reset();
+            m_backend.reset();
+        });
         m_thread.quit();
         m_thread.wait();
         delete m_context;
@@ -283,34 +350,56 @@ public:
     // A fresh session of the coach, as the program stores it; none when the world has no coach.
     std::optional<QByteArray> coachSession() {
         std::optional<QByteArray> session;
-        QMetaObject::invokeMethod(
-            m_context,
-            [&] {
-                const auto coach =
-                    m_backend->world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-                if (!coach)
-                    return;
-                const auto [access, refresh] = m_backend->issue(*coach);
-                session = coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file());
-            },
-            Qt::BlockingQueuedConnection);
+        run([&] {
+            const auto coach = m_backend->world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+            if (!coach)
+                return;
+            const auto [access, refresh] = m_backend->issue(*coach);
+            session = coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file());
+        });
         return session;
     }
-    QString origin() {
+    QString origin(bool delayed) {
         QString text;
-        QMetaObject::invokeMethod(m_context, [&] { text = m_backend->origin().toString(); }, Qt::BlockingQueuedConnection);
+        run([&] {
+            text = delayed ? QStringLiteral("http://127.0.0.1:%1").arg(m_relay->port()) : m_backend->origin().toString();
+        });
         return text;
+    }
+    // From now on, the arrivals of a new start.
+    void startCounting() {
+        run([this] {
+            m_backend->arrivals.clear();
+            m_backend->clock.start();
+        });
+    }
+    std::vector<qint64> arrivals() {
+        std::vector<qint64> copy;
+        run([&] { copy = m_backend->arrivals; });
+        return copy;
     }
 
 private:
+    template <class Work> void run(Work work) { QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection); }
     QThread m_thread;
     QObject* m_context = [this] {
         auto* context = new QObject;
         context->moveToThread(&m_thread);
         return context;
     }();
-    std::unique_ptr<devbackend::DevBackend> m_backend;
+    std::unique_ptr<TimedBackend> m_backend;
+    std::unique_ptr<DelayRelay> m_relay;
 };
+
+// The waves of requests a start sent over a slow network: requests that arrive within a
+// quarter of the round trip of the one before are of one wave.
+int wavesOf(const std::vector<qint64>& arrivals, qint64 roundTripMs) {
+    int waves = 0;
+    for (size_t i = 0; i < arrivals.size(); ++i)
+        if (i == 0 || arrivals[i] - arrivals[i - 1] > roundTripMs / 4)
+            ++waves;
+    return waves;
+}
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -341,7 +430,7 @@ void BM_PixelStart(benchmark::State& state) {
     BackendThread backend;
     const QString tokenFile = home().path() + QStringLiteral("/session.json");
     // Each signed-in start renews its tokens: it gets a session of its own.
-    const auto signedIn = [&]() -> std::optional<QProcessEnvironment> {
+    const auto signedIn = [&](bool delayed) -> std::optional<QProcessEnvironment> {
         const auto session = backend.coachSession();
         QFile file(tokenFile);
         if (!session || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -349,26 +438,42 @@ void BM_PixelStart(benchmark::State& state) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(*session);
         return environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
-                               {"BrindleAPIOrigin", backend.origin()},
+                               {"BrindleAPIOrigin", backend.origin(delayed)},
                                {"BRINDLECOT_BENCH_TOKENS", tokenFile}});
     };
     std::vector<Case> all = cases;
     all.push_back({"signedIn", QStringLiteral(BC_SIGNED_IN_PATH), {}});
+    all.push_back({"signedIn120ms", QStringLiteral(BC_SIGNED_IN_PATH), {}});
+    std::map<std::string, std::vector<double>> requests, waves;
     std::map<std::string, std::vector<double>> settled, first;
     int blank = 0, failed = 0, appStarts = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round)
             for (const Case& c : all) {
                 QProcessEnvironment environment = c.environment;
-                if (std::string(c.name) == "signedIn") {
-                    const auto made = signedIn();
+                const bool signedInCase = std::string(c.name).starts_with("signedIn");
+                if (signedInCase) {
+                    const auto made = signedIn(std::string(c.name) == "signedIn120ms");
                     if (!made) {
                         ++failed;
                         continue;
                     }
                     environment = *made;
+                    backend.startCounting();
                 }
                 const PixelStart start = startOnce(screen, c.program, environment);
+                if (signedInCase) {
+                    const std::vector<qint64> arrived = backend.arrivals();
+                    // BRINDLECOT_BENCH_TRACE: when each request of a signed-in start arrived.
+                    if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_TRACE")) {
+                        std::string line = std::string(c.name) + ": requests arrived at";
+                        for (const qint64 ms : arrived)
+                            line += " " + std::to_string(ms);
+                        std::fprintf(stderr, "%s ms\n", line.c_str());
+                    }
+                    requests[c.name].push_back(double(arrived.size()));
+                    waves[c.name].push_back(wavesOf(arrived, 120));
+                }
                 if (!start.ok) {
                     ++failed;
                     continue;
@@ -392,6 +497,9 @@ void BM_PixelStart(benchmark::State& state) {
     }
     if (const double window = median(settled["window"]); window > 0)
         state.counters["signedIn_vs_window"] = median(settled["signedIn"]) / window;
+    // The requests of a signed-in start, and in how many waves they went at a 120 ms round trip.
+    state.counters["signedIn_requests"] = median(requests["signedIn"]);
+    state.counters["signedIn120ms_waves"] = median(waves["signedIn120ms"]);
     state.counters["blank_first_frames"] = blank;
     state.counters["app_starts"] = appStarts;
     if (failed > 0)

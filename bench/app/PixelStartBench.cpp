@@ -401,6 +401,9 @@ int wavesOf(const std::vector<qint64>& arrivals, qint64 roundTripMs) {
     return waves;
 }
 
+// A start that failed on a display that was there fails the run (and so its smoke test).
+bool g_failed = false;
+
 double median(std::vector<double> values) {
     if (values.empty())
         return -1;
@@ -502,8 +505,10 @@ void BM_PixelStart(benchmark::State& state) {
     state.counters["signedIn120ms_waves"] = median(waves["signedIn120ms"]);
     state.counters["blank_first_frames"] = blank;
     state.counters["app_starts"] = appStarts;
-    if (failed > 0)
+    if (failed > 0) {
+        g_failed = true;
         state.SkipWithError((std::to_string(failed) + " starts showed nothing or did not paint").c_str());
+    }
 }
 BENCHMARK(BM_PixelStart)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -515,5 +520,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete &home();
-    return 0;
+    return g_failed ? 1 : 0;
 }

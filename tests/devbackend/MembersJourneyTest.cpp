@@ -7,8 +7,12 @@
 
 #include "api/APIError.h"
 #include "api/contracts/AccountDeletionSummary.h"
+#include "squad/SideQuests.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,17 @@ protected:
         return nullptr;
     }
     void snapshot() { m_members = store->teamMembers(); }
+    // What one area keeps, as its saved text.
+    QString kept(const char* area) const {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{backend->area(QString::fromLatin1(area))->save()}).toJson());
+    }
+    // Everything the backend keeps: the world and every area's state.
+    QString everythingKept() const {
+        QString all = QString::fromUtf8(QJsonDocument(coding::encodeJson(backend->world(), coding::wire()).toObject()).toJson());
+        for (const devbackend::Area* area : backend->areasAs<devbackend::Area>())
+            all += QString::fromUtf8(QJsonDocument(QJsonArray{area->save()}).toJson());
+        return all;
+    }
     QList<TeamMember> m_members;
 };
 
@@ -112,10 +127,65 @@ TEST_F(MembersJourney, ACoachKeepsTheRosterAndLeaves) {
             return std::exception_ptr();
         }(),
         400, QStringLiteral("InvalidVerificationCode")));
+    // What the deletion page says goes is there to go: his name on his published scouts, his
+    // private scout with its devices, his side-quest packs.
+    const QString coachID = *backend->world().accountForEmail(coachEmail);
+    const QString coachName = backend->world().person(coachID)->name;
+    await(api->get<std::optional<SideQuests::Board>>(QStringLiteral("teams/") + boot->teams.first().id + QStringLiteral("/side-quests")));
+    ASSERT_TRUE(everythingKept().contains(coachName));
+    for (const char* area : {"matchScouts", "sideQuests", "matchRatings"})
+        ASSERT_TRUE(kept(area).contains(coachID)) << area;
+
     await(store->deleteAccount(code->left(3) + QStringLiteral(" - ") + code->mid(3)));
     EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
     EXPECT_TRUE(store->accountDeleted());
     EXPECT_FALSE(backend->world().accountForEmail(coachEmail));
+
+    // 7. Nothing names him; his own things are gone; his published scouts stay, by nobody named.
+    const QString all = everythingKept();
+    EXPECT_FALSE(all.contains(coachName)) << all.mid(all.indexOf(coachName) - 300, 400).toStdString();
+    EXPECT_FALSE(all.contains(coachEmail));
+    for (const char* area : {"sideQuests", "squad", "matchRatings", "playerCovers", "notifications", "myReports", "account"})
+        EXPECT_FALSE(kept(area).contains(coachID)) << area;
+    const QJsonArray drafts = backend->area(QStringLiteral("matchScouts"))->save().toObject().value("drafts").toArray();
+    for (const QJsonValue& draft : drafts)
+        EXPECT_NE(draft.toObject().value("authorId").toString(), coachID);
+    const QJsonArray published = backend->area(QStringLiteral("matchScouts"))->save().toObject().value("published").toArray();
+    EXPECT_TRUE(std::any_of(published.begin(), published.end(), [&](const QJsonValue& p) {
+        return p.toObject().value("scout").toObject().value("scoutedBy").toObject().value("id").toString() == coachID;
+    }));
+}
+
+// A player who leaves takes her cards, tokens and self-ratings; her attendance stays, named
+// by nobody.
+TEST_F(MembersJourney, APlayerWhoLeavesTakesWhatThePageSays) {
+    const QString email = QStringLiteral("ana@brindlecot.test");
+    signIn(email);
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    const QString id = *backend->world().accountForEmail(email);
+    const QString name = backend->world().person(id)->name;
+    for (const char* area : {"squad", "matchRatings"})
+        ASSERT_TRUE(kept(area).contains(id)) << area;
+    const qsizetype answers = std::count_if(backend->world().responses.cbegin(), backend->world().responses.cend(),
+                                            [&](const devbackend::DemoResponse& r) { return r.userId == id; });
+    ASSERT_GT(answers, 0);
+    await(store->sendDeletionCode());
+    const QString printedAs = QStringLiteral("Deletion code for ") + email + QStringLiteral(": ");
+    std::optional<QString> code;
+    for (const QString& line : printed.lines)
+        if (line.startsWith(printedAs))
+            code = line.mid(printedAs.size());
+    ASSERT_TRUE(code);
+    await(store->deleteAccount(*code));
+    ASSERT_TRUE(store->accountDeleted());
+    const QString all = everythingKept();
+    EXPECT_FALSE(all.contains(name)) << all.mid(all.indexOf(name) - 100, 700).toStdString();
+    EXPECT_FALSE(all.contains(email));
+    for (const char* area : {"squad", "matchRatings", "sideQuests", "playerCovers"})
+        EXPECT_FALSE(kept(area).contains(id)) << area;
+    EXPECT_EQ(std::count_if(backend->world().responses.cbegin(), backend->world().responses.cend(),
+                            [&](const devbackend::DemoResponse& r) { return r.userId == id; }),
+              answers);
 }
 
 // What a call threw, or nothing.

@@ -62,9 +62,15 @@ struct AccountState {
     static constexpr auto coding = coding::fields(coding::field("pending", &AccountState::pending));
 };
 
-class AccountArea : public AreaWith<AccountState> {
+class AccountArea : public AreaWith<AccountState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("account"); }
+
+    // An address change a deleted account had begun is forgotten with its code.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.pending.removeIf([&](const PendingEmail& p) { return p.accountId == accountId; });
+    }
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;

@@ -56,9 +56,16 @@ QList<D> disciplinesFor(const std::optional<QString>& position) {
     return {MatchRating::allDisciplines.begin(), MatchRating::allDisciplines.end()};
 }
 
-class MatchRatingsArea : public AreaWith<RatingsState> {
+class MatchRatingsArea : public AreaWith<RatingsState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("matchRatings"); }
+
+    // A deleted account's self-ratings go.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.ratings.removeIf([&](const DemoRating& r) { return r.userId == accountId; });
+        state.exclusions.removeIf([&](const Exclusion& e) { return e.userId == accountId; });
+    }
 
     const DemoRating* ratingOf(const QString& eventId, const QString& userId) const {
         for (const DemoRating& rating : state.ratings)

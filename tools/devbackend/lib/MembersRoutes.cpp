@@ -6,7 +6,10 @@
 #include "api/contracts/MemberContracts.h"
 #include "api/contracts/Success.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 
 namespace devbackend {
@@ -105,6 +108,70 @@ std::optional<ServerReply> membersAccountDeletionRefusal(const DemoWorld& world,
             team.members.removeIf([&](const TeamMember& m) { return m.userId == accountID; });
         after.people.removeIf([&](const DemoPerson& p) { return p.id == accountID; });
     });
+}
+
+// A deleted account as the team's records name it: its ids (the account's and its places')
+// and its name.
+struct MembersFormer {
+    QSet<QString> ids;
+    QString name;
+
+    // A scout names its players by first and last name, linked to the member or not.
+    bool namedBy(const QJsonObject& object) const {
+        if (ids.contains(object.value(u"player").toObject().value(u"teamMemberID").toString()))
+            return true;
+        QString full = object.value(u"firstName").toString();
+        if (const QString last = object.value(u"lastName").toString(); !last.isEmpty())
+            full += u' ' + last;
+        return !name.isEmpty() && full == name;
+    }
+};
+
+// Every person named in `value` as the account is named as a former player, without an
+// address or a picture: a text that is its name, an object with one of its ids and a "name",
+// and a scout's player of its name or linked to it. True when one was.
+bool membersUnname(QJsonValue& value, const MembersFormer& former) {
+    bool changed = false;
+    if (value.isString()) {
+        if (!former.name.isEmpty() && value.toString() == former.name) {
+            value = formerMemberName();
+            changed = true;
+        }
+    } else if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue item = array.at(i);
+            if (membersUnname(item, former)) {
+                array.replace(i, item);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = array;
+    } else if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        if (former.ids.contains(object.value(u"id").toString()) && object.value(u"name").isString()) {
+            object.insert(u"name", formerMemberName());
+            for (const char* personal : {"email", "avatarUrl", "photoUrl"})
+                object.remove(QLatin1String(personal));
+            changed = true;
+        }
+        if (object.value(u"firstName").isString() && former.namedBy(object)) {
+            object.insert(u"firstName", formerMemberName());
+            object.remove(u"lastName");
+            changed = true;
+        }
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QJsonValue inner = it.value();
+            if (membersUnname(inner, former)) {
+                it.value() = inner;
+                changed = true;
+            }
+        }
+        if (changed)
+            value = object;
+    }
+    return changed;
 }
 
 class MembersArea : public AreaWith<MembersState> {
@@ -214,12 +281,28 @@ public:
             if (auto refusal = membersAccountDeletionRefusal(world, account))
                 return *refusal;
             state.deletionCodes.remove(account);
+            const DemoPerson person = world.person(account) ? *world.person(account) : DemoPerson{account};
+            MembersFormer former{{account}, person.name};
+            for (const DemoTeam& team : std::as_const(world.teams))
+                for (const TeamMember& m : team.members)
+                    if (m.userId == account)
+                        former.ids.insert(m.id);
             for (DemoTeam& team : world.teams)
                 team.members.removeIf([&](const TeamMember& m) { return m.userId == account; });
             world.people.removeIf([&](const DemoPerson& p) { return p.id == account; });
             // The licence was the person's; the club finds another referee for its duties.
             if (auto* referees = dynamic_cast<RefereeRegister*>(b->area(QStringLiteral("clubReferees"))))
                 referees->forgetHolder(account);
+            for (AccountKept* area : b->areasAs<AccountKept>())
+                area->forgetAccount(person);
+            // What the team keeps of the account (its fines, plans, test days and results)
+            // names it no more.
+            for (Area* area : b->areasAs<Area>()) {
+                QJsonValue kept = area->save();
+                if (membersUnname(kept, former))
+                    area->load(kept);
+            }
+            world.takeovers.removeIf([&](const DemoTakeover& t) { return t.accountId == account; });
             world.sessions.removeIf([&](const DemoSession& s) { return s.accountId == account; });
             b->accessTokens.removeIf([&](const auto& entry) { return entry.value() == account; });
             return DevBackend::reply(APIContracts::Deleted{true});

@@ -31,9 +31,15 @@ struct MyReportsState {
     static constexpr auto coding = coding::fields(coding::field("reports", &MyReportsState::reports));
 };
 
-class MyReportsArea : public AreaWith<MyReportsState> {
+class MyReportsArea : public AreaWith<MyReportsState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("myReports"); }
+
+    // The reports a deleted account kept for itself go.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.reports.removeIf([&](const StoredReport& r) { return r.ownerId == accountId; });
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         // The coach of the first team keeps two reports of their own and shares one

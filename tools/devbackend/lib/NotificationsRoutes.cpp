@@ -35,9 +35,15 @@ struct DeviceBody {
                        coding::field("locale", &DeviceBody::locale));
 };
 
-class NotificationsArea : public AreaWith<DevicesState> {
+class NotificationsArea : public AreaWith<DevicesState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("notifications"); }
+
+    // A deleted account's devices get no more notices.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.devices.removeIf([&](const Device& d) { return d.accountId == accountId; });
+    }
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;

@@ -42,9 +42,15 @@ std::optional<double> coverFocus(const ServerRequest& request, const QString& na
     return value;
 }
 
-class PlayerCoversArea : public AreaWith<PlayerCoversState> {
+class PlayerCoversArea : public AreaWith<PlayerCoversState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("playerCovers"); }
+
+    // A deleted account's photos go.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.covers.removeIf([&](const StoredCover& c) { return c.userId == accountId; });
+    }
 
     const StoredCover* cover(const QString& team, const QString& user) const {
         for (const StoredCover& stored : state.covers)

@@ -32,6 +32,20 @@ public:
     virtual void forgetHolder(const QString& accountId) = 0;
 };
 
+// What an area keeps of one person. A deleted account's own things go (its drafts, cards,
+// tokens, packs, ratings, photo and devices); what its team keeps of it, its results and
+// scouts, no longer names it.
+class AccountKept {
+public:
+    virtual ~AccountKept() = default;
+    virtual void forgetAccount(const DemoPerson& person) = 0;
+};
+
+// How the team's records name a deleted account, as the deletion page tells.
+inline QString formerMemberName() {
+    return QStringLiteral("Former player");
+}
+
 // One gain of Team Points by a member of a team: a coach's award at a training or match
 // (as corrected), a duty's reward, a Test Day's payout, an opened side-quest pack. The
 // areas that give them keep them; the leaderboard, the insights and the candidates' season

@@ -65,9 +65,29 @@ QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
     return document.setScores.value_or(QList<PlayerMatch::SetScore>());
 }
 
-class ScoutsArea : public AreaWith<ScoutsState> {
+class ScoutsArea : public AreaWith<ScoutsState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("matchScouts"); }
+
+    // A deleted account's private scouts go, with the answers asked about them; a scout it
+    // published stays with the team (and its name goes with every other record's).
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        QList<QUuid> gone;
+        QSet<QString> touched;
+        for (const PrivateMatchScout& draft : std::as_const(state.drafts))
+            if (draft.authorId == accountId) {
+                gone << draft.id;
+                touched << draft.eventId;
+            }
+        state.drafts.removeIf([&](const PrivateMatchScout& d) { return d.authorId == accountId; });
+        state.rallyAnswers.removeIf([&](const SharedRallyAnswer& a) { return gone.contains(a.draftId); });
+        for (const PublishedScout& published : std::as_const(state.published))
+            if (published.scout.scoutedBy.id == accountId)
+                touched << published.scout.eventId;
+        for (const QString& eventID : std::as_const(touched))
+            changed(eventID);
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         // Every past match of the first team has the coach's published scout; the one

@@ -49,9 +49,17 @@ QList<SideQuests::Step> sideQuestSteps() {
             {20, 12, Medal::gold}};
 }
 
-class SideQuestsArea : public AreaWith<SideQuestsState>, public TeamPointsSource {
+class SideQuestsArea : public AreaWith<SideQuestsState>, public TeamPointsSource, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("sideQuests"); }
+
+    // A deleted account's packs go, and its boards' marks with them.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.packs.removeIf([&](const StoredSideQuestPack& p) { return p.userId == accountId; });
+        const QString mark = QStringLiteral(":") + accountId;
+        state.seeded.removeIf([&](const QString& key) { return key.endsWith(mark); });
+    }
 
     // An opened pack pays its Team Points.
     QList<TeamPointsGain> teamPointsGains(const DemoWorld&, const QString& teamId,

@@ -129,9 +129,15 @@ std::optional<QString> rawAnswer(const DemoWorld& world, const QString& eventId,
     return std::nullopt;
 }
 
-class SquadArea : public AreaWith<SquadState> {
+class SquadArea : public AreaWith<SquadState>, public AccountKept {
 public:
     QString name() const override { return QStringLiteral("squad"); }
+
+    // A deleted account's cards and tokens go.
+    void forgetAccount(const DemoPerson& person) override {
+        const QString& accountId = person.id;
+        state.wallets.removeIf([&](const Wallet& w) { return w.userId == accountId; });
+    }
 
     Wallet* wallet(const QString& teamId, const QString& userId) {
         for (Wallet& held : state.wallets)

@@ -141,6 +141,33 @@ QCoro::Task<void> AppStore::loadBootstrap() {
     co_await guarded(installBootstrap(std::move(*fetched)));
 }
 
+QCoro::Task<void> AppStore::refreshAccount() {
+    const auto held = bootstrap();
+    if (phase() != Phase::ready || !held)
+        co_return;
+    std::optional<APIContracts::Bootstrap> fetched;
+    std::exception_ptr failure;
+    try {
+        fetched = co_await guarded(m_api->template bootstrap<APIContracts::Bootstrap>());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (isServerError(failure, 409, QStringLiteral("OnboardingRequired")))
+            co_return co_await guarded(enterOnboarding());
+        if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired")))
+            co_return co_await guarded(loadMemberTakeover());
+        std::rethrow_exception(failure);
+    }
+    // The held answer is what the server said at the start; only a change is installed.
+    if (*fetched == *held || phase() != Phase::ready)
+        co_return;
+    if (const auto active = activeTeam(); active && std::any_of(fetched->teams.cbegin(), fetched->teams.cend(),
+                                                                 [&](const Team& t) { return t.id == active->id; }))
+        fetched->defaultTeamId = active->id;
+    co_await guarded(installBootstrap(std::move(*fetched)));
+}
+
 QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
     QSet<QString> coachTeamIDs;
     for (const Team& team : boot.teams)

@@ -39,6 +39,12 @@ bool AppStore::eventDetailFresh(const QString& eventID) const {
            answeredFresh(QStringLiteral("detail:") + eventID, versionOf(eventVersions(), eventID));
 }
 
+bool AppStore::eventDetailAnsweredSince(const QString& eventID, qint64 sinceMs) const {
+    const auto found = m_answered.constFind(QStringLiteral("detail:") + eventID);
+    return found != m_answered.cend() && found->scope == scope() && found->atMs >= sinceMs &&
+           details().contains(eventID) && !detailErrors().contains(eventID);
+}
+
 AppStore::~AppStore() {
     // Waits that end from now on (requests the client aborts on the way out, answers
     // arriving later) end their operations without resuming them here, and no queued

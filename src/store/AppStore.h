@@ -332,6 +332,10 @@ public:
     QCoro::Task<void> start();
     QCoro::Task<void> restoreSession();
     QCoro::Task<void> loadBootstrap();
+    // Who the account is now, asked again (the window's Refresh): a role or team that changed
+    // elsewhere (a hand-over, a coach's change) arrives, while the active team stays where the
+    // account keeps it. Nothing is reloaded when nothing changed.
+    QCoro::Task<void> refreshAccount();
     void activateMatchScouts(QString accountID);
     bool isCoach() const;
     QCoro::Task<void> authenticate(std::function<QCoro::Task<void>()> operation);
@@ -468,6 +472,10 @@ public:
     bool eventsFresh() const;
     bool pendingMatchRatingsFresh() const;
     bool eventDetailFresh(const QString& eventID) const;
+    // A moment of the store's own clock, and whether the event's detail was answered for
+    // this account and team since then (a refresh that loads the list has its first detail).
+    qint64 answerClockMs() const { return m_sinceStart.elapsed(); }
+    bool eventDetailAnsweredSince(const QString& eventID, qint64 sinceMs) const;
     QCoro::Task<void> loadLeaderboard();
     QCoro::Task<void> fetchLeaderboard();
     QCoro::Task<void> loadFineBoard();

@@ -141,6 +141,19 @@ TEST(ProgramStart, TheEndingSignalsQuitAsTheQuitCommandDoes) {
                                              std::chrono::seconds(30)))
             << start.readAllStandardError().toStdString();
         QTest::qWait(500);
+        if (number == SIGTERM) {
+            // A second start hands over to the first and ends at once, saying nothing: it
+            // started no work of its own that would outlive it.
+            QProcess second;
+            QProcessEnvironment offscreen = environment;
+            offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+            second.setProcessEnvironment(offscreen);
+            second.start(QStringLiteral(BC_BRINDLECOT_PATH), {});
+            ASSERT_TRUE(second.waitForFinished(20000));
+            EXPECT_EQ(second.exitCode(), 0);
+            const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+            EXPECT_FALSE(said.contains("QEventLoop")) << said.toStdString();
+        }
         QFile pidFile(root + "/pid");
         ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
         const pid_t pid = pidFile.readAll().trimmed().toInt();

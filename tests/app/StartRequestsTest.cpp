@@ -75,6 +75,18 @@ TEST_F(StartRequestsTest, ASignedInStartAsksForEachThingOnce) {
                 return true;
         return false;
     }));
+    // It asks who the account is, and with nothing changed reloads no more than the screens'
+    // own: each thing once.
+    qsizetype seen = -1;
+    ASSERT_TRUE(waitFor([&] {
+        QTest::qWait(400);
+        const bool quiet = backend->requests.size() == seen;
+        seen = backend->requests.size();
+        return quiet;
+    }, std::chrono::seconds(20)));
+    const QMap<QString, int> again = asked(before);
+    EXPECT_EQ(again.value(QStringLiteral("GET /api/mobile/bootstrap")), 1);
+    EXPECT_EQ(twice(again), "") << "asked more than once in one refresh";
 }
 
 } // namespace

@@ -188,6 +188,22 @@ TEST_F(MembersJourney, APlayerWhoLeavesTakesWhatThePageSays) {
               answers);
 }
 
+// The player link of a team made at sign-up names its team and player but no club: the team
+// is in none.
+TEST_F(MembersJourney, ANewTeamsPlayerLinkNamesNoClub) {
+    signIn(QStringLiteral("new.coach@example.test"));
+    ASSERT_EQ(store->phase(), AppStore::Phase::onboarding);
+    await(store->createTeam(QStringLiteral("Beach Four")));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    await(store->loadRoster());
+    const TeamMember added = await(store->addPlayer(QStringLiteral("Pia Lund"), QStringLiteral("SETTER"), "4", ""));
+    const PlayerQRInvitation link = await(store->sharePlayerQR(added.userId));
+    const PlayerQRLanding landing = await(api->playerQRLanding(link.token));
+    EXPECT_EQ(landing.teamName, QString("Beach Four"));
+    EXPECT_EQ(landing.playerName, QString("Pia Lund"));
+    EXPECT_EQ(landing.organizationName, std::nullopt);
+}
+
 // What a call threw, or nothing.
 template <class Work>
 std::exception_ptr membersJourneyThrown(Work work) {

@@ -189,6 +189,18 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
 
     const BundleSettings settings = BundleSettings::load();
 
+    // A second start hands its link to the running program and ends, before it starts any
+    // work of its own (error tracking's thread would outlive the application object).
+    const bool benchmark = qEnvironmentVariableIsSet("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
+    const QUrl link = appMainLinkArgument(QApplication::arguments());
+    LinkHandoff handoff;
+    if (!benchmark) {
+        const QString name = LinkHandoff::serverName(settings.storageOrigin());
+        if (LinkHandoff::handToRunningInstance(name, link, 1000))
+            return 0;
+        handoff.listen(name);
+    }
+
     // Error tracking before any other start-up work; shown errors reach it through APIError.
     ErrorTracking::Configuration tracking;
     tracking.tracesEndpoint = QUrl(settings.tracesEndpoint);
@@ -200,15 +212,6 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
     APIError::setReporter(
         [](std::exception_ptr error, const QString& source) { ErrorTracking::shared().report(error, source); });
 
-    const bool benchmark = qEnvironmentVariableIsSet("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
-    const QUrl link = appMainLinkArgument(QApplication::arguments());
-    LinkHandoff handoff;
-    if (!benchmark) {
-        const QString name = LinkHandoff::serverName(settings.storageOrigin());
-        if (LinkHandoff::handToRunningInstance(name, link, 1000))
-            return 0;
-        handoff.listen(name);
-    }
 
     BCEnvironment& environment = BCEnvironment::instance();
     environment.install(app);

@@ -3,7 +3,10 @@
 #include "app/ui/AppStack.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/DesktopSidebar.h"
+#include "app/ui/ShellTasks.h"
+#include "base/async/TaskKeeper.h"
 #include "design/BCEnvironment.h"
+#include "design/BCRefresh.h"
 #include "store/AppStore.h"
 
 #include <QSettings>
@@ -49,6 +52,19 @@ DesktopRootView::DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNa
 
     connect(m_sidebar, &DesktopSidebar::selectionChanged, this, &DesktopRootView::selectionChanged);
     connect(m_sidebar, &DesktopSidebar::openSettings, this, &DesktopRootView::openSettings);
+
+    // The window's Refresh also asks who the account is now: a player made coach (or a coach
+    // made player) elsewhere gets the sections of the role without signing out.
+    AppStore* s = &m_store;
+    BCRefresh::provide(this, [s] {
+        shellTasks().keep([](AppStore* store) -> QCoro::Task<void> {
+            try {
+                co_await store->refreshAccount();
+            } catch (...) {
+                // The screens' own reloads say what failed; the window stays as it is.
+            }
+        }(s));
+    });
 
     m_allowed.setBinding([this] { return allowedSections(m_store); });
     m_allowedNotifier = m_allowed.addNotifier([this] {

@@ -1001,10 +1001,17 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table->viewport()->installEventFilter(this);
     // The window's Refresh: the listed period and the chosen event's detail in the pane, so a
     // training another person moved shows its new time and hall wherever the focus is.
+    // The list's load asks again for its first event's detail: the chosen one is asked for
+    // after it unless that brought it.
     BCRefresh::provide(this, [this] {
-        eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast, true));
-        if (m_selection)
-            eventsui::detachedTasks().keep(calendarLoadDetail(&m_store, *m_selection));
+        eventsui::detachedTasks().keep(
+            [](QPointer<AppStore> store, bool past, std::optional<QString> chosen) -> QCoro::Task<void> {
+                const qint64 since = store->answerClockMs();
+                co_await runPeriodLoad(store, past, true);
+                // The store may have ended meanwhile (its loads end unresumed with it).
+                if (store && chosen && !store->eventDetailAnsweredSince(*chosen, since))
+                    co_await calendarLoadDetail(store, *chosen);
+            }(QPointer<AppStore>(&m_store), m_showingPast, m_selection));
     });
     render();
 }

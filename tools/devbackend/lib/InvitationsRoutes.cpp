@@ -274,7 +274,9 @@ public:
         const DemoTeam* team = world.team(invitation.teamId);
         answer.teamId = invitation.teamId;
         answer.teamName = team ? std::optional(team->name) : std::nullopt;
-        answer.organizationName = world.organization.name;
+        // A team of its own is in no club: the page names none.
+        if (team && team->inClub())
+            answer.organizationName = world.organization.name;
         if (team)
             for (const TeamMember& member : team->members)
                 if (member.userId == invitation.placeUserId)

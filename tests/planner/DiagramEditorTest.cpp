@@ -172,14 +172,16 @@ protected:
 TEST_F(DiagramEditorTest, ViewsOfTheDisplayedPhase) {
     open();
     EXPECT_FALSE(editor->isHalfCourt());
-    EXPECT_EQ(ids(editor->visibleMarkers()), (QStringList{"m1", "m2", "c1"})) << "an open slot's player is not shown";
-    EXPECT_EQ(ids(editor->participantMarkers()), (QStringList{"m1", "m2"}));
+    EXPECT_EQ(ids(editor->visibleMarkers()), (QStringList{"m1", "m2", "m3", "c1"}))
+        << "an open slot shows, to be arranged before anyone is cast on it";
+    EXPECT_EQ(ids(editor->participantMarkers()), (QStringList{"m1", "m2", "m3"}));
+    EXPECT_EQ(editor->playersOnCourt(), 2) << "an open slot is nobody on court";
+    editor->moveMarker("m3", 0.3, 0.35);
+    EXPECT_EQ(find(phase(0), "m3")->x, 0.3) << "an open slot moves as a player does";
     EXPECT_TRUE(editor->ghostMarkers().isEmpty()) << "first phase";
     editor->selectPhase(QString("P2"));
     const auto ghosts = editor->ghostMarkers();
     ASSERT_FALSE(ghosts.isEmpty());
-    for (const auto& ghost : ghosts)
-        EXPECT_NE(ghost.markerID, "m3");
     editor->setShowsGhosts(false);
     EXPECT_TRUE(editor->ghostMarkers().isEmpty());
 
@@ -225,11 +227,11 @@ TEST_F(DiagramEditorTest, SelectionRules) {
     EXPECT_TRUE(editor->selection().isEmpty());
     EXPECT_EQ(editor->selectedPathID(), "path");
     editor->selectAllPlayers();
-    EXPECT_EQ(editor->selection(), (QSet<QString>{"m1", "m2"}));
+    EXPECT_EQ(editor->selection(), (QSet<QString>{"m1", "m2", "m3"}));
     EXPECT_FALSE(editor->selectedPathID());
     editor->setSelection({"m1", "m3", "gone"});
     editor->pruneSelection();
-    EXPECT_EQ(editor->selection(), QSet<QString>{"m1"});
+    EXPECT_EQ(editor->selection(), (QSet<QString>{"m1", "m3"}));
 }
 
 TEST_F(DiagramEditorTest, TheUndoPillStaysUntilFiveSecondsAfterTheLastEdit) {
@@ -368,7 +370,7 @@ TEST_F(DiagramEditorTest, InkMarqueeAndBend) {
     EXPECT_EQ(editor->selection(), QSet<QString>{"c1"}) << "a shrinking marquee keeps the base";
     editor->finishDrag();
     editor->dragChanged({0.0, 0.0}, {1.0, 1.0}, false);
-    EXPECT_EQ(editor->selection(), (QSet<QString>{"c1", "m1", "m2"}));
+    EXPECT_EQ(editor->selection(), (QSet<QString>{"c1", "m1", "m2", "m3"})) << "the open slot too";
     editor->finishDrag();
 
     editor->addPath(arrow("bent", {{0.2, 0.2}, {0.8, 0.2}}));
@@ -391,7 +393,7 @@ TEST_F(DiagramEditorTest, ReadOnlyEditorsOnlySelect) {
     EXPECT_EQ(find(phase(0), "c1")->x, 0.1);
     editor->setTool(Tool::select);
     editor->dragChanged({0.0, 0.0}, {1.0, 1.0}, false);
-    EXPECT_EQ(editor->selection().size(), 3) << "a marquee still selects";
+    EXPECT_EQ(editor->selection().size(), 4) << "a marquee still selects";
     editor->deleteMarkers({"m1"});
     EXPECT_TRUE(find(phase(0), "m1"));
     EXPECT_FALSE(editor->selection().contains("m1"));

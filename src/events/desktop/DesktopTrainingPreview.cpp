@@ -129,8 +129,9 @@ private:
 // the court on its side, the arrows and the markers, fitted whole into the card.
 class PreviewCourt : public QWidget {
 public:
-    PreviewCourt(std::optional<DrillContent::Phase> phase, QString mode, QWidget* parent)
-        : QWidget(parent), m_phase(phase.value_or(DrillContent::Phase{})) {
+    PreviewCourt(std::optional<DrillContent::Phase> phase, QString mode, QList<TrainingBlock::Assignment> assignments,
+                 QWidget* parent)
+        : QWidget(parent), m_phase(phase.value_or(DrillContent::Phase{})), m_assignments(std::move(assignments)) {
         m_court.mode = std::move(mode);
         setFixedHeight(150);
         setMinimumWidth(60);
@@ -150,12 +151,14 @@ protected:
         clip.addRoundedRect(area, 6, 6);
         painter.setClipPath(clip);
         painter.translate(area.topLeft());
-        DiagramThumbnail::paint(painter, area.size(), m_phase, m_court, BCEnvironment::instance().colorScheme(this));
+        DiagramThumbnail::paint(painter, area.size(), m_phase, m_court, m_assignments,
+                                BCEnvironment::instance().colorScheme(this));
     }
 
 private:
     DrillContent::Phase m_phase;
     DrillContent::Court m_court;
+    QList<TrainingBlock::Assignment> m_assignments;
 };
 
 // The plan on a time line: the headline, its length and end, and the blocks in order.
@@ -486,6 +489,9 @@ void DesktopTrainingPreview::rebuildPlan() {
                    (block.durationMin ? QString::number(*block.durationMin) : QString()) + QChar(0x1E) + block.courtMode +
                    QChar(0x1E) + (block.firstPhase ? QString::fromUtf8(coding::encode(*block.firstPhase, coding::wire()))
                                                    : QString());
+        for (const auto& block : m_planner->blocks())
+            for (const auto& assignment : block.assignments)
+                key += QChar(0x1D) + assignment.participantSlotId + u'=' + assignment.playerId.value_or(QString());
     }
     // The time line starts at the training's start: a moved training draws it again.
     key += QChar(0x1D) + m_event.date.toString(Qt::ISODate);
@@ -541,7 +547,7 @@ void DesktopTrainingPreview::rebuildPlan() {
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 12, 12, 12);
         lines->setSpacing(6);
-        auto* court = new PreviewCourt(block.firstPhase, block.courtMode, card);
+        auto* court = new PreviewCourt(block.firstPhase, block.courtMode, block.assignments, card);
         court->setObjectName(QStringLiteral("macTrainingPreview-court"));
         lines->addWidget(court);
         auto* titleRow = new QBoxLayout(QBoxLayout::LeftToRight);

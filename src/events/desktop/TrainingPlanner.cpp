@@ -94,7 +94,8 @@ private:
         for (const auto& b : m_store->blocks())
             blocks.append(Block{b.id, b.title, b.objective, b.durationMin, b.drillContent.court.mode,
                                 b.drillContent.phases.isEmpty() ? std::nullopt
-                                                                : std::optional(b.drillContent.phases.first())});
+                                                                : std::optional(b.drillContent.phases.first()),
+                                b.playerAssignments});
         setBlocks(blocks);
         setError(m_store->error());
         setCanManage(m_store->canManage());

@@ -3,6 +3,7 @@
 // seam through which the screen gets one and the full planner for it. The planner area
 // fills the seam with its own store and screens; until then the shell's default gives a
 // plan store that holds no plan and opens the shell's placeholder.
+#include "planner/data/TrainingPlan.h"
 #include "planner/diagram/DrillContent.h"
 #include "records/Event.h"
 
@@ -30,6 +31,8 @@ public:
         // The diagram's first phase (none without phases), drawn on the block's card as
         // the planner's thumbnails draw it.
         std::optional<DrillContent::Phase> firstPhase;
+        // Who is cast on the drill's slots: a slot nobody is cast on shows as open.
+        QList<TrainingBlock::Assignment> assignments;
         bool operator==(const Block&) const = default;
     };
 

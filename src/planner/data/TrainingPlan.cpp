@@ -46,6 +46,14 @@ TrainingBlock TrainingBlock::make(std::optional<QString> title) {
     return block;
 }
 
+bool TrainingBlock::isOpenSlot(const DrillContent::Marker& marker, const QList<Assignment>& assignments) {
+    if (marker.kind != u"participant")
+        return false;
+    return std::none_of(assignments.cbegin(), assignments.cend(), [&](const Assignment& a) {
+        return marker.participantSlotId && a.participantSlotId == *marker.participantSlotId && a.playerId;
+    });
+}
+
 std::optional<TrainingBlock::Assignment> TrainingBlock::assignment(const std::optional<QString>& slotID) const {
     if (!slotID)
         return std::nullopt;

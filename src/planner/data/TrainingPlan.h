@@ -67,6 +67,9 @@ struct TrainingBlock {
     static TrainingBlock make(std::optional<QString> title = std::nullopt);
     // The first assignment of the slot; none for no slot.
     std::optional<Assignment> assignment(const std::optional<QString>& slotID) const;
+    // A player marker whose slot nobody is cast on by `assignments`: an open slot, drawn
+    // alike in the editor and in every picture of the drill.
+    static bool isOpenSlot(const DrillContent::Marker& marker, const QList<Assignment>& assignments);
 
     static constexpr auto coding = coding::fields(
         coding::field("id", &TrainingBlock::id), coding::field("title", &TrainingBlock::title),

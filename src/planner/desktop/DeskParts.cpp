@@ -1,4 +1,7 @@
 #include "planner/desktop/DeskParts.h"
+
+#include "planner/desktop/DiagramMarkerToken.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "base/Counted.h"
 
 #include "design/BCComponentKit.h"
@@ -407,8 +410,21 @@ void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillConten
                     painter.setBrush(Qt::NoBrush);
                     painter.drawEllipse(c, r + 2.2 * u, r + 2.2 * u);
                 }
+                // Each side in the editor's colours; a slot nobody is cast on is open.
+                const QColor side =
+                    (!half && marker.y < 0.5 ? DiagramPalette::playerFar : DiagramPalette::playerNear).resolve();
+                if (TrainingBlock::isOpenSlot(marker, assignments)) {
+                    paintOpenSlotDisc(painter, c, r, side, (thumb ? 1.2 : 0.9) * u);
+                    if (!thumb) {
+                        const QString label = discLabel(content, assignments, marker);
+                        painter.setFont(BC::systemFont(5 * u, QFont::Bold));
+                        painter.setPen(side);
+                        painter.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, label);
+                    }
+                    continue;
+                }
                 painter.setPen(QPen(courtLine.resolve(), (thumb ? 1.0 : 0.7) * u));
-                painter.setBrush(teamA.resolve());
+                painter.setBrush(side);
                 painter.drawEllipse(c, r, r);
                 if (!thumb) {
                     const QString label = discLabel(content, assignments, marker);

@@ -122,7 +122,7 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
     contents->layout()->addWidget(counts);
     m_refreshers.append([&editor, counts] {
         const auto shown = editor.displayedPhase();
-        counts->setText(counted(editor.participantMarkers().size(), QStringLiteral("player"), QStringLiteral("players")) + QStringLiteral(" \u00B7 ") +
+        counts->setText(counted(editor.playersOnCourt(), QStringLiteral("player"), QStringLiteral("players")) + QStringLiteral(" \u00B7 ") +
                         counted(shown ? shown->movementPaths.size() : 0, QStringLiteral("arrow"), QStringLiteral("arrows")) + QStringLiteral(" \u00B7 ") +
                         counted(shown ? shown->inkStrokes.size() : 0, QStringLiteral("drawing"), QStringLiteral("drawings")));
     });

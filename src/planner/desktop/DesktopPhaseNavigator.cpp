@@ -190,24 +190,23 @@ void DesktopPhaseNavigator::rebuildPhases() {
     const auto block = planner.selectedBlock();
     QList<DrillContent::Phase> phases;
     DrillContent::Court court;
+    QList<TrainingBlock::Assignment> assignments;
     if (block) {
         phases = block->drillContent.phases;
         court = block->drillContent.court;
+        assignments = block->playerAssignments;
     }
-    // The drawings show who the court shows: a slot nobody is assigned to stays off both.
-    for (DrillContent::Phase& phase : phases)
-        phase.markers.removeIf(
-            [&](const DrillContent::Marker& m) { return m.kind == u"participant" && !planner.participant(m); });
     const int thumbnailWidth = this->thumbnailWidth();
     const auto current = planner.selectedPhaseID();
     QString key = current.value_or(QString()) + QLatin1Char('\n') + m_renamingID.value_or(QString()) +
                   (planner.canEdit() ? u'e' : u'r') + court.mode + QString::number(thumbnailWidth);
     for (const auto& phase : phases)
         key += QLatin1Char('\n') + QString::number(editor.transitionMs(phase.id));
-    if (key == m_phasesKey && phases == m_seenPhases)
+    if (key == m_phasesKey && phases == m_seenPhases && assignments == m_seenAssignments)
         return;
     m_phasesKey = key;
     m_seenPhases = phases;
+    m_seenAssignments = assignments;
     m_nameField = nullptr;
     diagramwidgets::discardItems(m_phases);
 
@@ -242,7 +241,7 @@ void DesktopPhaseNavigator::rebuildPhases() {
         line->addWidget(number, 0, Qt::AlignTop);
         auto* body = new QVBoxLayout;
         body->setSpacing(4);
-        auto* thumbnail = new DiagramThumbnail(phase, court, row);
+        auto* thumbnail = new DiagramThumbnail(phase, court, assignments, row);
         const double ratio = editor.isHalfCourt() ? 1.0 : 1.6;
         thumbnail->setFixedSize(thumbnailWidth, int(thumbnailWidth / ratio));
         auto* frame = new QFrame(row);

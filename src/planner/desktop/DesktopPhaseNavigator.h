@@ -68,5 +68,6 @@ private:
     QString m_phasesKey;
     QString m_benchKey;
     QList<DrillContent::Phase> m_seenPhases;
+    QList<TrainingBlock::Assignment> m_seenAssignments;
     QList<PlannerContracts::Participant> m_seenBench;
 };

@@ -500,6 +500,11 @@ std::optional<QString> DiagramCourtCanvas::playsAs(const Marker& marker) const {
     return std::nullopt;
 }
 
+QString DiagramCourtCanvas::openSlotTag(const Marker& marker) const {
+    const auto slot = planner().slotPosition(marker);
+    return slot && *slot != u"UNIVERSAL" ? positionAbbreviation(*slot) : QString();
+}
+
 QString DiagramCourtCanvas::markerAccessibilityLabel(const Marker& marker) const {
     if (marker.kind == u"participant") {
         if (const auto player = planner().participant(marker)) {
@@ -508,6 +513,9 @@ QString DiagramCourtCanvas::markerAccessibilityLabel(const Marker& marker) const
                 label += QStringLiteral(", ") + positionName(*code);
             return label;
         }
+        const auto slot = planner().slotPosition(marker);
+        return QStringLiteral("Open slot") +
+               (slot && *slot != u"UNIVERSAL" ? QStringLiteral(", ") + positionName(*slot) : QString());
     }
     if (marker.kind == u"note")
         return QStringLiteral("Note: ") + marker.label.value_or(QString());
@@ -637,11 +645,8 @@ void DiagramCourtCanvas::syncElements() {
     QSet<QString> shown;
     for (const Marker& marker : layeredMarkers(m_phase.markers)) {
         std::optional<PlannerContracts::Participant> player;
-        if (marker.kind == u"participant") {
-            player = store.participant(marker);
-            if (!player)
-                continue;
-        }
+        if (marker.kind == u"participant")
+            player = store.participant(marker); // none: an open slot
         MarkerElement*& element = m_markers[marker.id];
         if (!element)
             element = new MarkerElement(*this, marker.id);
@@ -826,11 +831,13 @@ void DiagramCourtCanvas::paintCourt(QPainter& painter) const {
         token.marker = marker;
         if (marker.kind == u"participant") {
             token.player = store.participant(marker);
-            if (!token.player)
-                continue;
-            const auto code = playsAs(marker);
-            token.playsAs = code ? positionAbbreviation(*code) : QString();
-            token.fillIn = store.isRelatedFit(marker);
+            if (token.player) {
+                const auto code = playsAs(marker);
+                token.playsAs = code ? positionAbbreviation(*code) : QString();
+                token.fillIn = store.isRelatedFit(marker);
+            } else {
+                token.slotTag = openSlotTag(marker);
+            }
         }
         token.selected = selection.contains(marker.id);
         token.hovered = m_hoveredID == marker.id;

@@ -76,6 +76,8 @@ public:
     QString courtAccessibilityLabel() const;
     // The position code a player marker plays as (slot, else own; never "UNIVERSAL").
     std::optional<QString> playsAs(const DrillContent::Marker& marker) const;
+    // An open slot's position tag ("S", "OH"), or empty.
+    QString openSlotTag(const DrillContent::Marker& marker) const;
 
     // The context menus, filled into `menu`; false when none is offered.
     bool fillEmptyCourtMenu(QMenu& menu);

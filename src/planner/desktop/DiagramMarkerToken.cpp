@@ -40,9 +40,23 @@ QSizeF noteSize(const QString& text, double radius) {
 
 } // namespace
 
+void paintOpenSlotDisc(QPainter& painter, QPointF centre, double radius, const QColor& side, double ringWidth) {
+    painter.save();
+    QColor wash = side;
+    wash.setAlphaF(side.alphaF() * 0.35);
+    disc(painter, centre, 2 * radius, wash);
+    QPen dashed(side, ringWidth);
+    if (ringWidth > 0)
+        dashed.setDashPattern({3.2 / 1.6, 2.4 / 1.6});
+    insideRing(painter, centre, 2 * radius, dashed);
+    painter.restore();
+}
+
 DiagramMarkerToken::Look DiagramMarkerToken::look() const {
     if (player)
         return Look::player;
+    if (marker.kind == u"participant")
+        return Look::openSlot;
     if (marker.kind == u"note")
         return Look::note;
     if (marker.kind == u"cone")
@@ -64,6 +78,10 @@ QRectF DiagramMarkerToken::bounds(QPointF centre) const {
         const double captionWidth = metrics.horizontalAdvance(caption) + 4;
         const double width = std::max(2 * halo, captionWidth);
         return QRectF(centre.x() - width / 2, centre.y() - halo, width, halo + r + 2 + metrics.height());
+    }
+    case Look::openSlot: {
+        const double halo = r + 6;
+        return QRectF(centre - QPointF(halo, halo), QSizeF(2 * halo, 2 * halo));
     }
     case Look::note: {
         const QSizeF size = noteSize(marker.label.value_or(QString()), r);
@@ -125,6 +143,22 @@ void DiagramMarkerToken::paint(QPainter& painter, QPointF centre, BCColorScheme 
             painter.setPen(colour(playsAsText));
             painter.drawText(QRectF(x, top, asWidth + 1, height), Qt::AlignLeft | Qt::AlignVCenter, playsAs);
         }
+        break;
+    }
+    case Look::openSlot: {
+        if (selected) {
+            disc(painter, centre, 2 * r + 12, colour(selectionFill));
+            insideRing(painter, centre, 2 * r + 12, QPen(colour(accent), 3));
+        } else if (hovered) {
+            QColor ring = colour(accent);
+            ring.setAlphaF(ring.alphaF() * 0.6);
+            insideRing(painter, centre, 2 * r + 8, QPen(ring, 2));
+        }
+        const QColor side = colour(farSide ? playerFar : playerNear);
+        paintOpenSlotDisc(painter, centre, r, side, 2.5);
+        painter.setFont(BC::systemFont(0.66 * r, QFont::Bold));
+        painter.setPen(side);
+        painter.drawText(QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)), Qt::AlignCenter, slotTag);
         break;
     }
     case Look::note: {

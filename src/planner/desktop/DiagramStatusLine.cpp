@@ -57,7 +57,7 @@ std::pair<QString, QString> DiagramStatusLine::selectionTexts(const DiagramEdito
 }
 
 QString DiagramStatusLine::countsText(const DiagramEditor& editor) {
-    return QString::number(editor.participantMarkers().size()) + QStringLiteral(" on court") + kDot +
+    return QString::number(editor.playersOnCourt()) + QStringLiteral(" on court") + kDot +
            QString::number(editor.planner().benchParticipants().size()) + QStringLiteral(" on bench");
 }
 

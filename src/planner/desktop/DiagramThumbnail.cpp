@@ -1,32 +1,35 @@
 #include "planner/desktop/DiagramThumbnail.h"
 
 #include "design/BCEnvironment.h"
+#include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/diagram/CourtSpace.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-DiagramThumbnail::DiagramThumbnail(DrillContent::Phase phase, DrillContent::Court court, QWidget* parent)
-    : QWidget(parent), m_phase(std::move(phase)), m_court(std::move(court)) {
+DiagramThumbnail::DiagramThumbnail(DrillContent::Phase phase, DrillContent::Court court, Assignments assignments,
+                                   QWidget* parent)
+    : QWidget(parent), m_phase(std::move(phase)), m_court(std::move(court)), m_assignments(std::move(assignments)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void DiagramThumbnail::setPhase(DrillContent::Phase phase, DrillContent::Court court) {
-    if (phase == m_phase && court == m_court)
+void DiagramThumbnail::setPhase(DrillContent::Phase phase, DrillContent::Court court, Assignments assignments) {
+    if (phase == m_phase && court == m_court && assignments == m_assignments)
         return;
     m_phase = std::move(phase);
     m_court = std::move(court);
+    m_assignments = std::move(assignments);
     update();
 }
 
 void DiagramThumbnail::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, QSizeF(size()), m_phase, m_court, BCEnvironment::instance().colorScheme(this));
+    paint(painter, QSizeF(size()), m_phase, m_court, m_assignments, BCEnvironment::instance().colorScheme(this));
 }
 
 void DiagramThumbnail::paint(QPainter& painter, QSizeF size, const DrillContent::Phase& phase,
-                             const DrillContent::Court& court, BCColorScheme scheme) {
+                             const DrillContent::Court& court, const Assignments& assignments, BCColorScheme scheme) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool half = court.mode == u"HALF";
@@ -64,6 +67,11 @@ void DiagramThumbnail::paint(QPainter& painter, QSizeF size, const DrillContent:
         if (marker.kind == u"participant") {
             radius = 4;
             colour = (!half && marker.y < 0.5 ? DiagramPalette::playerFar : DiagramPalette::playerNear).resolve(scheme);
+            if (TrainingBlock::isOpenSlot(marker, assignments)) {
+                paintOpenSlotDisc(painter, map({marker.x, marker.y}), radius, colour, 1);
+                painter.setPen(Qt::NoPen);
+                continue;
+            }
         } else if (marker.kind == u"cone") {
             colour = DiagramPalette::coneFill.resolve(scheme);
         }

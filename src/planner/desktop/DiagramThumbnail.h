@@ -1,8 +1,10 @@
 #pragma once
 // A small drawing of one phase of a court diagram, the court lying on its side with the
-// net, the phase's arrows and its markers as dots (notes left out). It only draws; the
+// net, the phase's arrows and its markers as dots (notes left out); a player marker nobody is
+// cast on by the block's assignments is an open slot. It only draws; the
 // scale comes from the height, so a wider area shows more of the surround at the right.
 #include "design/BrindleTokens.h"
+#include "planner/data/TrainingPlan.h"
 #include "planner/diagram/DrillContent.h"
 
 #include <QWidget>
@@ -12,11 +14,13 @@ class QPainter;
 class DiagramThumbnail : public QWidget {
     Q_OBJECT
 public:
-    DiagramThumbnail(DrillContent::Phase phase, DrillContent::Court court, QWidget* parent = nullptr);
+    using Assignments = QList<TrainingBlock::Assignment>;
+    DiagramThumbnail(DrillContent::Phase phase, DrillContent::Court court, Assignments assignments,
+                     QWidget* parent = nullptr);
 
-    void setPhase(DrillContent::Phase phase, DrillContent::Court court);
+    void setPhase(DrillContent::Phase phase, DrillContent::Court court, Assignments assignments);
     static void paint(QPainter& painter, QSizeF size, const DrillContent::Phase& phase, const DrillContent::Court& court,
-                      BCColorScheme scheme);
+                      const Assignments& assignments, BCColorScheme scheme);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +28,5 @@ protected:
 private:
     DrillContent::Phase m_phase;
     DrillContent::Court m_court;
+    Assignments m_assignments;
 };

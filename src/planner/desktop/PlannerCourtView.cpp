@@ -1,5 +1,8 @@
 #include "planner/desktop/PlannerCourtView.h"
 
+#include "planner/desktop/DiagramMarkerToken.h"
+#include "planner/desktop/DiagramPalette.h"
+
 #include "api/contracts/NonBlank.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
@@ -88,6 +91,10 @@ QString PlannerCourtMarker::accessibilityLabel() const {
             position = QStringLiteral("plays ") + position + QStringLiteral(" in this drill");
         return player->displayName() + QStringLiteral(", ") + position;
     }
+    if (m_marker.kind == u"participant") {
+        const QString position = positionText();
+        return QStringLiteral("Open slot") + (position.isEmpty() ? QString() : QStringLiteral(", ") + position);
+    }
     if (m_marker.kind == u"note")
         return QStringLiteral("Note: ") + m_marker.label.value_or(QString());
     return m_marker.kind;
@@ -105,6 +112,8 @@ QSize PlannerCourtMarker::sizeHint() const {
     const double s = m_scale;
     if (m_planner.participant(m_marker))
         return QSize(qRound(std::max(74 * s, 44.0)), qRound(std::max(44 * s + 8 + 14 * s + 13 * s, 44.0)));
+    if (m_marker.kind == u"participant")
+        return QSize(qRound(std::max(52 * s, 44.0)), qRound(std::max(52 * s, 44.0)));
     if (m_marker.kind == u"note") {
         const QFontMetricsF metrics(BC::systemFont(12 * s, QFont::DemiBold));
         const QRectF text = metrics.boundingRect(QRectF(0, 0, 200 * s, 2 * metrics.lineSpacing()), Qt::TextWordWrap,
@@ -144,6 +153,17 @@ void PlannerCourtMarker::paintEvent(QPaintEvent*) {
             painter.setPen(Qt::black);
             painter.drawText(capsule, Qt::AlignCenter, tag);
         }
+        return;
+    }
+    if (m_marker.kind == u"participant") {
+        // An open slot: nobody is cast on it yet.
+        const auto block = m_planner.selectedBlock();
+        const bool far = !(block && block->drillContent.isHalfCourt()) && m_marker.y < 0.5;
+        const QColor side = (far ? DiagramPalette::playerFar : DiagramPalette::playerNear).resolve(BCColorScheme::light);
+        paintOpenSlotDisc(painter, centre, 20 * s, side, 2.5);
+        painter.setPen(side);
+        painter.setFont(BC::systemFont(13 * s, QFont::Bold));
+        painter.drawText(QRectF(centre - QPointF(20 * s, 20 * s), QSizeF(40 * s, 40 * s)), Qt::AlignCenter, positionText());
         return;
     }
     if (m_marker.kind == u"note") {
@@ -348,8 +368,6 @@ void PlannerCourtView::layoutCourt() {
     QSet<QString> kept;
     if (shown) {
         for (const auto& marker : phase->markers) {
-            if (marker.kind == u"participant" && !m_planner->participant(marker))
-                continue;
             PlannerCourtMarker*& token = m_markers[marker.id];
             if (!token)
                 token = new PlannerCourtMarker(*m_planner, m_interaction, marker, scale(), this);

@@ -5,6 +5,7 @@
 #include "base/async/Sleep.h"
 #include "planner/store/TrainingPlannerStore.h"
 
+#include <algorithm>
 #include <QPointer>
 #include <cmath>
 
@@ -104,14 +105,16 @@ std::optional<DrillContent::Phase> DiagramEditor::displayedPhase() const {
 }
 
 QList<DrillContent::Marker> DiagramEditor::visibleMarkers() const {
-    QList<DrillContent::Marker> result;
     const auto phase = displayedPhase();
     if (!phase)
-        return result;
-    for (const auto& marker : phase->markers)
-        if (marker.kind != kParticipant || m_planner->participant(marker))
-            result.append(marker);
-    return result;
+        return {};
+    return phase->markers;
+}
+
+qsizetype DiagramEditor::playersOnCourt() const {
+    const QList<DrillContent::Marker> markers = participantMarkers();
+    return std::count_if(markers.cbegin(), markers.cend(),
+                         [this](const DrillContent::Marker& m) { return m_planner->participant(m).has_value(); });
 }
 
 QList<DrillContent::Marker> DiagramEditor::participantMarkers() const {

@@ -103,8 +103,13 @@ public:
     // --- Views of the displayed phase ----------------------------------------------------
     bool isHalfCourt() const;
     std::optional<DrillContent::Phase> displayedPhase() const;
+    // Every marker of the displayed phase, a player marker nobody is cast on included: it shows
+    // as an open slot that can be moved like any other, so a drill's positions can be arranged
+    // before anyone answers.
     QList<DrillContent::Marker> visibleMarkers() const;
     QList<DrillContent::Marker> participantMarkers() const;
+    // The players on court: the player markers someone is cast on (open slots not counted).
+    qsizetype playersOnCourt() const;
     QList<DiagramEditing::Ghost> ghostMarkers() const;
     std::optional<QString> arrowHandleMarkerID() const;
     std::optional<DrillContent::Marker> marker(const QString& id) const;

@@ -161,7 +161,7 @@ protected:
 TEST_F(DesktopTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsItsPlan) {
     pastPages[""] = page({dated("old", "2026-02-24T18:00:00Z")});
     prepare = [](ScriptedPlanner& p) {
-        p.plan = {{"b1", QString("  "), QString("Serve receive"), 0, "HALF", std::nullopt}, {"b2", QString("Sixes"), std::nullopt, std::nullopt, "FULL", std::nullopt}};
+        p.plan = {{"b1", QString("  "), QString("Serve receive"), 0, "HALF", std::nullopt, {}}, {"b2", QString("Sixes"), std::nullopt, std::nullopt, "FULL", std::nullopt, {}}};
     };
     signIn("COACH");
     show();
@@ -315,7 +315,7 @@ TEST_F(DesktopTrainingsViewTest, ABlockCardCutsALongObjectiveToTwoLinesAndShowsI
     const QString longer = QStringLiteral("Pass high to the setter's spot from every zone, call the ball early, "
                                           "cover the hitter and reset before the next serve comes over the net");
     prepare = [longer](ScriptedPlanner& p) {
-        p.plan = {{"b1", QString("Serve receive"), longer, 20, "HALF", std::nullopt}, {"b2", QString("Sixes"), QString("Win two"), 10, "FULL", std::nullopt}};
+        p.plan = {{"b1", QString("Serve receive"), longer, 20, "HALF", std::nullopt, {}}, {"b2", QString("Sixes"), QString("Win two"), 10, "FULL", std::nullopt, {}}};
     };
     signIn("COACH");
     show();

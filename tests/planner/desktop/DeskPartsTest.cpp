@@ -1,6 +1,7 @@
 // The planner's desk parts: focus colours and mix, the fit badge's looks, and the drill
 // diagram's geometry and drawing at two scales.
 #include "planner/desktop/DeskParts.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHBoxLayout>
@@ -145,12 +146,19 @@ TEST_F(DeskPartsTest, DiagramGeometryAndDrawing) {
     const QImage small = drawn(content, 0, DeskDrillDiagram::Size::thumb, QSize(96, 48), {cast});
     const QImage large = drawn(content, 0, DeskDrillDiagram::Size::thumb, QSize(600, 300), {cast});
     const QPointF marker = DeskDrillDiagram::canvasPoint(box, {0.5, 0.5}, true, QSizeF(96, 48));
-    EXPECT_EQ(small.pixelColor(marker.toPoint()), BC::Desktop::Colors::teamA.resolve());
-    EXPECT_EQ(large.pixelColor((marker * 6.25).toPoint()), BC::Desktop::Colors::teamA.resolve());
+    // In the court editor's colours: a half court's players are all on the near side.
+    const QColor nearSide = DiagramPalette::playerNear.resolve();
+    EXPECT_EQ(small.pixelColor(marker.toPoint()), nearSide);
+    EXPECT_EQ(large.pixelColor((marker * 6.25).toPoint()), nearSide);
+    // Nobody cast on the slot: an open slot, a pale disc of that colour, as the editor shows it.
+    const QImage open = drawn(content, 0, DeskDrillDiagram::Size::thumb, QSize(600, 300));
+    const QColor openCentre = open.pixelColor((marker * 6.25).toPoint());
+    EXPECT_NE(openCentre, nearSide);
+    EXPECT_GT(openCentre.blue(), openCentre.red()) << openCentre.name().toStdString();
     // A phase out of range draws only the court.
     const QImage bare1 = drawn(content, 3, DeskDrillDiagram::Size::thumb, QSize(96, 48));
     const QImage bareMinus = drawn(content, -1, DeskDrillDiagram::Size::thumb, QSize(96, 48));
-    EXPECT_NE(bare1.pixelColor(marker.toPoint()), BC::Desktop::Colors::teamA.resolve());
+    EXPECT_NE(bare1.pixelColor(marker.toPoint()), nearSide);
     EXPECT_EQ(bare1, bareMinus);
 }
 

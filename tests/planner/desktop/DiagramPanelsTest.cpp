@@ -529,7 +529,8 @@ TEST(DiagramThumbnailDrawing, CourtNetMarkersAndPaths) {
     QImage image(240, 150, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    DiagramThumbnail::paint(painter, image.size(), phase, DrillContent::Court(), BCColorScheme::light);
+    TrainingBlock::Assignment cast{"s", QString("p1"), QString("Ana"), "MATCHED", QString("EXACT")};
+    DiagramThumbnail::paint(painter, image.size(), phase, DrillContent::Court(), {cast}, BCColorScheme::light);
     painter.end();
     const double s = 150.0 / 15;
     const auto pixel = [&](double x, double y) { return image.pixelColor(int(x), int(y)); };
@@ -542,6 +543,18 @@ TEST(DiagramThumbnailDrawing, CourtNetMarkersAndPaths) {
         << "notes are left out";
     EXPECT_NE(pixel((3 + 18 * 0.5) * s + 10, (12 - 9 * 0.2) * s), DiagramPalette::courtFloor.resolve(BCColorScheme::light))
         << "the ball arrow";
+
+    // Nobody cast on the slot: an open slot, a pale disc inside its side's ring, as the editor
+    // shows it.
+    QImage open(240, 150, QImage::Format_ARGB32);
+    open.fill(Qt::transparent);
+    QPainter openPainter(&open);
+    DiagramThumbnail::paint(openPainter, open.size(), phase, DrillContent::Court(), {}, BCColorScheme::light);
+    openPainter.end();
+    const QColor centre = open.pixelColor(int((3 + 18 * 0.25) * s), int(7.5 * s));
+    EXPECT_NE(centre, DiagramPalette::playerFar.resolve(BCColorScheme::light));
+    EXPECT_NE(centre, DiagramPalette::courtFloor.resolve(BCColorScheme::light));
+    EXPECT_GT(centre.red(), centre.blue()) << "washed with the far side's red";
 }
 
 TEST(DesktopBenchChipTexts, NamesPositionsAndGestures) {

@@ -204,7 +204,7 @@ TEST(DiagramMarkerTokenLooks, LooksHalosAndSides) {
                                      {"cone", false, DiagramMarkerToken::Look::cone},
                                      {"ball", false, DiagramMarkerToken::Look::ball},
                                      {"ball-cart", false, DiagramMarkerToken::Look::cart},
-                                     {"participant", false, DiagramMarkerToken::Look::cart}}) {
+                                     {"participant", false, DiagramMarkerToken::Look::openSlot}}) {
         DiagramMarkerToken token;
         token.marker.kind = c.kind;
         if (c.withPlayer)

@@ -293,10 +293,17 @@ TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagram
         return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
                std::abs(a.blue() - b.blue()) < 24;
     };
+    // A pale disc of the side's colour over the court's floor: nearer to that colour than the floor is.
+    const QColor floor = DiagramPalette::courtFloor.resolve(BCColorScheme::light);
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const auto towards = [&](QColor centre, QColor side) { return distance(centre, side) + 20 < distance(floor, side); };
     testsupport::await(planner->loadParticipants());
     const qsizetype going = planner->participants().size();
     ASSERT_GE(going, 5);
     int checked = 0;
+    int openSeen = 0;
     for (const TrainingBlock& block : planner->blocks()) {
         if (block.drillContent.phases.isEmpty())
             continue;
@@ -339,7 +346,27 @@ TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagram
         EXPECT_TRUE(status->countsLabel()->text().startsWith(QString::number(players.size()) + " on court"))
             << title.toStdString() << ": " << status->countsLabel()->text().toStdString();
         ++checked;
-        // The phase's drawing agrees: a dot for each player shown, none for an open slot.
+        // A slot nobody is cast on shows as an open slot: a pale disc of its side's colour.
+        for (const auto& marker : block.drillContent.phases.first().markers) {
+            if (marker.kind != u"participant" ||
+                std::any_of(players.begin(), players.end(), [&](const auto& p) { return p.id == marker.id; }))
+                continue;
+            const double metres = half ? 9 : 18;
+            if (std::any_of(players.begin(), players.end(), [&](const auto& p) {
+                    return std::hypot(9 * (p.x - marker.x), metres * (p.y - marker.y)) < 1.2;
+                }))
+                continue; // under a player's disc
+            ++openSeen;
+            // Below its position tag, inside the dashed ring.
+            const QPoint at = (projection.viewPoint({marker.x, marker.y}) + QPointF(0, 0.7 * radius)).toPoint();
+            const QColor centre = painted.pixelColor(at);
+            const QColor side = !half && marker.y < 0.5 ? far : near;
+            EXPECT_FALSE(close(centre, side)) << title.toStdString() << " " << marker.id.toStdString();
+            EXPECT_TRUE(towards(centre, side)) << title.toStdString() << " open " << marker.id.toStdString()
+                                               << " shows " << centre.name().toStdString();
+        }
+        // The phase's drawing agrees: a dot for each player shown, an open slot's pale disc
+        // for the others.
         auto* thumbnail = find<QWidget>(editor, "planner-phase-1")->findChild<DiagramThumbnail*>();
         ASSERT_TRUE(thumbnail);
         const QImage small = thumbnail->grab().toImage();
@@ -352,14 +379,19 @@ TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagram
             const bool shown = std::any_of(players.begin(), players.end(),
                                            [&](const DrillContent::Marker& p) { return p.id == marker.id; });
             // Around its centre, where a ball lying on the same spot leaves the dot's rim.
+            const QColor side = !half && marker.y < 0.5 ? far : near;
             bool drawn = false;
             for (const QPointF step : {QPointF(0, 0), QPointF(3, 0), QPointF(-3, 0), QPointF(0, 3), QPointF(0, -3)})
-                drawn = drawn || close(small.pixelColor((dot + step).toPoint()), !half && marker.y < 0.5 ? far : near);
+                drawn = drawn || close(small.pixelColor((dot + step).toPoint()), side);
             const bool underAnother = std::any_of(players.begin(), players.end(), [&](const DrillContent::Marker& p) {
                 return p.id != marker.id && std::hypot(9 * (p.x - marker.x), length * (p.y - marker.y)) * s < 8;
             });
-            if (shown || !underAnother) {
-                EXPECT_EQ(drawn, shown) << title.toStdString() << " " << marker.id.toStdString();
+            if (shown) {
+                EXPECT_TRUE(drawn) << title.toStdString() << " " << marker.id.toStdString();
+            } else if (!underAnother) {
+                const QColor centre = small.pixelColor(dot.toPoint());
+                EXPECT_FALSE(close(centre, side)) << title.toStdString() << " " << marker.id.toStdString();
+                EXPECT_TRUE(towards(centre, side)) << title.toStdString() << " open " << marker.id.toStdString();
             }
         }
         // The phase list scrolls up and down only, its drawings whole beside the bar.
@@ -372,6 +404,7 @@ TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagram
         settle();
     }
     EXPECT_GE(checked, 4) << "the demo's blocks with players and the one from the library";
+    EXPECT_GE(openSeen, 3) << "slots nobody is cast on, drawn open";
 }
 
 // A draft on this computer that cannot be read is set aside beside the drafts and named; the

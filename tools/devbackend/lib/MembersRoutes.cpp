@@ -281,7 +281,10 @@ public:
             if (auto refusal = membersAccountDeletionRefusal(world, account))
                 return *refusal;
             state.deletionCodes.remove(account);
-            const DemoPerson person = world.person(account) ? *world.person(account) : DemoPerson{account};
+            DemoPerson person;
+            if (const DemoPerson* held = world.person(account))
+                person = *held;
+            person.id = account;
             MembersFormer former{{account}, person.name};
             for (const DemoTeam& team : std::as_const(world.teams))
                 for (const TeamMember& m : team.members)

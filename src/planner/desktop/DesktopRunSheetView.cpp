@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -475,18 +476,24 @@ public:
     BCTextLabel* groups = nullptr;
     QWidget* focusChip = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
-    // runs): changed in place, so that the rows are not built again each time.
+    // runs): changed in place, so that the rows are not built again each time. The handle
+    // follows only what lasts (the plan can be edited at all), so an add's moment of waiting
+    // does not make every handle blink; a drag then waits for it (beginDrag).
     RunSheetHandle* handle = nullptr;
     QToolButton* swap = nullptr;
     QToolButton* pin = nullptr;
     bool pinned = false;
     bool editable = false;
-    void setEditable(bool edit) {
+    bool handleShown = false;
+    void setEditable(bool edit, bool movable) {
+        if (handleShown != movable) {
+            handleShown = movable;
+            if (handle)
+                handle->setShown(movable);
+        }
         if (editable == edit)
             return;
         editable = edit;
-        if (handle)
-            handle->setShown(edit);
         if (swap)
             swap->setEnabled(edit);
         if (pin)
@@ -1046,8 +1053,10 @@ bool DesktopRunSheetView::handleKey(QKeyEvent* event) {
         if (!position)
             selectAt(0);
         else if (modifiers & Qt::AltModifier) {
-            if (m_planner->canEdit())
+            if (m_planner->canEdit()) {
+                m_revealPending = true; // the moved row stays in view
                 m_planner->moveBlock(blocks[*position].id, by);
+            }
         } else
             selectAt(*position + by);
         return true;
@@ -1173,12 +1182,47 @@ void DesktopRunSheetView::dragMoved(const QPoint& global) {
     m_hoverRow = id;
     if (row)
         dropUpdated(id, row->mapFromGlobal(global).y());
-    // Keep the pointer's row in view while dragging near the edges.
-    const QPoint inViewport = viewport()->mapFromGlobal(global);
+    // Keep the pointer's row in view while dragging near the edges, and go on scrolling while
+    // the pointer is held there.
+    m_dragAt = global;
+    dragScrollStep();
+    if (!m_dragScroll) {
+        m_dragScroll = new QTimer(this);
+        m_dragScroll->setInterval(40);
+        connect(m_dragScroll, &QTimer::timeout, this, [this] { dragScrollStep(); });
+    }
+    if (!m_dragScroll->isActive())
+        m_dragScroll->start();
+}
+
+void DesktopRunSheetView::dragScrollStep() {
+    if (!m_draggingID) {
+        if (m_dragScroll)
+            m_dragScroll->stop();
+        return;
+    }
+    const QPoint inViewport = viewport()->mapFromGlobal(m_dragAt);
+    int by = 0;
     if (inViewport.y() < 24)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - 12);
+        by = -12;
     else if (inViewport.y() > viewport()->height() - 24)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + 12);
+        by = 12;
+    const int before = verticalScrollBar()->value();
+    if (by != 0)
+        verticalScrollBar()->setValue(before + by);
+    if (verticalScrollBar()->value() == before) {
+        if (m_dragScroll && by == 0)
+            m_dragScroll->stop();
+        return;
+    }
+    // The rows moved under the held pointer: the drop place follows.
+    RunSheetRow* row = rowAt(m_dragAt);
+    const QString id = row ? row->id() : QString();
+    if (!m_hoverRow.isEmpty() && m_hoverRow != id)
+        dropExited(m_hoverRow);
+    m_hoverRow = id;
+    if (row)
+        dropUpdated(id, row->mapFromGlobal(m_dragAt).y());
 }
 
 void DesktopRunSheetView::endDrag(const QPoint& global) {
@@ -1189,6 +1233,8 @@ void DesktopRunSheetView::endDrag(const QPoint& global) {
 }
 
 void DesktopRunSheetView::cancelDrag() {
+    if (m_dragScroll)
+        m_dragScroll->stop();
     m_draggingID.reset();
     m_hoverRow.clear();
     setDropSlot(std::nullopt);
@@ -1217,8 +1263,31 @@ void DesktopRunSheetView::selectionChanged() {
     if (selection == m_seenSelection)
         return;
     m_seenSelection = selection;
+    m_revealPending = true;
     if (m_expandedID && m_expandedID != selection)
         m_expandedID.reset();
+}
+
+void DesktopRunSheetView::revealSelected() {
+    const std::optional<QString> selection = m_planner->selectedBlockID();
+    RunSheetRow* row = selection ? m_rows.value(*selection) : nullptr;
+    if (!row)
+        return;
+    m_revealPending = false;
+    // Rows built as they come into view take their own heights, which moves the rows below
+    // them: until the row stands still.
+    for (int round = 0; round < 4; ++round) {
+        if (widget() && widget()->layout())
+            widget()->layout()->activate();
+        const QRect before(row->mapTo(widget(), QPoint(0, 0)), row->size());
+        ensureWidgetVisible(row, 0, 12);
+        buildRowsInView();
+        if (widget() && widget()->layout())
+            widget()->layout()->activate();
+        if (QRect(row->mapTo(widget(), QPoint(0, 0)), row->size()) == before)
+            break;
+    }
+    ensureWidgetVisible(row, 0, 12);
 }
 
 void DesktopRunSheetView::refresh() {
@@ -1236,6 +1305,8 @@ void DesktopRunSheetView::refresh() {
     buildRowsInView();
     if (m_swappingID && !m_rows.contains(*m_swappingID))
         setSwapping(std::nullopt);
+    if (m_revealPending && isVisible())
+        QMetaObject::invokeMethod(this, [this] { if (m_revealPending) revealSelected(); }, Qt::QueuedConnection);
 }
 
 void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
@@ -1267,6 +1338,7 @@ void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
 void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     const bool manage = m_planner->canManage();
     const bool edit = m_planner->canEdit();
+    const bool movable = manage && !m_planner->isRunning() && !m_planner->suspended();
     const std::optional<QString> selected = m_planner->selectedBlockID();
     const QList<PlannerContracts::DrillCategory> categories = m_planner->categories();
     QSet<QString> kept;
@@ -1303,7 +1375,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                 row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
                 row->forgetMeasure();
             }
-            row->setEditable(edit);
+            row->setEditable(edit, movable);
             continue;
         }
         m_rowKeys.insert(block.id, key);
@@ -1324,6 +1396,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->minutes = entry.minutes;
         row->focus = focus;
         row->editable = edit;
+        row->handleShown = movable;
         row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
         row->shape = QString::number(!runSheetBlank(block.objective)) + QString::number(focus.has_value()) +
@@ -1433,7 +1506,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     const std::optional<PlannerContracts::DrillCategory>& focus = row->focus;
     auto* line = new RunSheetRowLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
-    row->handle = new RunSheetHandle(edit, row);
+    row->handle = new RunSheetHandle(row->handleShown, row);
     line->addCell(row->handle, runSheetHandleWidth, {});
     auto* start = runSheetLabel(row->startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                 BC::Desktop::Colors::text, row);

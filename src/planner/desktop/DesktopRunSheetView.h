@@ -26,6 +26,7 @@ class DeskFocusMix;
 class DeskTintButton;
 class DesktopRunSheetRowDetail;
 class QBoxLayout;
+class QTimer;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -153,6 +154,14 @@ private:
     QHash<QString, RunSheetRow*> m_measureRows;
     std::optional<QString> m_seenSelection;
     QString m_hoverRow;
+    // The chosen row is brought into view once the rows are laid out after it was chosen or
+    // moved.
+    bool m_revealPending = false;
+    void revealSelected();
+    // While a dragged row is held at the sheet's top or bottom edge, the sheet scrolls on.
+    QTimer* m_dragScroll = nullptr;
+    QPoint m_dragAt;
+    void dragScrollStep();
 
     bool m_refreshQueued = false;
     BCViewTasks* m_tasks = nullptr;

@@ -805,6 +805,90 @@ TEST_F(RunSheetTest, DraggingRowsMovesBlocksAndEveryEndClearsTheDrag) {
     EXPECT_EQ(sheet->draggingID(), std::nullopt);
 }
 
+// In a plan longer than the view, the chosen row and a moved row stay in view (Home, End, the
+// arrows, Alt and the arrows, an add); a row dragged to an edge and held there scrolls on; an
+// add that waits for the server leaves the rows their drag handles.
+TEST_F(RunSheetTest, TheChosenOrMovedRowStaysInViewAndAHeldDragScrollsOn) {
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    for (int i = 0; i < 30; ++i)
+        blocks << runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
+    planner.store->commit(blocks);
+    const auto sheet = makeSheet();
+    sheet->resize(1100, 500);
+    testsupport::ui::settle();
+    const auto inView = [&](const QString& id) {
+        QWidget* row = sheet->row(id);
+        return row && sheet->viewport()->rect().contains(QRect(row->mapTo(sheet->viewport(), QPoint(0, 0)), row->size()));
+    };
+    const QString last = blocks.last().id;
+    ASSERT_FALSE(inView(last));
+    // An add from the library that waits for the server keeps every row's handle, and the
+    // added row, chosen, comes into view.
+    planner.transport->on("POST", "/api/mobile/events/e1/training-plan/blocks/from-library", [](const HTTPRequest&) {
+        TrainingBlock copy = TrainingBlock::make(QString("Copied"));
+        copy.id = "NEW";
+        FakeReply reply = FakeReply::json(
+            200, QJsonObject{{"block", QJsonDocument::fromJson(coding::encode(copy, coding::wire())).object()}});
+        reply.hold = true;
+        return reply;
+    });
+    // The server keeps the plan it is sent (the add saves the plan first).
+    planner.transport->on("PUT", "/api/mobile/events/e1/training-plan", [](const HTTPRequest& request) {
+        QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
+        plan["blocks"] = QJsonDocument::fromJson(*request.body).object()["blocks"];
+        return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+    });
+    auto adding = planner.store->addBlockFromLibrary(QStringLiteral("library-1"));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return planner.transport->heldCount() == 1; }));
+    ASSERT_TRUE(planner.store->busy());
+    testsupport::ui::settle();
+    for (const QString& id : {QString("A"), QString("B")}) {
+        auto* handle = sheet->row(id)->findChild<QWidget*>("macRunSheetHandle");
+        ASSERT_TRUE(handle) << id.toStdString();
+        EXPECT_EQ(handle->cursor().shape(), Qt::OpenHandCursor) << id.toStdString();
+    }
+    planner.transport->release();
+    EXPECT_TRUE(testsupport::await(std::move(adding)));
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { testsupport::ui::settle(); return inView("NEW"); }));
+
+    sheet->setFocus();
+    ASSERT_EQ(sheet->focus(), DesktopRunSheetView::Focus::sheet);
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* watched; // the row that must show afterwards: "" for the chosen one
+    };
+    for (const Step& step : std::vector<Step>{{Qt::Key_End, Qt::NoModifier, ""},
+                                              {Qt::Key_Home, Qt::NoModifier, ""},
+                                              {Qt::Key_End, Qt::NoModifier, ""},
+                                              {Qt::Key_Up, Qt::AltModifier, ""},
+                                              {Qt::Key_Up, Qt::AltModifier, ""},
+                                              {Qt::Key_Home, Qt::NoModifier, ""},
+                                              {Qt::Key_Down, Qt::NoModifier, ""}}) {
+        QTest::keyClick(sheet.get(), Qt::Key(step.key), step.modifiers);
+        const QString chosen = planner.store->selectedBlockID().value_or(QString());
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { testsupport::ui::settle(); return inView(chosen); }))
+            << "key " << step.key << " chose " << chosen.toStdString();
+    }
+    // The added block, last, moved up twice: third from the end.
+    EXPECT_EQ(blockIDs(*planner.store).indexOf("NEW"), blockIDs(*planner.store).size() - 3);
+
+    // Dragged to the bottom edge and held there: the sheet scrolls on with no pointer move.
+    QScrollBar* bar = sheet->verticalScrollBar();
+    bar->setValue(0);
+    sheet->beginDrag("A");
+    ASSERT_EQ(sheet->draggingID(), QString("A"));
+    sheet->dragMoved(sheet->viewport()->mapToGlobal(QPoint(300, sheet->viewport()->height() - 6)));
+    const int afterMove = bar->value();
+    QTest::qWait(400);
+    EXPECT_GT(bar->value(), afterMove + 24) << "held at the edge, it went on scrolling";
+    sheet->cancelDrag();
+    const int stopped = bar->value();
+    QTest::qWait(200);
+    EXPECT_EQ(bar->value(), stopped) << "a drag that ended scrolls no more";
+
+}
+
 TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     struct Title {
         QList<std::optional<QString>> labels;

@@ -315,8 +315,13 @@ void Auditor::checkIdle() {
     // which other programs on the machine cannot add to.
     constexpr int kIdleMilliseconds = 300;
     // A loop keeps the thread busy all of the time; a screen's own timers (a video's frames)
-    // take a few per cent, several times that under the sanitizers.
+    // take a few per cent, several times that under the sanitizers (up to 56 % for the video
+    // review on a loaded machine), where a loop still stands out above four fifths.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double kMostBusy = 0.8;
+#else
     constexpr double kMostBusy = 0.5;
+#endif
     const auto threadTime = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);

@@ -234,6 +234,27 @@ TEST_F(DiagramEditorTest, SelectionRules) {
     EXPECT_EQ(editor->selection(), (QSet<QString>{"m1", "m3"}));
 }
 
+// An undo (or a redo) of a change in another phase than the one shown chooses that phase, so
+// what changed shows; one of the phase shown stays on it.
+TEST_F(DiagramEditorTest, UndoOfAChangeInAnotherPhaseShowsThatPhase) {
+    open();
+    editor->selectPhase(QString("P2"));
+    const double was = find(phase(1), "c1")->x;
+    editor->moveMarker("c1", 0.15, 0.6);
+    editor->selectPhase(QString("P1"));
+    store->undo();
+    EXPECT_EQ(store->selectedPhaseID(), "P2");
+    EXPECT_EQ(find(phase(1), "c1")->x, was);
+    editor->selectPhase(QString("P1"));
+    store->redo();
+    EXPECT_EQ(store->selectedPhaseID(), "P2");
+    EXPECT_EQ(find(phase(1), "c1")->x, 0.15);
+    // A change of the phase shown keeps it.
+    editor->moveMarker("c1", 0.2, 0.6);
+    store->undo();
+    EXPECT_EQ(store->selectedPhaseID(), "P2");
+}
+
 TEST_F(DiagramEditorTest, TheUndoPillStaysUntilFiveSecondsAfterTheLastEdit) {
     open();
     editor->moveMarker("c1", 0.2, 0.6);

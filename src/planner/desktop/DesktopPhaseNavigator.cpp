@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,6 +225,17 @@ void DesktopPhaseNavigator::rebuildPhases() {
         const bool selected = current == phase.id;
         auto* row = new PhaseRow(*this, phase.id, nullptr);
         row->setObjectName(QStringLiteral("planner-phase-") + QString::number(position));
+        if (selected) {
+            // The chosen phase shows in the list (an undo may choose one far down it).
+            QPointer<QWidget> shown(row);
+            QMetaObject::invokeMethod(
+                this,
+                [this, shown] {
+                    if (shown && m_phaseScroll)
+                        m_phaseScroll->ensureWidgetVisible(shown, 0, 8);
+                },
+                Qt::QueuedConnection);
+        }
         row->setAccessibleName(QString::number(position) + QStringLiteral("  ") + phase.label.value_or(QString()));
         row->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         auto* line = new QHBoxLayout(row);

@@ -74,22 +74,51 @@ void TrainingPlannerStore::undo() {
     PlannerDraft draft = m_draft.value();
     if (!canEdit() || draft.undo.isEmpty())
         return;
+    const auto before = draft.current;
     draft.redo.append(draft.current);
     draft.current = draft.undo.takeLast();
     m_draft = draft;
     markChanged();
     repairSelection();
+    showChangedPhase(before);
 }
 
 void TrainingPlannerStore::redo() {
     PlannerDraft draft = m_draft.value();
     if (!canEdit() || draft.redo.isEmpty())
         return;
+    const auto before = draft.current;
     draft.undo.append(draft.current);
     draft.current = draft.redo.takeLast();
     m_draft = draft;
     markChanged();
     repairSelection();
+    showChangedPhase(before);
+}
+
+void TrainingPlannerStore::showChangedPhase(const PlannerContracts::Snapshot& before) {
+    const auto block = selectedBlock();
+    const auto chosen = selectedPhaseID();
+    if (!block || !chosen)
+        return;
+    const auto was = std::find_if(before.blocks.cbegin(), before.blocks.cend(),
+                                  [&](const TrainingBlock& b) { return b.id == block->id; });
+    if (was == before.blocks.cend())
+        return;
+    const auto phaseIn = [](const TrainingBlock& b, const QString& id) -> std::optional<DrillContent::Phase> {
+        for (const DrillContent::Phase& phase : b.drillContent.phases)
+            if (phase.id == id)
+                return phase;
+        return std::nullopt;
+    };
+    // The phase shown changed (or went): what was undone shows already.
+    if (phaseIn(*was, *chosen) != phaseIn(*block, *chosen))
+        return;
+    for (const DrillContent::Phase& phase : block->drillContent.phases)
+        if (phaseIn(*was, phase.id) != phase) {
+            setSelectedPhaseID(phase.id);
+            return;
+        }
 }
 
 void TrainingPlannerStore::repairSelection() {

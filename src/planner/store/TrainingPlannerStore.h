@@ -123,6 +123,9 @@ public:
     void undo();
     void redo();
     void repairSelection();
+    // After an undo or a redo: where the phase shown is as it was and another phase of the
+    // block changed, that phase is chosen, so what was undone shows.
+    void showChangedPhase(const PlannerContracts::Snapshot& before);
     void addBlock(std::optional<QString> title = std::nullopt);
     void moveBlock(const QString& id, int by);
     void moveBlock(const QString& id, const QString& relativeTo, bool after);

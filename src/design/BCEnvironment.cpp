@@ -111,9 +111,20 @@ BC::DynamicTypeSize BCEnvironment::typeSizeOfFont(const QFont& font, qreal dpi) 
     return nearest;
 }
 
+bool BCEnvironment::isFallbackFont(const QFont& font, const QProcessEnvironment& environment) {
+    for (const char* named : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME"})
+        if (!environment.value(QString::fromLatin1(named)).trimmed().isEmpty())
+            return false;
+    return font.family() == u"Sans Serif" && font.pixelSize() <= 0 && qFuzzyCompare(font.pointSizeF(), 9.0);
+}
+
 void BCEnvironment::followDesktopFont(const QFont& desktop) {
     if (m_typeSizeFromVariable)
         return;
+    if (isFallbackFont(desktop, QProcessEnvironment::systemEnvironment())) {
+        m_typeSize = BC::DynamicTypeSize::large;
+        return;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_typeSize = typeSizeOfFont(desktop, screen ? screen->logicalDotsPerInchY() : 96.0);
 }

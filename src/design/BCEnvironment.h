@@ -7,6 +7,7 @@
 #include "design/BrindleTokens.h"
 
 #include <QFont>
+#include <QProcessEnvironment>
 #include <QObject>
 #include <QPalette>
 #include <QProperty>
@@ -51,9 +52,16 @@ public:
     // nearest the font's size in pixels (its points at `dpi`).
     static BC::DynamicTypeSize typeSizeOfFont(const QFont& font, qreal dpi = 96);
     // Takes the text size from the desktop's font (the application font the platform gives),
-    // unless BRINDLECOT_TYPE_SIZE names one. install() reads the platform's font; a font the
-    // desktop sets later is followed the same way.
+    // unless BRINDLECOT_TYPE_SIZE names one. Where the desktop names no font (a plain X session:
+    // Qt's generic theme then gives its own 9 pt fallback) the text size is the normal one.
+    // install() reads the platform's font. A font the desktop sets while the program runs is
+    // followed where Qt's platform integration reports it (an application font change); Qt
+    // 6.4's GTK and generic themes do not report one, so there the new size takes effect at
+    // the next start.
     void followDesktopFont(const QFont& desktop);
+    // Whether `font` is what Qt gives when no desktop names a font: its generic theme's
+    // "Sans Serif" at 9 points, with no desktop session or platform theme named.
+    static bool isFallbackFont(const QFont& font, const QProcessEnvironment& environment);
 
     bool reduceMotion() const { return m_reduceMotion.value(); }
     void setReduceMotion(bool on) { m_reduceMotion = on; }

@@ -447,6 +447,33 @@ TEST(EnvironmentTypeSize, TheDesktopFontPicksTheNearestStepOfTheRamp) {
     EXPECT_EQ(BCEnvironment::typeSizeOfFont(ten, 120), BC::DynamicTypeSize::xxLarge);
 }
 
+// Where no desktop names a font, Qt's generic theme gives its own 9 pt "Sans Serif": that is
+// the normal text size, not the smallest step. A desktop that names that font keeps it.
+TEST(EnvironmentTypeSize, QtsFallbackFontIsTheNormalSize) {
+    QProcessEnvironment plain;
+    QProcessEnvironment gnome;
+    gnome.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    QProcessEnvironment themed;
+    themed.insert("QT_QPA_PLATFORMTHEME", "gtk3");
+    QFont fallback(QStringLiteral("Sans Serif"));
+    fallback.setPointSizeF(9);
+    QFont ten(QStringLiteral("Sans Serif"));
+    ten.setPointSizeF(10);
+    QFont other(QStringLiteral("DejaVu Sans"));
+    other.setPointSizeF(9);
+    QFont pixels(QStringLiteral("Sans Serif"));
+    pixels.setPixelSize(12);
+    struct Case {
+        const QFont* font;
+        const QProcessEnvironment* environment;
+        bool fallback;
+    };
+    for (const Case& c : {Case{&fallback, &plain, true}, Case{&fallback, &gnome, false}, Case{&fallback, &themed, false},
+                          Case{&ten, &plain, false}, Case{&other, &plain, false}, Case{&pixels, &plain, false}})
+        EXPECT_EQ(BCEnvironment::isFallbackFont(*c.font, *c.environment), c.fallback)
+            << c.font->family().toStdString() << " " << c.font->pointSizeF();
+}
+
 // When the desktop sets another font while the program runs, the text size follows its size
 // and the application font stays the design's, at the new size.
 TEST_F(EnvironmentTest, AFontTheDesktopSetsLaterSetsTheTextSize) {

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,8 +94,8 @@ public:
         double widest = 0;
         for (int i = 0; i < count(); ++i)
             widest = std::max(widest, value.horizontalAdvance(itemText(i)));
-        const double w = kPad + title.horizontalAdvance(m_title) + BC::Space::s3 + widest + BC::Space::s2 +
-                         chevronSide() + kPad;
+        const double w = kPad + (titleShown() ? title.horizontalAdvance(m_title) + BC::Space::s3 : 0) + widest +
+                         BC::Space::s2 + chevronSide() + kPad;
         return QSize(int(std::ceil(w)), bodyHeight());
     }
     // The title gives way first; every option keeps its whole width ("System", not "Syste…").
@@ -129,7 +130,7 @@ protected:
         p.drawText(QRectF(text.right() - valueWidth, text.top(), valueWidth, text.height()),
                    Qt::AlignVCenter | Qt::AlignRight, valueMetrics.elidedText(value, Qt::ElideRight, valueWidth));
         const double titleWidth = text.width() - valueWidth - BC::Space::s3;
-        if (titleWidth > 0) {
+        if (titleWidth > 0 && titleShown()) {
             const QFont tf = titleFont();
             p.setFont(tf);
             p.setPen(BC::Colors::muted.resolve(scheme));
@@ -156,6 +157,17 @@ private:
             view()->setFont(font());
         updateGeometry();
         update();
+    }
+    // A label beside the control (a form's row label, a buddy) names it already: the picker
+    // then shows the chosen option alone, not its title a second time.
+    bool titleShown() const {
+        const QWidget* control = parentWidget();
+        const QWidget* around = control ? control->parentWidget() : nullptr;
+        if (!around)
+            return true;
+        const QList<QLabel*> labels = around->findChildren<QLabel*>();
+        return std::none_of(labels.cbegin(), labels.cend(),
+                            [&](const QLabel* label) { return label->buddy() == control && !label->isHidden(); });
     }
 
     QString m_title;

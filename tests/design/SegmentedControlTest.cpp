@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -156,6 +157,47 @@ TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSele
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::xxxLarge);
     EXPECT_FALSE(control->isMenuLayout());
     EXPECT_TRUE(control->segment(2)->isChecked());
+}
+
+// Where a label beside the control names it (a form's row, a buddy), the menu it becomes at
+// the accessibility sizes shows the chosen option alone: "Range  Month" once, not "Range" twice.
+TEST_F(SegmentedControlTest, AMenuBesideItsLabelShowsItsTitleOnce) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
+    const auto build = [](bool labelled) {
+        auto window = std::make_unique<QWidget>();
+        auto* form = new QFormLayout(window.get());
+        auto* control = BCSegmentedControl::create<Lens>(QStringLiteral("Range"), {Lens::week, Lens::month, Lens::season},
+                                                         Lens::month, &lensName, window.get());
+        if (labelled)
+            form->addRow(QStringLiteral("Range"), control);
+        else
+            form->addRow(control);
+        window->resize(700, 120);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return std::make_pair(std::move(window), control);
+    };
+    auto [alone, bare] = build(false);
+    auto [inForm, labelled] = build(true);
+    ASSERT_TRUE(bare->isMenuLayout());
+    ASSERT_TRUE(labelled->isMenuLayout());
+    const int title = QFontMetrics(BC::Typography::subheadline()).horizontalAdvance(QStringLiteral("Range"));
+    EXPECT_LE(labelled->menu()->sizeHint().width(), bare->menu()->sizeHint().width() - title);
+    // Its leading part is the picker's fill alone: no title is drawn there.
+    QComboBox* menu = labelled->menu();
+    const QImage drawn = menu->grab().toImage();
+    const QColor fill = drawn.pixelColor(drawn.width() / 2, 2);
+    int inked = 0;
+    for (int x = 16; x < drawn.width() / 3; ++x)
+        for (int y = drawn.height() / 4; y < 3 * drawn.height() / 4; ++y)
+            inked += drawn.pixelColor(x, y) != fill;
+    EXPECT_EQ(inked, 0);
+    const QImage titled = bare->menu()->grab().toImage();
+    int titleInk = 0;
+    for (int x = 16; x < titled.width() / 3; ++x)
+        for (int y = titled.height() / 4; y < 3 * titled.height() / 4; ++y)
+            titleInk += titled.pixelColor(x, y) != titled.pixelColor(titled.width() / 2, 2);
+    EXPECT_GT(titleInk, 0) << "without a label beside it, the picker names itself";
 }
 
 TEST_F(SegmentedControlTest, SingleOptionFillsTheControl) {

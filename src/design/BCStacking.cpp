@@ -3,6 +3,7 @@
 #include "design/BCEnvironment.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QPointer>
 
 namespace BCKit {
@@ -15,6 +16,17 @@ void stackAtAccessibilitySizes(QBoxLayout* row, QObject* context, int besideSpac
         const bool stacked = BCEnvironment::instance().isAccessibilitySize();
         guarded->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         guarded->setSpacing(stacked ? stackedSpacing : besideSpacing);
+    };
+    arrange();
+    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, arrange);
+}
+
+void labelsAboveAtAccessibilitySizes(QFormLayout* form, QObject* context) {
+    const QPointer<QFormLayout> guarded(form);
+    const auto arrange = [guarded] {
+        if (guarded)
+            guarded->setRowWrapPolicy(BCEnvironment::instance().isAccessibilitySize() ? QFormLayout::WrapAllRows
+                                                                                      : QFormLayout::DontWrapRows);
     };
     arrange();
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, arrange);

@@ -3,6 +3,7 @@
 // accessibility sizes, where the parts grown with the text no longer fit a narrow pane side by
 // side (a title and its button, a line of facts, a name and its figure).
 class QBoxLayout;
+class QFormLayout;
 class QObject;
 
 namespace BCKit {
@@ -10,5 +11,9 @@ namespace BCKit {
 // Sets `row`'s direction and spacing for the text size now and again whenever it changes, for
 // as long as `context` lives.
 void stackAtAccessibilitySizes(QBoxLayout* row, QObject* context, int besideSpacing, int stackedSpacing);
+// A form's labels stand beside their fields at the normal text sizes and above them at the
+// accessibility sizes, where the fields take the whole width; again whenever the size changes,
+// for as long as `context` lives.
+void labelsAboveAtAccessibilitySizes(QFormLayout* form, QObject* context);
 
 } // namespace BCKit

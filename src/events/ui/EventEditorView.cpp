@@ -3,6 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCStacking.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
@@ -99,6 +100,9 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     basics->setVerticalSpacing(10);
     basics->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     basics->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // At the accessibility sizes the labels stand above their fields, which take the sheet's
+    // whole width ("First T" was all the title field showed beside its label).
+    BCKit::labelsAboveAtAccessibilitySizes(basics, this);
     auto* team = new BCTextLabel(m_draft.teamName, [] { return BC::Typography::body(); }, BC::Colors::ink, m_form);
     team->setTextFormat(Qt::PlainText);
     basics->addRow(QStringLiteral("Team"), team);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QComboBox>
 #include <QLocale>
@@ -425,6 +426,28 @@ TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDropping
     EXPECT_EQ(FakeTransport::bodyObject(patch.first())["title"], "Final");
     EXPECT_EQ(FakeTransport::bodyObject(patch.first())["location"], "Hall B ");
     EXPECT_EQ(store->details().value("e1").event.title, "Final");
+}
+
+// At the largest text the editor's labels stand above their fields, so each field takes the
+// sheet's width and shows what it holds ("First T", "Train" and "1 day" were cut beside their
+// labels in a 520 px sheet).
+TEST_F(EventEditingViewTest, AtTheLargestTextTheFieldsTakeTheSheetsWidth) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signInAs("COACH");
+    EventDraft draft(teamNamed("t1"), std::nullopt, now);
+    draft.title = QStringLiteral("First Team training");
+    EventEditorView editor(*store, draft);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    settle();
+    QWidget* title = find<QWidget>(&editor, "event-title");
+    QWidget* form = title->parentWidget();
+    for (const char* name : {"event-title", "event-date", "event-location"}) {
+        QWidget* field = find<QWidget>(&editor, name);
+        EXPECT_GE(field->width(), form->width() - 2 * 16 - 2) << name << " is " << field->width() << " of " << form->width();
+        EXPECT_GE(field->width(), field->sizeHint().width()) << name;
+    }
 }
 
 TEST_F(EventEditingViewTest, ANewEventsReminderFollowsItsTypeUntilOneIsPicked) {

@@ -8,6 +8,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCStacking.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/NewScoutDraft.h"
@@ -47,19 +48,6 @@ QWidget* newScoutSection(const QString& header, const QString& footer, QLayout* 
     return section;
 }
 
-// At the accessibility text sizes each label stands above its field, which takes the sheet's
-// width: the form keeps to the sheet and never scrolls sideways.
-void newScoutWrapRows(QFormLayout* form, QObject* context) {
-    const QPointer<QFormLayout> guarded(form);
-    const auto arrange = [guarded] {
-        if (guarded)
-            guarded->setRowWrapPolicy(BCEnvironment::instance().isAccessibilitySize() ? QFormLayout::WrapAllRows
-                                                                                      : QFormLayout::DontWrapRows);
-    };
-    arrange();
-    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, arrange);
-}
-
 // The members of the active team, for a coach; anyone else gets none.
 QCoro::Task<QList<TeamMember>> newScoutMembers(AppStore* store) {
     const auto team = store->activeTeam();
@@ -97,7 +85,7 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     column->setSpacing(20);
 
     auto* match = new QFormLayout;
-    newScoutWrapRows(match, this);
+    BCKit::labelsAboveAtAccessibilitySizes(match, this);
     m_side = BCSegmentedControl::create<int>(
         QStringLiteral("Your team is"), {0, 1}, 0,
         [](const int& side) { return side == 0 ? QStringLiteral("Home") : QStringLiteral("Away"); }, form);
@@ -124,7 +112,7 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
 
     if (m_videoRead) {
         auto* read = new QFormLayout;
-        newScoutWrapRows(read, this);
+        BCKit::labelsAboveAtAccessibilitySizes(read, this);
         auto* value = newScoutText(summary(*m_videoRead), [] { return BC::Typography::body(); },
                                    BC::Assets::primaryText, form);
         value->setTextFormat(Qt::PlainText);

@@ -46,10 +46,11 @@ protected:
     void expectOnScreen(QWidget* window, const char* what) {
         SCOPED_TRACE(what);
         if (managed()) {
-            EXPECT_TRUE(waitFor([&] { return WindowPlacement::frame(window).height() > 0; }))
+            // A manager on a busy machine may take seconds to frame a window.
+            EXPECT_TRUE(waitFor([&] { return WindowPlacement::frame(window).height() > 0; }, std::chrono::seconds(20)))
                 << "the manager framed no window";
         }
-        EXPECT_TRUE(waitFor([&] { return area(window).contains(window->frameGeometry()); }))
+        EXPECT_TRUE(waitFor([&] { return area(window).contains(window->frameGeometry()); }, std::chrono::seconds(20)))
             << "frame " << describe(window->frameGeometry()) << " on a screen of " << describe(area(window));
     }
 

@@ -123,7 +123,7 @@ QCoro::Task<void> AppStore::recoveryFallback(std::exception_ptr error) {
     activateMatchScouts(accountID);
 }
 
-QCoro::Task<void> AppStore::loadBootstrap() {
+QCoro::Task<std::optional<APIContracts::Bootstrap>> AppStore::fetchBootstrap() {
     std::optional<APIContracts::Bootstrap> fetched;
     std::exception_ptr failure;
     try {
@@ -132,33 +132,32 @@ QCoro::Task<void> AppStore::loadBootstrap() {
         failure = std::current_exception();
     }
     if (failure) {
-        if (isServerError(failure, 409, QStringLiteral("OnboardingRequired")))
-            co_return co_await guarded(enterOnboarding());
-        if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired")))
-            co_return co_await guarded(loadMemberTakeover());
+        if (isServerError(failure, 409, QStringLiteral("OnboardingRequired"))) {
+            co_await guarded(enterOnboarding());
+            co_return std::nullopt;
+        }
+        if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired"))) {
+            co_await guarded(loadMemberTakeover());
+            co_return std::nullopt;
+        }
         std::rethrow_exception(failure);
     }
-    co_await guarded(installBootstrap(std::move(*fetched)));
+    co_return fetched;
+}
+
+QCoro::Task<void> AppStore::loadBootstrap() {
+    std::optional<APIContracts::Bootstrap> fetched = co_await guarded(fetchBootstrap());
+    if (fetched)
+        co_await guarded(installBootstrap(std::move(*fetched)));
 }
 
 QCoro::Task<void> AppStore::refreshAccount() {
     const auto held = bootstrap();
     if (phase() != Phase::ready || !held)
         co_return;
-    std::optional<APIContracts::Bootstrap> fetched;
-    std::exception_ptr failure;
-    try {
-        fetched = co_await guarded(m_api->template bootstrap<APIContracts::Bootstrap>());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (isServerError(failure, 409, QStringLiteral("OnboardingRequired")))
-            co_return co_await guarded(enterOnboarding());
-        if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired")))
-            co_return co_await guarded(loadMemberTakeover());
-        std::rethrow_exception(failure);
-    }
+    std::optional<APIContracts::Bootstrap> fetched = co_await guarded(fetchBootstrap());
+    if (!fetched)
+        co_return;
     // The held answer is what the server said at the start; only a change is installed.
     if (*fetched == *held || phase() != Phase::ready)
         co_return;

@@ -336,6 +336,9 @@ public:
     // elsewhere (a hand-over, a coach's change) arrives, while the active team stays where the
     // account keeps it. Nothing is reloaded when nothing changed.
     QCoro::Task<void> refreshAccount();
+    // The server's bootstrap, or none once its answer moved the phase (onboarding, a member
+    // takeover); other failures are thrown.
+    QCoro::Task<std::optional<APIContracts::Bootstrap>> fetchBootstrap();
     void activateMatchScouts(QString accountID);
     bool isCoach() const;
     QCoro::Task<void> authenticate(std::function<QCoro::Task<void>()> operation);

@@ -1175,16 +1175,10 @@ RunSheetRow* DesktopRunSheetView::rowAt(const QPoint& global) const {
 void DesktopRunSheetView::dragMoved(const QPoint& global) {
     if (!m_draggingID)
         return;
-    RunSheetRow* row = rowAt(global);
-    const QString id = row ? row->id() : QString();
-    if (!m_hoverRow.isEmpty() && m_hoverRow != id)
-        dropExited(m_hoverRow);
-    m_hoverRow = id;
-    if (row)
-        dropUpdated(id, row->mapFromGlobal(global).y());
+    m_dragAt = global;
+    followDragPointer();
     // Keep the pointer's row in view while dragging near the edges, and go on scrolling while
     // the pointer is held there.
-    m_dragAt = global;
     dragScrollStep();
     if (!m_dragScroll) {
         m_dragScroll = new QTimer(this);
@@ -1216,6 +1210,10 @@ void DesktopRunSheetView::dragScrollStep() {
         return;
     }
     // The rows moved under the held pointer: the drop place follows.
+    followDragPointer();
+}
+
+void DesktopRunSheetView::followDragPointer() {
     RunSheetRow* row = rowAt(m_dragAt);
     const QString id = row ? row->id() : QString();
     if (!m_hoverRow.isEmpty() && m_hoverRow != id)

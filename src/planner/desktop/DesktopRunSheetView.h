@@ -162,6 +162,8 @@ private:
     QTimer* m_dragScroll = nullptr;
     QPoint m_dragAt;
     void dragScrollStep();
+    // The drop place under the drag's pointer (m_dragAt).
+    void followDragPointer();
 
     bool m_refreshQueued = false;
     BCViewTasks* m_tasks = nullptr;

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -697,11 +698,9 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
-    // The avatar needs 34 points; the order starts by name, ascending.
-    // The name gives up room (its end elided) where the inspector leaves the table too little, so
-    // that the figures after it stay in view.
+    // The avatar needs 34 points; the order starts by name, ascending. The names keep their
+    // width: where the table is narrower than its columns, the figures scroll sideways.
     BCDesktopTable::install(m_table, {.minimumRowHeight = 34,
-                                      .wrapColumns = {m_model->sectionOf(DesktopRosterModel::name)},
                                       // The number and the name stay where the figures scroll.
                                       .keptColumns = 2,
                                       .sortColumn = m_model->sectionOf(DesktopRosterModel::name),
@@ -767,6 +766,13 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_split->addWidget(m_inspector);
     m_split->setStretchFactor(0, 1);
     m_split->setSizes({600, 360});
+    // The column widths and the text size decide whether the inspector has room beside them.
+    const auto refit = [this] {
+        m_narrow = tooNarrowForInspector();
+        showInspector(m_render.model());
+    };
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, refit, Qt::QueuedConnection);
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, refit, Qt::QueuedConnection);
 
     AppStore* s = &m_store;
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> {
@@ -922,6 +928,48 @@ void DesktopRosterView::apply(const Model& model) {
     width(DesktopRosterModel::points, 70, true);
     // At a larger text size the table widens them further as their texts need.
     BCDesktopTable::of(m_table)->setColumnWidths(std::move(widths));
-    m_inspector->setVisible(model.inspectorShown);
-    showPage(model.inspectorShown ? model.inspected : std::nullopt);
+    m_narrow = tooNarrowForInspector();
+    showInspector(model);
+}
+
+int DesktopRosterView::inspectorIdeal() {
+    return std::clamp(int(std::lround(BC::scaled(360))), 360, 440);
+}
+
+bool DesktopRosterView::tooNarrowForInspector() const {
+    if (!isVisible())
+        return false;
+    const QHeaderView* header = m_table->horizontalHeader();
+    int kept = 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width();
+    for (const DesktopRosterModel::Column column : {DesktopRosterModel::jersey, DesktopRosterModel::name})
+        if (const int section = m_model->sectionOf(column); section >= 0)
+            kept += header->sectionSize(section);
+    return m_split->width() < kept + m_split->handleWidth() + inspectorIdeal();
+}
+
+void DesktopRosterView::showInspector(const Model& model) {
+    // Where the view leaves the table too little room for its numbers and names beside the
+    // inspector, an inspector with nobody to show gives way; choosing a member brings it back
+    // with that member's page, and the table scrolls sideways beside it.
+    const bool shown = model.inspectorShown && (model.inspected || !m_narrow);
+    if (shown && (m_inspector->isHidden() || m_inspectorSizedAt != BCEnvironment::instance().typeSize()))
+        sizeInspector();
+    m_inspector->setVisible(shown);
+    showPage(shown ? model.inspected : std::nullopt);
+}
+
+void DesktopRosterView::sizeInspector() {
+    // The inspector's column starts at its ideal width, which grows with the text; the user's
+    // drag of the divider holds until the text size changes.
+    const int whole = m_split->width() - m_split->handleWidth();
+    if (!isVisible() || whole <= 0)
+        return;
+    m_inspectorSizedAt = BCEnvironment::instance().typeSize();
+    m_split->setSizes({std::max(0, whole - inspectorIdeal()), inspectorIdeal()});
+}
+
+void DesktopRosterView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_narrow = tooNarrowForInspector();
+    showInspector(m_render.model());
 }

@@ -6,6 +6,7 @@
 // and painted only when they come into view.
 #include "club/leagues/Leaderboard.h"
 #include "design/BCRender.h"
+#include "design/BrindleTokens.h"
 #include "records/TeamMember.h"
 
 #include <QAbstractTableModel>
@@ -149,8 +150,18 @@ public:
 signals:
     void destinationRequested(const QString& name, const QString& id);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void apply(const Model& model);
+    // The inspector's ideal width: 360 at the normal text size, growing with the text to 440.
+    static int inspectorIdeal();
+    void sizeInspector();
+    // Shows the inspector as `model` asks, where the view leaves the table its room.
+    void showInspector(const Model& model);
+    // Whether the view is too narrow for the table's number and names beside the inspector.
+    bool tooNarrowForInspector() const;
     // The member list in use: the coach's roster, else the teammates.
     std::optional<TeamMember> findMember(const QString& memberID) const;
     void showPage(const std::optional<QString>& memberID);
@@ -178,6 +189,8 @@ private:
     std::optional<QString> m_pageMemberID;
     QPointer<QWidget> m_sheet;
     bool m_syncingSelection = false;
+    bool m_narrow = false;
+    std::optional<BC::DynamicTypeSize> m_inspectorSizedAt; // where its column was last sized
     RowsMemo m_rowsMemo;
     BCRender<Model> m_render;
 };

@@ -250,6 +250,64 @@ TEST_F(DesktopRosterJourney, TheAvatarsGrowWithTheTextUpToOneAndAHalfTimes) {
     BCEnvironment::instance().setTypeSize(before);
 }
 
+// Every name reads whole, its coach's caption beside it, in the pane a small window leaves at
+// any text size: the figures scroll sideways instead. Where the pane has no room for the
+// names beside the inspector, an inspector with nobody to show gives way, and choosing a member
+// brings it back with that member's page.
+TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarrowPane) {
+    struct SizeAfter {
+        BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(before); }
+    } sizeAfter;
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const struct {
+        BC::DynamicTypeSize size;
+        int width;
+        bool emptyInspector;
+    } cases[] = {{BC::DynamicTypeSize::large, 758, true},
+                 {BC::DynamicTypeSize::large, 1200, true},
+                 {BC::DynamicTypeSize::accessibility5, 615, false},
+                 {BC::DynamicTypeSize::accessibility5, 1100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        DesktopRosterView roster(*store);
+        roster.resize(c.width, 700);
+        roster.show();
+        ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; },
+                            kRosterJourneyWait));
+        settle();
+        settle();
+        QWidget* pane = roster.findChild<QWidget*>("macRoster-inspectorPane");
+        EXPECT_EQ(pane->isVisible(), c.emptyInspector);
+        if (pane->isVisible()) {
+            EXPECT_GE(pane->width(), std::clamp(int(std::lround(BC::scaled(360))), 360, 440));
+        }
+        QTableView* table = roster.table();
+        const auto* model = static_cast<const DesktopRosterModel*>(table->model());
+        const int column = model->sectionOf(DesktopRosterModel::name);
+        QStringList drawn;
+        for (const auto& text : testsupport::ui::drawnTexts(table->viewport()))
+            drawn.append(text.text);
+        int read = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, column);
+            if (!table->viewport()->rect().contains(table->visualRect(index)))
+                continue;
+            ++read;
+            EXPECT_TRUE(drawn.contains(index.data().toString())) << index.data().toString().toStdString() << " in "
+                                                                  << drawn.join(u'|').toStdString();
+        }
+        EXPECT_GT(read, 3);
+        if (!c.emptyInspector) {
+            table->selectRow(1);
+            settle();
+            EXPECT_TRUE(pane->isVisible());
+            EXPECT_TRUE(roster.memberPage());
+        }
+    }
+}
+
 TEST_F(DesktopRosterJourney, TheToolbarFlowsSoTheRosterFitsANarrowPane) {
     // The search, "Add member" and the inspector's toggle flow onto a second line where the pane
     // is narrower than their one line, at the trailing end: the roster keeps the pane's width.

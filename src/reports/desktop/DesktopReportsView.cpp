@@ -153,19 +153,6 @@ void DesktopReportsView::resizeEvent(QResizeEvent* event) {
     fitSidebar();
 }
 
-void DesktopReportsView::fitSidebar() {
-    // The names are as long at every text size: the column grows with its text as far as its
-    // rows ask, but leaves the report most of the view, and never asks the view more than the
-    // normal size's width.
-    const double grown = std::ceil(BC::scaled(kSidebarWidth));
-    const double most = width() * 2.0 / 5.0;
-    const int widest = int(std::max(kSidebarWidth, std::min(grown, most)));
-    m_sidebarArea->setMinimumWidth(int(kSidebarWidth));
-    m_sidebarArea->updateGeometry();
-    if (m_sidebarArea->maximumWidth() != widest)
-        m_sidebarArea->setMaximumWidth(widest);
-}
-
 std::optional<MyReport> DesktopReportsView::savedReport() const {
     const auto selection = m_selection.value();
     if (!m_mine || !selection || selection->kind != DesktopReportSelection::Case::mine)
@@ -331,8 +318,9 @@ QMenu* DesktopReportsView::contextMenuFor(const QString& reportID) {
 
 namespace {
 
-// A sidebar row whose label is elided to the sidebar's width (a long saved report's name was
-// cut at the edge), its whole label in its tool tip when it has none of its own.
+// A sidebar row whose label wraps between words onto up to three lines where the sidebar is
+// narrower than it (a long saved report's name at the largest text), a word or a last line
+// that still does not fit elided, its whole label in its tool tip when it has none of its own.
 class ReportsSidebarButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -342,15 +330,22 @@ public:
         elide();
     }
     QSize sizeHint() const override {
-        // As wide as the whole label asks, whatever is shown now.
+        // As wide as the whole label on one line asks, as tall as the lines shown now.
         QSize size = QToolButton::sizeHint();
-        size.rwidth() += fontMetrics().horizontalAdvance(m_label) - fontMetrics().horizontalAdvance(shown());
+        size.rwidth() += fontMetrics().horizontalAdvance(m_label) - shownWidth();
         return size;
     }
     QSize minimumSizeHint() const override {
         QSize size = QToolButton::minimumSizeHint();
         size.setWidth(std::min(size.width(), chrome() + fontMetrics().horizontalAdvance(QStringLiteral("…"))));
         return size;
+    }
+    // The width that shows the label's longest word whole.
+    int widestWordNeed() const {
+        int widest = 0;
+        for (const QString& word : m_label.split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+        return chrome() + widest;
     }
 
 protected:
@@ -366,19 +361,54 @@ protected:
 
 private:
     QString shown() const { return QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&")); }
+    int shownWidth() const {
+        int widest = 0;
+        for (const QString& line : shown().split(u'\n'))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        return widest;
+    }
     // What the button takes beside its label: its icon, padding and frame.
-    int chrome() const { return QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(shown()); }
-    void elide() {
-        const int room = width() - chrome();
+    int chrome() const { return QToolButton::sizeHint().width() - shownWidth(); }
+    // `m_label` in lines of at most `room` wide, broken between words.
+    QString wrapped(int room) const {
+        constexpr int mostLines = 3;
+        const QFontMetrics metrics = fontMetrics();
         // Elided in the middle: names that start alike ("Receptions last match", "Reception")
         // keep their ends apart.
-        const QString label = fontMetrics().elidedText(m_label, Qt::ElideMiddle, std::max(0, room));
+        if (metrics.horizontalAdvance(m_label) <= room)
+            return m_label;
+        QStringList lines;
+        QString line;
+        const QStringList words = m_label.split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString longer = line.isEmpty() ? words.at(i) : line + u' ' + words.at(i);
+            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= room) {
+                line = longer;
+                continue;
+            }
+            lines.append(line);
+            line = words.at(i);
+            if (lines.size() == mostLines - 1) {
+                line = words.mid(i).join(u' ');
+                break;
+            }
+        }
+        lines.append(line);
+        for (QString& shownLine : lines)
+            shownLine = metrics.elidedText(shownLine, lines.size() == 1 ? Qt::ElideMiddle : Qt::ElideRight, room);
+        return lines.join(u'\n');
+    }
+    void elide() {
+        const QString label = wrapped(std::max(0, width() - chrome()));
         const QString escaped = QString(label).replace(u'&', QStringLiteral("&&"));
-        if (text() != escaped)
+        if (text() != escaped) {
+            const bool taller = text().count(u'\n') != escaped.count(u'\n');
             setText(escaped);
-        const QString tip = !m_tooltip.isEmpty() ? m_tooltip.toHtmlEscaped()
-                            : label != m_label   ? m_label.toHtmlEscaped()
-                                                 : QString();
+            if (taller)
+                updateGeometry();
+        }
+        const bool whole = QString(label).replace(u'\n', u' ') == m_label;
+        const QString tip = !m_tooltip.isEmpty() ? m_tooltip.toHtmlEscaped() : !whole ? m_label.toHtmlEscaped() : QString();
         if (toolTip() != tip)
             setToolTip(tip);
     }
@@ -388,6 +418,29 @@ private:
 };
 
 } // namespace
+
+void DesktopReportsView::fitSidebar() {
+    // The names are as long at every text size: the column grows with its text as far as its
+    // rows ask, but leaves the report most of the view (where a row's longest word would not
+    // fit, as much as half of it), and never asks the view more than the normal size's width.
+    int words = 0;
+    for (const ReportsSidebarButton* row : m_sidebar->findChildren<ReportsSidebarButton*>())
+        words = std::max(words, row->widestWordNeed());
+    if (words > 0)
+        if (const auto* area = qobject_cast<const QScrollArea*>(m_sidebarArea))
+            words += 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
+    if (words > 0)
+        words +=
+                 m_rowsLayout->contentsMargins().left() + m_rowsLayout->contentsMargins().right();
+    const double grown = std::ceil(BC::scaled(kSidebarWidth));
+    const double most = std::max(width() * 2.0 / 5.0, std::min(width() / 2.0, double(words)));
+    const int widest = int(std::max(kSidebarWidth, std::min(grown, most)));
+    m_sidebarArea->setMinimumWidth(int(kSidebarWidth));
+    m_sidebarArea->updateGeometry();
+    if (m_sidebarArea->maximumWidth() != widest)
+        m_sidebarArea->setMaximumWidth(widest);
+}
+
 
 void DesktopReportsView::applySidebar(const Model& model) {
     if (!m_shownSections || *m_shownSections != model.sections) {
@@ -434,7 +487,7 @@ void DesktopReportsView::applySidebar(const Model& model) {
         }
         m_rowsLayout->addStretch(1);
         m_shownSections = model.sections;
-        m_sidebarArea->updateGeometry();
+        fitSidebar();
     }
     for (const Section& section : model.sections)
         for (const Row& row : section.rows)

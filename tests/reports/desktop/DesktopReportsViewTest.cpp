@@ -354,36 +354,52 @@ TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits)
     }
 }
 
-// At the largest text size the reports list's rows keep to the sidebar: a title too long
-// for it is elided and carries its whole label as its tool tip, never cut at the edge. The
-// sidebar grows with the text, up to two fifths of the view: in a narrow view its rows are
-// still too long for it.
-TEST_F(DesktopReportsViewTest, TheReportsListElidesItsRowsToTheSidebar) {
+// At the largest text size the reports list's rows keep to the sidebar: a title too long for
+// a line wraps between its words, a word too long for the sidebar is elided and the row
+// carries its whole label as its tool tip, never cut at the edge. The sidebar grows with the
+// text, up to two fifths of the view (half, for a word that would not fit): in the smallest
+// window's pane some words are still too long for it; at 1280 wide every title reads whole.
+TEST_F(DesktopReportsViewTest, TheReportsListWrapsItsRowsToTheSidebar) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
-    DesktopReportsView view(*store);
-    open(view);
-    view.resize(700, 640);
-    settle();
-    const QList<QWidget*> rows = testsupport::ui::findAll(&view, "report-");
-    ASSERT_FALSE(rows.isEmpty());
-    QWidget* sidebar = find<QScrollArea>(&view, "macReports-sidebar")->viewport();
-    int elided = 0;
-    for (QWidget* w : rows) {
-        auto* row = qobject_cast<QToolButton*>(w);
-        if (!row || !row->isVisible())
-            continue;
-        const QStringList cut = testsupport::ui::cutTexts(row);
-        EXPECT_TRUE(cut.isEmpty()) << row->objectName().toStdString() << ": " << cut.join(u'\n').toStdString();
-        // The whole row inside the sidebar: nothing of it stands past the sidebar's edge.
-        EXPECT_LE(row->mapTo(sidebar, QPoint(row->width(), 0)).x(), sidebar->width()) << row->objectName().toStdString();
-        if (row->text().contains(QChar(0x2026))) {
-            ++elided;
-            EXPECT_FALSE(row->toolTip().isEmpty()) << row->objectName().toStdString();
+    for (const int width : {600, 895}) {
+        SCOPED_TRACE(width);
+        DesktopReportsView view(*store);
+        open(view);
+        view.resize(width, 640);
+        ASSERT_TRUE(waitFor([&] { settle(); return !testsupport::ui::findAll(&view, "myReport-").isEmpty(); },
+                            std::chrono::seconds(10)));
+        settle();
+        QList<QWidget*> rows = testsupport::ui::findAll(&view, "report-");
+        rows.append(testsupport::ui::findAll(&view, "myReport-"));
+        QWidget* sidebar = find<QScrollArea>(&view, "macReports-sidebar")->viewport();
+        int elided = 0;
+        int wrapped = 0;
+        for (QWidget* w : rows) {
+            auto* row = qobject_cast<QToolButton*>(w);
+            if (!row || !row->isVisible())
+                continue;
+            const QStringList cut = testsupport::ui::cutTexts(row);
+            EXPECT_TRUE(cut.isEmpty()) << row->objectName().toStdString() << ": " << cut.join(u'\n').toStdString();
+            // The whole row inside the sidebar: nothing of it stands past the sidebar's edge.
+            EXPECT_LE(row->mapTo(sidebar, QPoint(row->width(), 0)).x(), sidebar->width()) << row->objectName().toStdString();
+            for (const QString& line : row->text().split(u'\n'))
+                EXPECT_LE(row->fontMetrics().horizontalAdvance(line), row->width()) << line.toStdString();
+            wrapped += row->text().contains(u'\n') ? 1 : 0;
+            if (row->text().contains(QChar(0x2026))) {
+                ++elided;
+                EXPECT_FALSE(row->toolTip().isEmpty()) << row->objectName().toStdString();
+            } else {
+                EXPECT_EQ(QString(row->text()).replace(u'\n', u' '), row->accessibleName());
+            }
         }
+        EXPECT_GT(wrapped, 0);
+        if (width == 600)
+            EXPECT_GT(elided, 0) << "no word too long for the sidebar at this size";
+        else
+            EXPECT_EQ(elided, 0);
     }
-    EXPECT_GT(elided, 0) << "no row too long for the sidebar at this size";
 }
 
 TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlayerReadsAsGone) {

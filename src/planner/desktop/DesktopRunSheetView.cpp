@@ -56,13 +56,59 @@ struct RunSheetDashMeasure {
 
 namespace {
 
-constexpr int runSheetHandleWidth = 28;
-constexpr int runSheetStartWidth = 64;
-constexpr int runSheetLengthWidth = 80;
-constexpr int runSheetFocusWidth = 144;
-constexpr int runSheetGroupsWidth = 64;
-constexpr int runSheetCourtWidth = 112;
-constexpr int runSheetActionsWidth = 72;
+// A column's width, asked each time the rows lay out (it follows the text size); none for the
+// drill's column, which takes what the others leave.
+using RunSheetWidth = int (*)();
+
+int runSheetHandleWidth() { return 28; }
+int runSheetFocusWidth() { return 144; }
+int runSheetCourtWidth() { return 112; }
+int runSheetActionsWidth() { return 72; }
+
+// A column of text holds its header's word and its widest value on one line at every text
+// size: its width at the normal size, or what they take at a larger one with a gap after.
+struct RunSheetTextColumn {
+    int normal;
+    std::optional<BC::DynamicTypeSize> measuredAt;
+    int width = 0;
+    template <typename Need>
+    int at(Need need) {
+        const BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+        if (measuredAt != size) {
+            measuredAt = size;
+            width = std::max(normal, need() + 8);
+        }
+        return width;
+    }
+};
+
+int runSheetHeaderAdvance(const QString& header) {
+    return QFontMetrics(BC::font(BC::TextStyle::caption, QFont::Normal)).horizontalAdvance(header);
+}
+
+int runSheetStartWidth() {
+    static RunSheetTextColumn column{64};
+    return column.at([] {
+        const QString latest = shortTimeText(QDateTime(QDate(2026, 1, 1), QTime(22, 58)));
+        return std::max(runSheetHeaderAdvance(QStringLiteral("Start")),
+                        QFontMetrics(BC::font(BC::TextStyle::subheadline, QFont::DemiBold)).horizontalAdvance(latest));
+    });
+}
+
+int runSheetLengthWidth() {
+    static RunSheetTextColumn column{80};
+    return column.at([] {
+        // A length on its pill, with the pill's margins.
+        const QString longest = DesktopRunSheetView::lengthText(120);
+        return std::max(runSheetHeaderAdvance(QStringLiteral("Length")),
+                        QFontMetrics(BC::font(BC::TextStyle::footnote, QFont::DemiBold)).horizontalAdvance(longest) + 16);
+    });
+}
+
+int runSheetGroupsWidth() {
+    static RunSheetTextColumn column{64};
+    return column.at([] { return runSheetHeaderAdvance(QStringLiteral("Groups")); });
+}
 // The gaps above the titles, between them and above the table.
 constexpr int runSheetTitlesTop = 16;
 constexpr int runSheetTitlesSpacing = 4;
@@ -128,7 +174,7 @@ private:
 
 void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
     static_cast<RunSheetLengthLabel*>(label)->showMinutes(minutes);
-    runSheetWrapBeyond(label, runSheetLengthWidth);
+    runSheetWrapBeyond(label, runSheetLengthWidth());
 }
 
 // The same block but for its length: its row takes the new length in place.
@@ -146,7 +192,7 @@ class RunSheetHandle : public QWidget {
 public:
     RunSheetHandle(bool shown, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("macRunSheetHandle"));
-        setFixedWidth(runSheetHandleWidth);
+        setFixedWidth(runSheetHandleWidth());
         setShown(shown);
     }
     void setShown(bool shown) {
@@ -169,14 +215,16 @@ private:
     QIcon m_icon;
 };
 
-QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
+QWidget* runSheetCell(QWidget* content, RunSheetWidth width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
     auto* cell = new QWidget(parent);
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
     if (content)
         line->addWidget(content, 0, alignment | Qt::AlignVCenter);
-    if (width > 0)
-        cell->setFixedWidth(width);
+    if (width) {
+        cell->setFixedWidth(width());
+        BCKit::onTypeSizeChanged(cell, [cell, width] { cell->setFixedWidth(width()); });
+    }
     return cell;
 }
 
@@ -245,8 +293,8 @@ public:
         for (const Cell& cell : cells)
             delete cell.item;
     }
-    // `width` 0 is the column that stretches; `inset` is room kept free on the cell's right.
-    void addCell(QWidget* content, int width, Qt::Alignment alignment, int inset = 0) {
+    // No `width` is the column that stretches; `inset` is room kept free on the cell's right.
+    void addCell(QWidget* content, RunSheetWidth width, Qt::Alignment alignment, int inset = 0) {
         addChildWidget(content);
         auto* item = new QWidgetItemV2(content);
         item->setAlignment(alignment);
@@ -254,18 +302,18 @@ public:
         invalidate();
     }
     // A cell drawn by the row itself.
-    void addCell(QLayoutItem* item, int width, int inset = 0) {
+    void addCell(QLayoutItem* item, RunSheetWidth width, int inset = 0) {
         m_cells.append({item, width, inset});
         invalidate();
     }
     // A cell whose widgets another layout places: they are the row's own children, with no
     // widget of their own around them.
-    void addCell(QLayout* content, int width) {
+    void addCell(QLayout* content, RunSheetWidth width) {
         addChildLayout(content);
         m_cells.append({content, width, 0});
         invalidate();
     }
-    void addItem(QLayoutItem* item) override { m_cells.append({item, 0, 0}); }
+    void addItem(QLayoutItem* item) override { m_cells.append({item, nullptr, 0}); }
     int count() const override { return int(m_cells.size()); }
     QLayoutItem* itemAt(int index) const override {
         return index >= 0 && index < m_cells.size() ? m_cells.at(index).item : nullptr;
@@ -319,17 +367,18 @@ public:
 private:
     struct Cell {
         QLayoutItem* item;
-        int width;
+        RunSheetWidth width;
         int inset;
+        int fixed() const { return width ? width() : 0; }
     };
     QList<int> columnWidths(int width) const {
         const QMargins m = contentsMargins();
         int fixed = 0;
         for (const Cell& cell : m_cells)
-            fixed += cell.width;
+            fixed += cell.fixed();
         QList<int> widths;
         for (const Cell& cell : m_cells)
-            widths << (cell.width > 0 ? cell.width : std::max(0, width - m.left() - m.right() - fixed));
+            widths << (cell.width ? cell.fixed() : std::max(0, width - m.left() - m.right() - fixed));
         return widths;
     }
     template <typename Size>
@@ -337,7 +386,7 @@ private:
         int width = 0, height = 0;
         for (const Cell& cell : m_cells) {
             const QSize s = cell.item->isEmpty() ? QSize() : size(cell.item);
-            width += cell.width > 0 ? cell.width : std::max(0, s.width());
+            width += cell.width ? cell.fixed() : std::max(0, s.width());
             height = std::max(height, s.height());
         }
         const QMargins m = contentsMargins();
@@ -406,11 +455,11 @@ public:
         BCKit::onTypeSizeChanged(this, [this] {
             // A cell's text wraps or not by its width in the font of the new size.
             if (start)
-                runSheetWrapBeyond(start, runSheetStartWidth);
+                runSheetWrapBeyond(start, runSheetStartWidth());
             if (length)
-                runSheetWrapBeyond(length, runSheetLengthWidth);
+                runSheetWrapBeyond(length, runSheetLengthWidth());
             if (groups)
-                runSheetWrapBeyond(groups, runSheetGroupsWidth);
+                runSheetWrapBeyond(groups, runSheetGroupsWidth());
             if (focusChip)
                 focusChip->updateGeometry(); // its size comes from the caption font
             if (layout())
@@ -691,7 +740,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     headerLine->addWidget(runSheetCell(nullptr, runSheetHandleWidth, headerRow));
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Start")), runSheetStartWidth, headerRow));
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Length")), runSheetLengthWidth, headerRow));
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Drill")), 0, headerRow), 1);
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Drill")), nullptr, headerRow), 1);
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Focus")), runSheetFocusWidth, headerRow));
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Groups")), runSheetGroupsWidth, headerRow));
     headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Court")), runSheetCourtWidth, headerRow));
@@ -709,7 +758,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     addColumn->setSpacing(6);
     auto* addLine = new QHBoxLayout;
     addLine->setSpacing(0);
-    addLine->addSpacing(runSheetHandleWidth);
+    addLine->addSpacing(runSheetHandleWidth());
     m_ends = runSheetLabel(QString(), BC::TextStyle::subheadline, QFont::Normal, BC::Desktop::Colors::textTertiary, m_addRow);
     m_ends->setObjectName(QStringLiteral("macRunSheetEnds"));
     addLine->addWidget(runSheetCell(m_ends, runSheetStartWidth, m_addRow));
@@ -1362,7 +1411,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                     row->start->setText(row->startText);
             }
             if (row->start)
-                runSheetWrapBeyond(row->start, runSheetStartWidth);
+                runSheetWrapBeyond(row->start, runSheetStartWidth());
             row->minutes = entry.minutes;
             if (lengthChanged) {
                 *shown = block;
@@ -1509,19 +1558,19 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     auto* start = runSheetLabel(row->startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                 BC::Desktop::Colors::text, row);
     row->start = start;
-    runSheetWrapBeyond(start, runSheetStartWidth);
+    runSheetWrapBeyond(start, runSheetStartWidth());
     line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
     auto* length = new RunSheetLengthLabel(row->minutes, row);
     row->length = length;
     length->setTextFormat(Qt::PlainText);
     length->setObjectName(QStringLiteral("macRunSheetLength"));
     length->setContentsMargins(8, 2, 8, 2);
-    runSheetWrapBeyond(length, runSheetLengthWidth);
+    runSheetWrapBeyond(length, runSheetLengthWidth());
     line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
     auto* drillColumn = new QVBoxLayout;
     drillColumn->setContentsMargins(0, 0, 16, 0);
     drillColumn->setSpacing(2);
-    line->addCell(drillColumn, 0);
+    line->addCell(drillColumn, nullptr);
     auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
                                 BC::Desktop::Colors::text, row);
     title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
@@ -1533,7 +1582,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
         drillColumn->addWidget(row->objective);
     }
     // An empty focus or groups cell shows a dash the row draws.
-    const auto dash = [this, row, line](BCColor color, int width, int inset) {
+    const auto dash = [this, row, line](BCColor color, RunSheetWidth width, int inset) {
         auto* item = new RunSheetDash(row, color, m_dashMeasure);
         row->dashes << item;
         line->addCell(item, width, inset);
@@ -1550,7 +1599,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
         auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
                                           BC::Desktop::Colors::textSecondary, row);
         groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
+        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth());
         row->groups = groupsLabel;
         line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -1621,14 +1670,14 @@ RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
     // as wide; the court and the actions measure the same for every block.
     const TrainingBlock block = m_rowBlocks.value(row->id());
     measure->start->setText(row->startText);
-    runSheetWrapBeyond(measure->start, runSheetStartWidth);
+    runSheetWrapBeyond(measure->start, runSheetStartWidth());
     runSheetShowLength(measure->length, row->minutes);
     measure->title->setText(blockTitle(block));
     if (measure->objective)
         measure->objective->setText(block.objective.value_or(QString()));
     if (measure->groups) {
         measure->groups->setText(block.groups ? block.groups->label() : QString());
-        runSheetWrapBeyond(measure->groups, runSheetGroupsWidth);
+        runSheetWrapBeyond(measure->groups, runSheetGroupsWidth());
     }
     measure->layout()->invalidate();
     return measure;

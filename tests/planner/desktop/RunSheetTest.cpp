@@ -264,6 +264,53 @@ TEST_F(RunSheetTest, TheSessionLinesTimesShowWholeInANarrowTrack) {
     }
 }
 
+// The headers and the times read on one line at every text size, also where the size changes
+// while the sheet shows: their columns widen with the text ("Star t", "19:" over "00" was a
+// column of a width fixed at the normal size), and each header stands over its column.
+TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    struct Case {
+        BC::DynamicTypeSize builtAt;
+        BC::DynamicTypeSize shownAt;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, BC::DynamicTypeSize::large},
+                         Case{BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::accessibility5},
+                         Case{BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}}) {
+        SCOPED_TRACE(int(c.builtAt) * 100 + int(c.shownAt));
+        BCEnvironment::instance().setTypeSize(c.builtAt);
+        const auto sheet = makeSheet();
+        sheet->resize(1000, 800);
+        testsupport::ui::settle();
+        BCEnvironment::instance().setTypeSize(c.shownAt);
+        testsupport::ui::settle();
+        testsupport::ui::settle();
+        QWidget* header = sheet->findChild<QWidget*>("macRunSheetHeaderRow");
+        QWidget* row = sheet->row("A");
+        ASSERT_TRUE(header && row);
+        for (const QLabel* label : header->findChildren<QLabel*>()) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            EXPECT_LE(label->height(), label->fontMetrics().height() + 2) << "on one line";
+        }
+        const auto* start = row->findChildren<QLabel*>().value(0);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->text().size(), 5) << start->text().toStdString();
+        EXPECT_LE(start->fontMetrics().horizontalAdvance(start->text()), start->width());
+        EXPECT_LE(start->height(), start->fontMetrics().height() + 2) << "the start on one line";
+        // The length header over the row's length.
+        const auto headerLabel = [&](const QString& text) -> const QWidget* {
+            for (const QLabel* label : header->findChildren<QLabel*>())
+                if (label->text() == text)
+                    return label;
+            return nullptr;
+        };
+        const QWidget* lengthHeader = headerLabel(QStringLiteral("Length"));
+        const QWidget* length = row->findChild<QWidget*>("macRunSheetLength");
+        ASSERT_TRUE(lengthHeader && length);
+        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(), length->mapTo(sheet.get(), QPoint()).x());
+    }
+}
+
 // Inline in an event (a pane about 600 wide), at the normal and the largest text size: the
 // sheet's page keeps to its pane, the focus mix goes under the title, and only the table's band
 // scrolls sideways, as tall as its rows, to its last column.

@@ -581,36 +581,42 @@ void DesktopRunSheetRowDetail::rebuildCourt() {
     diagram->setAccessibleName(title + QStringLiteral(" court, ") + phaseTitle(m_block, shown));
     diagram->setMinimumHeight(120);
     column->addWidget(diagram);
+    // The phases flow onto more lines where the pane is narrower than they are (the largest
+    // text); "Edit court…" keeps its whole label at the line's end.
     auto* row = new QWidget(m_courtHost);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
+    auto* chipsHost = new QWidget(row);
+    auto* chips = new BCWordFlow(6, chipsHost);
+    chips->setContentsMargins(0, 0, 0, 0);
     const auto& phases = m_block.drillContent.phases;
     if (phases.size() < 2) {
-        line->addWidget(rowDetailLabel(QStringLiteral("1 phase"), BC::TextStyle::caption, QFont::Normal,
-                                       BC::Desktop::Colors::textSecondary, row));
+        chips->addWidget(rowDetailLabel(QStringLiteral("1 phase"), BC::TextStyle::caption, QFont::Normal,
+                                        BC::Desktop::Colors::textSecondary, chipsHost));
     } else {
         for (int i = 0; i < phases.size(); ++i) {
-            auto* chip = new QToolButton(row);
+            auto* chip = new QToolButton(chipsHost);
             chip->setObjectName(QStringLiteral("plannerRunSheetPhase-") + phases[i].id);
             chip->setText(phaseTitle(m_block, i));
             chip->setCheckable(true);
             chip->setChecked(i == m_phaseIndex);
             chip->setAutoRaise(true);
-            chip->setFixedHeight(26);
+            chip->setMinimumHeight(26);
             connect(chip, &QToolButton::clicked, this, [this, i] { setPhaseIndex(i); });
-            line->addWidget(chip);
+            chips->addWidget(chip);
         }
     }
-    line->addStretch(1);
+    line->addWidget(chipsHost, 1);
     if (m_planner->canManage()) {
         auto* edit = new DeskPillButton(QStringLiteral("Edit court\u2026"), false, row);
         edit->setObjectName(QStringLiteral("plannerEditDiagram"));
+        edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         connect(edit, &QPushButton::clicked, this, [this] {
             if (m_onEditCourt)
                 m_onEditCourt();
         });
-        line->addWidget(edit);
+        line->addWidget(edit, 0, Qt::AlignTop);
     }
     column->addWidget(row);
 }

@@ -1028,6 +1028,46 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     EXPECT_EQ(edited, QStringList({"B"}));
 }
 
+// At the largest text in a narrow pane a block's phases flow onto more lines and "Edit court…"
+// keeps its whole label: no phase stands over another or over the button, each as tall as its
+// text.
+TEST_F(RunSheetTest, TheRowDetailsPhasesAndEditCourtStayWholeAtTheLargestText) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks[0].drillContent.phases = runSheetBlock(blocks[0].id, std::nullopt, std::nullopt, 4).drillContent.phases;
+    planner.store->commit(blocks);
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        const auto sheet = makeSheet();
+        sheet->resize(640, 900);
+        sheet->open(blocks[0].id);
+        testsupport::ui::settle();
+        testsupport::ui::settle();
+        QWidget* detail = sheet->detail();
+        ASSERT_TRUE(detail);
+        QList<QWidget*> parts;
+        for (QToolButton* chip : detail->findChildren<QToolButton*>())
+            if (chip->objectName().startsWith(u"plannerRunSheetPhase-") && chip->isVisible()) {
+                EXPECT_GE(chip->height(), chip->sizeHint().height()) << chip->text().toStdString();
+                EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+                parts << chip;
+            }
+        EXPECT_EQ(parts.size(), 4);
+        auto* edit = detail->findChild<QPushButton*>("plannerEditDiagram");
+        ASSERT_TRUE(edit && edit->isVisible());
+        EXPECT_GE(edit->width(), edit->sizeHint().width());
+        parts << edit;
+        for (QWidget* a : parts)
+            for (QWidget* b : parts)
+                if (a != b) {
+                    EXPECT_FALSE(QRect(a->mapTo(detail, QPoint()), a->size())
+                                     .intersects(QRect(b->mapTo(detail, QPoint()), b->size())))
+                        << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+                }
+    }
+}
+
 TEST_F(RunSheetTest, PhaseBarSelectsAndRenames) {
     planner.store->selectBlock(QString("A"));
     DesktopPlannerPhases bar(planner.store);

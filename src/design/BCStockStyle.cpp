@@ -959,6 +959,9 @@ int BCStockStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 int BCStockStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
     switch (hint) {
+    // A menu taller than the screen (the largest text) scrolls in one column, as wide as its
+    // longest item, rather than laying its items out in columns side by side past the screen.
+    case SH_Menu_Scrollable: return 1;
     // Above the control, on the nearest window or scrolling viewport: no container between
     // cuts the ring, and its mask (the band outside the control) keeps the control uncovered.
     case SH_FocusFrame_AboveWidget: return 1;

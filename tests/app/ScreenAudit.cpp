@@ -17,6 +17,8 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -1132,6 +1134,26 @@ void Auditor::checkFit(QWidget* window) {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
             windows.append(top);
+    // The window's menus, as they would open: none wider than the screen (a menu taller than
+    // the screen scrolls in one column; laid out in columns side by side it ran past it).
+    if (window == windows.constFirst()) {
+        QList<QMenu*> menus;
+        for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+            for (QAction* action : bar->actions())
+                if (action->menu())
+                    menus.append(action->menu());
+        for (qsizetype i = 0; i < menus.size(); ++i) {
+            QMenu* menu = menus.at(i);
+            for (QAction* action : menu->actions())
+                if (action->menu() && !menus.contains(action->menu()))
+                    menus.append(action->menu());
+            menu->ensurePolished();
+            if (const int wide = menu->sizeHint().width(); wide > room.width())
+                fault(Check::fit, menu,
+                      QStringLiteral("the menu \"%1\" opens %2 wide, the screen has %3")
+                          .arg(menu->title()).arg(wide).arg(room.width()));
+        }
+    }
     for (QWidget* w : std::as_const(windows)) {
         const QSize asks = windowAsks(w);
         const QString screenText = QStringLiteral("the screen has %1×%2").arg(room.width()).arg(room.height());

@@ -16,6 +16,9 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QScreen>
+#include "design/BCEnvironment.h"
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -298,4 +301,27 @@ TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheyHaveTh
     edit->redoAction()->trigger();
     settle();
     EXPECT_EQ(minutes(), before + 5);
+}
+
+// At the largest text the Diagram menu is taller than the screen: it scrolls in one column
+// within the screen instead of standing in two columns twice as wide.
+TEST_F(PlannerMenusTest, ATallMenuScrollsInOneColumnWithinTheScreen) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    openCourt();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    QMenu* menu = diagramMenu->menu();
+    menu->popup(QPoint(0, 20));
+    settle();
+    const QRect screen = menu->screen()->availableGeometry();
+    EXPECT_LE(menu->height(), screen.height());
+    int widest = 0;
+    for (QAction* action : menu->actions()) {
+        const QRect item = menu->actionGeometry(action);
+        EXPECT_EQ(item.left(), menu->actionGeometry(menu->actions().constFirst()).left()) << action->text().toStdString();
+        widest = std::max(widest, item.width());
+    }
+    EXPECT_LE(menu->sizeHint().width(), widest + 2 * menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu) +
+                                            2 * menu->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu));
+    menu->hide();
 }

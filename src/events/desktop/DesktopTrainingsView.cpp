@@ -8,6 +8,7 @@
 #include "design/BCIcon.h"
 #include "design/BCDateTile.h"
 #include "design/BCElidedLabel.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -45,8 +47,16 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     // One line in the list's width, elided with its whole title as its tool tip ("First Tean"
-    // was cut at the list's edge).
-    auto* title = new BCElidedLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
+    // was cut at the list's edge); at the accessibility sizes, where a line holds a word or
+    // two, the title wraps onto as many lines as it needs ("First T…" told nothing).
+    BCTextLabel* title = nullptr;
+    if (BCEnvironment::instance().isAccessibilitySize()) {
+        title = new BCTextLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+    } else {
+        title = new BCElidedLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
+    }
     title->setObjectName(QStringLiteral("macTrainings-title"));
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
     auto* time = new BCTextLabel(shortTimeText(local, locale),
@@ -366,7 +376,12 @@ void DesktopTrainingsView::render() {
             item->setData(trainingsIdRole, line.training->id);
             item->setData(Qt::AccessibleTextRole, line.training->title);
             QWidget* row = trainingsRow(*line.training, m_list);
-            item->setSizeHint(row->sizeHint());
+            // As tall as its title's lines in the list's width (a wrapped title has more).
+            const int width = m_list->width() - 2 * m_list->frameWidth() - m_list->verticalScrollBar()->sizeHint().width();
+            QSize hint = row->sizeHint();
+            if (row->hasHeightForWidth())
+                hint = QSize(width, std::max(hint.height(), row->heightForWidth(width)));
+            item->setSizeHint(hint);
             m_list->setItemWidget(item, row);
         }
         if (none) {

@@ -498,15 +498,21 @@ TEST_F(DesktopTrainingPreviewTest, APreviewFollowsItsTrainingMovedOutOfTheClosed
 namespace {
 
 // A title too long for the list's width is elided and carries its whole text as its tool tip
-// ("First Tean" was cut at the list's edge), at the normal and at the largest text size.
-TEST_F(DesktopTrainingsViewTest, ALongTitleIsElidedWithItsWholeTextAsItsToolTip) {
+// ("First Tean" was cut at the list's edge) at the normal text size; at the largest, where the
+// list's line holds little more than a word ("First T…"), it wraps onto the lines it needs and
+// the row is as tall as they are.
+TEST_F(DesktopTrainingsViewTest, ALongTitleIsElidedAtTheNormalSizeAndWrapsAtTheLargest) {
     QJsonObject longOne = dated("t-long", "2026-03-03T18:00:00Z");
     longOne["title"] = QStringLiteral("First Team evening training with the whole squad and guests");
     upcoming = {longOne};
     signIn("COACH");
-    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
-        SCOPED_TRACE(int(size));
-        BCEnvironment::instance().setTypeSize(size);
+    const struct {
+        BC::DynamicTypeSize size;
+        bool wraps;
+    } cases[] = {{BC::DynamicTypeSize::large, false}, {BC::DynamicTypeSize::accessibility5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.size));
+        BCEnvironment::instance().setTypeSize(c.size);
         show();
         ASSERT_TRUE(waitFor([&] { return previewFor("t-long"); }));
         settle();
@@ -515,11 +521,19 @@ TEST_F(DesktopTrainingsViewTest, ALongTitleIsElidedWithItsWholeTextAsItsToolTip)
             if (label->isVisible())
                 title = label;
         ASSERT_TRUE(title);
-        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
-        EXPECT_EQ(title->toolTip(), longOne["title"].toString());
+        if (c.wraps) {
+            EXPECT_EQ(title->text(), longOne["title"].toString());
+            EXPECT_GE(title->height(), title->heightForWidth(title->width())) << "every line shows";
+            EXPECT_GT(title->height(), 2 * title->fontMetrics().height()) << "on more lines than one";
+        } else {
+            EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+            EXPECT_EQ(title->toolTip(), longOne["title"].toString());
+        }
         // Whole inside the list's viewport.
         const QRect shown(title->mapTo(view->list()->viewport(), QPoint()), title->size());
-        EXPECT_TRUE(view->list()->viewport()->rect().contains(shown));
+        EXPECT_TRUE(view->list()->viewport()->rect().contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in "
+            << view->list()->viewport()->width() << "x" << view->list()->viewport()->height();
         const QStringList cut = testsupport::ui::cutTexts(title);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
         view.reset();

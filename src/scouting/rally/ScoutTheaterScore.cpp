@@ -24,6 +24,7 @@ public:
         : BCTextLabel(QString(), theaterScoreBadgeFont, BCColor::fixed(0xFFFFFF, 1), parent) {
         setContentsMargins(6, 2, 6, 2);
         setTextFormat(Qt::PlainText);
+        setWordWrap(false); // "Set 1" on one line at every text size
     }
 
 protected:
@@ -108,6 +109,7 @@ ScoutTheaterScore::ScoutTheaterScore(ScoutingWorkspace& workspace, QWidget* pare
     m_rally = new BCTextLabel(QString(), theaterScoreCaption, BC::Assets::secondaryText, this);
     m_rally->setObjectName(QStringLiteral("scoutTheaterRally"));
     m_rally->setTextFormat(Qt::PlainText);
+    m_rally->setWordWrap(false); // the names give up their room first
     row->addWidget(m_rally);
 
     new RallyWorkspaceWatch(workspace, this, [this] { refresh(); });

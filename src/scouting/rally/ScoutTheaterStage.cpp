@@ -528,6 +528,19 @@ void ScoutTheaterStage::fitWords() {
                      line.earlier.toHtmlEscaped() + QStringLiteral("</span>") + line.last.toHtmlEscaped());
 }
 
+void ScoutTheaterStage::resizeEvent(QResizeEvent* event) {
+    // "Touch Log" keeps its label on one line while the score card still has room for its least
+    // (the names give up their room first); only a narrower stage lets the label wrap.
+    // The card is held to what the button leaves it (a bound on the card, not a least width of
+    // the button, so the stage itself can still narrow).
+    QWidget* card = m_score->parentWidget();
+    const int room = width() - 12 - 12 - 12 - m_touchLogButton->sizeHint().width();
+    const int most = std::max(card->minimumSizeHint().width(), room);
+    if (card->maximumWidth() != most)
+        card->setMaximumWidth(most);
+    QWidget::resizeEvent(event);
+}
+
 bool ScoutTheaterStage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_words && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitWords();

@@ -663,3 +663,29 @@ TEST_F(RallyCallFieldTest, FocusInTheFieldReportsAModal) {
 }
 
 } // namespace
+
+// At the largest text on a laptop's screen the top row keeps "Set 1", "Rally 1" and "Touch Log"
+// on one line each ("Set" over "1" in the badge, "Touch" over "Log"); the team names give up
+// their room first and still show their starts.
+TEST_F(ScoutTheaterStageTest, TheTopRowKeepsItsLabelsOnOneLineAtTheLargestText) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 7)},
+         rallyRecord(ScoutSide::home, "First Team", "Tigers"));
+    BCEnvironment& environment = BCEnvironment::instance();
+    const auto restore = qScopeGuard([&] { environment.setTypeSize(BC::DynamicTypeSize::large); });
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        environment.setTypeSize(size);
+        show();
+        stage->resize(1000, 600);
+        settle();
+        for (const char* id : {"scoutTheaterSetBadge", "scoutTheaterRally"}) {
+            auto* label = find<BCTextLabel>(stage.get(), id);
+            // The whole text across its width: on one line.
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << id;
+        }
+        auto* touchLog = find<BCButton>(stage.get(), "scoutTheaterTouchLog");
+        EXPECT_GE(touchLog->width(), touchLog->sizeHint().width()) << "its label on one line";
+        for (const char* id : {"scoutTheaterHomeName", "scoutTheaterAwayName"})
+            EXPECT_GE(find<BCTextLabel>(stage.get(), id)->text().size(), 4) << id;
+    }
+}

@@ -127,7 +127,8 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
     const Event* training = nextEvent(QStringLiteral("TRAINING"));
     const Event* match = nextEvent(QStringLiteral("GAME"));
     ASSERT_TRUE(training && match);
-    const auto& team = backend->world().teams.first();
+    // A copy: a case adds a team, and the list may move its teams as it grows.
+    const devbackend::DemoTeam team = backend->world().teams.first();
     const TeamMember* player = nullptr;
     for (const TeamMember& member : team.members)
         if (member.role != u"COACH" && member.status == u"ACTIVE")

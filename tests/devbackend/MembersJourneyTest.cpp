@@ -188,9 +188,9 @@ TEST_F(MembersJourney, APlayerWhoLeavesTakesWhatThePageSays) {
               answers);
 }
 
-// The player link of a team made at sign-up names its team and player but no club: the team
-// is in none.
-TEST_F(MembersJourney, ANewTeamsPlayerLinkNamesNoClub) {
+// The player link of a team made at sign-up names its team, its player and its own club, never
+// the demo club it is not in.
+TEST_F(MembersJourney, ANewTeamsPlayerLinkNamesItsOwnClub) {
     signIn(QStringLiteral("new.coach@example.test"));
     ASSERT_EQ(store->phase(), AppStore::Phase::onboarding);
     await(store->createTeam(QStringLiteral("Beach Four")));
@@ -201,7 +201,7 @@ TEST_F(MembersJourney, ANewTeamsPlayerLinkNamesNoClub) {
     const PlayerQRLanding landing = await(api->playerQRLanding(link.token));
     EXPECT_EQ(landing.teamName, QString("Beach Four"));
     EXPECT_EQ(landing.playerName, QString("Pia Lund"));
-    EXPECT_EQ(landing.organizationName, std::nullopt);
+    EXPECT_EQ(landing.organizationName, QString("Beach Four"));
 }
 
 // What a call threw, or nothing.

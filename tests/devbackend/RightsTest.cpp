@@ -6,6 +6,7 @@
 #include "squad/SideQuests.h"
 #include "video/ReviewDocument.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -56,34 +57,79 @@ protected:
 
 } // namespace
 
-TEST_F(DevBackendRights, ANewAccountsFirstTeamIsInNoClubAndReadsNoneOfIt) {
+// A new account's first team makes a club of its own, as a real sign-up does, which its coach
+// runs: every club section answers him with his club alone (its team, himself, its halls,
+// licences and groups), what he adds there stays in it, and neither club reaches the other.
+TEST_F(DevBackendRights, ANewAccountsFirstTeamMakesAClubOfItsOwnThatItsCoachRuns) {
+    const auto json = [](MobileAPI& api, const QString& path, const char* method = "GET",
+                         std::optional<QByteArray> body = {}) {
+        const HTTPResult result = await(api.send(path, QString::fromLatin1(method), std::move(body)));
+        return QJsonDocument::fromJson(result.data).object();
+    };
     Client& stranger = signedIn(QStringLiteral("stranger@example.test"));
     await(call(*stranger.api, QStringLiteral("onboarding"), "POST",
                QJsonDocument(QJsonObject{{"teamName", "Beach Four"}}).toJson()));
     const auto boot = await(stranger.api->bootstrap<APIContracts::Bootstrap>());
     ASSERT_EQ(boot.teams.size(), 1);
-    EXPECT_FALSE(boot.organization) << "its team is in no club";
-    const HTTPResult me = await(stranger.api->send(QStringLiteral("auth/me"), QStringLiteral("GET")));
-    EXPECT_FALSE(QJsonDocument::fromJson(me.data).object().value("user").toObject().contains("organizationId"))
-        << "its identity names no club either";
+    ASSERT_TRUE(boot.organization);
+    EXPECT_EQ(boot.organization->name, "Beach Four");
+    EXPECT_NE(boot.organization->id, backend.world().organization.id);
+    EXPECT_EQ(json(*stranger.api, QStringLiteral("auth/me")).value("user").toObject().value("organizationId").toString(),
+              boot.organization->id);
 
     for (const char* path : {"club", "club/referee-licences", "club/referee-duties", "club/hall-times",
                              "organization/club-groups"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(refusalOf(call(*stranger.api, QString::fromLatin1(path), "GET")), "denied");
+        EXPECT_EQ(refusalOf(call(*stranger.api, QString::fromLatin1(path), "GET")), "");
     }
+    const Club own = await(stranger.api->get<Club>("club"));
+    EXPECT_EQ(own.organization.name, "Beach Four");
+    EXPECT_TRUE(own.canEdit);
+    ASSERT_EQ(own.teams.size(), 1);
+    EXPECT_EQ(own.teams.first().id, boot.teams.first().id);
+    ASSERT_EQ(own.people.size(), 1);
+    EXPECT_EQ(own.people.first().id, boot.user.id);
+    EXPECT_TRUE(json(*stranger.api, QStringLiteral("club/referee-licences")).value("licences").toArray().isEmpty());
+    EXPECT_TRUE(json(*stranger.api, QStringLiteral("club/referee-duties")).value("matchEvents").toArray().isEmpty())
+        << "the demo club's games are not his";
+    const QJsonObject plan = json(*stranger.api, QStringLiteral("club/hall-times"));
+    EXPECT_TRUE(plan.value("halls").toArray().isEmpty());
+    EXPECT_EQ(plan.value("teams").toArray().size(), 1);
+    EXPECT_TRUE(json(*stranger.api, QStringLiteral("organization/club-groups")).value("groups").toArray().isEmpty());
 
-    // Nor does the club count the stranger or its team among its own.
+    // What he adds stays in his club.
+    EXPECT_EQ(refusalOf(call(*stranger.api, QStringLiteral("club/halls"), "POST",
+                             QJsonDocument(QJsonObject{{"name", "Dune Court"},
+                                                       {"address", ""},
+                                                       {"sections", QJsonArray{QJsonObject{{"name", "Court 1"}}}}})
+                                 .toJson())),
+              "");
+    EXPECT_EQ(refusalOf(call(*stranger.api, QStringLiteral("organization/club-groups"), "POST",
+                             QJsonDocument(QJsonObject{{"name", "Sand"}}).toJson())),
+              "");
+    EXPECT_EQ(json(*stranger.api, QStringLiteral("club/hall-times")).value("halls").toArray().size(), 1);
+
+    // The demo club counts neither him nor his team nor what he added, and its administrator
+    // cannot reach into his club, nor he into the demo club.
     Client& coach = signedIn(QString::fromLatin1(DemoWorld::coachEmail));
     const Club club = await(coach.api->get<Club>("club"));
+    EXPECT_EQ(club.organization.id, backend.world().organization.id);
     EXPECT_EQ(club.teams.size(), 2);
     for (const Club::Member& person : club.people)
         EXPECT_NE(person.id, boot.user.id);
+    for (const QJsonValue hall : json(*coach.api, QStringLiteral("club/hall-times")).value("halls").toArray())
+        EXPECT_NE(hall.toObject().value("name").toString(), "Dune Court");
+    for (const QJsonValue group : json(*coach.api, QStringLiteral("organization/club-groups")).value("groups").toArray())
+        EXPECT_NE(group.toObject().value("name").toString(), "Sand");
     EXPECT_EQ(refusalOf(call(*coach.api,
                            QStringLiteral("club/teams/%1/coaches/%2").arg(boot.teams.first().id, club.people.first().id),
                            "PUT")),
               "NotFound")
         << "the administrator cannot reach into a team outside the club";
+    EXPECT_EQ(refusalOf(call(*stranger.api,
+                             QStringLiteral("club/teams/%1/coaches/%2").arg(club.teams.first().id, boot.user.id), "PUT")),
+              "NotFound")
+        << "nor the new club's into the demo club's";
 }
 
 // A review is read by the whole team; only its author or a coach of the team replaces or

@@ -86,11 +86,9 @@ public:
                 return DevBackend::error(409, QStringLiteral("OnboardingRequired"));
             APIContracts::Bootstrap boot;
             boot.user = world.account(call.accountID);
-            // The club only for its own people: a team of its own is in none.
-            const bool inClub = std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* t) { return t->inClub(); });
-            const DemoPerson* person = world.person(call.accountID);
-            if (inClub || (person && person->role == u"ADMIN"))
-                boot.organization = world.organization;
+            // The account's club, for its own people only.
+            if (const Club::Organization* club = world.club(world.clubOf(call.accountID)))
+                boot.organization = *club;
             for (const DemoTeam* team : teams)
                 boot.teams.append(world.teamFor(*team, call.accountID));
             if (!boot.teams.isEmpty())
@@ -136,8 +134,13 @@ public:
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             person->isCoach = true;
             DemoTeam team{b->newID(QStringLiteral("team")), body->teamName.trimmed(), {}};
-            team.outsideClub = true;
             team.madeAtSignUp = true;
+            // As a real sign-up does: the new team makes a club of its own, which its coach
+            // administers (its teams, hall times, referees and benchmarks are his to run).
+            team.clubId = QStringLiteral("club-") + team.id;
+            world.ownClubs.append(Club::Organization{team.clubId, team.name});
+            person->role = QStringLiteral("ADMIN");
+            person->clubId = team.clubId;
             TeamMember coach;
             coach.id = team.id + QStringLiteral("-") + person->id;
             coach.userId = person->id;
@@ -219,7 +222,8 @@ public:
             answer.teams = QList<MemberTakeover::TeamRef>();
             for (const DemoTakeover& takeover : waiting) {
                 const DemoTeam* team = world.team(takeover.teamId);
-                const QString club = team->inClub() ? world.organization.name : QString();
+                const Club::Organization* organization = world.club(world.clubIdOf(*team));
+                const QString club = organization ? organization->name : QString();
                 if (answer.teams->isEmpty()) {
                     const TeamMember* place = world.member(takeover.teamId, takeover.placeUserId);
                     answer.playerName = place->user.name.value_or(QString());

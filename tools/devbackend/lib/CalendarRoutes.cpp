@@ -8,6 +8,13 @@ namespace devbackend {
 
 namespace {
 
+// The feed's name: its owner's club, else the demo club's.
+QString feedName(const DemoWorld& world, const QString& accountId) {
+    const Club::Organization* club = world.club(world.clubOf(accountId));
+    return club ? club->name : world.organization.name;
+}
+
+
 struct Feed {
     QString accountId;
     QString token;
@@ -71,7 +78,7 @@ public:
             const DemoWorld& world = b->world();
             QStringList lines = {QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
                                  QStringLiteral("PRODID:-//Brindlecot//Development backend//EN"),
-                                 QStringLiteral("X-WR-CALNAME:") + icsText(world.organization.name)};
+                                 QStringLiteral("X-WR-CALNAME:") + icsText(feedName(world, feed->accountId))};
             const QString stamp = icsDate(b->now());
             for (const Event& event : world.events) {
                 if (!world.canSee(feed->accountId, event))

@@ -128,23 +128,23 @@ bool clubIsActiveCoach(const TeamMember& member) {
     return member.role == u"COACH" && member.status == u"ACTIVE";
 }
 
+// Whether the account administers its club.
 bool clubAdministers(const DemoWorld& world, const QString& accountID) {
-    const DemoPerson* person = world.person(accountID);
-    return person && person->role == u"ADMIN";
+    return world.administers(world.clubOf(accountID), accountID);
 }
 
-// Whether the account sees the club: its administrators and the coaches of its teams.
+// Whether the account sees its club: its administrators and the coaches of its teams.
 bool clubManages(const DemoWorld& world, const QString& accountID) {
-    return clubAdministers(world, accountID) ||
-           std::any_of(world.teams.cbegin(), world.teams.cend(),
-                       [&](const DemoTeam& team) { return team.inClub() && world.isCoach(team.id, accountID); });
+    const QString club = world.clubOf(accountID);
+    return world.administers(club, accountID) ||
+           std::any_of(world.teams.cbegin(), world.teams.cend(), [&](const DemoTeam& team) {
+               return world.inClub(team, club) && world.isCoach(team.id, accountID);
+           });
 }
 
 // The club's people: everyone with a place in one of its teams, and its administrators.
-bool clubHasPerson(const DemoWorld& world, const DemoPerson& person) {
-    const QList<const DemoTeam*> teams = world.teamsOf(person.id);
-    return person.role == u"ADMIN" ||
-           std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* team) { return team->inClub(); });
+bool clubHasPerson(const DemoWorld& world, const QString& clubId, const DemoPerson& person) {
+    return world.hasClubPerson(clubId, person);
 }
 
 // A place in a team that waits for its player: it has no account that could coach or
@@ -158,10 +158,10 @@ bool clubIsUnclaimedPlace(const DemoWorld& world, const QString& id) {
 }
 
 // The person a change names: nullptr with the refusal in `refusal` otherwise.
-const DemoPerson* clubPersonFor(const DemoWorld& world, const QString& id, const QString& cannotCode,
-                                std::optional<ServerReply>& refusal) {
+const DemoPerson* clubPersonFor(const DemoWorld& world, const QString& clubId, const QString& id,
+                                const QString& cannotCode, std::optional<ServerReply>& refusal) {
     const DemoPerson* person = world.person(id);
-    if (person && clubHasPerson(world, *person)) {
+    if (person && clubHasPerson(world, clubId, *person)) {
         if (person->emailVerified)
             return person;
         refusal = DevBackend::error(400, cannotCode);
@@ -305,7 +305,8 @@ QJsonObject clubBodyObject(const ServerRequest& request) {
 }
 
 // A licence input, or the error code that refuses it.
-std::variant<RefereeLicenceInput, QString> clubReadLicence(const DemoWorld& world, const ServerRequest& request) {
+std::variant<RefereeLicenceInput, QString> clubReadLicence(const DemoWorld& world, const QString& clubId,
+                                                           const ServerRequest& request) {
     const QJsonObject object = clubBodyObject(request);
     const QJsonValue level = object.value(QStringLiteral("level"));
     if (!level.isString() || !coding::fromRaw<RefereeLicenceLevel>(level.toString()))
@@ -316,7 +317,7 @@ std::variant<RefereeLicenceInput, QString> clubReadLicence(const DemoWorld& worl
     const RefereeLicenceInput normal = input->normalized();
     if (normal.holderId) {
         const DemoPerson* person = world.person(*normal.holderId);
-        if (!person || !clubHasPerson(world, *person))
+        if (!person || !clubHasPerson(world, clubId, *person))
             return QStringLiteral("InvalidLicenceHolder");
     } else if (!normal.holderName || !fitsGraphemeLimit(*normal.holderName, kClubHolderNameLimit)) {
         return QStringLiteral("InvalidLicenceHolder");
@@ -357,7 +358,7 @@ std::variant<RefereedMatchInput, QString> clubReadMatch(const ServerRequest& req
 
 // --- The area ----------------------------------------------------------------------------
 
-class ClubArea : public AreaWith<ClubRefereeState>, public RefereeRegister {
+class ClubArea : public ClubAreaWith<ClubRefereeState>, public RefereeRegister {
 public:
     // Not "club": worlds saved before the register and board were kept stored a null there.
     QString name() const override { return QStringLiteral("clubReferees"); }
@@ -373,22 +374,25 @@ public:
     }
 
     void forgetHolder(const QString& accountId) override {
-        QStringList held;
-        for (const ClubLicenceRecord& licence : state.licences)
-            if (licence.holderId == accountId)
-                held << licence.id;
-        for (const QString& id : held)
-            removeLicence(id);
+        eachClub([&](ClubRefereeState& club) {
+            QStringList held;
+            for (const ClubLicenceRecord& licence : club.licences)
+                if (licence.holderId == accountId)
+                    held << licence.id;
+            for (const QString& id : held)
+                removeLicence(club, id);
+        });
     }
 
 private:
     // Runs `handler` for the club's administrators; others who see the club get 403 too.
+    // Each serves the caller's club: its register and board in `state`, its id in `m_club`.
     template <class Handler>
     DevBackend::Handler administered(Handler handler) {
         return [this, handler](Call& call) {
             if (!clubAdministers(m_backend->world(), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return handler(call);
+            return forCallersClub(call, handler);
         };
     }
     template <class Handler>
@@ -396,23 +400,34 @@ private:
         return [this, handler](Call& call) {
             if (!clubManages(m_backend->world(), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return handler(call);
+            return forCallersClub(call, handler);
         };
+    }
+    template <class Handler>
+    ServerReply forCallersClub(Call& call, const Handler& handler) {
+        const DemoWorld& world = m_backend->world();
+        m_club = world.clubOf(call.accountID);
+        const ForClub scope(*this, world, m_club);
+        return handler(call);
+    }
+    const Club::Organization& organization() const {
+        const Club::Organization* club = m_backend->world().club(m_club);
+        return club ? *club : m_backend->world().organization;
     }
 
     void addClubRoutes(DevBackend& backend) {
         backend.on("GET", "club", managed([this](Call& call) {
             const DemoWorld& world = m_backend->world();
             Club club;
-            club.organization = world.organization;
+            club.organization = organization();
             club.canEdit = clubAdministers(world, call.accountID);
             for (const DemoTeam& team : world.teams)
-                if (team.inClub())
+                if (world.inClub(team, m_club))
                     club.teams << clubTeamRow(team);
             for (const DemoPerson& person : world.people) {
-                if (!clubHasPerson(world, person))
+                if (!clubHasPerson(world, m_club, person))
                     continue;
-                const bool administrator = person.role == u"ADMIN";
+                const bool administrator = world.administers(m_club, person.id);
                 club.people << Club::Member{person.id, person.name, administrator};
                 if (administrator)
                     club.administrators << Club::Person{person.id, person.name};
@@ -425,16 +440,20 @@ private:
             if (name.isEmpty() || !fitsGraphemeLimit(name, kClubTeamNameLimit))
                 return DevBackend::error(400, QStringLiteral("InvalidTeamName"));
             DemoWorld& world = m_backend->world();
-            world.teams.append(DemoTeam{m_backend->newID(QStringLiteral("team")), name, {}});
+            DemoTeam team{m_backend->newID(QStringLiteral("team")), name, {}};
+            if (m_club != world.organization.id)
+                team.clubId = m_club;
+            world.teams.append(team);
             return DevBackend::reply(ClubTeamChanged{clubTeamRow(world.teams.last())}, 201);
         }));
         backend.on("PUT", "club/teams/{}/coaches/{}", administered([this](Call& call) {
             DemoWorld& world = m_backend->world();
             DemoTeam* team = world.team(call.param(0));
-            if (!team || !team->inClub())
+            if (!team || !world.inClub(*team, m_club))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             std::optional<ServerReply> refusal;
-            const DemoPerson* found = clubPersonFor(world, call.param(1), QStringLiteral("MemberCannotCoach"), refusal);
+            const DemoPerson* found =
+                clubPersonFor(world, m_club, call.param(1), QStringLiteral("MemberCannotCoach"), refusal);
             if (!found)
                 return *refusal;
             DemoPerson* person = world.person(found->id);
@@ -460,25 +479,27 @@ private:
         backend.on("PUT", "club/administrators/{}", administered([this](Call& call) {
             DemoWorld& world = m_backend->world();
             std::optional<ServerReply> refusal;
-            const DemoPerson* found = clubPersonFor(world, call.param(0), QStringLiteral("PersonCannotAdminister"), refusal);
+            const DemoPerson* found =
+                clubPersonFor(world, m_club, call.param(0), QStringLiteral("PersonCannotAdminister"), refusal);
             if (!found)
                 return *refusal;
-            world.person(found->id)->role = QStringLiteral("ADMIN");
+            world.makeAdministrator(m_club, found->id);
             return DevBackend::reply(ClubAdministratorChanged{found->id, true});
         }));
         backend.on("DELETE", "club/administrators/{}", administered([this](Call& call) {
             DemoWorld& world = m_backend->world();
             DemoPerson* person = world.person(call.param(0));
-            if (!person || !clubHasPerson(world, *person))
+            if (!person || !clubHasPerson(world, m_club, *person))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (person->role == u"ADMIN") {
+            if (world.administers(m_club, person->id)) {
                 const auto administrators = std::count_if(world.people.cbegin(), world.people.cend(),
-                                                          [](const DemoPerson& p) { return p.role == u"ADMIN"; });
+                                                          [&](const DemoPerson& p) { return world.administers(m_club, p.id); });
                 const QString id = person->id;
                 // The last administrator, or the last one with a place in a team of the club.
-                if (administrators == 1 || world.strandsClub([&](DemoWorld& after) { after.person(id)->role.reset(); }))
+                if (administrators == 1 ||
+                    world.strandsClub(m_club, [&](DemoWorld& after) { after.unmakeAdministrator(id); }))
                     return DevBackend::error(409, QStringLiteral("LastAdministrator"));
-                person->role.reset();
+                world.unmakeAdministrator(person->id);
             }
             return DevBackend::reply(ClubAdministratorChanged{person->id, false});
         }));
@@ -488,17 +509,17 @@ private:
         backend.on("GET", "club/referee-licences", managed([this](Call& call) {
             const DemoWorld& world = m_backend->world();
             RefereeLicences register_;
-            register_.organization = world.organization;
+            register_.organization = organization();
             register_.canEdit = clubAdministers(world, call.accountID);
             for (const ClubLicenceRecord& licence : state.licences)
                 register_.licences << licenceReply(licence);
             for (const DemoPerson& person : world.people)
-                if (clubHasPerson(world, person))
+                if (clubHasPerson(world, m_club, person))
                     register_.people << RefereeLicences::Person{person.id, person.name};
             return DevBackend::reply(register_);
         }));
         backend.on("POST", "club/referee-licences", administered([this](Call& call) {
-            const auto read = clubReadLicence(m_backend->world(), call.request);
+            const auto read = clubReadLicence(m_backend->world(), m_club, call.request);
             if (const QString* code = std::get_if<QString>(&read))
                 return DevBackend::error(400, *code);
             ClubLicenceRecord licence;
@@ -511,7 +532,7 @@ private:
             ClubLicenceRecord* licence = findLicence(call.param(0));
             if (!licence)
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            const auto read = clubReadLicence(m_backend->world(), call.request);
+            const auto read = clubReadLicence(m_backend->world(), m_club, call.request);
             if (const QString* code = std::get_if<QString>(&read))
                 return DevBackend::error(400, *code);
             setLicence(*licence, std::get<RefereeLicenceInput>(read));
@@ -582,7 +603,7 @@ private:
     // What any signed-in person reads of the register and the board: the licences they hold
     // and the duties those licences hold from today on, soonest first.
     void addOwnRoutes(DevBackend& backend) {
-        backend.on("GET", "me/referee-licences", [this](Call& call) {
+        backend.on("GET", "me/referee-licences", [this](Call& call) { return forCallersClub(call, [this](Call& call) {
             const QDate today = m_backend->now().date();
             OwnRefereeLicenceList own;
             for (const ClubLicenceRecord& licence : state.licences)
@@ -590,8 +611,8 @@ private:
                     own.licences << OwnRefereeLicence{licence.id, licence.level, licence.number, licence.validUntil,
                                                       clubLicenceState(licence, today)};
             return DevBackend::reply(own);
-        });
-        backend.on("GET", "me/referee-duties", [this](Call& call) {
+        }); });
+        backend.on("GET", "me/referee-duties", [this](Call& call) { return forCallersClub(call, [this](Call& call) {
             const QString today = clubDayText(m_backend->now());
             OwnRefereeDutyList own;
             for (const ClubDutyMatchRecord& match : matchesInOrder()) {
@@ -604,13 +625,14 @@ private:
                 }
             }
             return DevBackend::reply(own);
-        });
+        }); });
     }
 
     // The licence goes; its duties are open again.
-    void removeLicence(const QString& id) {
-        state.licences.removeIf([&](const ClubLicenceRecord& l) { return l.id == id; });
-        for (ClubDutyMatchRecord& match : state.matches)
+    void removeLicence(const QString& id) { removeLicence(state, id); }
+    static void removeLicence(ClubRefereeState& club, const QString& id) {
+        club.licences.removeIf([&](const ClubLicenceRecord& l) { return l.id == id; });
+        for (ClubDutyMatchRecord& match : club.matches)
             for (ClubDutyRecord& duty : match.duties)
                 if (duty.licenceId == id)
                     duty.licenceId.reset();
@@ -772,7 +794,7 @@ private:
         const DemoWorld& world = m_backend->world();
         const QDateTime now = m_backend->now();
         RefereeDuties board;
-        board.organization = world.organization;
+        board.organization = organization();
         board.canEdit = canEdit;
         for (const ClubDutyMatchRecord& record : matchesInOrder()) {
             board.matches << matchReply(record);
@@ -780,9 +802,10 @@ private:
                 if (!duty.assignee)
                     ++board.openCount;
         }
-        // What a match can be linked to: the teams' coming games.
+        // What a match can be linked to: the club's teams' coming games.
         for (const Event& event : world.events)
-            if (event.type == u"GAME" && event.date >= now) {
+            if (event.type == u"GAME" && event.date >= now && event.teamId && world.team(*event.teamId) &&
+                world.inClub(*world.team(*event.teamId), m_club)) {
                 const QString team = clubTeamName(world, event.teamId);
                 board.matchEvents << RefereeDuties::MatchEvent{event.id,
                                                                event.title,
@@ -793,7 +816,7 @@ private:
             }
         QList<RefereeDuties::TeamRef> teams;
         for (const DemoTeam& team : world.teams)
-            if (team.inClub())
+            if (world.inClub(team, m_club))
                 teams << RefereeDuties::TeamRef{team.id, team.name};
         board.teams = teams;
         return board;
@@ -834,6 +857,7 @@ private:
     }
 
     DevBackend* m_backend = nullptr;
+    QString m_club; // the club of the call being served
 };
 
 } // namespace

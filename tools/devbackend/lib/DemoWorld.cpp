@@ -340,27 +340,90 @@ QList<const DemoTeam*> DemoWorld::teamsOf(const QString& userId) const {
     return result;
 }
 
-bool DemoWorld::administratorReachesClub() const {
+QString DemoWorld::clubIdOf(const DemoTeam& team) const {
+    if (team.outsideClub)
+        return {};
+    return team.clubId.isEmpty() ? organization.id : team.clubId;
+}
+
+QString DemoWorld::clubOf(const QString& accountID) const {
+    const DemoPerson* found = person(accountID);
+    if (found && club(found->clubId))
+        return found->clubId;
+    const QList<const DemoTeam*> teams = teamsOf(accountID);
+    // A club of its own first: its coach runs it, whatever other team it plays in.
+    for (const DemoTeam* team : teams)
+        if (!team->outsideClub && !team->clubId.isEmpty())
+            return team->clubId;
+    for (const DemoTeam* team : teams)
+        if (const QString id = clubIdOf(*team); !id.isEmpty())
+            return id;
+    // The demo club's administrator; one who ran a club of its own administers no other.
+    return found && found->role == u"ADMIN" && found->clubId.isEmpty() ? organization.id : QString();
+}
+
+const Club::Organization* DemoWorld::club(const QString& id) const {
+    if (id.isEmpty())
+        return nullptr;
+    if (id == organization.id)
+        return &organization;
+    const auto found = std::find_if(ownClubs.cbegin(), ownClubs.cend(),
+                                    [&](const Club::Organization& club) { return club.id == id; });
+    return found == ownClubs.cend() ? nullptr : &*found;
+}
+
+bool DemoWorld::administers(const QString& clubId, const QString& accountID) const {
+    const DemoPerson* found = person(accountID);
+    return found && found->role == u"ADMIN" && !clubId.isEmpty() && clubOf(accountID) == clubId;
+}
+
+void DemoWorld::makeAdministrator(const QString& clubId, const QString& personId) {
+    DemoPerson* found = person(personId);
+    if (!found || !club(clubId))
+        return;
+    found->role = QStringLiteral("ADMIN");
+    // A club of its own is named on the person: an administrator of it administers no other.
+    found->clubId = clubId == organization.id ? QString() : clubId;
+}
+
+void DemoWorld::unmakeAdministrator(const QString& personId) {
+    if (DemoPerson* found = person(personId)) {
+        found->role.reset();
+        found->clubId.clear();
+    }
+}
+
+bool DemoWorld::hasClubPerson(const QString& clubId, const DemoPerson& person) const {
+    if (administers(clubId, person.id))
+        return true;
+    const QList<const DemoTeam*> teams = teamsOf(person.id);
+    return std::any_of(teams.cbegin(), teams.cend(), [&](const DemoTeam* team) { return inClub(*team, clubId); });
+}
+
+bool DemoWorld::administratorReachesClub(const QString& clubId) const {
     bool anyoneInATeam = false;
     for (const DemoPerson& person : people) {
-        if (teamsOf(person.id).isEmpty())
+        const QList<const DemoTeam*> teams = teamsOf(person.id);
+        if (std::none_of(teams.cbegin(), teams.cend(), [&](const DemoTeam* team) { return inClub(*team, clubId); }))
             continue;
-        if (person.role == u"ADMIN")
+        if (administers(clubId, person.id))
             return true;
         anyoneInATeam = true;
     }
     return !anyoneInATeam;
 }
 
-bool DemoWorld::strandsClub(const std::function<void(DemoWorld&)>& change) const {
+bool DemoWorld::strandsClub(const QString& clubId, const std::function<void(DemoWorld&)>& change) const {
     // A club already out of reach holds back no other change.
-    if (!administratorReachesClub())
+    if (!administratorReachesClub(clubId))
         return false;
     DemoWorld after;
+    after.organization = organization;
+    after.ownClubs = ownClubs;
     after.people = people;
     after.teams = teams;
     change(after);
-    return !after.administratorReachesClub();
+    return !after.administratorReachesClub(clubId);
 }
 
 QList<const DemoTeam*> DemoWorld::guestTeamsOf(const QString& userId) const {
@@ -476,12 +539,9 @@ Account DemoWorld::account(const QString& userId) const {
         account.emailVerified = found->emailVerified;
         account.isCoach = found->isCoach;
         account.role = found->role;
-        // In the club as the bootstrap has it: a team of the club's own, or its administrator
-        // (a team made at onboarding is in no club).
-        const QList<const DemoTeam*> teams = teamsOf(userId);
-        if (found->role == u"ADMIN" ||
-            std::any_of(teams.cbegin(), teams.cend(), [](const DemoTeam* team) { return team->inClub(); }))
-            account.organizationId = organization.id;
+        // In the club as the bootstrap has it: the club of its teams, or the one it administers.
+        if (const QString club = clubOf(userId); !club.isEmpty())
+            account.organizationId = club;
     }
     return account;
 }

@@ -35,6 +35,9 @@ struct DemoPerson {
     std::optional<QString> role;
     std::optional<QString> locale;
     std::map<QString, bool> notifications;
+    // The club of its own that the account's first team made and it runs (until it is
+    // deleted): its club whatever teams it holds a place in.
+    QString clubId;
 
     bool operator==(const DemoPerson&) const = default;
     static constexpr auto coding = coding::fields(
@@ -42,25 +45,28 @@ struct DemoPerson {
         coding::field("email", &DemoPerson::email), coding::field("emailVerified", &DemoPerson::emailVerified),
         coding::field("isCoach", &DemoPerson::isCoach), coding::field("role", &DemoPerson::role),
         coding::field("locale", &DemoPerson::locale),
-        coding::field("notifications", &DemoPerson::notifications).orDefault());
+        coding::field("notifications", &DemoPerson::notifications).orDefault(),
+        coding::field("clubId", &DemoPerson::clubId).orDefault());
 };
 
 struct DemoTeam {
     QString id;
     QString name;
     QList<TeamMember> members;
-    // A team a new account made for itself: in no club, so its coach reads none of the
-    // club's people, licences or hall times (the club's own teams leave it unset).
+    // A team in no club (a team stored before new accounts' teams had a club of their own).
     bool outsideClub = false;
+    // The club of its own that a new account's team makes (its organization's id); empty for
+    // the demo club's teams.
+    QString clubId;
     // Made by onboarding today: the demo invents no history for it (no side quest progress).
     bool madeAtSignUp = false;
 
-    bool inClub() const { return !outsideClub; }
     bool operator==(const DemoTeam&) const = default;
     static constexpr auto coding = coding::fields(coding::field("id", &DemoTeam::id),
                                                   coding::field("name", &DemoTeam::name),
                                                   coding::field("members", &DemoTeam::members),
                                                   coding::field("outsideClub", &DemoTeam::outsideClub).orDefault(),
+                                                  coding::field("clubId", &DemoTeam::clubId).orDefault(),
                                                   coding::field("madeAtSignUp", &DemoTeam::madeAtSignUp).orDefault());
 };
 
@@ -109,6 +115,8 @@ struct DemoTakeover {
 struct DemoWorld {
     QString generatedFor; // "yyyy-MM-dd"
     Club::Organization organization;
+    // The clubs of their own that new accounts' first teams make, each run by its coach.
+    QList<Club::Organization> ownClubs;
     QList<DemoPerson> people;
     QList<DemoTeam> teams;
     QList<Event> events; // in date order
@@ -122,7 +130,7 @@ struct DemoWorld {
     bool operator==(const DemoWorld&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("generatedFor", &DemoWorld::generatedFor), coding::field("organization", &DemoWorld::organization),
-        coding::field("people", &DemoWorld::people), coding::field("teams", &DemoWorld::teams),
+        coding::field("ownClubs", &DemoWorld::ownClubs).orDefault(), coding::field("people", &DemoWorld::people), coding::field("teams", &DemoWorld::teams),
         coding::field("events", &DemoWorld::events), coding::field("responses", &DemoWorld::responses),
         coding::field("sessions", &DemoWorld::sessions),
         coding::field("takeovers", &DemoWorld::takeovers).orDefault(), coding::field("serial", &DemoWorld::serial),
@@ -176,11 +184,31 @@ struct DemoWorld {
     // the address it signed in with.
     QList<DemoTakeover> waitingPlaces(const QString& accountId) const;
 
+    // --- Clubs: the demo club (`organization`) and the clubs of their own (`ownClubs`). An
+    // account belongs to one club: the club of its own that its team made, else the demo
+    // club where it holds a place in one of its teams or administers it. The role "ADMIN"
+    // makes an account the administrator of its club.
+    // The team's club's id; empty for a team in no club.
+    QString clubIdOf(const DemoTeam& team) const;
+    // The account's club's id; empty for an account in none.
+    QString clubOf(const QString& accountID) const;
+    const Club::Organization* club(const QString& id) const;
+    // Whether the team is one of the club's (never for an empty id).
+    bool inClub(const DemoTeam& team, const QString& clubId) const {
+        return !clubId.isEmpty() && clubIdOf(team) == clubId;
+    }
+    bool administers(const QString& clubId, const QString& accountID) const;
+    // The person runs the club from now on, or no longer runs its club.
+    void makeAdministrator(const QString& clubId, const QString& personId);
+    void unmakeAdministrator(const QString& personId);
+    // The club's people: everyone with a place in one of its teams, and its administrators.
+    bool hasClubPerson(const QString& clubId, const DemoPerson& person) const;
+
     // Whether someone can run the club: nobody holds a place in its teams, or one of its
     // administrators does (an administrator without a team reaches none of its sections).
-    bool administratorReachesClub() const;
+    bool administratorReachesClub(const QString& clubId) const;
     // Whether `change`, tried on a copy of the people and teams, would take that away.
-    bool strandsClub(const std::function<void(DemoWorld&)>& change) const;
+    bool strandsClub(const QString& clubId, const std::function<void(DemoWorld&)>& change) const;
 
     // The account as the API describes it.
     Account account(const QString& userId) const;

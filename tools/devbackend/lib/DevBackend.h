@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
 #include <QTimeZone>
@@ -64,6 +65,68 @@ public:
     State state;
     QJsonValue save() const override { return coding::encodeJson(state, coding::wire()); }
     void load(const QJsonValue& value) override { state = coding::decodeJson<State>(value, coding::wire()); }
+};
+
+// An area whose state is one coded struct for each club: `state` holds the demo club's, and
+// the club a call is for while `ForClub` serves it (the areas answer one call at a time).
+// Each club of its own starts empty. Stored as the demo club's state with the others under
+// "ownClubs", so a data file from before clubs of their own reads as it was.
+template <class State>
+class ClubAreaWith : public Area {
+public:
+    State state;
+
+    // While alive, `state` is the club's own (none or the demo club's: as it is).
+    class ForClub {
+    public:
+        ForClub(ClubAreaWith& area, const DemoWorld& world, const QString& clubId) : m_area(area) {
+            if (!clubId.isEmpty() && clubId != world.organization.id) {
+                m_id = clubId;
+                std::swap(m_area.state, m_area.m_ownClubs[clubId]);
+            }
+        }
+        ~ForClub() {
+            if (!m_id.isEmpty())
+                std::swap(m_area.state, m_area.m_ownClubs[m_id]);
+        }
+        ForClub(const ForClub&) = delete;
+        ForClub& operator=(const ForClub&) = delete;
+
+    private:
+        ClubAreaWith& m_area;
+        QString m_id;
+    };
+
+    // Every club's state, the one in `state` first.
+    template <class Visit>
+    void eachClub(Visit visit) {
+        visit(state);
+        for (auto& [id, own] : m_ownClubs)
+            visit(own);
+    }
+
+    QJsonValue save() const override {
+        QJsonValue value = coding::encodeJson(state, coding::wire());
+        if (m_ownClubs.empty() || !value.isObject())
+            return value;
+        QJsonObject object = value.toObject();
+        QJsonObject own;
+        for (const auto& [id, clubState] : m_ownClubs)
+            own.insert(id, coding::encodeJson(clubState, coding::wire()));
+        object.insert(QStringLiteral("ownClubs"), own);
+        return object;
+    }
+    void load(const QJsonValue& value) override {
+        QJsonObject object = value.toObject();
+        const QJsonObject own = object.take(QStringLiteral("ownClubs")).toObject();
+        state = coding::decodeJson<State>(own.isEmpty() ? value : QJsonValue(object), coding::wire());
+        m_ownClubs.clear();
+        for (auto it = own.begin(); it != own.end(); ++it)
+            m_ownClubs[it.key()] = coding::decodeJson<State>(it.value(), coding::wire());
+    }
+
+private:
+    std::map<QString, State> m_ownClubs;
 };
 
 // What the backend's connections may take: four bodies of the largest size being received

@@ -134,7 +134,7 @@ HallTimesState hallRouteSeed(const QDateTime& now, const QTimeZone& zone) {
     return state;
 }
 
-class HallTimesArea : public AreaWith<HallTimesState> {
+class HallTimesArea : public ClubAreaWith<HallTimesState> {
 public:
     QString name() const override { return QStringLiteral("clubHallTimes"); }
 
@@ -146,6 +146,7 @@ public:
         m_backend = &backend;
         m_zone = backend.zone();
         if (m_seedFor) {
+            m_club = backend.world().organization.id;
             state = hallRouteSeed(*m_seedFor, m_zone);
             closeNextTrainings(backend.world(), *m_seedFor);
             applyNotes(backend.world());
@@ -159,15 +160,29 @@ public:
     }
 
 private:
+    // The caller's club: its administrators, and the coaches of its teams.
     bool administers(const QString& accountID) const {
-        const DemoPerson* person = m_backend->world().person(accountID);
-        return person && person->role == u"ADMIN";
+        const DemoWorld& world = m_backend->world();
+        return world.administers(world.clubOf(accountID), accountID);
     }
     bool manages(const QString& accountID) const {
         const DemoWorld& world = m_backend->world();
+        const QString club = world.clubOf(accountID);
         return administers(accountID) || std::any_of(world.teams.cbegin(), world.teams.cend(), [&](const DemoTeam& t) {
-                   return t.inClub() && world.isCoach(t.id, accountID);
+                   return world.inClub(t, club) && world.isCoach(t.id, accountID);
                });
+    }
+    // Each serves the caller's club: its plan in `state`, its id in `m_club`.
+    template <class Handler>
+    ServerReply forCallersClub(Call& call, const Handler& handler) {
+        const DemoWorld& world = m_backend->world();
+        m_club = world.clubOf(call.accountID);
+        const ForClub scope(*this, world, m_club);
+        return handler(call);
+    }
+    bool clubTeam(const QString& teamId) const {
+        const DemoTeam* team = m_backend->world().team(teamId);
+        return team && m_backend->world().inClub(*team, m_club);
     }
     bool canLink(const QString& accountID, const HallTimes::Slot& slot) const {
         return administers(accountID) || m_backend->world().isCoach(slot.teamId, accountID);
@@ -178,7 +193,7 @@ private:
         return [this, handler](Call& call) {
             if (!manages(call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return handler(call);
+            return forCallersClub(call, handler);
         };
     }
     template <class Handler>
@@ -186,7 +201,7 @@ private:
         return [this, handler](Call& call) {
             if (!administers(call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return handler(call);
+            return forCallersClub(call, handler);
         };
     }
 
@@ -251,9 +266,11 @@ private:
 
     // Trainings carry the note of the first closure that hits them; lifting a closure
     // takes its notes away.
+    // Of the club served now (its closures hit only its own teams' trainings).
     void applyNotes(DemoWorld& world) const {
         for (Event& event : world.events)
-            if (event.hallClosure && event.hallClosure->id.startsWith(kHallClosurePrefix))
+            if (event.hallClosure && event.hallClosure->id.startsWith(kHallClosurePrefix) && event.teamId &&
+                clubTeam(*event.teamId))
                 event.hallClosure.reset();
         for (const HallTimes::Closure& closure : state.closures) {
             for (const HallTimes::AffectedTraining& hit :
@@ -312,11 +329,12 @@ private:
         backend.on("GET", "club/hall-times", managed([this](Call& call) {
             const DemoWorld& world = m_backend->world();
             HallTimes plan;
-            plan.organization = world.organization;
+            const Club::Organization* club = world.club(m_club);
+            plan.organization = club ? *club : world.organization;
             plan.canEdit = administers(call.accountID);
             plan.halls = state.halls;
             for (int i = 0; i < world.teams.size(); ++i)
-                if (world.teams[i].inClub())
+                if (world.inClub(world.teams[i], m_club))
                     plan.teams << HallTimes::Team{world.teams[i].id, world.teams[i].name, hallRouteColour(i)};
             for (const HallTimes::Slot& slot : state.hallSlots)
                 plan.hallSlots << slotFor(slot, call.accountID);
@@ -414,7 +432,7 @@ private:
 
     // The refusal of a hall-time draft, if any.
     std::optional<ServerReply> slotRefusal(const HallSlotDraft& draft, const QString& ownId) const {
-        if (!hallOfSection(draft.hallSectionId) || !m_backend->world().team(draft.teamId) || draft.weekday < 0 ||
+        if (!hallOfSection(draft.hallSectionId) || !clubTeam(draft.teamId) || draft.weekday < 0 ||
             draft.weekday > 6 || !hallRouteIsTime(draft.startTime) || !hallRouteIsTime(draft.endTime) ||
             HallGrid::minutes(draft.endTime) <= HallGrid::minutes(draft.startTime) ||
             !hallRouteIsDay(draft.seasonStartsOn) || !hallRouteIsDay(draft.seasonEndsOn) ||
@@ -609,6 +627,7 @@ private:
 
     DevBackend* m_backend = nullptr;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
+    QString m_club; // the club of the call being served
     std::optional<QDateTime> m_seedFor;
 };
 

@@ -274,9 +274,9 @@ public:
         const DemoTeam* team = world.team(invitation.teamId);
         answer.teamId = invitation.teamId;
         answer.teamName = team ? std::optional(team->name) : std::nullopt;
-        // A team of its own is in no club: the page names none.
-        if (team && team->inClub())
-            answer.organizationName = world.organization.name;
+        // The team's club, where it has one.
+        if (const Club::Organization* club = team ? world.club(world.clubIdOf(*team)) : nullptr)
+            answer.organizationName = club->name;
         if (team)
             for (const TeamMember& member : team->members)
                 if (member.userId == invitation.placeUserId)

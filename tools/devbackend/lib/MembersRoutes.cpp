@@ -82,18 +82,19 @@ bool membersSoleCoach(const DemoTeam& team, const QString& accountID) {
 
 // The refusal of a change that would leave the club's teams without an administrator in
 // any of them: the administrator would be left out of the club's sections.
-std::optional<ServerReply> membersStrandRefusal(const DemoWorld& world, const std::function<void(DemoWorld&)>& change) {
-    if (world.strandsClub(change))
+std::optional<ServerReply> membersStrandRefusal(const DemoWorld& world, const QString& clubId,
+                                               const std::function<void(DemoWorld&)>& change) {
+    if (!clubId.isEmpty() && world.strandsClub(clubId, change))
         return DevBackend::error(409, QStringLiteral("LastAdministrator"));
     return std::nullopt;
 }
 
 bool membersSoleAdministrator(const DemoWorld& world, const QString& accountID) {
-    const DemoPerson* person = world.person(accountID);
-    if (!person || person->role != u"ADMIN")
+    const QString club = world.clubOf(accountID);
+    if (!world.administers(club, accountID))
         return false;
     return std::count_if(world.people.cbegin(), world.people.cend(),
-                         [](const DemoPerson& p) { return p.role == u"ADMIN"; }) == 1;
+                         [&](const DemoPerson& p) { return world.administers(club, p.id); }) == 1;
 }
 
 // Why the account may not be deleted for the club's sake: it is the club's only
@@ -103,7 +104,7 @@ bool membersSoleAdministrator(const DemoWorld& world, const QString& accountID) 
 std::optional<ServerReply> membersAccountDeletionRefusal(const DemoWorld& world, const QString& accountID) {
     if (membersSoleAdministrator(world, accountID))
         return DevBackend::error(409, QStringLiteral("LastAdministrator"));
-    return membersStrandRefusal(world, [&](DemoWorld& after) {
+    return membersStrandRefusal(world, world.clubOf(accountID), [&](DemoWorld& after) {
         for (DemoTeam& team : after.teams)
             team.members.removeIf([&](const TeamMember& m) { return m.userId == accountID; });
         after.people.removeIf([&](const DemoPerson& p) { return p.id == accountID; });
@@ -217,7 +218,7 @@ public:
                 return DevBackend::error(409, QStringLiteral("CannotRemoveSelf"));
             const QString teamID = team->id;
             const QString userID = call.param(1);
-            if (auto refusal = membersStrandRefusal(b->world(), [&](DemoWorld& after) {
+            if (auto refusal = membersStrandRefusal(b->world(), b->world().clubIdOf(*team), [&](DemoWorld& after) {
                     after.team(teamID)->members.removeIf([&](const TeamMember& m) { return m.userId == userID; });
                 }))
                 return *refusal;
@@ -252,9 +253,9 @@ public:
             // `isSoleAdmin` says what the deletion will decide for the club's sake, by the same
             // rule: the club's only administrator, or the only one of them with a place in one of
             // its teams. The page then refuses at its first step, before any code is sent.
-            if (person && person->role == u"ADMIN")
+            if (const QString club = world.clubOf(call.accountID); world.administers(club, call.accountID))
                 summary.organization = MembersDeletionSummary::Organization{
-                    world.organization.name, membersAccountDeletionRefusal(world, call.accountID).has_value()};
+                    world.club(club)->name, membersAccountDeletionRefusal(world, call.accountID).has_value()};
             return DevBackend::reply(summary);
         });
         backend.on("POST", "account/deletion-code", [this, b](Call& call) {
@@ -321,8 +322,9 @@ public:
                 return *refusal;
             const QString id = team->id;
             // The club's last administrator in a team keeps a way into the club.
-            if (auto refusal = membersStrandRefusal(
-                    world, [&](DemoWorld& after) { after.teams.removeIf([&](const DemoTeam& t) { return t.id == id; }); }))
+            if (auto refusal = membersStrandRefusal(world, world.clubIdOf(*team), [&](DemoWorld& after) {
+                    after.teams.removeIf([&](const DemoTeam& t) { return t.id == id; });
+                }))
                 return *refusal;
             state.deletionCodes.remove(call.accountID);
             world.teams.removeIf([&](const DemoTeam& t) { return t.id == id; });
@@ -330,11 +332,22 @@ public:
             return DevBackend::reply(APIContracts::TeamDeleted{true, world.teams.isEmpty()});
         });
         backend.on("DELETE", "organization", [b](Call& call) {
-            const DemoPerson* person = b->world().person(call.accountID);
-            if (!person || person->role != u"ADMIN")
+            DemoWorld& world = b->world();
+            const QString club = world.clubOf(call.accountID);
+            if (!world.administers(club, call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            if (!b->world().teams.isEmpty())
+            if (std::any_of(world.teams.cbegin(), world.teams.cend(),
+                            [&](const DemoTeam& team) { return world.inClub(team, club); }))
                 return DevBackend::error(409, QStringLiteral("OrganizationHasTeams"));
+            // A club of its own goes with its administrators' rights; the demo club stays.
+            if (club != world.organization.id) {
+                world.ownClubs.removeIf([&](const Club::Organization& own) { return own.id == club; });
+                for (DemoPerson& person : world.people)
+                    if (person.clubId == club) {
+                        person.clubId.clear();
+                        person.role.reset();
+                    }
+            }
             return DevBackend::reply(APIContracts::Deleted{true});
         });
     }

@@ -101,9 +101,13 @@ struct CardTeam {
 struct CardsState {
     QList<CardTeam> teams;
     QList<ClubBenchmarks::Group> groups;
+    // The club of its own each of its groups is (by group id); a group not named is the
+    // demo club's.
+    std::map<QString, QString> groupClubs;
     bool operator==(const CardsState&) const = default;
     static constexpr auto coding =
-        coding::fields(coding::field("teams", &CardsState::teams), coding::field("groups", &CardsState::groups));
+        coding::fields(coding::field("teams", &CardsState::teams), coding::field("groups", &CardsState::groups),
+                       coding::field("groupClubs", &CardsState::groupClubs).orDefault());
 };
 
 const QList<CatalogItem>& cardsCatalog() {
@@ -436,6 +440,10 @@ private:
                 if (team.id == teamId)
                     return &group;
         return nullptr;
+    }
+    QString clubOfGroup(const DemoWorld& world, const QString& id) const {
+        const auto found = state.groupClubs.find(id);
+        return found == state.groupClubs.end() ? world.organization.id : found->second;
     }
     ClubBenchmarks::Group* group(const QString& id) {
         for (auto& g : state.groups)
@@ -1449,27 +1457,39 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
 
 void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
     DevBackend* b = &backend;
-    // The club's groups are a coach's: one who coaches any of the club's teams.
-    const auto clubCoach = [b](const QString& accountId) {
-        for (const DemoTeam& team : b->world().teams)
-            if (team.inClub() && b->world().isCoach(team.id, accountId))
-                return true;
-        return false;
+    // The club's groups are a coach's: one who coaches any of the club's teams. The club the
+    // account works on; empty where it coaches none of its club's teams.
+    const auto clubCoach = [b](const QString& accountId) -> QString {
+        const DemoWorld& world = b->world();
+        const QString club = world.clubOf(accountId);
+        for (const DemoTeam& team : world.teams)
+            if (world.inClub(team, club) && world.isCoach(team.id, accountId))
+                return club;
+        return {};
     };
-    const auto list = [this, b] {
-        ClubBenchmarks::GroupList result{state.groups, {}, {QStringLiteral("Youth"), QStringLiteral("Seniors")}};
+    const auto list = [this, b](const QString& club) {
+        ClubBenchmarks::GroupList result{{}, {}, {QStringLiteral("Youth"), QStringLiteral("Seniors")}};
+        for (const ClubBenchmarks::Group& g : state.groups)
+            if (clubOfGroup(b->world(), g.id) == club)
+                result.groups.append(g);
         for (const DemoTeam& team : b->world().teams)
-            if (team.inClub() && !groupOf(team.id))
+            if (b->world().inClub(team, club) && !groupOf(team.id))
                 result.ungroupedTeams.append({team.id, team.name});
         return result;
     };
+    // One of the club's groups; none of another club's.
+    const auto groupIn = [this, b](const QString& club, const QString& id) -> ClubBenchmarks::Group* {
+        return clubOfGroup(b->world(), id) == club ? group(id) : nullptr;
+    };
     backend.on("GET", "organization/club-groups", [clubCoach, list](Call& call) {
-        if (!clubCoach(call.accountID))
+        const QString club = clubCoach(call.accountID);
+        if (club.isEmpty())
             return DevBackend::error(403, QStringLiteral("Forbidden"));
-        return DevBackend::reply(list());
+        return DevBackend::reply(list(club));
     });
     backend.on("POST", "organization/club-groups", [this, clubCoach, b](Call& call) {
-        if (!clubCoach(call.accountID))
+        const QString club = clubCoach(call.accountID);
+        if (club.isEmpty())
             return DevBackend::error(403, QStringLiteral("Forbidden"));
         const QString name = call.request.json().value(QStringLiteral("name")).toString().trimmed();
         if (name.isEmpty())
@@ -1478,16 +1498,19 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
             return DevBackend::error(400, QStringLiteral("Enter a name up to %1 characters.").arg(kLongestGroupName));
         ClubBenchmarks::Group fresh{b->newID(QStringLiteral("group")), name, {}, {}};
         state.groups.append(fresh);
+        if (club != b->world().organization.id)
+            state.groupClubs[fresh.id] = club;
         return DevBackend::reply(ClubBenchmarks::GroupResult{fresh});
     });
     for (const bool remove : {false, true}) {
         backend.on(remove ? QStringLiteral("DELETE") : QStringLiteral("PUT"), "organization/club-groups/{}/teams/{}",
-                   [this, clubCoach, b, remove](Call& call) {
-                       if (!clubCoach(call.accountID))
+                   [this, clubCoach, groupIn, b, remove](Call& call) {
+                       const QString club = clubCoach(call.accountID);
+                       if (club.isEmpty())
                            return DevBackend::error(403, QStringLiteral("Forbidden"));
-                       ClubBenchmarks::Group* g = group(call.param(0));
+                       ClubBenchmarks::Group* g = groupIn(club, call.param(0));
                        const DemoTeam* team = b->world().team(call.param(1));
-                       if (!g || !team || !team->inClub())
+                       if (!g || !team || !b->world().inClub(*team, club))
                            return DevBackend::error(404, QStringLiteral("NotFound"));
                        for (auto& other : state.groups)
                            other.teams.removeIf([&](const ClubBenchmarks::TeamRef& t) { return t.id == team->id; });
@@ -1496,10 +1519,11 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
                        return DevBackend::reply(ClubBenchmarks::GroupResult{*g});
                    });
     }
-    backend.on("POST", "organization/club-groups/{}/benchmarks", [this, clubCoach, b](Call& call) {
-        if (!clubCoach(call.accountID))
+    backend.on("POST", "organization/club-groups/{}/benchmarks", [this, clubCoach, groupIn, b](Call& call) {
+        const QString club = clubCoach(call.accountID);
+        if (club.isEmpty())
             return DevBackend::error(403, QStringLiteral("Forbidden"));
-        ClubBenchmarks::Group* g = group(call.param(0));
+        ClubBenchmarks::Group* g = groupIn(club, call.param(0));
         if (!g)
             return DevBackend::error(404, QStringLiteral("NotFound"));
         ClubBenchmarks::Benchmark added;
@@ -1539,10 +1563,11 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
         g->benchmarks.append(added);
         return DevBackend::reply(ClubBenchmarks::BenchmarkResult{added});
     });
-    backend.on("PATCH", "organization/club-groups/{}/benchmarks/{}", [this, clubCoach](Call& call) {
-        if (!clubCoach(call.accountID))
+    backend.on("PATCH", "organization/club-groups/{}/benchmarks/{}", [this, clubCoach, groupIn](Call& call) {
+        const QString club = clubCoach(call.accountID);
+        if (club.isEmpty())
             return DevBackend::error(403, QStringLiteral("Forbidden"));
-        ClubBenchmarks::Group* g = group(call.param(0));
+        ClubBenchmarks::Group* g = groupIn(club, call.param(0));
         if (!g)
             return DevBackend::error(404, QStringLiteral("NotFound"));
         const QJsonObject body = call.request.json();

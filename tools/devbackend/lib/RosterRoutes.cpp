@@ -80,8 +80,8 @@ public:
                     return DevBackend::error(400, QStringLiteral("MemberCannotCoach"));
                 found->role = QStringLiteral("COACH");
                 person->isCoach = true;
-                if (const DemoPerson* caller = world.person(call.accountID); caller && caller->role == u"ADMIN")
-                    person->role = QStringLiteral("ADMIN");
+                if (const QString club = world.clubIdOf(*team); world.administers(club, call.accountID))
+                    world.makeAdministrator(club, person->id);
                 return DevBackend::reply(APIContracts::RoleMade{found->role});
             }
             return DevBackend::error(400, QStringLiteral("NothingToChange"));

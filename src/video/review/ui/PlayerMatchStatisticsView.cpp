@@ -2,6 +2,7 @@
 #include "base/Counted.h"
 
 #include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/ScreenContent.h"
 #include "design/StudioColors.h"
@@ -10,8 +11,10 @@
 #include "video/review/ui/PlayerMatchParts.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -58,6 +61,129 @@ void statisticsShareRow(QLabel* label) {
     policy.setHeightForWidth(label->wordWrap());
     label->setSizePolicy(policy);
 }
+
+// The table's rows: a label and a value per side, or the header's team names over the values.
+struct StatisticsLine {
+    QVBoxLayout* outer;  // the label over the values, where they stack
+    QHBoxLayout* inner;  // the values, and the label before them where they do not
+    QLabel* title;       // the header's empty corner, or a row's label
+    QList<QLabel*> values;
+    bool header = false;
+};
+
+// Lays the table's columns out so that no word breaks where the width allows it: each column
+// at least as wide as the widest word any of its rows holds ("Reception", a team's name). The
+// columns share the width equally where that leaves every word whole, else in proportion to
+// what they need; where even that is too narrow (a narrow pane at a large text size) each
+// row's label stands above its values. Every row gets the same shares, so the columns stay
+// aligned; the table is arranged again as its width or the text size changes.
+class StatisticsColumns : public QObject {
+public:
+    StatisticsColumns(QList<StatisticsLine> lines, QWidget* table)
+        : QObject(table), m_table(table), m_lines(std::move(lines)) {
+        table->installEventFilter(this);
+        // After the labels have taken their new fonts.
+        connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this,
+                [this] {
+                    m_needs.clear();
+                    arrange();
+                },
+                Qt::QueuedConnection);
+        arrange();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_table && event->type() == QEvent::Resize)
+            arrange();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static int widestWord(const QLabel* label) {
+        const QFontMetrics metrics(label->font());
+        int widest = 0;
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        const QMargins margins = label->contentsMargins();
+        return widest + margins.left() + margins.right() + 2 * label->margin() + 1;
+    }
+
+    // Each column's least width: the label column first, then one per side.
+    void measure() {
+        m_needs.clear();
+        for (const StatisticsLine& line : std::as_const(m_lines)) {
+            if (m_needs.size() < 1 + line.values.size())
+                m_needs.resize(1 + line.values.size());
+            m_needs[0] = std::max(m_needs[0], widestWord(line.title));
+            for (qsizetype i = 0; i < line.values.size(); ++i)
+                m_needs[1 + i] = std::max(m_needs[1 + i], widestWord(line.values.at(i)));
+        }
+    }
+
+    // The stretch of each column that gives it at least its need in `room`, or none that can.
+    static std::optional<QList<int>> shares(const QList<int>& needs, int room) {
+        int total = 0;
+        int most = 0;
+        for (const int need : needs) {
+            total += need;
+            most = std::max(most, need);
+        }
+        if (needs.isEmpty() || room < total)
+            return std::nullopt;
+        if (most * needs.size() <= room)
+            return QList<int>(needs.size(), 1);
+        return needs;
+    }
+
+    void arrange() {
+        if (m_lines.isEmpty())
+            return;
+        if (m_needs.isEmpty())
+            measure();
+        const StatisticsLine& first = m_lines.first();
+        const QMargins margins = first.outer->contentsMargins();
+        const int spacing = std::max(0, first.inner->spacing());
+        const int columns = int(m_needs.size());
+        const int room = m_table->width() - margins.left() - margins.right();
+        std::optional<QList<int>> stretches = shares(m_needs, room - spacing * (columns - 1));
+        const bool stacked = !stretches;
+        if (stacked) {
+            // The values alone across the row; their words whole where that fits.
+            const QList<int> values = m_needs.mid(1);
+            stretches = shares(values, room - spacing * (columns - 2));
+            if (!stretches)
+                stretches = QList<int>(values.size(), 1);
+            stretches->prepend(0);
+        }
+        if (m_stacked == stacked && m_stretches == *stretches)
+            return;
+        m_stacked = stacked;
+        m_stretches = *stretches;
+        for (const StatisticsLine& line : std::as_const(m_lines)) {
+            const bool inRow = line.inner->indexOf(line.title) >= 0;
+            if (line.header) {
+                line.title->setVisible(!stacked);
+            } else if (stacked && inRow) {
+                line.inner->removeWidget(line.title);
+                line.outer->insertWidget(0, line.title);
+            } else if (!stacked && !inRow) {
+                line.outer->removeWidget(line.title);
+                line.inner->insertWidget(0, line.title, 0, Qt::AlignBaseline);
+            }
+            if (const int at = line.inner->indexOf(line.title); at >= 0)
+                line.inner->setStretch(at, m_stretches.at(0));
+            for (qsizetype i = 0; i < line.values.size() && 1 + i < m_stretches.size(); ++i)
+                line.inner->setStretch(line.inner->indexOf(line.values.at(i)), m_stretches.at(1 + i));
+        }
+    }
+
+    QWidget* m_table;
+    QList<StatisticsLine> m_lines;
+    QList<int> m_needs;
+    std::optional<bool> m_stacked;
+    QList<int> m_stretches;
+};
 
 } // namespace
 
@@ -141,48 +267,63 @@ void PlayerMatchStatisticsView::render() {
         columnLayout->setContentsMargins(0, 0, 0, 0);
         columnLayout->setSpacing(12);
 
-        // The table: the label column and one column per side share the width equally.
+        // The table: the label column and one column per side (StatisticsColumns).
         auto* table = new QWidget;
         table->setObjectName(QStringLiteral("playerMatchStatisticsTable"));
         auto* tableRows = new QVBoxLayout(table);
         tableRows->setContentsMargins(0, 0, 0, 0);
         tableRows->setSpacing(0);
+        QList<StatisticsLine> lines;
+        const auto line = [&lines](QWidget* row, bool header) -> StatisticsLine& {
+            auto* outer = new QVBoxLayout(row);
+            outer->setContentsMargins(16, 12, 16, 12);
+            outer->setSpacing(4);
+            auto* inner = new QHBoxLayout;
+            inner->setContentsMargins(0, 0, 0, 0);
+            outer->addLayout(inner);
+            lines.append({.outer = outer, .inner = inner, .title = nullptr, .values = {}, .header = header});
+            return lines.last();
+        };
         auto* header = new QWidget(table);
         header->setMinimumHeight(36);
-        auto* headerLine = new QHBoxLayout(header);
-        headerLine->setContentsMargins(16, 12, 16, 12);
-        headerLine->addStretch(1);
+        StatisticsLine& headerLine = line(header, true);
+        // Over the labels the header stands empty.
+        headerLine.title = new QLabel(header);
+        statisticsShareRow(headerLine.title);
+        headerLine.inner->addWidget(headerLine.title, 1);
         for (ScoutSide side : sides) {
             auto* name = statisticsLabel(teamName(side), BC::TextStyle::footnote, QFont::DemiBold,
                                          StudioColors::primaryText, header);
             name->setObjectName(QStringLiteral("playerMatchStatisticsTeam-") + sideKey(side));
             name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             statisticsShareRow(name);
-            headerLine->addWidget(name, 1);
+            headerLine.values.append(name);
+            headerLine.inner->addWidget(name, 1);
         }
         tableRows->addWidget(header);
         const QList<Row> tableValues = rows(detail->statistics, sides);
         for (qsizetype i = 0; i < tableValues.size(); ++i) {
             const Row& row = tableValues.at(i);
             tableRows->addWidget(new BCDivider(table, 16));
-            auto* line = new QWidget(table);
-            line->setObjectName(QStringLiteral("playerMatchStatisticsRow-") + QString::number(i));
-            auto* lineLayout = new QHBoxLayout(line);
-            lineLayout->setContentsMargins(16, 12, 16, 12);
-            auto* title = statisticsLabel(row.title, BC::TextStyle::footnote, QFont::Normal,
-                                          StudioColors::secondaryText, line);
-            statisticsShareRow(title);
-            lineLayout->addWidget(title, 1, Qt::AlignBaseline);
+            auto* rowWidget = new QWidget(table);
+            rowWidget->setObjectName(QStringLiteral("playerMatchStatisticsRow-") + QString::number(i));
+            StatisticsLine& rowLine = line(rowWidget, false);
+            rowLine.title = statisticsLabel(row.title, BC::TextStyle::footnote, QFont::Normal,
+                                            StudioColors::secondaryText, rowWidget);
+            statisticsShareRow(rowLine.title);
+            rowLine.inner->addWidget(rowLine.title, 1, Qt::AlignBaseline);
             for (const QString& value : row.values) {
                 auto* text = statisticsLabel(value, BC::TextStyle::subheadline, QFont::Normal,
-                                             StudioColors::primaryText, line);
+                                             StudioColors::primaryText, rowWidget);
                 text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 statisticsShareRow(text);
-                lineLayout->addWidget(text, 1, Qt::AlignBaseline);
+                rowLine.values.append(text);
+                rowLine.inner->addWidget(text, 1, Qt::AlignBaseline);
             }
-            line->setAccessibleName(row.title + QStringLiteral(", ") + row.values.join(QStringLiteral(", ")));
-            tableRows->addWidget(line);
+            rowWidget->setAccessibleName(row.title + QStringLiteral(", ") + row.values.join(QStringLiteral(", ")));
+            tableRows->addWidget(rowWidget);
         }
+        new StatisticsColumns(std::move(lines), table);
         columnLayout->addWidget(studioSurface(table));
 
         // A card per side with its scouted players.

@@ -1,5 +1,6 @@
 // The statistics and touches sections of a player's match page, offscreen, over a store
 // whose observable state the test sets directly.
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
 #include "scouting/services/PlayerMatchStore.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::ui::settle;
@@ -185,6 +187,63 @@ TEST_F(PlayerMatchSectionsTest, StatisticsViewStates) {
     EXPECT_TRUE(view.findChild<QWidget*>("playerMatchStatisticsTeam-away"));
     EXPECT_LT(view.findChild<QWidget*>("playerMatchStatisticsTeam-home")->x(),
               view.findChild<QWidget*>("playerMatchStatisticsTeam-away")->x());
+}
+
+// No word of the table breaks where its width allows: at the normal size its columns share
+// the row, at the largest text in a narrow pane each label stands above its values, and in
+// every case the columns stay aligned from row to row, also after the size changed while
+// the table shows.
+TEST_F(PlayerMatchSectionsTest, TheStatisticsTableKeepsItsWordsWholeAndItsColumnsAligned) {
+    struct Case {
+        BC::DynamicTypeSize builtAt;
+        BC::DynamicTypeSize shownAt;
+        int width;
+        bool stacked;
+    };
+    const Case cases[] = {
+        {BC::DynamicTypeSize::large, BC::DynamicTypeSize::large, 360, false},
+        {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::accessibility5, 360, true},
+        {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5, 360, true},
+        {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::accessibility5, 1100, false},
+    };
+    for (const Case& c : cases) {
+        BCEnvironment::instance().setTypeSize(c.builtAt);
+        PlayerMatchStatisticsView view(match);
+        view.resize(c.width, 1600);
+        view.show();
+        match.bindableDetail().setValue(detail(ScoutSide::home));
+        settle();
+        BCEnvironment::instance().setTypeSize(c.shownAt);
+        settle();
+        const std::string at = std::to_string(int(c.shownAt)) + " in " + std::to_string(c.width) + " px";
+        auto* table = view.findChild<QWidget*>("playerMatchStatisticsTable");
+        ASSERT_TRUE(table) << at;
+        for (int i = 0; i < 5; ++i) {
+            auto* row = table->findChild<QWidget*>(QStringLiteral("playerMatchStatisticsRow-%1").arg(i));
+            ASSERT_TRUE(row) << at;
+            QList<BCTextLabel*> labels = row->findChildren<BCTextLabel*>();
+            ASSERT_EQ(labels.size(), 3) << at;
+            // The row's label first, then its values from left to right.
+            const QString title = row->accessibleName().section(QStringLiteral(", "), 0, 0);
+            std::sort(labels.begin(), labels.end(), [&title](auto* a, auto* b) {
+                return std::pair(a->text() != title, a->x()) < std::pair(b->text() != title, b->x());
+            });
+            for (const BCTextLabel* label : labels)
+                EXPECT_FALSE(label->breaksWordsAt(label->contentsRect().width()))
+                    << at << ": \"" << label->text().toStdString() << "\" in " << label->width();
+            // The label over its values, or beside them.
+            EXPECT_EQ(labels.at(0)->geometry().bottom() < labels.at(1)->y(), c.stacked) << at;
+            // Each side's values stand under its team's name.
+            const QList<const char*> names{"playerMatchStatisticsTeam-home", "playerMatchStatisticsTeam-away"};
+            for (int side = 0; side < 2; ++side) {
+                const QWidget* name = view.findChild<QWidget*>(names.at(side));
+                ASSERT_TRUE(name) << at;
+                EXPECT_EQ(labels.at(1 + side)->mapTo(&view, labels.at(1 + side)->rect().topRight()).x(),
+                          name->mapTo(&view, name->rect().topRight()).x())
+                    << at << " row " << i;
+            }
+        }
+    }
 }
 
 TEST_F(PlayerMatchSectionsTest, TouchTexts) {

@@ -94,6 +94,8 @@ QString checkName(Check check) {
         return QStringLiteral("keys");
     case Check::idle:
         return QStringLiteral("idle");
+    case Check::wordBreak:
+        return QStringLiteral("wordBreak");
     }
     return {};
 }
@@ -291,9 +293,11 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTexts(window);
     checkTypeSize(window);
     checkElidedAlike(window);
+    checkShortElided(window);
     checkColumnsAtEdge(window);
     checkContrast(window);
     checkDrawnTexts(window);
+    checkOverlappingControls(window);
     checkStock(window);
     // Escape closes the overlay: the Tab and wheel checks then walk the screen under it.
     checkModal(window);
@@ -1221,6 +1225,7 @@ void Auditor::checkDrawnTexts(QWidget* window) {
         const bool viewport = isViewport(w);
         const QRect visible = shownRect(w, window, w->rect());
         const QPoint offset = w->mapTo(window, QPoint());
+        QList<testsupport::ui::DrawnText> lines; // as they show, in the order drawn
         for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(w)) {
             if (viewport && drawn.clip.isNull())
                 continue;
@@ -1235,6 +1240,7 @@ void Auditor::checkDrawnTexts(QWidget* window) {
             if (covered(w, window, ink.toAlignedRect().intersected(w->rect())))
                 continue;
             ++counts.drawnTexts;
+            lines.append(drawn);
             if (const QString how = scrolledAway ? QString() : testsupport::ui::cutOf(drawn, room); !how.isEmpty())
                 fault(how.contains(QLatin1String("side")) ? Check::unelided : Check::cutBottom, w,
                       QStringLiteral("\"%1\" is cut %2").arg(shortText(drawn.text), how));
@@ -1242,6 +1248,8 @@ void Auditor::checkDrawnTexts(QWidget* window) {
             if (!inWindow.isEmpty())
                 shown.append({w, drawn.text, inWindow});
         }
+        checkBrokenWords(w, lines);
+        checkShortElidedCells(w, lines);
     }
     // Texts overlap where their glyphs' rectangles share more than a pixel each way.
     std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.ink.left() < b.ink.left(); });
@@ -1265,6 +1273,51 @@ void Auditor::checkDrawnTexts(QWidget* window) {
         }
 }
 
+
+namespace {
+// A control a person presses or types into.
+bool isControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w);
+}
+} // namespace
+
+void Auditor::checkOverlappingControls(QWidget* window) {
+    struct Shown {
+        const QWidget* widget;
+        QRect rect; // in the window, as far as it shows
+    };
+    QList<Shown> shown;
+    for (QWidget* w : shownWidgets(window)) {
+        // A scroll bar's own parts, and a control that is part of another (a spin box's field).
+        if (!isControl(w) || qobject_cast<const QScrollBar*>(w) || isViewport(w))
+            continue;
+        bool partOfControl = false;
+        for (const QWidget* p = w->parentWidget(); p && p != window && !partOfControl; p = p->parentWidget())
+            partOfControl = isControl(p) || qobject_cast<const QScrollBar*>(p);
+        if (partOfControl)
+            continue;
+        const QRect rect = shownRect(w, window, w->rect());
+        if (rect.isEmpty() || covered(w, window, w->rect()))
+            continue;
+        shown.append({w, rect});
+    }
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.rect.left() < b.rect.left(); });
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size() && shown.at(j).rect.left() < shown.at(i).rect.right() - 2; ++j) {
+            const Shown& a = shown.at(i);
+            const Shown& b = shown.at(j);
+            const QRect both = a.rect & b.rect;
+            // Frames may touch or share a border's pixels.
+            if (both.width() <= 3 || both.height() <= 3)
+                continue;
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                continue;
+            fault(Check::overlap, a.widget,
+                  QStringLiteral("the control overlaps %1 by %2×%3 px").arg(describe(b.widget)).arg(both.width()).arg(both.height()));
+        }
+}
 
 namespace {
 bool holdsTabStop(const QWidget* w, const QWidget* window) {

@@ -5,7 +5,8 @@
 // - text: no text is cut (a label's text fits its rectangle and no ancestor clips it, or it
 //   elides by design and carries its whole text as its tool tip; the same for the current
 //   text of a combo box, the text of a button and a table's cells), and no two items side by
-//   side are shortened to the same text;
+//   side are shortened to the same text, nor a name to fewer than six letters where its row
+//   leaves room beside it;
 // - contrast: text against the background it is painted on (sampled from a grab of the
 //   window) reaches 4.5:1, or 3:1 for large text;
 // - native: no native child window other than video surfaces;
@@ -25,7 +26,7 @@
 //   size (its least size, as its layout and its own minimum set it, and its size now) and,
 //   on the screen the windows stand on (`screen` empty), each lies within its available area;
 // - overlap: no two texts the widgets paint (recorded from their paint events) overlap where
-//   they show;
+//   they show, nor two controls (buttons, fields, boxes, sliders);
 // - unelided: no painted text runs past its clip or its widget's edge at a side unless it
 //   ends in an ellipsis;
 // - cutBottom: no painted text loses its bottom or its top to its clip or its widget's edge;
@@ -37,7 +38,8 @@
 //   choices walk by the arrows, lists show their current row, go Home and End to rows that
 //   can be chosen, and open by Return what a double-click opens;
 // - typeSize: where the text size changed while the screen shows (`builtAt` set), no widget
-//   showing a text keeps the font of a text style at the size the screen was built at.
+//   showing a text keeps the font of a text style at the size the screen was built at;
+// - wordBreak: no wrapped text breaks inside a word ("Star" / "t").
 #include "design/BrindleTokens.h"
 
 #include <QList>
@@ -49,11 +51,14 @@
 #include <optional>
 
 class QWidget;
+namespace testsupport::ui {
+struct DrawnText;
+}
 
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys, idle };
+                   cutBottom, reach, typeSize, keys, idle, wordBreak };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -140,14 +145,22 @@ private:
     void checkTabOrder(QWidget* window);
     void checkFit(QWidget* window);
     void checkDrawnTexts(QWidget* window);
+    // Controls laid over each other (a row of buttons squeezed past its room).
+    void checkOverlappingControls(QWidget* window);
     void checkReach(QWidget* window); // ScreenAuditReach.cpp
     void checkKeys(QWidget* window);  // ScreenAuditKeys.cpp
     // Texts shortened alike in one list or bar (ScreenAuditElided.cpp).
     void checkElidedAlike(QWidget* window);
+    // A text elided to a few letters where room beside it goes unused (ScreenAuditElided.cpp):
+    // labels and buttons, and a view's painted cells.
+    void checkShortElided(QWidget* window);
+    void checkShortElidedCells(const QWidget* viewport, const QList<testsupport::ui::DrawnText>& texts);
     // A table's last column past its edge (ScreenAuditColumns.cpp).
     void checkColumnsAtEdge(QWidget* window);
     // A table that shows fewer than two of its rows (ScreenAuditSqueezed.cpp).
     void checkSqueezedTables(QWidget* window);
+    // A wrapped text broken inside a word (ScreenAuditWords.cpp), from the lines it drew.
+    void checkBrokenWords(const QWidget* w, const QList<testsupport::ui::DrawnText>& lines);
     // A text in the font of another text size (ScreenAuditTypeSize.cpp).
     void checkTypeSize(QWidget* window);
 

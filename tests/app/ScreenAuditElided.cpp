@@ -1,17 +1,29 @@
 // The audit's check of texts cut short on purpose: an elided text still tells its item from
 // the others beside it. Two items whose whole texts differ but which show the same shortened
 // text (a list of names cut to "Rece…", standing for "Receptions last match" and "Reception")
-// leave a person guessing, whatever their tool tips hold.
+// leave a person guessing, whatever their tool tips hold. And a name cut to a few letters
+// ("Sa…") where its row leaves room beside it: the room went to nothing.
 #include "ScreenAudit.h"
+
+#include "support/ui/TextChecks.h"
 
 #include "design/BCElidedLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHash>
+#include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
 #include <QSet>
+#include <QTableView>
 #include <QTextDocumentFragment>
+#include <QTreeView>
+#include <algorithm>
+#include <cmath>
 
 namespace screenaudit {
 
@@ -48,7 +60,134 @@ QString elidedAuditWhole(const QWidget* w, const QString& shown) {
     return {};
 }
 
+// The letters and digits of `text`.
+int elidedAuditLetters(const QString& text) {
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
+}
+
+// The fewest letters an elided text keeps, and how many letters its whole text needs to have
+// before that is a fault (a short word elided to three letters is no name cut short).
+constexpr int kElidedLeastLetters = 6;
+
+// The width `whole` needs to show its first letters (as many as the rule asks) and an ellipsis.
+double elidedAuditLeastWidth(const QFont& font, const QString& whole) {
+    int letters = 0;
+    qsizetype end = 0;
+    while (end < whole.size() && letters < kElidedLeastLetters)
+        letters += whole.at(end++).isLetterOrNumber() ? 1 : 0;
+    return QFontMetricsF(font).horizontalAdvance(whole.left(end) + QChar(0x2026));
+}
+
+// The room in `w`'s parent on `w`'s line that no widget beside it takes (inside its margins,
+// past its layout's spacing).
+int elidedAuditRoomBeside(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent)
+        return 0;
+    const QRect line = w->geometry();
+    QList<std::pair<int, int>> taken;
+    for (const QObject* child : parent->children()) {
+        auto* sibling = qobject_cast<const QWidget*>(child);
+        if (!sibling || sibling->isWindow() || !sibling->isVisible())
+            continue;
+        const QRect at = sibling->geometry();
+        if (at.bottom() < line.top() || at.top() > line.bottom())
+            continue;
+        taken.append({at.left(), at.right() + 1});
+    }
+    std::sort(taken.begin(), taken.end());
+    // Inside the parent's frame and its layout's margins.
+    const QRect inside =
+        parent->layout() ? parent->contentsRect() - parent->layout()->contentsMargins() : parent->contentsRect();
+    int used = 0;
+    int reach = inside.left();
+    for (const auto& [from, to] : std::as_const(taken)) {
+        const int start = std::max(from, reach);
+        if (to > start)
+            used += to - start;
+        reach = std::max(reach, to);
+    }
+    const int spacing = parent->layout() ? std::max(0, parent->layout()->spacing()) : 0;
+    return std::max(0, inside.width() - used - spacing * int(std::max<qsizetype>(0, taken.size() - 1)));
+}
+
+// The width `w` gives its text: a label's inside its margins, a button's what its icon and
+// padding leave (its size hint less its text's widest line is what they take).
+int elidedAuditTextRoom(const QWidget* w, const QString& shown) {
+    if (!qobject_cast<const QAbstractButton*>(w))
+        return w->contentsRect().width();
+    const QFontMetrics metrics(w->font());
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int chrome = std::clamp(w->sizeHint().width() - widest, 0, w->width());
+    return w->width() - chrome;
+}
+
 } // namespace
+
+void Auditor::checkShortElided(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        const QString shown = elidedAuditShown(w);
+        if (elidedAuditEllipsis(shown) < 0 || elidedAuditLetters(shown) >= kElidedLeastLetters)
+            continue;
+        const QString whole = elidedAuditWhole(w, shown);
+        if (elidedAuditLetters(whole) < kElidedLeastLetters)
+            continue;
+        const int needs = int(std::ceil(elidedAuditLeastWidth(w->font(), whole))) - elidedAuditTextRoom(w, shown);
+        const int room = elidedAuditRoomBeside(w);
+        if (needs <= room)
+            fault(Check::text, w,
+                  QStringLiteral("\"%1\" keeps %2 letters of \"%3\" with %4 px free beside it")
+                      .arg(shown)
+                      .arg(elidedAuditLetters(shown))
+                      .arg(whole)
+                      .arg(room));
+    }
+}
+
+void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsupport::ui::DrawnText>& texts) {
+    auto* view = viewport->parentWidget() ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || view->viewport() != viewport || !view->model())
+        return;
+    // The room the columns leave at the right of the view.
+    int room = 0;
+    if (auto* table = qobject_cast<const QTableView*>(view))
+        room = std::max(0, viewport->width() - table->horizontalHeader()->length());
+    else if (auto* tree = qobject_cast<const QTreeView*>(view))
+        room = std::max(0, viewport->width() - tree->header()->length());
+    if (room <= 0)
+        return;
+    const QAbstractItemModel* model = view->model();
+    // A cell that wraps shows its letters on each of its lines.
+    QHash<QPersistentModelIndex, int> shownLetters;
+    for (const testsupport::ui::DrawnText& drawn : texts)
+        if (const QModelIndex index = view->indexAt(drawn.line.center().toPoint()); index.isValid())
+            shownLetters[index] += elidedAuditLetters(drawn.text);
+    for (const testsupport::ui::DrawnText& drawn : texts) {
+        const qsizetype at = elidedAuditEllipsis(drawn.text);
+        if (at < 0)
+            continue;
+        // The item this text stands for: the cell under it.
+        const QModelIndex index = view->indexAt(drawn.line.center().toPoint());
+        if (!index.isValid() || shownLetters.value(index) >= kElidedLeastLetters)
+            continue;
+        const QString whole = model->data(index, Qt::DisplayRole).toString();
+        if (!whole.startsWith(drawn.text.left(at)) || !whole.endsWith(drawn.text.mid(at + 1)) ||
+            elidedAuditLetters(whole) < kElidedLeastLetters)
+            continue;
+        const double needs = elidedAuditLeastWidth(drawn.font, whole) - drawn.line.width();
+        if (needs <= room)
+            fault(Check::text, viewport,
+                  QStringLiteral("\"%1\" keeps %2 letters of \"%3\" with %4 px free beside its columns")
+                      .arg(drawn.text)
+                      .arg(shownLetters.value(index))
+                      .arg(whole)
+                      .arg(room));
+    }
+}
 
 void Auditor::checkElidedAlike(QWidget* window) {
     // Per parent (the items of one list or bar), the whole texts behind each shortened text.

@@ -2,7 +2,15 @@
 // sidebar shortens them: rows that still differ pass, rows that read the same fail.
 #include "ScreenAuditCase.h"
 
+#include "design/BCElidedLabel.h"
+#include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +65,77 @@ TEST_F(ScreenAuditElided, FaultsRowsShortenedToTheSameText) {
         screenaudit::expectCaseFault(window.get(), QSize(1280, 800), c.name,
                                      [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("items alike")); },
                                      c.faultHolds);
+    }
+}
+
+// A name elided to a few letters faults where its row leaves room beside it, and not where
+// the row is full, where it keeps six letters, or where its whole text is a short word.
+TEST_F(ScreenAuditElided, FaultsANameCutToAFewLettersBesideUnusedRoom) {
+    struct Case {
+        const char* name;
+        QString whole;
+        int width;   // the label's
+        bool filled; // a widget beside it takes the rest of the row
+        QString faultHolds;
+    };
+    const Case cases[] = {
+        {"room-beside", QStringLiteral("Sara Lindqvist"), 30, false, QStringLiteral("of \"Sara Lindqvist\" with")},
+        {"row-full", QStringLiteral("Sara Lindqvist"), 30, true, {}},
+        {"six-letters", QStringLiteral("Sara Lindqvist"), 0, false, {}},
+        {"short-word", QStringLiteral("Bench"), 20, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<QWidget>();
+        window->resize(400, 80);
+        auto* row = new QHBoxLayout(window.get());
+        auto* label = new BCElidedLabel(c.whole, &BC::Typography::body, BC::Desktop::Colors::text);
+        const QFontMetrics metrics(label->font());
+        label->setFixedWidth(c.width > 0 ? c.width : metrics.horizontalAdvance(c.whole.left(7) + QChar(0x2026)) + 2);
+        row->addWidget(label);
+        if (c.filled) {
+            auto* beside = new QLabel(QStringLiteral("Setter"));
+            beside->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            row->addWidget(beside);
+        } else {
+            row->addStretch(1);
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        testsupport::ui::settle();
+        ASSERT_TRUE(label->isElided());
+
+        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), c.name,
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("letters of")); },
+                                     c.faultHolds);
+    }
+}
+
+// A table's cell elided to a few letters while its columns leave the view's right side empty.
+TEST_F(ScreenAuditElided, FaultsACellCutToAFewLettersBesideEmptyColumns) {
+    for (const bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "roomy" : "full");
+        auto window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window.get());
+        auto* model = new QStandardItemModel(2, 2, window.get());
+        model->setItem(0, 0, new QStandardItem(QStringLiteral("Sara Lindqvist")));
+        model->setItem(1, 0, new QStandardItem(QStringLiteral("Ben")));
+        model->setItem(0, 1, new QStandardItem(QStringLiteral("Setter")));
+        model->setItem(1, 1, new QStandardItem(QStringLiteral("Libero")));
+        auto* table = new QTableView;
+        table->setModel(model);
+        table->setWordWrap(false);
+        table->setColumnWidth(0, table->fontMetrics().horizontalAdvance(QStringLiteral("Sar")) + 20);
+        table->horizontalHeader()->setStretchLastSection(!roomy);
+        table->setFixedSize(420, 160);
+        column->addWidget(table);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        testsupport::ui::settle();
+
+        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), "cells",
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("letters of")); },
+                                     roomy ? QStringLiteral("of \"Sara Lindqvist\" with") : QString());
     }
 }
 

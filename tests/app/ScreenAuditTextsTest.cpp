@@ -3,10 +3,15 @@
 // and against windows that show every text whole (elided, wrapped, scrolled half away).
 #include "ScreenAudit.h"
 
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +20,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -172,6 +178,43 @@ TEST_F(ScreenAuditTexts, FaultsWidgetsWhoseTextsOverlap) {
         << overlaps.first().toStdString();
 }
 
+// Two buttons laid over each other overlap; buttons side by side, and a field with a button of
+// its own inside it, do not.
+TEST_F(ScreenAuditTexts, FaultsControlsLaidOverEachOther) {
+    QWidget window;
+    window.resize(500, 200);
+    const auto button = [&](const char* name, QPoint at) {
+        auto* b = new QPushButton(QStringLiteral("Warm-up"), &window);
+        b->setObjectName(QString::fromLatin1(name));
+        b->adjustSize();
+        b->move(at);
+        return b;
+    };
+    QPushButton* first = button("first", QPoint(10, 10));
+    button("second", QPoint(10 + first->width() / 2, 10));
+    QPushButton* left = button("left", QPoint(10, 80));
+    button("right", QPoint(10 + left->width() + 6, 80));
+    auto* field = new QLineEdit(&window);
+    field->setObjectName(QStringLiteral("field"));
+    field->setGeometry(10, 140, 200, 30);
+    auto* clear = new QToolButton(field);
+    clear->setObjectName(QStringLiteral("clear"));
+    clear->setGeometry(170, 3, 24, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("controls"));
+    QStringList overlaps;
+    for (const screenaudit::Fault& f : auditor.faults)
+        if (f.check == Check::overlap && f.detail.startsWith(QLatin1String("the control")))
+            overlaps << f.line();
+    ASSERT_EQ(overlaps.size(), 1) << overlaps.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(overlaps.first().contains(QLatin1String("first")) && overlaps.first().contains(QLatin1String("second")))
+        << overlaps.first().toStdString();
+}
+
 // What a scroll area or a table's viewport hides is scrolled away, not cut.
 TEST_F(ScreenAuditTexts, TextsScrolledHalfAwayAreNotCut) {
     QWidget window;
@@ -260,6 +303,58 @@ TEST_F(ScreenAuditTexts, ACellScrolledHalfOutSideways) {
             contrast << f.line();
     ASSERT_EQ(contrast.size(), 1) << contrast.join(u'\n').toStdString();
     EXPECT_TRUE(contrast.first().contains(QStringLiteral("cell 2,0"))) << contrast.first().toStdString();
+}
+
+// A wrapped text whose word is wider than its line breaks it ("Gro" / "ups"); one that wraps
+// between its words, at a hyphen, or rows whose names stand one under the other do not.
+TEST_F(ScreenAuditTexts, FaultsAWordBrokenAcrossLinesAndNoTextWrappedBetweenWords) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString widthOf; // the label's width: this text's advance, and a little more
+        bool broken;
+    };
+    const Case cases[] = {
+        {"groups", QStringLiteral("Groups"), QStringLiteral("Gro"), true},
+        {"start-time", QStringLiteral("Start time"), QStringLiteral("Start"), false},
+        {"well-known", QStringLiteral("Well-known drill"), QStringLiteral("Well-"), false},
+        {"one-line", QStringLiteral("Length"), QStringLiteral("Length"), false},
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    for (const Case& c : cases) {
+        // The kit's label breaks a word too long for its line.
+        auto* label = new BCTextLabel(c.text, &BC::Typography::body, BC::Desktop::Colors::text);
+        label->setObjectName(QString::fromLatin1(c.name));
+        label->setFixedWidth(int(std::ceil(advance(label, c.widthOf))) + 2 * label->margin() + 10);
+        layout->addWidget(label);
+    }
+    // A table whose rows hold names alone, one under the other.
+    auto* model = new QStandardItemModel(3, 2, &window);
+    const QStringList names{QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Cara")};
+    for (int r = 0; r < 3; ++r) {
+        model->setItem(r, 0, new QStandardItem(names.at(r)));
+        model->setItem(r, 1, new QStandardItem(QStringLiteral("Sets")));
+    }
+    auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("table"));
+    table->setModel(model);
+    table->setFixedSize(320, 260);
+    layout->addWidget(table);
+    layout->addStretch(1);
+    window.resize(400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("words"));
+    for (const Case& c : cases) {
+        const QStringList faults = faultsOn(auditor, Check::wordBreak, c.name);
+        EXPECT_EQ(!faults.isEmpty(), c.broken) << c.name << ": " << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    for (const screenaudit::Fault& f : auditor.faults)
+        EXPECT_FALSE(f.check == Check::wordBreak && f.widget.contains(QLatin1String("table"))) << f.line().toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -26,8 +28,15 @@ struct NoteToolbarItem {
 QToolButton* noteToolbarButton(const QString& symbol, const QString& title, const QString& identifier) {
     auto* button = new QToolButton;
     button->setIcon(BCIcon::icon(symbol, 18, BC::Colors::ink));
-    button->setIconSize(QSize(18, 18));
-    button->setMinimumSize(28, 28);
+    // The symbols grow with the text beside them, and the buttons with their symbols.
+    const auto grow = [button] {
+        const int side = int(std::lround(BC::scaled(18)));
+        button->setIconSize(QSize(side, side));
+        const int least = int(std::lround(BC::scaled(28)));
+        button->setMinimumSize(least, least);
+    };
+    grow();
+    BCKit::onTypeSizeChanged(button, grow);
     button->setAutoRaise(true);
     button->setToolTip(title);
     button->setAccessibleName(title);

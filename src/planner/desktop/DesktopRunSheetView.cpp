@@ -69,7 +69,7 @@ int runSheetActionsWidth() { return 72; }
 // size: its width at the normal size, or what they take at a larger one with a gap after.
 struct RunSheetTextColumn {
     int normal;
-    std::optional<BC::DynamicTypeSize> measuredAt;
+    std::optional<BC::DynamicTypeSize> measuredAt = std::nullopt;
     int width = 0;
     template <typename Need>
     int at(Need need) {
@@ -87,7 +87,7 @@ int runSheetHeaderAdvance(const QString& header) {
 }
 
 int runSheetStartWidth() {
-    static RunSheetTextColumn column{64};
+    static RunSheetTextColumn column{.normal = 64};
     return column.at([] {
         const QString latest = shortTimeText(QDateTime(QDate(2026, 1, 1), QTime(22, 58)));
         return std::max(runSheetHeaderAdvance(QStringLiteral("Start")),
@@ -96,7 +96,7 @@ int runSheetStartWidth() {
 }
 
 int runSheetLengthWidth() {
-    static RunSheetTextColumn column{80};
+    static RunSheetTextColumn column{.normal = 80};
     return column.at([] {
         // A length on its pill, with the pill's margins.
         const QString longest = DesktopRunSheetView::lengthText(120);
@@ -106,7 +106,7 @@ int runSheetLengthWidth() {
 }
 
 int runSheetGroupsWidth() {
-    static RunSheetTextColumn column{64};
+    static RunSheetTextColumn column{.normal = 64};
     return column.at([] { return runSheetHeaderAdvance(QStringLiteral("Groups")); });
 }
 // The gaps above the titles, between them and above the table.

@@ -1,6 +1,7 @@
 // The rich note editor: modes, emphasis, links, lists, undo, what is written back, paste,
 // the disabled state, and preserved-markup editing.
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
 #include "design/views/ViewsFixture.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +82,26 @@ TEST_F(RichNoteEditorTest, ToolbarControls) {
     editor->resize(120, 300);
     settle();
     EXPECT_FALSE(editor->isOneRowToolbar()) << "two rows where one does not fit";
+}
+
+// The toolbar's symbols grow with the text, opened at a size or changed while it shows.
+TEST_F(RichNoteEditorTest, TheToolbarSymbolsGrowWithTheText) {
+    open("");
+    const int normal = editor->toolbarButton("-bold")->iconSize().width();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    const int grown = int(std::lround(BC::scaled(normal)));
+    EXPECT_GT(grown, normal * 2);
+    for (const char* suffix : {"-bold", "-italic", "-underline", "-link", "-bullets", "-numbers"}) {
+        QToolButton* button = editor->toolbarButton(suffix);
+        EXPECT_EQ(button->iconSize(), QSize(grown, grown)) << suffix;
+        EXPECT_GE(button->width(), grown) << suffix;
+        // Drawn as large as its box, not the normal size's symbol in a larger button.
+        const QPixmap drawn = button->icon().pixmap(button->iconSize());
+        EXPECT_EQ(drawn.deviceIndependentSize().toSize(), QSize(grown, grown)) << suffix;
+    }
+    open("");
+    EXPECT_EQ(editor->toolbarButton("-bold")->iconSize(), QSize(grown, grown)) << "opened at the largest size";
 }
 
 TEST_F(RichNoteEditorTest, TypingWritesPlainTextUntilFormatted) {

@@ -1,5 +1,6 @@
-// The calendar section with a season of 250, 1,000 and 4,000 events (the argument): the
-// time to the first paint of the screen (built, laid out and painted) against its floor, the
+// The calendar section with a season of 250, 1,000 and 4,000 events (the argument), as a
+// signed-in start shows it in the program's style and fonts (each row with its counts, a match
+// to rate above the table): the time to the first paint of the screen (built, laid out and painted) against its floor, the
 // two timed in one loop: the whole screen drawn by the style's stock parts and plain QPainter
 // calls (firstpaintfloor below); and against the same rows painted as plain labels in a scroll
 // area; and the time to
@@ -12,6 +13,8 @@
 // against its floor (and at most 1 against the labels).
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
+#include "events/EventDetail.h"
+#include "matches/PendingMatchRating.h"
 #include "design/BCDesktopTable.h"
 #include "design/BrindleTokens.h"
 #include "design/BCButton.h"
@@ -26,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -88,8 +92,26 @@ AppStore& seasonStore(int count) {
     auto& store = stores[count];
     if (!store) {
         store = std::make_unique<AppStore>(support.path() + QStringLiteral("/") + QString::number(count));
-        store->setEvents(seasonEvents(count));
+        const QList<Event> events = seasonEvents(count);
+        store->setEvents(events);
         store->setEventsLoaded(true);
+        // As a signed-in start shows it: every row with its counts, and a match to rate above.
+        AppStore::IdMap<EventDetail> details;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            EventDetail detail;
+            detail.event = events.at(i);
+            detail.rsvpSummary = {{QStringLiteral("YES"), 8 + i % 5}, {QStringLiteral("MAYBE"), i % 3},
+                                  {QStringLiteral("NO"), 1 + i % 2}};
+            details.insert(events.at(i).id, detail);
+        }
+        store->setDetails(details);
+        PendingMatchRating rating;
+        rating.event.id = QStringLiteral("past-match");
+        rating.event.title = QStringLiteral("First Team vs. Falcons");
+        rating.event.date = QDateTime(QDate(2026, 8, 29), QTime(18, 0), Qt::UTC);
+        rating.event.teamId = QStringLiteral("team");
+        store->setPendingMatchRatings({rating});
+        store->setPendingMatchRatingsLoaded(true);
     }
     return *store;
 }
@@ -390,9 +412,15 @@ struct Section {
     QStyleOptionHeader::SortIndicator sort = QStyleOptionHeader::None;
 };
 
+struct Fill {
+    QRect rect;
+    QColor color;
+};
+
 struct Places {
     QSize size;
     QColor window;
+    QList<Fill> fills; // panes that fill their own background (the rating banner)
     QPalette palette; // the application's
     QStyleOptionComboBox combo;
     QFont comboFont;
@@ -427,6 +455,10 @@ Places places(DesktopCalendarView& view) {
     p.window = view.palette().color(QPalette::Window);
     p.palette = view.palette();
     const auto shown = [&](const QWidget* w) { return w->isVisibleTo(&view); };
+    for (const QWidget* pane : view.findChildren<QWidget*>())
+        if (shown(pane) && pane->autoFillBackground() && !qobject_cast<const QAbstractScrollArea*>(pane) &&
+            !qobject_cast<const QAbstractScrollArea*>(pane->parentWidget()))
+            p.fills.append({placeOf(pane, &view), pane->palette().color(pane->backgroundRole())});
 
     // The type menu.
     auto* type = view.findChild<QComboBox*>(QStringLiteral("macCalendar-type"));
@@ -529,6 +561,8 @@ QImage paint(const Places& places) {
     QImage image(places.size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     p.fillRect(image.rect(), places.window);
+    for (const Fill& fill : places.fills)
+        p.fillRect(fill.rect, fill.color);
 
     // The type menu.
     p.setFont(places.comboFont);
@@ -806,6 +840,8 @@ bool floorDrawsTheCalendar() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's style, fonts and text size, as the running program has them.
+    BCEnvironment::instance().install(app);
     const bool same = firstPaintFloorDrawsTheCalendar() & floorDrawsTheCalendar();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

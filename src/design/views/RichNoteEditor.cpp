@@ -32,7 +32,8 @@ QToolButton* noteToolbarButton(const QString& symbol, const QString& title, cons
     const auto grow = [button] {
         const int side = int(std::lround(BC::scaled(18)));
         button->setIconSize(QSize(side, side));
-        const int least = int(std::lround(BC::scaled(28)));
+        // Room around the symbol as at the normal size: 28 for 18.
+        const int least = side + 10;
         button->setMinimumSize(least, least);
     };
     grow();
@@ -181,19 +182,51 @@ void RichNoteEditor::buildRich() {
 
     layout()->addWidget(m_body);
     arrangeToolbar();
+    // The buttons grow with the text: once they have, the rows they need may change.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_toolbar, [this] { arrangeToolbar(); },
+            Qt::QueuedConnection);
 }
 
 void RichNoteEditor::arrangeToolbar() {
     if (!m_toolbar)
         return;
     auto* rows = static_cast<QVBoxLayout*>(m_toolbar->layout());
-    int oneRowWidth = 0;
-    for (QToolButton* button : m_emphasisButtons + m_listButtons)
-        oneRowWidth += button->sizeHint().width() + 2;
-    const bool oneRow = width() <= 0 || width() >= oneRowWidth;
-    if (rows->count() > 0 && oneRow == m_oneRow)
+    constexpr int gap = 2;
+    const auto buttonWidth = [](const QToolButton* button) {
+        return button->sizeHint().expandedTo(button->minimumSize()).width();
+    };
+    const auto widthOf = [&buttonWidth](const QList<QToolButton*>& buttons) {
+        int total = 0;
+        for (QToolButton* button : buttons)
+            total += buttonWidth(button) + gap;
+        return total;
+    };
+    // One row where every button fits; else the emphases and the lists each on rows of their
+    // own, each group broken onto as many rows as its buttons need (a narrow column at a large
+    // text size), so no button lies over another.
+    const int room = width();
+    const bool oneRow = room <= 0 || room >= widthOf(m_emphasisButtons + m_listButtons);
+    QList<QList<QToolButton*>> lines;
+    if (oneRow) {
+        lines.append(m_emphasisButtons + m_listButtons);
+    } else {
+        for (const QList<QToolButton*>& group : {m_emphasisButtons, m_listButtons}) {
+            QList<QToolButton*> line;
+            for (QToolButton* button : group) {
+                if (!line.isEmpty() && widthOf(line) + buttonWidth(button) > room) {
+                    lines.append(line);
+                    line.clear();
+                }
+                line.append(button);
+            }
+            if (!line.isEmpty())
+                lines.append(line);
+        }
+    }
+    if (rows->count() > 0 && lines == m_toolbarLines)
         return;
     m_oneRow = oneRow;
+    m_toolbarLines = lines;
     // Take the buttons out of the old rows and lay them out again.
     while (QLayoutItem* item = rows->takeAt(0)) {
         if (QLayout* row = item->layout()) {
@@ -202,23 +235,18 @@ void RichNoteEditor::arrangeToolbar() {
         }
         delete item;
     }
-    auto* first = new QHBoxLayout;
-    first->setSpacing(2);
-    for (QToolButton* button : m_emphasisButtons)
-        first->addWidget(button);
-    rows->addLayout(first);
-    if (oneRow) {
-        first->addStretch(1);
-        for (QToolButton* button : m_listButtons)
-            first->addWidget(button);
-    } else {
-        first->addStretch(1);
-        auto* second = new QHBoxLayout;
-        second->setSpacing(2);
-        for (QToolButton* button : m_listButtons)
-            second->addWidget(button);
-        second->addStretch(1);
-        rows->addLayout(second);
+    for (const QList<QToolButton*>& line : std::as_const(lines)) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(gap);
+        for (QToolButton* button : line) {
+            // On one row the lists stand at its end.
+            if (oneRow && button == m_listButtons.value(0))
+                row->addStretch(1);
+            row->addWidget(button);
+        }
+        if (!oneRow)
+            row->addStretch(1);
+        rows->addLayout(row);
     }
 }
 

@@ -77,6 +77,7 @@ private:
     QList<QToolButton*> m_emphasisButtons;
     QList<QToolButton*> m_listButtons;
     bool m_oneRow = true;
+    QList<QList<QToolButton*>> m_toolbarLines; // the buttons of each toolbar row, as laid out
     // Link popover state.
     bool m_editingLink = false;
     QString m_link;

@@ -100,8 +100,27 @@ TEST_F(RichNoteEditorTest, TheToolbarSymbolsGrowWithTheText) {
         const QPixmap drawn = button->icon().pixmap(button->iconSize());
         EXPECT_EQ(drawn.deviceIndependentSize().toSize(), QSize(grown, grown)) << suffix;
     }
+    // However narrow the column, no button lies over another: the rows break as they must.
+    const auto overlapping = [this] {
+        QStringList pairs;
+        const QList<QToolButton*> buttons = editor->findChildren<QToolButton*>();
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            for (qsizetype j = i + 1; j < buttons.size(); ++j)
+                if (buttons[i]->isVisible() && buttons[j]->isVisible() &&
+                    buttons[i]->geometry().intersects(buttons[j]->geometry()))
+                    pairs << buttons[i]->objectName() + " " + buttons[j]->objectName();
+        return pairs.join(", ").toStdString();
+    };
+    for (const int width : {480, 300, 160}) {
+        editor->resize(width, 300);
+        settle();
+        EXPECT_EQ(overlapping(), "") << width << " px, changed while shown";
+    }
     open("");
     EXPECT_EQ(editor->toolbarButton("-bold")->iconSize(), QSize(grown, grown)) << "opened at the largest size";
+    editor->resize(160, 300);
+    settle();
+    EXPECT_EQ(overlapping(), "") << "opened at the largest size";
 }
 
 TEST_F(RichNoteEditorTest, TypingWritesPlainTextUntilFormatted) {

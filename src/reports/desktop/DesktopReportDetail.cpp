@@ -38,6 +38,90 @@ using Notice = DesktopReportHeader::Notice;
 
 namespace {
 
+// The width of a grid's names' column (its lines' first leading-aligned value); 0 without one.
+double reportNamesWidth(const ReportGrid::Model& grid) {
+    if (grid.lines.isEmpty())
+        return 0;
+    for (const ReportGrid::Value& value : grid.lines.constFirst().values)
+        if (value.align == ReportGrid::Align::leading)
+            return value.width;
+    return 0;
+}
+
+// The width a grid takes, as its view lays it out.
+double reportGridWidth(const ReportGrid::Model& grid) {
+    if (grid.fixedWidth > 0)
+        return grid.fixedWidth;
+    const auto rowWidth = [](const QList<ReportGrid::Value>& values) {
+        double width = 0;
+        for (const ReportGrid::Value& value : values)
+            width += value.width;
+        return width;
+    };
+    double width = 0;
+    for (const auto& row : grid.header)
+        width = std::max(width, rowWidth(row));
+    for (const ReportGrid::Line& line : grid.lines)
+        width = std::max(width, rowWidth(line.values));
+    return width;
+}
+
+// Narrows the names of the grids in a sideways strip as far as the strip's width asks.
+class ReportNamesFit : public QObject {
+public:
+    ReportNamesFit(BCSidewaysStrip* strip, QList<QPointer<ReportGridView>> grids,
+                   QList<std::pair<ReportGrid::Model, double>> grown)
+        : QObject(strip), m_strip(strip), m_grids(std::move(grids)), m_grown(std::move(grown)) {
+        strip->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == m_strip->viewport())
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() {
+        const int room = m_strip->viewport()->width();
+        if (room <= 0)
+            return;
+        // What the tables take whole, side by side as they stand (16 apart).
+        double whole = -16;
+        for (const auto& grown : std::as_const(m_grown))
+            whole += std::ceil(reportGridWidth(grown.first)) + 16;
+        const double over = whole - room;
+        for (qsizetype i = 0; i < m_grids.size() && i < m_grown.size(); ++i) {
+            if (!m_grids.at(i))
+                continue;
+            const auto& [model, normal] = m_grown.at(i);
+            const double names = reportNamesWidth(model);
+            double most = names;
+            if (over > 0 && !model.lines.isEmpty()) {
+                // The columns before the names (the shirt number) and the first figure after them.
+                const QList<ReportGrid::Value>& values = model.lines.constFirst().values;
+                double before = 0;
+                qsizetype at = 0;
+                while (at < values.size() && values.at(at).align != ReportGrid::Align::leading)
+                    before += values.at(at++).width;
+                const double figure = at + 1 < values.size() ? values.at(at + 1).width : 0;
+                // Narrowed as far as every table then fits; else until the first figure shows
+                // beside them and they take no more than half the pane, where they stay kept.
+                const double besideFigure = std::min(room - before - figure, room / 2.0 - before);
+                most = std::max(names - over, besideFigure);
+            }
+            // Never narrower than the normal size gives them, nor than a third of a narrow pane.
+            const double least = std::min(normal, room / 3.0);
+            m_grids.at(i)->setModel(ReportGrid::withNamesAtMost(model, most, least));
+        }
+    }
+
+    BCSidewaysStrip* m_strip;
+    QList<QPointer<ReportGridView>> m_grids;
+    QList<std::pair<ReportGrid::Model, double>> m_grown;
+};
+
 // A main part and a trailing control (the sentence and the save menu, a notice and its
 // button): side by side while the main part keeps `leastBeside` (by default its least width)
 // beside the control, else the control under it, so a narrow pane takes the row whole. Side
@@ -449,8 +533,10 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         const bool opens = model.table != Table::sentence;
         // The tables in the order they stand, from the leading edge.
         QList<QPointer<ReportGridView>> grids;
+        QList<std::pair<ReportGrid::Model, double>> grown; // each at the text size, with its names' normal width
         for (const ReportGrid::Model& grid : model.grids) {
-            auto* view = new ReportGridView(ReportGrid::scaledToText(grid, BC::scaled(1)), opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
+            grown.append({ReportGrid::scaledToText(grid, BC::scaled(1)), reportNamesWidth(grid)});
+            auto* view = new ReportGridView(grown.last().first, opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
                                                         : ReportGridView::OpenCell(),
                                             tablesHost);
             tables->addWidget(view, 0, Qt::AlignTop);
@@ -461,6 +547,10 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         // above them keep the pane's width and stay whole.
         auto* strip = new BCSidewaysStrip(tablesHost, body);
         strip->setObjectName(QStringLiteral("reportTables"));
+        // Where the tables are wider than the pane, their names give up room (elided, down to
+        // their width at the normal text size, and no further than half the pane) so that
+        // figures stand beside them and the names stay kept as the figures scroll.
+        new ReportNamesFit(strip, grids, std::move(grown));
         // Each table keeps its names (up to its first leading-aligned column: the shirt number
         // and the name) in place as its numbers scroll; of tables side by side (the point
         // differential's sources and players) the one at the leading edge keeps its own, the

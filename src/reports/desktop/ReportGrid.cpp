@@ -99,6 +99,42 @@ Model scaledToText(Model model, double factor) {
     return model;
 }
 
+Model withNamesAtMost(Model model, double most, double least) {
+    if (model.lines.isEmpty())
+        return model;
+    const QList<Value>& first = model.lines.constFirst().values;
+    qsizetype name = 0;
+    while (name < first.size() && first.at(name).align != Align::leading)
+        ++name;
+    if (name == first.size())
+        return model;
+    double start = 0;
+    for (qsizetype i = 0; i < name; ++i)
+        start += first.at(i).width;
+    const double width = first.at(name).width;
+    const double cut = std::floor(width - std::max(most, least));
+    if (cut <= 0)
+        return model;
+    for (Line& line : model.lines)
+        if (name < line.values.size() && line.values.at(name).align == Align::leading)
+            line.values[name].width -= cut;
+    // A header cell that covers the names' column narrows with it.
+    for (QList<Value>& row : model.header) {
+        double x = 0;
+        for (Value& value : row) {
+            const double left = x;
+            x += value.width;
+            if (left <= start + 0.5 && x >= start + width - 0.5) {
+                value.width -= cut;
+                break;
+            }
+        }
+    }
+    if (model.fixedWidth > 0)
+        model.fixedWidth -= cut;
+    return model;
+}
+
 bool opens(const QString& text, const std::optional<Report::Cell>& cell, bool hasAction) {
     static const QString zeroPercent = QStringLiteral("0%");
     static const QString dash = QString(QChar(0x2013));
@@ -429,7 +465,12 @@ void ReportGridView::paintEvent(QPaintEvent* event) {
         for (int c = 0; c < m_model.header.at(r).size(); ++c) {
             const Value& value = m_model.header.at(r).at(c);
             const QRectF box = headerRect(r, c).adjusted(value.leadingPadding, 0, 0, 0);
-            painter.drawText(box, int(alignment(value.align)), value.text);
+            // A leading title over names that gave up room ends in "…" as they do.
+            const QString text = value.align == Align::leading
+                                     ? painter.fontMetrics().elidedText(value.text, Qt::ElideRight,
+                                                                        int(std::max(0.0, box.width() - 2)))
+                                     : value.text;
+            painter.drawText(box, int(alignment(value.align)), text);
         }
     if (!m_model.header.isEmpty())
         painter.fillRect(QRectF(0, headerHeight() - 1, width(), 1), line);

@@ -67,6 +67,10 @@ struct Model {
 // `model` with every width, padding and least height grown by `factor` (the text size's scale):
 // the desktop tables give them at the normal text size, and their texts grow with it.
 Model scaledToText(Model model, double factor);
+// `model` with its names' column (each line's first leading-aligned value, and the header
+// cells standing over it) at most `most` wide, though never narrower than `least`: in a narrow
+// pane at a large text size the names give up room, elided, so that figures show beside them.
+Model withNamesAtMost(Model model, double most, double least);
 
 // A number opens its touches only with a cell, an open action, and a text other than "0",
 // "0%" and "–".

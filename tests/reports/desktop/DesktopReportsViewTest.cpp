@@ -233,6 +233,50 @@ TEST_F(DesktopReportsViewTest, TheBoxScoresHeadersAndFiguresKeepApartAtEveryText
     }
 }
 
+TEST_F(DesktopReportsViewTest, TheBoxScoresNamesGiveWayToItsFiguresInANarrowPane) {
+    // At the largest text in the smallest window's pane the names' column was wider than the
+    // pane: a name was clipped at its edge and no figure was in view.
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+        bool narrowed;
+    };
+    for (const Case& c : {Case{BC::DynamicTypeSize::accessibility5, 600, true},
+                          Case{BC::DynamicTypeSize::large, 1300, false}}) {
+        SCOPED_TRACE(int(c.size));
+        BCEnvironment::instance().setTypeSize(c.size);
+        DesktopReportsView view(*store);
+        open(view);
+        view.resize(c.width, 640);
+        settle();
+        auto* box = find<ReportGridView>(view.detail(), "boxScore");
+        auto* strip = find<QScrollArea>(view.detail(), "reportTables");
+        const int room = strip->viewport()->width();
+        const auto& values = box->model().lines.constFirst().values;
+        int name = 0;
+        while (values.at(name).align != ReportGrid::Align::leading)
+            ++name;
+        const QRectF names = box->valueRect(0, name);
+        const QRectF figure = box->valueRect(0, name + 1);
+        EXPECT_LE(box->mapTo(strip->viewport(), figure.topRight().toPoint()).x(), room) << "a figure beside the names";
+        // The names that no longer fit end in "…", none is cut at its side.
+        const QStringList cut = testsupport::ui::cutTexts(box);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        if (c.narrowed) {
+            bool elided = false;
+            for (const auto& drawn : testsupport::ui::drawnTexts(box))
+                elided = elided || drawn.text.endsWith(QChar(0x2026));
+            EXPECT_TRUE(elided);
+        }
+        // Wider, the names take back their room; where they had it, nothing changes.
+        view.resize(1900, 900);
+        settle();
+        EXPECT_EQ(box->valueRect(0, name).width() > names.width(), c.narrowed) << names.width();
+    }
+}
+
 TEST_F(DesktopReportsViewTest, TheWorkspaceKeepsToTheSmallestWindowsPaneAtTheLargestTextSize) {
     // The sentence and the save menu stood side by side and the scope's match title kept its
     // whole width: the workspace asked half as much again as the pane of the smallest window.

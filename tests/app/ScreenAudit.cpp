@@ -1226,7 +1226,10 @@ void Auditor::checkDrawnTexts(QWidget* window) {
         const QRect visible = shownRect(w, window, w->rect());
         const QPoint offset = w->mapTo(window, QPoint());
         QList<testsupport::ui::DrawnText> lines; // as they show, in the order drawn
+        QList<testsupport::ui::DrawnText> cells; // a view's items as they show (a delegate may not clip)
         for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(w)) {
+            if (viewport && drawn.ink.intersects(QRectF(w->rect())))
+                cells.append(drawn);
             if (viewport && drawn.clip.isNull())
                 continue;
             // A clip that holds the whole viewport is its edge (a text field clips its painter to
@@ -1249,7 +1252,7 @@ void Auditor::checkDrawnTexts(QWidget* window) {
                 shown.append({w, drawn.text, inWindow});
         }
         checkBrokenWords(w, lines);
-        checkShortElidedCells(w, lines);
+        checkShortElidedCells(w, cells);
     }
     // Texts overlap where their glyphs' rectangles share more than a pixel each way.
     std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.ink.left() < b.ink.left(); });

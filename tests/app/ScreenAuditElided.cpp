@@ -8,6 +8,7 @@
 #include "support/ui/TextChecks.h"
 
 #include "design/BCElidedLabel.h"
+#include "design/BCFeedback.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -111,6 +112,48 @@ int elidedAuditRoomBeside(const QWidget* w) {
     return std::max(0, inside.width() - used - spacing * int(std::max<qsizetype>(0, taken.size() - 1)));
 }
 
+// Whether `pane` shows nothing but an empty state ("No member selected"): no control of its own
+// outside it.
+bool elidedAuditOnlyEmptyState(const QWidget* pane) {
+    QList<const BCEmptyState*> empties;
+    if (auto* itself = qobject_cast<const BCEmptyState*>(pane))
+        empties.append(itself);
+    for (const BCEmptyState* empty : pane->findChildren<BCEmptyState*>())
+        if (empty->isVisible())
+            empties.append(empty);
+    if (empties.isEmpty())
+        return false;
+    for (const QWidget* w : pane->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        const bool inEmpty = std::any_of(empties.cbegin(), empties.cend(),
+                                         [w](const BCEmptyState* empty) { return empty->isAncestorOf(w); });
+        if (!inEmpty)
+            return false;
+    }
+    return true;
+}
+
+// The width of the panes beside `w` (beside it or one of its ancestors, on its line) that show
+// nothing but an empty state: room its texts could have had.
+int elidedAuditEmptyPanesBeside(const QWidget* w, const QWidget* window) {
+    int room = 0;
+    for (const QWidget* at = w; at && at != window && at->parentWidget(); at = at->parentWidget()) {
+        const QRect line(at->mapTo(window, QPoint()), at->size());
+        for (const QObject* child : at->parentWidget()->children()) {
+            auto* pane = qobject_cast<const QWidget*>(child);
+            if (!pane || pane == at || pane->isWindow() || !pane->isVisible())
+                continue;
+            const QRect place(pane->mapTo(window, QPoint()), pane->size());
+            if (place.bottom() < line.top() || place.top() > line.bottom() || place.intersects(line))
+                continue;
+            if (elidedAuditOnlyEmptyState(pane))
+                room += pane->width();
+        }
+    }
+    return room;
+}
+
 // The width `w` gives its text: a label's inside its margins, a button's what its icon and
 // padding leave (its size hint less its text's widest line is what they take).
 int elidedAuditTextRoom(const QWidget* w, const QString& shown) {
@@ -137,7 +180,7 @@ void Auditor::checkShortElided(QWidget* window) {
         if (elidedAuditLetters(whole) < kElidedLeastLetters)
             continue;
         const int needs = int(std::ceil(elidedAuditLeastWidth(w->font(), whole))) - elidedAuditTextRoom(w, shown);
-        const int room = elidedAuditRoomBeside(w);
+        const int room = elidedAuditRoomBeside(w) + elidedAuditEmptyPanesBeside(w, window);
         if (needs <= room)
             fault(Check::text, w,
                   QStringLiteral("\"%1\" keeps %2 letters of \"%3\" with %4 px free beside it")
@@ -152,20 +195,26 @@ void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsup
     auto* view = viewport->parentWidget() ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
     if (!view || view->viewport() != viewport || !view->model())
         return;
-    // The room the columns leave at the right of the view.
-    int room = 0;
+    // The room the columns leave at the right of the view, and panes beside it that show
+    // nothing but an empty state.
+    int room = elidedAuditEmptyPanesBeside(view, viewport->window());
     if (auto* table = qobject_cast<const QTableView*>(view))
-        room = std::max(0, viewport->width() - table->horizontalHeader()->length());
+        room += std::max(0, viewport->width() - table->horizontalHeader()->length());
     else if (auto* tree = qobject_cast<const QTreeView*>(view))
-        room = std::max(0, viewport->width() - tree->header()->length());
+        room += std::max(0, viewport->width() - tree->header()->length());
     if (room <= 0)
         return;
     const QAbstractItemModel* model = view->model();
-    // A cell that wraps shows its letters on each of its lines.
+    // A cell that wraps shows its letters on each of its lines; what else it draws (a badge
+    // after the name) is not part of its text.
     QHash<QPersistentModelIndex, int> shownLetters;
     for (const testsupport::ui::DrawnText& drawn : texts)
-        if (const QModelIndex index = view->indexAt(drawn.line.center().toPoint()); index.isValid())
-            shownLetters[index] += elidedAuditLetters(drawn.text);
+        if (const QModelIndex index = view->indexAt(drawn.line.center().toPoint()); index.isValid()) {
+            const QString whole = model->data(index, Qt::DisplayRole).toString();
+            const qsizetype cut = elidedAuditEllipsis(drawn.text);
+            if (whole.contains(cut < 0 ? drawn.text : drawn.text.left(cut)))
+                shownLetters[index] += elidedAuditLetters(drawn.text);
+        }
     for (const testsupport::ui::DrawnText& drawn : texts) {
         const qsizetype at = elidedAuditEllipsis(drawn.text);
         if (at < 0)
@@ -181,7 +230,7 @@ void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsup
         const double needs = elidedAuditLeastWidth(drawn.font, whole) - drawn.line.width();
         if (needs <= room)
             fault(Check::text, viewport,
-                  QStringLiteral("\"%1\" keeps %2 letters of \"%3\" with %4 px free beside its columns")
+                  QStringLiteral("\"%1\" keeps %2 letters of \"%3\" with %4 px free beside its columns or in empty panes")
                       .arg(drawn.text)
                       .arg(shownLetters.value(index))
                       .arg(whole)

@@ -3,12 +3,14 @@
 #include "ScreenAuditCase.h"
 
 #include "design/BCElidedLabel.h"
+#include "design/BCFeedback.h"
 #include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -111,12 +113,26 @@ TEST_F(ScreenAuditElided, FaultsANameCutToAFewLettersBesideUnusedRoom) {
     }
 }
 
-// A table's cell elided to a few letters while its columns leave the view's right side empty.
-TEST_F(ScreenAuditElided, FaultsACellCutToAFewLettersBesideEmptyColumns) {
-    for (const bool roomy : {true, false}) {
-        SCOPED_TRACE(roomy ? "roomy" : "full");
+// A table's cell elided to a few letters while its columns leave the view's right side empty,
+// or while a pane beside it shows nothing but an empty state ("No member selected").
+TEST_F(ScreenAuditElided, FaultsACellCutToAFewLettersBesideEmptyColumnsOrAnEmptyPane) {
+    enum class Beside { nothing, emptyState, form };
+    struct Case {
+        const char* name;
+        bool stretched; // the last column fills the view
+        Beside beside;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"roomy", false, Beside::nothing, true},
+        {"full", true, Beside::nothing, false},
+        {"beside-empty-pane", true, Beside::emptyState, true},
+        {"beside-a-form", true, Beside::form, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto window = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(window.get());
+        auto* row = new QHBoxLayout(window.get());
         auto* model = new QStandardItemModel(2, 2, window.get());
         model->setItem(0, 0, new QStandardItem(QStringLiteral("Sara Lindqvist")));
         model->setItem(1, 0, new QStandardItem(QStringLiteral("Ben")));
@@ -126,16 +142,27 @@ TEST_F(ScreenAuditElided, FaultsACellCutToAFewLettersBesideEmptyColumns) {
         table->setModel(model);
         table->setWordWrap(false);
         table->setColumnWidth(0, table->fontMetrics().horizontalAdvance(QStringLiteral("Sar")) + 20);
-        table->horizontalHeader()->setStretchLastSection(!roomy);
+        table->horizontalHeader()->setStretchLastSection(c.stretched);
         table->setFixedSize(420, 160);
-        column->addWidget(table);
+        row->addWidget(table);
+        if (c.beside != Beside::nothing) {
+            auto* pane = new QWidget;
+            pane->setFixedSize(300, 160);
+            auto* column = new QVBoxLayout(pane);
+            if (c.beside == Beside::emptyState)
+                column->addWidget(new BCEmptyState(QStringLiteral("No member selected"), std::nullopt,
+                                                   QStringLiteral("person.crop.circle")));
+            else
+                column->addWidget(new QLineEdit);
+            row->addWidget(pane);
+        }
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         testsupport::ui::settle();
 
-        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), "cells",
+        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), c.name,
                                      [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("letters of")); },
-                                     roomy ? QStringLiteral("of \"Sara Lindqvist\" with") : QString());
+                                     c.fault ? QStringLiteral("of \"Sara Lindqvist\" with") : QString());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QGraphicsWidget>
 #include <QStackedLayout>
+#include <algorithm>
 
 namespace {
 
@@ -42,11 +43,14 @@ ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setBackgroundBrush(Qt::black);
-    stage->setParent(this);
-    layers->addWidget(stage);
     layers->addWidget(m_view);
+    // The stage is placed over the picture by hand (placeStage), above the view.
+    stage->setParent(this);
     stage->raise();
+    stage->installEventFilter(this); // its least size may change (the text size)
     m_view->viewport()->installEventFilter(this);
+    if (m_item->metaObject()->indexOfSignal("nativeSizeChanged(QSizeF)") >= 0)
+        connect(m_item, SIGNAL(nativeSizeChanged(QSizeF)), this, SLOT(pictureSized(QSizeF)));
     if (m_source)
         m_source->setVideoOutput(m_item);
 }
@@ -64,6 +68,8 @@ void ScoutTheaterView::resizeEvent(QResizeEvent* event) {
 bool ScoutTheaterView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)
         fitVideo();
+    else if (watched == m_stage && event->type() == QEvent::LayoutRequest)
+        placeStage();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -73,4 +79,36 @@ void ScoutTheaterView::fitVideo() {
     m_scene->setSceneRect(QRectF(QPointF(0, 0), size));
     m_item->setPos(0, 0);
     m_item->setProperty("size", size);
+    placeStage();
+}
+
+void ScoutTheaterView::pictureSized(const QSizeF& size) {
+    m_picture = size;
+    placeStage();
+}
+
+QSize ScoutTheaterView::minimumSizeHint() const {
+    return QWidget::minimumSizeHint().expandedTo(m_stage->minimumSizeHint().expandedTo(m_stage->minimumSize()));
+}
+
+void ScoutTheaterView::placeStage() {
+    const QRect all = rect();
+    QRect at = all;
+    if (!m_picture.isEmpty()) {
+        const QRectF shown(m_view->geometry());
+        QRectF picture(QPointF(), m_picture.scaled(shown.size(), Qt::KeepAspectRatio));
+        picture.moveCenter(shown.center());
+        at = picture.toRect() & all;
+        // Where the picture is smaller than the stage's least size, the stage reaches past it,
+        // about its middle.
+        const QSize least = m_stage->minimumSizeHint().expandedTo(m_stage->minimumSize()).boundedTo(all.size());
+        if (at.width() < least.width())
+            at = QRect(at.center().x() - least.width() / 2, at.top(), least.width(), at.height());
+        if (at.height() < least.height())
+            at = QRect(at.left(), at.center().y() - least.height() / 2, at.width(), least.height());
+        at.moveLeft(std::clamp(at.left(), all.left(), all.right() + 1 - at.width()));
+        at.moveTop(std::clamp(at.top(), all.top(), all.bottom() + 1 - at.height()));
+    }
+    if (m_stage->geometry() != at)
+        m_stage->setGeometry(at);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Theater mode's window-filling picture: the match video drawn through a graphics video
-// item, so that the stage's widgets lie over it, and the stage on top.
+// item, so that the stage's widgets lie over it, and the stage on top. The picture keeps its
+// aspect, with black bands where the view's differs; the stage lies over the picture itself
+// (not over the bands), and reaches into them only where the picture is smaller than the
+// stage's least size.
 #include <QWidget>
 
 class QGraphicsObject;
@@ -30,13 +33,20 @@ public:
     // links no Qt Multimedia); an empty item when that library can't be opened.
     QGraphicsObject* videoItem() const { return m_item; }
     ScoutTheaterStage* stage() const { return m_stage; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private Q_SLOTS:
+    // The video's own size, once its first frame is known.
+    void pictureSized(const QSizeF& size);
+
 private:
     void fitVideo();
+    void placeStage();
+    QSizeF m_picture;
     TheaterVideoSource* m_source;
     QGraphicsScene* m_scene;
     QGraphicsView* m_view;

@@ -449,6 +449,38 @@ TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheSt
     EXPECT_EQ(source.released.first(), item);
 }
 
+TEST_F(ScoutTheaterStageTest, TheStageLiesOverThePictureNotOverItsBands) {
+    open({});
+    // Once the video's size is known, the stage lies over the picture, not over the black bands
+    // the view's other aspect leaves; where the picture is smaller than the stage's least size
+    // the stage reaches past it about its middle.
+    struct Case {
+        QSize view;
+        QSizeF video;
+        QRect stage;
+    };
+    for (const Case& c : {Case{QSize(800, 450), QSizeF(1920, 1080), QRect(0, 0, 800, 450)},
+                          Case{QSize(800, 800), QSizeF(1920, 1080), QRect(0, 175, 800, 450)},
+                          Case{QSize(1200, 450), QSizeF(1280, 720), QRect(200, 0, 800, 450)}}) {
+        FakeTheaterSource source;
+        ScoutTheaterView view(&source, new ScoutTheaterStage(*workspace, &voice, false, [] {}));
+        view.resize(c.view);
+        view.show();
+        settle();
+        EXPECT_EQ(view.stage()->geometry(), QRect(QPoint(), c.view)) << "before the first frame";
+        ASSERT_TRUE(QMetaObject::invokeMethod(view.videoItem(), "nativeSizeChanged", Q_ARG(QSizeF, c.video)));
+        settle();
+        EXPECT_EQ(view.stage()->geometry(), c.stage) << c.view.width() << "x" << c.view.height();
+        // A picture narrower than the stage's least width.
+        const int least = view.stage()->minimumSizeHint().width();
+        view.resize(least + 40, 2 * least);
+        settle();
+        EXPECT_GE(view.stage()->width(), least);
+        EXPECT_GE(view.stage()->x(), 0);
+        EXPECT_LE(view.stage()->geometry().right(), view.width() - 1);
+    }
+}
+
 class TheaterTouchEditorTest : public RallyWorkspaceTest {
 protected:
     std::unique_ptr<TheaterTouchPill> pill;

@@ -57,7 +57,7 @@ struct DemoTeam {
     bool outsideClub = false;
     // The club of its own that a new account's team makes (its organization's id); empty for
     // the demo club's teams.
-    QString clubId;
+    QString clubId = {};
     // Made by onboarding today: the demo invents no history for it (no side quest progress).
     bool madeAtSignUp = false;
 

@@ -6,6 +6,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCWordFlow.h"
 #include "design/BrindleTokens.h"
 #include "notes/RichNoteParser.h"
 
@@ -92,6 +93,8 @@ void RichNoteEditor::clearBody() {
     m_body = nullptr;
     m_native = nullptr;
     m_toolbar = nullptr;
+    m_emphasisGroup = nullptr;
+    m_listGroup = nullptr;
     m_emphasisButtons.clear();
     m_listButtons.clear();
     m_model->setEditor(nullptr);
@@ -173,6 +176,16 @@ void RichNoteEditor::buildRich() {
     QToolButton* numbers = noteToolbarButton(QStringLiteral("list.number"), tr("Numbered list"), m_identifier + "-numbers");
     connect(numbers, &QToolButton::clicked, this, [this] { m_model->toggleList(true); });
     m_listButtons = {bullets, numbers};
+    // Each group flows onto more lines where the toolbar is narrower than it (a narrow column at
+    // a large text size, the buttons grown with the text), so no button lies over another.
+    m_emphasisGroup = new QWidget(m_toolbar);
+    m_listGroup = new QWidget(m_toolbar);
+    for (auto [group, buttons] : {std::pair{m_emphasisGroup, m_emphasisButtons}, std::pair{m_listGroup, m_listButtons}}) {
+        auto* flow = new BCWordFlow(2, group);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (QToolButton* button : buttons)
+            flow->addWidget(button);
+    }
     column->addWidget(m_toolbar);
 
     m_native = new NativeNoteEditor(m_model, m_label, m_identifier, m_body);
@@ -192,42 +205,14 @@ void RichNoteEditor::arrangeToolbar() {
         return;
     auto* rows = static_cast<QVBoxLayout*>(m_toolbar->layout());
     constexpr int gap = 2;
-    const auto buttonWidth = [](const QToolButton* button) {
-        return button->sizeHint().expandedTo(button->minimumSize()).width();
-    };
-    const auto widthOf = [&buttonWidth](const QList<QToolButton*>& buttons) {
-        int total = 0;
-        for (QToolButton* button : buttons)
-            total += buttonWidth(button) + gap;
-        return total;
-    };
-    // One row where every button fits; else the emphases and the lists each on rows of their
-    // own, each group broken onto as many rows as its buttons need (a narrow column at a large
-    // text size), so no button lies over another.
-    const int room = width();
-    const bool oneRow = room <= 0 || room >= widthOf(m_emphasisButtons + m_listButtons);
-    QList<QList<QToolButton*>> lines;
-    if (oneRow) {
-        lines.append(m_emphasisButtons + m_listButtons);
-    } else {
-        for (const QList<QToolButton*>& group : {m_emphasisButtons, m_listButtons}) {
-            QList<QToolButton*> line;
-            for (QToolButton* button : group) {
-                if (!line.isEmpty() && widthOf(line) + buttonWidth(button) > room) {
-                    lines.append(line);
-                    line.clear();
-                }
-                line.append(button);
-            }
-            if (!line.isEmpty())
-                lines.append(line);
-        }
-    }
-    if (rows->count() > 0 && lines == m_toolbarLines)
+    int oneRowWidth = 0;
+    for (QToolButton* button : m_emphasisButtons + m_listButtons)
+        oneRowWidth += button->sizeHint().expandedTo(button->minimumSize()).width() + gap;
+    const bool oneRow = width() <= 0 || width() >= oneRowWidth;
+    if (rows->count() > 0 && oneRow == m_oneRow)
         return;
     m_oneRow = oneRow;
-    m_toolbarLines = lines;
-    // Take the buttons out of the old rows and lay them out again.
+    // One row with the lists at its end, or the emphases above the lists.
     while (QLayoutItem* item = rows->takeAt(0)) {
         if (QLayout* row = item->layout()) {
             while (QLayoutItem* inner = row->takeAt(0))
@@ -235,18 +220,16 @@ void RichNoteEditor::arrangeToolbar() {
         }
         delete item;
     }
-    for (const QList<QToolButton*>& line : std::as_const(lines)) {
+    if (oneRow) {
         auto* row = new QHBoxLayout;
         row->setSpacing(gap);
-        for (QToolButton* button : line) {
-            // On one row the lists stand at its end.
-            if (oneRow && button == m_listButtons.value(0))
-                row->addStretch(1);
-            row->addWidget(button);
-        }
-        if (!oneRow)
-            row->addStretch(1);
+        row->addWidget(m_emphasisGroup);
+        row->addStretch(1);
+        row->addWidget(m_listGroup);
         rows->addLayout(row);
+    } else {
+        rows->addWidget(m_emphasisGroup);
+        rows->addWidget(m_listGroup);
     }
 }
 

@@ -74,10 +74,11 @@ private:
     QWidget* m_body = nullptr;
     NativeNoteEditor* m_native = nullptr;
     QWidget* m_toolbar = nullptr;
+    QWidget* m_emphasisGroup = nullptr; // bold, italic, underline and link, flowing as the width asks
+    QWidget* m_listGroup = nullptr;     // the two lists
     QList<QToolButton*> m_emphasisButtons;
     QList<QToolButton*> m_listButtons;
     bool m_oneRow = true;
-    QList<QList<QToolButton*>> m_toolbarLines; // the buttons of each toolbar row, as laid out
     // Link popover state.
     bool m_editingLink = false;
     QString m_link;

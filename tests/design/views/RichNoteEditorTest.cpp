@@ -104,10 +104,13 @@ TEST_F(RichNoteEditorTest, TheToolbarSymbolsGrowWithTheText) {
     const auto overlapping = [this] {
         QStringList pairs;
         const QList<QToolButton*> buttons = editor->findChildren<QToolButton*>();
+        const auto placed = [this](const QWidget* button) {
+            return QRect(button->mapTo(editor.get(), QPoint()), button->size());
+        };
         for (qsizetype i = 0; i < buttons.size(); ++i)
             for (qsizetype j = i + 1; j < buttons.size(); ++j)
                 if (buttons[i]->isVisible() && buttons[j]->isVisible() &&
-                    buttons[i]->geometry().intersects(buttons[j]->geometry()))
+                    placed(buttons[i]).intersects(placed(buttons[j])))
                     pairs << buttons[i]->objectName() + " " + buttons[j]->objectName();
         return pairs.join(", ").toStdString();
     };

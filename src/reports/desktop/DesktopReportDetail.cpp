@@ -38,32 +38,10 @@ using Notice = DesktopReportHeader::Notice;
 
 namespace {
 
-// The width of a grid's names' column (its lines' first leading-aligned value); 0 without one.
+// The width of a grid's names' column; 0 without one.
 double reportNamesWidth(const ReportGrid::Model& grid) {
-    if (grid.lines.isEmpty())
-        return 0;
-    for (const ReportGrid::Value& value : grid.lines.constFirst().values)
-        if (value.align == ReportGrid::Align::leading)
-            return value.width;
-    return 0;
-}
-
-// The width a grid takes, as its view lays it out.
-double reportGridWidth(const ReportGrid::Model& grid) {
-    if (grid.fixedWidth > 0)
-        return grid.fixedWidth;
-    const auto rowWidth = [](const QList<ReportGrid::Value>& values) {
-        double width = 0;
-        for (const ReportGrid::Value& value : values)
-            width += value.width;
-        return width;
-    };
-    double width = 0;
-    for (const auto& row : grid.header)
-        width = std::max(width, rowWidth(row));
-    for (const ReportGrid::Line& line : grid.lines)
-        width = std::max(width, rowWidth(line.values));
-    return width;
+    const std::optional<qsizetype> names = ReportGrid::namesColumn(grid);
+    return names ? grid.lines.constFirst().values.at(*names).width : 0;
 }
 
 // Narrows the names of the grids in a sideways strip as far as the strip's width asks.
@@ -90,7 +68,7 @@ private:
         // What the tables take whole, side by side as they stand (16 apart).
         double whole = -16;
         for (const auto& grown : std::as_const(m_grown))
-            whole += std::ceil(reportGridWidth(grown.first)) + 16;
+            whole += std::ceil(ReportGrid::contentWidth(grown.first)) + 16;
         const double over = whole - room;
         for (qsizetype i = 0; i < m_grids.size() && i < m_grown.size(); ++i) {
             if (!m_grids.at(i))
@@ -98,14 +76,13 @@ private:
             const auto& [model, normal] = m_grown.at(i);
             const double names = reportNamesWidth(model);
             double most = names;
-            if (over > 0 && !model.lines.isEmpty()) {
+            if (const std::optional<qsizetype> at = ReportGrid::namesColumn(model); over > 0 && at) {
                 // The columns before the names (the shirt number) and the first figure after them.
                 const QList<ReportGrid::Value>& values = model.lines.constFirst().values;
                 double before = 0;
-                qsizetype at = 0;
-                while (at < values.size() && values.at(at).align != ReportGrid::Align::leading)
-                    before += values.at(at++).width;
-                const double figure = at + 1 < values.size() ? values.at(at + 1).width : 0;
+                for (qsizetype i = 0; i < *at; ++i)
+                    before += values.at(i).width;
+                const double figure = *at + 1 < values.size() ? values.at(*at + 1).width : 0;
                 // Narrowed as far as every table then fits; else until the first figure shows
                 // beside them and they take no more than half the pane, where they stay kept.
                 const double besideFigure = std::min(room - before - figure, room / 2.0 - before);
@@ -560,12 +537,7 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
             for (const QPointer<ReportGridView>& grid : grids) {
                 if (!grid || grid->model().lines.isEmpty())
                     continue;
-                const QList<ReportGrid::Value>& values = grid->model().lines.constFirst().values;
-                int name = 0;
-                while (name < values.size() && values.at(name).align != ReportGrid::Align::leading)
-                    ++name;
-                if (name == values.size())
-                    name = 0;
+                const int name = int(ReportGrid::namesColumn(grid->model()).value_or(0));
                 // The first table's from the content's start, as the pane shows it unscrolled.
                 const int start = parts.isEmpty() ? 0 : grid->x();
                 parts.append({start, grid->x() + int(std::ceil(grid->valueRect(0, name).right())) - start});

@@ -99,15 +99,33 @@ Model scaledToText(Model model, double factor) {
     return model;
 }
 
-Model withNamesAtMost(Model model, double most, double least) {
+double contentWidth(const Model& model) {
+    if (model.fixedWidth > 0)
+        return model.fixedWidth;
+    double width = 0;
+    for (const auto& row : model.header)
+        width = std::max(width, rowWidth(row));
+    for (const Line& line : model.lines)
+        width = std::max(width, rowWidth(line.values));
+    return width;
+}
+
+std::optional<qsizetype> namesColumn(const Model& model) {
     if (model.lines.isEmpty())
-        return model;
+        return std::nullopt;
     const QList<Value>& first = model.lines.constFirst().values;
-    qsizetype name = 0;
-    while (name < first.size() && first.at(name).align != Align::leading)
-        ++name;
-    if (name == first.size())
+    for (qsizetype at = 0; at < first.size(); ++at)
+        if (first.at(at).align == Align::leading)
+            return at;
+    return std::nullopt;
+}
+
+Model withNamesAtMost(Model model, double most, double least) {
+    const std::optional<qsizetype> found = namesColumn(model);
+    if (!found)
         return model;
+    const qsizetype name = *found;
+    const QList<Value>& first = model.lines.constFirst().values;
     double start = 0;
     for (qsizetype i = 0; i < name; ++i)
         start += first.at(i).width;
@@ -223,14 +241,7 @@ void ReportGridView::setModel(Model model) {
 }
 
 double ReportGridView::contentWidth() const {
-    if (m_model.fixedWidth > 0)
-        return m_model.fixedWidth;
-    double width = 0;
-    for (const auto& row : m_model.header)
-        width = std::max(width, rowWidth(row));
-    for (const Line& line : m_model.lines)
-        width = std::max(width, rowWidth(line.values));
-    return width;
+    return ReportGrid::contentWidth(m_model);
 }
 
 double ReportGridView::headerRowHeight() const {

@@ -67,6 +67,12 @@ struct Model {
 // `model` with every width, padding and least height grown by `factor` (the text size's scale):
 // the desktop tables give them at the normal text size, and their texts grow with it.
 Model scaledToText(Model model, double factor);
+// The width the grid's cells take: its fixed width, else its widest row's.
+double contentWidth(const Model& model);
+// The names' column: its lines' first leading-aligned value (after the shirt number); none
+// where no value is leading-aligned.
+std::optional<qsizetype> namesColumn(const Model& model);
+
 // `model` with its names' column (each line's first leading-aligned value, and the header
 // cells standing over it) at most `most` wide, though never narrower than `least`: in a narrow
 // pane at a large text size the names give up room, elided, so that figures show beside them.

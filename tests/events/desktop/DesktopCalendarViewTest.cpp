@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
@@ -539,6 +540,11 @@ TEST_F(DesktopCalendarViewTest, TheWindowsRefreshReloadsTheListAndTheDetailWhere
     layout->addWidget(elsewhere);
     view = std::make_unique<DesktopCalendarView>(*store);
     layout->addWidget(view.get());
+    // The fixture owns the view, not the window, however the test ends.
+    const auto release = qScopeGuard([&] {
+        layout->removeWidget(view.get());
+        view->setParent(nullptr);
+    });
     window.resize(1200, 800);
     window.show();
     window.activateWindow();
@@ -546,29 +552,28 @@ TEST_F(DesktopCalendarViewTest, TheWindowsRefreshReloadsTheListAndTheDetailWhere
     settle();
     ASSERT_TRUE(view->selection());
     const QString chosen = *view->selection();
-    const auto requests = [&](const QString& path) {
-        int n = 0;
-        for (const HTTPRequest& r : transport->requests)
-            if (r.url.path().endsWith(path))
-                ++n;
-        return n;
+    const auto listed = [&]() -> QDateTime {
+        for (const Event& e : store->events())
+            if (e.id == chosen)
+                return e.date;
+        return {};
     };
-    const QList<QKeySequence> keys{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)};
-    for (const QKeySequence& key : keys) {
+    const QList<std::pair<QKeySequence, QString>> keys{{QKeySequence(Qt::Key_F5), "2026-03-03T19:00:00Z"},
+                                                       {QKeySequence(Qt::CTRL | Qt::Key_R), "2026-03-03T20:00:00Z"}};
+    for (const auto& [key, moved] : keys) {
         SCOPED_TRACE(key.toString().toStdString());
-        // Moved by the coach elsewhere: an hour later.
+        // Moved by the coach elsewhere, an hour later each time.
         for (QJsonObject& e : upcoming)
             if (e["id"].toString() == chosen)
-                e.insert("date", QStringLiteral("2026-03-03T19:00:00Z"));
+                e.insert("date", moved);
         elsewhere->setFocus();
-        const int lists = requests("/events");
-        const int details = requests("/events/" + chosen);
         QTest::keySequence(elsewhere, key);
-        ASSERT_TRUE(waitFor([&] { settle(); return requests("/events") > lists && requests("/events/" + chosen) > details; }));
+        const QDateTime want = QDateTime::fromString(moved, Qt::ISODate);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return listed() == want && store->details().contains(chosen) && store->details()[chosen].event.date == want;
+        }));
     }
-    // The fixture owns the view, not the window.
-    layout->removeWidget(view.get());
-    view->setParent(nullptr);
 }
 
 TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {

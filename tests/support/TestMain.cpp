@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
 #include <unistd.h>
 #include <utility>
 #include <gtest/gtest.h>
@@ -60,6 +64,65 @@ void removeProgramTemp() {
     folder.rmdir(folder.path());
 }
 
+#ifndef __SANITIZE_ADDRESS__
+// A test that crashes names itself and its frames on the error output, so a crash on a
+// machine nobody can log into (the CI's) still says where it happened. The frames are the
+// module and offset of each return address: `addr2line -Cfe <program> <offset>` reads them
+// on the same build.
+char g_crashedTest[256];
+alignas(16) char g_crashStack[64 * 1024];
+
+void writeText(const char* text) {
+    size_t length = std::strlen(text);
+    while (length > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, text, length);
+        if (n <= 0)
+            return;
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void onCrash(int sig) {
+    writeText("\n*** the test program died of signal ");
+    writeText(sig == SIGSEGV ? "SIGSEGV" : sig == SIGBUS ? "SIGBUS" : sig == SIGFPE ? "SIGFPE" : sig == SIGILL ? "SIGILL" : "SIGABRT");
+    writeText(" in ");
+    writeText(g_crashedTest[0] ? g_crashedTest : "no test");
+    writeText("\n");
+    void* frames[64];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), STDERR_FILENO);
+    // The default action is back (SA_RESETHAND): die of the same signal.
+    ::raise(sig);
+}
+
+class CrashNamer : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        std::snprintf(g_crashedTest, sizeof g_crashedTest, "%s.%s", test.test_suite_name(), test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { g_crashedTest[0] = '\0'; }
+};
+
+void nameCrashes() {
+    // The first backtrace() loads the unwinder, which allocates: not in the handler.
+    void* warm[2];
+    ::backtrace(warm, 2);
+    stack_t alt{};
+    alt.ss_sp = g_crashStack;
+    alt.ss_size = sizeof g_crashStack;
+    ::sigaltstack(&alt, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onCrash;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(sig, &action, nullptr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CrashNamer);
+}
+#else
+// The address sanitizer reports a crash itself.
+void nameCrashes() {}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +147,7 @@ int main(int argc, char** argv) {
         }
     }
     ::testing::InitGoogleTest(&argc, argv);
+    nameCrashes();
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("brindlecot-tests"));
     TestApplication::setOrganizationName(QStringLiteral("Brindlecot"));

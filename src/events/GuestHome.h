@@ -4,6 +4,7 @@
 #include "records/ResponseStatus.h"
 #include "base/coding/Coding.h"
 #include "records/Event.h"
+#include "records/HallClosureNote.h"
 #include "events/GuestEnums.h"
 #include "events/GuestPlaces.h"
 
@@ -100,6 +101,8 @@ struct GuestEventDetail {
     std::optional<ResponseStatus> viewerStatus;
     QList<Person> going;
     std::optional<GuestInvitationState> invitation;
+    // The closure of the event's hall, so a guest is told as the team is.
+    std::optional<HallClosureNote> hallClosure;
     bool operator==(const GuestEventDetail&) const = default;
 
     static constexpr auto coding = coding::fields(
@@ -107,5 +110,6 @@ struct GuestEventDetail {
         coding::field("type", &GuestEventDetail::type), coding::field("date", &GuestEventDetail::date),
         coding::field("location", &GuestEventDetail::location), coding::field("team", &GuestEventDetail::team),
         coding::field("viewerStatus", &GuestEventDetail::viewerStatus),
-        coding::field("going", &GuestEventDetail::going), coding::field("invitation", &GuestEventDetail::invitation));
+        coding::field("going", &GuestEventDetail::going), coding::field("invitation", &GuestEventDetail::invitation),
+        coding::field("hallClosure", &GuestEventDetail::hallClosure));
 };

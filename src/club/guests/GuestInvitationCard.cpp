@@ -5,12 +5,14 @@
 #include "club/guests/GuestBadge.h"
 #include "club/guests/GuestViewSupport.h"
 #include "club/guests/PlacesMeter.h"
+#include "club/HallTimes.h"
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDateTile.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSheet.h"
 #include "design/BCSymbolLabel.h"
@@ -165,6 +167,13 @@ QCoro::Task<void> GuestAnswerButtons::answer(QPointer<GuestAnswerButtons> self, 
 
 // ---- Invitation card ---------------------------------------------------------------------
 
+QString GuestInvitationCard::closureTitle(const HallClosureNote& note) { return note.place + tr(" closed"); }
+
+QString GuestInvitationCard::closureMessage(const HallClosureNote& note) {
+    return note.reason + QStringLiteral(" \u00B7 ") + HallTimes::dayRangeText(note.startsOn, note.endsOn) +
+           tr(". The coach moves the training or cancels it.");
+}
+
 QString GuestInvitationCard::comingText(const QList<GuestEventDetail::Person>& going) {
     QStringList names;
     for (qsizetype i = 0; i < std::min<qsizetype>(going.size(), kGuestComingNames); ++i)
@@ -184,6 +193,8 @@ GuestInvitationCard::Model GuestInvitationCard::compute(const AppStore& store, c
     model.when = Event::dayTimeText(event.date, store.now(), QTimeZone::systemTimeZone(), QLocale());
     model.location = event.location;
     const std::optional<GuestEventDetail> detail = guestCardDetail(store, event.id);
+    if (detail)
+        model.closure = detail->hallClosure;
     const std::optional<GuestInvitationState> invitation = detail ? detail->invitation : std::nullopt;
     if (invitation && !invitation->message.isEmpty())
         model.message = std::pair{invitation->coachName, invitation->message};
@@ -251,6 +262,13 @@ GuestInvitationCard::GuestInvitationCard(AppStore& store, GuestEvent event, bool
     titleLayout->addLayout(texts, 1);
     BCAccessible::setCombined(titleRow);
     column->addWidget(titleRow);
+
+    m_closureSlot = new QWidget(this);
+    m_closureSlot->setObjectName(QStringLiteral("guest-invitation-closure"));
+    auto* closureLayout = new QVBoxLayout(m_closureSlot);
+    closureLayout->setContentsMargins(0, 0, 0, 0);
+    m_closureSlot->hide();
+    column->addWidget(m_closureSlot);
 
     m_message = new GuestMessageBubble(this);
     m_message->setObjectName(QStringLiteral("guest-invitation-message"));
@@ -330,6 +348,19 @@ void GuestInvitationCard::apply(const Model& model) {
     m_when->setText(model.when);
     m_location->setVisible(model.location.has_value());
     m_location->setText(model.location.value_or(QString()));
+    if (model.closure != m_closureShown) {
+        m_closureShown = model.closure;
+        qDeleteAll(m_closureSlot->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        if (model.closure) {
+            auto* banner = new BCBanner(closureTitle(*model.closure), closureMessage(*model.closure),
+                                        BCBanner::Tone::warning, {}, nullptr, m_closureSlot);
+            for (BCTextLabel* label : {banner->titleLabel(), banner->messageLabel()})
+                if (label)
+                    label->setTextFormat(Qt::PlainText);
+            m_closureSlot->layout()->addWidget(banner);
+        }
+        m_closureSlot->setVisible(model.closure.has_value());
+    }
     m_message->setVisible(model.message.has_value());
     if (model.message)
         m_message->setMessage(model.message->first, model.message->second);

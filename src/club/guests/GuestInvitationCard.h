@@ -79,6 +79,7 @@ public:
         QString title;
         QString when;
         std::optional<QString> location;
+        std::optional<HallClosureNote> closure;
         std::optional<std::pair<QString, QString>> message; // coach, text
         std::optional<GuestOpenPlaces> places;
         std::optional<QString> coming;
@@ -95,6 +96,9 @@ public:
                          const std::optional<QString>& error, bool accessibilitySize);
     // "Coming: Anna, Ben and 2 more" for more than eight first names.
     static QString comingText(const QList<GuestEventDetail::Person>& going);
+    // "Riverside Sports Hall closed", "Floor repairs · Dec 31. The coach moves …"
+    static QString closureTitle(const HallClosureNote& note);
+    static QString closureMessage(const HallClosureNote& note);
 
     void setEvent(GuestEvent event, bool featured);
     const GuestEvent& event() const { return m_event; }
@@ -114,6 +118,8 @@ private:
     BCTextLabel* m_title;
     BCTextLabel* m_when;
     BCTextLabel* m_location;
+    QWidget* m_closureSlot;
+    std::optional<HallClosureNote> m_closureShown;
     GuestMessageBubble* m_message;
     QWidget* m_placesRow;
     QBoxLayout* m_placesLayout;

@@ -13,6 +13,7 @@
 #include "club/guests/InviteGuestsSheet.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCFeedback.h"
 #include "design/BCRows.h"
 #include "design/BCSheet.h"
 #include "store/AppStore.h"
@@ -139,6 +140,15 @@ TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndL
     ASSERT_EQ(invites->cards().size(), 1);
     GuestInvitationCard* card = invites->cards().first();
     EXPECT_EQ(card->event().id, training);
+    // The training's hall is closed that day: the invitation says so, as the team's screens do.
+    const Event* invitedTo = backend->world().event(training);
+    ASSERT_TRUE(invitedTo && invitedTo->hallClosure) << "the demo's next training waits in a closed hall";
+    ASSERT_TRUE(waitFor([&] { settle(); return card->findChild<BCBanner*>() != nullptr; }, kGuestsE2EWait));
+    const BCBanner* closed = card->findChild<BCBanner*>();
+    EXPECT_TRUE(closed->isVisibleTo(card));
+    EXPECT_EQ(closed->titleLabel()->text(), invitedTo->hallClosure->place + " closed");
+    EXPECT_TRUE(closed->messageLabel()->text().startsWith(invitedTo->hallClosure->reason + " \u00B7 "))
+        << closed->messageLabel()->text().toStdString();
     // She came to the latest training: the ranks greet her over the tabs.
     ASSERT_TRUE(root.unlock());
     root.unlockCard()->laterButton()->click();

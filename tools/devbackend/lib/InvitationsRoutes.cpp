@@ -591,6 +591,7 @@ public:
                     detail.going.append(
                         GuestEventDetail::Person{place->user.name.value_or(QString()).section(u' ', 0, 0)});
         detail.invitation = invitationState(world, event, sent, invitee, now);
+        detail.hallClosure = event.hallClosure;
         return detail;
     }
 

@@ -280,10 +280,12 @@ public:
     TimedBackend() : DevBackend(Options{}) {}
     QElapsedTimer clock;
     std::vector<qint64> arrivals; // ms on `clock`
+    std::vector<QString> paths;    // of each arrival, with its query
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
         arrivals.push_back(clock.elapsed());
+        paths.push_back(request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority));
         return DevBackend::handleRequest(request, socket);
     }
 };
@@ -370,12 +372,18 @@ public:
     void startCounting() {
         run([this] {
             m_backend->arrivals.clear();
+            m_backend->paths.clear();
             m_backend->clock.start();
         });
     }
     std::vector<qint64> arrivals() {
         std::vector<qint64> copy;
         run([&] { copy = m_backend->arrivals; });
+        return copy;
+    }
+    std::vector<QString> paths() {
+        std::vector<QString> copy;
+        run([&] { copy = m_backend->paths; });
         return copy;
     }
 
@@ -473,6 +481,10 @@ void BM_PixelStart(benchmark::State& state) {
                         for (const qint64 ms : arrived)
                             line += " " + std::to_string(ms);
                         std::fprintf(stderr, "%s ms\n", line.c_str());
+                        const std::vector<QString> paths = backend.paths();
+                        for (size_t i = 0; i < paths.size() && i < arrived.size(); ++i)
+                            std::fprintf(stderr, "  %6lld ms %s\n", static_cast<long long>(arrived[i]),
+                                         qPrintable(paths[i]));
                     }
                     requests[c.name].push_back(double(arrived.size()));
                     waves[c.name].push_back(wavesOf(arrived, 120));

@@ -51,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <string>
 #include <map>
@@ -839,6 +840,13 @@ bool floorDrawsTheCalendar() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A frame of the window's size (4 MB) comes from the heap and stays there once freed, as
+    // a window's backing store stays allocated in the program. Left to glibc's thresholds,
+    // which it moves as it likes while the program runs, a frame was at times mapped afresh
+    // (or the heap trimmed after it) and its pages faulted in on first touch, so the floor's
+    // frame took 2 or 4.5 ms from one run to the next.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     QApplication app(argc, argv);
     // The program's style, fonts and text size, as the running program has them.
     BCEnvironment::instance().install(app);

@@ -124,7 +124,8 @@ TEST_F(PlannerMenusTest, AfterABenchDragTheMenusActOnTheCourtAndShareOneHistoryW
         settle();
     };
     DiagramEditor& diagram = editor->state().editor();
-    ASSERT_TRUE(chip(1));
+    // The bench fills once the players have come, on a later turn of the event loop.
+    ASSERT_TRUE(waitFor([&] { settle(); return chip(1) != nullptr; }, std::chrono::seconds(10)));
     const QRectF court = editor->courtArea()->rect();
     dropOnCourt(chip(0), court.center() - QPointF(court.width() / 5, 0));
     ASSERT_EQ(diagram.selection().size(), 1);

@@ -21,6 +21,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -275,7 +276,16 @@ void GuestRootView::showCard(const GuestTeam& team) {
         },
         surface);
     surfaceLayout->addWidget(m_card);
-    center->addWidget(surface, 0, Qt::AlignCenter);
+    // Centred by stretches rather than by alignment: an aligned item's height is reckoned
+    // for the whole width, where the card (480 at most) wraps its message on fewer lines
+    // than it shows, so in a window shorter than the card its message lost a line.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(surface);
+    row->addStretch(1);
+    center->addStretch(1);
+    center->addLayout(row);
+    center->addStretch(1);
     m_overlay->setGeometry(rect());
     m_overlay->show();
     m_overlay->raise();

@@ -517,3 +517,30 @@ TEST_F(GuestViewsTest, TheProfileOfAGuestOnlyAccountListsItsGuestTeamsToLeave) {
 }
 
 } // namespace
+
+// The greeting shows its whole message at the largest text, in a window taller than the card
+// (where it stands in the middle) and in windows shorter than it (where it scrolls), also as
+// the window is narrowed while it shows.
+TEST_F(GuestViewsTest, TheGreetingKeepsItsWholeMessageInAShortWindow) {
+    teams = QJsonArray{guestViewsTeam("g1", true, true)};
+    signInAsGuest(false);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    GuestRootView root(*store);
+    root.resize(1400, 1400);
+    root.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return root.unlockCard() != nullptr; }));
+    settle();
+    auto* message = root.findChild<QWidget*>(QStringLiteral("ranks-unlocked-message"));
+    ASSERT_TRUE(message);
+    const QWidget* card = root.unlockCard();
+    const QPoint middle = card->mapTo(&root, card->rect().center());
+    EXPECT_NEAR(middle.x(), root.width() / 2, 2);
+    EXPECT_NEAR(middle.y(), root.height() / 2, 2) << "a card that fits stands in the middle";
+    for (const QSize size : {QSize(1000, 600), QSize(760, 560), QSize(1000, 640)}) {
+        root.resize(size);
+        settle();
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()))
+            << size.width() << "×" << size.height() << ": " << message->width() << " wide";
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}

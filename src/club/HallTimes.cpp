@@ -59,6 +59,10 @@ QList<HallTimes::FlaggedTraining> HallTimes::flaggedTrainings(const QString& tea
     return result;
 }
 
+QString HallTimes::closureReasonText(const HallClosureNote& note) {
+    return note.reason + QStringLiteral(" \u00B7 ") + dayRangeText(note.startsOn, note.endsOn);
+}
+
 QString HallTimes::dayRangeText(const QString& from, const QString& to) {
     if (from == to)
         return hallTimesDayText(from);

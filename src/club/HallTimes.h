@@ -5,6 +5,7 @@
 // trainings they hit. Days ("yyyy-MM-dd") and times ("HH:mm") stay the texts received.
 #include "api/contracts/ClubOrganization.h"
 #include "base/coding/Coding.h"
+#include "records/HallClosureNote.h"
 
 #include <QList>
 #include <QString>
@@ -166,6 +167,8 @@ struct HallTimes {
 
     // "4 Mar", or "4 Mar – 6 Mar" for two different day texts, shown in UTC.
     static QString dayRangeText(const QString& from, const QString& to);
+    // "Floor repairs · Dec 31": a closure's reason and its closed days.
+    static QString closureReasonText(const HallClosureNote& note);
 
     bool operator==(const HallTimes&) const = default;
     static constexpr auto coding = coding::fields(

@@ -15,6 +15,9 @@ struct HallClosureNote {
     QString endsOn;
     bool operator==(const HallClosureNote&) const = default;
 
+    // "Riverside Sports Hall closed": how every screen names the closure.
+    QString title() const { return place + QStringLiteral(" closed"); }
+
     static constexpr auto coding = coding::fields(
         coding::field("id", &HallClosureNote::id), coding::field("place", &HallClosureNote::place),
         coding::field("reason", &HallClosureNote::reason), coding::field("startsOn", &HallClosureNote::startsOn),

@@ -167,11 +167,8 @@ QCoro::Task<void> GuestAnswerButtons::answer(QPointer<GuestAnswerButtons> self, 
 
 // ---- Invitation card ---------------------------------------------------------------------
 
-QString GuestInvitationCard::closureTitle(const HallClosureNote& note) { return note.place + tr(" closed"); }
-
 QString GuestInvitationCard::closureMessage(const HallClosureNote& note) {
-    return note.reason + QStringLiteral(" \u00B7 ") + HallTimes::dayRangeText(note.startsOn, note.endsOn) +
-           tr(". The coach moves the training or cancels it.");
+    return HallTimes::closureReasonText(note) + tr(". The coach moves the training or cancels it.");
 }
 
 QString GuestInvitationCard::comingText(const QList<GuestEventDetail::Person>& going) {
@@ -263,12 +260,11 @@ GuestInvitationCard::GuestInvitationCard(AppStore& store, GuestEvent event, bool
     BCAccessible::setCombined(titleRow);
     column->addWidget(titleRow);
 
-    m_closureSlot = new QWidget(this);
-    m_closureSlot->setObjectName(QStringLiteral("guest-invitation-closure"));
-    auto* closureLayout = new QVBoxLayout(m_closureSlot);
-    closureLayout->setContentsMargins(0, 0, 0, 0);
-    m_closureSlot->hide();
-    column->addWidget(m_closureSlot);
+    m_closure = new BCBanner(QString(), QString(), BCBanner::Tone::warning, {}, nullptr, this);
+    m_closure->setObjectName(QStringLiteral("guest-invitation-closure"));
+    m_closure->titleLabel()->setTextFormat(Qt::PlainText);
+    m_closure->messageLabel()->setTextFormat(Qt::PlainText);
+    column->addWidget(m_closure);
 
     m_message = new GuestMessageBubble(this);
     m_message->setObjectName(QStringLiteral("guest-invitation-message"));
@@ -348,19 +344,9 @@ void GuestInvitationCard::apply(const Model& model) {
     m_when->setText(model.when);
     m_location->setVisible(model.location.has_value());
     m_location->setText(model.location.value_or(QString()));
-    if (model.closure != m_closureShown) {
-        m_closureShown = model.closure;
-        qDeleteAll(m_closureSlot->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        if (model.closure) {
-            auto* banner = new BCBanner(closureTitle(*model.closure), closureMessage(*model.closure),
-                                        BCBanner::Tone::warning, {}, nullptr, m_closureSlot);
-            for (BCTextLabel* label : {banner->titleLabel(), banner->messageLabel()})
-                if (label)
-                    label->setTextFormat(Qt::PlainText);
-            m_closureSlot->layout()->addWidget(banner);
-        }
-        m_closureSlot->setVisible(model.closure.has_value());
-    }
+    m_closure->setVisible(model.closure.has_value());
+    m_closure->titleLabel()->setText(model.closure ? model.closure->title() : QString());
+    m_closure->messageLabel()->setText(model.closure ? closureMessage(*model.closure) : QString());
     m_message->setVisible(model.message.has_value());
     if (model.message)
         m_message->setMessage(model.message->first, model.message->second);

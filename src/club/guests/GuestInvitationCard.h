@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppStore;
+class BCBanner;
 class BCButton;
 class BCDateTile;
 class BCSymbolLabel;
@@ -96,8 +97,7 @@ public:
                          const std::optional<QString>& error, bool accessibilitySize);
     // "Coming: Anna, Ben and 2 more" for more than eight first names.
     static QString comingText(const QList<GuestEventDetail::Person>& going);
-    // "Riverside Sports Hall closed", "Floor repairs · Dec 31. The coach moves …"
-    static QString closureTitle(const HallClosureNote& note);
+    // Under the closure's title: "Floor repairs · Dec 31. The coach moves …"
     static QString closureMessage(const HallClosureNote& note);
 
     void setEvent(GuestEvent event, bool featured);
@@ -118,8 +118,7 @@ private:
     BCTextLabel* m_title;
     BCTextLabel* m_when;
     BCTextLabel* m_location;
-    QWidget* m_closureSlot;
-    std::optional<HallClosureNote> m_closureShown;
+    BCBanner* m_closure;
     GuestMessageBubble* m_message;
     QWidget* m_placesRow;
     QBoxLayout* m_placesLayout;

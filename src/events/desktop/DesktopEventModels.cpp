@@ -93,7 +93,7 @@ WhereCell whereCell(const Event& event) {
     cell.text = event.location.value_or(QString());
     if (event.hallClosure) {
         cell.closed = true;
-        cell.tooltip = event.hallClosure->place + QStringLiteral(" closed");
+        cell.tooltip = event.hallClosure->title();
         cell.accessibleText = cell.text + QStringLiteral(", ") + cell.tooltip;
     } else {
         cell.accessibleText = cell.text;
@@ -102,9 +102,7 @@ WhereCell whereCell(const Event& event) {
 }
 
 QString hallClosureLine(const HallClosureNote& note) {
-    const QString dot = QString::fromUtf8(" · ");
-    return note.place + QStringLiteral(" closed") + dot + note.reason + dot +
-           HallTimes::dayRangeText(note.startsOn, note.endsOn);
+    return note.title() + QString::fromUtf8(" · ") + HallTimes::closureReasonText(note);
 }
 
 QString stillMarkedSentence(const std::optional<ResponseStatus>& current) {

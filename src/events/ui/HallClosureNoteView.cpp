@@ -44,11 +44,10 @@ private:
 
 } // namespace
 
-QString HallClosureNoteView::title(const HallClosureNote& note) { return note.place + QStringLiteral(" closed"); }
+QString HallClosureNoteView::title(const HallClosureNote& note) { return note.title(); }
 
 QString HallClosureNoteView::message(const HallClosureNote& note, bool canDecide) {
-    return note.reason + QStringLiteral(" · ") + HallTimes::dayRangeText(note.startsOn, note.endsOn) +
-           QStringLiteral(". ") +
+    return HallTimes::closureReasonText(note) + QStringLiteral(". ") +
            (canDecide ? QStringLiteral("Move the training or cancel it. Nothing is cancelled until you do.")
                       : QStringLiteral("Your coach moves the training or cancels it."));
 }
@@ -119,8 +118,7 @@ void HallMoveSheet::refresh() {
         return;
     const auto& note = m_options->note;
     if (note)
-        m_sectionLayout->addWidget(new BCTextLabel(QStringLiteral("Free that day · ") + note->place +
-                                                       QStringLiteral(" closed"),
+        m_sectionLayout->addWidget(new BCTextLabel(QStringLiteral("Free that day · ") + note->title(),
                                                    [] { return BC::Typography::footnote(); }, BC::Colors::muted,
                                                    m_section));
     if (m_options->options.isEmpty()) {

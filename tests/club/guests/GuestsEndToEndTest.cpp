@@ -143,9 +143,9 @@ TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndL
     // The training's hall is closed that day: the invitation says so, as the team's screens do.
     const Event* invitedTo = backend->world().event(training);
     ASSERT_TRUE(invitedTo && invitedTo->hallClosure) << "the demo's next training waits in a closed hall";
-    ASSERT_TRUE(waitFor([&] { settle(); return card->findChild<BCBanner*>() != nullptr; }, kGuestsE2EWait));
     const BCBanner* closed = card->findChild<BCBanner*>();
-    EXPECT_TRUE(closed->isVisibleTo(card));
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(waitFor([&] { settle(); return closed->isVisibleTo(card); }, kGuestsE2EWait));
     EXPECT_EQ(closed->titleLabel()->text(), invitedTo->hallClosure->place + " closed");
     EXPECT_TRUE(closed->messageLabel()->text().startsWith(invitedTo->hallClosure->reason + " \u00B7 "))
         << closed->messageLabel()->text().toStdString();

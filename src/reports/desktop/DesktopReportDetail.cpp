@@ -79,9 +79,7 @@ private:
             if (const std::optional<qsizetype> at = ReportGrid::namesColumn(model); over > 0 && at) {
                 // The columns before the names (the shirt number) and the first figure after them.
                 const QList<ReportGrid::Value>& values = model.lines.constFirst().values;
-                double before = 0;
-                for (qsizetype i = 0; i < *at; ++i)
-                    before += values.at(i).width;
+                const double before = ReportGrid::widthBefore(model, *at);
                 const double figure = *at + 1 < values.size() ? values.at(*at + 1).width : 0;
                 // Narrowed as far as every table then fits; else until the first figure shows
                 // beside them and they take no more than half the pane, where they stay kept.

@@ -120,16 +120,23 @@ std::optional<qsizetype> namesColumn(const Model& model) {
     return std::nullopt;
 }
 
+double widthBefore(const Model& model, qsizetype column) {
+    if (model.lines.isEmpty())
+        return 0;
+    const QList<Value>& first = model.lines.constFirst().values;
+    double width = 0;
+    for (qsizetype i = 0; i < column && i < first.size(); ++i)
+        width += first.at(i).width;
+    return width;
+}
+
 Model withNamesAtMost(Model model, double most, double least) {
     const std::optional<qsizetype> found = namesColumn(model);
     if (!found)
         return model;
     const qsizetype name = *found;
-    const QList<Value>& first = model.lines.constFirst().values;
-    double start = 0;
-    for (qsizetype i = 0; i < name; ++i)
-        start += first.at(i).width;
-    const double width = first.at(name).width;
+    const double start = widthBefore(model, name);
+    const double width = model.lines.constFirst().values.at(name).width;
     const double cut = std::floor(width - std::max(most, least));
     if (cut <= 0)
         return model;

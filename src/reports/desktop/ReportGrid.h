@@ -72,6 +72,8 @@ double contentWidth(const Model& model);
 // The names' column: its lines' first leading-aligned value (after the shirt number); none
 // where no value is leading-aligned.
 std::optional<qsizetype> namesColumn(const Model& model);
+// The width the lines' values before `column` take (the shirt number before the names).
+double widthBefore(const Model& model, qsizetype column);
 
 // `model` with its names' column (each line's first leading-aligned value, and the header
 // cells standing over it) at most `most` wide, though never narrower than `least`: in a narrow

@@ -87,9 +87,11 @@ void ScoutTheaterView::pictureSized(const QSizeF& size) {
     placeStage();
 }
 
-QSize ScoutTheaterView::minimumSizeHint() const {
-    return QWidget::minimumSizeHint().expandedTo(m_stage->minimumSizeHint().expandedTo(m_stage->minimumSize()));
+QSize ScoutTheaterView::stageLeast() const {
+    return m_stage->minimumSizeHint().expandedTo(m_stage->minimumSize());
 }
+
+QSize ScoutTheaterView::minimumSizeHint() const { return QWidget::minimumSizeHint().expandedTo(stageLeast()); }
 
 void ScoutTheaterView::placeStage() {
     const QRect all = rect();
@@ -101,7 +103,7 @@ void ScoutTheaterView::placeStage() {
         at = picture.toRect() & all;
         // Where the picture is smaller than the stage's least size, the stage reaches past it,
         // about its middle.
-        const QSize least = m_stage->minimumSizeHint().expandedTo(m_stage->minimumSize()).boundedTo(all.size());
+        const QSize least = stageLeast().boundedTo(all.size());
         if (at.width() < least.width())
             at = QRect(at.center().x() - least.width() / 2, at.top(), least.width(), at.height());
         if (at.height() < least.height())

@@ -46,6 +46,8 @@ private Q_SLOTS:
 private:
     void fitVideo();
     void placeStage();
+    // The least size the stage takes, as its layout and its own minimum set it.
+    QSize stageLeast() const;
     QSizeF m_picture;
     TheaterVideoSource* m_source;
     QGraphicsScene* m_scene;

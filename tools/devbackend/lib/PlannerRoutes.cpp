@@ -331,10 +331,9 @@ public:
                         stored.drill.notes = block.notes;
                         stored.drill.objective = block.objective;
                         stored.drill.categories = QList<DrillCategory>();
-                        stored.drill.runCount = 0;
                         state.drills.append(stored);
                         block.sourceLibraryDrillId = stored.drill.id;
-                        return DevBackend::reply(SavedDrill{stored.drill});
+                        return DevBackend::reply(SavedDrill{withRuns(stored)});
                     }
                 }
                 return DevBackend::error(404, "NotFound");
@@ -380,7 +379,7 @@ public:
                     filed.append(*it);
                 }
                 stored->drill.categories = filed;
-                return DevBackend::reply(SavedDrill{stored->drill});
+                return DevBackend::reply(SavedDrill{withRuns(*stored)});
             });
         });
         backend.on("DELETE", "library-drills/{}", [this](Call& call) {
@@ -424,7 +423,6 @@ private:
                 stored.drill.categoryTags.append(categoryKey);
             }
             stored.drill.categories = categories;
-            stored.drill.runCount = qint64(stableHash(stored.drill.id) % 12);
             state.drills.append(stored);
         };
         add("transition", "Transition attack", "TEAM", 20, transitionAttack(teamId + "-transition"),
@@ -548,6 +546,31 @@ private:
         return nullptr;
     }
 
+    // The drill with how often its team ran it: the trainings begun whose plan holds a block
+    // copied from it, and the last of them.
+    LibraryDrill withRuns(const StoredDrill& stored) const {
+        LibraryDrill drill = stored.drill;
+        const QDateTime now = m_backend->now();
+        qint64 runs = 0;
+        std::optional<QDateTime> last;
+        for (const TrainingPlan& plan : state.plans) {
+            if (plan.teamId != stored.teamId ||
+                std::none_of(plan.blocks.cbegin(), plan.blocks.cend(), [&](const TrainingBlock& block) {
+                    return block.sourceLibraryDrillId == stored.drill.id;
+                }))
+                continue;
+            const Event* event = m_backend->world().event(plan.eventId);
+            if (!event || event->date > now)
+                continue;
+            ++runs;
+            if (!last || event->date > *last)
+                last = event->date;
+        }
+        drill.runCount = runs;
+        drill.lastRunAt = last;
+        return drill;
+    }
+
     // The library of the training's team: "fits" holds the drills the players going can
     // fill, "needs-other-positions" the others, each with its fit.
     LibrarySearch search(const Event& event, const Call& call) const {
@@ -562,7 +585,7 @@ private:
         for (const StoredDrill& stored : state.drills) {
             if (stored.teamId != *event.teamId)
                 continue;
-            LibraryDrill drill = stored.drill;
+            LibraryDrill drill = withRuns(stored);
             if (!text.isEmpty() && !drill.name.contains(text, Qt::CaseInsensitive))
                 continue;
             if (!sources.isEmpty() && !sources.contains(drill.source.value_or(QString())))

@@ -57,6 +57,11 @@ QList<TeamPointsGain> teamPointsGains(const DevBackend& backend, const QString& 
     return gains;
 }
 
+SquadTokenWallets* squadTokenWallets(const DevBackend& backend) {
+    const QList<SquadTokenWallets*> wallets = backend.areasAs<SquadTokenWallets>();
+    return wallets.isEmpty() ? nullptr : wallets.first();
+}
+
 qint64 teamPointsTotal(const DevBackend& backend, const QString& teamId, const QString& userId) {
     qint64 total = 0;
     for (const TeamPointsGain& gain : teamPointsGains(backend, teamId, userId))

@@ -71,6 +71,19 @@ public:
     virtual QList<DutyRewards::Reward> dutyRewardsOf(const QString& teamId, const QString& userId) const = 0;
 };
 
+// The Squad Token wallets, kept by the squad area: every booking a member is paid goes
+// through it. A booking pays once: one whose id the member's wallet already holds pays
+// nothing again (false), so a source may credit what it owes as often as it looks.
+class SquadTokenWallets {
+public:
+    virtual ~SquadTokenWallets() = default;
+    virtual bool creditTokens(const QString& teamId, const QString& userId, const QString& bookingId, qint64 tokens,
+                              const QString& source, const std::optional<QString>& eventTitle, const QDateTime& at) = 0;
+};
+
+// The squad area's wallets; none in a backend without it.
+SquadTokenWallets* squadTokenWallets(const DevBackend& backend);
+
 // Every gain of the member on the team, oldest first, and their sum.
 QList<TeamPointsGain> teamPointsGains(const DevBackend& backend, const QString& teamId, const QString& userId);
 qint64 teamPointsTotal(const DevBackend& backend, const QString& teamId, const QString& userId);

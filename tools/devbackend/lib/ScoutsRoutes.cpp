@@ -363,24 +363,15 @@ public:
             });
             const SharedRallyAnswer given{draftID, call.accountID, body->rallyStartMs, body->question, body->winner,
                                           body->endMs, body->cantTell.value_or(false)};
-            // A token for an answer a teammate's agrees with: the same winner, or an end within a
-            // second. "Can't tell" agrees with nothing.
-            const bool agreed = !given.cantTell &&
-                std::any_of(state.rallyAnswers.cbegin(), state.rallyAnswers.cend(), [&](const SharedRallyAnswer& a) {
-                    if (a.draftId != draftID || a.userId == call.accountID || a.rallyStartMs != given.rallyStartMs ||
-                        a.question != given.question || a.cantTell)
-                        return false;
-                    if (given.winner)
-                        return a.winner == given.winner;
-                    return given.endMs && a.endMs && std::abs(*a.endMs - *given.endMs) <= 1000;
-                });
+            const QString teamID = draft->teamId;
             state.rallyAnswers.append(given);
+            const qint64 earned = payRallyAgreement(teamID, eventID, given);
             const auto check = rallyCheckOf(eventID, call.accountID);
             if (check)
                 for (const RallyCheck::Rally& rally : check->rallies)
                     if (rally.startMs == body->rallyStartMs)
                         return ServerReply::json(200, QJsonObject{{"rally", coding::encodeJson(rally, coding::wire())},
-                                                                  {"tokensEarned", agreed ? 1 : 0}});
+                                                                  {"tokensEarned", earned}});
             return DevBackend::error(404, "NotFound");
         });
         backend.on("GET", "teams/{}/rally-check-settings", [this](Call& call) {
@@ -572,6 +563,44 @@ private:
             return check;
         }
         return std::nullopt;
+    }
+
+    // An answer a teammate's agrees with (the same winner, or an end within a second; "Can't
+    // tell" agrees with nothing) earns its member a Squad Token, and so does each earlier answer
+    // it agrees with: once for each answer, however often it is given again. What the caller's
+    // own answer earned now.
+    qint64 payRallyAgreement(const QString& teamID, const QString& eventID, const SharedRallyAnswer& given) {
+        if (given.cantTell)
+            return 0;
+        QList<QString> agreeing;
+        for (const SharedRallyAnswer& a : std::as_const(state.rallyAnswers)) {
+            if (a.draftId != given.draftId || a.userId == given.userId || a.rallyStartMs != given.rallyStartMs ||
+                a.question != given.question || a.cantTell)
+                continue;
+            const bool same = given.winner ? a.winner == given.winner
+                                           : given.endMs && a.endMs && std::abs(*a.endMs - *given.endMs) <= 1000;
+            if (same)
+                agreeing.append(a.userId);
+        }
+        SquadTokenWallets* wallets = squadTokenWallets(*m_backend);
+        if (agreeing.isEmpty() || !wallets)
+            return 0;
+        const DemoWorld& world = m_backend->world();
+        const Event* event = world.event(eventID);
+        const std::optional<QString> title = event ? std::optional<QString>(event->title) : std::nullopt;
+        const QDateTime now = m_backend->now();
+        const auto pay = [&](const QString& userID) {
+            // The wallet is a member's: an answerer who left the team since is paid nothing.
+            if (!world.member(teamID, userID))
+                return false;
+            const QString booking = QStringLiteral("rally-%1-%2-%3-%4")
+                                        .arg(given.draftId.toString(QUuid::WithoutBraces), QString::number(given.rallyStartMs),
+                                             coding::raw(given.question), userID);
+            return wallets->creditTokens(teamID, userID, booking, 1, QStringLiteral("RALLY_ANSWER"), title, now);
+        };
+        for (const QString& earlier : std::as_const(agreeing))
+            pay(earlier);
+        return pay(given.userId) ? 1 : 0;
     }
 
     RallyCheck::SettingsPayload settingsOf(const QString& teamID) const {

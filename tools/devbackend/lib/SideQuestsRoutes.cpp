@@ -32,15 +32,43 @@ struct TeamSideQuests {
                                                   coding::field("dutyTypes", &TeamSideQuests::dutyTypes));
 };
 
+// A member's units of one quest this season, as the demo club's season left them.
+struct SideQuestCount {
+    QString teamId;
+    QString userId;
+    SideQuests::Quest quest = SideQuests::Quest::scout;
+    qint64 count = 0;
+    bool operator==(const SideQuestCount&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("teamId", &SideQuestCount::teamId), coding::field("userId", &SideQuestCount::userId),
+        coding::field("quest", &SideQuestCount::quest), coding::field("count", &SideQuestCount::count));
+};
+
 struct SideQuestsState {
+    // The teams whose coaches changed their settings; every other team has the defaults.
     QList<TeamSideQuests> teams;
     QList<StoredSideQuestPack> packs;
-    QList<QString> seeded; // "<team>:<user>" boards already given their packs
+    QList<SideQuestCount> counts;
+    // "<team>:<user>" boards whose packs an earlier backend made when they were first read.
+    QList<QString> seeded;
     bool operator==(const SideQuestsState&) const = default;
     static constexpr auto coding = coding::fields(coding::field("teams", &SideQuestsState::teams),
                                                   coding::field("packs", &SideQuestsState::packs),
-                                                  coding::field("seeded", &SideQuestsState::seeded));
+                                                  coding::field("counts", &SideQuestsState::counts).orDefault(),
+                                                  coding::field("seeded", &SideQuestsState::seeded).orDefault());
 };
+
+// What every team's side quests start as: every quest on, two duties each before the Helper
+// quest counts, and the usual duty types, driving to away games counting as a drive.
+TeamSideQuests defaultSideQuests(const QString& teamId) {
+    TeamSideQuests rules;
+    rules.teamId = teamId;
+    rules.settings = {true, true, true, true, 2};
+    rules.dutyTypes = {{teamId + QStringLiteral("-drive"), QStringLiteral("Driving to away games"), true},
+                       {teamId + QStringLiteral("-kit"), QStringLiteral("Washing the kit"), false},
+                       {teamId + QStringLiteral("-score"), QStringLiteral("Scoreboard"), false}};
+    return rules;
+}
 
 // The steps of every quest: a pack at each, medals at the fifth, tenth and twentieth unit.
 QList<SideQuests::Step> sideQuestSteps() {
@@ -53,10 +81,11 @@ class SideQuestsArea : public AreaWith<SideQuestsState>, public TeamPointsSource
 public:
     QString name() const override { return QStringLiteral("sideQuests"); }
 
-    // A deleted account's packs go, and its boards' marks with them.
+    // A deleted account's packs and counts go, and its boards' marks with them.
     void forgetAccount(const DemoPerson& person) override {
         const QString& accountId = person.id;
         state.packs.removeIf([&](const StoredSideQuestPack& p) { return p.userId == accountId; });
+        state.counts.removeIf([&](const SideQuestCount& c) { return c.userId == accountId; });
         const QString mark = QStringLiteral(":") + accountId;
         state.seeded.removeIf([&](const QString& key) { return key.endsWith(mark); });
     }
@@ -71,16 +100,37 @@ public:
         return gains;
     }
 
-    void seed(DemoWorld& world, const QDateTime&) override {
-        for (const DemoTeam& team : world.teams) {
-            TeamSideQuests rules;
-            rules.teamId = team.id;
-            rules.settings = {true, true, true, true, 2};
-            rules.dutyTypes = {{team.id + QStringLiteral("-drive"), QStringLiteral("Driving to away games"), true},
-                               {team.id + QStringLiteral("-kit"), QStringLiteral("Washing the kit"), false},
-                               {team.id + QStringLiteral("-score"), QStringLiteral("Scoreboard"), false}};
-            state.teams.append(rules);
-        }
+    // The demo club's teams have a season behind them: each member's counts (stable per
+    // member and quest, so the club is the same each run) and the packs their steps unlocked,
+    // the first two opened. A team made later starts at nothing and earns its packs.
+    void seed(DemoWorld& world, const QDateTime& now) override {
+        for (const DemoTeam& team : world.teams)
+            for (const TeamMember& member : team.members) {
+                if (member.userId.isEmpty() || member.status != u"ACTIVE")
+                    continue;
+                int made = 0;
+                for (SideQuests::Quest quest : SideQuests::allQuests) {
+                    const qint64 units =
+                        qint64(stableHash(team.id + u':' + member.userId + u':' + coding::raw(quest)) % 12);
+                    state.counts.append({team.id, member.userId, quest, units});
+                    for (const SideQuests::Step& step : sideQuestSteps()) {
+                        if (step.at > units)
+                            break;
+                        SideQuests::Pack pack;
+                        pack.id = QStringLiteral("sqp-%1-%2-%3-%4")
+                                      .arg(team.id, member.userId, coding::raw(quest).toLower(), QString::number(step.at));
+                        pack.quest = quest;
+                        pack.step = step.at;
+                        pack.medal = step.medal;
+                        pack.teamPoints = step.teamPoints;
+                        pack.unlockedAt = now.addDays(-14 + made);
+                        if (made < 2)
+                            pack.openedAt = now.addDays(-10 + made);
+                        state.packs.append({team.id, member.userId, pack});
+                        ++made;
+                    }
+                }
+            }
     }
 
     void addRoutes(DevBackend& backend) override {
@@ -89,7 +139,6 @@ public:
             const QString team = call.param(0);
             if (!m_backend->world().member(team, call.accountID))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            ensurePacks(team, call.accountID);
             return DevBackend::reply(board(team, call.accountID));
         });
         backend.on("POST", "teams/{}/side-quests/packs/{}/open", [this](Call& call) {
@@ -107,101 +156,73 @@ public:
             return DevBackend::error(404, QStringLiteral("PackNotFound"));
         });
         backend.on("GET", "teams/{}/side-quests/settings", [this](Call& call) {
-            TeamSideQuests* rules = coached(call);
-            if (!rules)
+            if (!m_backend->world().isCoach(call.param(0), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return DevBackend::reply(payload(*rules));
+            return DevBackend::reply(payload(rulesOf(call.param(0))));
         });
         backend.on("PATCH", "teams/{}/side-quests/settings", [this](Call& call) {
-            TeamSideQuests* rules = coached(call);
-            if (!rules)
+            if (!m_backend->world().isCoach(call.param(0), call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
+            TeamSideQuests rules = rulesOf(call.param(0));
             const QJsonObject body = call.request.json();
             if (body.contains(QStringLiteral("drivingDutyTypeIds"))) {
                 const auto driving = DevBackend::body<SideQuests::DrivingBody>(call.request);
                 if (!driving)
                     return DevBackend::error(400, QStringLiteral("InvalidBody"));
                 for (const QString& id : driving->drivingDutyTypeIds)
-                    if (std::none_of(rules->dutyTypes.cbegin(), rules->dutyTypes.cend(),
+                    if (std::none_of(rules.dutyTypes.cbegin(), rules.dutyTypes.cend(),
                                      [&](const SideQuests::DutyType& type) { return type.id == id; }))
                         return DevBackend::error(400, QStringLiteral("UnknownDutyType"));
-                for (SideQuests::DutyType& type : rules->dutyTypes)
+                for (SideQuests::DutyType& type : rules.dutyTypes)
                     type.drivingDuty = driving->drivingDutyTypeIds.contains(type.id);
-                return DevBackend::reply(payload(*rules));
+            } else {
+                const auto settings = DevBackend::body<SideQuests::Settings>(call.request);
+                if (!settings || settings->helperAllowance < 0 || settings->helperAllowance > 20)
+                    return DevBackend::error(400, QStringLiteral("InvalidBody"));
+                rules.settings = *settings;
             }
-            const auto settings = DevBackend::body<SideQuests::Settings>(call.request);
-            if (!settings || settings->helperAllowance < 0 || settings->helperAllowance > 20)
-                return DevBackend::error(400, QStringLiteral("InvalidBody"));
-            rules->settings = *settings;
-            return DevBackend::reply(payload(*rules));
+            keep(rules);
+            return DevBackend::reply(payload(rules));
         });
     }
 
 private:
-    TeamSideQuests* coached(const Call& call) {
-        const QString team = call.param(0);
-        if (!m_backend->world().isCoach(team, call.accountID))
-            return nullptr;
-        for (TeamSideQuests& rules : state.teams)
-            if (rules.teamId == team)
-                return &rules;
-        return nullptr;
+    // The team's settings from now on (its defaults until they first change).
+    void keep(const TeamSideQuests& rules) {
+        for (TeamSideQuests& held : state.teams)
+            if (held.teamId == rules.teamId) {
+                held = rules;
+                return;
+            }
+        state.teams.append(rules);
     }
 
     static SideQuests::SettingsPayload payload(const TeamSideQuests& rules) {
         return {rules.settings, rules.dutyTypes};
     }
 
-    // A member's counts: stable per member and quest, so the board is the same each run.
-    // The demo's teams have a season behind them; a team made today has done nothing yet.
+    // A member's units of a quest: what the season gave, nothing for one who has done none.
     qint64 count(const QString& team, const QString& user, SideQuests::Quest quest) const {
-        if (const DemoTeam* made = m_backend->world().team(team); made && made->madeAtSignUp)
-            return 0;
-        return qint64(stableHash(team + u':' + user + u':' + coding::raw(quest)) % 12);
+        for (const SideQuestCount& held : state.counts)
+            if (held.teamId == team && held.userId == user && held.quest == quest)
+                return held.count;
+        return 0;
     }
 
-    const TeamSideQuests* rulesOf(const QString& team) const {
+    TeamSideQuests rulesOf(const QString& team) const {
         for (const TeamSideQuests& rules : state.teams)
             if (rules.teamId == team)
-                return &rules;
-        return nullptr;
-    }
-
-    // Gives a member the packs of every step reached, the first two already opened.
-    void ensurePacks(const QString& team, const QString& user) {
-        const QString key = team + u':' + user;
-        if (state.seeded.contains(key))
-            return;
-        state.seeded.append(key);
-        const QDateTime now = m_backend->now();
-        int made = 0;
-        for (SideQuests::Quest quest : SideQuests::allQuests) {
-            const qint64 units = count(team, user, quest);
-            for (const SideQuests::Step& step : sideQuestSteps()) {
-                if (step.at > units)
-                    break;
-                SideQuests::Pack pack;
-                pack.id = m_backend->newID(QStringLiteral("sqp"));
-                pack.quest = quest;
-                pack.step = step.at;
-                pack.medal = step.medal;
-                pack.teamPoints = step.teamPoints;
-                pack.unlockedAt = now.addDays(-14 + made);
-                if (made < 2)
-                    pack.openedAt = now.addDays(-10 + made);
-                state.packs.append({team, user, pack});
-                ++made;
-            }
-        }
+                return rules;
+        return defaultSideQuests(team);
     }
 
     SideQuests::Board board(const QString& team, const QString& user) const {
         SideQuests::Board answer;
         // The screens put "Season " before it themselves.
         answer.season = QString::number(m_backend->now().date().year());
-        const TeamSideQuests* rules = rulesOf(team);
+        const TeamSideQuests rules = rulesOf(team);
         for (SideQuests::Quest quest : SideQuests::allQuests) {
-            if (rules && !rules->settings.isOn(quest))
+            if (!rules.settings.isOn(quest))
                 continue;
             SideQuests::Progress progress;
             progress.quest = quest;

@@ -129,9 +129,22 @@ std::optional<QString> rawAnswer(const DemoWorld& world, const QString& eventId,
     return std::nullopt;
 }
 
-class SquadArea : public AreaWith<SquadState>, public AccountKept {
+class SquadArea : public AreaWith<SquadState>, public AccountKept, public SquadTokenWallets {
 public:
     QString name() const override { return QStringLiteral("squad"); }
+
+    // Tokens another area pays a member: on the balance and, newest first, in the activity
+    // the rally route lists.
+    bool creditTokens(const QString& teamId, const QString& userId, const QString& bookingId, qint64 tokens,
+                      const QString& source, const std::optional<QString>& eventTitle, const QDateTime& at) override {
+        Wallet* held = wallet(teamId, userId);
+        if (std::any_of(held->activity.cbegin(), held->activity.cend(),
+                        [&](const SquadRoute::Activity& booked) { return booked.id == bookingId; }))
+            return false;
+        held->tokenBalance += tokens;
+        held->activity.prepend(SquadRoute::Activity{bookingId, at, tokens, source, std::nullopt, eventTitle});
+        return true;
+    }
 
     // A deleted account's cards and tokens go.
     void forgetAccount(const DemoPerson& person) override {

@@ -81,7 +81,13 @@ MatchScoutDraft MatchScoutLibrary::adopt(const PrivateMatchScout& server, const 
         draft.updatedAt = server.updatedAt;
     }
     bool keepLocal = false;
-    if ((!draft.sync || draft.sync->pending.isEmpty()) && !server.hasConflicts) {
+    if (!existing || isReadingCopy(draft)) {
+        // Nothing of this computer is in it: it is the server's whole document (record, start
+        // date, competition, video), conflicting versions or not, so that it reads as unchanged
+        // and no start sends it back as an edit of this computer.
+        adopt(server.activeVersion, draft);
+        draft.documentRevision = server.revision;
+    } else if ((!draft.sync || draft.sync->pending.isEmpty()) && !server.hasConflicts) {
         const MatchScoutDocument local = draft.document();
         const auto sameContent = [&](const PrivateMatchScout::Version& version) {
             return version.document == local && version.videoRecordingId == draft.videoRecordingID;

@@ -207,7 +207,14 @@ QCoro::Task<bool> MatchScoutLibrary::synchronizeAll() {
                 draft.sync = state;
                 draft = m_store.write(draft);
             }
-            if (draft.status == MatchScoutDraft::Status::draft && (!draft.sync || draft.sync->pending.isEmpty())) {
+            if (isReadingCopy(draft)) {
+                // Read, never edited here: it takes the server's whole document and sends nothing.
+                const PrivateMatchScout known = *draft.sync->server;
+                adopt(known.activeVersion, draft);
+                draft.documentRevision = known.revision;
+                draft = m_store.write(draft);
+            } else if (draft.status == MatchScoutDraft::Status::draft &&
+                       (!draft.sync || draft.sync->pending.isEmpty())) {
                 const std::optional<QString> video = videoRecordingID(draft);
                 const auto& server = draft.sync ? draft.sync->server : std::optional<PrivateMatchScout>();
                 std::optional<SentComparison> compared;

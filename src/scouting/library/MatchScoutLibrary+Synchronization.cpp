@@ -24,6 +24,11 @@ void MatchScoutLibrary::adopt(const PrivateMatchScout::Version& version, MatchSc
     draft.videoRecordingID = version.videoRecordingId;
 }
 
+bool MatchScoutLibrary::isReadingCopy(const MatchScoutDraft& draft) {
+    return !draft.editID && draft.status == MatchScoutDraft::Status::draft && draft.sync && draft.sync->server &&
+           draft.sync->pending.isEmpty();
+}
+
 QCoro::Task<MatchScoutDraft> MatchScoutLibrary::chooseVersion(QUuid versionID, MatchScoutDraft given, bool discard) {
     QPointer<MatchScoutLibrary> self(this);
     MatchScoutDraft draft;

@@ -113,6 +113,10 @@ public:
     QCoro::Task<void> discard(MatchScoutDraft draft);
     // Makes `draft` continue a server version (not written).
     static void adopt(const PrivateMatchScout::Version& version, MatchScoutDraft& draft);
+    // A copy taken from the server that no edit of this computer has touched since: every
+    // edit and every version taken in gives a draft its editID, and nothing waits to be sent.
+    // (Earlier copies of a scout whose versions conflicted were kept that way, record only.)
+    static bool isReadingCopy(const MatchScoutDraft& draft);
 
 Q_SIGNALS:
     void stateChanged();

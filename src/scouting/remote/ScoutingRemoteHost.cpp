@@ -155,7 +155,7 @@ void ScoutingRemoteHost::receiveRemoteMessage(const QByteArray& message, const C
     } else if (std::holds_alternative<ScoutingRemoteRequest::Bye>(request.value)) {
         const Connection connection = std::exchange(m_remote->connection, nullptr);
         connection->close();
-        finish(State::makeEnded());
+        finish(State::makeEnded(byeText(m_remote->device)));
     }
 }
 
@@ -297,6 +297,11 @@ QString ScoutingRemoteHost::leaseEndedText(const QString& device) {
     return (device.isEmpty() ? QStringLiteral("The phone") : device) +
            QString::fromUtf8(" didn’t come back within a minute, so the Scouting Remote session ended. Start a new "
                              "pairing to connect it again.");
+}
+
+QString ScoutingRemoteHost::byeText(const QString& device) {
+    return (device.isEmpty() ? QStringLiteral("The phone") : device) +
+           QString::fromUtf8(" ended the Scouting Remote session. Start a new pairing to connect it again.");
 }
 
 void ScoutingRemoteHost::trackWorkspace() {

@@ -35,7 +35,9 @@ public:
     struct State {
         enum Kind { connected, interrupted, failed, waiting, ended };
         Kind kind = waiting;
-        QString text; // the device name (connected, interrupted) or the failure sentence (failed)
+        // The device name (connected, interrupted), the failure sentence (failed), or why the
+        // session ended when the phone ended it (ended; empty when this computer ended it).
+        QString text;
 
         bool operator==(const State&) const = default;
         bool isLive() const { return kind == waiting || kind == connected || kind == interrupted; }
@@ -44,7 +46,7 @@ public:
         static State makeInterrupted(QString device) { return {interrupted, std::move(device)}; }
         static State makeFailed(QString text) { return {failed, std::move(text)}; }
         static State makeWaiting() { return {waiting, {}}; }
-        static State makeEnded() { return {ended, {}}; }
+        static State makeEnded(QString why = {}) { return {ended, std::move(why)}; }
     };
 
     // Waits out a lease; returns early (or throws CancelledError) when the token is cancelled.
@@ -55,6 +57,8 @@ public:
     static constexpr std::chrono::milliseconds failureShownFor{6'000};
     // The end of the lease, said where the pairing is (the session ends with it).
     static QString leaseEndedText(const QString& device);
+    // The phone's own end ("bye"), said where the pairing is: the session and its pairing end.
+    static QString byeText(const QString& device);
     // Connections still owing their hello; the oldest is turned away beyond this.
     static constexpr qsizetype maxArriving = 8;
 

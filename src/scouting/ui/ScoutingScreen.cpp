@@ -109,14 +109,24 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
     });
     const auto later = [this] { m_watcher->schedule(); };
     m_sheetNotifier = m_sheet.addNotifier([this, later] {
-        // A sheet closed with no other in its place ends a pairing no phone has joined.
-        if (!m_sheet.value() && !(m_remoteHost && (m_remoteHost->state().kind == ScoutingRemoteHost::State::connected ||
-                                                   m_remoteHost->state().kind == ScoutingRemoteHost::State::interrupted)))
-            stopRemote();
+        // A sheet closed with no other in its place ends a pairing no phone has joined,
+        // unless the remote's notice waited for that sheet: then the notice comes.
+        if (!m_sheet.value()) {
+            if (m_remoteNoticeWaiting)
+                showWaitingRemoteNoticeLater();
+            else if (!(m_remoteHost && (m_remoteHost->state().kind == ScoutingRemoteHost::State::connected ||
+                                        m_remoteHost->state().kind == ScoutingRemoteHost::State::interrupted)))
+                stopRemote();
+        }
         later();
     });
-    m_flagNotifiers[0] = m_confirmingFinish.addNotifier(later);
-    m_flagNotifiers[1] = m_confirmingDelete.addNotifier(later);
+    const auto confirmationClosed = [this, later] {
+        if (m_remoteNoticeWaiting)
+            showWaitingRemoteNoticeLater();
+        later();
+    };
+    m_flagNotifiers[0] = m_confirmingFinish.addNotifier(confirmationClosed);
+    m_flagNotifiers[1] = m_confirmingDelete.addNotifier(confirmationClosed);
     m_flagNotifiers[2] = m_theater.addNotifier([this, later] {
         if (m_theater.value()) {
             // Entering theater ends corrections and inserts; entry continues at the end.
@@ -214,6 +224,8 @@ void ScoutingScreen::scoutingModalChanged() {
     if (open == m_partModalOpen)
         return;
     m_partModalOpen = open;
+    if (!open && m_remoteNoticeWaiting)
+        showWaitingRemoteNoticeLater();
     if (m_watcher)
         m_watcher->schedule();
 }
@@ -309,6 +321,7 @@ void ScoutingScreen::startRemote() {
         m_remoteWorkspace.reset();
     }
     m_remoteStartFailure.reset();
+    m_remoteNoticeWaiting = false;
     const MatchScoutDraft draft = m_workspace->draft();
     if (draft.status != MatchScoutDraft::Status::draft)
         return;
@@ -359,6 +372,7 @@ void ScoutingScreen::stopRemote() {
         m_remoteWorkspace.reset();
     }
     m_remoteStartFailure.reset();
+    m_remoteNoticeWaiting = false;
     if (m_sheet.value() == Sheet::remote)
         m_sheet = std::nullopt;
     if (m_watcher)
@@ -373,8 +387,13 @@ void ScoutingScreen::hostStateChanged() {
         if (m_sheet.value() == Sheet::remote)
             m_sheet = std::nullopt;
         break;
-    case ScoutingRemoteHost::State::failed: m_sheet = Sheet::remote; break;
+    case ScoutingRemoteHost::State::failed: showRemoteNotice(); break;
     case ScoutingRemoteHost::State::ended:
+        // The phone ended it: said like a failure, where the pairing is.
+        if (!m_remoteHost->state().text.isEmpty()) {
+            showRemoteNotice();
+            break;
+        }
         // Decided once the current step is over: a start that failed opens the pairing
         // sheet right after ending its host, and the host stays for its retry.
         QMetaObject::invokeMethod(
@@ -389,6 +408,42 @@ void ScoutingScreen::hostStateChanged() {
     default: break;
     }
     m_watcher->schedule();
+}
+
+bool ScoutingScreen::modalOpen() const {
+    return m_sheet.value() || m_confirmingFinish.value() || m_confirmingDelete.value() || m_partModalOpen;
+}
+
+void ScoutingScreen::showRemoteNotice() {
+    // The pairing sheet shows the host's end itself.
+    if (m_sheet.value() == Sheet::remote)
+        return;
+    // Never in the place of a sheet, a confirmation or a part's dialog the coach is filling:
+    // what was typed there stays, and the notice comes once it is closed.
+    if (modalOpen()) {
+        m_remoteNoticeWaiting = true;
+        return;
+    }
+    m_sheet = Sheet::remote;
+}
+
+void ScoutingScreen::showWaitingRemoteNoticeLater() {
+    // Not from inside the notifier of what closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_remoteNoticeWaiting)
+                return;
+            if (!m_remoteHost) {
+                m_remoteNoticeWaiting = false;
+                return;
+            }
+            if (modalOpen())
+                return;
+            m_remoteNoticeWaiting = false;
+            m_sheet = Sheet::remote;
+        },
+        Qt::QueuedConnection);
 }
 
 void ScoutingScreen::performVideoCommand(const ScoutingVideoCommand& command) {

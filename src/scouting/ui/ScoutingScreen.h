@@ -143,6 +143,11 @@ private:
     void dropPart(QWidget*& part);
     void rebuildWarnings();
     void hostStateChanged();
+    // The remote's end or failure, shown in the pairing sheet once no sheet, confirmation
+    // or part's dialog is open (it waits for them).
+    void showRemoteNotice();
+    void showWaitingRemoteNoticeLater();
+    bool modalOpen() const;
     void reactToChanges();
     void performVideoCommand(const ScoutingVideoCommand& command);
     QDialog* makeSheet(Sheet sheet);
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<ScoutingRemoteWorkspace> m_remoteWorkspace;
     std::unique_ptr<ScoutingRemoteHost> m_remoteHost;
     std::optional<QString> m_remoteStartFailure;
+    bool m_remoteNoticeWaiting = false; // the host's end waits for the open sheet to close
     TaskKeeper m_tasks;
 
     QProperty<std::optional<Sheet>> m_sheet;

@@ -68,6 +68,65 @@ TEST_F(LibraryTest, AdoptingKeepsUnsentLocalEdits) {
     EXPECT_EQ(taken.documentRevision, newer.revision);
 }
 
+// A scout whose versions conflict, looked at on a computer that had no copy of it: the copy
+// is the server's whole document, and neither a restart nor another look sends a version.
+TEST_F(LibraryTest, AConflictedScoutLookedAtIsNeverSentBack) {
+    const QDateTime start(QDate(2026, 2, 14), QTime(18, 30), Qt::UTC);
+    const MatchScoutDocument document = MatchScoutDocument::build(scoutRecord(3), start, QStringLiteral("League"));
+    struct Case {
+        const char* name;
+        bool keptRecordOnly; // the copy as this computer kept it before: the record alone
+    };
+    for (const Case& c : {Case{"taken in now", false}, Case{"kept record only", true}}) {
+        SCOPED_TRACE(c.name);
+        const QUuid id = QUuid::createUuid();
+        PrivateMatchScout& copy = server.make(id, "t1", "e1", document);
+        copy.activeVersion.videoRecordingId = QStringLiteral("video-1");
+        copy.activeVersion.sourceDevice = {QStringLiteral("bench"), QStringLiteral("Bench laptop")};
+        PrivateMatchScout::Version other =
+            server.version(MatchScoutDocument::build(scoutRecord(5), start, QStringLiteral("League")), {});
+        other.sourceDevice = {QStringLiteral("home"), QStringLiteral("Home desktop")};
+        copy.alternatives = {other};
+        copy.hasConflicts = true;
+        const PrivateMatchScout before = copy;
+        if (c.keptRecordOnly) {
+            MatchScoutDraft kept;
+            kept.id = id;
+            kept.accountID = QStringLiteral("u1");
+            kept.teamID = QStringLiteral("t1");
+            kept.eventID = QStringLiteral("e1");
+            kept.record = *document.appRecord;
+            kept.createdAt = before.createdAt;
+            kept.sync = MatchScoutDraftSync{};
+            kept.sync->server = before;
+            store().write(kept);
+        } else {
+            const MatchScoutOverview looked = testsupport::await(library->overview("t1", "e1"));
+            ASSERT_FALSE(looked.teamError);
+        }
+        server.calls.clear();
+
+        library.reset();
+        makeLibrary();
+        testsupport::await(library->synchronizeAll());
+        testsupport::await(library->overview("t1", "e1"));
+        for (const QString& call : server.calls)
+            EXPECT_TRUE(call.startsWith("GET ")) << call.toStdString();
+        EXPECT_EQ(server.drafts[id], before);
+        MatchScoutDraft probe;
+        probe.id = id;
+        probe.teamID = QStringLiteral("t1");
+        probe.eventID = QStringLiteral("e1");
+        const MatchScoutDraft local = stored(probe);
+        EXPECT_EQ(local.document(), document);
+        EXPECT_EQ(local.startDate, start);
+        EXPECT_EQ(local.videoRecordingID, QStringLiteral("video-1"));
+        EXPECT_EQ(local.documentRevision, before.revision);
+        EXPECT_TRUE(kinds(local).isEmpty());
+        EXPECT_EQ(local.status, MatchScoutDraft::Status::draft);
+    }
+}
+
 TEST_F(LibraryTest, OverviewMergesServerCopiesAndSortsTeamScouts) {
     const MatchScoutDraft local = library->queueSave(newDraft());
     const QUuid elsewhere = QUuid::createUuid();

@@ -268,7 +268,8 @@ TEST_F(HostTest, ARefusalLeavesThePhoneAfterAWhileAndOneFromBeforeTheSessionNeve
 TEST_F(HostTest, ByeEndsWithoutAnEndedEventAndTheDesktopEndSendsOne) {
     auto phone = connectPhone();
     phone->say(ScoutingRemoteRequest::bye());
-    EXPECT_EQ(host->state(), State::makeEnded());
+    // The phone's own end, and who ended it, for the computer to say.
+    EXPECT_EQ(host->state(), State::makeEnded(ScoutingRemoteHost::byeText("Anna’s phone")));
     EXPECT_EQ(phone->events.size(), 1);
     EXPECT_EQ(phone->closes, 1);
     EXPECT_FALSE(network->hasListener(pairing.serviceName));

@@ -686,6 +686,113 @@ TEST_F(ScoutingScreenTest, ARemotePhoneTakesTheEntryBarsPlaceUntilACorrection) {
     EXPECT_FALSE(network->hasListener(pairing.serviceName));
 }
 
+namespace {
+
+// The failure view of the pairing sheet, with its text; empty when it shows none.
+QString pairingFailureText(ScoutingScreen* screen) {
+    QDialog* dialog = screen->currentSheet();
+    auto* failure = dialog ? dialog->findChild<QWidget*>("scoutRemoteFailure") : nullptr;
+    if (!failure)
+        return {};
+    for (QLabel* label : failure->findChildren<QLabel*>())
+        if (label->text().contains("Scouting Remote session"))
+            return label->text();
+    return {};
+}
+
+} // namespace
+
+// The remote's end never takes the place of a sheet being filled in: the sheet stays with what
+// was chosen, and the end is said once the sheet is closed.
+TEST_F(ScoutingScreenTest, TheRemotesEndWaitsForTheOpenSheet) {
+    struct Case {
+        const char* name;
+        ScoutingScreen::Sheet sheet;
+        QString box;    // the field filled in
+        QString choice; // what was chosen there
+    };
+    const QList<Case> cases{
+        {"substitution", ScoutingScreen::Sheet::substitution, {}, "P3 \u00b7 #3"},
+        {"set lineup", ScoutingScreen::Sheet::setup, "scoutLineup-home-1", "#7 P7"},
+    };
+    const QString ended = ScoutingRemoteHost::leaseEndedText("Anna\u2019s phone");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto network = InMemoryScoutingRemoteNetwork::make();
+        std::shared_ptr<ScoutingRemoteListener> listener;
+        const ScoutingRemoteTransport inner = network->transport();
+        remoteTransport = {[&listener, inner] {
+                               listener = inner.makeListener();
+                               return listener;
+                           },
+                           inner.connect};
+        show(started());
+        find<QToolButton>(screen, "scoutUseRemote")->click();
+        settle();
+        ASSERT_TRUE(screen->remoteHost());
+        const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
+        auto phone = std::make_unique<remotefx::RemotePhone>(network->transport(), pairing);
+        phone->hello(pairing, QStringLiteral("u1"), QUuid::createUuid(), QStringLiteral("Anna\u2019s phone"));
+        settle();
+        ASSERT_FALSE(screen->sheet());
+
+        screen->setSheet(c.sheet);
+        settle();
+        QPointer<QDialog> sheet = screen->currentSheet();
+        ASSERT_TRUE(sheet);
+        QComboBox* box = c.box.isEmpty() ? sheet->findChildren<QComboBox*>().at(0) : find<QComboBox>(sheet, c.box);
+        choose(box, c.choice);
+        phone.reset();
+        settle();
+        ASSERT_EQ(screen->remoteHost()->state().kind, ScoutingRemoteHost::State::interrupted);
+        listener->onFailure(ended); // the session ends while the sheet is open
+        settle();
+        EXPECT_EQ(screen->sheet(), c.sheet);
+        EXPECT_EQ(screen->currentSheet(), sheet.data());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(box->currentText(), c.choice);
+
+        sheet->reject();
+        settle();
+        EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::remote);
+        EXPECT_EQ(pairingFailureText(screen), ended);
+        window.reset();
+        settle();
+    }
+}
+
+// A phone's "bye" ends the session and its pairing; the computer says the phone ended it.
+TEST_F(ScoutingScreenTest, APhoneThatSaysByeIsSaidToHaveEndedTheSession) {
+    auto network = InMemoryScoutingRemoteNetwork::make();
+    remoteTransport = network->transport();
+    show(started());
+    find<QToolButton>(screen, "scoutUseRemote")->click();
+    settle();
+    ASSERT_TRUE(screen->remoteHost());
+    const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
+    remotefx::RemotePhone phone(network->transport(), pairing);
+    phone.hello(pairing, QStringLiteral("u1"), QUuid::createUuid(), QStringLiteral("Anna\u2019s phone"));
+    settle();
+    ASSERT_FALSE(screen->sheet());
+
+    phone.say(ScoutingRemoteRequest::bye());
+    settle();
+    EXPECT_FALSE(network->hasListener(pairing.serviceName)) << "the pairing is over";
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::remote);
+    EXPECT_EQ(pairingFailureText(screen),
+              QString::fromUtf8("Anna’s phone ended the Scouting Remote session. Start a new pairing to connect it "
+                                "again."));
+    // "Try again" makes a new pairing; Cancel leaves no host.
+    find<BCButton>(screen->currentSheet(), "scoutRemoteRetry")->click();
+    settle();
+    ASSERT_TRUE(screen->remoteHost());
+    EXPECT_EQ(screen->remoteHost()->state().kind, ScoutingRemoteHost::State::waiting);
+    EXPECT_NE(screen->remoteHost()->pairing(), pairing);
+    screen->currentSheet()->reject();
+    settle();
+    EXPECT_FALSE(screen->remoteHost());
+}
+
 TEST_F(ScoutingScreenTest, ListeningStopsWhenRallyCallsGoAndWhenTheScoutIsDone) {
     show(started());
     auto* voiceButton = find<QToolButton>(screen, "scoutVoice");

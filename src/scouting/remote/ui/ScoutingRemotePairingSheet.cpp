@@ -126,7 +126,7 @@ std::optional<QString> ScoutingRemotePairingSheet::failureText() const {
         if (state.kind == ScoutingRemoteHost::State::failed)
             return state.text;
         if (state.kind == ScoutingRemoteHost::State::ended)
-            return endedText;
+            return state.text.isEmpty() ? endedText : state.text; // the phone's end says who ended it
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The account screens through the root view against the development backend on loopback:
 // e-mail, code with the resend countdown on a fake clock, signed in, devices, sign-out;
-// and taking over the demo club's waiting player place by claim link and by QR code.
+// and taking over the demo club's waiting player place by claim link and by QR code; and
+// signing in as a guest with the coach's guest link.
 #include "store/StoreFixture.h"
 
 #include "DevBackend.h"
@@ -17,6 +18,9 @@
 #include "app/ui/DesktopSettingsView.h"
 #include "app/ui/RootView.h"
 #include "design/BCButton.h"
+#include "design/BCFeedback.h"
+#include "design/RecoveryView.h"
+#include "events/GuestWire.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/FakeClock.h"
 #include "support/ui/ViewFixture.h"
@@ -126,6 +130,28 @@ protected:
         return {};
     }
     ClaimSheet* claimSheet() const { return root->findChild<ClaimSheet*>(); }
+
+    // A new guest link of the demo club's walk-in guest, issued by its coach on a client of
+    // his own.
+    PlayerQRInvitation walkInGuestLink() {
+        MobileAPI coach(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+                        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+        const QString email = QString::fromLatin1(devbackend::DemoWorld::coachEmail);
+        testsupport::await(coach.supabaseAuth().requestCode(email));
+        testsupport::await(coach.signIn(email, QStringLiteral("424242")));
+        GuestWire::LinkBody body;
+        body.shared = true;
+        return testsupport::await(coach.requestWith<GuestWire::GuestLinkIssued>(
+                                      QStringLiteral("teams/team-first/guests/guest-walk-in/link"), QStringLiteral("POST"),
+                                      body))
+            .guestLink;
+    }
+    PlayerQRClaimView* openedPlayerQR(const QUrl& link) {
+        root->handleIncomingURL(link);
+        if (!waitFor([&] { return claimSheet() && claimSheet()->shown() == ClaimSheet::Shown::playerQR; }))
+            return nullptr;
+        return qobject_cast<PlayerQRClaimView*>(claimSheet()->current());
+    }
 };
 
 TEST_F(SignInEndToEnd, EmailCodeSignedInDevicesAndSignOut) {
@@ -267,6 +293,67 @@ TEST_F(SignInEndToEnd, ClaimByQRThenTheEmailPrompt) {
     EXPECT_EQ(email->heading()->text(), "You’re in, Mila Novak.");
     QTest::mouseClick(email->laterButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return claimSheet() == nullptr || claimSheet()->shown() == ClaimSheet::Shown::none; }));
+}
+
+TEST_F(SignInEndToEnd, AGuestLinkSignsInAsThatGuestInGuestMode) {
+    const PlayerQRInvitation link = walkInGuestLink();
+    PlayerQRClaimView* view = openedPlayerQR(link.url);
+    ASSERT_NE(view, nullptr) << link.url.toString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return view->card() != nullptr; }));
+    EXPECT_EQ(view->card()->titleLabel()->text(), "Join as Wren Walker");
+    QTest::mouseClick(view->card()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return store->phase() == AppStore::Phase::ready; }, 30s))
+        << store->qrError().value_or("no error").toStdString();
+    EXPECT_TRUE(store->isGuestOnly());
+    EXPECT_EQ(store->bootstrap()->user.id, "guest-walk-in");
+    ASSERT_TRUE(waitFor([&] { return root->screen() == RootView::Screen::guestRoot; }));
+    ASSERT_TRUE(waitFor([&] { return claimSheet() && claimSheet()->shown() == ClaimSheet::Shown::playerEmail; }));
+    auto* email = qobject_cast<PlayerEmailView*>(claimSheet()->current());
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(email->heading()->text(), "You’re in, Wren Walker.");
+    QTest::mouseClick(email->laterButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return claimSheet() == nullptr || claimSheet()->shown() == ClaimSheet::Shown::none; }));
+}
+
+TEST_F(SignInEndToEnd, AGuestLinkUsedReplacedOrUnknownIsRefusedWithItsReason) {
+    const PlayerQRInvitation replaced = walkInGuestLink();
+    const PlayerQRInvitation used = walkInGuestLink();
+    {
+        MobileAPI phone(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+                        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+        testsupport::await(phone.claimPlayerQR(used.token, testsupport::await(phone.playerQRLanding(used.token))));
+    }
+    const QString gone = QStringLiteral("This invitation has been used or revoked. Ask your coach for a fresh one.");
+    const struct {
+        const char* what;
+        QUrl link;
+        QString unavailable; // the reason the invitation shows, or none
+        QString error;       // the reason of a refusal, or none
+    } cases[] = {
+        {"used", used.url, gone, {}},
+        {"replaced", replaced.url, gone, {}},
+        {"unknown", QUrl(QStringLiteral("brindlefield://player-qr/k3j4h5g6f7d8s9a0")), {},
+         QStringLiteral("This link no longer works. Ask your coach for a new one.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerQRClaimView* view = openedPlayerQR(c.link);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitFor([&] { return view->placeholder() || view->errorBox(); }));
+        settle();
+        if (!c.unavailable.isEmpty()) {
+            ASSERT_NE(view->placeholder(), nullptr);
+            EXPECT_EQ(view->placeholder()->titleLabel()->text(), "Invitation unavailable");
+            EXPECT_EQ(view->placeholder()->messageLabel()->text(), c.unavailable);
+        } else {
+            ASSERT_NE(view->errorBox(), nullptr);
+            EXPECT_EQ(view->errorBox()->banner()->messageLabel()->text(), c.error);
+        }
+        EXPECT_EQ(view->card(), nullptr) << "nothing to join";
+        view->closeInvitation();
+        ASSERT_TRUE(waitFor([&] { return claimSheet() == nullptr || claimSheet()->shown() == ClaimSheet::Shown::none; }));
+    }
+    EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "api/contracts/Success.h"
 #include "records/PlayerQR.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 namespace devbackend {
@@ -107,15 +108,33 @@ struct PoolGuest {
         coding::fields(coding::field("teamId", &PoolGuest::teamId), coding::field("guest", &PoolGuest::guest));
 };
 
+// A guest's sign-in link, opened as a player QR link. Only the digest of its token is kept:
+// the token itself is in the link the coach hands over, and nowhere else.
+struct GuestLink {
+    QString digest;
+    QString teamId;
+    QString guestId;
+    QDateTime expiresAt;
+    std::optional<QDateTime> claimedAt;
+    std::optional<QDateTime> revokedAt;
+    bool operator==(const GuestLink&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("digest", &GuestLink::digest), coding::field("teamId", &GuestLink::teamId),
+        coding::field("guestId", &GuestLink::guestId), coding::field("expiresAt", &GuestLink::expiresAt),
+        coding::field("claimedAt", &GuestLink::claimedAt), coding::field("revokedAt", &GuestLink::revokedAt));
+};
+
 struct InvitationsState {
     QList<Invitation> invitations;
     QList<SentGuestInvitation> guestInvitations;
     QList<PoolGuest> guestPool;
+    QList<GuestLink> guestLinks;
     bool operator==(const InvitationsState&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("invitations", &InvitationsState::invitations),
         coding::field("guestInvitations", &InvitationsState::guestInvitations).orDefault(),
-        coding::field("guestPool", &InvitationsState::guestPool).orDefault());
+        coding::field("guestPool", &InvitationsState::guestPool).orDefault(),
+        coding::field("guestLinks", &InvitationsState::guestLinks).orDefault());
 };
 
 struct CodeBody {
@@ -147,6 +166,20 @@ QString invitationToken() {
     for (int i = 0; i < 4; ++i)
         token += QString::number(QRandomGenerator::system()->generate64() | (quint64(1) << 63), 36);
     return token;
+}
+
+QString invitationsTokenDigest(const QString& token) {
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// Compares every character, so that how long a wrong token took says nothing of the right one.
+bool invitationsSameDigest(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    char16_t differs = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        differs |= a[i].unicode() ^ b[i].unicode();
+    return differs == 0;
 }
 
 class InvitationsArea : public AreaWith<InvitationsState>, public GuestPools {
@@ -508,10 +541,9 @@ public:
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
             if (entry->guest.hasAccount)
                 return DevBackend::error(409, QStringLiteral("GuestCannotBeClaimed"));
-            const QString token = invitationToken();
-            return DevBackend::reply(GuestWire::GuestLinkIssued{PlayerQRInvitation{
-                token, QUrl(QStringLiteral("brindlefield://guest-link/") + token), b->now().addDays(kValidDays),
-                std::nullopt, std::nullopt}});
+            const auto body = DevBackend::body<GuestWire::LinkBody>(call.request);
+            return DevBackend::reply(GuestWire::GuestLinkIssued{
+                issueGuestLink(*b, call.param(0), call.param(1), body && body->shared)});
         });
     }
 
@@ -716,6 +748,121 @@ public:
         return issued;
     }
 
+    // --- Guest sign-in links: a player QR link whose opener signs in as the guest.
+
+    // The link of the token, compared by digest with every link kept.
+    GuestLink* guestLinkFor(const QString& token) {
+        const QString digest = invitationsTokenDigest(token);
+        GuestLink* found = nullptr;
+        for (GuestLink& link : state.guestLinks)
+            if (invitationsSameDigest(link.digest, digest))
+                found = &link;
+        return found;
+    }
+
+    // A link stops working once used or replaced, and once its guest is no longer one without
+    // an account in the team's pool (made a member, removed, or signed in by another link).
+    QString guestLinkStatus(const GuestLink& link, const QDateTime& now) {
+        if (link.claimedAt)
+            return QStringLiteral("CLAIMED");
+        const PoolGuest* entry = poolGuest(link.teamId, link.guestId);
+        if (link.revokedAt || !entry || entry->guest.hasAccount)
+            return QStringLiteral("REVOKED");
+        if (!(now < link.expiresAt))
+            return QStringLiteral("EXPIRED");
+        return QStringLiteral("VALID");
+    }
+
+    // Whose link it is, told only while it can still be used.
+    PlayerQRLanding guestLanding(const DemoWorld& world, const GuestLink& link, const QDateTime& now) {
+        PlayerQRLanding answer;
+        answer.status = guestLinkStatus(link, now);
+        if (answer.status != u"VALID")
+            return answer;
+        answer.teamId = link.teamId;
+        if (const DemoTeam* team = world.team(link.teamId)) {
+            answer.teamName = team->name;
+            if (const Club::Organization* club = world.club(world.clubIdOf(*team)))
+                answer.organizationName = club->name;
+        }
+        answer.playerName = poolGuest(link.teamId, link.guestId)->guest.name;
+        return answer;
+    }
+
+    // A new link for the guest; the earlier ones stop working. A QR is scanned there and
+    // then, a link to send lasts the days an invitation does.
+    PlayerQRInvitation issueGuestLink(DevBackend& backend, const QString& teamId, const QString& guestId, bool shared) {
+        const QDateTime now = backend.now();
+        const auto ofGuest = [&](const GuestLink& l) { return l.teamId == teamId && l.guestId == guestId; };
+        // Only the links replaced last still answer as replaced; older ones are forgotten.
+        state.guestLinks.removeIf([&](const GuestLink& l) {
+            return ofGuest(l) && !l.claimedAt && (l.revokedAt || !(now < l.expiresAt));
+        });
+        for (GuestLink& link : state.guestLinks)
+            if (ofGuest(link) && !link.claimedAt)
+                link.revokedAt = now;
+        const QString token = invitationToken();
+        const QDateTime expires = shared ? now.addDays(kValidDays) : now.addSecs(kQRValidSeconds);
+        state.guestLinks.append(GuestLink{invitationsTokenDigest(token), teamId, guestId, expires, std::nullopt,
+                                          std::nullopt});
+        return PlayerQRInvitation{token, QUrl(QStringLiteral("brindlefield://player-qr/") + token), expires,
+                                  std::nullopt, std::nullopt};
+    }
+
+    // The account its opener signed up with a moment ago becomes the guest: it takes the
+    // guest's id, so that the trainings, answers and points kept under it stay the guest's.
+    ServerReply signInAsGuest(DevBackend& backend, Call& call, GuestLink& link) {
+        DemoWorld& world = backend.world();
+        const QString status = guestLinkStatus(link, backend.now());
+        if (status == u"CLAIMED")
+            return DevBackend::error(409, QStringLiteral("QrInvitationClaimed"));
+        if (status == u"REVOKED")
+            return DevBackend::error(409, QStringLiteral("QrInvitationRevoked"));
+        if (status == u"EXPIRED")
+            return DevBackend::error(410, QStringLiteral("QrInvitationExpired"));
+        const QString from = call.accountID;
+        const QString guestId = link.guestId;
+        DemoPerson* person = world.person(from);
+        // Only an account that is nobody yet: never one with an address, a place or a club.
+        const bool nobody = person && !person->email && person->clubId.isEmpty() && !person->role &&
+                            world.teamsOf(from).isEmpty() && world.guestTeamsOf(from).isEmpty() &&
+                            world.waitingPlaces(from).isEmpty();
+        if (!nobody)
+            return DevBackend::error(409, QStringLiteral("AlreadySignedIn"));
+        if (world.person(guestId))
+            return DevBackend::error(409, QStringLiteral("GuestCannotBeClaimed"));
+        PoolGuest* entry = poolGuest(link.teamId, guestId);
+        person->id = guestId;
+        person->name = entry->guest.name;
+        for (DemoSession& session : world.sessions)
+            if (session.accountId == from)
+                session.accountId = guestId;
+        for (QMap<QString, QString>* tokens : {&backend.accessTokens, &backend.refreshTokens})
+            for (auto it = tokens->begin(); it != tokens->end(); ++it)
+                if (it.value() == from)
+                    it.value() = guestId;
+        for (PoolGuest& pooled : state.guestPool)
+            if (pooled.guest.id == guestId) {
+                pooled.guest.hasAccount = true;
+                pooled.guest.hasApp = true;
+            }
+        // The guest place that lists the team among the account's guest teams.
+        DemoTeam* team = world.team(link.teamId);
+        if (team && !world.answerer(team->id, guestId)) {
+            TeamMember place;
+            place.id = team->id + QStringLiteral("-") + guestId;
+            place.userId = guestId;
+            place.role = QStringLiteral("PLAYER");
+            place.status = QStringLiteral("GUEST");
+            place.user.id = guestId;
+            place.user.name = entry->guest.name;
+            place.user.isGuest = true;
+            team->members.append(place);
+        }
+        link.claimedAt = backend.now();
+        return DevBackend::reply(AccountReply{world.account(guestId)});
+    }
+
     void addMemberInvitationRoutes(DevBackend& backend) {
         DevBackend* b = &backend;
         backend.on("POST", "teams/{}/members/{}/claim-link", [this, b](Call& call) {
@@ -782,8 +929,49 @@ public:
         });
     }
 
+    // The invite link a coach shares is a web link on this origin ("/claim/" and the code):
+    // opened in a browser it finds this page, which says to open it with the app. It names
+    // the place it offers, never the address reserved for it.
+    devserver::ServerReply claimPage(const DevBackend& backend, const devserver::ServerRequest& request) {
+        const QString code = QUrl::fromPercentEncoding(request.path.mid(qsizetype(qstrlen("/claim/"))).toUtf8());
+        const Invitation* invitation = code.contains(u'/') ? nullptr : find(QStringLiteral("claim"), code);
+        const auto refusal = claimRefusal(invitation, backend.now());
+        QString title;
+        QString body;
+        if (refusal) {
+            title = QStringLiteral("This link no longer works");
+            body = QStringLiteral("<p>Ask your coach for a new one.</p>");
+        } else {
+            const PlayerQRLanding offered = landing(backend.world(), *invitation, backend.now());
+            const QString team = offered.teamName.value_or(QStringLiteral("the team")).toHtmlEscaped();
+            const QString link = (QStringLiteral("brindlefield://claim/") + code).toHtmlEscaped();
+            title = QStringLiteral("Claim your place in ") + team;
+            if (offered.playerName)
+                body += QStringLiteral("<p>This invite link is for the place of ") + offered.playerName->toHtmlEscaped() +
+                        QStringLiteral(" in ") + team + QStringLiteral(".</p>");
+            body += QStringLiteral("<p>Open it with the Brindlecot app on this computer: <a href=\"") + link +
+                    QStringLiteral("\">Open in Brindlecot</a></p>"
+                                   "<p>If the app does not open, start it with the link: <code>brindlecot ") +
+                    link + QStringLiteral("</code></p>");
+        }
+        const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                                            "<title>") +
+                             title + QStringLiteral("</title></head><body><h1>") + title + QStringLiteral("</h1>") + body +
+                             QStringLiteral("</body></html>\n");
+        devserver::ServerReply reply =
+            devserver::ServerReply::text(refusal ? refusal->status : 200, page.toUtf8(), "text/html; charset=utf-8");
+        // The code is in the address: it goes to no other site, and no copy of it is kept.
+        reply.headers += {{"Content-Security-Policy", "default-src 'none'"},
+                          {"Referrer-Policy", "no-referrer"},
+                          {"Cache-Control", "no-store"},
+                          {"X-Content-Type-Options", "nosniff"}};
+        return reply;
+    }
+
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
+        backend.route(QStringLiteral("GET"), QStringLiteral("/claim/*"),
+                      [this, b](const devserver::ServerRequest& request) { return claimPage(*b, request); });
         addGuestInvitationRoutes(backend);
         addGuestRoutes(backend);
         addMemberInvitationRoutes(backend);
@@ -826,24 +1014,31 @@ public:
             return DevBackend::reply(ClaimedUser{{account}});
         }, DevBackend::Access::publicRoute);
 
+        // A player QR link is a member's place or a guest's sign-in; a token of neither is
+        // told as a link that no longer works.
         backend.on("GET", "player-qr/{}", [this, b](Call& call) {
             const Invitation* invitation = find(QStringLiteral("qr"), call.param(0));
-            if (!invitation)
-                return DevBackend::error(404, QStringLiteral("PlayerQRNotFound"));
-            return DevBackend::reply(landing(b->world(), *invitation, b->now()));
+            if (invitation)
+                return DevBackend::reply(landing(b->world(), *invitation, b->now()));
+            if (const GuestLink* link = guestLinkFor(call.param(0)))
+                return DevBackend::reply(guestLanding(b->world(), *link, b->now()));
+            return DevBackend::error(404, QStringLiteral("ClaimLinkNotFound"));
         }, DevBackend::Access::publicRoute);
         backend.on("POST", "player-qr/{}", [this, b](Call& call) {
             Invitation* invitation = find(QStringLiteral("qr"), call.param(0));
-            if (!invitation)
-                return DevBackend::error(404, QStringLiteral("PlayerQRNotFound"));
+            if (!invitation) {
+                if (GuestLink* link = guestLinkFor(call.param(0)))
+                    return signInAsGuest(*b, call, *link);
+                return DevBackend::error(404, QStringLiteral("ClaimLinkNotFound"));
+            }
             const QString status = statusOf(*invitation, b->now());
             if (status != u"VALID")
-                return DevBackend::error(409, status == u"EXPIRED" ? QStringLiteral("PlayerQRExpired")
-                                                                   : QStringLiteral("PlayerQRClaimed"));
+                return status == u"EXPIRED" ? DevBackend::error(410, QStringLiteral("QrInvitationExpired"))
+                                            : DevBackend::error(409, QStringLiteral("QrInvitationClaimed"));
             if (b->world().member(invitation->teamId, call.accountID))
                 return DevBackend::error(409, QStringLiteral("AlreadyMember"));
             if (!b->world().takeOverPlace(invitation->teamId, invitation->placeUserId, call.accountID))
-                return DevBackend::error(404, QStringLiteral("PlayerQRNotFound"));
+                return DevBackend::error(404, QStringLiteral("ClaimLinkNotFound"));
             invitation->claimedAt = b->now();
             return DevBackend::reply(AccountReply{b->world().account(call.accountID)});
         });

@@ -126,16 +126,22 @@ TEST(DevBackendReportsFromScouts, AScoutedAndPublishedMatchCountsInEveryReportKi
     ASSERT_TRUE(workspace.draft().remoteScoutID);
     const QString published = *workspace.draft().remoteScoutID;
 
-    // Two published scouts: the match waits for the coach's choice.
+    // Two published scouts: the one just marked done counts, without waiting for a choice.
     QList<QString> errors;
     ReportStore reports(team.id, api.get(), Kind::boxScore,
                         [&errors](std::exception_ptr e) { errors << APIError::userMessage(e); });
     await(reports.load());
     ASSERT_TRUE(reports.boxScore()) << errors.join("; ").toStdString();
-    const auto waiting = reports.boxScore()->frame.matchesNeedingChoice();
-    const auto found = std::find_if(waiting.cbegin(), waiting.cend(), [&](const Match& m) { return m.eventId == match; });
-    ASSERT_NE(found, waiting.cend());
+    const auto counting = reports.boxScore()->frame.countedMatches();
+    const auto found = std::find_if(counting.cbegin(), counting.cend(), [&](const Match& m) { return m.eventId == match; });
+    ASSERT_NE(found, counting.cend());
     EXPECT_EQ(found->candidateCount, 2);
+    ASSERT_TRUE(found->counted);
+    EXPECT_EQ(found->counted->id, published);
+    const CountedScout unchosen = await(reports.countedScout(match));
+    EXPECT_EQ(unchosen.counted, (Ref{CandidateKind::scout, published}));
+    EXPECT_FALSE(unchosen.chosen);
+    // The coach may still choose it, or another.
     const CountedScout choice = await(reports.chooseCountedScout(Ref{CandidateKind::scout, published}, match));
     ASSERT_EQ(choice.candidates.size(), 2);
     EXPECT_EQ(choice.counted, (Ref{CandidateKind::scout, published}));

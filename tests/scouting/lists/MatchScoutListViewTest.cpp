@@ -105,6 +105,35 @@ TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
     EXPECT_EQ(reviews->property("scoutIDs").toStringList(), (QStringList{"s-app-1", "s-app-2"}));
 }
 
+// A scout marked done and saved for the team is listed with the team's scouts, beside its
+// private row; one still being worked on (reopened, or done and not yet sent) stands in for
+// the team's older copy, which stays out of the list.
+TEST_F(MatchScoutListViewTest, AScoutSavedForTheTeamShowsWithTheTeamsScouts) {
+    struct Row {
+        MatchScoutDraft::Status status;
+        QStringList listed;
+    };
+    for (const Row& row : {Row{MatchScoutDraft::Status::synced, {"s-app-1", "s-app-2"}},
+                           Row{MatchScoutDraft::Status::queued, {"s-app-2"}},
+                           Row{MatchScoutDraft::Status::draft, {"s-app-2"}}}) {
+        SCOPED_TRACE(int(row.status));
+        for (const MatchScoutDraft& old : scouts().store().drafts("t1", "e1"))
+            scouts().store().remove(old);
+        MatchScoutDraft mine = localDraft();
+        mine.remoteScoutID = QStringLiteral("s-app-1");
+        mine.status = row.status;
+        mine = scouts().store().write(mine);
+        published = {teamScout("s-app-1", PlayerMatch::Source::app), teamScout("s-app-2", PlayerMatch::Source::app)};
+        showList();
+        ASSERT_EQ(draftRows().size(), 1);
+        EXPECT_EQ(draftRows()[0]->draft().id, mine.id);
+        QStringList teamIDs;
+        for (TeamScoutRow* team : teamRows())
+            teamIDs << team->scout().id;
+        EXPECT_EQ(teamIDs, row.listed);
+    }
+}
+
 // A private scout's row says how long ago it changed, and keeps saying it truly while the
 // list stays open: "now" becomes "15 minutes ago" without a reload.
 TEST_F(MatchScoutListViewTest, APrivateRowsAgeMovesOnWhileTheListIsOpen) {

@@ -1,7 +1,9 @@
 #include "ReportsDemo.h"
+#include "DemoWorld.h"
 #include "ScoutCounting.h"
 #include "scouting/ScoutingSession.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -28,19 +30,26 @@ private:
 
 struct RallyBuilder {
     DemoDice& dice;
-    const QList<qint64>& own;
+    const QList<ScoutedPlayer>& own;
     qint64 rotation;
     qint64 time;
     QList<DemoTouch> touches;
 
-    qint64 ownPlayer(int slot) const { return own[(int(rotation) - 1 + slot) % own.size()]; }
+    const ScoutedPlayer& ownPlayer(int slot) const { return own[(int(rotation) - 1 + slot) % own.size()]; }
     qint64 theirPlayer() { return 20 + dice.roll(6); }
+    // `slot`: the own lineup place that touches the ball; none for any of the front five.
     void add(bool ours, ScoutSkill skill, ScoutQuality quality, std::optional<qint64> start = std::nullopt,
-             std::optional<qint64> end = std::nullopt, std::optional<qint64> player = std::nullopt) {
+             std::optional<qint64> end = std::nullopt, std::optional<int> slot = std::nullopt) {
         time += 1200 + dice.roll(900);
         DemoTouch touch;
         touch.ours = ours;
-        touch.player = player ? *player : (ours ? ownPlayer(1 + dice.roll(5)) : theirPlayer());
+        if (ours) {
+            const ScoutedPlayer& player = ownPlayer(slot ? *slot : 1 + dice.roll(5));
+            touch.player = player.number;
+            touch.person = player.person;
+        } else {
+            touch.player = theirPlayer();
+        }
         touch.skill = skill;
         touch.quality = quality;
         touch.startZone = start;
@@ -67,7 +76,7 @@ struct RallyBuilder {
         const std::optional<qint64> noZone;
         const qint64 serveStart = std::array<qint64, 3>{1, 6, 5}[dice.roll(3)];
         const Q serve = pick({{Q::perfect, 8}, {Q::error, 10}, {Q::positive, 30}, {Q::ok, 32}, {Q::negative, 20}});
-        add(weServe, ScoutSkill::serve, serve, serveStart, 1 + dice.roll(9), weServe ? std::optional(ownPlayer(0)) : noZone);
+        add(weServe, ScoutSkill::serve, serve, serveStart, 1 + dice.roll(9), weServe ? std::optional(0) : std::nullopt);
         if (serve == Q::perfect)
             return weServe;
         if (serve == Q::error)
@@ -78,7 +87,7 @@ struct RallyBuilder {
         if (reception == Q::error)
             return !side;
         for (int exchange = 0;; ++exchange) {
-            add(side, ScoutSkill::set, Q::ok, noZone, noZone, side ? std::optional(ownPlayer(3)) : noZone);
+            add(side, ScoutSkill::set, Q::ok, noZone, noZone, side ? std::optional(3) : std::nullopt);
             const Q attack = exchange >= 4 ? Q::perfect
                                            : pick({{Q::perfect, 40}, {Q::error, 10}, {Q::poor, 8}, {Q::ok, 42}});
             const qint64 from = std::array<qint64, 4>{4, 3, 2, 6}[dice.roll(4)];
@@ -99,6 +108,117 @@ struct RallyBuilder {
             side = !side;
         }
     }
+};
+
+// The people of the counted scouts, one row each. A match's row shows the person as its
+// scout has them (the name and number of that match); a season's row is the person as the
+// team knows them, whatever numbers they wore, and a person no longer in the team as the
+// latest scout has them.
+struct ReportPerson {
+    QString key;
+    QString name;
+    std::optional<qint64> number;
+    std::optional<QString> teamMemberId; // as the scouts name the person, so a review finds the touches
+    std::optional<QString> position;
+};
+
+class ReportPeople {
+public:
+    ReportPeople(const Counted& counted, const Roster& roster) : m_roster(roster) {
+        QList<const CountedRallies*> scouts;
+        for (const CountedRallies& scout : counted.scouts)
+            scouts.append(&scout);
+        std::stable_sort(scouts.begin(), scouts.end(),
+                         [](const CountedRallies* a, const CountedRallies* b) { return a->matchDate < b->matchDate; });
+        for (const CountedRallies* scout : scouts)
+            for (const DemoRally& rally : scout->scout->rallies)
+                for (const DemoTouch& touch : rally.touches)
+                    if (touch.ours && touch.person)
+                        learn(*scout->scout, touch, counted.scope);
+    }
+
+    // The row a touch counts for; none for the opponent's touches and the own ones
+    // recorded without a person.
+    std::optional<QString> keyOf(const DemoTouch& touch) const {
+        if (!touch.ours || !touch.person)
+            return std::nullopt;
+        return m_roster.keyOf(*touch.person);
+    }
+    const ReportPerson* find(const QString& key) const {
+        const auto it = m_people.find(key);
+        return it == m_people.end() ? nullptr : &it->second;
+    }
+    // A key a report may be asked about: a person of the scouts, or a member of the team.
+    bool knows(const QString& key) const {
+        return find(key) || std::any_of(m_roster.members.cbegin(), m_roster.members.cend(),
+                                        [&](const TeamMember& m) { return m.id == key; });
+    }
+
+    template <class N>
+    PersonLine<N> line(const QString& key, N numbers) const {
+        PersonLine<N> line;
+        line.key = key;
+        if (const ReportPerson* person = find(key)) {
+            line.teamMemberId = person->teamMemberId;
+            line.number = person->number;
+            line.name = person->name;
+            line.position = person->position;
+        }
+        line.numbers = std::move(numbers);
+        return line;
+    }
+
+    // Rows in shirt-number order, those without a number last.
+    template <class N>
+    static void sortLines(QList<PersonLine<N>>& lines) {
+        std::stable_sort(lines.begin(), lines.end(), [](const PersonLine<N>& a, const PersonLine<N>& b) {
+            if (a.number.has_value() != b.number.has_value())
+                return a.number.has_value();
+            if (a.number != b.number)
+                return *a.number < *b.number;
+            return a.name != b.name ? a.name < b.name : a.key < b.key;
+        });
+    }
+
+private:
+    // Scouts come oldest first, so a later match's view of someone not in the team wins.
+    void learn(const DemoScout& scout, const DemoTouch& touch, Scope scope) {
+        const QString key = m_roster.keyOf(*touch.person);
+        const TeamMember* member = m_roster.member(*touch.person);
+        const ScoutedPlayer* scouted = nullptr;
+        for (const ScoutedPlayer& player : scout.players)
+            if (player.person == *touch.person)
+                scouted = &player;
+        const bool fromScout = scope == Scope::match || !member;
+        auto [it, fresh] = m_people.try_emplace(key);
+        ReportPerson& person = it->second;
+        if (fresh) {
+            person.key = key;
+            person.teamMemberId = touch.person;
+        } else if (!fromScout || m_seen.value(key) == &scout) {
+            return;
+        }
+        m_seen.insert(key, &scout);
+        const std::optional<qint64> worn = scouted && scouted->number ? scouted->number : touch.player;
+        const QString memberName = member ? member->user.name.value_or(QString()) : QString();
+        const QString scoutName = scouted ? scouted->name : QString();
+        if (fromScout) {
+            person.number = worn;
+            person.name = !scoutName.isEmpty() ? scoutName : memberName;
+            person.position = scouted && scouted->position ? scouted->position
+                                                           : (member ? member->position : std::nullopt);
+        } else {
+            person.number = member->jerseyNumber ? member->jerseyNumber : worn;
+            person.name = !memberName.isEmpty() ? memberName : scoutName;
+            person.position = member->position;
+        }
+        if (person.name.isEmpty())
+            person.name = person.number ? u'#' + QString::number(*person.number) : QStringLiteral("A player");
+    }
+
+    const Roster& m_roster;
+    std::map<QString, ReportPerson> m_people;
+    QHash<QString, const DemoScout*> m_seen; // the scout each row was last taken from
 };
 
 bool isPointTouch(const DemoTouch& t) {
@@ -219,11 +339,11 @@ SkillNumbers skillNumbers(const QList<DemoTouch>& touches, ScoutSkill skill, qin
 
 // The points won and given away that a rally credits to the own touch deciding it.
 struct Credits {
-    std::map<qint64, PlayerPoints> players;
+    std::map<QString, PlayerPoints> players;
     PlayerPoints team;
 };
 
-Credits creditsOf(const Counted& counted);
+Credits creditsOf(const Counted& counted, const ReportPeople& people);
 
 Numbers boxNumbers(const QList<DemoTouch>& touches, qint64 sets, const PlayerPoints& credits) {
     auto of = [&](ScoutSkill skill) {
@@ -259,16 +379,17 @@ Numbers boxNumbers(const QList<DemoTouch>& touches, qint64 sets, const PlayerPoi
     return n;
 }
 
-// Own touches per shirt number, with the sets each player touched the ball in; touches
-// without a player count for the team only.
+// Own touches per person, with the sets each person touched the ball in; touches
+// without a person count for the team only.
 struct ByPlayer {
-    std::map<qint64, QList<DemoTouch>> touches;
-    std::map<qint64, QSet<QString>> sets;
+    std::map<QString, QList<DemoTouch>> touches;
+    std::map<QString, QSet<QString>> sets;
     QList<DemoTouch> all;
     QSet<QString> allSets;
 };
 
-ByPlayer byPlayer(const Counted& counted, const std::function<bool(const DemoTouch&)>& keep) {
+ByPlayer byPlayer(const Counted& counted, const ReportPeople& people,
+                  const std::function<bool(const DemoTouch&)>& keep) {
     ByPlayer out;
     eachRally(counted, [&](const CountedRallies& scout, const DemoRally& rally) {
         const QString set = scout.scout->id + u'/' + QString::number(rally.setNumber);
@@ -276,9 +397,9 @@ ByPlayer byPlayer(const Counted& counted, const std::function<bool(const DemoTou
         for (const DemoTouch& t : rally.touches) {
             if (!t.ours || !keep(t))
                 continue;
-            if (t.player) {
-                out.touches[*t.player].append(t);
-                out.sets[*t.player].insert(set);
+            if (const auto key = people.keyOf(t)) {
+                out.touches[*key].append(t);
+                out.sets[*key].insert(set);
             }
             out.all.append(t);
         }
@@ -286,14 +407,14 @@ ByPlayer byPlayer(const Counted& counted, const std::function<bool(const DemoTou
     return out;
 }
 
-Credits creditsOf(const Counted& counted) {
+Credits creditsOf(const Counted& counted, const ReportPeople& people) {
     Credits out;
     eachRally(counted, [&](const CountedRallies&, const DemoRally& rally) {
         const RallyOutcome outcome = outcomeOf(rally);
         if (!outcome.credited)
             return;
-        const DemoTouch& touch = rally.touches[*outcome.credited];
-        PlayerPoints* player = touch.player ? &out.players[*touch.player] : nullptr;
+        const auto key = people.keyOf(rally.touches[*outcome.credited]);
+        PlayerPoints* player = key ? &out.players[*key] : nullptr;
         for (PlayerPoints* p : {&out.team, player}) {
             if (!p)
                 continue;
@@ -302,19 +423,6 @@ Credits creditsOf(const Counted& counted) {
         }
     });
     return out;
-}
-
-template <class N>
-PersonLine<N> lineFor(const Roster& roster, qint64 number, N numbers) {
-    const Cell::Person person = roster.person(number);
-    PersonLine<N> line;
-    line.key = person.key;
-    line.teamMemberId = person.teamMemberId;
-    line.number = number;
-    line.name = person.name;
-    line.position = roster.position(number);
-    line.numbers = std::move(numbers);
-    return line;
 }
 
 ScoutSkill skillOf(Kind kind) {
@@ -351,6 +459,31 @@ std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& reco
         return {};
     }
     return out;
+}
+
+// The person of an own touch as the scout has them: the number worn and the name the
+// scout's team list gives that number.
+void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& document, ScoutSide own,
+                const QString& person, std::optional<qint64> number) {
+    for (const ScoutedPlayer& known : players)
+        if (known.person == person)
+            return;
+    ScoutedPlayer player;
+    player.person = person;
+    player.number = number;
+    const MatchScoutDocument::Team& team = own == ScoutSide::home ? document.teams.home : document.teams.away;
+    for (const MatchScoutDocument::Player& p : team.players)
+        if (number && p.shirtNumber == *number)
+            player.name = (p.firstName.value_or(QString()) + u' ' + p.lastName.value_or(QString())).trimmed();
+    if (document.appRecord)
+        for (const ScoutRosterEntry& entry : document.appRecord->roster)
+            if (entry.player.teamMemberID == person) {
+                if (player.name.isEmpty())
+                    player.name =
+                        (entry.firstName.value_or(QString()) + u' ' + entry.lastName.value_or(QString())).trimmed();
+                player.position = entry.position;
+            }
+    players.append(player);
 }
 
 } // namespace
@@ -428,6 +561,10 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
             DemoTouch t;
             t.ours = touch.side == own;
             t.player = touch.playerNumber;
+            if (t.ours && touch.teamMemberId && !touch.teamMemberId->isEmpty()) {
+                t.person = touch.teamMemberId;
+                notePlayer(out.players, document, own, *touch.teamMemberId, touch.playerNumber);
+            }
             t.skill = *touch.skill;
             t.quality = touch.quality;
             t.startZone = touch.startZone;
@@ -452,9 +589,9 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
     return out;
 }
 
-QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, int sets, bool unfinished) {
+QList<DemoRally> generateRallies(const QList<ScoutedPlayer>& own, quint32 seed, int sets, bool unfinished) {
     QList<DemoRally> rallies;
-    if (ownNumbers.isEmpty())
+    if (own.isEmpty())
         return rallies;
     DemoDice dice(seed);
     qint64 time = 60000;
@@ -472,7 +609,7 @@ QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, 
                 break;
             if (last && us + them >= 14)
                 break;
-            RallyBuilder builder{dice, ownNumbers, rotation, time, {}};
+            RallyBuilder builder{dice, own, rotation, time, {}};
             const bool won = builder.play(weServe);
             time = builder.time + 15000;
             DemoRally rally;
@@ -499,58 +636,45 @@ QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, 
     return rallies;
 }
 
-Cell::Person Roster::person(qint64 number) const {
+const TeamMember* Roster::member(const QString& person) const {
     for (const TeamMember& member : members)
-        if (member.jerseyNumber == number)
-            return Cell::Person(member.id, member.user.name.value_or(QStringLiteral("#") + QString::number(number)), number,
-                                member.userId);
-    return Cell::Person(QStringLiteral("n") + QString::number(number), QStringLiteral("#") + QString::number(number),
-                        number);
+        if (scoutLinkNames(person, member))
+            return &member;
+    return nullptr;
 }
 
-std::optional<QString> Roster::position(qint64 number) const {
-    for (const TeamMember& member : members)
-        if (member.jerseyNumber == number)
-            return member.position;
-    return std::nullopt;
-}
-
-std::optional<qint64> Roster::numberOf(const QString& key) const {
-    for (const TeamMember& member : members)
-        if (member.id == key)
-            return member.jerseyNumber;
-    if (key.startsWith(u'n')) {
-        bool ok = false;
-        const qint64 n = key.mid(1).toLongLong(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
+QString Roster::keyOf(const QString& person) const {
+    const TeamMember* found = member(person);
+    return found ? found->id : person;
 }
 
 BoxScore boxScore(const Counted& counted, const Roster& roster, Frame frame) {
-    const ByPlayer touches = byPlayer(counted, [](const DemoTouch&) { return true; });
-    const Credits credits = creditsOf(counted);
+    const ReportPeople people(counted, roster);
+    const ByPlayer touches = byPlayer(counted, people, [](const DemoTouch&) { return true; });
+    const Credits credits = creditsOf(counted, people);
     BoxScore box;
     box.frame = std::move(frame);
-    for (const auto& [number, list] : touches.touches) {
-        const auto credited = credits.players.find(number);
-        box.players.append(lineFor(roster, number,
-                                   boxNumbers(list, touches.sets.at(number).size(),
-                                              credited == credits.players.end() ? PlayerPoints{} : credited->second)));
+    for (const auto& [key, list] : touches.touches) {
+        const auto credited = credits.players.find(key);
+        box.players.append(people.line(key, boxNumbers(list, touches.sets.at(key).size(),
+                                                       credited == credits.players.end() ? PlayerPoints{}
+                                                                                         : credited->second)));
     }
+    ReportPeople::sortLines(box.players);
     box.total = boxNumbers(touches.all, touches.allSets.size(), credits.team);
     return box;
 }
 
 SkillReport skillReport(const Counted& counted, const Roster& roster, Kind kind, Frame frame) {
     const ScoutSkill skill = skillOf(kind);
-    const ByPlayer touches = byPlayer(counted, [&](const DemoTouch& t) { return t.skill == skill; });
+    const ReportPeople people(counted, roster);
+    const ByPlayer touches = byPlayer(counted, people, [&](const DemoTouch& t) { return t.skill == skill; });
     SkillReport report;
     report.skill = kind;
     report.frame = std::move(frame);
-    for (const auto& [number, list] : touches.touches)
-        report.players.append(lineFor(roster, number, skillNumbers(list, skill, touches.sets.at(number).size())));
+    for (const auto& [key, list] : touches.touches)
+        report.players.append(people.line(key, skillNumbers(list, skill, touches.sets.at(key).size())));
+    ReportPeople::sortLines(report.players);
     report.total = skillNumbers(touches.all, skill, touches.allSets.size());
     return report;
 }
@@ -596,7 +720,7 @@ std::optional<Sentence> sentenceFromQuery(const QUrlQuery& query) {
 
 SentenceReport sentenceReport(const Counted& counted, const Roster& roster, const Sentence& sentence, Frame frame) {
     const ScoutSkill skill = skillOf(sentence.kind);
-    const std::optional<qint64> player = sentence.player ? roster.numberOf(*sentence.player) : std::nullopt;
+    const ReportPeople people(counted, roster);
     struct Row {
         QString key;
         QString name;
@@ -620,7 +744,8 @@ SentenceReport sentenceReport(const Counted& counted, const Roster& roster, cons
             const DemoTouch& t = rally.touches[i];
             if (!t.ours || t.skill != skill || !qualityIn(t, sentence.qualities))
                 continue;
-            if (sentence.player && t.player != player)
+            const std::optional<QString> key = people.keyOf(t);
+            if (sentence.player && key != sentence.player)
                 continue;
             if (sentence.after) {
                 if (i == 0)
@@ -633,10 +758,10 @@ SentenceReport sentenceReport(const Counted& counted, const Roster& roster, cons
             Row* row = nullptr;
             switch (sentence.groupBy) {
             case Sentence::Group::player: {
-                if (!t.player)
+                if (!key)
                     break; // the team's total only, as in the box score
-                const Cell::Person person = roster.person(*t.player);
-                row = &rowFor(person.key, person.name, t.player);
+                const ReportPerson* person = people.find(*key);
+                row = &rowFor(*key, person ? person->name : *key, person ? person->number : std::nullopt);
                 break;
             }
             case Sentence::Group::match: row = &rowFor(scout.eventId, scout.matchTitle, std::nullopt); break;
@@ -679,11 +804,11 @@ SentenceReport sentenceReport(const Counted& counted, const Roster& roster, cons
         line.key = row.key;
         line.name = row.name;
         line.number = row.number;
-        if (row.number) {
-            const Cell::Person person = roster.person(*row.number);
-            line.teamMemberId = person.teamMemberId;
-            line.position = roster.position(*row.number);
-        }
+        if (sentence.groupBy == Sentence::Group::player)
+            if (const ReportPerson* person = people.find(row.key)) {
+                line.teamMemberId = person->teamMemberId;
+                line.position = person->position;
+            }
         line.numbers = skillNumbers(row.touches, skill, row.sets.size());
         report.rows.append(line);
     }
@@ -724,8 +849,10 @@ PointDifferential pointDifferential(const Counted& counted, const Roster& roster
     });
     for (auto& [key, column] : columns)
         report.columns.append(column);
-    for (const auto& [number, points] : creditsOf(counted).players)
-        report.players.append(lineFor(roster, number, points));
+    const ReportPeople people(counted, roster);
+    for (const auto& [key, points] : creditsOf(counted, people).players)
+        report.players.append(people.line(key, points));
+    ReportPeople::sortLines(report.players);
     return report;
 }
 
@@ -815,9 +942,9 @@ DefenseReport defense(const Counted& counted, Frame frame) {
 ZoneMap zoneMap(const Counted& counted, const Roster& roster, Kind skillKind, const std::optional<QString>& player,
                 Scope scope) {
     const ScoutSkill skill = skillOf(skillKind);
-    const std::optional<qint64> number = player ? roster.numberOf(*player) : std::nullopt;
-    const ByPlayer touches = byPlayer(counted, [&](const DemoTouch& t) {
-        return t.skill == skill && (!player || t.player == number);
+    const ReportPeople people(counted, roster);
+    const ByPlayer touches = byPlayer(counted, people, [&](const DemoTouch& t) {
+        return t.skill == skill && (!player || people.keyOf(t) == player);
     });
     ZoneMap map;
     map.skill = skillKind;
@@ -868,8 +995,9 @@ std::optional<TouchList> touchList(const Counted& counted, const Roster& roster,
         const qint64 n = text ? text->toLongLong(&ok) : 0;
         return ok ? std::optional(n) : std::nullopt;
     };
-    const std::optional<qint64> player = value("player") ? roster.numberOf(*value("player")) : std::nullopt;
-    if (value("player") && !player)
+    const ReportPeople people(counted, roster);
+    const std::optional<QString> player = value("player");
+    if (player && !people.knows(*player))
         return std::nullopt;
 
     // Which touches of a rally match; an empty answer leaves the rally out. Rally cells
@@ -883,13 +1011,14 @@ std::optional<TouchList> touchList(const Counted& counted, const Roster& roster,
         const QList<ScoutQuality> except = qualities("except");
         const auto start = number(value("startZone"));
         const auto end = number(value("endZone"));
-        match = [=](const DemoRally& rally) {
+        match = [=, &people](const DemoRally& rally) {
             QList<qint64> out;
             for (qsizetype i = 0; i < rally.touches.size(); ++i) {
                 const DemoTouch& t = rally.touches[i];
                 if (!t.ours || t.skill != *skill || !qualityIn(t, wanted) || (t.quality && except.contains(*t.quality)))
                     continue;
-                if ((player && t.player != *player) || (start && t.startZone != start) || (end && t.endZone != end))
+                if ((player && people.keyOf(t) != player) || (start && t.startZone != start) ||
+                    (end && t.endZone != end))
                     continue;
                 out.append(i);
             }
@@ -915,9 +1044,9 @@ std::optional<TouchList> touchList(const Counted& counted, const Roster& roster,
         if (!player || (*credit != u"points" && *credit != u"errors"))
             return std::nullopt;
         const bool points = *credit == u"points";
-        match = [=](const DemoRally& rally) {
+        match = [=, &people](const DemoRally& rally) {
             const RallyOutcome outcome = outcomeOf(rally);
-            const bool hit = outcome.credited && rally.touches[*outcome.credited].player == *player &&
+            const bool hit = outcome.credited && people.keyOf(rally.touches[*outcome.credited]) == player &&
                              outcome.won.has_value() == points;
             return hit ? QList<qint64>{*outcome.credited} : QList<qint64>();
         };

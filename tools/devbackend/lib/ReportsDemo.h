@@ -21,7 +21,10 @@ namespace devbackend::reports {
 
 struct DemoTouch {
     bool ours = true;
-    std::optional<qint64> player; // shirt number
+    std::optional<qint64> player; // the shirt number the scout gave the player in this match
+    // The team member the scout recorded, as the scout names them (a member or user id);
+    // a touch without one counts for the team only.
+    std::optional<QString> person;
     ScoutSkill skill = ScoutSkill::serve;
     std::optional<ScoutQuality> quality;
     std::optional<qint64> startZone;
@@ -31,7 +34,7 @@ struct DemoTouch {
     bool operator==(const DemoTouch&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("ours", &DemoTouch::ours), coding::field("player", &DemoTouch::player),
-        coding::field("skill", &DemoTouch::skill), coding::field("quality", &DemoTouch::quality),
+        coding::field("person", &DemoTouch::person), coding::field("skill", &DemoTouch::skill), coding::field("quality", &DemoTouch::quality),
         coding::field("startZone", &DemoTouch::startZone), coding::field("endZone", &DemoTouch::endZone),
         coding::field("videoTimeMs", &DemoTouch::videoTimeMs));
 };
@@ -56,6 +59,20 @@ struct DemoRally {
         coding::field("touches", &DemoRally::touches));
 };
 
+// A player of the own team as one scout has them: the person, the number worn in that
+// match and the name the scout shows.
+struct ScoutedPlayer {
+    QString person;
+    std::optional<qint64> number;
+    QString name; // empty: the scout names them by number only
+    std::optional<QString> position;
+
+    bool operator==(const ScoutedPlayer&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("person", &ScoutedPlayer::person), coding::field("number", &ScoutedPlayer::number),
+        coding::field("name", &ScoutedPlayer::name), coding::field("position", &ScoutedPlayer::position));
+};
+
 struct DemoScout {
     Report::CandidateKind kind = Report::CandidateKind::scout;
     QString id;
@@ -68,6 +85,8 @@ struct DemoScout {
     std::optional<bool> exactVideoTimes; // none: as it has a video
     std::optional<QList<Report::SetScore>> setScores; // none: as its rallies end
     QDateTime updatedAt;
+    std::optional<qint64> publishedOrder; // when it was last published, in the world's order
+    QList<ScoutedPlayer> players;
     QList<DemoRally> rallies;
 
     bool operator==(const DemoScout&) const = default;
@@ -80,15 +99,17 @@ struct DemoScout {
         coding::field("videoRecordingId", &DemoScout::videoRecordingId),
         coding::field("exactVideoTimes", &DemoScout::exactVideoTimes),
         coding::field("setScores", &DemoScout::setScores), coding::field("updatedAt", &DemoScout::updatedAt),
-        coding::field("rallies", &DemoScout::rallies));
+        coding::field("publishedOrder", &DemoScout::publishedOrder),
+        coding::field("players", &DemoScout::players).orDefault(), coding::field("rallies", &DemoScout::rallies));
 };
 
 // A published scout as the reports count it: its touches from the own side's view, rally
 // by rally, each rally with its winner (when it has one), serve and the own rotation.
 DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document);
 
-// A scout of `sets` sets (the last one cut short when `unfinished`), the same for the same seed.
-QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, int sets, bool unfinished);
+// A scout of `sets` sets (the last one cut short when `unfinished`) played by `own`, the
+// same for the same seed.
+QList<DemoRally> generateRallies(const QList<ScoutedPlayer>& own, quint32 seed, int sets, bool unfinished);
 
 // One counted scout of a match, with what the reports need to show of its match.
 struct CountedRallies {
@@ -98,19 +119,21 @@ struct CountedRallies {
     const DemoScout* scout = nullptr;
 };
 
-// Who a shirt number is in the team (members with a number), for the report lines.
+// The team as it is today, for the people the scouts recorded.
 struct Roster {
     QList<TeamMember> members;
-    Report::Cell::Person person(qint64 number) const;
-    std::optional<QString> position(qint64 number) const;
-    // The shirt number of the line with this key; none for an unknown key.
-    std::optional<qint64> numberOf(const QString& key) const;
+    // The member a scout's person names; none for someone no longer (or never) in the team.
+    const TeamMember* member(const QString& person) const;
+    // A person's row key: their member id, else the person as the scout names them.
+    QString keyOf(const QString& person) const;
 };
 
-// The rallies a report counts: every counted scout's, within one set when given.
+// The rallies a report counts: every counted scout's, within one set when given. A
+// match's rows show its scout's names and numbers; a season's rows are the people.
 struct Counted {
     QList<CountedRallies> scouts;
     std::optional<qint64> setNumber;
+    Report::Scope scope = Report::Scope::season;
 };
 
 Report::BoxScore boxScore(const Counted& counted, const Roster& roster, Report::Frame frame);

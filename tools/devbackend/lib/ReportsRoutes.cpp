@@ -20,9 +20,13 @@ using reports::DemoScout;
 struct CountedChoice {
     QString eventId;
     std::optional<Ref> ref; // none: the match is left out
+    // When the coach chose, in the world's order of events: a scout published later counts
+    // in its place.
+    std::optional<qint64> order;
     bool operator==(const CountedChoice&) const = default;
     static constexpr auto coding =
-        coding::fields(coding::field("eventId", &CountedChoice::eventId), coding::field("ref", &CountedChoice::ref));
+        coding::fields(coding::field("eventId", &CountedChoice::eventId), coding::field("ref", &CountedChoice::ref),
+                       coding::field("order", &CountedChoice::order));
 };
 
 struct TeamSeason {
@@ -55,10 +59,14 @@ public:
         // recorded, which the coach chose to count over the published scout: the season
         // shows a match still being scouted, with its sets and zones.
         const DemoTeam& team = world.teams.first();
+        QList<reports::ScoutedPlayer> players;
         QList<qint64> numbers;
         for (const TeamMember& member : team.members)
-            if (member.jerseyNumber && !numbers.contains(*member.jerseyNumber) && numbers.size() < 7)
+            if (member.jerseyNumber && !numbers.contains(*member.jerseyNumber) && numbers.size() < 7) {
                 numbers.append(*member.jerseyNumber);
+                players.append({member.userId, member.jerseyNumber, member.user.name.value_or(QString()),
+                                member.position});
+            }
         QList<const Event*> matches;
         for (const Event& event : world.events)
             if (event.teamId == team.id && event.type == u"GAME" && event.date < now)
@@ -74,9 +82,10 @@ public:
             draft.authorName = scoutPlayer.name;
             draft.inProgress = true;
             draft.updatedAt = first.date.addSecs(2 * 3600);
-            draft.rallies = reports::generateRallies(numbers, stableHash(first.id + QStringLiteral("draft")), 2, true);
+            draft.players = players;
+            draft.rallies = reports::generateRallies(players, stableHash(first.id + QStringLiteral("draft")), 2, true);
             state.scouts.append(draft);
-            state.choices.append(CountedChoice{first.id, Ref{draft.kind, draft.id}});
+            state.choices.append(CountedChoice{first.id, Ref{draft.kind, draft.id}, ++world.serial});
         }
     }
 
@@ -113,7 +122,7 @@ public:
             if (choice->ref && !candidate(match->id, *choice->ref))
                 return DevBackend::error(400, "That scout doesn’t belong to this match.");
             state.choices.removeIf([&](const CountedChoice& c) { return c.eventId == match->id; });
-            state.choices.append(CountedChoice{match->id, choice->ref});
+            state.choices.append(CountedChoice{match->id, choice->ref, ++m_backend->world().serial});
             return DevBackend::reply(countedScout(*match, call.accountID));
         });
         backend.on("PUT", "teams/{}/report-season", [this](Call& call) {
@@ -144,8 +153,10 @@ private:
     void refreshScouts() {
         m_scouts.clear();
         if (const ScoutsShare* share = scoutsShare(*m_backend))
-            for (const SharedPublishedScout& published : share->published())
+            for (const SharedPublishedScout& published : share->published()) {
                 m_scouts.append(reports::publishedScout(*published.scout, *published.document));
+                m_scouts.last().publishedOrder = published.publishedOrder;
+            }
         m_scouts.append(state.scouts);
     }
 
@@ -179,10 +190,33 @@ private:
         return nullptr;
     }
 
-    // The scout that counts: the coach's choice, else the only candidate.
+    // The scout of the match published last; none when none was published here.
+    const DemoScout* latestPublishedOf(const QString& eventId) const {
+        const DemoScout* latest = nullptr;
+        for (const DemoScout* scout : candidatesOf(eventId))
+            if (scout->kind == CandidateKind::scout && scout->publishedOrder &&
+                (!latest || *scout->publishedOrder > *latest->publishedOrder))
+                latest = scout;
+        return latest;
+    }
+
+    // The coach's choice for the match while it stands: a scout published after it takes
+    // its place, as marking a scout done means it is the one to count.
+    const CountedChoice* standingChoiceOf(const QString& eventId) const {
+        const CountedChoice* choice = choiceOf(eventId);
+        const DemoScout* published = latestPublishedOf(eventId);
+        if (choice && published && choice->order.value_or(0) < *published->publishedOrder)
+            return nullptr;
+        return choice;
+    }
+
+    // The scout that counts: the coach's standing choice, else the scout published last,
+    // else the only candidate.
     const DemoScout* countedOf(const QString& eventId) const {
-        if (const CountedChoice* choice = choiceOf(eventId))
+        if (const CountedChoice* choice = standingChoiceOf(eventId))
             return choice->ref ? candidate(eventId, *choice->ref) : nullptr;
+        if (const DemoScout* published = latestPublishedOf(eventId))
+            return published;
         const QList<const DemoScout*> candidates = candidatesOf(eventId);
         return candidates.size() == 1 ? candidates.first() : nullptr;
     }
@@ -194,7 +228,7 @@ private:
             answer.candidates.append(scout->candidate());
         if (const DemoScout* counted = countedOf(match.id))
             answer.counted = Ref{counted->kind, counted->id};
-        answer.chosen = choiceOf(match.id) != nullptr;
+        answer.chosen = standingChoiceOf(match.id) != nullptr;
         answer.canChoose = m_backend->world().isCoach(*match.teamId, accountID);
         return answer;
     }
@@ -233,9 +267,9 @@ private:
             if (const DemoScout* counted = countedOf(event.id)) {
                 match.status = Match::Status::counted;
                 match.counted = counted->candidate();
-            } else if (candidates.size() > 1 && !choiceOf(event.id)) {
+            } else if (candidates.size() > 1 && !standingChoiceOf(event.id)) {
                 match.status = Match::Status::needsChoice;
-            } else if (candidates.isEmpty() || choiceOf(event.id)) {
+            } else if (candidates.isEmpty() || standingChoiceOf(event.id)) {
                 continue; // nothing scouted, or left out by the coach
             }
             out.append(match);
@@ -264,7 +298,7 @@ private:
             const Event* match = teamMatch(call, *eventId);
             if (!match || match->teamId != team)
                 return DevBackend::error(404, "NotFound");
-            frame.scope = Scope::match;
+            frame.scope = counted.scope = Scope::match;
             frame.matches.removeIf([&](const Match& m) { return m.eventId != *eventId; });
             if (call.query.hasQueryItem(QStringLiteral("set"))) {
                 bool ok = false;

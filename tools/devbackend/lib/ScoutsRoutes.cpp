@@ -29,9 +29,13 @@ namespace {
 struct PublishedScout {
     PlayerMatch::Scout scout;
     MatchScoutDocument document;
+    // When it was last published (the world's serial then): a scout published after the
+    // coach chose which scout counts is the one that counts.
+    std::optional<qint64> publishedOrder;
     bool operator==(const PublishedScout&) const = default;
     static constexpr auto coding = coding::fields(coding::field("scout", &PublishedScout::scout),
-                                                  coding::field("document", &PublishedScout::document));
+                                                  coding::field("document", &PublishedScout::document),
+                                                  coding::field("publishedOrder", &PublishedScout::publishedOrder));
 };
 
 // The body of an answer as the client sends it.
@@ -710,6 +714,7 @@ private:
                                    author ? author->name : QString(), m_backend->now());
         published.scout.videoRecordingId = draft->activeVersion.videoRecordingId;
         published.scout.hasExactVideoTimes = timedToItsVideo(published.document, published.scout.videoRecordingId);
+        published.publishedOrder = ++m_backend->world().serial;
         state.published.removeIf([&](const PublishedScout& p) { return p.scout.id == id; });
         state.published.append(published);
         draft->publishedScoutId = id;

@@ -20,6 +20,9 @@ namespace devbackend {
 struct SharedPublishedScout {
     const PlayerMatch::Scout* scout = nullptr;
     const MatchScoutDocument* document = nullptr;
+    // When it was last published, in the world's order of events (`DemoWorld::serial`);
+    // none for a scout the demo began with.
+    std::optional<qint64> publishedOrder;
 };
 
 // One teammate's answer to one question of a rally of a scout draft, as the scouts area
@@ -54,7 +57,7 @@ public:
 const ScoutsShare* scoutsShare(const DevBackend& backend);
 
 // Lends the lists (held by the scouts area, which outlives every request). `Published`
-// has `scout` and `document`.
+// has `scout`, `document` and `publishedOrder`.
 template <class Published>
 void shareScouts(DevBackend& backend, const QList<Published>& published, const QList<PrivateMatchScout>& drafts,
                  QList<SharedRallyAnswer>& answers) {
@@ -62,7 +65,7 @@ void shareScouts(DevBackend& backend, const QList<Published>& published, const Q
     share->published = [&published] {
         QList<SharedPublishedScout> out;
         for (const Published& p : published)
-            out.append({&p.scout, &p.document});
+            out.append({&p.scout, &p.document, p.publishedOrder});
         return out;
     };
     share->drafts = [&drafts]() -> const QList<PrivateMatchScout>& { return drafts; };

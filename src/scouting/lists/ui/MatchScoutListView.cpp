@@ -64,6 +64,18 @@ QIcon listMenuTrashIcon() {
     return BCIcon::icon(QStringLiteral("trash"), 14, BC::Assets::primaryText);
 }
 
+// The team's scouts for "Saved for the team": all but those a private scout still being
+// worked on stands for (being corrected, or done and not yet with the team), which the
+// private row stands in for. A scout marked done and saved for the team is the team's and
+// shows with them, beside its private row.
+QList<PlayerMatch::Scout> listedTeamScouts(const MatchScoutOverview& overview) {
+    QList<MatchScoutDraft> working;
+    for (const MatchScoutDraft& draft : overview.drafts)
+        if (draft.status != MatchScoutDraft::Status::synced)
+            working.append(draft);
+    return MatchScoutOverview::teamScoutsExcluding(overview.teamScouts, working);
+}
+
 } // namespace
 
 MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutListParts parts, QWidget* parent)
@@ -284,7 +296,7 @@ void MatchScoutListView::render() {
             new StudioSection(QStringLiteral("Your private scouts"), {scoutlists::rowList(drafts, nullptr)}));
 
     QList<QWidget*> teamRows;
-    for (const PlayerMatch::Scout& scout : MatchScoutOverview::teamScoutsExcluding(overview.teamScouts, overview.drafts)) {
+    for (const PlayerMatch::Scout& scout : listedTeamScouts(overview)) {
         auto* row = new TeamScoutRow(scout);
         if (BCButton* editButton = row->editButton()) {
             editButton->setEnabled(!m_busy);

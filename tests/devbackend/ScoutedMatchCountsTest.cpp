@@ -1,0 +1,479 @@
+// A small match scouted as a coach does it: the new-scout sheet's roster with this match's
+// jersey numbers, the set started and a player changed on the desktop, every touch entered
+// from a phone through the Scouting Remote, then marked done. The development backend's
+// reports of it are compared, cell by cell, with counts made here from the table the match
+// was entered from: who each touch belongs to, the score, the serve and the rotations.
+#include "DevBackendFixture.h"
+#include "reports/ReportStore.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/lists/NewScoutDraft.h"
+#include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
+#include "scouting/remote/RemotePhone.h"
+#include "scouting/remote/ScoutingRemoteHost.h"
+#include "scouting/workspace/ScoutingRemoteWorkspaceAdapter.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::PrintedLines;
+using devbackendtest::printingInto;
+using devbackendtest::signedInAPI;
+using testsupport::await;
+using testsupport::spinUntil;
+using namespace Report;
+
+namespace {
+
+constexpr auto H = ScoutSide::home;
+constexpr auto A = ScoutSide::away;
+using S = ScoutSkill;
+using Q = ScoutQuality;
+constexpr int them = -1;
+
+// One touch: the side, the skill, our player (0 to 6, the scout's roster in order) or
+// `them`, the quality, and whether it is the losing side's contact on the touch that decided
+// the rally (the reception error on an ace, the block error on a kill).
+struct CountedTouch {
+    ScoutSide side;
+    ScoutSkill skill;
+    int who;
+    ScoutQuality quality;
+    bool onTheDecidingTouch = false;
+};
+
+// One rally as it was played: its touches, who won it and the touch its point is put down
+// to: our point when we won it, our error when we lost it (also where it came on their kill
+// or ace), else none. A contact of the losing side recorded after the deciding touch (the
+// reception error on an ace, the block error on a kill) belongs to the rally and scores
+// nothing more. `in` and `out`: a change of players before the rally.
+struct CountedRally {
+    QList<CountedTouch> touches;
+    ScoutSide winner;
+    int creditedTo;
+    int out = -1;
+    int in = -1;
+};
+
+// One set, we at home and serving first. Player 6 comes in for player 2 before rally 7.
+const QList<CountedRally> kScoutedMatchRallies = {
+    {{{H, S::serve, 0, Q::perfect}, {A, S::reception, them, Q::error, true}}, H, 0}, // ace, and their reception error
+    {{{H, S::serve, 0, Q::positive}, {A, S::reception, them, Q::ok}, {A, S::set, them, Q::ok},
+      {A, S::attack, them, Q::perfect}, {H, S::block, 3, Q::error, true}}, A, 4}, // their kill, and our block error
+    {{{A, S::serve, them, Q::ok}, {H, S::reception, 4, Q::perfect}, {H, S::set, 1, Q::ok},
+      {H, S::attack, 2, Q::perfect}, {A, S::block, them, Q::error, true}}, H, 3}, // our first-ball kill, their block error
+    {{{H, S::serve, 1, Q::error}}, A, 0},                                      // serve error
+    {{{A, S::serve, them, Q::perfect}, {H, S::reception, 5, Q::error, true}}, A, 1}, // their ace, our reception error
+    {{{A, S::serve, them, Q::positive}, {H, S::reception, 4, Q::positive}, {H, S::set, 1, Q::ok},
+      {H, S::attack, 3, Q::poor}, {A, S::block, them, Q::perfect}}, A, 3},    // blocked
+    {{{A, S::serve, them, Q::error}}, H, -1, 2, 6},                             // their serve error
+    {{{H, S::serve, 6, Q::ok}, {A, S::reception, them, Q::ok}, {A, S::set, them, Q::ok},
+      {A, S::attack, them, Q::ok}, {H, S::dig, 4, Q::positive}, {H, S::set, 1, Q::ok},
+      {H, S::attack, 6, Q::perfect}}, H, 6},                                   // counter-attack kill
+    {{{H, S::serve, 6, Q::positive}, {A, S::reception, them, Q::positive}, {A, S::set, them, Q::ok},
+      {A, S::attack, them, Q::error}}, H, -1},                                 // their attack error
+    {{{H, S::serve, 6, Q::ok}, {A, S::reception, them, Q::poor}, {A, S::set, them, Q::ok},
+      {A, S::attack, them, Q::perfect}}, A, -1},                               // their kill
+    {{{A, S::serve, them, Q::ok}, {H, S::reception, 0, Q::negative}, {H, S::set, 1, Q::ok},
+      {H, S::attack, 5, Q::error}}, A, 3},                                     // attack error
+    {{{A, S::serve, them, Q::ok}, {H, S::reception, 4, Q::ok}, {H, S::set, 1, Q::ok},
+      {H, S::attack, 3, Q::ok}, {A, S::dig, them, Q::ok}, {A, S::set, them, Q::ok},
+      {A, S::attack, them, Q::ok}, {H, S::dig, 5, Q::error}}, A, 7},           // dig error
+    {{{A, S::serve, them, Q::ok}, {H, S::reception, 0, Q::positive}, {H, S::set, 1, Q::ok},
+      {H, S::attack, 4, Q::ok}, {A, S::dig, them, Q::positive}, {A, S::set, them, Q::ok},
+      {A, S::attack, them, Q::ok}, {H, S::block, 3, Q::perfect}}, H, 7},       // stuff block
+    {{{H, S::serve, 3, Q::perfect}}, H, 0},                                    // ace
+};
+
+// What the table says of one person, or of the team.
+struct TableCounts {
+    Numbers box;
+    std::map<ScoutSkill, std::map<ScoutQuality, qint64>> qualities;
+};
+
+bool scoutedMatchIsPoint(const CountedTouch& t) {
+    return t.quality == Q::perfect && (t.skill == S::serve || t.skill == S::attack || t.skill == S::block);
+}
+
+bool scoutedMatchIsError(const CountedTouch& t) {
+    return t.quality == Q::error || (t.skill == S::attack && t.quality == Q::poor);
+}
+
+void countTouch(Numbers& n, const CountedTouch& t) {
+    const bool point = scoutedMatchIsPoint(t);
+    const bool error = t.quality == Q::error;
+    switch (t.skill) {
+    case S::attack:
+        n.attack.total += 1;
+        n.attack.kills += point;
+        n.attack.errors += error;
+        n.attack.blocked += t.quality == Q::poor;
+        break;
+    case S::serve:
+        n.serve.total += 1;
+        n.serve.aces += point;
+        n.serve.errors += error;
+        break;
+    case S::reception:
+        n.reception.total += 1;
+        n.reception.perfect += t.quality == Q::perfect;
+        n.reception.positive += t.quality == Q::perfect || t.quality == Q::positive;
+        n.reception.errors += error;
+        break;
+    case S::dig:
+        n.dig.total += 1;
+        n.dig.digs += !error;
+        n.dig.errors += error;
+        break;
+    case S::block:
+        n.block.total += 1;
+        n.block.points += point;
+        n.block.errors += error;
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<double> scoutedMatchRate(qint64 part, qint64 total) {
+    return total > 0 ? std::optional(double(part) / double(total)) : std::nullopt;
+}
+
+void finishNumbers(Numbers& n) {
+    n.sets = 1;
+    n.attackEfficiency = scoutedMatchRate(n.attack.kills - n.attack.errors - n.attack.blocked, n.attack.total);
+    n.serveEfficiency = scoutedMatchRate(n.serve.aces - n.serve.errors, n.serve.total);
+    n.receptionPositiveRate = scoutedMatchRate(n.reception.positive, n.reception.total);
+    n.receptionPerfectRate = scoutedMatchRate(n.reception.perfect, n.reception.total);
+}
+
+void expectNumbers(const Numbers& got, const Numbers& want) {
+    EXPECT_EQ(got.sets, want.sets);
+    EXPECT_EQ(got.attack, want.attack);
+    EXPECT_EQ(got.serve, want.serve);
+    EXPECT_EQ(got.reception, want.reception);
+    EXPECT_EQ(got.dig, want.dig);
+    EXPECT_EQ(got.block, want.block);
+    EXPECT_EQ(got.attackEfficiency, want.attackEfficiency);
+    EXPECT_EQ(got.serveEfficiency, want.serveEfficiency);
+    EXPECT_EQ(got.receptionPositiveRate, want.receptionPositiveRate);
+    EXPECT_EQ(got.receptionPerfectRate, want.receptionPerfectRate);
+    EXPECT_EQ(got.points, want.points) << "points won";
+    EXPECT_EQ(got.pointErrors, want.pointErrors) << "points given away";
+}
+
+void expectSkill(const SkillNumbers& got, const std::map<ScoutQuality, qint64>& want) {
+    qint64 total = 0;
+    for (const ScoutQuality q : {Q::perfect, Q::positive, Q::ok, Q::negative, Q::poor, Q::error}) {
+        const auto it = want.find(q);
+        const qint64 count = it == want.end() ? 0 : it->second;
+        EXPECT_EQ(got.count(q), count) << coding::raw(q).toStdString();
+        total += count;
+    }
+    EXPECT_EQ(got.total, total);
+}
+
+void scoutedMatchSettle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The table as a scout who codes one side's contacts of a point records it.
+QList<CountedRally> withoutContactsOnTheDecidingTouch(QList<CountedRally> rallies) {
+    for (CountedRally& rally : rallies)
+        for (qsizetype i = rally.touches.size() - 1; i >= 0; --i)
+            if (rally.touches[i].onTheDecidingTouch) {
+                rally.touches.removeAt(i);
+                if (rally.creditedTo == i)
+                    rally.creditedTo = -1;
+            }
+    return rallies;
+}
+
+void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    const QString coach = *api->tokens()->verifiedAccountID;
+    const DemoWorld& world = backend.world();
+    const devbackend::DemoTeam& team = world.teams.first();
+    // The demo's first match: the reports count a player's scout of it still being recorded.
+    QString match;
+    for (const Event& event : world.events)
+        if (match.isEmpty() && event.teamId == team.id && event.type == u"GAME" &&
+            event.date < QDateTime::currentDateTimeUtc())
+            match = event.id;
+    ASSERT_FALSE(match.isEmpty());
+
+    // The new-scout sheet: seven players, each wearing another teammate's number today, the
+    // last one a number nobody in the team has.
+    QList<ScoutRosterCandidate> candidates = ScoutRosterCandidate::candidates(team.members, {}, {});
+    QList<qsizetype> playing; // the candidates on the roster, in the sheet's order
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        ScoutRosterCandidate& candidate = candidates[i];
+        const auto member = std::find_if(team.members.cbegin(), team.members.cend(),
+                                         [&](const TeamMember& m) { return m.userId == candidate.userID; });
+        if (candidate.isCoach || member == team.members.cend() || !member->jerseyNumber || playing.size() == 7)
+            candidate.jersey.reset();
+        else
+            playing.append(i);
+    }
+    ASSERT_EQ(playing.size(), 7);
+    QList<qint64> worn;
+    for (qsizetype i = 0; i < 7; ++i)
+        worn.append(i == 6 ? 15 : *candidates[playing[(i + 1) % 7]].jersey);
+    for (qsizetype i = 0; i < 7; ++i)
+        candidates[playing[i]].jersey = worn[i];
+    const auto nameOf = [&](int who) { return candidates[playing[who]].name; };
+    const auto memberOf = [&](int who) -> const TeamMember& {
+        return *std::find_if(team.members.cbegin(), team.members.cend(),
+                             [&](const TeamMember& m) { return m.userId == candidates[playing[who]].userID; });
+    };
+
+    QTemporaryDir support;
+    MatchScoutLibrary library(MatchScoutDraftStore(support.path(), backend.origin().toString(), coach, "DEVICE"), api,
+                              [](QUuid) { return std::nullopt; });
+    Team shownTeam;
+    shownTeam.id = team.id;
+    shownTeam.name = team.name;
+    scoutlists::NewScoutInput input;
+    input.ownName = team.name;
+    input.opponentName = QStringLiteral("Valley Blockers");
+    input.candidates = candidates;
+    ScoutingWorkspace workspace(scoutlists::createNewScout(library, shownTeam, match, input, std::nullopt, std::nullopt),
+                                library);
+    ASSERT_EQ(workspace.startSet(worn.mid(0, 6), {}, H), ScoutingWorkspace::Outcome::applied);
+
+    // A phone pairs and enters every touch.
+    auto network = InMemoryScoutingRemoteNetwork::make();
+    ScoutingRemoteWorkspaceAdapter remoteWorkspace(workspace);
+    const ScoutingRemotePairing pairing = makeScoutingRemotePairing();
+    ScoutingRemoteHost host(pairing, remoteWorkspace, network->transport());
+    host.start();
+    remotefx::RemotePhone phone(network->transport(), pairing);
+    phone.hello(pairing, coach, QUuid::createUuid(), QStringLiteral("Sideline phone"));
+    ASSERT_TRUE(spinUntil([&] { return host.state().kind == ScoutingRemoteHost::State::connected; }));
+
+    qsizetype entered = 0;
+    qint64 us = 0;
+    qint64 theirs = 0;
+    for (qsizetype r = 0; r < kScoutedMatchRallies.size(); ++r) {
+        SCOPED_TRACE("rally " + std::to_string(r + 1));
+        const CountedRally& rally = kScoutedMatchRallies[r];
+        if (rally.out >= 0) {
+            ASSERT_EQ(workspace.substitute(H, worn[rally.out], worn[rally.in]), ScoutingWorkspace::Outcome::applied);
+        }
+        for (const CountedTouch& touch : rally.touches) {
+            phone.input(ScoutingRemoteInput::side(touch.side));
+            phone.input(ScoutingRemoteInput::skill(touch.skill));
+            if (touch.who != them)
+                phone.input(ScoutingRemoteInput::player(worn[touch.who]));
+            phone.input(ScoutingRemoteInput::quality(touch.quality));
+            phone.input(ScoutingRemoteInput::confirm());
+            ++entered;
+            ASSERT_TRUE(spinUntil([&] {
+                return workspace.session().state().touches.size() == entered || workspace.failure().has_value();
+            }));
+            ASSERT_FALSE(workspace.failure()) << workspace.failure()->toStdString();
+        }
+        (rally.winner == H ? us : theirs) += 1;
+        scoutedMatchSettle();
+        ASSERT_TRUE(workspace.session().state().current);
+        // One point a rally, whatever both sides' contacts say.
+        EXPECT_EQ(workspace.session().state().current->homeScore, us);
+        EXPECT_EQ(workspace.session().state().current->awayScore, theirs);
+    }
+    await(workspace.markDone());
+    ASSERT_FALSE(workspace.failure()) << workspace.failure()->toStdString();
+    ASSERT_TRUE(workspace.draft().remoteScoutID);
+    const QString published = *workspace.draft().remoteScoutID;
+
+    // The table's counts: per person, for the team, and per rotation.
+    std::map<int, TableCounts> byPerson;
+    TableCounts teamCounts;
+    std::map<qint64, RotationNumbers> rotations;
+    qint64 rotation = 1;
+    bool weServe = true;
+    for (const CountedRally& rally : kScoutedMatchRallies) {
+        qint64 ownAttacks = 0;
+        for (const CountedTouch& t : rally.touches) {
+            if (t.who == them)
+                continue;
+            countTouch(byPerson[t.who].box, t);
+            countTouch(teamCounts.box, t);
+            ++byPerson[t.who].qualities[t.skill][t.quality];
+            ++teamCounts.qualities[t.skill][t.quality];
+            ownAttacks += t.skill == S::attack;
+        }
+        const bool won = rally.winner == H;
+        const CountedTouch* credited = rally.creditedTo >= 0 ? &rally.touches[rally.creditedTo] : nullptr;
+        if (credited) {
+            EXPECT_NE(credited->who, them);
+            EXPECT_TRUE(won ? scoutedMatchIsPoint(*credited) : scoutedMatchIsError(*credited));
+            for (Numbers* n : {&byPerson[credited->who].box, &teamCounts.box})
+                (won ? n->points : n->pointErrors) += 1;
+        }
+        RotationNumbers& n = rotations[rotation];
+        if (weServe) {
+            ++n.served;
+            n.breakPoints += won;
+        } else {
+            ++n.received;
+            n.sideOuts += won;
+            n.firstBallSideOuts +=
+                won && credited && credited->skill == S::attack && ownAttacks == 1;
+            if (won)
+                rotation = rotation % 6 + 1;
+        }
+        weServe = won;
+    }
+    for (auto& [who, counts] : byPerson)
+        finishNumbers(counts.box);
+    finishNumbers(teamCounts.box);
+
+    // Marked done: the scout just published counts for the match, over the one the coach
+    // had chosen before.
+    QList<QString> errors;
+    ReportStore reports(team.id, api.get(), Kind::boxScore,
+                        [&errors](std::exception_ptr e) { errors << APIError::userMessage(e); });
+    const CountedScout counting = await(reports.countedScout(match));
+    EXPECT_EQ(counting.counted, (Ref{CandidateKind::scout, published}));
+    reports.setScope(ReportStore::Scope::match(match));
+    await(reports.load());
+    ASSERT_TRUE(reports.boxScore()) << errors.join("; ").toStdString();
+    ASSERT_TRUE(reports.selectedMatch() && reports.selectedMatch()->counted);
+    EXPECT_EQ(reports.selectedMatch()->counted->id, published);
+    EXPECT_EQ(reports.selectedMatch()->counted->setScores, (QList<SetScore>{{1, us, theirs}}));
+    EXPECT_EQ(us, 7);
+    EXPECT_EQ(theirs, 7);
+    const BoxScore box = *reports.boxScore();
+    std::map<Kind, SkillReport> skills;
+    for (const Kind kind : {Kind::serve, Kind::reception, Kind::attack}) {
+        await(reports.setSentence(Sentence(kind)));
+        ASSERT_TRUE(reports.skillReport());
+        skills.emplace(kind, *reports.skillReport());
+    }
+    await(reports.setSentence(Sentence(Kind::sideOut)));
+    ASSERT_TRUE(reports.sideOut());
+    const SideOutReport sideOut = *reports.sideOut();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+    // Each row is the person the scout recorded, under this match's name and number.
+    ASSERT_EQ(box.players.size(), qsizetype(byPerson.size()));
+    for (const auto& [who, counts] : byPerson) {
+        SCOPED_TRACE(nameOf(who).toStdString());
+        const TeamMember& member = memberOf(who);
+        const auto line = std::find_if(box.players.cbegin(), box.players.cend(),
+                                       [&](const auto& l) { return l.key == member.id; });
+        ASSERT_NE(line, box.players.cend());
+        EXPECT_EQ(line->number, worn[who]);
+        EXPECT_EQ(line->name, nameOf(who));
+        EXPECT_EQ(line->teamMemberId, member.userId);
+        expectNumbers(line->numbers, counts.box);
+        for (const auto& [kind, skill] : {std::pair{Kind::serve, S::serve}, std::pair{Kind::reception, S::reception},
+                                          std::pair{Kind::attack, S::attack}}) {
+            SCOPED_TRACE(rawValue(kind).toStdString());
+            const QList<PersonLine<SkillNumbers>>& rows = skills.at(kind).players;
+            const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const auto& l) { return l.key == member.id; });
+            const auto wanted = counts.qualities.find(skill);
+            if (wanted == counts.qualities.end()) {
+                EXPECT_EQ(row, rows.cend());
+                continue;
+            }
+            ASSERT_NE(row, rows.cend());
+            EXPECT_EQ(row->number, worn[who]);
+            EXPECT_EQ(row->name, nameOf(who));
+            expectSkill(row->numbers, wanted->second);
+        }
+    }
+    {
+        SCOPED_TRACE("team");
+        expectNumbers(box.total, teamCounts.box);
+        expectSkill(skills.at(Kind::serve).total, teamCounts.qualities[S::serve]);
+        expectSkill(skills.at(Kind::reception).total, teamCounts.qualities[S::reception]);
+        expectSkill(skills.at(Kind::attack).total, teamCounts.qualities[S::attack]);
+    }
+
+    // Side-out by rotation: every rally once, in the rotation it was played in.
+    ASSERT_EQ(sideOut.rotations.size(), 6);
+    RotationNumbers total;
+    for (qsizetype r = 0; r < 6; ++r) {
+        SCOPED_TRACE("rotation " + std::to_string(r + 1));
+        const RotationNumbers& got = sideOut.rotations[r];
+        const RotationNumbers want = rotations[r + 1];
+        EXPECT_EQ(got.rotation, r + 1);
+        EXPECT_EQ(got.received, want.received);
+        EXPECT_EQ(got.sideOuts, want.sideOuts);
+        EXPECT_EQ(got.firstBallSideOuts, want.firstBallSideOuts);
+        EXPECT_EQ(got.served, want.served);
+        EXPECT_EQ(got.breakPoints, want.breakPoints);
+        total.received += want.received;
+        total.sideOuts += want.sideOuts;
+        total.firstBallSideOuts += want.firstBallSideOuts;
+        total.served += want.served;
+        total.breakPoints += want.breakPoints;
+    }
+    EXPECT_EQ(sideOut.unassigned.received + sideOut.unassigned.served, 0);
+    EXPECT_EQ(sideOut.total.received, total.received);
+    EXPECT_EQ(sideOut.total.sideOuts, total.sideOuts);
+    EXPECT_EQ(sideOut.total.firstBallSideOuts, total.firstBallSideOuts);
+    EXPECT_EQ(sideOut.total.served, total.served);
+    EXPECT_EQ(sideOut.total.breakPoints, total.breakPoints);
+    EXPECT_EQ(total.received + total.served, kScoutedMatchRallies.size());
+
+    // The season's row of a person is the person, whatever numbers they wore: the sum of
+    // their rows of every counted match, named and numbered as the team has them.
+    std::map<QString, Numbers> summed;
+    reports.setScope(ReportStore::Scope::season());
+    await(reports.setSentence(Sentence(Kind::boxScore)));
+    ASSERT_TRUE(reports.boxScore());
+    const BoxScore season = *reports.boxScore();
+    for (const Match& counted : season.frame.countedMatches()) {
+        reports.setScope(ReportStore::Scope::match(counted.eventId));
+        await(reports.load());
+        ASSERT_TRUE(reports.boxScore());
+        const BoxScore one = *reports.boxScore();
+        for (const auto& line : one.players) {
+            Numbers& n = summed[line.key];
+            n.attack.kills += line.numbers.attack.kills;
+            n.attack.total += line.numbers.attack.total;
+            n.serve.aces += line.numbers.serve.aces;
+            n.serve.total += line.numbers.serve.total;
+            n.reception.total += line.numbers.reception.total;
+            n.points += line.numbers.points;
+            n.pointErrors += line.numbers.pointErrors;
+        }
+    }
+    ASSERT_EQ(season.players.size(), qsizetype(summed.size()));
+    for (const auto& line : season.players) {
+        SCOPED_TRACE(line.name.toStdString());
+        const auto member = std::find_if(team.members.cbegin(), team.members.cend(),
+                                         [&](const TeamMember& m) { return m.id == line.key; });
+        ASSERT_NE(member, team.members.cend());
+        EXPECT_EQ(line.number, member->jerseyNumber);
+        EXPECT_EQ(line.name, member->user.name.value_or(QString()));
+        const Numbers& n = summed.at(line.key);
+        EXPECT_EQ(line.numbers.attack.kills, n.attack.kills);
+        EXPECT_EQ(line.numbers.attack.total, n.attack.total);
+        EXPECT_EQ(line.numbers.serve.aces, n.serve.aces);
+        EXPECT_EQ(line.numbers.serve.total, n.serve.total);
+        EXPECT_EQ(line.numbers.reception.total, n.reception.total);
+        EXPECT_EQ(line.numbers.points, n.points);
+        EXPECT_EQ(line.numbers.pointErrors, n.pointErrors);
+    }
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+} // namespace
+
+TEST(ScoutedMatchCounts, AMatchScoutedWithThisMatchsNumbersCountsForItsPeople) {
+    checkScoutedMatch(withoutContactsOnTheDecidingTouch(kScoutedMatchRallies));
+}
+
+// Both sides' contacts of a point recorded, as scouting files have them: one point a rally.
+TEST(ScoutedMatchCounts, BothSidesContactsOfAPointCountOneRally) {
+    checkScoutedMatch(kScoutedMatchRallies);
+}

@@ -117,12 +117,24 @@ TEST(DevBackendConnectionLimitsTest, SlowStrangersDoNotShutOutASignedInWrite) {
     options.connections.bodyBudget = 3 * options.bodyLimit;
     options.connections.strangerBudget = 2 * options.bodyLimit;
     DevBackend backend(options);
+    const QString coach = *backend.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const QByteArray token = backend.issue(coach).first.toLatin1();
+    const auto signedInWrite = [&](const QByteArray& locale) {
+        const QByteArray body = R"({"locale":")" + locale + R"("})";
+        RawConnection write(backend, "PUT /api/mobile/account/locale HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                         token + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                         QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        spinUntil([&] { return write.status() != 0; });
+        return write.status();
+    };
     const QByteArray announced = "POST /api/mobile/nowhere HTTP/1.1\r\nContent-Length: " +
                                  QByteArray::number(options.bodyLimit) + "\r\n\r\n";
     std::vector<std::unique_ptr<RawConnection>> trickling;
     for (int i = 0; i < 4; ++i)
         trickling.push_back(std::make_unique<RawConnection>(backend, announced + "x"));
     ASSERT_TRUE(spinUntil([&] { return backend.bodyBytesHeld() >= 4; }));
+    EXPECT_EQ(signedInWrite("fr"), 200);
+
     // Three that send all but their last byte: the strangers' part holds one of them.
     std::vector<std::unique_ptr<RawConnection>> filling;
     for (int i = 0; i < 3; ++i)
@@ -132,15 +144,8 @@ TEST(DevBackendConnectionLimitsTest, SlowStrangersDoNotShutOutASignedInWrite) {
     };
     ASSERT_TRUE(spinUntil([&] { return refused() == 2 && backend.bodyBytesHeld() == 4 + options.bodyLimit - 1; }))
         << backend.bodyBytesHeld() << " bytes held, " << refused() << " refused";
-
-    const QString coach = *backend.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    const QByteArray body = R"({"locale":"fr"})";
-    RawConnection write(backend, "PUT /api/mobile/account/locale HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                                     backend.issue(coach).first.toLatin1() + "\r\nContent-Type: application/json\r\n" +
-                                     "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    ASSERT_TRUE(spinUntil([&] { return write.status() != 0; }));
-    EXPECT_EQ(write.status(), 200);
-    EXPECT_EQ(backend.world().person(coach)->locale, "fr");
+    EXPECT_EQ(signedInWrite("de"), 200);
+    EXPECT_EQ(backend.world().person(coach)->locale, "de");
     for (const auto& c : trickling)
         EXPECT_EQ(c->status(), 0) << "still being received";
 }

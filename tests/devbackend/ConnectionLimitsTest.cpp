@@ -60,6 +60,8 @@ TEST(DevBackendConnectionLimitsTest, SlowIdleAndUnboundedRequestsAreAnsweredAndC
         {"a body of unknown length", "POST /api/mobile/nowhere HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n", 411},
         {"a head without end in sight", kHead + "X-Filler: " + QByteArray(70 * 1024, 'x'), 431},
         {"a head past the limit that arrives whole", kHead + "X-Filler: " + QByteArray(100 * 1024, 'x') + "\r\n\r\n", 431},
+        {"two lengths that differ", "POST /api/mobile/nowhere HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\nhello", 400},
+        {"one length given twice", "POST /api/mobile/auth/app-review HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}", 401},
         {"idle after its answer", kHead + "\r\n", 200},
         {"opened and silent", QByteArray(), 0},
     };
@@ -102,4 +104,48 @@ TEST(DevBackendConnectionLimitsTest, ANewConnectionPastTheCapTakesThePlaceOfTheQ
     EXPECT_LE(backend.openConnections(), 12);
     slow.clear();
     ASSERT_TRUE(spinUntil([&] { return backend.openConnections() == 0; }));
+}
+
+// Strangers that announce the largest bodies and send a byte hold only that byte, and those
+// that send theirs nearly whole hold at most the strangers' part of the budget: a signed-in
+// person's small write is still taken.
+TEST(DevBackendConnectionLimitsTest, SlowStrangersDoNotShutOutASignedInWrite) {
+    DevBackend::Options options = shortLimits();
+    options.connections.headTimeoutMs = 60 * 1000; // the slow ones stay for this test
+    options.connections.bodyTimeoutMs = 60 * 1000;
+    options.connections.idleTimeoutMs = 60 * 1000;
+    options.connections.bodyBudget = 3 * options.bodyLimit;
+    options.connections.strangerBudget = 2 * options.bodyLimit;
+    DevBackend backend(options);
+    const QString coach = *backend.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const QByteArray token = backend.issue(coach).first.toLatin1();
+    const auto signedInWrite = [&](const QByteArray& locale) {
+        const QByteArray body = R"({"locale":")" + locale + R"("})";
+        RawConnection write(backend, "PUT /api/mobile/account/locale HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                         token + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                         QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        spinUntil([&] { return write.status() != 0; });
+        return write.status();
+    };
+    const QByteArray announced = "POST /api/mobile/nowhere HTTP/1.1\r\nContent-Length: " +
+                                 QByteArray::number(options.bodyLimit) + "\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> trickling;
+    for (int i = 0; i < 4; ++i)
+        trickling.push_back(std::make_unique<RawConnection>(backend, announced + "x"));
+    ASSERT_TRUE(spinUntil([&] { return backend.bodyBytesHeld() >= 4; }));
+    EXPECT_EQ(signedInWrite("fr"), 200);
+
+    // Three that send all but their last byte: the strangers' part holds one of them.
+    std::vector<std::unique_ptr<RawConnection>> filling;
+    for (int i = 0; i < 3; ++i)
+        filling.push_back(std::make_unique<RawConnection>(backend, announced + QByteArray(options.bodyLimit - 1, 'x')));
+    const auto refused = [&] {
+        return std::count_if(filling.begin(), filling.end(), [](const auto& c) { return c->status() == 503; });
+    };
+    ASSERT_TRUE(spinUntil([&] { return refused() == 2 && backend.bodyBytesHeld() == 4 + options.bodyLimit - 1; }))
+        << backend.bodyBytesHeld() << " bytes held, " << refused() << " refused";
+    EXPECT_EQ(signedInWrite("de"), 200);
+    EXPECT_EQ(backend.world().person(coach)->locale, "de");
+    for (const auto& c : trickling)
+        EXPECT_EQ(c->status(), 0) << "still being received";
 }

@@ -18,6 +18,7 @@
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -31,9 +32,13 @@ namespace {
 // One run of the program; stopped when the object goes.
 class DevServer {
 public:
-    // `temporary`: its TMPDIR, when given; `variables`: more of its environment.
+    // `temporary`: its TMPDIR, when given; `variables`: more of its environment; `inChild`:
+    // run in the new process before the program starts (to change what it inherits).
     explicit DevServer(const QStringList& arguments = {}, const QString& temporary = {},
-                       const QList<std::pair<QString, QString>>& variables = {}) {
+                       const QList<std::pair<QString, QString>>& variables = {},
+                       const std::function<void()>& inChild = {}) {
+        if (inChild)
+            m_process.setChildProcessModifier(inChild);
         if (!temporary.isEmpty() || !variables.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             if (!temporary.isEmpty())
@@ -81,6 +86,18 @@ public:
     }
 
     qint64 processID() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // The signals it ignores, from /proc: bit n - 1 for signal n.
+    quint64 ignoredSignals() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigIgn:"))
+                return line.mid(7).trimmed().toULongLong(nullptr, 16);
+        return 0;
+    }
 
     // Its resident memory in bytes, from /proc.
     qint64 residentBytes() const {
@@ -363,5 +380,26 @@ TEST(DevServerProgramTest, ASignalEndsItWithoutLeavingItsTemporaryFolder) {
         EXPECT_EQ(code, 0) << errors.toStdString();
         EXPECT_TRUE(QDir(temporary.path()).isEmpty())
             << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    }
+}
+
+// A SIGINT or SIGHUP it was started with ignored (as by a program that runs it in the
+// background, or nohup) stays ignored: it goes on serving, and SIGTERM still ends it.
+TEST(DevServerProgramTest, ASignalItWasStartedWithIgnoredStaysIgnored) {
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        DevServer server({}, {}, {}, [signal] { ::signal(signal, SIG_IGN); });
+        const auto origin = server.origin();
+        ASSERT_TRUE(origin);
+        EXPECT_TRUE(server.ignoredSignals() & (quint64(1) << (signal - 1)));
+        ::kill(pid_t(server.processID()), signal);
+        Client coach(*origin);
+        EXPECT_EQ(coach.signIn(QStringLiteral("coach@brindlecot.test"),
+                               [&] { return server.printed.codeFor(QStringLiteral("coach@brindlecot.test")); })
+                      .teams.size(),
+                  2);
+        EXPECT_TRUE(server.running());
+        ::kill(pid_t(server.processID()), SIGTERM);
+        EXPECT_EQ(server.finished().first, 0);
     }
 }

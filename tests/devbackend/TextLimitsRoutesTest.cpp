@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using devbackend::DemoWorld;
 using devbackend::DevBackend;
@@ -181,4 +182,108 @@ TEST(DevBackendTextLimits, EveryStoredTextKeepsToItsFieldsLimit) {
     EXPECT_EQ(textLimitsOutcome(*api, "drill-categories/" + created, "PATCH", {{"label", textLimitsAccented(category + 1)}}),
               "A category name can be up to 60 characters.");
     EXPECT_EQ(textLimitsOutcome(*api, "drill-categories/" + created, "PATCH", {{"label", ok}}), "");
+}
+
+namespace {
+
+// The JSON of `body` with each "@lone@" in it written as a half of a surrogate pair, which no
+// QString of the client would send but any other sender may.
+QByteArray textRulesJson(const QJsonObject& body) {
+    return QJsonDocument(body).toJson(QJsonDocument::Compact).replace("@lone@", "\\ud800");
+}
+
+std::string textRulesOutcome(MobileAPI& api, const QString& path, const QString& method, const QByteArray& body) {
+    try {
+        await(api.send(path, method, body));
+        return {};
+    } catch (const APIError& error) {
+        return error.code().toStdString();
+    }
+}
+
+} // namespace
+
+// What is not text a person typed (only invisible characters, a right-to-left override, a
+// NUL, half a surrogate pair, a pile of marks on one letter) is refused in every free text
+// with the route's own error; names of every script, with marks, joiners and apostrophes,
+// are stored.
+TEST(DevBackendTextLimits, TextsThatAreNotTextAreRefusedInEveryField) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    const DemoWorld& world = backend.world();
+    const QString team = world.teams.first().id;
+    QStringList trainings, games;
+    for (const Event& event : world.events)
+        if (event.teamId == team && event.date > QDateTime::currentDateTimeUtc())
+            (event.type == u"TRAINING" ? trainings : games) << event.id;
+    ASSERT_GE(trainings.size(), 1);
+    ASSERT_GE(games.size(), 1);
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
+
+    const auto event = [&](const QString& title, const QString& description) {
+        return QJsonObject{{"teamId", team}, {"title", title}, {"type", "TRAINING"}, {"date", "2027-01-12T18:00:00.000Z"},
+                           {"location", ""}, {"description", description}, {"rsvpReminderMinutesBefore", QJsonValue::Null}};
+    };
+    const auto scout = [](const QString& home) {
+        PrivateDraftSave save;
+        save.draftId = QUuid::createUuid();
+        save.mutationId = QUuid::createUuid();
+        save.document.teams.home.name = home;
+        save.document.teams.away.name = QStringLiteral("Ok");
+        save.sourceDevice = {QStringLiteral("DEVICE"), QStringLiteral("Desktop")};
+        return textLimitsJson(coding::encode(save, coding::wire()));
+    };
+    const auto benchmark = [](const QString& name) {
+        PlayerCards::Definition definition;
+        definition.name = name;
+        definition.unit = QStringLiteral("cm");
+        definition.direction = PlayerCards::Direction::higher;
+        definition.floor = 40;
+        definition.teamTarget = 65;
+        return textLimitsJson(coding::encode(definition, coding::wire()));
+    };
+    struct Field {
+        const char* name;
+        QString path;
+        const char* method;
+        std::function<QJsonObject(const QString&)> body;
+        std::string refusal;
+    };
+    const QList<Field> fields{
+        {"guest name", "events/" + trainings[0] + "/guests", "POST", [](const QString& t) { return QJsonObject{{"name", t}}; },
+         "InvalidName"},
+        {"event title", "events", "POST", [&](const QString& t) { return event(t, {}); }, "InvalidTitle"},
+        {"event description", "events", "POST", [&](const QString& t) { return event(QStringLiteral("Ok"), t); },
+         "InvalidDescription"},
+        {"answer's reason", "events/" + games[0] + "/rsvp", "PUT",
+         [](const QString& t) { return QJsonObject{{"status", "NO"}, {"reason", t}}; }, "InvalidStatus"},
+        {"drill category", "events/" + trainings[0] + "/training-plan/categories", "POST",
+         [](const QString& t) { return QJsonObject{{"label", t}}; }, "A category name can be up to 60 characters."},
+        {"benchmark name", "teams/" + team + "/player-cards/benchmarks", "POST", benchmark, "InvalidName"},
+        {"club group name", "organization/club-groups", "POST", [](const QString& t) { return QJsonObject{{"name", t}}; },
+         QStringLiteral("Enter a name up to %1 characters.").arg(PlayerCards::kLongestGroupName).toStdString()},
+        {"scout's home team", "events/" + games[0] + "/match-scout-drafts", "POST", scout, "BadRequest"},
+    };
+    const struct {
+        const char* what;
+        QString text;
+        bool stored;
+    } texts[] = {
+        {"only invisible characters", QStringLiteral("\u200B\u2060\u3164"), false},
+        {"a right-to-left override", QStringLiteral("Ana \u202Egreb"), false},
+        {"a NUL", QStringLiteral("Ana") + QChar(0) + QStringLiteral("Berg"), false},
+        {"half a surrogate pair", QStringLiteral("Ana @lone@Berg"), false},
+        {"5,000 marks on one letter", QStringLiteral("a") + QStringLiteral("\u0301").repeated(5000), false},
+        {"accents", QStringLiteral("Zoë Ångström-Núñez"), true},
+        {"Chinese", QStringLiteral("王小明"), true},
+        {"emoji with joiners", QStringLiteral("Mia \U0001F469\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 \U0001F3F3\uFE0F\u200D\U0001F308"), true},
+        {"an apostrophe", QStringLiteral("Siobhán O'Brien"), true},
+    };
+    for (const Field& field : fields) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::string(field.name) + ", " + text.what);
+            EXPECT_EQ(textRulesOutcome(*api, field.path, QString::fromLatin1(field.method), textRulesJson(field.body(text.text))),
+                      text.stored ? std::string() : field.refusal);
+        }
+    }
 }

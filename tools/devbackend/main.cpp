@@ -27,6 +27,9 @@ void onSignal(int) {
 
 // SIGTERM, SIGINT and SIGHUP end the event loop, so that the backend's destructors run and
 // remove its temporary folder (the demo video, stream files and uploads) as a normal quit does.
+// A SIGINT or SIGHUP that the backend was started with ignored stays ignored: whoever started
+// it so (a program running it in the background, nohup) keeps it from ending with a Ctrl+C
+// meant for itself or with its terminal.
 void quitOnSignals(QCoreApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -40,8 +43,12 @@ void quitOnSignals(QCoreApplication& app) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction inherited = {};
+        if (signal != SIGTERM && ::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 // Room for the connections the backend takes, below the open-files limit, so that a flood

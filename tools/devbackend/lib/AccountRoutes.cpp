@@ -1,6 +1,7 @@
 // The signed-in account: bootstrap, identity, device sessions, the first team, the
 // language and a new e-mail address.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "api/EmailAddress.h"
 #include "api/contracts/Bootstrap.h"
@@ -125,7 +126,7 @@ public:
         backend.on("POST", "onboarding", [b](Call& call) {
             DemoWorld& world = b->world();
             const auto body = DevBackend::body<TeamNameBody>(call.request);
-            if (!body || body->teamName.trimmed().isEmpty())
+            if (!body || body->teamName.trimmed().isEmpty() || !TextRules::isLine(body->teamName.trimmed()))
                 return DevBackend::error(400, QStringLiteral("InvalidTeamName"));
             if (!world.teamsOf(call.accountID).isEmpty())
                 return DevBackend::error(409, QStringLiteral("AlreadyOnboarded"));

@@ -8,6 +8,7 @@
 // two players of the first team a D and a J; the next four games need a first and a
 // second referee and a scorer, the first game's first referee being the coach.
 #include "Routes.h"
+#include "TextRules.h"
 #include "base/CharacterCount.h"
 
 #include "club/RefereeInputs.h"
@@ -319,12 +320,12 @@ std::variant<RefereeLicenceInput, QString> clubReadLicence(const DemoWorld& worl
         const DemoPerson* person = world.person(*normal.holderId);
         if (!person || !clubHasPerson(world, clubId, *person))
             return QStringLiteral("InvalidLicenceHolder");
-    } else if (!normal.holderName || !fitsGraphemeLimit(*normal.holderName, kClubHolderNameLimit)) {
+    } else if (!normal.holderName || !TextRules::isLine(*normal.holderName, kClubHolderNameLimit)) {
         return QStringLiteral("InvalidLicenceHolder");
     }
-    if (normal.number && !fitsGraphemeLimit(*normal.number, kClubLicenceNumberLimit))
+    if (normal.number && !TextRules::isLine(*normal.number, kClubLicenceNumberLimit))
         return QStringLiteral("InvalidLicenceNumber");
-    if (normal.holderEmail && !fitsGraphemeLimit(*normal.holderEmail, kLongestLicenceEmail))
+    if (normal.holderEmail && !TextRules::isLine(*normal.holderEmail, kLongestLicenceEmail))
         return QStringLiteral("InvalidLicenceHolder");
     if (normal.validUntil ? !clubIsDay(*normal.validUntil) : normal.level != RefereeLicenceLevel::scorer)
         return QStringLiteral("InvalidLicenceDate");
@@ -347,9 +348,9 @@ std::variant<RefereedMatchInput, QString> clubReadMatch(const ServerRequest& req
     if (!clubIsDay(input->date) || !clubIsTime(input->time))
         return QStringLiteral("InvalidDutyDate");
     const QString title = input->title.trimmed();
-    if (title.isEmpty() || !fitsGraphemeLimit(title, kClubDutyTitleLimit))
+    if (title.isEmpty() || !TextRules::isLine(title, kClubDutyTitleLimit))
         return QStringLiteral("InvalidDutyMatch");
-    if (input->hall && !fitsGraphemeLimit(input->hall->trimmed(), kClubDutyHallLimit))
+    if (input->hall && !TextRules::isLine(input->hall->trimmed(), kClubDutyHallLimit))
         return QStringLiteral("InvalidDutyHall");
     if (input->duties.isEmpty() || input->duties.size() > kClubDutyRolesLimit)
         return QStringLiteral("InvalidDutyRoles");
@@ -437,7 +438,7 @@ private:
         backend.on("POST", "club/teams", administered([this](Call& call) {
             const auto body = DevBackend::body<ClubNewTeamBody>(call.request);
             const QString name = body ? body->name.trimmed() : QString();
-            if (name.isEmpty() || !fitsGraphemeLimit(name, kClubTeamNameLimit))
+            if (name.isEmpty() || !TextRules::isLine(name, kClubTeamNameLimit))
                 return DevBackend::error(400, QStringLiteral("InvalidTeamName"));
             DemoWorld& world = m_backend->world();
             DemoTeam team{m_backend->newID(QStringLiteral("team")), name, {}};

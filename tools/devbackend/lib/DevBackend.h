@@ -130,11 +130,12 @@ private:
 };
 
 // What the backend's connections may take: four bodies of the largest size being received
-// at once, ten seconds for a head, two minutes for a body and for an idle connection, and
-// 256 connections.
+// at once (of which requests without a session take half), ten seconds for a head, two
+// minutes for a body and for an idle connection, and 256 connections.
 inline devserver::ConnectionLimits defaultConnectionLimits() {
     devserver::ConnectionLimits limits;
     limits.bodyBudget = 128 * 1024 * 1024;
+    limits.strangerBudget = 64 * 1024 * 1024;
     limits.headTimeoutMs = 10 * 1000;
     limits.bodyTimeoutMs = 120 * 1000;
     limits.idleTimeoutMs = 120 * 1000;
@@ -168,8 +169,9 @@ public:
         // Bodies past this size are answered 413 (an upload part is 5 MiB, a resumable
         // chunk 16 MiB).
         qint64 bodyLimit = 32 * 1024 * 1024;
-        // Across connections, bodies being received at once take at most bodyBudget bytes
-        // (a request past it is answered 503 with "Retry-After"); heads and bodies must
+        // Across connections, the bytes of bodies being received take at most bodyBudget, and
+        // those of requests without a session's token strangerBudget of it (a request past it
+        // is answered 503 with "Retry-After"); heads and bodies must
         // arrive in time (408), idle connections close, and connections past the cap are
         // answered 503 at once.
         devserver::ConnectionLimits connections = defaultConnectionLimits();

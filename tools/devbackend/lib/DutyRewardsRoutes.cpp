@@ -3,6 +3,7 @@
 // and one by the club's other team. Only the team's coaches read the list and give
 // rewards; each duty is rewarded once.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "playercards/DutyRewards.h"
 
@@ -121,7 +122,7 @@ public:
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             const auto give = DevBackend::body<DutyRewards::Give>(call.request);
             if (!give || give->amount < 1 || give->amount > 100 ||
-                (give->note && DutyRewards::normalizedNote(*give->note) != give->note))
+                (give->note && (DutyRewards::normalizedNote(*give->note) != give->note || !TextRules::isNote(*give->note))))
                 return DevBackend::error(400, QStringLiteral("InvalidBody"));
             for (StoredDuty& stored : state.duties) {
                 if (stored.teamId != team || stored.duty.id != give->dutyId || stored.duty.duty != give->duty)

@@ -2,6 +2,7 @@
 // turned into team members) and moving a training out of a closed hall. A guest is a
 // place of the team with the status "GUEST": seen in the event's answers, never in the
 // team's own lists.
+#include "TextRules.h"
 #include "base/TypedNumber.h"
 #include "Routes.h"
 
@@ -63,7 +64,7 @@ struct EventEditingNewPlayer {
 // A coach's new place on the roster for a player who has no account yet.
 ServerReply addUnclaimedPlayer(DevBackend& backend, DemoTeam& team, Call& call) {
     const auto body = DevBackend::body<EventEditingNewPlayer>(call.request);
-    if (!body || body->name.trimmed().isEmpty())
+    if (!body || body->name.trimmed().isEmpty() || !TextRules::isLine(body->name.trimmed()))
         return DevBackend::error(400, QStringLiteral("InvalidMember"));
     if (body->email && backend.world().accountForEmail(*body->email))
         return DevBackend::error(409, QStringLiteral("EmailAlreadyRegistered"));
@@ -159,7 +160,7 @@ public:
                 return refusal;
             const auto body = DevBackend::body<EventEditingGuestBody>(call.request);
             const QString name = body ? body->name.trimmed() : QString();
-            if (name.isEmpty() || !fitsGraphemeLimit(name, kLongestGuestName))
+            if (name.isEmpty() || !TextRules::isLine(name, kLongestGuestName))
                 return DevBackend::error(400, QStringLiteral("InvalidName"));
             DemoWorld& world = b->world();
             DemoTeam* team = world.team(*event->teamId);
@@ -273,7 +274,7 @@ public:
             if (!team || !world.isCoach(team->id, call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             const auto body = DevBackend::body<EventEditingConvertBody>(call.request);
-            if (!body)
+            if (!body || (body->name && !TextRules::isLine(*body->name)))
                 return DevBackend::error(400, QStringLiteral("InvalidMember"));
             if (body->guestUserId.isEmpty())
                 return addUnclaimedPlayer(*b, *team, call);

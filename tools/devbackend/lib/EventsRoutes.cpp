@@ -1,6 +1,7 @@
 // Events: the pages of upcoming and past events, one event's detail, and a coach's new
 // and changed events.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "api/contracts/EventContracts.h"
 #include "api/contracts/Events.h"
@@ -42,11 +43,11 @@ std::optional<QString> checkedDraft(const DemoWorld& world, const EventDraft::Bo
     if (!world.isCoach(body.teamId, accountID))
         return QStringLiteral("Forbidden");
     // What is stored (trimmed) keeps to the limits the editor holds the typed texts to.
-    if (body.title.trimmed().isEmpty() || !fitsGraphemeLimit(body.title.trimmed(), EventDraft::longestTitle))
+    if (body.title.trimmed().isEmpty() || !TextRules::isLine(body.title.trimmed(), EventDraft::longestTitle))
         return QStringLiteral("InvalidTitle");
-    if (!fitsGraphemeLimit(body.location.trimmed(), EventDraft::longestLocation))
+    if (!TextRules::isLine(body.location.trimmed(), EventDraft::longestLocation))
         return QStringLiteral("InvalidLocation");
-    if (!fitsGraphemeLimit(body.description.trimmed(), EventDraft::longestDescription))
+    if (!TextRules::isNote(body.description.trimmed(), EventDraft::longestDescription))
         return QStringLiteral("InvalidDescription");
     if (body.type != u"TRAINING" && body.type != u"GAME")
         return QStringLiteral("InvalidType");

@@ -1,6 +1,7 @@
 // The team's fine board: a few fines of the season, open, waiting for payment, paid and
 // waived, with each member's sums.
 #include "Routes.h"
+#include "TextRules.h"
 #include "base/CharacterCount.h"
 
 #include "api/contracts/Success.h"
@@ -198,7 +199,7 @@ public:
             if (!item)
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             const qint64 quantity = item->unitLabel ? issue->quantity.value_or(0) : 1;
-            if (quantity < 1 || quantity > kMostUnits || (issue->reason && !fitsGraphemeLimit(*issue->reason, kLongestReason)))
+            if (quantity < 1 || quantity > kMostUnits || (issue->reason && !TextRules::isNote(*issue->reason, kLongestReason)))
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             for (const QString& userId : issue->issuedToUserIds)
                 if (!b->world().member(teamId, userId))
@@ -253,7 +254,7 @@ public:
             if (auto refusal = open(*fine))
                 return *refusal;
             const auto edit = DevBackend::body<APIContracts::FineEditRequest>(call.request);
-            if (!edit || !fitsGraphemeLimit(edit->reason, kLongestReason) ||
+            if (!edit || !TextRules::isNote(edit->reason, kLongestReason) ||
                 (edit->quantity && (!fine->unitLabel || *edit->quantity < 1 || *edit->quantity > kMostUnits)))
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             if (edit->quantity) {
@@ -294,7 +295,7 @@ public:
             if (auto refusal = open(*fine))
                 return *refusal;
             const auto waive = DevBackend::body<APIContracts::FineWaiveRequest>(call.request);
-            if (!waive || !fitsGraphemeLimit(waive->reason, kLongestReason))
+            if (!waive || !TextRules::isNote(waive->reason, kLongestReason))
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             fine->status = FineBoard::Fine::Status::waived;
             fine->waivedAt = b->now();
@@ -335,10 +336,10 @@ public:
         // A catalogue body the editor could have sent: a title, a price from 1 cent to
         // 10,000, a short unit and a period of at most a year.
         const auto validItem = [](const std::optional<APIContracts::FineCatalogRequest>& body) {
-            return body && !body->title.trimmed().isEmpty() && fitsGraphemeLimit(body->title, kLongestTitle) &&
-                   fitsGraphemeLimit(body->description, kLongestReason) && body->defaultAmountCents >= 1 &&
+            return body && !body->title.trimmed().isEmpty() && TextRules::isLine(body->title, kLongestTitle) &&
+                   TextRules::isNote(body->description, kLongestReason) && body->defaultAmountCents >= 1 &&
                    body->defaultAmountCents <= kHighestPrice &&
-                   (!body->unitLabel || (!body->unitLabel->isEmpty() && fitsGraphemeLimit(*body->unitLabel, kLongestUnit))) &&
+                   (!body->unitLabel || (!body->unitLabel->isEmpty() && TextRules::isLine(*body->unitLabel, kLongestUnit))) &&
                    (!body->paymentPeriodDays || (*body->paymentPeriodDays >= 1 && *body->paymentPeriodDays <= 365));
         };
         const auto write = [](FineCatalogItem& item, const APIContracts::FineCatalogRequest& body) {

@@ -8,6 +8,7 @@
 // and a Friday time in the gym, a closure of Riverside the week after next, and a day's
 // closure of the hall of each team's next training.
 #include "Routes.h"
+#include "TextRules.h"
 #include "base/CharacterCount.h"
 
 #include "club/HallClosures.h"
@@ -353,8 +354,8 @@ private:
         if (!draft)
             return std::nullopt;
         const QString name = draft->name.trimmed();
-        if (name.isEmpty() || !fitsGraphemeLimit(name, kHallNameLimit) || draft->sections.isEmpty() ||
-            draft->sections.size() > kHallSectionsLimit || !fitsGraphemeLimit(draft->address, kHallTextLimit))
+        if (name.isEmpty() || !TextRules::isLine(name, kHallNameLimit) || draft->sections.isEmpty() ||
+            draft->sections.size() > kHallSectionsLimit || !TextRules::isNote(draft->address, kHallTextLimit))
             return std::nullopt;
         HallTimes::Hall hall;
         hall.id = existing ? existing->id : m_backend->newID(QStringLiteral("hall"));
@@ -363,7 +364,7 @@ private:
         hall.address = address.isEmpty() ? std::nullopt : std::optional(address);
         for (const HallDraft::Section& section : draft->sections) {
             const QString sectionName = section.name.trimmed();
-            if (sectionName.isEmpty() || !fitsGraphemeLimit(sectionName, kHallNameLimit))
+            if (sectionName.isEmpty() || !TextRules::isLine(sectionName, kHallNameLimit))
                 return std::nullopt;
             const bool known = section.id && existing &&
                                std::any_of(existing->sections.cbegin(), existing->sections.cend(),
@@ -439,8 +440,8 @@ private:
             draft.seasonEndsOn < draft.seasonStartsOn)
             return DevBackend::error(400, QStringLiteral("InvalidHallSlot"));
         // Its own code: the time-order text would send the user to the wrong fields.
-        if (!fitsGraphemeLimit(draft.bookedWith, kHallTextLimit) || !fitsGraphemeLimit(draft.keyHolder, kHallTextLimit) ||
-            !fitsGraphemeLimit(draft.note, kHallTextLimit))
+        if (!TextRules::isLine(draft.bookedWith, kHallTextLimit) || !TextRules::isLine(draft.keyHolder, kHallTextLimit) ||
+            !TextRules::isNote(draft.note, kHallTextLimit))
             return DevBackend::error(400, QStringLiteral("HallSlotTextTooLong"));
         for (const HallTimes::Slot& other : state.hallSlots) {
             if (other.id == ownId || other.hallSectionId != draft.hallSectionId || other.weekday != draft.weekday)
@@ -566,7 +567,7 @@ private:
                                   (hall && std::any_of(hall->sections.cbegin(), hall->sections.cend(),
                                                        [&](const HallTimes::Section& s) { return s.id == *draft.hallSectionId; }));
         if (!hall || !sectionKnown || !hallRouteIsDay(draft.startsOn) || !hallRouteIsDay(draft.endsOn) ||
-            draft.endsOn < draft.startsOn || draft.reason.isEmpty() || !fitsGraphemeLimit(draft.reason, kHallTextLimit))
+            draft.endsOn < draft.startsOn || draft.reason.isEmpty() || !TextRules::isNote(draft.reason, kHallTextLimit))
             return std::nullopt;
         return draft;
     }

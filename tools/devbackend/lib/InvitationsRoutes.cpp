@@ -3,6 +3,7 @@
 // offers and takes it over. A web sign-in started in a browser can be looked at and
 // approved.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "api/EmailAddress.h"
 #include "events/GuestHome.h"
@@ -414,7 +415,7 @@ public:
                 return *refusal;
             const auto body = DevBackend::body<GuestInvitationDraft::Request>(call.request);
             if (!body || body->guestIds.isEmpty() || body->message.trimmed().isEmpty() ||
-                !fitsGraphemeLimit(body->message, GuestInvitationDraft::maxMessageLength) || body->maxPlayers < 1 ||
+                !TextRules::isNote(body->message, GuestInvitationDraft::maxMessageLength) || body->maxPlayers < 1 ||
                 body->maxPlayers > 100)
                 return DevBackend::error(400, QStringLiteral("InvalidGuestInvitation"));
             const GuestInvitationSheet offer = offerOf(b->world(), *event);

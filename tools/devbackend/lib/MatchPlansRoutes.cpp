@@ -2,6 +2,7 @@
 // opponents, what the league suggests for a match, and starting a plan, empty or copied
 // from an earlier one against the same opponent.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "events/TextLength.h"
 #include "matches/MatchPlanContracts.h"
@@ -235,11 +236,12 @@ public:
     static std::optional<MatchPlan::Card> cardFrom(const MatchPlan::CardInput& input, MatchPlan::Card card,
                                                    DevBackend* b) {
         if (input.players.size() > kCardPlayerLimit || input.attackDirections.size() > kCardArrowLimit ||
-            input.notes.size() > kCardTextLimit || input.block.size() > kCardTextLimit)
+            input.notes.size() > kCardTextLimit || input.block.size() > kCardTextLimit ||
+            !TextRules::isNote(input.notes) || !TextRules::isNote(input.block))
             return std::nullopt;
         const std::optional<QString> label =
             input.label && !input.label->trimmed().isEmpty() ? std::optional(input.label->trimmed()) : std::nullopt;
-        if (label && !fitsGraphemeLimit(*label, MatchPlanContracts::kLongestCardLabel))
+        if (label && !TextRules::isLine(*label, MatchPlanContracts::kLongestCardLabel))
             return std::nullopt;
         QList<MatchPlan::OpponentPlayer> players;
         for (const MatchPlan::PlayerInput& in : input.players) {
@@ -413,7 +415,7 @@ public:
             const QString teamId = *event->teamId;
             const std::optional<QString> number =
                 start->matchNumber ? std::optional(start->matchNumber->trimmed()) : std::nullopt;
-            if (number && !fitsGraphemeLimit(*number, MatchPlanContracts::kLongestMatchNumber))
+            if (number && !TextRules::isLine(*number, MatchPlanContracts::kLongestMatchNumber))
                 return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
 
             std::optional<MatchPlan::Opponent> opponent;
@@ -421,7 +423,7 @@ public:
                 opponent = opponentFor(teamId, *start->opponentId);
             } else {
                 const QString name = start->opponent->name.trimmed();
-                if (name.isEmpty() || !fitsGraphemeLimit(name, MatchPlanContracts::kLongestOpponentName))
+                if (name.isEmpty() || !TextRules::isLine(name, MatchPlanContracts::kLongestOpponentName))
                     return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
                 const std::optional<QString> league = start->opponent->samsTeamUuid;
                 // The league's id finds the same team under any spelling; a typed name
@@ -501,7 +503,7 @@ public:
                 return *refusal;
             const auto header = DevBackend::body<MatchPlanContracts::Header>(call.request);
             if (!header || (header->matchNumber &&
-                            !fitsGraphemeLimit(header->matchNumber->trimmed(), MatchPlanContracts::kLongestMatchNumber)))
+                            !TextRules::isLine(header->matchNumber->trimmed(), MatchPlanContracts::kLongestMatchNumber)))
                 return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
             const QString number = header->matchNumber.value_or(QString()).trimmed();
             plan->matchNumber = number.isEmpty() ? std::nullopt : std::optional(number);
@@ -542,7 +544,7 @@ public:
                 return *refusal;
             const auto key = MatchPlan::sectionKey(call.param(1));
             const auto save = DevBackend::body<MatchPlanContracts::SectionSave>(call.request);
-            if (!key || !save || save->text.size() > kSectionLimit)
+            if (!key || !save || save->text.size() > kSectionLimit || !TextRules::isNote(save->text))
                 return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
             MatchPlan::Section* section = nullptr;
             for (MatchPlan::Section& s : plan->sections)

@@ -2,6 +2,7 @@
 // one match, the member's own save, a coach's exclusions, the matches still to rate and
 // the rule that a player who let one wait too long rates it before answering a training.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "matches/MatchRatings.h"
 #include "matches/PendingMatchRating.h"
@@ -245,6 +246,8 @@ public:
                     return DevBackend::error(400, QStringLiteral("InvalidRating"));
                 rating.value(discipline) = value;
             }
+            if (!TextRules::isNote(body->notes))
+                return DevBackend::error(400, QStringLiteral("InvalidRating"));
             if (!body->notes.trimmed().isEmpty())
                 rating.notes = body->notes.trimmed();
             rating.updatedAt = b->now();

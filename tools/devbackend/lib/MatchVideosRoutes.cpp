@@ -4,6 +4,7 @@
 // first match of the demo club has a ready video; its file is made with ffmpeg the
 // first time someone asks for it.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "base/Uuids.h"
 #include "events/TextLength.h"
@@ -101,7 +102,7 @@ public:
                 return DevBackend::error(403, "Forbidden");
             const auto body = DevBackend::body<MatchVideoCreateRequest>(call.request);
             if (!body || body->cameraLabel.trimmed().isEmpty() ||
-                !fitsGraphemeLimit(body->cameraLabel.trimmed(), kLongestCameraLabel) || body->sizeBytes < 1 ||
+                !TextRules::isLine(body->cameraLabel.trimmed(), kLongestCameraLabel) || body->sizeBytes < 1 ||
                 body->sizeBytes > kUploadLimit || !(body->durationSec > 0))
                 return DevBackend::error(400, "A match video needs a camera label, a size and a duration.");
             if (body->clientRequestId)

@@ -2,6 +2,7 @@
 // renames, changes and deletes them, and may share one with the team (with a note);
 // everyone else in the team then finds it in a second list.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "reports/ReportText.h"
 #include "scouting/library/MyReport.h"
@@ -187,9 +188,10 @@ private:
     // What a create or change may not hold: an empty or long name or note, or a match
     // that is not the team's.
     std::optional<ServerReply> refuse(const QString& team, const MyReportInput& input) const {
-        if (input.name && (input.name->trimmed().isEmpty() || myReportsTooLong(*input.name, kReportNameLimit)))
+        if (input.name && (input.name->trimmed().isEmpty() || myReportsTooLong(*input.name, kReportNameLimit) ||
+                           !TextRules::isLine(input.name->trimmed())))
             return DevBackend::error(400, "A saved report needs a name of at most 80 characters.");
-        if (input.note && myReportsTooLong(*input.note, kReportNoteLimit))
+        if (input.note && (myReportsTooLong(*input.note, kReportNoteLimit) || !TextRules::isNote(*input.note)))
             return DevBackend::error(400, "The note is too long.");
         if (input.scoped && input.eventId) {
             const Event* event = m_backend->world().event(*input.eventId);

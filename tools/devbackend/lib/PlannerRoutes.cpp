@@ -3,6 +3,7 @@
 // the library of drills, searched by fit with the players going.
 #include "PlannerRoutes.h"
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "planner/data/DrillPlacement.h"
 #include "planner/data/PlannerContracts.h"
@@ -278,7 +279,7 @@ public:
                 const auto body = DevBackend::body<LabelBody>(call.request);
                 if (!body || body->label.trimmed().isEmpty())
                     return DevBackend::error(400, "A category needs a name.");
-                if (!fitsGraphemeLimit(body->label.trimmed(), PlannerContracts::kLongestCategoryLabel))
+                if (!TextRules::isLine(body->label.trimmed(), PlannerContracts::kLongestCategoryLabel))
                     return DevBackend::error(400, "A category name can be up to 60 characters.");
                 DrillCategory category{m_backend->newID(QStringLiteral("cat")), QStringLiteral("CUSTOM"),
                                        QStringLiteral("custom.") + body->label.trimmed().toLower(),
@@ -347,7 +348,7 @@ public:
                 const auto body = DevBackend::body<LabelBody>(call.request);
                 if (!body || body->label.trimmed().isEmpty())
                     return DevBackend::error(400, "A category needs a name.");
-                if (!fitsGraphemeLimit(body->label.trimmed(), PlannerContracts::kLongestCategoryLabel))
+                if (!TextRules::isLine(body->label.trimmed(), PlannerContracts::kLongestCategoryLabel))
                     return DevBackend::error(400, "A category name can be up to 60 characters.");
                 category->label = body->label.trimmed();
                 return DevBackend::reply(CreatedCategory{*category});

@@ -2,6 +2,7 @@
 // Test Days, Home Challenges, reward rules and payouts, card settings and crest, and the
 // club's benchmark groups. Seeded with three finished Test Days and a few Home Challenges.
 #include "Routes.h"
+#include "TextRules.h"
 #include "base/CharacterCount.h"
 
 #include "playercards/BenchmarkBoard.h"
@@ -770,7 +771,7 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             created = fromCatalog(*item, b->newID(QStringLiteral("bm")));
         } else if (const auto definition = DevBackend::body<Definition>(call.request)) {
-            if (definition->name.trimmed().isEmpty())
+            if (definition->name.trimmed().isEmpty() || !TextRules::isLine(definition->name))
                 return DevBackend::error(400, QStringLiteral("InvalidName"));
             if (auto refused = refusedValue(definitionRefusal(definition->name, definition->unit)))
                 return *refused;
@@ -815,6 +816,8 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             const auto definition = DevBackend::body<Definition>(call.request);
             if (!definition)
                 return DevBackend::error(400, QStringLiteral("InvalidBody"));
+            if (!TextRules::isLine(definition->name))
+                return DevBackend::error(400, QStringLiteral("InvalidName"));
             if (auto refused = refusedValue(definitionRefusal(definition->name, definition->unit)))
                 return *refused;
             if (auto refused = refusedValue(boundsRefusal(definition->direction == Direction::higher, definition->unit,
@@ -1494,7 +1497,7 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
         const QString name = call.request.json().value(QStringLiteral("name")).toString().trimmed();
         if (name.isEmpty())
             return DevBackend::error(400, QStringLiteral("InvalidName"));
-        if (!fitsGraphemeLimit(name, kLongestGroupName))
+        if (!TextRules::isLine(name, kLongestGroupName))
             return DevBackend::error(400, QStringLiteral("Enter a name up to %1 characters.").arg(kLongestGroupName));
         ClubBenchmarks::Group fresh{b->newID(QStringLiteral("group")), name, {}, {}};
         state.groups.append(fresh);
@@ -1544,6 +1547,8 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
             added.onCard = item->onCard;
             added.catalogKey = item->key;
         } else if (const auto definition = DevBackend::body<ClubBenchmarks::Definition>(call.request)) {
+            if (!TextRules::isLine(definition->name))
+                return DevBackend::error(400, QStringLiteral("InvalidName"));
             if (auto refused = refusedValue(definitionRefusal(definition->name, definition->unit)))
                 return *refused;
             added.name = definition->name;

@@ -1,6 +1,7 @@
 // Answers to events: the account's own, a coach's answer for a member, and who answered
 // what (the coach's attendance with the members still to answer and their positions).
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Mutation.h"
@@ -37,7 +38,7 @@ QList<Attendee> attendeesOf(const DemoWorld& world, const Event& event) {
 ServerReply saveAnswer(DevBackend& backend, const Event& event, const QString& userId, const ServerRequest& request,
                        bool own) {
     const auto body = DevBackend::body<AnswerBody>(request);
-    if (!body)
+    if (!body || (body->reason && !TextRules::isNote(*body->reason)))
         return DevBackend::error(400, QStringLiteral("InvalidStatus"));
     if (own) {
         if (auto refusal = backend.answerRefusal(event, userId))

@@ -6,6 +6,7 @@
 #include "Routes.h"
 #include "ScoutStatisticsDemo.h"
 #include "ScoutsShare.h"
+#include "TextRules.h"
 
 #include "events/TextLength.h"
 #include "scouting/MatchScoutDetail.h"
@@ -643,12 +644,12 @@ private:
 
     // The team names and competition keep to the limits the new scout's fields hold them to.
     static bool scoutNamesFit(const MatchScoutDocument& document) {
-        const auto fits = [](const QString& name) { return fitsGraphemeLimit(name, kLongestScoutTeamName); };
+        const auto fits = [](const QString& name) { return TextRules::isLine(name, kLongestScoutTeamName); };
         if (!fits(document.teams.home.name) || !fits(document.teams.away.name))
             return false;
         if (document.appRecord && (!fits(document.appRecord->homeName) || !fits(document.appRecord->awayName)))
             return false;
-        return !document.competition || fitsGraphemeLimit(*document.competition, kLongestScoutCompetition);
+        return !document.competition || TextRules::isLine(*document.competition, kLongestScoutCompetition);
     }
 
     ServerReply save(Call& call, std::optional<QString> eventID) {

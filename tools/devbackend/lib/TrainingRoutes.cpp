@@ -1,6 +1,7 @@
 // A training's Team Points and its groups: the coach awards points to the players who
 // come, corrects an award, and splits the players into even groups.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "api/contracts/TeamPointContracts.h"
 #include "events/TextLength.h"
@@ -133,7 +134,7 @@ public:
             const auto body = DevBackend::body<APIContracts::PointCorrectionRequest>(call.request);
             const qsizetype reasonLength = body ? graphemeCount(body->reason.trimmed()) : 0;
             if (!body || body->points < 0 || body->points > 100 || reasonLength < 3 ||
-                reasonLength > kLongestCorrectionReason ||
+                reasonLength > kLongestCorrectionReason || !TextRules::isNote(body->reason) ||
                 !isCandidate(*event, body->userId))
                 return DevBackend::error(400, QStringLiteral("InvalidCorrection"));
             Award* held = awardOf(event->id, body->userId);

@@ -2,6 +2,7 @@
 // reports count), listed, made and read by team members; replaced whole and deleted by
 // their author or a coach of the team.
 #include "Routes.h"
+#include "TextRules.h"
 
 #include "reports/ReportText.h"
 #include "scouting/MatchScoutDocument.h"
@@ -204,7 +205,8 @@ private:
 
     std::optional<ServerReply> refuse(const VideoReviewInput& input, const QString& team) const {
         const QString title = input.title.trimmed();
-        if (title.isEmpty() || Report::leadingCharacters(title, kVideoReviewTitleLimit).size() < title.size())
+        if (title.isEmpty() || Report::leadingCharacters(title, kVideoReviewTitleLimit).size() < title.size() ||
+            !TextRules::isLine(title))
             return DevBackend::error(400, "A review needs a title of at most 80 characters.");
         if (input.scoutIds.isEmpty() || input.scoutIds.size() > kVideoReviewScoutLimit)
             return DevBackend::error(400, "A review covers 1 to 12 scouts.");

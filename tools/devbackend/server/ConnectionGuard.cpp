@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <limits>
 #include <optional>
 #include <sys/socket.h>
 
@@ -47,7 +48,7 @@ public:
     ~ConnectionWatch() override {
         // The server goes first when it closes with its connections open.
         if (m_server) {
-            m_server->release(m_reserved);
+            m_server->release(m_held, m_stranger);
             m_server->closed(this);
         }
     }
@@ -63,8 +64,7 @@ public:
     // Closed for a new connection: a request under way is answered first.
     void giveWay() {
         if (m_state == State::idle) {
-            m_server->release(m_reserved);
-            m_reserved = 0;
+            releaseBody();
             m_state = State::refused;
             m_timer.start(kConnectionGuardDrainMs);
             m_socket->disconnectFromHost();
@@ -94,9 +94,7 @@ private:
         qint64 available = m_socket->bytesAvailable();
         // The HTTP server reads everything after this; only what is new is here.
         if (m_state == State::body && available <= m_remaining) {
-            m_remaining -= available;
-            if (m_remaining == 0)
-                bodyDone();
+            bodyArrived(available);
             return;
         }
         const QByteArray bytes = m_socket->peek(available);
@@ -104,10 +102,8 @@ private:
         while (at < bytes.size() && m_state != State::refused && m_state != State::upgraded) {
             if (m_state == State::body) {
                 const qint64 taken = std::min<qint64>(m_remaining, bytes.size() - at);
-                m_remaining -= taken;
                 at += taken;
-                if (m_remaining == 0)
-                    bodyDone();
+                bodyArrived(taken);
                 continue;
             }
             if (m_state == State::idle) {
@@ -137,9 +133,10 @@ private:
     }
 
     void headDone() {
-        qint64 length = 0;
+        std::optional<qint64> length;
         bool chunked = false;
         bool upgrade = false;
+        bool bearerKnown = false;
         const QList<QByteArray> lines = m_head.split('\n');
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines[i].trimmed();
@@ -150,9 +147,13 @@ private:
             const QByteArray value = line.mid(colon + 1).trimmed();
             if (name == "content-length") {
                 bool valid = false;
-                length = value.toLongLong(&valid);
-                if (!valid || length < 0)
+                const qint64 given = value.toLongLong(&valid);
+                // Two lengths that differ leave the body's end to whoever reads the head.
+                if (!valid || given < 0 || (length && *length != given))
                     return refuse(400, "Bad Request", "BadRequest", false);
+                length = given;
+            } else if (name == "authorization" && value.startsWith("Bearer ")) {
+                bearerKnown = m_server->signedIn && m_server->signedIn(QString::fromLatin1(value.mid(7).trimmed()));
             } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
                 chunked = true;
             } else if (name == "upgrade") {
@@ -169,23 +170,40 @@ private:
             return refuse(411, "Length Required", "LengthRequired", false);
         const ConnectionLimits& limits = m_server->limits;
         const qint64 bodyLimit = m_server->bodyLimit ? m_server->bodyLimit() : 0;
-        if (bodyLimit > 0 && length > bodyLimit)
+        if (bodyLimit > 0 && length.value_or(0) > bodyLimit)
             return refuse(413, "Payload Too Large", "PayloadTooLarge", false);
-        if (length == 0) {
+        if (length.value_or(0) == 0) {
             bodyDone();
             return;
         }
-        if (!m_server->reserve(length))
+        // Nothing is held for what is announced; a body that could not fit now is refused
+        // before it is read.
+        m_stranger = m_server->signedIn && !bearerKnown;
+        if (*length > m_server->room(m_stranger))
             return refuse(503, "Service Unavailable", "ServerBusy", true);
-        m_reserved = length;
-        m_remaining = length;
+        m_remaining = *length;
         m_state = State::body;
         startClock(limits.bodyTimeoutMs);
     }
 
+    // Bytes of the body under way arrived: they count against the budget as they come.
+    void bodyArrived(qint64 bytes) {
+        if (!m_server->take(bytes, m_stranger))
+            return refuse(503, "Service Unavailable", "ServerBusy", true);
+        m_held += bytes;
+        m_remaining -= bytes;
+        if (m_remaining == 0)
+            bodyDone();
+    }
+
+    void releaseBody() {
+        m_server->release(m_held, m_stranger);
+        m_held = 0;
+        m_stranger = false;
+    }
+
     void bodyDone() {
-        m_server->release(m_reserved);
-        m_reserved = 0;
+        releaseBody();
         m_remaining = 0;
         m_state = State::idle;
         startClock(m_server->limits.idleTimeoutMs);
@@ -216,8 +234,7 @@ private:
     // Answers and takes the connection from the HTTP server: what still comes is dropped, and
     // it closes once the answer is out and the peer is done, or soon after.
     void refuse(int status, const char* reason, const char* code, bool retryLater) {
-        m_server->release(m_reserved);
-        m_reserved = 0;
+        releaseBody();
         m_state = State::refused;
         QObject::disconnect(m_socket, &QIODevice::readyRead, static_cast<QObject*>(m_server->http()), nullptr);
         m_socket->write(connectionGuardAnswer(status, reason, code, retryLater));
@@ -245,7 +262,8 @@ private:
     State m_state = State::idle;
     QByteArray m_head;
     qint64 m_remaining = 0;
-    qint64 m_reserved = 0;
+    qint64 m_held = 0;       // bytes of the body under way that arrived
+    bool m_stranger = false; // the body under way is of a request without a session's token
 };
 
 GuardedTcpServer::GuardedTcpServer(QAbstractHttpServer* http, QObject* parent) : QTcpServer(parent), m_http(http) {
@@ -256,11 +274,26 @@ GuardedTcpServer::GuardedTcpServer(QAbstractHttpServer* http, QObject* parent) :
     });
 }
 
-bool GuardedTcpServer::reserve(qint64 bytes) {
-    if (limits.bodyBudget > 0 && m_reserved + bytes > limits.bodyBudget)
+qint64 GuardedTcpServer::room(bool stranger) const {
+    qint64 room = limits.bodyBudget > 0 ? limits.bodyBudget - m_held : std::numeric_limits<qint64>::max();
+    if (stranger && limits.strangerBudget > 0)
+        room = std::min(room, limits.strangerBudget - m_heldByStrangers);
+    return room;
+}
+
+bool GuardedTcpServer::take(qint64 bytes, bool stranger) {
+    if (bytes > room(stranger))
         return false;
-    m_reserved += bytes;
+    m_held += bytes;
+    if (stranger)
+        m_heldByStrangers += bytes;
     return true;
+}
+
+void GuardedTcpServer::release(qint64 bytes, bool stranger) {
+    m_held -= bytes;
+    if (stranger)
+        m_heldByStrangers -= bytes;
 }
 
 void GuardedTcpServer::closed(ConnectionWatch* watch) {

@@ -2,9 +2,15 @@
 // The loopback server's guard of its connections, in front of the HTTP server: it reads each
 // request's head as it arrives (without taking the bytes from the HTTP server) and refuses
 // what no one should hold for it, before it is read:
-// - a body announced past `bodyLimit` (413) or one that would take the bodies being received
-//   across all connections past `bodyBudget` (503, "Retry-After"), or a body of unknown length
-//   (chunked, 411);
+// - a body announced past `bodyLimit` (413), or a body of unknown length (chunked, 411), or a
+//   head with two lengths that differ (400);
+// - a body whose bytes would take the bodies being received across all connections past
+//   `bodyBudget` (503, "Retry-After"): what counts is what has arrived, not what a head
+//   announces, so that a slow sender holds only the little it sent. Bodies of requests without
+//   the bearer token of a session (`signedIn`) together take at most `strangerBudget` of it, so
+//   that strangers never take the part a signed-in person's writes need. A body that cannot
+//   fit in what is free when its head ends is refused at once, one that would go past the
+//   budget as it arrives is refused then;
 // - a head larger than `headLimit` (431);
 // - a head not complete `headTimeoutMs` after its first byte or the connection's opening, and
 //   a body not complete `bodyTimeoutMs` after its head (408);
@@ -26,6 +32,7 @@ class ConnectionWatch;
 
 struct ConnectionLimits {
     qint64 bodyBudget = 0;
+    qint64 strangerBudget = 0; // of bodyBudget; 0: strangers may take all of it
     qint64 headLimit = 64 * 1024;
     int headTimeoutMs = 0;
     int bodyTimeoutMs = 0;
@@ -41,13 +48,18 @@ public:
     ConnectionLimits limits;
     // The largest body of a request (0: none), read when a head ends.
     std::function<qint64()> bodyLimit;
+    // Whether a bearer token is a session's now; unset, no request is told apart from another
+    // (every one takes from the whole budget).
+    std::function<bool(const QString& token)> signedIn;
 
     int openConnections() const { return m_open; }
-    qint64 bodyBytesReserved() const { return m_reserved; }
+    qint64 bodyBytesHeld() const { return m_held; }
 
-    // For the connections' watches.
-    bool reserve(qint64 bytes);
-    void release(qint64 bytes) { m_reserved -= bytes; }
+    // For the connections' watches: the bytes of bodies that arrived, counted against the
+    // budget (and the strangers' part of it for a stranger's).
+    qint64 room(bool stranger) const;
+    bool take(qint64 bytes, bool stranger);
+    void release(qint64 bytes, bool stranger);
     void closed(ConnectionWatch* watch);
     QAbstractHttpServer* http() const { return m_http; }
 
@@ -61,7 +73,8 @@ private:
     QAbstractHttpServer* m_http;
     QList<ConnectionWatch*> m_watches; // one per open connection
     int m_open = 0;
-    qint64 m_reserved = 0;
+    qint64 m_held = 0;
+    qint64 m_heldByStrangers = 0;
 };
 
 } // namespace devserver

@@ -67,7 +67,12 @@ public:
     qint64 bodyLimit = 0;
     // The guard of the connections (none of its limits unless set).
     ConnectionLimits& connectionLimits() { return m_tcp->limits; }
+    // Tells the guard which bearer tokens are a session's, so that bodies of requests without
+    // one are held to the strangers' part of the budget.
+    void setSignedIn(std::function<bool(const QString& token)> check) { m_tcp->signedIn = std::move(check); }
     int openConnections() const { return m_tcp->openConnections(); }
+    // The bytes of request bodies that arrived and are being received now.
+    qint64 bodyBytesHeld() const { return m_tcp->bodyBytesHeld(); }
     int count(const QString& method, const QString& path) const;
     QList<ServerRequest> matching(const QString& method, const QString& path) const;
 

@@ -34,6 +34,7 @@ void TestBackend::authorizedRoute(const QString& method, const QString& path, Ac
 }
 
 TestBackend::TestBackend(quint16 port) : LoopbackServer(port) {
+    setSignedIn([this](const QString& token) { return accessTokens.contains(token); });
     route("GET", "/api/mobile/auth/config", [this](const ServerRequest&) {
         return ServerReply::json(200,
                                  QJsonObject{{"url", origin().toString()}, {"anonKey", "test-anon-key"}});

@@ -25,8 +25,15 @@ static void checkZone(qint64 zone) {
         throw ScoutingError::invalidZone(zone);
 }
 
+// A set started without the opponent's lineup scouts their touches without numbers.
+static bool sessionTouchTakesNoNumber(const ScoutingState& s, ScoutSide side) {
+    return side != s.ownSide && s.opponentNumbersUnknown();
+}
+
 void ScoutingSession::choosePlayer(qint64 number) {
     PendingTouch p = m_pending.value();
+    if (sessionTouchTakesNoNumber(m_state.value(), p.side))
+        return;
     p.player = m_state.value().player(number, p.side);
     p.playerIsPredicted = false;
     Qt::beginPropertyUpdateGroup();
@@ -110,6 +117,8 @@ void ScoutingSession::inputDigit(qint64 digit) {
     }
 
     const ScoutingState& s = m_state.value();
+    if (sessionTouchTakesNoNumber(s, p.side))
+        return;
     const QString digitText = QString::number(digit);
     const QString current = m_jerseyDigits.value();
     const QString candidate = current.size() >= 2 ? digitText : current + digitText;
@@ -158,13 +167,25 @@ void ScoutingSession::inputDigit(qint64 digit) {
     throw ScoutingError::unknownPlayer(digit);
 }
 
+static bool sessionRecordsBothSides(const ScoutingState& s) {
+    bool home = false;
+    bool away = false;
+    for (const ScoutTouch& t : s.touches) {
+        (t.side == ScoutSide::home ? home : away) = true;
+        if (home && away)
+            return true;
+    }
+    return false;
+}
+
 void ScoutingSession::confirm(std::optional<qint64> videoTimeMs, const QList<GuessedField>& guessed) {
     const ScoutingState& s = m_state.value();
     if (!s.current)
         throw ScoutingError::noActiveSet();
-    if (s.current->result)
-        throw ScoutingError::setOver();
     const PendingTouch p = m_pending.value();
+    // The pair of the set's last deciding touch still belongs to that finished rally.
+    if (s.current->result && !(p.quality && s.joinsDecidedRally(p.side, p.skill, *p.quality)))
+        throw ScoutingError::setOver();
     if (!p.quality)
         throw ScoutingError::missingQuality();
     if (p.side == s.ownSide && !p.player && !guessed.contains(GuessedField::player))
@@ -176,25 +197,63 @@ void ScoutingSession::confirm(std::optional<qint64> videoTimeMs, const QList<Gue
     in.player = p.player;
     in.skill = p.skill;
     in.quality = *p.quality;
+    if (sessionTouchTakesNoNumber(s, p.side))
+        in.player.reset();
     in.startZone = p.startZone;
     in.endZone = p.endZone;
     in.videoTimeMs = videoTimeMs;
+    // While both teams are scouted a rally opens with its serve: any other touch in
+    // that place, that is not the pair of the point just given, may belong to the
+    // rally before or stand for a rally whose serve went unrecorded. Its rally's
+    // winner is a guess until someone checks it.
+    const bool joins = s.joinsDecidedRally(p.side, p.skill, *p.quality);
+    const bool opensWithoutServe = s.rallyIsEmpty() && !s.current->result && p.skill != ScoutSkill::serve &&
+                                   !joins && sessionRecordsBothSides(s);
     QList<GuessedField> normalised;
     for (GuessedField f : allCases<GuessedField>())
-        if (guessed.contains(f))
+        if (guessed.contains(f) || (f == GuessedField::pointWinner && opensWithoutServe))
             normalised.append(f);
     if (!normalised.isEmpty())
         in.guessed = normalised;
 
+    const ScoutingAction action = ScoutingAction::touch(std::move(in));
     Qt::beginPropertyUpdateGroup();
     try {
-        append(ScoutingAction::touch(std::move(in)));
+        if (!joins || !settlePairedGuess(action))
+            append(action);
     } catch (...) {
         Qt::endPropertyUpdateGroup();
         throw;
     }
     m_jerseyDigits = QString();
     Qt::endPropertyUpdateGroup();
+}
+
+// An error that opened its rally without a serve was marked as a guessed point; the
+// ace or kill it answered, entered now as its pair, settles that guess. False when
+// there is no such mark to settle (the pair then goes in as any touch does).
+bool ScoutingSession::settlePairedGuess(const ScoutingAction& pair) {
+    const ScoutingState& s = m_state.value();
+    const ScoutTouch& decider = s.touches.constLast();
+    if (decider.touchNumber != 1 || !decider.guessed || !decider.guessed->contains(GuessedField::pointWinner))
+        return false;
+    const qsizetype k = touchActionIndex(decider.id);
+    if (k < 0)
+        return false;
+    QList<ScoutingAction> log = m_actions.value();
+    ScoutTouchInput first = log.at(k).as<ScoutingAction::Touch>()->input;
+    if (!first.guessed)
+        return false;
+    first.guessed->removeAll(GuessedField::pointWinner);
+    if (first.guessed->isEmpty())
+        first.guessed.reset();
+    log[k] = ScoutingAction::touch(first);
+    ScoutingState next = s;
+    next.touches.last().guessed = first.guessed;
+    next.apply(pair);
+    log.append(pair);
+    commit(std::move(next), std::move(log), s.touches.size() - 1);
+    return true;
 }
 
 void ScoutingSession::clearPlayer() {

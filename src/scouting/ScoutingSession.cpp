@@ -442,7 +442,20 @@ std::optional<qsizetype> ScoutingSession::actionsAfterRally(QUuid of) const {
         if (s.current && seen) {
             if (t->setNumber >= s.current->number && t->rallyNumber >= s.current->rallyNumber)
                 continue;
-            return log.size() - i - 1;
+            // The pair of the rally's deciding touch, entered after it, is still that rally.
+            qsizetype end = i;
+            while (end + 1 < log.size()) {
+                const auto* next = log.at(end + 1).as<ScoutingAction::Touch>();
+                if (!next || !s.joinsDecidedRally(next->input.side, next->input.skill, next->input.quality))
+                    break;
+                ++end;
+                s.replaying = true;
+                s.holdsSetEnd = holds.at(end);
+                s.apply(log.at(end)); // joining a rally cannot be refused
+                s.replaying = false;
+                s.holdsSetEnd = false;
+            }
+            return log.size() - end - 1;
         }
     }
     return std::nullopt;

@@ -107,6 +107,7 @@ private:
                           const std::function<void(ScoutTouchInput&)>& change);
     void inputDigit(qint64 digit);
     void choosePlayer(qint64 number);
+    bool settlePairedGuess(const ScoutingAction& pair);
 
     Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, ScoutingState, m_state, &ScoutingSession::stateChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, QList<ScoutingAction>, m_actions,

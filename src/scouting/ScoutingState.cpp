@@ -99,7 +99,105 @@ static void ensureCanScore(const CurrentSet& c, ScoutSide side) {
         throw ScoutingError::invalidScore();
 }
 
+std::optional<ScoutSide> ScoutingState::matchWinner() const {
+    const std::optional<qint64> needed = rules.setsToWin();
+    if (!needed)
+        return std::nullopt;
+    qint64 home = 0;
+    qint64 away = 0;
+    for (const auto& set : sets)
+        (set.winner == ScoutSide::home ? home : away) += 1;
+    if (home >= *needed)
+        return ScoutSide::home;
+    if (away >= *needed)
+        return ScoutSide::away;
+    return std::nullopt;
+}
+
+bool ScoutingState::opponentNumbersUnknown() const {
+    if (!current)
+        return false;
+    const auto& six = current->court(otherSide(ownSide)).lineup.slots_;
+    return std::any_of(six.cbegin(), six.cend(), [](const ScoutPlayer& p) { return p.number < 0; });
+}
+
+bool ScoutingState::joinsDecidedRally(ScoutSide side, ScoutSkill skill, ScoutQuality quality) const {
+    // Only right after the rally's point, before anything else of the set was touched.
+    if (!current || !rallyIsEmpty() || touches.isEmpty())
+        return false;
+    const qsizetype last = touches.size() - 1;
+    const ScoutTouch& decider = touches.at(last);
+    if (decider.setNumber != current->number || decider.rallyNumber != current->rallyNumber - 1 ||
+        !decider.pointWinner)
+        return false;
+    const ScoutSide winner = *decider.pointWinner;
+    if (ScoutTouch::impliedWinner(decider.side, decider.skill, decider.quality) != winner)
+        return false;
+    // Each touch of the pair says the same point.
+    if (ScoutTouch::impliedWinner(side, skill, quality) != winner)
+        return false;
+    // An earlier touch of the rally that already gave the point makes the last one its
+    // pair (a kill and its dig error): a rally takes one such pair.
+    std::optional<ScoutTouch> before;
+    for (qsizetype i = last - 1; i >= 0; --i) {
+        const ScoutTouch& t = touches.at(i);
+        if (t.setNumber != decider.setNumber || t.rallyNumber != decider.rallyNumber)
+            break;
+        if (ScoutTouch::impliedWinner(t.side, t.skill, t.quality))
+            return false;
+        if (!before)
+            before = t;
+    }
+    if (decider.side == winner) {
+        // The winner's ace or kill, then the losing side's failed answer to it.
+        if (side == winner)
+            return false;
+        if (decider.skill == ScoutSkill::serve)
+            return skill == ScoutSkill::reception;
+        if (decider.skill == ScoutSkill::attack)
+            return skill == ScoutSkill::block || skill == ScoutSkill::dig;
+        return false;
+    }
+    // The losing side's error came first; the ace or kill it answered follows, unless
+    // that very contact is already the touch before it.
+    if (side != winner)
+        return false;
+    std::optional<ScoutSkill> answered;
+    if (decider.skill == ScoutSkill::reception)
+        answered = ScoutSkill::serve;
+    else if (decider.skill == ScoutSkill::block || decider.skill == ScoutSkill::dig)
+        answered = ScoutSkill::attack;
+    if (!answered || skill != *answered)
+        return false;
+    return !before || before->side != winner || before->skill != *answered;
+}
+
+// The pair of a rally's deciding touch is stored in that rally, with its context and
+// point; the score stays. A set the rally ended stays ended; one held open in a replay
+// closes now when nothing more of it follows.
+void ScoutingState::appendToDecidedRally(const ScoutTouchInput& input) {
+    ScoutTouch t = touches.constLast();
+    t.id = input.id;
+    t.touchNumber += 1;
+    t.side = input.side;
+    t.player = input.player;
+    t.skill = input.skill;
+    t.quality = input.quality;
+    t.startZone = input.startZone;
+    t.endZone = input.endZone;
+    t.videoTimeMs = input.videoTimeMs;
+    t.guessed = input.guessed;
+    touches.append(std::move(t));
+    current->rallyStart = touches.size();
+    if (!current->result)
+        checkSetEnd();
+}
+
 void ScoutingState::applyTouch(const ScoutTouchInput& input) {
+    if (joinsDecidedRally(input.side, input.skill, input.quality)) {
+        appendToDecidedRally(input);
+        return;
+    }
     CurrentSet& c = requireCurrent();
     const auto winner = ScoutTouch::impliedWinner(input.side, input.skill, input.quality);
     if (winner)

@@ -41,6 +41,20 @@ struct ScoutingState {
     // The predicted next touch, or none without a set in progress.
     std::optional<ScoutTouchPrediction> nextTouch() const;
 
+    // The side that has won the match: as many finished sets as its rules need.
+    std::optional<ScoutSide> matchWinner() const;
+    // The next thing to do is starting a set: none is running and the match is not won.
+    bool awaitsNextSet() const { return !setInProgress() && !matchWinner(); }
+
+    // A contact that belongs to the rally just decided rather than opening the next
+    // one: the losing side's reception, block or dig right after the ace or kill it
+    // failed against, or the winner's ace or kill right after the error it forced
+    // when that error came first. Both say the same point, which counts once.
+    bool joinsDecidedRally(ScoutSide side, ScoutSkill skill, ScoutQuality quality) const;
+    // Whether the opponent's jersey numbers are unknown in the current set: it started
+    // without their lineup (placeholder players), so their touches carry no number.
+    bool opponentNumbersUnknown() const;
+
     // Whether a set is current and has no result.
     bool setInProgress() const { return current && !current->result; }
     bool rallyIsEmpty() const { return !current || current->rallyStart >= touches.size(); }
@@ -59,6 +73,7 @@ private:
     void applyCorrectScore(const ScoutingAction::CorrectScore& a);
     void applyCorrectRotation(const ScoutingAction::CorrectRotation& a);
 
+    void appendToDecidedRally(const ScoutTouchInput& input);
     void pointStep(ScoutSide winner);
     void countRallyAfterHeldEnd();
     void enterPlayers(ScoutSide side, const ScoutLineup& lineup);

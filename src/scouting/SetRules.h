@@ -1,6 +1,7 @@
 #pragma once
 #include "base/coding/CodingTypes.h"
 #include <QtGlobal>
+#include <optional>
 
 // What ends a set. The standard rules are what new scouts are created with,
 // not a default of the type: a stored scout keeps its own.
@@ -19,4 +20,13 @@ struct SetRules {
                        coding::field("minimumLead", &SetRules::minimumLead));
 
     static constexpr SetRules standard() { return {25, 15, 5, 2}; }
+
+    // The sets a side needs to win the match: the deciding set is the one played
+    // at even sets, so a deciding set 5 means three, a deciding set 3 two. None
+    // for rules without a deciding set: such a match is never over by its sets.
+    constexpr std::optional<qint64> setsToWin() const {
+        if (decidingSetNumber < 1)
+            return std::nullopt;
+        return decidingSetNumber / 2 + 1;
+    }
 };

@@ -13,8 +13,8 @@ QString ScoutingRemoteWorkspace::teamName(ScoutSide side) const {
 bool ScoutingRemoteWorkspace::needsSetup() const {
     if (!isDraft())
         return false;
-    const auto current = session().state().current;
-    return !current || current->result.has_value();
+    // A won match needs no next set; the desktop starts one only when asked to.
+    return session().state().awaitsNextSet();
 }
 
 std::optional<ScoutCourtGeometry::Half> ScoutingRemoteWorkspace::zoneHalf() const {

@@ -56,7 +56,7 @@ public:
     // ---- derived from the reads above ----
     // The record's name when it holds more than whitespace, else "Our team" / "Opponent".
     QString teamName(ScoutSide side) const;
-    // A draft whose session has no running set.
+    // A draft whose session has no running set and whose match is not yet won.
     bool needsSetup() const;
     // Which half a zone step asks about.
     std::optional<ScoutCourtGeometry::Half> zoneHalf() const;

@@ -119,6 +119,40 @@ void ScoutLineupFields::rebuildPickers() {
 
 // ---- ScoutSetupSheet -----------------------------------------------------------------
 
+namespace {
+struct SetupSheetLibero {
+    qint64 number = 0;
+    int slot = 6; // the court position he came in for, 5 or 6
+};
+
+// The libero of the last set: the side's first libero to come in after that set's start
+// (this sheet sends him in with the set), and the back-row position he took when the
+// player he replaced started there.
+std::optional<SetupSheetLibero> setupSheetLastLibero(const QList<ScoutingAction>& log, ScoutSide side) {
+    for (qsizetype i = log.size() - 1; i >= 0; --i) {
+        const auto* start = log.at(i).as<ScoutingAction::StartSet>();
+        if (!start)
+            continue;
+        const ScoutLineup& six = side == ScoutSide::home ? start->home : start->away;
+        for (qsizetype j = i + 1; j < log.size(); ++j) {
+            const ScoutingAction& a = log.at(j);
+            if (a.is<ScoutingAction::StartSet>())
+                break;
+            const auto* in = a.as<ScoutingAction::LiberoIn>();
+            if (!in || in->side != side)
+                continue;
+            SetupSheetLibero out{in->libero.number, 6};
+            for (qsizetype k = 0; k < six.slots_.size(); ++k)
+                if (six.slots_.at(k).number == in->replacing && (k == 4 || k == 5))
+                    out.slot = int(k) + 1;
+            return out;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     : BCSheet(QString(), parent), m_workspace(workspace), m_ownSide(workspace.draft().record.ownSide) {
     setObjectName(QStringLiteral("scoutSetupSheet"));
@@ -244,6 +278,15 @@ void ScoutSetupSheet::prefill() {
             own[i] = ours[i];
     }
     m_own->setNumbers(own);
+    // The libero carries over with the six, in for the same position.
+    if (const auto libero = setupSheetLastLibero(m_workspace.session().actions(), m_ownSide)) {
+        m_libero = libero->number;
+        m_liberoSlot = libero->slot;
+        if (const int slot = m_liberoSlotPicker->findData(m_liberoSlot); slot >= 0)
+            m_liberoSlotPicker->setCurrentIndex(slot);
+        rebuildLibero();
+        refresh();
+    }
     if (theirs.size() != 6 || std::any_of(theirs.begin(), theirs.end(), [](qint64 n) { return n < 0; }))
         return;
     ScoutSixNumbers opponent;

@@ -95,6 +95,32 @@ TEST(ScoutingRemoteSnapshot, LiberoStandsInTheReplacedSlotAndUnknownNumbersHaveN
     EXPECT_EQ(s.opponentNumbers, (QList<qint64>{11, 13, 14, 15, 16})) << "negative placeholders are left out";
 }
 
+// After the set that wins the match (the sets to win of its format) no next set is
+// needed; after any other finished set one is.
+TEST(ScoutingRemoteSnapshot, AWonMatchNeedsNoSetup) {
+    struct Row {
+        const char* name;
+        qint64 decidingSet;
+        QList<ScoutSide> setWinners;
+        bool needsSetup;
+    } rows[] = {
+        {"3 to win, 2-0", 5, {H, H}, true},
+        {"3 to win, 3-0", 5, {H, H, H}, false},
+        {"3 to win, 2-3", 5, {H, A, A, H, A}, false},
+        {"2 to win, 1-1", 3, {H, A}, true},
+        {"2 to win, 0-2", 3, {A, A}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScoutRecord r = sampleRecord();
+        r.rules.decidingSetNumber = row.decidingSet;
+        for (ScoutSide winner : row.setWinners)
+            r.actions << startSet() << ScoutingAction::endSet(winner);
+        FakeRemoteWorkspace ws(r);
+        EXPECT_EQ(makeRemoteSnapshot(ws).needsSetup, row.needsSetup);
+    }
+}
+
 TEST(ScoutingRemoteSnapshot, LockedScoutsAndBlankNames) {
     ScoutRecord r = sampleRecord();
     r.homeName = QStringLiteral("  \n");

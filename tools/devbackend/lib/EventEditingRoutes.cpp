@@ -269,9 +269,9 @@ public:
 
         backend.on("POST", "teams/{}/members", [b](Call& call) {
             DemoWorld& world = b->world();
+            if (auto refusal = nonCoachRefusal(world, call.param(0), call.accountID))
+                return *refusal;
             DemoTeam* team = world.team(call.param(0));
-            if (!team || !world.isCoach(team->id, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
             const auto body = DevBackend::body<EventEditingConvertBody>(call.request);
             if (!body)
                 return DevBackend::error(400, QStringLiteral("InvalidMember"));

@@ -107,12 +107,16 @@ public:
             return DevBackend::error(404, QStringLiteral("PackNotFound"));
         });
         backend.on("GET", "teams/{}/side-quests/settings", [this](Call& call) {
+            if (auto refusal = nonCoachRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             TeamSideQuests* rules = coached(call);
             if (!rules)
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             return DevBackend::reply(payload(*rules));
         });
         backend.on("PATCH", "teams/{}/side-quests/settings", [this](Call& call) {
+            if (auto refusal = nonCoachRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             TeamSideQuests* rules = coached(call);
             if (!rules)
                 return DevBackend::error(403, QStringLiteral("Forbidden"));

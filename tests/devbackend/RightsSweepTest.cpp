@@ -84,6 +84,7 @@ constexpr auto kRightsSweepUnknown = "00000000-0000-4000-8000-0000000000aa";
 // belongs to (its own or its event's, or an enclosing record's) and the texts it holds.
 struct RightsSweepThing {
     QString id;
+    QString area;
     QString list;
     QString team;
     QStringList texts;
@@ -193,6 +194,7 @@ protected:
     // Every record with an id in the world and the areas' state.
     std::vector<RightsSweepThing> storedThings() const {
         std::vector<RightsSweepThing> found;
+        QString area;
         std::map<QString, QString> eventTeams;
         for (const Event& event : backend.world().events)
             eventTeams[event.id] = event.teamId.value_or(QString());
@@ -214,7 +216,7 @@ protected:
                     own = eventTeams[object.value("eventId").toString()];
                 else if (list == u"teams" && object.value("id").isString())
                     own = object.value("id").toString();
-                RightsSweepThing thing{object.value("id").toString(), list, own, around};
+                RightsSweepThing thing{object.value("id").toString(), area, list, own, around};
                 for (auto it = object.begin(); it != object.end(); ++it)
                     if (it.value().isString())
                         thing.texts << it.value().toString();
@@ -226,8 +228,10 @@ protected:
         QJsonObject world = coding::encodeJson(backend.world(), coding::wire()).toObject();
         world.remove("areas");
         walk(world, QString(), QString(), {});
-        for (const devbackend::Area* area : backend.areasAs<devbackend::Area>())
-            walk(area->save(), QString(), QString(), {});
+        for (const devbackend::Area* each : backend.areasAs<devbackend::Area>()) {
+            area = each->name();
+            walk(each->save(), QString(), QString(), {});
+        }
         return found;
     }
 
@@ -263,17 +267,30 @@ protected:
                     return {member.userId};
             return {};
         }
+        // The best named: the area of that name ("my-reports", "myReports"), else a list of that
+        // name, else of its last word ("training-blocks", "blocks"); the team's before those of none.
         const QString last = kind.section(u'-', -1);
+        QString camel;
+        for (const QString& word : kind.split(u'-'))
+            camel += camel.isEmpty() ? word : word.left(1).toUpper() + word.mid(1);
+        const auto score = [&](const RightsSweepThing& thing) {
+            if (thing.area == camel && (thing.list == last || thing.list.isEmpty()))
+                return 3;
+            return thing.list == kind ? 2 : thing.list == last ? 1 : 0;
+        };
+        int best = 0;
+        for (const RightsSweepThing& thing : things)
+            best = std::max(best, score(thing));
+        QStringList untied;
         for (const RightsSweepThing& thing : things) {
-            const bool named = thing.list == kind || thing.list == last || kind.endsWith(u'-' + thing.list);
-            if (!named || thing.texts.contains(role.account) || ids.contains(thing.id))
+            if (best == 0 || score(thing) != best || thing.texts.contains(role.account))
                 continue;
             if (thing.team == role.target)
-                ids.prepend(thing.id);
-            else if (thing.team.isEmpty() && !role.clubRecordsAreItsOwn)
                 ids.append(thing.id);
+            else if (thing.team.isEmpty() && !role.clubRecordsAreItsOwn)
+                untied.append(thing.id);
         }
-        return ids.mid(0, 1);
+        return (ids + untied).mid(0, 1);
     }
 
     DevBackend backend;
@@ -293,6 +310,7 @@ TEST_F(RightsSweep, NoCallerReachesAThingNotTheirsAndOutsidersLearnNothing) {
     std::ostringstream table;
     std::ostringstream faults;
     std::ostringstream listed;
+    std::map<std::string, std::string> kinds; // what each "{}" was filled with for the first caller
     for (const DevBackend::RouteInfo& route : backend.routes()) {
         if (!seen.insert({route.method, route.pattern}).second)
             continue;
@@ -320,7 +338,10 @@ TEST_F(RightsSweep, NoCallerReachesAThingNotTheirsAndOutsidersLearnNothing) {
             for (qsizetype i = 0; i < segments.size(); ++i) {
                 if (segments[i] != u"{}")
                     continue;
-                const QStringList real = realOf(i > 0 ? segments[i - 1] : QString(), role);
+                const QString kind = i > 0 ? segments[i - 1] : QString();
+                const QStringList real = realOf(kind, role);
+                if (&role == &roles.front())
+                    kinds[kind.toStdString()] = real.join(QStringLiteral(", ")).toStdString();
                 const QString unknown = QString::fromLatin1(kRightsSweepUnknown);
                 fills[0] << real.value(0, unknown);
                 fills[1] << unknown;
@@ -353,7 +374,10 @@ TEST_F(RightsSweep, NoCallerReachesAThingNotTheirsAndOutsidersLearnNothing) {
         }
         table << '\n';
     }
-    std::cout << "Routes answering the caller's own by design:\n" << listed.str() << "\nThe sweep:\n" << table.str();
+    std::cout << "Routes answering the caller's own by design:\n" << listed.str() << "\nThe things asked for, by kind:\n";
+    for (const auto& [kind, ids] : kinds)
+        std::cout << "  " << kind << ": " << (ids.empty() ? "(none in the demo world: an unknown id only)" : ids) << '\n';
+    std::cout << "\nThe sweep:\n" << table.str();
     EXPECT_TRUE(faults.str().empty()) << faults.str();
 }
 

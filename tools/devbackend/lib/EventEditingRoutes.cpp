@@ -117,12 +117,9 @@ public:
             DemoWorld& world = b->world();
             const auto found = std::find_if(world.events.begin(), world.events.end(),
                                             [&](const Event& e) { return e.id == call.param(0); });
-            if (found == world.events.end() || !world.canSee(call.accountID, *found)) {
-                refusal = DevBackend::error(404, QStringLiteral("NotFound"));
-                return nullptr;
-            }
-            if (!world.isCoach(*found->teamId, call.accountID)) {
-                refusal = DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refused = nonCoachRefusal(
+                    world, found == world.events.end() ? QString() : found->teamId.value_or(QString()), call.accountID)) {
+                refusal = *refused;
                 return nullptr;
             }
             return &*found;

@@ -355,6 +355,13 @@ void DevBackend::on(const QString& method, const QString& pattern, Handler handl
     m_patterns.push_back(Pattern{method, pattern.split(u'/'), access, std::move(handler)});
 }
 
+std::vector<DevBackend::RouteInfo> DevBackend::routes() const {
+    std::vector<RouteInfo> found;
+    for (const Pattern& pattern : m_patterns)
+        found.push_back(RouteInfo{pattern.method, pattern.segments.join(u'/'), pattern.access});
+    return found;
+}
+
 ServerReply DevBackend::dispatch(const ServerRequest& request) {
     const QString rest = request.path.mid(int(qstrlen(kApiPrefix)));
     QStringList segments;

@@ -198,6 +198,16 @@ public:
     // A route under "/api/mobile/": `pattern` is a path such as "events/{}/rsvp/{}"
     // where each "{}" matches one segment, handed to the handler decoded.
     void on(const QString& method, const QString& pattern, Handler handler, Access access = Access::signedIn);
+    // Every route under "/api/mobile/" as registered: its method, pattern and access.
+    struct RouteInfo {
+        QString method;
+        QString pattern;
+        Access access;
+    };
+    std::vector<RouteInfo> routes() const;
+    // Answers a request to "/api/mobile/…" as a connection's would be (tests sweeping every
+    // route ask many at once without a socket each).
+    ServerReply answer(const ServerRequest& request) { return dispatch(request); }
 
     // Writes the world to the data file (when there is one) once the request being answered
     // has its answer: the writes of one turn of the event loop are one write, which the

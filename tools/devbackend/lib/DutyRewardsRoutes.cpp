@@ -108,8 +108,8 @@ public:
         m_backend = &backend;
         backend.on("GET", "teams/{}/duty-rewards", [this](Call& call) {
             const QString team = call.param(0);
-            if (!m_backend->world().isCoach(team, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = nonCoachRefusal(m_backend->world(), team, call.accountID))
+                return *refusal;
             DutyRewards::List list;
             for (const StoredDuty& stored : state.duties)
                 if (stored.teamId == team)
@@ -118,8 +118,8 @@ public:
         });
         backend.on("POST", "teams/{}/duty-rewards", [this](Call& call) {
             const QString team = call.param(0);
-            if (!m_backend->world().isCoach(team, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = nonCoachRefusal(m_backend->world(), team, call.accountID))
+                return *refusal;
             const auto give = DevBackend::body<DutyRewards::Give>(call.request);
             if (!give || give->amount < 1 || give->amount > 100 ||
                 (give->note && (DutyRewards::normalizedNote(*give->note) != give->note || !TextRules::isNote(*give->note))))

@@ -118,12 +118,9 @@ public:
             DemoWorld& world = b->world();
             const auto found = std::find_if(world.events.begin(), world.events.end(),
                                             [&](const Event& e) { return e.id == call.param(0); });
-            if (found == world.events.end() || !world.canSee(call.accountID, *found)) {
-                refusal = DevBackend::error(404, QStringLiteral("NotFound"));
-                return nullptr;
-            }
-            if (!world.isCoach(*found->teamId, call.accountID)) {
-                refusal = DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refused = nonCoachRefusal(
+                    world, found == world.events.end() ? QString() : found->teamId.value_or(QString()), call.accountID)) {
+                refusal = *refused;
                 return nullptr;
             }
             return &*found;
@@ -270,9 +267,9 @@ public:
 
         backend.on("POST", "teams/{}/members", [b](Call& call) {
             DemoWorld& world = b->world();
+            if (auto refusal = nonCoachRefusal(world, call.param(0), call.accountID))
+                return *refusal;
             DemoTeam* team = world.team(call.param(0));
-            if (!team || !world.isCoach(team->id, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
             const auto body = DevBackend::body<EventEditingConvertBody>(call.request);
             if (!body || (body->name && !TextRules::isLine(*body->name)))
                 return DevBackend::error(400, QStringLiteral("InvalidMember"));

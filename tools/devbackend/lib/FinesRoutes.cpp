@@ -175,14 +175,10 @@ public:
             return DevBackend::reply(board);
         });
 
-        // The coach's writes: refusals first (unknown team 404, not a coach 403), then the
+        // The coach’s writes: refusals first (outside the team 404, a member not coaching 403), then the
         // body (400 "InvalidFine"), then the fine's state (409 "FineNotOpen", "FineNotSettled").
         const auto coachOf = [b](Call& call) -> std::optional<ServerReply> {
-            if (!b->world().team(call.param(0)))
-                return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (!b->world().isCoach(call.param(0), call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return std::nullopt;
+            return nonCoachRefusal(b->world(), call.param(0), call.accountID);
         };
 
         backend.on("POST", "teams/{}/fines", [this, b, coachOf](Call& call) {

@@ -46,7 +46,9 @@ GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& e
     sheet.draft = GuestInvitationSheet::Draft{places,
                                               QStringLiteral("We have free places at ") + event.title +
                                                   QStringLiteral(". Want to join us?")};
-    for (const DemoTeam& team : world.teams) {
+    // Players of the club's other teams only: another club's are not the coach's to see.
+    for (const DemoTeam* other : clubTeamsOf(world, *event.teamId)) {
+        const DemoTeam& team = *other;
         if (team.id == *event.teamId)
             continue;
         for (const TeamMember& member : team.members) {
@@ -391,10 +393,9 @@ public:
     // The coach's training, or the refusal.
     static std::optional<ServerReply> coachedTraining(DevBackend& backend, Call& call, const Event*& event) {
         event = backend.world().event(call.param(0));
-        if (!event || !event->teamId || !backend.world().canSee(call.accountID, *event))
-            return DevBackend::error(404, QStringLiteral("NotFound"));
-        if (!backend.world().isCoach(*event->teamId, call.accountID))
-            return DevBackend::error(403, QStringLiteral("Forbidden"));
+        if (auto refusal = nonCoachRefusal(backend.world(), event ? event->teamId.value_or(QString()) : QString(),
+                                           call.accountID))
+            return refusal;
         if (event->type != u"TRAINING")
             return DevBackend::error(400, QStringLiteral("NotATraining"));
         return std::nullopt;
@@ -495,11 +496,7 @@ public:
         });
         // A team the caller is not in answers as one that does not exist.
         const auto coached = [b](Call& call) -> std::optional<ServerReply> {
-            if (!b->world().team(call.param(0)) || !b->world().member(call.param(0), call.accountID))
-                return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (!b->world().isCoach(call.param(0), call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return std::nullopt;
+            return nonCoachRefusal(b->world(), call.param(0), call.accountID);
         };
         backend.on("GET", "teams/{}/guests", [this, coached](Call& call) {
             if (auto refusal = coached(call))
@@ -719,11 +716,9 @@ public:
 
     // The coach's unclaimed place of a team, or the refusal.
     static std::optional<ServerReply> coachedPlace(DevBackend& backend, Call& call, TeamMember*& place) {
+        if (auto refusal = nonCoachRefusal(backend.world(), call.param(0), call.accountID))
+            return refusal;
         DemoTeam* team = backend.world().team(call.param(0));
-        if (!team)
-            return DevBackend::error(404, QStringLiteral("NotFound"));
-        if (!backend.world().isCoach(team->id, call.accountID))
-            return DevBackend::error(403, QStringLiteral("Forbidden"));
         const auto found = std::find_if(team->members.begin(), team->members.end(),
                                         [&](const TeamMember& m) { return m.userId == call.param(1); });
         if (found == team->members.end())

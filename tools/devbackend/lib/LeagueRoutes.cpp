@@ -279,11 +279,7 @@ public:
 
     // A coach of a team the account belongs to, or the refusal.
     static std::optional<ServerReply> refuseLinking(DevBackend* b, const DemoTeam* team, const QString& accountId) {
-        if (!team || !b->world().member(team->id, accountId))
-            return DevBackend::error(404, QStringLiteral("NotFound"));
-        if (!b->world().isCoach(team->id, accountId))
-            return DevBackend::error(403, QStringLiteral("Forbidden"));
-        return std::nullopt;
+        return nonCoachRefusal(b->world(), team ? team->id : QString(), accountId);
     }
 
     void addRoutes(DevBackend& backend) override {

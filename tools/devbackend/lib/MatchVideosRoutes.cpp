@@ -134,12 +134,11 @@ public:
             return DevBackend::reply(video, 201);
         });
         backend.on("DELETE", "match-videos/{}", [this](Call& call) {
-            StoredVideo* stored = visible(call);
-            if (!stored)
-                return DevBackend::error(404, "NotFound");
-            if (!m_backend->world().isCoach(stored->teamId, call.accountID) &&
-                stored->video.uploaderId != call.accountID)
-                return DevBackend::error(403, "Forbidden");
+            StoredVideo* stored = find(call.param(0));
+            if (auto refusal = ownerRefusal(m_backend->world(), stored ? stored->teamId : QString(),
+                                            stored ? stored->video.uploaderId : std::nullopt, call.accountID,
+                                            OwnerRule::ownerOrCoach))
+                return *refusal;
             QFile::remove(filePath(stored->video.id));
             removeParts(stored->video.id);
             const QString id = stored->video.id;
@@ -162,7 +161,8 @@ public:
             return DevBackend::reply(answer);
         });
         backend.on("POST", "match-videos/{}/complete", [this](Call& call) {
-            StoredVideo* stored = visible(call);
+            // Only the uploader ends the upload, as only the uploader sends its parts.
+            StoredVideo* stored = uploadable(call, true);
             if (!stored)
                 return DevBackend::error(404, "NotFound");
             if (stored->video.status != MatchVideo::Status::uploading)
@@ -264,8 +264,9 @@ private:
     }
     // A video the caller uploads (or, for a session, any state: the client polls it).
     StoredVideo* uploadable(Call& call, bool anyState = false) {
-        StoredVideo* stored = visible(call);
-        if (!stored || stored->video.uploaderId != call.accountID)
+        StoredVideo* stored = find(call.param(0));
+        if (!stored || ownerRefusal(m_backend->world(), stored->teamId, stored->video.uploaderId, call.accountID,
+                                    OwnerRule::hiddenFromOthers))
             return nullptr;
         return anyState || stored->video.status == MatchVideo::Status::uploading ? stored : nullptr;
     }

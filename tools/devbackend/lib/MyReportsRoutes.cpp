@@ -78,8 +78,8 @@ public:
         m_backend = &backend;
         backend.on("GET", "teams/{}/my-reports", [this](Call& call) {
             const QString team = call.param(0);
-            if (!m_backend->world().member(team, call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = outsiderRefusal(m_backend->world(), team, call.accountID))
+                return *refusal;
             MyReportList answer;
             QList<MyReport> fromCoach;
             for (const StoredReport& stored : sorted()) {
@@ -95,8 +95,8 @@ public:
         });
         backend.on("POST", "teams/{}/my-reports", [this](Call& call) {
             const QString team = call.param(0);
-            if (!m_backend->world().member(team, call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = outsiderRefusal(m_backend->world(), team, call.accountID))
+                return *refusal;
             const std::optional<MyReportInput> input = DevBackend::body<MyReportInput>(call.request);
             if (!input || !input->name || !input->sentence)
                 return DevBackend::error(400, "A saved report needs a name and a report.");
@@ -202,10 +202,14 @@ private:
     }
 
     // The caller's own report named in the path; others' reports are not found.
+    // The caller's own report, of a team it is in; another's answers as one that does not exist.
     StoredReport* owned(Call& call) {
         for (StoredReport& stored : state.reports)
-            if (stored.report.id == call.param(0) && stored.ownerId == call.accountID)
-                return &stored;
+            if (stored.report.id == call.param(0))
+                return ownerRefusal(m_backend->world(), stored.teamId, stored.ownerId, call.accountID,
+                                    OwnerRule::hiddenFromOthers)
+                           ? nullptr
+                           : &stored;
         return nullptr;
     }
 

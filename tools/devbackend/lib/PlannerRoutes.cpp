@@ -320,7 +320,11 @@ public:
                         if (block.id != call.param(0))
                             continue;
                         const Event* event = m_backend->world().event(plan.eventId);
-                        if (!event || !manages(*event, call.accountID))
+                        if (auto refusal = outsiderRefusal(m_backend->world(),
+                                                           event ? event->teamId.value_or(QString()) : QString(),
+                                                           call.accountID))
+                            return *refusal;
+                        if (!manages(*event, call.accountID))
                             return DevBackend::error(403, "Forbidden");
                         StoredDrill stored{plan.teamId, {}};
                         stored.drill.id = m_backend->newID(QStringLiteral("drill"));

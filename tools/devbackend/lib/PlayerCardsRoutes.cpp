@@ -1055,10 +1055,13 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         return bm ? DevBackend::reply(targets(b->world(), *cards, *bm, b->now()))
                   : DevBackend::error(404, QStringLiteral("NotFound"));
     });
-    const auto changeOverride = [this, team, b](Call& call, TargetScope scope, bool remove) {
+    // No scope: the path names none (an age that is not one), answered after the rights.
+    const auto changeOverride = [this, team, b](Call& call, std::optional<TargetScope> scope, bool remove) {
         auto [cards, refused] = team(call, true);
         if (refused)
             return *refused;
+        if (!scope)
+            return DevBackend::error(400, QStringLiteral("InvalidAge"));
         Benchmark* bm = findBenchmark(*cards, call.param(1));
         if (!bm)
             return DevBackend::error(404, QStringLiteral("NotFound"));
@@ -1073,9 +1076,9 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             if (auto refused = refusedValue(bm->boundsRefusal(bm->floor, value->value)))
                 return *refused;
         }
-        cards->overrides.removeIf([&](const TargetOverride& o) { return o.benchmarkId == bm->id && o.scope == scope; });
+        cards->overrides.removeIf([&](const TargetOverride& o) { return o.benchmarkId == bm->id && o.scope == *scope; });
         if (value)
-            cards->overrides.append({bm->id, scope, value->value, std::nullopt});
+            cards->overrides.append({bm->id, *scope, value->value, std::nullopt});
         return DevBackend::reply(targets(b->world(), *cards, *bm, b->now()));
     };
     for (const bool remove : {false, true}) {
@@ -1086,9 +1089,9 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         backend.on(method, base + "/benchmarks/{}/targets/age-groups/{}", [changeOverride, remove](Call& call) {
             bool ok = false;
             const qint64 age = call.param(2).toLongLong(&ok);
-            if (!ok || age <= 0 || age > 99)
-                return DevBackend::error(400, QStringLiteral("InvalidAge"));
-            return changeOverride(call, TargetScope::forAgeGroup(age), remove);
+            return changeOverride(call, ok && age > 0 && age <= 99 ? std::optional(TargetScope::forAgeGroup(age))
+                                                                  : std::nullopt,
+                                  remove);
         });
     }
 

@@ -19,19 +19,15 @@ public:
         backend.on("GET", "teams/{}/members", [b](Call& call) {
             const DemoWorld& world = b->world();
             const DemoTeam* team = world.team(call.param(0));
-            if (!team || !world.member(team->id, call.accountID))
-                return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (!world.isCoach(team->id, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = nonCoachRefusal(world, call.param(0), call.accountID))
+                return *refusal;
             return DevBackend::reply(APIContracts::Roster{team->members});
         });
         backend.on("PATCH", "teams/{}/members/{}", [b](Call& call) {
             DemoWorld& world = b->world();
             DemoTeam* team = world.team(call.param(0));
-            if (!team || !world.member(team->id, call.accountID))
-                return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (!world.isCoach(team->id, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = nonCoachRefusal(world, call.param(0), call.accountID))
+                return *refusal;
             const auto found = std::find_if(team->members.begin(), team->members.end(), [&](const TeamMember& m) {
                 return m.id == call.param(1) || m.userId == call.param(1);
             });

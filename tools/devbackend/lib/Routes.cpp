@@ -70,3 +70,60 @@ qint64 teamPointsTotal(const DevBackend& backend, const QString& teamId, const Q
 }
 
 } // namespace devbackend
+
+namespace devbackend {
+
+std::optional<ServerReply> outsiderRefusal(const DemoWorld& world, const QString& teamId, const QString& accountId) {
+    if (teamId.isEmpty() || !world.member(teamId, accountId))
+        return DevBackend::error(404, QStringLiteral("NotFound"));
+    return std::nullopt;
+}
+
+std::optional<ServerReply> nonCoachRefusal(const DemoWorld& world, const QString& teamId, const QString& accountId) {
+    if (auto refusal = outsiderRefusal(world, teamId, accountId))
+        return refusal;
+    if (!world.isCoach(teamId, accountId))
+        return DevBackend::error(403, QStringLiteral("Forbidden"));
+    return std::nullopt;
+}
+
+const Event* eventSeenBy(const DemoWorld& world, const QString& eventId, const QString& accountId,
+                         std::optional<ServerReply>& refusal) {
+    const Event* event = world.event(eventId);
+    refusal = outsiderRefusal(world, event ? event->teamId.value_or(QString()) : QString(), accountId);
+    return refusal ? nullptr : event;
+}
+
+QList<const DemoTeam*> clubTeamsOf(const DemoWorld& world, const QString& teamId) {
+    const DemoTeam* team = world.team(teamId);
+    if (!team)
+        return {};
+    QList<const DemoTeam*> teams{team};
+    const QString club = world.clubIdOf(*team);
+    for (const DemoTeam& other : world.teams)
+        if (other.id != team->id && world.inClub(other, club))
+            teams.append(&other);
+    return teams;
+}
+
+std::optional<ServerReply> ownerRefusal(const DemoWorld& world, const QString& teamId,
+                                        const std::optional<QString>& ownerId, const QString& accountId,
+                                        OwnerRule rule) {
+    if (auto refusal = outsiderRefusal(world, teamId, accountId))
+        return refusal;
+    if (ownerId && *ownerId == accountId)
+        return std::nullopt;
+    switch (rule) {
+    case OwnerRule::ownerOrCoach:
+        if (world.isCoach(teamId, accountId))
+            return std::nullopt;
+        break;
+    case OwnerRule::hiddenFromOthers:
+        return DevBackend::error(404, QStringLiteral("NotFound"));
+    case OwnerRule::ownerOnly:
+        break;
+    }
+    return DevBackend::error(403, QStringLiteral("Forbidden"));
+}
+
+} // namespace devbackend

@@ -88,6 +88,30 @@ SquadTokenWallets* squadTokenWallets(const DevBackend& backend);
 QList<TeamPointsGain> teamPointsGains(const DevBackend& backend, const QString& teamId, const QString& userId);
 qint64 teamPointsTotal(const DevBackend& backend, const QString& teamId, const QString& userId);
 
+// --- Who may see and change a team's things, decided here for every area.
+// What a club sees: a team's things are its members' alone. Anyone else (a member of another
+// team or club, a guest, a former member, an account without a team) is answered 404 whether
+// the thing exists or not, before the request's body is read, so that nothing tells which
+// teams and things there are. None when the caller is a member of the team.
+std::optional<ServerReply> outsiderRefusal(const DemoWorld& world, const QString& teamId, const QString& accountId);
+// The same, and 403 for a member who does not coach the team (the application tells that a
+// coach may do it).
+std::optional<ServerReply> nonCoachRefusal(const DemoWorld& world, const QString& teamId, const QString& accountId);
+// The event when the caller is a member of its team; outsiderRefusal's answer otherwise.
+const Event* eventSeenBy(const DemoWorld& world, const QString& eventId, const QString& accountId,
+                         std::optional<ServerReply>& refusal);
+// The teams of the team's club, the team first; a team in no club has itself alone. What a
+// club's people are offered of other teams (players to invite, boards to compare) comes from
+// these only.
+QList<const DemoTeam*> clubTeamsOf(const DemoWorld& world, const QString& teamId);
+// Who owns a thing: its author, uploader or issuer changes it, and where the rule lets them,
+// the team's coaches too. Other members of the team are refused 403; a thing that only its
+// owner sees (a private draft, an own report) answers them 404, as to outsiders.
+enum class OwnerRule { ownerOnly, ownerOrCoach, hiddenFromOthers };
+std::optional<ServerReply> ownerRefusal(const DemoWorld& world, const QString& teamId,
+                                        const std::optional<QString>& ownerId, const QString& accountId,
+                                        OwnerRule rule);
+
 std::unique_ptr<Area> makeAccountArea();
 std::unique_ptr<Area> makeEventsArea();
 std::unique_ptr<Area> makeResponsesArea();

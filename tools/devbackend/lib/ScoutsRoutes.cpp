@@ -380,13 +380,13 @@ public:
             return DevBackend::error(404, "NotFound");
         });
         backend.on("GET", "teams/{}/rally-check-settings", [this](Call& call) {
-            if (!m_backend->world().member(call.param(0), call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = outsiderRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             return DevBackend::reply(settingsOf(call.param(0)));
         });
         backend.on("PATCH", "teams/{}/rally-check-settings", [this](Call& call) {
-            if (!m_backend->world().isCoach(call.param(0), call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = nonCoachRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             const auto body = DevBackend::body<RallyCheck::Settings>(call.request);
             if (!body)
                 return DevBackend::error(400, "BadRequest");
@@ -486,8 +486,8 @@ public:
             return DevBackend::reply(draft);
         });
         backend.on("GET", "teams/{}/scouted-matches", [this](Call& call) {
-            if (!m_backend->world().member(call.param(0), call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = outsiderRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             APIContracts::ScoutedMatches answer;
             for (const Event& event : m_backend->world().events) {
                 if (event.teamId != call.param(0))
@@ -653,6 +653,9 @@ private:
     }
 
     ServerReply save(Call& call, std::optional<QString> eventID) {
+        // The rights before the body: an outsider learns nothing from how its body reads.
+        if (eventID ? !visible(call, *eventID) : !own(call, call.param(0)))
+            return DevBackend::error(404, "NotFound");
         const auto body = DevBackend::body<PrivateDraftSave>(call.request);
         if (!body || !scoutNamesFit(body->document))
             return DevBackend::error(400, "BadRequest");

@@ -156,13 +156,13 @@ public:
             return DevBackend::error(404, QStringLiteral("PackNotFound"));
         });
         backend.on("GET", "teams/{}/side-quests/settings", [this](Call& call) {
-            if (!m_backend->world().isCoach(call.param(0), call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = nonCoachRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             return DevBackend::reply(payload(rulesOf(call.param(0))));
         });
         backend.on("PATCH", "teams/{}/side-quests/settings", [this](Call& call) {
-            if (!m_backend->world().isCoach(call.param(0), call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = nonCoachRefusal(m_backend->world(), call.param(0), call.accountID))
+                return *refusal;
             TeamSideQuests rules = rulesOf(call.param(0));
             const QJsonObject body = call.request.json();
             if (body.contains(QStringLiteral("drivingDutyTypeIds"))) {

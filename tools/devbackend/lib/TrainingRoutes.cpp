@@ -85,13 +85,13 @@ public:
         // awards Team Points on both.
         const auto coached = [b](Call& call, ServerReply& refusal) -> const Event* {
             const Event* event = b->world().event(call.param(0));
-            if (!event || !b->world().canSee(call.accountID, *event) ||
-                (event->type != u"TRAINING" && event->type != u"GAME")) {
-                refusal = DevBackend::error(404, QStringLiteral("NotFound"));
+            if (auto refused =
+                    nonCoachRefusal(b->world(), event ? event->teamId.value_or(QString()) : QString(), call.accountID)) {
+                refusal = *refused;
                 return nullptr;
             }
-            if (!b->world().isCoach(*event->teamId, call.accountID)) {
-                refusal = DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (event->type != u"TRAINING" && event->type != u"GAME") {
+                refusal = DevBackend::error(404, QStringLiteral("NotFound"));
                 return nullptr;
             }
             return event;

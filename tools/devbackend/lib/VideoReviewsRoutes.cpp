@@ -162,8 +162,8 @@ public:
             VideoReview* review = owned(call);
             if (!review)
                 return DevBackend::error(404, "NotFound");
-            if (!mayChange(*review, call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = changeRefusal(*review, call.accountID))
+                return *refusal;
             const auto input = DevBackend::body<VideoReviewInput>(call.request);
             if (!input)
                 return DevBackend::error(400, "That review couldn’t be read.");
@@ -179,8 +179,8 @@ public:
             VideoReview* review = owned(call);
             if (!review)
                 return DevBackend::error(404, "NotFound");
-            if (!mayChange(*review, call.accountID))
-                return DevBackend::error(403, "Forbidden");
+            if (auto refusal = changeRefusal(*review, call.accountID))
+                return *refusal;
             const QString id = review->id;
             state.reviews.removeIf([&](const VideoReview& r) { return r.id == id; });
             state.authors.remove(id);
@@ -199,8 +199,11 @@ private:
     }
 
     // Its author and the team's coaches; a review of unknown author, coaches only.
-    bool mayChange(const VideoReview& review, const QString& accountID) const {
-        return state.authors.value(review.id) == accountID || m_backend->world().isCoach(review.teamId, accountID);
+    std::optional<ServerReply> changeRefusal(const VideoReview& review, const QString& accountID) const {
+        const QString author = state.authors.value(review.id);
+        return ownerRefusal(m_backend->world(), review.teamId,
+                            author.isEmpty() ? std::nullopt : std::optional<QString>(author), accountID,
+                            OwnerRule::ownerOrCoach);
     }
 
     std::optional<ServerReply> refuse(const VideoReviewInput& input, const QString& team) const {

@@ -10,6 +10,9 @@
 #include "playercards/services/TestDayStore.h"
 #include "store/AppStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -59,6 +62,14 @@ protected:
             if (total.userId == userID)
                 return &total;
         return nullptr;
+    }
+
+    // Everything the backend keeps: the world and every area's state, as saved.
+    QString everythingKept() const {
+        QString all = QString::fromUtf8(QJsonDocument(coding::encodeJson(backend->world(), coding::wire()).toObject()).toJson());
+        for (const devbackend::Area* area : backend->areasAs<devbackend::Area>())
+            all += QString::fromUtf8(QJsonDocument(QJsonArray{area->save()}).toJson());
+        return all;
     }
 
     int failures = 0;
@@ -167,10 +178,73 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
     EXPECT_EQ(rankOf(*store, samID).value_or(Leaderboard::Entry{}).totalPoints, 2);
     EXPECT_FALSE(rankOf(*store, joe.userId)) << "no line is left under the place's id";
 
-    // 9. Squad Tokens from the Rally Check, and nothing of another club offered, are checked
-    //    here.
+    // 9. Nothing the backend keeps, in the world or any area, is keyed by the places that
+    //    were claimed any more; Mara's place still waits with its own id.
+    const QString kept = everythingKept();
+    for (const QString& claimed : {lena.userId, joe.userId, sam.userId})
+        EXPECT_FALSE(kept.contains(u'"' + claimed + u'"'))
+            << claimed.toStdString() << ": " << kept.mid(kept.indexOf(u'"' + claimed + u'"') - 200, 300).toStdString();
+    EXPECT_TRUE(kept.contains(u'"' + mara.userId + u'"'));
+
+    // 10. Squad Tokens from the Rally Check, and nothing of another club offered, are checked
+    //     here.
 
     EXPECT_EQ(failures, 0);
+}
+
+// A player whose phone is lost gets his place back on a new one (the coach resets it): what
+// the team keeps of him moves to the new phone's account, and what another team keeps of
+// the old account stays that team's.
+TEST_F(NewWorldJourney, AResetPlaceTakesItsTeamsHistoryToTheNewPhone) {
+    // 1. A team of the coach's own, and Joe's place taken with a Player QR, without an address.
+    signIn(QStringLiteral("harbour.coach@example.test"));
+    await(store->createTeam(QStringLiteral("Harbour Six")));
+    const Team team = *store->activeTeam();
+    await(store->loadRoster());
+    const TeamMember place = await(store->addPlayer(QStringLiteral("Joe Park"), QStringLiteral("OUTSIDE"), "", ""));
+    const auto firstPhone = newPerson();
+    await(firstPhone->store->openPlayerQR(await(store->createPlayerQR(place.userId)).url));
+    await(firstPhone->store->claimPlayerQR());
+    ASSERT_EQ(firstPhone->store->phase(), AppStore::Phase::ready);
+    const QString oldID = firstPhone->store->bootstrap()->user.id;
+
+    // 2. Joe comes to the team's training and earns 4 Team Points; he also plays for the
+    //    under-18s, who have his answer to their next training.
+    EventDraft draft(team, std::nullopt, kNewWorldNow);
+    draft.title = QStringLiteral("Tuesday training");
+    const Event training = await(store->saveEvent(draft));
+    await(store->saveResponse(training.id, oldID, ResponseStatus::going, QString()));
+    await(store->loadTrainingPlayers(training.id));
+    await(store->loadPointAwards(training.id));
+    await(store->awardPoints(training.id, oldID, 4));
+    devbackend::DemoWorld& world = backend->world();
+    TeamMember elsewhere = *world.member(team.id, oldID);
+    elsewhere.id = QStringLiteral("team-u18-") + oldID;
+    world.team(QStringLiteral("team-u18"))->members.append(elsewhere);
+    const auto u18Training = std::find_if(world.events.cbegin(), world.events.cend(), [&](const Event& e) {
+        return e.teamId == u"team-u18" && e.type == u"TRAINING" && e.date > kNewWorldNow;
+    });
+    ASSERT_NE(u18Training, world.events.cend());
+    world.setResponse(devbackend::DemoResponse{u18Training->id, oldID, ResponseStatus::going, std::nullopt, kNewWorldNow});
+
+    // 3. The coach resets the place; the new phone takes it with the fresh Player QR.
+    await(store->loadRoster());
+    const auto fresh = await(store->writePlayerQR(oldID, PlayerQRAction::reset));
+    ASSERT_TRUE(fresh);
+    const auto newPhone = newPerson();
+    await(newPhone->store->openPlayerQR(fresh->url));
+    await(newPhone->store->claimPlayerQR());
+    ASSERT_EQ(newPhone->store->phase(), AppStore::Phase::ready) << newPhone->store->qrError().value_or("").toStdString();
+    const QString newID = newPhone->store->bootstrap()->user.id;
+    ASSERT_NE(newID, oldID);
+
+    // 4. The team's answer and points are the new account's; the under-18s' answer stays the
+    //    old account's.
+    EXPECT_EQ(rankOf(*newPhone->store, newID).value_or(Leaderboard::Entry{}).totalPoints, 4);
+    ASSERT_TRUE(world.response(training.id, newID));
+    EXPECT_FALSE(world.response(training.id, oldID));
+    ASSERT_TRUE(world.response(u18Training->id, oldID));
+    EXPECT_FALSE(world.response(u18Training->id, newID));
 }
 
 } // namespace

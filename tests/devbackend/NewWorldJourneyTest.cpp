@@ -94,6 +94,7 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
                                    [](const FineCatalogItem& item) { return item.defaultAmountCents == 500; });
     ASSERT_NE(late, catalog.cend());
     await(store->issueFine(*late, {lena.userId}, std::nullopt, std::nullopt, QString()));
+    EXPECT_EQ(boardOf(*store).fines.value(0).issuedTo.name, QString("Lena Hart")) << "named before she has an account";
 
     // 3. Joe runs the Line run in 8.1 s at the team's first Test Day.
     TestDayStore days(&store->api(), team.id, [this](std::exception_ptr) { ++failures; });
@@ -109,6 +110,7 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
     draft.title = QStringLiteral("Tuesday training");
     const Event training = await(store->saveEvent(draft));
     await(store->saveResponse(training.id, joe.userId, ResponseStatus::going, QString()));
+    await(store->setEventPosition(training.id, joe.userId, QStringLiteral("OPPOSITE")));
     await(store->addGuest(training.id, QStringLiteral("Sam Reed")));
     const QList<PredefinedGuest> guests = await(store->loadEventGuests(training.id));
     ASSERT_EQ(guests.size(), 1);
@@ -177,6 +179,8 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
     EXPECT_EQ(rankOf(*store, joeID).value_or(Leaderboard::Entry{}).totalPoints, 3);
     EXPECT_EQ(rankOf(*store, samID).value_or(Leaderboard::Entry{}).totalPoints, 2);
     EXPECT_FALSE(rankOf(*store, joe.userId)) << "no line is left under the place's id";
+    EXPECT_EQ(backend->world().eventPosition(training.id, joeID), QString("OPPOSITE"));
+    EXPECT_EQ(backend->world().eventPosition(training.id, joe.userId), std::nullopt);
 
     // 9. Nothing the backend keeps, in the world or any area, is keyed by the places that
     //    were claimed any more; Mara's place still waits with its own id.

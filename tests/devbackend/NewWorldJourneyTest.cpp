@@ -8,6 +8,7 @@
 #include "events/EventDraft.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayStore.h"
+#include "squad/SideQuests.h"
 #include "store/AppStore.h"
 
 #include <QJsonArray>
@@ -64,6 +65,9 @@ protected:
         return nullptr;
     }
 
+    static QString keptBy(const devbackend::Area& area) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{area.save()}).toJson());
+    }
     // Everything the backend keeps: the world and every area's state, as saved.
     QString everythingKept() const {
         QString all = QString::fromUtf8(QJsonDocument(coding::encodeJson(backend->world(), coding::wire()).toObject()).toJson());
@@ -249,6 +253,54 @@ TEST_F(NewWorldJourney, AResetPlaceTakesItsTeamsHistoryToTheNewPhone) {
     EXPECT_FALSE(world.response(training.id, oldID));
     ASSERT_TRUE(world.response(u18Training->id, oldID));
     EXPECT_FALSE(world.response(u18Training->id, newID));
+}
+
+// The demo club's Ana, whose history is in every area, loses her phone: once the new phone
+// takes her reset place, no area keeps anything of her team under the old account, except
+// what is the account's own (its devices, calendar feed, pending address, codes, licences).
+TEST_F(NewWorldJourney, NoAreaKeepsAResetPlayersTeamHistoryUnderTheLostAccount) {
+    const QString ana = QStringLiteral("player-ana");
+    const QString anasTeam = backend->world().teamsOf(ana).value(0)->id;
+    ASSERT_EQ(backend->world().teamsOf(ana).size(), 1);
+    // Side quests keep a board's packs once the member has looked at it.
+    const auto oldPhone = signInPerson(QStringLiteral("ana@brindlecot.test"));
+    await(oldPhone->api->get<std::optional<SideQuests::Board>>(QStringLiteral("teams/") + anasTeam +
+                                                                QStringLiteral("/side-quests")));
+    const QStringList accountsOwn = {"account", "calendar", "clubReferees", "members", "notifications"};
+    QStringList holding;
+    for (const devbackend::Area* area : backend->areasAs<devbackend::Area>())
+        if (!accountsOwn.contains(area->name()) && keptBy(*area).contains(u'"' + ana + u'"'))
+            holding << area->name();
+    ASSERT_GE(holding.size(), 8) << holding.join(u' ').toStdString();
+
+    // Her address was never confirmed in the team: the coach may reset her place.
+    for (TeamMember& member : backend->world().team(anasTeam)->members)
+        if (member.userId == ana)
+            member.user.emailVerified.reset();
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    await(store->selectTeam(*std::find_if(store->bootstrap()->teams.cbegin(), store->bootstrap()->teams.cend(),
+                                          [&](const Team& t) { return t.id == anasTeam; })));
+    await(store->loadRoster());
+    const auto fresh = await(store->writePlayerQR(ana, PlayerQRAction::reset));
+    ASSERT_TRUE(fresh);
+    const auto newPhone = newPerson();
+    await(newPhone->store->openPlayerQR(fresh->url));
+    await(newPhone->store->claimPlayerQR());
+    ASSERT_EQ(newPhone->store->phase(), AppStore::Phase::ready) << newPhone->store->qrError().value_or("").toStdString();
+    const QString newID = newPhone->store->bootstrap()->user.id;
+
+    for (const devbackend::Area* area : backend->areasAs<devbackend::Area>()) {
+        if (accountsOwn.contains(area->name()))
+            continue;
+        const QString kept = keptBy(*area);
+        EXPECT_FALSE(kept.contains(u'"' + ana + u'"'))
+            << area->name().toStdString() << ": " << kept.mid(kept.indexOf(u'"' + ana + u'"') - 300, 400).toStdString();
+        if (holding.contains(area->name())) {
+            EXPECT_TRUE(kept.contains(u'"' + newID + u'"')) << area->name().toStdString();
+        }
+    }
+    EXPECT_FALSE(std::any_of(backend->world().responses.cbegin(), backend->world().responses.cend(),
+                             [&](const devbackend::DemoResponse& r) { return r.userId == ana; }));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // and makes a team, adds three players, fines one, measures another at a Test Day and gives
 // Team Points at a training, where a guest trains too and is then made a member. The
 // players take their places each in a way the app offers (an invite link, a Player QR, the
-// address the coach gave), and every figure each of them sees is what the coach gave.
+// address the coach gave), and every figure each of them sees is what the coach gave. A
+// place the coach resets for a lost phone takes the same way to the new one.
 #include "DevBackendFixture.h"
 
 #include "events/EventDraft.h"
@@ -65,6 +66,7 @@ protected:
         return nullptr;
     }
 
+    // What one area keeps, as its saved text.
     static QString keptBy(const devbackend::Area& area) {
         return QString::fromUtf8(QJsonDocument(QJsonArray{area.save()}).toJson());
     }
@@ -72,7 +74,7 @@ protected:
     QString everythingKept() const {
         QString all = QString::fromUtf8(QJsonDocument(coding::encodeJson(backend->world(), coding::wire()).toObject()).toJson());
         for (const devbackend::Area* area : backend->areasAs<devbackend::Area>())
-            all += QString::fromUtf8(QJsonDocument(QJsonArray{area->save()}).toJson());
+            all += keptBy(*area);
         return all;
     }
 

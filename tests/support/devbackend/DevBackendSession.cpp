@@ -93,4 +93,11 @@ std::unique_ptr<DevBackendSession::Person> DevBackendSession::signInPerson(const
     return person;
 }
 
+std::unique_ptr<DevBackendSession::Person> DevBackendSession::newPerson() {
+    auto person = std::make_unique<Person>();
+    person->store = makeStore(person->api, person->folder.path());
+    testsupport::await(person->store->start());
+    return person;
+}
+
 } // namespace devbackendtest

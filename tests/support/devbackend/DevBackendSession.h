@@ -55,6 +55,8 @@ public:
         std::unique_ptr<AppStore> store;
     };
     std::unique_ptr<Person> signInPerson(const QString& email);
+    // Another person whose app has started signed out: one who opens a link the coach sent.
+    std::unique_ptr<Person> newPerson();
 
     PrintedLines printed;
     std::unique_ptr<devbackend::DevBackend> backend;

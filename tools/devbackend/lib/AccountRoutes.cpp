@@ -241,7 +241,7 @@ public:
             if (waiting.isEmpty())
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             for (const DemoTakeover& takeover : waiting)
-                world.takeOverPlace(takeover.teamId, takeover.placeUserId, call.accountID);
+                claimPlace(*b, takeover.teamId, takeover.placeUserId, call.accountID);
             world.takeovers.removeIf([&](const DemoTakeover& t) { return t.accountId == call.accountID; });
             return DevBackend::reply(UserReply{world.account(call.accountID)});
         });

@@ -465,7 +465,14 @@ QList<DemoResponse> DemoWorld::responsesTo(const QString& eventId) const {
     return result;
 }
 
+// Kept with the areas' own state, so a saved club keeps them.
+static const QString demoEventPositionsKey = QStringLiteral("eventPositions");
+
 bool DemoWorld::takeOverPlace(const QString& teamId, const QString& placeUserId, const QString& accountId) {
+    const auto eventOfTeam = [&](const QString& eventId) {
+        const Event* held = event(eventId);
+        return held && held->teamId == teamId;
+    };
     DemoTeam* found = team(teamId);
     DemoPerson* taker = person(accountId);
     if (!found || !taker)
@@ -482,9 +489,18 @@ bool DemoWorld::takeOverPlace(const QString& teamId, const QString& placeUserId,
         member.claimLinkStatus.reset();
         member.qrInvitation.reset();
         member.qrInvitationStatus.reset();
+        // The team's answers and positions only: a reset place's account may hold places
+        // in other teams, whose records stay its own.
         for (DemoResponse& response : responses)
-            if (response.userId == placeUserId)
+            if (response.userId == placeUserId && eventOfTeam(response.eventId))
                 response.userId = accountId;
+        QJsonObject positions = areas[demoEventPositionsKey].toObject();
+        for (const QString& key : positions.keys()) {
+            const QString eventId = key.section(u'/', 0, 0);
+            if (key.section(u'/', 1) == placeUserId && eventOfTeam(eventId))
+                positions.insert(eventId + u'/' + accountId, positions.take(key));
+        }
+        areas[demoEventPositionsKey] = positions;
         return true;
     }
     return false;
@@ -554,9 +570,6 @@ Team DemoWorld::teamFor(const DemoTeam& team, const QString& userId) const {
         result.membership = Team::Membership{found->role, found->status, found->position};
     return result;
 }
-
-// Kept with the areas' own state, so a saved club keeps them.
-static const QString demoEventPositionsKey = QStringLiteral("eventPositions");
 
 std::optional<QString> DemoWorld::eventPosition(const QString& eventId, const QString& userId) const {
     const auto found = areas.find(demoEventPositionsKey);

@@ -174,7 +174,9 @@ struct DemoWorld {
     QList<DemoResponse> responsesTo(const QString& eventId) const;
 
     // Gives the unclaimed place `placeUserId` of the team to the account: the place, its
-    // answers and its name become the account's. False when there is no such place.
+    // answers and positions at the team's events and its name become the account's. False
+    // when there is no such place. The world's part of claimPlace (Routes.h), which every
+    // claim goes through so that the areas' records follow.
     bool takeOverPlace(const QString& teamId, const QString& placeUserId, const QString& accountId);
 
     // A sign-in whose code proved `email`: every unclaimed place named with that address

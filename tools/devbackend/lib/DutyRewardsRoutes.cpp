@@ -27,9 +27,22 @@ struct DutyRewardsState {
     static constexpr auto coding = coding::fields(coding::field("duties", &DutyRewardsState::duties));
 };
 
-class DutyRewardsArea : public AreaWith<DutyRewardsState>, public TeamPointsSource, public DutyRewardsKept {
+class DutyRewardsArea : public AreaWith<DutyRewardsState>, public TeamPointsSource, public DutyRewardsKept,
+                        public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("dutyRewards"); }
+
+    // The team's duties the place did, and their rewards, are the account's.
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        const TeamMember* member = world.member(teamId, accountId);
+        for (StoredDuty& stored : state.duties)
+            if (stored.teamId == teamId && stored.duty.member.id == placeId) {
+                stored.duty.member.id = accountId;
+                if (member && member->user.name)
+                    stored.duty.member.name = *member->user.name;
+            }
+    }
 
     // The rewards the member was given for duties done for this team, newest first.
     QList<DutyRewards::Reward> dutyRewardsOf(const QString& teamId, const QString& userId) const override {

@@ -75,14 +75,39 @@ APIContracts::FineSummary summaryOf(const FineBoard::Fine& fine) {
     return APIContracts::FineSummary{fine.id, fine.status, fine.quantity, fine.amountCents};
 }
 
-FineBoard::Person personOf(const DemoWorld& world, const QString& userId) {
+// A member of the team as a fine names it: by the team's name for the place (an unclaimed
+// place has no account to name it), else the account's.
+FineBoard::Person personOf(const DemoWorld& world, const QString& teamId, const QString& userId) {
+    if (const TeamMember* member = world.member(teamId, userId); member && member->user.name)
+        return FineBoard::Person{userId, member->user.name, std::nullopt};
     const DemoPerson* person = world.person(userId);
     return FineBoard::Person{userId, person ? std::optional(person->name) : std::nullopt, std::nullopt};
 }
 
-class FinesArea : public AreaWith<FinesState> {
+class FinesArea : public AreaWith<FinesState>, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("fines"); }
+
+    // The team's fines issued to the place, and those it issued, paid or waived, are the
+    // account's, named as the member is now.
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        const FineBoard::Person now = personOf(world, teamId, accountId);
+        const auto follow = [&](FineBoard::Person& named) {
+            if (named.id == placeId)
+                named = now;
+        };
+        for (DemoFine& held : state.fines) {
+            if (held.teamId != teamId)
+                continue;
+            follow(held.fine.issuedTo);
+            follow(held.fine.issuedBy);
+            if (held.fine.paidBy)
+                follow(*held.fine.paidBy);
+            if (held.fine.waivedBy)
+                follow(*held.fine.waivedBy);
+        }
+    }
 
     // The team's catalogue items, the demo ones filled in the first time.
     QList<DemoCatalogItem*> catalogFor(const QString& teamId) {
@@ -122,8 +147,8 @@ public:
                 fine.issuedAt = event->date.addSecs(3 * 3600);
                 fine.dueAt = fine.issuedAt.addDays(14);
                 fine.event = FineBoard::EventRef{event->id, event->title, event->date};
-                fine.issuedTo = personOf(world, player);
-                fine.issuedBy = personOf(world, coachId);
+                fine.issuedTo = personOf(world, team.id, player);
+                fine.issuedBy = personOf(world, team.id, coachId);
                 if (seed.status == FineBoard::Fine::Status::paid) {
                     fine.paidAt = fine.issuedAt.addDays(2);
                     fine.paidBy = fine.issuedBy;
@@ -218,8 +243,8 @@ public:
                 if (issue->eventId)
                     if (const Event* event = b->world().event(*issue->eventId); event && event->teamId == teamId)
                         fine.event = FineBoard::EventRef{event->id, event->title, event->date};
-                fine.issuedTo = personOf(b->world(), userId);
-                fine.issuedBy = personOf(b->world(), call.accountID);
+                fine.issuedTo = personOf(b->world(), teamId, userId);
+                fine.issuedBy = personOf(b->world(), teamId, call.accountID);
                 state.fines.append(DemoFine{teamId, fine});
                 issued.fines.append(summaryOf(fine));
             }
@@ -280,7 +305,7 @@ public:
                 return *refusal;
             fine->status = FineBoard::Fine::Status::paid;
             fine->paidAt = b->now();
-            fine->paidBy = personOf(b->world(), call.accountID);
+            fine->paidBy = personOf(b->world(), call.param(0), call.accountID);
             return DevBackend::reply(APIContracts::FineMutation{summaryOf(*fine)});
         });
 
@@ -295,7 +320,7 @@ public:
                 return DevBackend::error(400, QStringLiteral("InvalidFine"));
             fine->status = FineBoard::Fine::Status::waived;
             fine->waivedAt = b->now();
-            fine->waivedBy = personOf(b->world(), call.accountID);
+            fine->waivedBy = personOf(b->world(), call.param(0), call.accountID);
             fine->waiveReason = waive->reason.isEmpty() ? std::nullopt : std::optional(waive->reason);
             return DevBackend::reply(APIContracts::FineMutation{summaryOf(*fine)});
         });

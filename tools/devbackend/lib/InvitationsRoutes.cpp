@@ -185,9 +185,24 @@ bool invitationsSameDigest(const QString& a, const QString& b) {
     return differs == 0;
 }
 
-class InvitationsArea : public AreaWith<InvitationsState>, public GuestPools {
+class InvitationsArea : public AreaWith<InvitationsState>, public GuestPools, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("invitations"); }
+
+    // The place's links (so a used one still names its player), its pool entry and its
+    // places on the team's guest invitations are the account's.
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (Invitation& invitation : state.invitations)
+            if (invitation.teamId == teamId && invitation.placeUserId == placeId)
+                invitation.placeUserId = accountId;
+        for (SentGuestInvitation& sent : state.guestInvitations)
+            if (eventOfTeam(world, sent.eventId, teamId))
+                followClaimIn(sent.invitation, placeId, accountId);
+        for (PoolGuest& entry : state.guestPool)
+            if (entry.teamId == teamId && entry.guest.id == placeId)
+                entry.guest.id = accountId;
+    }
 
     std::optional<GuestPoolMember> pooled(const QString& teamId, const QString& guestId) const override {
         for (const PoolGuest& entry : state.guestPool)
@@ -1004,7 +1019,7 @@ public:
                 return DevBackend::error(409, QStringLiteral("ClaimEmailAlreadyReserved"));
             if (b->world().member(invitation->teamId, account))
                 return DevBackend::error(409, QStringLiteral("AlreadyMember"));
-            if (!b->world().takeOverPlace(invitation->teamId, invitation->placeUserId, account))
+            if (!claimPlace(*b, invitation->teamId, invitation->placeUserId, account))
                 return DevBackend::error(404, QStringLiteral("ClaimLinkNotFound"));
             invitation->claimedAt = b->now();
             return DevBackend::reply(ClaimedUser{{account}});
@@ -1033,7 +1048,7 @@ public:
                                             : DevBackend::error(409, QStringLiteral("QrInvitationClaimed"));
             if (b->world().member(invitation->teamId, call.accountID))
                 return DevBackend::error(409, QStringLiteral("AlreadyMember"));
-            if (!b->world().takeOverPlace(invitation->teamId, invitation->placeUserId, call.accountID))
+            if (!claimPlace(*b, invitation->teamId, invitation->placeUserId, call.accountID))
                 return DevBackend::error(404, QStringLiteral("ClaimLinkNotFound"));
             invitation->claimedAt = b->now();
             return DevBackend::reply(AccountReply{b->world().account(call.accountID)});

@@ -140,11 +140,26 @@ MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& w
     return plan;
 }
 
-class MatchPlansArea : public AreaWith<PlansState> {
+class MatchPlansArea : public AreaWith<PlansState>, public PlaceClaimed {
     const DemoWorld* m_world = nullptr;
 
 public:
     QString name() const override { return QStringLiteral("matchPlans"); }
+
+    // The team's plans name the account where they named the place (who wrote, edited or
+    // shared them).
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        QSet<QString> plans;
+        for (MatchPlan& plan : state.plans)
+            if (plan.teamId == teamId) {
+                plans << plan.id;
+                followClaimIn(plan, placeId, accountId);
+            }
+        for (MeantimeSave& save : state.meantime)
+            if (plans.contains(save.planId))
+                followClaimIn(save, placeId, accountId);
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         for (const DemoTeam& team : world.teams) {

@@ -57,8 +57,20 @@ QList<D> disciplinesFor(const std::optional<QString>& position) {
     return {MatchRating::allDisciplines.begin(), MatchRating::allDisciplines.end()};
 }
 
-class MatchRatingsArea : public AreaWith<RatingsState>, public AccountKept {
+class MatchRatingsArea : public AreaWith<RatingsState>, public AccountKept, public PlaceClaimed {
 public:
+    // The place's ratings of the team's matches, and the coach's exclusions of it, are the
+    // account's.
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (DemoRating& held : state.ratings)
+            if (held.userId == placeId && eventOfTeam(world, held.eventId, teamId))
+                held.userId = accountId;
+        for (Exclusion& held : state.exclusions)
+            if (held.userId == placeId && eventOfTeam(world, held.eventId, teamId))
+                held.userId = accountId;
+    }
+
     QString name() const override { return QStringLiteral("matchRatings"); }
 
     // A deleted account's self-ratings go.

@@ -359,4 +359,46 @@ std::unique_ptr<Area> makeMembersArea() {
     return std::make_unique<MembersArea>();
 }
 
+bool claimPlace(DevBackend& backend, QString teamId, QString placeId, QString accountId) {
+    if (!backend.world().takeOverPlace(teamId, placeId, accountId))
+        return false;
+    for (PlaceClaimed* area : backend.areasAs<PlaceClaimed>())
+        area->followClaim(backend.world(), teamId, placeId, accountId);
+    return true;
+}
+
+bool followClaimIn(QJsonValue& value, const QString& placeId, const QString& accountId) {
+    if (value.isString()) {
+        if (value.toString() != placeId)
+            return false;
+        value = accountId;
+        return true;
+    }
+    bool changed = false;
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue item = array.at(i);
+            if (followClaimIn(item, placeId, accountId)) {
+                array.replace(i, item);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = array;
+    } else if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QJsonValue inner = it.value();
+            if (followClaimIn(inner, placeId, accountId)) {
+                it.value() = inner;
+                changed = true;
+            }
+        }
+        if (changed)
+            value = object;
+    }
+    return changed;
+}
+
 } // namespace devbackend

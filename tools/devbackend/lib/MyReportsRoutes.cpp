@@ -32,8 +32,17 @@ struct MyReportsState {
     static constexpr auto coding = coding::fields(coding::field("reports", &MyReportsState::reports));
 };
 
-class MyReportsArea : public AreaWith<MyReportsState>, public AccountKept {
+class MyReportsArea : public AreaWith<MyReportsState>, public AccountKept, public PlaceClaimed {
 public:
+    // A reset place's saved reports on the team are the new account's, and every report of
+    // the team that names the place names the account.
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (StoredReport& stored : state.reports)
+            if (stored.teamId == teamId)
+                followClaimIn(stored, placeId, accountId);
+    }
+
     QString name() const override { return QStringLiteral("myReports"); }
 
     // The reports a deleted account kept for itself go.

@@ -188,11 +188,20 @@ DrillContent halfCourt(const QString& key, int players) {
     return content;
 }
 
-class PlannerArea : public AreaWith<PlannerState> {
+class PlannerArea : public AreaWith<PlannerState>, public PlaceClaimed {
 public:
     PlannerSwitches switches;
 
     QString name() const override { return QStringLiteral("planner"); }
+
+    // The team's training plans place the account where they placed the place (a drill's
+    // assignments, its groups).
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (TrainingPlan& plan : state.plans)
+            if (plan.teamId == teamId)
+                followClaimIn(plan, placeId, accountId);
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         const QList<std::tuple<QString, QString, QString>> shared = {

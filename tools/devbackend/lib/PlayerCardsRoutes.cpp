@@ -189,9 +189,27 @@ DayRoster dayRosterOf(const DemoTeam* team, const QString& testDayId) {
     return roster;
 }
 
-class PlayerCardsArea : public AreaWith<CardsState>, public TeamPointsSource {
+class PlayerCardsArea : public AreaWith<CardsState>, public TeamPointsSource, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("playerCards"); }
+
+    // Everything the team's cards keep of the place is the account's: its results, rewards
+    // and payouts, its Home Challenges, its board choice, its places at the Test Days and
+    // the corrections of its results.
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (CardTeam& cards : state.teams) {
+            if (cards.teamId != teamId)
+                continue;
+            followClaimIn(cards, placeId, accountId);
+            for (const TestDay& day : std::as_const(cards.testDays)) {
+                const QString was = day.id + u'/' + placeId + u'/';
+                for (auto& [key, correction] : m_corrections)
+                    if (key.startsWith(was))
+                        key = day.id + u'/' + accountId + u'/' + key.mid(was.size());
+            }
+        }
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         state = {};

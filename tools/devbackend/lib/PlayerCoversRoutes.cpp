@@ -42,8 +42,16 @@ std::optional<double> coverFocus(const ServerRequest& request, const QString& na
     return value;
 }
 
-class PlayerCoversArea : public AreaWith<PlayerCoversState>, public AccountKept {
+class PlayerCoversArea : public AreaWith<PlayerCoversState>, public AccountKept, public PlaceClaimed {
 public:
+    // A reset place's cover on the team is the new account's.
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (StoredCover& cover : state.covers)
+            if (cover.teamId == teamId && cover.userId == placeId)
+                cover.userId = accountId;
+    }
+
     QString name() const override { return QStringLiteral("playerCovers"); }
 
     // A deleted account's photos go.

@@ -50,9 +50,18 @@ struct ReportsState {
 };
 
 
-class ReportsArea : public AreaWith<ReportsState> {
+class ReportsArea : public AreaWith<ReportsState>, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("reports"); }
+
+    // A reset place's scouts of the team's matches are the new account's (their players are
+    // shirt numbers, named by nobody).
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (DemoScout& scout : state.scouts)
+            if (scout.authorId == placeId && eventOfTeam(world, scout.eventId, teamId))
+                scout.authorId = accountId;
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         // The first past match of the first team also has a player's scout still being

@@ -41,6 +41,42 @@ public:
     virtual void forgetAccount(const DemoPerson& person) = 0;
 };
 
+// Who a person is: a member's things are keyed by the user id of the member's place. An
+// unclaimed place's id (a coach's "place-…", a guest's) becomes an account's when someone
+// claims it (claim link, Player QR, confirmed takeover), and a reset place moves from the
+// lost phone's account to the new one the same way: every area that keeps something of a
+// team's people then keys it, in that team only, by the account, and names it as the member
+// is named now. A guest made a member keeps the id it had; a deletion is AccountKept's.
+class PlaceClaimed {
+public:
+    virtual ~PlaceClaimed() = default;
+    virtual void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                             const QString& accountId) = 0;
+};
+
+// The one way a place changes hands: the world gives the team's unclaimed place, its answers
+// and its positions to the account (DemoWorld::takeOverPlace), then every PlaceClaimed area
+// follows. False when there is no such place. The ids are copies: callers name them by fields
+// of records that the areas change as they follow.
+bool claimPlace(DevBackend& backend, QString teamId, QString placeId, QString accountId);
+
+// Every text of `value` that is exactly `placeId` becomes `accountId`: for records whose wire
+// types name people deep inside (a scout's roster and touches, a review's players). True
+// when one did.
+bool followClaimIn(QJsonValue& value, const QString& placeId, const QString& accountId);
+template <class Record>
+void followClaimIn(Record& record, const QString& placeId, const QString& accountId) {
+    QJsonValue value = coding::encodeJson(record, coding::wire());
+    if (followClaimIn(value, placeId, accountId))
+        record = coding::decodeJson<Record>(value, coding::wire());
+}
+
+// Whether the event is one of the team's.
+inline bool eventOfTeam(const DemoWorld& world, const QString& eventId, const QString& teamId) {
+    const Event* event = world.event(eventId);
+    return event && event->teamId == teamId;
+}
+
 // How the team's records name a deleted account, as the deletion page tells.
 inline QString formerMemberName() {
     return QStringLiteral("Former player");

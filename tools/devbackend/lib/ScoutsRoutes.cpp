@@ -70,9 +70,27 @@ QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
     return document.setScores.value_or(QList<PlayerMatch::SetScore>());
 }
 
-class ScoutsArea : public AreaWith<ScoutsState>, public AccountKept {
+class ScoutsArea : public AreaWith<ScoutsState>, public AccountKept, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("matchScouts"); }
+
+    // The team's scouts link the account where they linked the place (rosters, touches), and
+    // its drafts and Rally Check answers are the account's.
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        QSet<QUuid> drafts;
+        for (PrivateMatchScout& draft : state.drafts)
+            if (eventOfTeam(world, draft.eventId, teamId)) {
+                drafts << draft.id;
+                followClaimIn(draft, placeId, accountId);
+            }
+        for (PublishedScout& published : state.published)
+            if (eventOfTeam(world, published.scout.eventId, teamId))
+                followClaimIn(published, placeId, accountId);
+        for (SharedRallyAnswer& answer : state.rallyAnswers)
+            if (drafts.contains(answer.draftId) && answer.userId == placeId)
+                answer.userId = accountId;
+    }
 
     // A deleted account's private scouts go, with the answers asked about them; a scout it
     // published stays with the team (and its name goes with every other record's).

@@ -77,9 +77,24 @@ QList<SideQuests::Step> sideQuestSteps() {
             {20, 12, Medal::gold}};
 }
 
-class SideQuestsArea : public AreaWith<SideQuestsState>, public TeamPointsSource, public AccountKept {
+class SideQuestsArea : public AreaWith<SideQuestsState>, public TeamPointsSource, public AccountKept,
+                       public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("sideQuests"); }
+
+    // The place's packs and counts on the team, and its board's mark, are the account's.
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (StoredSideQuestPack& stored : state.packs)
+            if (stored.teamId == teamId && stored.userId == placeId)
+                stored.userId = accountId;
+        for (SideQuestCount& count : state.counts)
+            if (count.teamId == teamId && count.userId == placeId)
+                count.userId = accountId;
+        for (QString& mark : state.seeded)
+            if (mark == teamId + u':' + placeId)
+                mark = teamId + u':' + accountId;
+    }
 
     // A deleted account's packs and counts go, and its boards' marks with them.
     void forgetAccount(const DemoPerson& person) override {

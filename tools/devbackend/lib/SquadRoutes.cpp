@@ -129,7 +129,7 @@ std::optional<QString> rawAnswer(const DemoWorld& world, const QString& eventId,
     return std::nullopt;
 }
 
-class SquadArea : public AreaWith<SquadState>, public AccountKept, public SquadTokenWallets {
+class SquadArea : public AreaWith<SquadState>, public AccountKept, public SquadTokenWallets, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("squad"); }
 
@@ -144,6 +144,15 @@ public:
         held->tokenBalance += tokens;
         held->activity.prepend(SquadRoute::Activity{bookingId, at, tokens, source, std::nullopt, eventTitle});
         return true;
+    }
+
+    // The place's wallet on the team is the account's, and the team's cards and activity
+    // that name the place name the account.
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (Wallet& wallet : state.wallets)
+            if (wallet.teamId == teamId)
+                followClaimIn(wallet, placeId, accountId);
     }
 
     // A deleted account's cards and tokens go.

@@ -28,9 +28,17 @@ struct PointsState {
     static constexpr auto coding = coding::fields(coding::field("awards", &PointsState::awards));
 };
 
-class TrainingArea : public AreaWith<PointsState>, public TeamPointsSource {
+class TrainingArea : public AreaWith<PointsState>, public TeamPointsSource, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("training"); }
+
+    // The place's Team Points at the team's trainings and matches are the account's.
+    void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (Award& held : state.awards)
+            if (held.award.userId == placeId && eventOfTeam(world, held.eventId, teamId))
+                held.award.userId = accountId;
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         // The coach gave points at every past training of the season.

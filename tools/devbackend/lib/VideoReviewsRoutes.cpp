@@ -37,9 +37,22 @@ struct ReviewableScout {
     std::optional<MatchScoutDocument> document;
 };
 
-class VideoReviewsArea : public AreaWith<VideoReviewsState> {
+class VideoReviewsArea : public AreaWith<VideoReviewsState>, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("videoReviews"); }
+
+    // The team's reviews name the account where they named the place (their players), and a
+    // reset place's reviews are the new account's to change.
+    void followClaim(const DemoWorld&, const QString& teamId, const QString& placeId,
+                     const QString& accountId) override {
+        for (VideoReview& review : state.reviews) {
+            if (review.teamId != teamId)
+                continue;
+            followClaimIn(review, placeId, accountId);
+            if (state.authors.value(review.id) == placeId)
+                state.authors.insert(review.id, accountId);
+        }
+    }
 
     // The demo reviews are made from the published scouts, which their own area seeds; the
     // routes are added once every area is seeded, so the reviews are made there.

@@ -23,7 +23,8 @@ const QUuid loopbackPhoneID(QStringLiteral("CCCCCCCC-0000-4000-8000-000000000003
 
 class LoopbackListener final : public ScoutingRemoteListener {
 public:
-    explicit LoopbackListener(ScoutingRemoteNetworkSettings settings) : m_settings(settings) {}
+    // The settings are read as each connection arrives.
+    explicit LoopbackListener(const ScoutingRemoteNetworkSettings& settings) : m_settings(settings) {}
 
     void start(const QString&) override {
         if (!m_server.listen(QHostAddress::LocalHost, 0))
@@ -44,7 +45,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
 
 private:
-    const ScoutingRemoteNetworkSettings m_settings;
+    const ScoutingRemoteNetworkSettings& m_settings;
     QTcpServer m_server;
 };
 
@@ -91,8 +92,7 @@ struct LoopbackPhone {
 };
 
 struct LoopbackHostTest : testing::Test {
-    // The first message keeps its usual time; a frame after it gets a short one.
-    ScoutingRemoteNetworkSettings settings{ScoutingRemoteFraming::firstMessageDeadlineMs, 300};
+    ScoutingRemoteNetworkSettings settings;
     std::shared_ptr<LoopbackListener> listener;
     LeaseClock clock;
     ScoutingRemotePairing pairing = makeScoutingRemotePairing();
@@ -130,17 +130,20 @@ struct LoopbackHostTest : testing::Test {
 // A phone that stops inside a frame after its hello has gone as surely as one whose link
 // dropped: the desktop says it is reconnecting, and the phone may come back within the lease.
 TEST_F(LoopbackHostTest, AFrameLeftUnfinishedAfterTheHelloEndsTheLinkAndTheLeaseRuns) {
+    settings.frameDeadlineMs = 300; // the hello keeps its usual time
     auto phone = connectPhone();
     QByteArray header(4, Qt::Uninitialized);
     qToBigEndian<quint32>(1'000'000, header.data());
     phone->write(header + QByteArray(9, 'x'));
     ASSERT_TRUE(testsupport::spinUntil([&] { return phone->gone(); })) << "the link is closed";
     EXPECT_EQ(host->state(), State::makeInterrupted("Anna’s phone"));
+    EXPECT_EQ(clock.sleepers(), 1) << "the lease runs";
 
+    settings.frameDeadlineMs = ScoutingRemoteFraming::frameDeadlineMs;
     auto back = connectPhone();
     EXPECT_EQ(host->state(), State::makeConnected("Anna’s phone"));
 
-    // A frame in pieces that come in time is no unfinished frame.
+    // The session goes on, and a frame in pieces that come in time is no unfinished frame.
     const QByteArray input = LoopbackPhone::framed(ScoutingRemoteRequest::input(ScoutingRemoteInput::player(2)));
     back->write(input.left(6));
     ASSERT_TRUE(back->socket.waitForBytesWritten(5'000));

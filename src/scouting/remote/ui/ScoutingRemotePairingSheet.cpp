@@ -139,7 +139,7 @@ QString ScoutingRemotePairingSheet::failureTitle() const {
     const auto ending = hostEnding();
     switch (ending ? ending->cause : ScoutingRemoteHost::State::byThisComputer) {
     case ScoutingRemoteHost::State::leaseRanOut: return tr("Scouting Remote connection lost");
-    case ScoutingRemoteHost::State::endedByPhone: return tr("Scouting Remote session ended");
+    case ScoutingRemoteHost::State::endedByPhone: return tr("Scouting Remote ended");
     case ScoutingRemoteHost::State::byThisComputer: break;
     }
     return tr("Couldn’t start Scouting Remote");

@@ -145,7 +145,7 @@ TEST_F(RemoteViewTest, EachWayOfEndingHasItsOwnTitle) {
                         "new pairing to connect it again.")},
         {"the phone said bye",
          [](ScoutingRemoteHost&, RemotePhone& p, LeaseClock&) { p.say(ScoutingRemoteRequest::bye()); }, {},
-         QStringLiteral("Scouting Remote session ended"),
+         QStringLiteral("Scouting Remote ended"),
          QStringLiteral("Anna’s phone ended the Scouting Remote session. Start a new pairing to connect it again.")},
     };
     for (const auto& row : rows) {
@@ -162,9 +162,9 @@ TEST_F(RemoteViewTest, EachWayOfEndingHasItsOwnTitle) {
         if (row.startFailure)
             s->setStartFailure(row.startFailure);
         settle();
-        EXPECT_EQ(s->failureTitle(), row.title);
+        EXPECT_EQ(s->failureTitle().toStdString(), row.title.toStdString());
         auto* view = find<BCEmptyState>(s.get(), "scoutRemoteFailure");
-        EXPECT_EQ(view->titleLabel()->text(), row.title);
+        EXPECT_EQ(view->titleLabel()->text().toStdString(), row.title.toStdString());
         EXPECT_TRUE(labelTexts(s.get()).contains(row.text)) << labelTexts(s.get()).join(" | ").toStdString();
         find<BCButton>(s.get(), "scoutRemoteRetry");
     }

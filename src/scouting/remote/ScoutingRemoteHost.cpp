@@ -116,6 +116,10 @@ void ScoutingRemoteHost::connectionArrived(const Connection& connection) {
         if (guard && from)
             guard->receiveRemoteMessage(message, from);
     };
+    connection->onReceivedBatch = [guard] {
+        if (guard)
+            guard->answerBatch();
+    };
     connection->onClose = [guard, weak] {
         const Connection closed = weak.lock();
         if (guard && closed)
@@ -140,7 +144,7 @@ void ScoutingRemoteHost::receiveRemoteMessage(const QByteArray& message, const C
         return;
     if (const auto* input = std::get_if<ScoutingRemoteRequest::Input>(&request.value)) {
         applyRemoteInput(input->_0);
-        sendSnapshot();
+        m_snapshotOwed = true;
     } else if (const auto* video = std::get_if<ScoutingRemoteRequest::Video>(&request.value)) {
         // Seconds that are not finite move nothing.
         if (const auto* skip = std::get_if<ScoutingVideoCommand::Skip>(&video->_0.value);
@@ -148,15 +152,22 @@ void ScoutingRemoteHost::receiveRemoteMessage(const QByteArray& message, const C
             return;
         if (performVideoCommand)
             performVideoCommand(video->_0);
-        sendSnapshot();
+        m_snapshotOwed = true;
     } else if (const auto* award = std::get_if<ScoutingRemoteRequest::AwardPoint>(&request.value)) {
         m_workspace.awardPoint(award->_0);
-        sendSnapshot();
+        m_snapshotOwed = true;
     } else if (std::holds_alternative<ScoutingRemoteRequest::Bye>(request.value)) {
         const Connection connection = std::exchange(m_remote->connection, nullptr);
         connection->close();
-        finish(State::makeEnded(byeText(m_remote->device)));
+        finish(State::makeEndedByPhone(m_remote->device));
     }
+}
+
+void ScoutingRemoteHost::answerBatch() {
+    if (!std::exchange(m_snapshotOwed, false))
+        return;
+    if (m_state.value().isLive())
+        sendSnapshot();
 }
 
 void ScoutingRemoteHost::handleHello(const ScoutingRemoteRequest::Hello& hello, const Connection& from) {
@@ -299,6 +310,14 @@ QString ScoutingRemoteHost::leaseEndedText(const QString& device) {
                              "pairing to connect it again.");
 }
 
+ScoutingRemoteHost::State ScoutingRemoteHost::State::makeLeaseRanOut(const QString& device) {
+    return {failed, leaseEndedText(device), leaseRanOut};
+}
+
+ScoutingRemoteHost::State ScoutingRemoteHost::State::makeEndedByPhone(const QString& device) {
+    return {ended, byeText(device), endedByPhone};
+}
+
 QString ScoutingRemoteHost::byeText(const QString& device) {
     return (device.isEmpty() ? QStringLiteral("The phone") : device) +
            QString::fromUtf8(" ended the Scouting Remote session. Start a new pairing to connect it again.");
@@ -378,7 +397,7 @@ void ScoutingRemoteHost::startLease() {
             [guard, generation] {
                 // Said, not just gone: the "Reconnecting…" panel gives way to why.
                 if (guard && guard->m_leaseGeneration == generation && guard->state().kind == State::interrupted)
-                    guard->finish(State::makeFailed(leaseEndedText(guard->state().text)));
+                    guard->finish(State::makeLeaseRanOut(guard->state().text));
             },
             Qt::QueuedConnection);
     });

@@ -34,19 +34,28 @@ class ScoutingRemoteHost : public QObject {
 public:
     struct State {
         enum Kind { connected, interrupted, failed, waiting, ended };
+        // What brought a final state about, which its title says: the listener (failed) or
+        // this computer (ended), the phone that did not come back within the lease, or the
+        // phone's own end.
+        enum Cause { byThisComputer, leaseRanOut, endedByPhone };
         Kind kind = waiting;
         // The device name (connected, interrupted), the failure sentence (failed), or why the
         // session ended when the phone ended it (ended; empty when this computer ended it).
         QString text;
+        Cause cause = byThisComputer;
 
         bool operator==(const State&) const = default;
         bool isLive() const { return kind == waiting || kind == connected || kind == interrupted; }
 
-        static State makeConnected(QString device) { return {connected, std::move(device)}; }
-        static State makeInterrupted(QString device) { return {interrupted, std::move(device)}; }
-        static State makeFailed(QString text) { return {failed, std::move(text)}; }
-        static State makeWaiting() { return {waiting, {}}; }
-        static State makeEnded(QString why = {}) { return {ended, std::move(why)}; }
+        static State makeConnected(QString device) { return {connected, std::move(device), byThisComputer}; }
+        static State makeInterrupted(QString device) { return {interrupted, std::move(device), byThisComputer}; }
+        static State makeFailed(QString text) { return {failed, std::move(text), byThisComputer}; }
+        static State makeWaiting() { return {waiting, {}, byThisComputer}; }
+        static State makeEnded() { return {ended, {}, byThisComputer}; }
+        // The lease ran out: said where the pairing is (leaseEndedText).
+        static State makeLeaseRanOut(const QString& device);
+        // The phone said bye: the session and its pairing end (byeText).
+        static State makeEndedByPhone(const QString& device);
     };
 
     // Waits out a lease; returns early (or throws CancelledError) when the token is cancelled.
@@ -104,6 +113,7 @@ private:
     void handleHello(const ScoutingRemoteRequest::Hello& hello, const Connection& from);
     std::optional<ScoutingRemoteRefusal> checkHello(const ScoutingRemoteRequest::Hello& hello) const;
     void applyRemoteInput(const ScoutingRemoteInput& input);
+    void answerBatch();
     void sendSnapshot();
     void send(const Connection& connection, const ScoutingRemoteEvent& event);
     void trackWorkspace();
@@ -136,5 +146,9 @@ private:
     bool m_trackingArmed = false;
     QPropertyNotifier m_trackNotifier;
     bool m_snapshotQueued = false;
+    // A request of the read being handled changed what the phone may see: one snapshot
+    // answers the whole read once it is handled, so a burst of inputs gets the last state
+    // and not one snapshot each, which would pile up faster than any phone reads them.
+    bool m_snapshotOwed = false;
     quint64 m_leaseGeneration = 0; // a lease's queued end acts only if no hello came since
 };

@@ -56,16 +56,18 @@ void applySocketOptions(QTcpSocket* socket) {
 
 // ---- connection ---------------------------------------------------------------------------------
 
-ScoutingRemoteNetworkConnection::ScoutingRemoteNetworkConnection(QString serviceName)
-    : m_serviceName(std::move(serviceName)) {}
+ScoutingRemoteNetworkConnection::ScoutingRemoteNetworkConnection(QString serviceName,
+                                                                 ScoutingRemoteNetworkSettings settings)
+    : m_serviceName(std::move(serviceName)), m_settings(settings) {}
 
-ScoutingRemoteNetworkConnection::ScoutingRemoteNetworkConnection(QTcpSocket* acceptedSocket)
-    : m_socket(acceptedSocket) {
+ScoutingRemoteNetworkConnection::ScoutingRemoteNetworkConnection(QTcpSocket* acceptedSocket,
+                                                                 ScoutingRemoteNetworkSettings settings)
+    : m_socket(acceptedSocket), m_settings(settings) {
     m_socket->setReadBufferSize(largestRead);
 }
 
 ScoutingRemoteNetworkConnection::~ScoutingRemoteNetworkConnection() {
-    for (QTimer* t : {m_deadline, m_closeLimit}) {
+    for (QTimer* t : {m_deadline, m_closeLimit, m_frameDeadline}) {
         if (t) {
             t->stop();
             t->disconnect();
@@ -91,7 +93,13 @@ void ScoutingRemoteNetworkConnection::start() {
         if (const auto self = weak.lock())
             self->terminate();
     });
-    m_deadline->start(m_deadlineMs);
+    m_deadline->start(m_settings.firstMessageDeadlineMs);
+    m_frameDeadline = new QTimer;
+    m_frameDeadline->setSingleShot(true);
+    QObject::connect(m_frameDeadline, &QTimer::timeout, m_frameDeadline, [weak] {
+        if (const auto self = weak.lock())
+            self->terminate();
+    });
     if (m_socket) {
         connectSocket();
         // Ready from the event loop, as a dialled link becomes ready.
@@ -216,6 +224,7 @@ void ScoutingRemoteNetworkConnection::firstMessageAccepted() {
 
 void ScoutingRemoteNetworkConnection::receive() {
     const auto self = shared_from_this(); // a receiver may let go of us
+    bool delivered = false;
     while (!m_terminated && m_socket && m_socket->bytesAvailable() > 0) {
         const QByteArray bytes = m_socket->read(largestRead);
         if (bytes.isEmpty())
@@ -231,16 +240,27 @@ void ScoutingRemoteNetworkConnection::receive() {
             }
             if (!taken.message)
                 break;
+            if (m_frameDeadline)
+                m_frameDeadline->stop();
             const QByteArray message = std::move(*taken.message);
             // On an accepted link only the receiver says which message was the one it waited
             // for (a phone's hello); a dialled link waits for the host's first answer.
             if (m_serviceName && !message.isEmpty() && m_deadline)
                 m_deadline->stop();
+            delivered = true;
             if (onReceive)
                 onReceive(message);
             if (m_locallyClosed)
                 break; // frames behind this one are not delivered
         }
+        // A frame begun is to be whole in time, however long the link has been up.
+        if (!m_terminated && !m_locallyClosed && m_frameDeadline && !m_incoming.isEmpty() &&
+            !m_frameDeadline->isActive())
+            m_frameDeadline->start(m_settings.frameDeadlineMs);
+    }
+    if (delivered && !m_terminated && !m_locallyClosed && onReceivedBatch) {
+        const auto batchDone = onReceivedBatch; // the callback may replace itself
+        batchDone();
     }
 }
 
@@ -256,8 +276,10 @@ void ScoutingRemoteNetworkConnection::close() {
     m_locallyClosed = true;
     onReceive = nullptr;
     onClose = nullptr;
-    if (m_deadline)
-        m_deadline->stop();
+    onReceivedBatch = nullptr;
+    for (QTimer* t : {m_deadline, m_frameDeadline})
+        if (t)
+            t->stop();
     m_finder.reset();
     m_pending.clear();
     m_pendingBytes = 0;
@@ -301,7 +323,7 @@ void ScoutingRemoteNetworkConnection::terminate() {
     const auto keep = std::move(m_keepWhileClosing); // released when this returns
     m_terminated = true;
     m_ready = false;
-    for (QTimer* t : {m_deadline, m_closeLimit})
+    for (QTimer* t : {m_deadline, m_closeLimit, m_frameDeadline})
         if (t)
             t->stop();
     m_finder.reset();
@@ -317,6 +339,7 @@ void ScoutingRemoteNetworkConnection::terminate() {
     const std::function<void()> closed = m_locallyClosed ? std::function<void()>() : onClose;
     onReceive = nullptr;
     onClose = nullptr;
+    onReceivedBatch = nullptr;
     if (closed)
         closed();
 }
@@ -331,7 +354,8 @@ const QString ScoutingRemoteNetworkListener::stoppedText =
 const QString ScoutingRemoteNetworkListener::nameInUseText =
     QStringLiteral("The Scouting Remote session name is already in use. Start a new pairing on the computer.");
 
-ScoutingRemoteNetworkListener::ScoutingRemoteNetworkListener() = default;
+ScoutingRemoteNetworkListener::ScoutingRemoteNetworkListener(ScoutingRemoteNetworkSettings settings)
+    : m_settings(settings) {}
 
 ScoutingRemoteNetworkListener::~ScoutingRemoteNetworkListener() {
     stop();
@@ -390,7 +414,7 @@ void ScoutingRemoteNetworkListener::acceptConnections() {
             socket->deleteLater();
             continue;
         }
-        onConnection(std::make_shared<ScoutingRemoteNetworkConnection>(socket));
+        onConnection(std::make_shared<ScoutingRemoteNetworkConnection>(socket, m_settings));
     }
 }
 
@@ -418,8 +442,12 @@ void ScoutingRemoteNetworkListener::stop() {
 }
 
 ScoutingRemoteTransport ScoutingRemoteTransport::network() {
-    return {[] { return std::make_shared<ScoutingRemoteNetworkListener>(); },
-            [](const ScoutingRemotePairing& pairing) {
-                return std::make_shared<ScoutingRemoteNetworkConnection>(pairing.serviceName);
+    return network(ScoutingRemoteNetworkSettings{});
+}
+
+ScoutingRemoteTransport ScoutingRemoteTransport::network(const ScoutingRemoteNetworkSettings& settings) {
+    return {[settings] { return std::make_shared<ScoutingRemoteNetworkListener>(settings); },
+            [settings](const ScoutingRemotePairing& pairing) {
+                return std::make_shared<ScoutingRemoteNetworkConnection>(pairing.serviceName, settings);
             }};
 }

@@ -24,6 +24,9 @@ inline constexpr qsizetype largestMessage = 1'048'576;
 inline constexpr qsizetype largestQueueBeforeReady = 2'097'152;
 inline constexpr qint64 largestRead = 65'536;
 inline constexpr int firstMessageDeadlineMs = 15'000;
+// A frame whose first bytes came must be whole within this, the hello's rule for every
+// later frame: a peer that stops inside one would otherwise hold a dead link open.
+inline constexpr int frameDeadlineMs = 15'000;
 // What may wait to be sent to a peer that reads too slowly (or not at all): past it the link
 // is dropped rather than buffered without end.
 inline constexpr qsizetype largestUnsent = 4 * largestMessage;
@@ -42,13 +45,20 @@ struct Taken {
 Taken takeFrame(QByteArray& incoming);
 } // namespace ScoutingRemoteFraming
 
+// How long a link waits on its peer; tests make them short.
+struct ScoutingRemoteNetworkSettings {
+    int firstMessageDeadlineMs = ScoutingRemoteFraming::firstMessageDeadlineMs;
+    int frameDeadlineMs = ScoutingRemoteFraming::frameDeadlineMs;
+};
+
 // One link over TCP: the accepted form wraps a socket the listener took; the
 // dialling form finds the host by service name and connects to it.
 class ScoutingRemoteNetworkConnection final : public ScoutingRemoteConnection,
                                               public std::enable_shared_from_this<ScoutingRemoteNetworkConnection> {
 public:
-    explicit ScoutingRemoteNetworkConnection(QString serviceName);
-    explicit ScoutingRemoteNetworkConnection(QTcpSocket* acceptedSocket); // takes ownership
+    explicit ScoutingRemoteNetworkConnection(QString serviceName, ScoutingRemoteNetworkSettings settings = {});
+    // Takes ownership of the socket.
+    explicit ScoutingRemoteNetworkConnection(QTcpSocket* acceptedSocket, ScoutingRemoteNetworkSettings settings = {});
     ~ScoutingRemoteNetworkConnection() override;
 
     void start() override;
@@ -58,7 +68,7 @@ public:
 
     bool isTerminated() const { return m_terminated; }
     // Before start(); 15 seconds unless set.
-    void setFirstMessageDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    void setFirstMessageDeadline(int milliseconds) { m_settings.firstMessageDeadlineMs = milliseconds; }
 
 private:
     void findHost();
@@ -75,7 +85,8 @@ private:
     std::unique_ptr<dnssd::ServiceFinder> m_finder;
     QTimer* m_deadline = nullptr;
     QTimer* m_closeLimit = nullptr;
-    int m_deadlineMs = ScoutingRemoteFraming::firstMessageDeadlineMs;
+    QTimer* m_frameDeadline = nullptr; // runs while a frame is begun but not whole
+    ScoutingRemoteNetworkSettings m_settings;
     bool m_started = false;
     bool m_ready = false;
     bool m_locallyClosed = false;
@@ -92,7 +103,7 @@ private:
 // service name; hands each connection from the local network over unstarted.
 class ScoutingRemoteNetworkListener final : public ScoutingRemoteListener {
 public:
-    ScoutingRemoteNetworkListener();
+    explicit ScoutingRemoteNetworkListener(ScoutingRemoteNetworkSettings settings = {});
     ~ScoutingRemoteNetworkListener() override;
 
     void start(const QString& serviceName) override;
@@ -114,4 +125,5 @@ private:
 
     std::unique_ptr<QTcpServer> m_server;
     std::unique_ptr<dnssd::ServicePublication> m_publication;
+    const ScoutingRemoteNetworkSettings m_settings;
 };

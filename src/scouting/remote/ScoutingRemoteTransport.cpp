@@ -77,6 +77,8 @@ public:
             for (const QByteArray& message : taken)
                 if (onReceive)
                     onReceive(message);
+            if (!taken.isEmpty() && onReceivedBatch)
+                onReceivedBatch();
             return;
         }
         if (const auto network = m_network.lock())
@@ -92,6 +94,8 @@ public:
         if (peer->m_started) {
             if (peer->onReceive)
                 peer->onReceive(message);
+            if (peer->onReceivedBatch)
+                peer->onReceivedBatch();
         } else {
             peer->m_inbox.append(message);
         }

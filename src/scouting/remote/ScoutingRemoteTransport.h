@@ -18,12 +18,18 @@
 #include <functional>
 #include <memory>
 
+struct ScoutingRemoteNetworkSettings;
+
 class ScoutingRemoteConnection {
 public:
     virtual ~ScoutingRemoteConnection() = default;
 
     std::function<void(const QByteArray& message)> onReceive;
     std::function<void()> onClose;
+    // After the messages of one read were each handed to onReceive: a receiver that answers
+    // with the latest state answers once for all of them, not once for each. Forms that
+    // deliver messages one by one call it after each.
+    std::function<void()> onReceivedBatch;
 
     virtual void start() = 0;
     virtual void send(const QByteArray& message) = 0;
@@ -62,6 +68,7 @@ struct ScoutingRemoteTransport {
 
     // DNS-SD advertised TCP on the local network (ScoutingRemoteNetwork.h): the default.
     static ScoutingRemoteTransport network();
+    static ScoutingRemoteTransport network(const ScoutingRemoteNetworkSettings& settings);
     // Listeners refuse to start; connections end at once.
     static ScoutingRemoteTransport unavailable();
 };

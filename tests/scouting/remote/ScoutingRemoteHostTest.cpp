@@ -230,7 +230,7 @@ TEST_F(HostTest, TheSessionEndsWhenTheLeaseRunsOut) {
     clock.advance(60s);
     settle();
     // Said where the pairing is: the "Reconnecting…" panel no longer just goes.
-    EXPECT_EQ(host->state(), State::makeFailed(ScoutingRemoteHost::leaseEndedText("Anna’s phone")));
+    EXPECT_EQ(host->state(), State::makeLeaseRanOut("Anna’s phone"));
     EXPECT_EQ(host->state().text, QString::fromUtf8("Anna’s phone didn’t come back within a minute, so the Scouting "
                                                     "Remote session ended. Start a new pairing to connect it again."));
     EXPECT_FALSE(network->hasListener(pairing.serviceName));
@@ -269,7 +269,7 @@ TEST_F(HostTest, ByeEndsWithoutAnEndedEventAndTheDesktopEndSendsOne) {
     auto phone = connectPhone();
     phone->say(ScoutingRemoteRequest::bye());
     // The phone's own end, and who ended it, for the computer to say.
-    EXPECT_EQ(host->state(), State::makeEnded(ScoutingRemoteHost::byeText("Anna’s phone")));
+    EXPECT_EQ(host->state(), State::makeEndedByPhone("Anna’s phone"));
     EXPECT_EQ(phone->events.size(), 1);
     EXPECT_EQ(phone->closes, 1);
     EXPECT_FALSE(network->hasListener(pairing.serviceName));
@@ -311,7 +311,7 @@ TEST_F(HostTest, ARefusedHelloOnTheAcceptedConnectionInterruptsWithTheLease) {
     EXPECT_EQ(workspace->session().pending(), before);
     clock.advance(60s);
     settle();
-    EXPECT_EQ(host->state(), State::makeFailed(ScoutingRemoteHost::leaseEndedText("Anna’s phone")));
+    EXPECT_EQ(host->state(), State::makeLeaseRanOut("Anna’s phone"));
 }
 
 TEST_F(HostTest, InputsCloseADesktopTouchEditAndUndoGoesToTheRallyInsert) {

@@ -116,19 +116,33 @@ void ScoutingRemotePairingSheet::setStartFailure(std::optional<QString> failure)
     refresh();
 }
 
+std::optional<ScoutingRemoteHost::State> ScoutingRemotePairingSheet::hostEnding() const {
+    if (m_startFailure || m_qrFailure || !m_host || m_host->state().isLive())
+        return std::nullopt;
+    return m_host->state();
+}
+
 std::optional<QString> ScoutingRemotePairingSheet::failureText() const {
     if (m_startFailure)
         return m_startFailure;
     if (m_qrFailure)
         return m_qrFailure;
-    if (m_host) {
-        const ScoutingRemoteHost::State state = m_host->state();
-        if (state.kind == ScoutingRemoteHost::State::failed)
-            return state.text;
-        if (state.kind == ScoutingRemoteHost::State::ended)
-            return state.text.isEmpty() ? endedText : state.text; // the phone's end says who ended it
+    if (const auto ending = hostEnding()) {
+        if (ending->kind == ScoutingRemoteHost::State::failed)
+            return ending->text;
+        return ending->text.isEmpty() ? endedText : ending->text; // the phone's end says who ended it
     }
     return std::nullopt;
+}
+
+QString ScoutingRemotePairingSheet::failureTitle() const {
+    const auto ending = hostEnding();
+    switch (ending ? ending->cause : ScoutingRemoteHost::State::byThisComputer) {
+    case ScoutingRemoteHost::State::leaseRanOut: return tr("Scouting Remote connection lost");
+    case ScoutingRemoteHost::State::endedByPhone: return tr("Scouting Remote ended");
+    case ScoutingRemoteHost::State::byThisComputer: break;
+    }
+    return tr("Couldn’t start Scouting Remote");
 }
 
 void ScoutingRemotePairingSheet::makePairingCode() {
@@ -148,8 +162,9 @@ void ScoutingRemotePairingSheet::makePairingCode() {
 
 void ScoutingRemotePairingSheet::refresh() {
     const std::optional<QString> failure = failureText();
+    const QString title = failure ? failureTitle() : QString();
     const bool withImage = m_qrImage.has_value();
-    if (m_shown && m_shownFailure == failure && m_shownWithImage == withImage)
+    if (m_shown && m_shownFailure == failure && m_shownTitle == title && m_shownWithImage == withImage)
         return;
     if (m_shown) {
         // Later: a button of the old view may be the one whose click led here.
@@ -160,21 +175,21 @@ void ScoutingRemotePairingSheet::refresh() {
             child->setObjectName(QString());
         m_shown->deleteLater();
     }
-    m_shown = failure ? buildFailure(*failure) : buildWaiting();
+    m_shown = failure ? buildFailure(title, *failure) : buildWaiting();
     m_content->addWidget(m_shown);
     m_shownFailure = failure;
+    m_shownTitle = title;
     m_shownWithImage = withImage;
 }
 
-QWidget* ScoutingRemotePairingSheet::buildFailure(const QString& text) {
+QWidget* ScoutingRemotePairingSheet::buildFailure(const QString& title, const QString& text) {
     auto* retry = new BCButton(tr("Try again"), QString(), BCButton::Variant::primary, BCButton::Size::medium, false,
                                false, [this] {
                                    if (m_retry)
                                        m_retry();
                                });
     retry->setObjectName(QStringLiteral("scoutRemoteRetry"));
-    auto* view = new BCEmptyState(tr("Couldn’t start Scouting Remote"), text, QStringLiteral("wifi.exclamationmark"),
-                                  retry, this);
+    auto* view = new BCEmptyState(title, text, QStringLiteral("wifi.exclamationmark"), retry, this);
     view->setObjectName(QStringLiteral("scoutRemoteFailure"));
     if (view->messageLabel())
         view->messageLabel()->setTextFormat(Qt::PlainText); // the text is shown verbatim

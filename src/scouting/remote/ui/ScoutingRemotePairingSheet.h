@@ -32,6 +32,9 @@ public:
 
     // The first that applies: start failure, code failure, the host's failure, its end.
     std::optional<QString> failureText() const;
+    // What happened, over the failure text: a start that failed, a phone that did not come
+    // back within the lease, or a phone that ended the session.
+    QString failureTitle() const;
     const std::optional<QImage>& qrImage() const { return m_qrImage; }
 
     static std::optional<QImage> encodePairingCode(const QByteArray& bytes);
@@ -47,7 +50,9 @@ protected:
 private:
     void makePairingCode();
     void refresh();
-    QWidget* buildFailure(const QString& text);
+    QWidget* buildFailure(const QString& title, const QString& text);
+    // The host's end as the sheet shows it, unless a start or code failure comes first.
+    std::optional<ScoutingRemoteHost::State> hostEnding() const;
     QWidget* buildWaiting();
 
     QPointer<ScoutingRemoteHost> m_host;
@@ -62,6 +67,7 @@ private:
     QVBoxLayout* m_content = nullptr;
     QWidget* m_shown = nullptr;
     std::optional<std::optional<QString>> m_shownFailure; // what m_shown was built for
+    QString m_shownTitle;
     bool m_shownWithImage = false;
     bool m_hostSet = false;
     // The current link's code was held back by a start failure that the caller may

@@ -1,8 +1,11 @@
 #include "../FakeRemoteWorkspace.h"
+#include "../LeaseClock.h"
 #include "../RemotePhone.h"
 #include "design/BCButton.h"
+#include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
+#include "scouting/remote/ScoutingRemoteNetwork.h"
 #include "scouting/remote/ui/ScoutingRemotePairingSheet.h"
 #include "scouting/remote/ui/ScoutingRemoteStatusPanel.h"
 #include "support/ui/ViewFixture.h"
@@ -111,6 +114,60 @@ TEST_F(RemoteViewTest, EveryFailureShowsOneViewWithTryAgain) {
     const QStringList texts = labelTexts(s.get());
     EXPECT_TRUE(texts.contains("<b>The Scouting Remote isn’t available on this device.</b>"));
     EXPECT_FALSE(texts.contains("This pairing has ended. Create a new code to connect."));
+}
+
+// The failure view is titled by what happened, not only by a start that failed.
+TEST_F(RemoteViewTest, EachWayOfEndingHasItsOwnTitle) {
+    using namespace std::chrono_literals;
+    const QString startFailed = QStringLiteral("Couldn’t start Scouting Remote");
+    const struct {
+        const char* how;
+        std::function<void(ScoutingRemoteHost&, RemotePhone&, LeaseClock&)> end;
+        std::optional<QString> startFailure;
+        QString title;
+        QString text;
+    } rows[] = {
+        {"the start failed", [](ScoutingRemoteHost& h, RemotePhone&, LeaseClock&) { h.finish(State::makeEnded()); },
+         QStringLiteral("The Scouting Remote isn’t available on this device."), startFailed,
+         QStringLiteral("The Scouting Remote isn’t available on this device.")},
+        {"the listener could not go on",
+         [](ScoutingRemoteHost& h, RemotePhone&, LeaseClock&) {
+             h.finish(State::makeFailed(ScoutingRemoteNetworkListener::failedText));
+         },
+         {}, startFailed, ScoutingRemoteNetworkListener::failedText},
+        {"the lease ran out",
+         [](ScoutingRemoteHost&, RemotePhone& p, LeaseClock& c) {
+             p.connection->close();
+             c.advance(60s);
+         },
+         {}, QStringLiteral("Scouting Remote connection lost"),
+         QStringLiteral("Anna’s phone didn’t come back within a minute, so the Scouting Remote session ended. Start a "
+                        "new pairing to connect it again.")},
+        {"the phone said bye",
+         [](ScoutingRemoteHost&, RemotePhone& p, LeaseClock&) { p.say(ScoutingRemoteRequest::bye()); }, {},
+         QStringLiteral("Scouting Remote ended"),
+         QStringLiteral("Anna’s phone ended the Scouting Remote session. Start a new pairing to connect it again.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        LeaseClock clock;
+        ScoutingRemoteHost h(makeScoutingRemotePairing(), workspace, network->transport(), 60s,
+                             [&clock](std::chrono::milliseconds d, CancellationToken t) { return clock.sleep(d, t); });
+        h.start();
+        auto s = sheet(&h);
+        RemotePhone phone(network->transport(), h.pairing());
+        phone.hello(h.pairing(), "account-1", QUuid::createUuid(), "Anna’s phone");
+        settle();
+        row.end(h, phone, clock);
+        if (row.startFailure)
+            s->setStartFailure(row.startFailure);
+        settle();
+        EXPECT_EQ(s->failureTitle().toStdString(), row.title.toStdString());
+        auto* view = find<BCEmptyState>(s.get(), "scoutRemoteFailure");
+        EXPECT_EQ(view->titleLabel()->text().toStdString(), row.title.toStdString());
+        EXPECT_TRUE(labelTexts(s.get()).contains(row.text)) << labelTexts(s.get()).join(" | ").toStdString();
+        find<BCButton>(s.get(), "scoutRemoteRetry");
+    }
 }
 
 TEST_F(RemoteViewTest, NoCodeEndsTheHostAndSaysSo) {

@@ -54,13 +54,13 @@ class ReportsArea : public AreaWith<ReportsState>, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("reports"); }
 
-    // A reset place's scouts of the team's matches are the new account's (their players are
-    // shirt numbers, named by nobody).
+    // The scouts of the team's matches name the account where they named the place: as
+    // their author, as a player of their list and as the person of a touch.
     void followClaim(const DemoWorld& world, const QString& teamId, const QString& placeId,
                      const QString& accountId) override {
         for (DemoScout& scout : state.scouts)
-            if (scout.authorId == placeId && eventOfTeam(world, scout.eventId, teamId))
-                scout.authorId = accountId;
+            if (eventOfTeam(world, scout.eventId, teamId))
+                followClaimIn(scout, placeId, accountId);
     }
 
     void seed(DemoWorld& world, const QDateTime& now) override {

@@ -7,15 +7,26 @@
 #include "DevBackendFixture.h"
 
 #include "events/EventDraft.h"
+#include "events/GuestCandidate.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayStore.h"
+#include "scouting/RallyCheck.h"
+#include "scouting/ScoutRecord+VideoRead.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/services/RallyCheckStore.h"
+#include "squad/SquadHome.h"
 #include "squad/SideQuests.h"
 #include "store/AppStore.h"
+#include "video/MatchVideo.h"
+#include "video/MatchVideoBodies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using testsupport::await;
 
@@ -58,6 +69,12 @@ protected:
         if (!held.fineBoard())
             throw std::runtime_error("no fine board");
         return *held.fineBoard();
+    }
+    // The member's Squad Token wallet in the team, as the Squad page reads it.
+    static qint64 tokensOf(MobileAPI& held, const QString& teamID) {
+        return await(held.get<SquadHome>(QStringLiteral("teams/") + MobileAPI::pathSegment(teamID) +
+                                         QStringLiteral("/squad")))
+            .tokenBalance;
     }
     static const FineBoard::MemberTotal* totalOf(const FineBoard& board, const QString& userID) {
         for (const FineBoard::MemberTotal& total : board.members)
@@ -196,8 +213,132 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
             << claimed.toStdString() << ": " << kept.mid(kept.indexOf(u'"' + claimed + u'"') - 200, 300).toStdString();
     EXPECT_TRUE(kept.contains(u'"' + mara.userId + u'"'));
 
-    // 10. Squad Tokens from the Rally Check, and nothing of another club offered, are checked
-    //     here.
+    // 10. A match, filmed and scouted from its video: the scout read from the video gives it a
+    //     Rally Check. Lena and Joe say the same winner of its first rally, and each of them is
+    //     paid one Squad Token for it, once; Sam's other answer and a "Can't tell" earn nothing.
+    EventDraft matchDraft(team, std::nullopt, kNewWorldNow);
+    matchDraft.setType(QStringLiteral("GAME"));
+    matchDraft.title = QStringLiteral("Harbour Six vs Valley Blockers");
+    const Event match = await(store->saveEvent(matchDraft));
+    MatchVideoCreateRequest filmed;
+    filmed.cameraLabel = QStringLiteral("Sideline");
+    filmed.sizeBytes = 4096;
+    filmed.durationSec = 60;
+    filmed.resolution = QStringLiteral("1920x1080");
+    const auto video = await(api->requestWith<MatchVideo>(
+        QStringLiteral("events/") + MobileAPI::pathSegment(match.id) + QStringLiteral("/match-videos"), "POST", filmed));
+    MatchScoutDocument reading; // what the video read saw: two rallies of the first set
+    reading.teams = {{QStringLiteral("Harbour Six"), {}}, {QStringLiteral("Valley Blockers"), {}}};
+    const auto seen = [](ScoutSide side, qint64 rally, ScoutSkill skill, qint64 atMs, std::optional<ScoutSide> won) {
+        MatchScoutDocument::Touch touch;
+        touch.side = side;
+        touch.setNumber = 1;
+        touch.rallyIndex = rally;
+        touch.skill = skill;
+        touch.videoTimeMs = atMs;
+        touch.pointWinner = won;
+        return touch;
+    };
+    reading.touches = {seen(ScoutSide::home, 0, ScoutSkill::serve, 5000, std::nullopt),
+                       seen(ScoutSide::away, 0, ScoutSkill::reception, 6000, std::nullopt),
+                       seen(ScoutSide::away, 0, ScoutSkill::attack, 7500, ScoutSide::home),
+                       seen(ScoutSide::home, 1, ScoutSkill::serve, 15000, ScoutSide::away)};
+    const QList<ScoutRosterEntry> roster{{ScoutPlayer{4, lenaID}, QStringLiteral("Lena"), QStringLiteral("Hart"), std::nullopt},
+                                         {ScoutPlayer{7, mara.userId}, QStringLiteral("Mara"), QStringLiteral("Quinn"), std::nullopt},
+                                         {ScoutPlayer{11, joeID}, QStringLiteral("Joe"), QStringLiteral("Park"), std::nullopt}};
+    QTemporaryDir scouts;
+    MatchScoutLibrary library(MatchScoutDraftStore(scouts.path(), backend->origin().toString(),
+                                                   store->bootstrap()->user.id, QStringLiteral("DEVICE")),
+                              api, [](QUuid) { return std::nullopt; });
+    MatchScoutDraft scout = library.store().create(
+        team.id, match.id,
+        makeScoutRecordFromVideoRead(reading, ScoutSide::home, team.name, QStringLiteral("Valley Blockers"), roster),
+        std::nullopt, std::nullopt);
+    scout.videoRecordingID = video.id;
+    scout = library.queueSave(library.store().write(scout));
+    ASSERT_FALSE(await(library.send(scout, false)));
+
+    const auto lenasCheck =
+        await(lenaNow->api->get<RallyCheck::Payload>(RallyCheckStore::checkPath(match.id))).rallyCheck;
+    ASSERT_TRUE(lenasCheck);
+    EXPECT_EQ(lenasCheck->videoId, video.id);
+    ASSERT_EQ(lenasCheck->rallies.size(), 2);
+    const qint64 firstRally = lenasCheck->rallies.first().startMs;
+    const qint64 secondRally = lenasCheck->rallies.last().startMs;
+    std::map<QString, AppStore*> claimed{{lenaID, lenaNow->store.get()}, {joeID, joeNow->store.get()},
+                                         {samID, samNow->store.get()}};
+    std::map<QString, qint64> wallet;
+    for (const auto& [id, held] : claimed)
+        wallet[id] = tokensOf(held->api(), team.id);
+    struct RallyAnswer {
+        QString who;
+        qint64 rallyStartMs;
+        std::optional<RallyCheck::Side> winner; // none: can't tell
+        qint64 earned;
+        QList<QString> paid; // whose wallets grow by one
+    };
+    const QList<RallyAnswer> answers{
+        {lenaID, firstRally, RallyCheck::Side::home, 0, {}},
+        {samID, firstRally, RallyCheck::Side::away, 0, {}},
+        {joeID, firstRally, RallyCheck::Side::home, 1, {joeID, lenaID}},
+        {joeID, firstRally, RallyCheck::Side::home, 0, {}},
+        {lenaID, secondRally, std::nullopt, 0, {}},
+        {samID, secondRally, std::nullopt, 0, {}},
+    };
+    for (const RallyAnswer& a : answers) {
+        RallyCheck::AnswerBody body;
+        body.rallyStartMs = a.rallyStartMs;
+        body.winner = a.winner;
+        if (!a.winner)
+            body.cantTell = true;
+        const auto result = await(claimed.at(a.who)->api().requestWith<RallyCheck::AnswerResult>(
+            RallyCheckStore::answersPath(lenasCheck->draftId), "POST", body));
+        EXPECT_EQ(result.tokensEarned, a.earned) << a.who.toStdString() << " at " << a.rallyStartMs;
+        for (const QString& id : a.paid)
+            wallet[id] += 1;
+        for (const auto& [id, held] : claimed)
+            EXPECT_EQ(tokensOf(held->api(), team.id), wallet[id])
+                << id.toStdString() << " after " << a.who.toStdString() << " answered at " << a.rallyStartMs;
+    }
+    const auto joesCheck = await(joeNow->api->get<RallyCheck::Payload>(RallyCheckStore::checkPath(match.id))).rallyCheck;
+    ASSERT_TRUE(joesCheck);
+    EXPECT_EQ(joesCheck->rallies.first().agreed.winner, RallyCheck::Side::home);
+    EXPECT_FALSE(joesCheck->rallies.last().agreed.winner);
+
+    // 11. Nothing of another club is offered: the coach's "Players of other teams" for his
+    //     training names none of the demo club's people, and the demo coach's names none of
+    //     Harbour Six's (though his club's other team is there).
+    const devbackend::DemoWorld& world = backend->world();
+    const auto peopleOf = [&](bool ofHarbour) {
+        std::set<QString> people;
+        for (const devbackend::DemoTeam& other : world.teams)
+            if ((other.id == team.id) == ofHarbour)
+                for (const TeamMember& member : other.members)
+                    people.insert(member.userId);
+        return people;
+    };
+    const auto offeredBy = [](AppStore& coach, const QString& trainingID) {
+        return await(coach.loadGuestInvitation(trainingID)).candidates;
+    };
+    const std::set<QString> demoPeople = peopleOf(false);
+    for (const GuestCandidate& candidate : offeredBy(*store, training.id)) {
+        EXPECT_FALSE(demoPeople.count(candidate.id)) << candidate.name.toStdString();
+        EXPECT_FALSE(candidate.team) << candidate.name.toStdString() << " of " << candidate.team->name.toStdString();
+    }
+    const auto demoCoach = signInPerson(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const auto demoTraining = std::find_if(world.events.cbegin(), world.events.cend(), [&](const Event& e) {
+        return e.teamId == demoCoach->store->activeTeam()->id && e.type == u"TRAINING" && e.date > kNewWorldNow;
+    });
+    ASSERT_NE(demoTraining, world.events.cend());
+    const QList<GuestCandidate> demoOffered = offeredBy(*demoCoach->store, demoTraining->id);
+    EXPECT_TRUE(std::any_of(demoOffered.cbegin(), demoOffered.cend(),
+                            [](const GuestCandidate& c) { return c.team.has_value(); }))
+        << "the club's other team is offered";
+    const std::set<QString> harbourPeople = peopleOf(true);
+    for (const GuestCandidate& candidate : demoOffered) {
+        EXPECT_FALSE(harbourPeople.count(candidate.id)) << candidate.name.toStdString();
+        EXPECT_NE(candidate.team.value_or(GuestCandidate::TeamRef{}).id, team.id) << candidate.name.toStdString();
+    }
 
     EXPECT_EQ(failures, 0);
 }

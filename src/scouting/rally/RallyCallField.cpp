@@ -34,7 +34,7 @@ RallyCallField::RallyCallField(ScoutingWorkspace& workspace, QWidget* parent) : 
     row->addWidget(m_text, 1);
     m_progress = new BCPendingIndicator(BC::Assets::rallyBlue, this);
     m_progress->setObjectName(QStringLiteral("scoutRallyCallProgress"));
-    m_progress->setAccessibleName(tr("Turning Vuvaz Iravo into Touches"));
+    m_progress->setAccessibleName(tr("Turning Rally Calls into Touches"));
     row->addWidget(m_progress);
     m_send = new BCButton(tr("Enter"), QString(), BCButton::Variant::secondary, BCButton::Size::small, false, false,
                           [this] { send(); });

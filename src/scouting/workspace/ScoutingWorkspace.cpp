@@ -255,7 +255,7 @@ void ScoutingWorkspace::input(const ScoutingInput& in) {
     }
     if (isDraftStatus() && !m_closed) {
         if (rallyCallsInProgress()) {
-            setFailure(QStringLiteral("Wait until the Vuvaz Iravo are entered."));
+            setFailure(QStringLiteral("Wait until the Rally Calls are entered."));
             return;
         }
         if (const auto failed = failedRallyCallAwaitingPoint()) {

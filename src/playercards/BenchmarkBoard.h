@@ -174,7 +174,7 @@ struct BenchmarkHistory {
     // How far the latest result still is from the target; none once reached (within half
     // a thousandth) or before a first result.
     std::optional<double> remainingToTarget() const;
-    // "Beat 12.4 s for 20 Dodid Uvirov", from the best of `results`; none without an offer.
+    // "Beat 12.4 s for 20 Squad Tokens", from the best of `results`; none without an offer.
     std::optional<QString> rewardLine() const;
 
     bool operator==(const BenchmarkHistory&) const = default;

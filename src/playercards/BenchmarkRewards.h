@@ -101,7 +101,7 @@ struct PayoutTotals {
     qint64 teamPoints = 0;
     qint64 squadTokens = 0;
 
-    // "+10 Team Points · +5 Dodid Uvirov on save"; none when nothing is paid.
+    // "+10 Team Points · +5 Squad Tokens on save"; none when nothing is paid.
     std::optional<QString> saveSummary() const;
 
     bool operator==(const PayoutTotals&) const = default;

@@ -9,7 +9,7 @@ QString label(RewardKind kind) {
     case RewardKind::teamPoints:
         return QStringLiteral("Team Points");
     case RewardKind::squadTokens:
-        return QStringLiteral("Dodid Uvirov");
+        return QStringLiteral("Squad Tokens");
     }
     return {};
 }

@@ -14,16 +14,16 @@ enum class RewardKind { teamPoints, squadTokens };
 // In the order reward pickers list them.
 inline constexpr std::array<RewardKind, 2> allRewardKinds{RewardKind::teamPoints, RewardKind::squadTokens};
 
-// "Team Points" or "Dodid Uvirov".
+// "Team Points" or "Squad Tokens".
 QString label(RewardKind kind);
 
 struct RewardAmount {
     RewardKind kind = RewardKind::teamPoints;
     qint64 amount = 0;
 
-    // "+10 Dodid Uvirov": no singular form, no digit grouping.
+    // "+10 Squad Tokens": no singular form, no digit grouping.
     QString label() const;
-    // The same, with "tokens" for Dodid Uvirov: "+10 tokens".
+    // The same, with "tokens" for Squad Tokens: "+10 tokens".
     QString shortLabel() const;
 
     bool operator==(const RewardAmount&) const = default;

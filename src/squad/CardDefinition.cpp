@@ -22,7 +22,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"CHOOSE_TEAMMATE", "Chemistry Link", CardRarity::common, "Choose a teammate for your next training pairing",
      "Pair up with a teammate", "link"},
     {"ACE_SERVE", "Ace Serve", CardRarity::common,
-     "+10 Dodid Uvirov on your next attended training; weekly cap applies", "+10 tokens next training",
+     "+10 Squad Tokens on your next attended training; weekly cap applies", "+10 tokens next training",
      "volleyball.fill"},
     {"LIBERO_LIFELINE", "Libero's Lifeline", CardRarity::uncommon,
      "Can't make a training? Say Not going, then play it to keep your streak. No attendance tokens for that absence",

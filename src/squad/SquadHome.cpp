@@ -57,7 +57,7 @@ std::optional<QString> SquadHome::packHint() const {
         qint64 gap = 0;
         if (__builtin_sub_overflow(rules.standardPackCost, tokenBalance, &gap))
             gap = std::numeric_limits<qint64>::max();
-        return QStringLiteral("%1 more Dodid Uvirov to your next pack.").arg(gap);
+        return QStringLiteral("%1 more Squad Tokens to your next pack.").arg(gap);
     }
     return std::nullopt;
 }

@@ -226,10 +226,10 @@ TEST(CardRecords, BoardAndHistoryTexts) {
     history.benchmark.direction = Direction::lower;
     EXPECT_FALSE(history.rewardLine());
     history.reward = BenchmarkHistory::Offer{RewardKind::squadTokens, 20, std::nullopt};
-    EXPECT_EQ(history.rewardLine(), "Set your first result for 20 Dodid Uvirov");
+    EXPECT_EQ(history.rewardLine(), "Set your first result for 20 Squad Tokens");
     history.results = {{13.1, {}, Source::testDay, std::nullopt}, {12.4, {}, Source::homeChallenge, std::nullopt},
                        {12.9, {}, Source::testDay, std::nullopt}};
-    EXPECT_EQ(history.rewardLine(), "Beat 12.4 s for 20 Dodid Uvirov");
+    EXPECT_EQ(history.rewardLine(), "Beat 12.4 s for 20 Squad Tokens");
 
     TargetSource source{{TargetScope::forPosition("MIDDLE"), 3}, {"t1", "U16 Girls"}, std::nullopt};
     EXPECT_EQ(source.lines(history.benchmark).first, "Target for middle blockers in U16 Girls.");

@@ -19,8 +19,8 @@ DutyRewards::Reward dutyReward(const QString& id) {
 } // namespace
 
 TEST(RewardTexts, AmountsGoalsAndSummaries) {
-    EXPECT_EQ(label(RewardKind::squadTokens), "Dodid Uvirov");
-    EXPECT_EQ((RewardAmount{RewardKind::squadTokens, 10}.label()), "+10 Dodid Uvirov");
+    EXPECT_EQ(label(RewardKind::squadTokens), "Squad Tokens");
+    EXPECT_EQ((RewardAmount{RewardKind::squadTokens, 10}.label()), "+10 Squad Tokens");
     EXPECT_EQ((RewardAmount{RewardKind::squadTokens, 1}.shortLabel()), "+1 tokens");
     EXPECT_EQ((RewardAmount{RewardKind::teamPoints, 1}.label()), "+1 Team Points");
     EXPECT_EQ((RewardAmount{RewardKind::teamPoints, 12000}.shortLabel()), "+12000 Team Points");
@@ -34,8 +34,8 @@ TEST(RewardTexts, AmountsGoalsAndSummaries) {
     EXPECT_EQ(rule.goalText(), "Beat 0.0 s");
 
     const std::pair<PayoutTotals, std::optional<QString>> totals[] = {
-        {{10, 5}, QStringLiteral("+10 Team Points · +5 Dodid Uvirov on save")},
-        {{0, 20}, QStringLiteral("+20 Dodid Uvirov on save")},
+        {{10, 5}, QStringLiteral("+10 Team Points · +5 Squad Tokens on save")},
+        {{0, 20}, QStringLiteral("+20 Squad Tokens on save")},
         {{7, 0}, QStringLiteral("+7 Team Points on save")},
         {{0, 0}, std::nullopt},
         {{-3, -1}, std::nullopt},

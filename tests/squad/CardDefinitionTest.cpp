@@ -19,7 +19,7 @@ TEST(CardCatalogue, ListedKindsGiveTheirOwnRows) {
          {"Chemistry Link", CardRarity::common, "Choose a teammate for your next training pairing",
           "Pair up with a teammate", "link"}},
         {"ACE_SERVE",
-         {"Ace Serve", CardRarity::common, "+10 Dodid Uvirov on your next attended training; weekly cap applies",
+         {"Ace Serve", CardRarity::common, "+10 Squad Tokens on your next attended training; weekly cap applies",
           "+10 tokens next training", "volleyball.fill"}},
         {"LIBERO_LIFELINE",
          {"Libero's Lifeline", CardRarity::uncommon,

@@ -89,7 +89,7 @@ TEST(SquadHomePacks, BalanceCapSettersChoiceAndOffer) {
         std::optional<QString> hint;
     } rows[] = {
         {"short of tokens", squad(40, {card("ACE_SERVE", "INVENTORY"), card("ACE_SERVE", "INVENTORY")}),
-         false, QStringLiteral("10 more Dodid Uvirov to your next pack.")},
+         false, QStringLiteral("10 more Squad Tokens to your next pack.")},
         {"exactly the cost", squad(50, {}), true, std::nullopt},
         {"full hand", squad(80, {card("A", "INVENTORY"), card("B", "INVENTORY"), card("C", "ACTIVE")}), false,
          QStringLiteral("You hold 3 cards. Use one before opening another pack.")},
@@ -107,7 +107,7 @@ TEST(SquadHomePacks, BalanceCapSettersChoiceAndOffer) {
          squad(80, {card("A", "INVENTORY"), card("setters_choice", "INVENTORY"), card("C", "ACTIVE")}), false,
          QStringLiteral("You hold 3 cards. Use one before opening another pack.")},
         {"a balance far below zero", squad(std::numeric_limits<qint64>::min(), {}, 50), false,
-         QStringLiteral("9223372036854775807 more Dodid Uvirov to your next pack.")},
+         QStringLiteral("9223372036854775807 more Squad Tokens to your next pack.")},
         {"full hand and short: the hand speaks first",
          squad(10, {card("A", "INVENTORY"), card("B", "INVENTORY"), card("C", "INVENTORY")}), false,
          QStringLiteral("You hold 3 cards. Use one before opening another pack.")},

@@ -637,7 +637,7 @@ void EventDetailView::confirmDelete() {
         return;
     QMessageBox* box = BCAlert::make(
         this, QStringLiteral("Delete this event?"),
-        QString::fromUtf8("Everyone’s responses, the Team Points and Dodid Uvirov it gave, and its plans, ratings, "
+        QString::fromUtf8("Everyone’s responses, the Team Points and Squad Tokens it gave, and its plans, ratings, "
                           "scouts and videos are deleted with it. Other events in its series stay. You can’t undo this."),
         {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
          {QStringLiteral("Delete event"), BCAlert::Role::destructive, [this] {

@@ -1,6 +1,6 @@
 #pragma once
 // A coach's editor of one member's benchmark rewards: per Test Day Benchmark a number of
-// Team Points or Dodid Uvirov paid each time the member beats their best, with the payouts
+// Team Points or Squad Tokens paid each time the member beats their best, with the payouts
 // made so far. Every change is one request; the answer is the member's whole overview.
 #include "design/BCRender.h"
 #include "playercards/Benchmark.h"

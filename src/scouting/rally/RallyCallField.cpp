@@ -32,9 +32,13 @@ RallyCallField::RallyCallField(ScoutingWorkspace& workspace, QWidget* parent) : 
     m_text->setPlaceholderText(tr("Describe the Rally, e.g. “Aufschlag gut, Annahme Gegner schlecht, Punkt”"));
     m_text->installEventFilter(this);
     row->addWidget(m_text, 1);
+    // A click on the row around the text (its spacing, the spinner's place) is a click on the
+    // field: the keys then go into it, not to the scouting keys of the screen behind.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(m_text);
     m_progress = new BCPendingIndicator(BC::Assets::rallyBlue, this);
     m_progress->setObjectName(QStringLiteral("scoutRallyCallProgress"));
-    m_progress->setAccessibleName(tr("Turning Vuvaz Iravo into Touches"));
+    m_progress->setAccessibleName(tr("Turning Rally Calls into Touches"));
     row->addWidget(m_progress);
     m_send = new BCButton(tr("Enter"), QString(), BCButton::Variant::secondary, BCButton::Size::small, false, false,
                           [this] { send(); });

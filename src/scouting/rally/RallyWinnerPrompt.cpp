@@ -16,7 +16,7 @@ QFont winnerPromptFont() { return RallyViewSupport::styleFont(BC::TextStyle::cal
 
 QString RallyWinnerPrompt::accessibleLabel(const ScoutingWorkspace::WinnerQuestion& question) {
     return QStringLiteral("Who won Rally ") + QString::number(question.rallyNumber) + QStringLiteral("? ") +
-           (question.rallyCall ? QStringLiteral("The Vuvaz Iravo don’t tell.")
+           (question.rallyCall ? QStringLiteral("The Rally Calls don’t tell.")
                                : QStringLiteral("Its Touches don’t decide it."));
 }
 

@@ -94,8 +94,11 @@ RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyC
     case RallyCall::State::sending:
         return {QString(), QStringLiteral("Turning into Touches…")};
     case RallyCall::State::answered:
-        return {QStringLiteral("hourglass"), QStringLiteral("Waits for earlier Vuvaz Iravo")};
+        return {QStringLiteral("hourglass"), QStringLiteral("Waits for earlier Rally Calls")};
     case RallyCall::State::applied:
+        // What became of it since it was entered: its touches or point deleted.
+        if (call.note)
+            return {QStringLiteral("text.bubble"), call.note};
         // What a call that made no touch did: a point, or nothing at all.
         if (call.touchIDs.isEmpty()) {
             for (const PointWithoutTouches& point : workspace.session().state().pointsWithoutTouches)

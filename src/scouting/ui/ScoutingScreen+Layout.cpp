@@ -431,8 +431,30 @@ void ScoutingScreen::fitWidth() {
     }
     m_leftPane->show();
     m_rightPane->show();
+    placeLeftStrips();
     if (!m_theater.value())
         m_content->setCurrentWidget(panesPage());
+}
+
+// The strips under the video, in their order, whichever came first. The winner question stands
+// above the Rally Call field, the video giving up its room, so the field keeps its place at the
+// pane's foot: put after the field, the question pushed it up from under the pointer, and keys
+// typed after a click where it had been went to the scouting keys.
+void ScoutingScreen::placeLeftStrips() {
+    const QList<QWidget*> order{m_rallyCheckStrip, m_voiceStrip, m_winnerPrompt, m_rallyCallField};
+    // Each right after the one before it (a view taken off waits in the column until it is
+    // deleted: only the order of those shown counts).
+    int previous = m_videoPanel ? m_leftColumn->indexOf(m_videoPanel) : -1;
+    for (QWidget* strip : order) {
+        if (!strip)
+            continue;
+        const int at = m_leftColumn->indexOf(strip);
+        if (at != previous + 1) {
+            m_leftColumn->removeWidget(strip);
+            m_leftColumn->insertWidget(at >= 0 && at < previous ? previous : previous + 1, strip);
+        }
+        previous = m_leftColumn->indexOf(strip);
+    }
 }
 
 // Side by side, the entry pane takes the width it asks at the text size, up to its maximum, as
@@ -704,6 +726,7 @@ void ScoutingScreen::refreshContent() {
     } else if (!showField && m_rallyCallField) {
         dropPart(m_rallyCallField);
     }
+    placeLeftStrips();
 
     // Right pane.
     const auto failure = m_workspace->failure();

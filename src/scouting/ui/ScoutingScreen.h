@@ -135,6 +135,7 @@ private:
     // The panes side by side where both fit their least widths, else the entry pane under the
     // video; the remote's button in the More menu where the tools' row has no room for it.
     void fitWidth();
+    void placeLeftStrips();
     void fitEntryPane();
     void fitToolbar();
     void arrangeToolbar();

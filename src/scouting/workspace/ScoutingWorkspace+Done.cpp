@@ -14,7 +14,7 @@ QCoro::Task<void> ScoutingWorkspace::markDone() {
         setFailure(DoneCheck::message(check));
         co_return;
     }
-    // Vuvaz Iravo on their way become touches first; those that cannot are named.
+    // Rally Calls on their way become touches first; those that cannot are named.
     if (rallyCallsInProgress()) {
         co_await waitForRallyCalls();
         if (!self || m_closed || !isDraftStatus())
@@ -25,7 +25,7 @@ QCoro::Task<void> ScoutingWorkspace::markDone() {
         if (left > 0) {
             setFailure(left == 1 ? QStringLiteral("1 Rally Call isn’t entered yet. Wait for it or delete it first.")
                                  : QString::number(left) +
-                                       QStringLiteral(" Vuvaz Iravo aren’t entered yet. Wait for them or delete them first."));
+                                       QStringLiteral(" Rally Calls aren’t entered yet. Wait for them or delete them first."));
             co_return;
         }
     }

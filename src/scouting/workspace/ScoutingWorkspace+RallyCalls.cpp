@@ -17,7 +17,7 @@
 namespace {
 const QString rallyCallsDoneText = QStringLiteral("This scout is done. Reopen it to make changes.");
 const QString rallyCallsUnavailableNote =
-    QStringLiteral("This server doesn’t turn Vuvaz Iravo into Touches right now.");
+    QStringLiteral("This server doesn’t turn Rally Calls into Touches right now.");
 
 bool rallyCallsIsServeWord(const QString& text) {
     const QString key = spokenWordKey(text);

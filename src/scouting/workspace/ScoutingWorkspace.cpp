@@ -7,11 +7,85 @@
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 const QString workspaceDoneText = QStringLiteral("This scout is done. Reopen it to make changes.");
 const QString workspaceClosedText = QStringLiteral("This scout is no longer open.");
 const QString notSavedText = QStringLiteral("Couldn’t save on this computer. ");
+
+// What an entered Rally Call says once its touches or its point left the log (an undo, a
+// deleted touch or rally). The texts are also how a later deletion knows what went before.
+struct WorkspaceRemovalNote {
+    bool touches;    // some or all of its touches are gone
+    bool allTouches; // none is left
+    bool one;        // it had a single touch
+    bool point;
+    QString text;
+};
+
+const QList<WorkspaceRemovalNote>& workspaceRemovalNotes() {
+    static const QList<WorkspaceRemovalNote> notes{
+        {false, false, false, true, QStringLiteral("Its point was deleted.")},
+        {true, false, false, false, QStringLiteral("Some of its Touches were deleted.")},
+        {true, false, false, true, QStringLiteral("Some of its Touches and its point were deleted.")},
+        {true, true, false, false, QStringLiteral("Its Touches were deleted.")},
+        {true, true, false, true, QStringLiteral("Its Touches and its point were deleted.")},
+        {true, true, true, false, QStringLiteral("Its Touch was deleted.")},
+        {true, true, true, true, QStringLiteral("Its Touch and its point were deleted.")},
+    };
+    return notes;
+}
+
+QSet<QUuid> workspaceTaggedPoints(const QList<ScoutingAction>& log) {
+    QSet<QUuid> tagged;
+    for (const auto& action : log)
+        if (const auto* award = action.as<ScoutingAction::AwardPoint>(); award && award->rallyCall)
+            tagged.insert(*award->rallyCall);
+    return tagged;
+}
+
+// An entered Rally Call whose touches or point a change took out of the log keeps its row in
+// the touch log: it claims only the touches still in the scout and says what was deleted.
+// Without this its row went with its last touch while the draft still held it as entered.
+bool workspaceNoteRemovals(QList<RallyCall>& calls, const QList<ScoutingAction>& before,
+                           const QList<ScoutingAction>& after, const QList<ScoutTouch>& touches) {
+    QSet<QUuid> present;
+    for (const auto& touch : touches)
+        present.insert(touch.id);
+    const QSet<QUuid> taggedBefore = workspaceTaggedPoints(before);
+    const QSet<QUuid> taggedAfter = workspaceTaggedPoints(after);
+    bool changed = false;
+    for (RallyCall& call : calls) {
+        if (call.state != RallyCall::State::applied)
+            continue;
+        QList<QUuid> kept;
+        for (const QUuid& id : call.touchIDs)
+            if (present.contains(id))
+                kept.append(id);
+        const bool touchesGone = kept.size() < call.touchIDs.size();
+        const bool pointGone = taggedBefore.contains(call.id) && !taggedAfter.contains(call.id);
+        if (!touchesGone && !pointGone)
+            continue;
+        const auto& notes = workspaceRemovalNotes();
+        const auto earlier = std::find_if(notes.cbegin(), notes.cend(),
+                                          [&](const WorkspaceRemovalNote& n) { return call.note == n.text; });
+        const bool touchesBefore = earlier != notes.cend() && earlier->touches;
+        const bool pointBefore = earlier != notes.cend() && earlier->point;
+        const bool anyTouches = touchesGone || touchesBefore;
+        const bool none = anyTouches && kept.isEmpty();
+        const bool one = none && !touchesBefore && call.touchIDs.size() == 1;
+        const bool point = pointGone || pointBefore;
+        for (const auto& n : notes)
+            if (n.touches == anyTouches && n.allTouches == none && n.one == one && n.point == point)
+                call.note = n.text;
+        call.touchIDs = kept;
+        changed = true;
+    }
+    return changed;
+}
 } // namespace
 
 QString scoutingErrorMessage(const ScoutingError& error) {
@@ -150,6 +224,8 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     if (refuseWhenDone())
         return Outcome::refused;
     setFailure(std::nullopt);
+    const QList<ScoutingAction> before = session().actions();
+    const qsizetype touchesBefore = session().state().touches.size();
     try {
         operation();
     } catch (...) {
@@ -162,9 +238,17 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     }
     if (m_rallyInsert.value() && !rallyInsertTouch())
         m_rallyInsert = std::nullopt;
-    if (m_unsaved || !(session().actions() == m_draft.value().record.actions)) {
+    const QList<ScoutingAction> after = session().actions();
+    QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
+    const ScoutingState state = session().state();
+    // Only a change that took actions or touches out can take a call's touches or point.
+    const bool removed = after.size() < before.size() || state.touches.size() < touchesBefore;
+    const bool noted = removed && workspaceNoteRemovals(calls, before, after, state.touches);
+    if (noted || m_unsaved || !(after == m_draft.value().record.actions)) {
         MatchScoutDraft copy = draft();
-        copy.record.actions = session().actions();
+        copy.record.actions = after;
+        if (noted)
+            copy.rallyCalls = calls;
         return save(std::move(copy));
     }
     return Outcome::applied;
@@ -255,7 +339,7 @@ void ScoutingWorkspace::input(const ScoutingInput& in) {
     }
     if (isDraftStatus() && !m_closed) {
         if (rallyCallsInProgress()) {
-            setFailure(QStringLiteral("Wait until the Vuvaz Iravo are entered."));
+            setFailure(QStringLiteral("Wait until the Rally Calls are entered."));
             return;
         }
         if (const auto failed = failedRallyCallAwaitingPoint()) {

@@ -44,7 +44,7 @@ public:
 
     // "Open · 3".
     static QString filterLabel(DutyRewards::Filter filter, qsizetype count);
-    // "Anna got +5 Dodid Uvirov".
+    // "Anna got +5 Squad Tokens".
     static QString toastMessage(const DutyRewards::Duty& duty, const DutyRewards::Reward& reward);
 
 private:

@@ -90,7 +90,7 @@ QString rewardNote(qint64 balance, qint64 cost, qint64 possible) {
     if (remaining < 1)
         return QStringLiteral("You have enough for a Standard Pack. Opening one is always your choice.");
     if (possible < remaining)
-        return QString::number(remaining) + QStringLiteral(" more Dodid Uvirov to your next Standard Pack.");
+        return QString::number(remaining) + QStringLiteral(" more Squad Tokens to your next Standard Pack.");
     return QString::number(remaining) +
            QStringLiteral(" to go. Showing up this week could get you there. Opening the pack is still your choice.");
 }
@@ -104,20 +104,20 @@ QString activityLabel(const SquadRoute::Activity& entry, const QLocale& locale) 
     if (entry.eventTitle)
         label += QStringLiteral(", ") + *entry.eventTitle;
     label += QStringLiteral(", ") + (entry.delta < 1 ? QStringLiteral("minus") : QStringLiteral("plus")) + u' ' +
-             QString::number(std::abs(entry.delta)) + QStringLiteral(" Dodid Uvirov, ") +
+             QString::number(std::abs(entry.delta)) + QStringLiteral(" Squad Tokens, ") +
              completeDateShortTimeText(entry.createdAt, locale);
     return label;
 }
 
 QString pairLabel(const SquadRoute::PairBonus& bonus) {
-    return QStringLiteral("Weekly pair bonus, ") + QString::number(bonus.tokens) + QStringLiteral(" Dodid Uvirov. ") +
+    return QStringLiteral("Weekly pair bonus, ") + QString::number(bonus.tokens) + QStringLiteral(" Squad Tokens. ") +
            (bonus.state == SquadRoute::PairBonus::State::earned ? QStringLiteral("Earned this week")
                                                                 : QStringLiteral("When you attend 2 trainings this week"));
 }
 
 QStringList rules(const SquadHome::Rules& r, const QLocale& locale) {
     QStringList texts;
-    texts << QStringLiteral("Attendance starts at +%1 Dodid Uvirov per training. +%2 more when you attend 2 trainings in "
+    texts << QStringLiteral("Attendance starts at +%1 Squad Tokens per training. +%2 more when you attend 2 trainings in "
                             "the same week. Attendance, pair, coach, and card token rewards share the %3-token weekly "
                             "cap. Ace Serve adds up to +%4 tokens to one attended training. Tokens arrive once your "
                             "coach records the training.")
@@ -342,7 +342,7 @@ void SquadRouteView::apply(const Model& model) {
                                   BC::Colors::ink, reward, QFont::Bold);
         number->setWordWrap(false);
         balanceRow->addWidget(number, 0, Qt::AlignBaseline);
-        balanceRow->addWidget(routeLabel(QStringLiteral("of ") + QString::number(cost) + QStringLiteral(" Dodid Uvirov"),
+        balanceRow->addWidget(routeLabel(QStringLiteral("of ") + QString::number(cost) + QStringLiteral(" Squad Tokens"),
                                          [] { return BC::Typography::body(); }, BC::Colors::muted, reward),
                               1, Qt::AlignBaseline);
         rewardColumn->addLayout(balanceRow);

@@ -448,7 +448,7 @@ SquadTokenPill::SquadTokenPill(qint64 balance, QWidget* parent) : QWidget(parent
     number->setWordWrap(false);
     row->addWidget(number);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(QString::number(balance) + QStringLiteral(" Dodid Uvirov"));
+    setAccessibleName(QString::number(balance) + QStringLiteral(" Squad Tokens"));
     BCAccessible::setCombined(this);
 }
 

@@ -101,7 +101,7 @@ public:
               QWidget* parent = nullptr);
 };
 
-// The token balance on a violet capsule: "<n> Dodid Uvirov" for assistive technologies.
+// The token balance on a violet capsule: "<n> Squad Tokens" for assistive technologies.
 class SquadTokenPill : public QWidget {
     Q_OBJECT
 public:

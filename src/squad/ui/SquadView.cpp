@@ -64,7 +64,7 @@ QString SquadView::weekFooter(const SquadHome& squad) {
 }
 
 QString SquadView::weekLabel(const SquadHome& squad) {
-    return QStringLiteral("This week, %1 of %2 Dodid Uvirov earned").arg(squad.week.earned).arg(squad.rules.weeklyTokenCap);
+    return QStringLiteral("This week, %1 of %2 Squad Tokens earned").arg(squad.week.earned).arg(squad.rules.weeklyTokenCap);
 }
 
 QString SquadView::questFooter(const SideQuests::Board& board) {
@@ -98,7 +98,7 @@ QString SquadView::packsLabel(const SquadHome& squad) {
         return QStringLiteral("Packs. ") + squad.packLine();
     if (squad.pendingPackOffer)
         return QStringLiteral("Packs. Choose a card from your open pack");
-    return QStringLiteral("Packs. %1 of %2 Dodid Uvirov. %3")
+    return QStringLiteral("Packs. %1 of %2 Squad Tokens. %3")
         .arg(squad.tokenBalance)
         .arg(squad.rules.standardPackCost)
         .arg(squad.packLine());
@@ -408,7 +408,7 @@ QWidget* SquadView::tileGrid(const Model& model, QWidget* parent) {
     BCAccessible::setCombined(packs);
     if (squad.canOpenPack()) {
         packs->setObjectName(QStringLiteral("squad-open-pack"));
-        BCAccessible::setHint(packs, QStringLiteral("Spend %1 Dodid Uvirov on a pack").arg(squad.rules.standardPackCost));
+        BCAccessible::setHint(packs, QStringLiteral("Spend %1 Squad Tokens on a pack").arg(squad.rules.standardPackCost));
         packs->setAction([this] { packsTapped(); });
     } else if (squad.pendingPackOffer) {
         packs->setObjectName(QStringLiteral("squad-resume-pack-choice"));

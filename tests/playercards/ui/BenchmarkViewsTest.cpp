@@ -472,7 +472,7 @@ TEST_F(BenchmarkViewsTest, RewardsSectionListsOffersPayoutsAndDutyRewards) {
     EXPECT_TRUE(section.findChild<QWidget*>("my-card-duty-heading"));
     auto* line = find<BenchmarkRewardLine>(&section, "reward-row-b1");
     EXPECT_EQ(line->detailLabel()->text(), "Beat 12.3 s");
-    EXPECT_TRUE(line->accessibleName().endsWith("+10 Dodid Uvirov"));
+    EXPECT_TRUE(line->accessibleName().endsWith("+10 Squad Tokens"));
     EXPECT_EQ(section.symbol("b1"), "figure.run");
     EXPECT_EQ(section.symbol("gone"), "rosette");
     EXPECT_EQ(MyCardRewardsSection::lastPaidText(offers.payouts.first()), "Last paid 12 Mar: Line run 7.9 s, +20 Team Points");
@@ -484,7 +484,7 @@ TEST_F(BenchmarkViewsTest, RewardsSectionListsOffersPayoutsAndDutyRewards) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findAll(&section, "payout-row-").size(), 2);
     EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).text(), "+10 tokens");
-    EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).accessibleName(), "+10 Dodid Uvirov");
+    EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).accessibleName(), "+10 Squad Tokens");
 }
 
 TEST_F(BenchmarkViewsTest, MyCardBenchmarksOpenTheirDetail) {

@@ -651,7 +651,7 @@ TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
     settle();
     EXPECT_FALSE(prompt.isEnabled());
     EXPECT_EQ(find<BCTextLabel>(&prompt, "scoutWinnerQuestionText")->text(), "Who won Rally 7 of set 2?");
-    EXPECT_EQ(prompt.accessibleName(), "Who won Rally 7? The Vuvaz Iravo don’t tell.");
+    EXPECT_EQ(prompt.accessibleName(), "Who won Rally 7? The Rally Calls don’t tell.");
     EXPECT_EQ(RallyWinnerPrompt::accessibleLabel({std::nullopt, 2, 7}), "Who won Rally 7? Its Touches don’t decide it.");
     // Own side (away) first; the blank home name falls back.
     ASSERT_EQ(prompt.sideButtons().size(), 2);
@@ -666,7 +666,7 @@ TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
         shownTip.setPlainText(tip);
     EXPECT_EQ(shownTip.toPlainText(), "Award Rally 7 to Bears & <i>Co</i>");
     // One element with its label that contains the buttons: they stay reachable.
-    EXPECT_EQ(BCAccessible::label(&prompt), "Who won Rally 7? The Vuvaz Iravo don’t tell.");
+    EXPECT_EQ(BCAccessible::label(&prompt), "Who won Rally 7? The Rally Calls don’t tell.");
     for (BCButton* button : prompt.sideButtons())
         EXPECT_TRUE(rallyReachable(&prompt, button)) << button->title().toStdString();
 }

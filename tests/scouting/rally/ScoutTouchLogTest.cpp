@@ -357,7 +357,7 @@ TEST_F(ScoutTouchLogTest, RallyCallRowsShowStatusAndOfferFixesOnlyWhileRecogniti
     QStringList statuses;
     for (QWidget* w : findAll(log.get(), "scoutRallyCallStatus"))
         statuses << static_cast<BCTextLabel*>(w)->text();
-    EXPECT_EQ(statuses, (QStringList{"Waits for the score.", "Waits for earlier Vuvaz Iravo",
+    EXPECT_EQ(statuses, (QStringList{"Waits for the score.", "Waits for earlier Rally Calls",
                                      "Couldn’t turn into Touches. Too short. Rally 1 of set 1 went to Bears without "
                                      "Touches."}));
     EXPECT_TRUE(shown("scoutRallyCallRetry"));

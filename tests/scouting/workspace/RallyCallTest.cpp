@@ -129,7 +129,7 @@ TEST_F(WorkspaceTest, UnavailableRallyCallsHearNothingAndFailWaitingOnes) {
     ws->advanceRallyCalls();
     const RallyCall call = ws->draft().rallyCalls->first();
     EXPECT_EQ(call.state, State::failed);
-    EXPECT_EQ(call.note, QStringLiteral("This server doesn’t turn Vuvaz Iravo into Touches right now."));
+    EXPECT_EQ(call.note, QStringLiteral("This server doesn’t turn Rally Calls into Touches right now."));
     EXPECT_EQ(rallyCallRequests, 0);
 }
 
@@ -426,7 +426,7 @@ TEST_F(WorkspaceTest, WaitingCallsRefuseEntryButNotPoints) {
     ws->closeRallyCall(rallyWords({"Aufschlag"}));
     EXPECT_TRUE(ws->rallyCallsInProgress());
     ws->input(ScoutingInput::quality(ScoutQuality::ok));
-    EXPECT_EQ(ws->failure(), QStringLiteral("Wait until the Vuvaz Iravo are entered."));
+    EXPECT_EQ(ws->failure(), QStringLiteral("Wait until the Rally Calls are entered."));
     ws->awardPoint(ScoutSide::home);
     EXPECT_EQ(ws->failure(), std::nullopt);
     EXPECT_EQ(describe(ws->session().actions()), "set pt:h");

@@ -128,13 +128,13 @@ TEST_F(DutyRewardPartsTest, TextsOfRowsBoardAndSheet) {
     DutyRewards::Reward five;
     five.kind = RewardKind::squadTokens;
     five.amount = 5;
-    EXPECT_EQ(DutyRewardsView::toastMessage(dutyOf(DutyRewards::Status::open), five), "Anna got +5 Dodid Uvirov");
+    EXPECT_EQ(DutyRewardsView::toastMessage(dutyOf(DutyRewards::Status::open), five), "Anna got +5 Squad Tokens");
     DutyRewards::Duty single = dutyOf(DutyRewards::Status::open);
     single.member.name = QStringLiteral("Kim");
-    EXPECT_EQ(DutyRewardsView::toastMessage(single, five), "Kim got +5 Dodid Uvirov");
+    EXPECT_EQ(DutyRewardsView::toastMessage(single, five), "Kim got +5 Squad Tokens");
 
     EXPECT_EQ(DutyRewardSheet::giveTitle(RewardKind::teamPoints, 1, false), "Give +1 Team Points");
-    EXPECT_EQ(DutyRewardSheet::giveTitle(RewardKind::squadTokens, 5, false), "Give +5 Dodid Uvirov");
+    EXPECT_EQ(DutyRewardSheet::giveTitle(RewardKind::squadTokens, 5, false), "Give +5 Squad Tokens");
     EXPECT_EQ(DutyRewardSheet::giveTitle(RewardKind::squadTokens, 5, true), "Give +5");
     EXPECT_EQ(DutyRewardSheet::noteHint(QStringLiteral("  Anna Maria Berg")),
               "Anna sees it with the reward on their Player Card.");
@@ -157,7 +157,7 @@ TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
     EXPECT_FALSE(rewarded.rewardButton());
     ASSERT_TRUE(rewarded.chip());
     EXPECT_EQ(rewarded.chip()->text(), "+100");
-    EXPECT_EQ(rewarded.chip()->accessibleName(), "+100 Dodid Uvirov");
+    EXPECT_EQ(rewarded.chip()->accessibleName(), "+100 Squad Tokens");
     EXPECT_EQ(DutyRewardAmountChip::symbol(RewardKind::teamPoints), "chart.bar.fill");
     EXPECT_TRUE(findAll(&rewarded, "duty-status-").isEmpty());
     EXPECT_EQ(find<BCTextLabel>(&rewarded, "duty-note-d1")->text(), QString::fromUtf8("“Thanks!”"));
@@ -263,8 +263,8 @@ TEST_F(DutyRewardPartsTest, TheSheetsChoicesAndLimits) {
 
     find<BCSegmentedControl>(&sheet, "duty-reward-kind")->segment(1)->click();
     EXPECT_EQ(sheet.kind(), RewardKind::squadTokens);
-    EXPECT_EQ(sheet.giveButton()->title(), "Give +10 Dodid Uvirov");
-    EXPECT_EQ(find<DutyRewardChoiceButton>(&sheet, "duty-reward-amount-3")->accessibleName(), "+3 Dodid Uvirov");
+    EXPECT_EQ(sheet.giveButton()->title(), "Give +10 Squad Tokens");
+    EXPECT_EQ(find<DutyRewardChoiceButton>(&sheet, "duty-reward-amount-3")->accessibleName(), "+3 Squad Tokens");
 
     // Notes stop at 280 user-perceived characters, however many code points they take.
     auto* field = find<BCTextField>(&sheet, "duty-reward-note");
@@ -374,7 +374,7 @@ TEST_F(DutyRewardsBoardTest, ACoachRewardsADutyAndItMovesToRewarded) {
     EXPECT_EQ(rewards->count(DutyRewards::Filter::open), open - 1);
     EXPECT_EQ(rewards->count(DutyRewards::Filter::rewarded), rewarded + 1);
     ASSERT_TRUE(view.toast());
-    EXPECT_EQ(view.toast()->message, DutyRewards::firstName(duty.member.name) + " got +5 Dodid Uvirov");
+    EXPECT_EQ(view.toast()->message, DutyRewards::firstName(duty.member.name) + " got +5 Squad Tokens");
     EXPECT_EQ(view.toast()->detail, duty.title + QString::fromUtf8(" · ") + duty.context);
     settle();
     EXPECT_TRUE(findAll(&view, "duty-reward-" + duty.id).isEmpty());

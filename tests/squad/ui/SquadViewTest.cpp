@@ -81,8 +81,8 @@ protected:
 TEST_F(SquadTextsTest, TilesWordTheWeekQuestsStreakAndPacks) {
     const SquadHome home = squadHome(40);
     EXPECT_EQ(SquadView::weekFooter(home), "20 of 60 tokens");
-    EXPECT_EQ(SquadView::weekLabel(home), "This week, 20 of 60 Dodid Uvirov earned");
-    EXPECT_EQ(SquadView::packsLabel(home), "Packs. 40 of 50 Dodid Uvirov. 10 to go");
+    EXPECT_EQ(SquadView::weekLabel(home), "This week, 20 of 60 Squad Tokens earned");
+    EXPECT_EQ(SquadView::packsLabel(home), "Packs. 40 of 50 Squad Tokens. 10 to go");
     EXPECT_EQ(SquadView::packsLabel(squadHome(60)), "Packs. Ready to open");
     EXPECT_EQ(SquadView::openButtonText(std::nullopt), "Open for 120 tokens");
     EXPECT_EQ(SquadView::openButtonText(home), "Open for 50 tokens");
@@ -314,7 +314,7 @@ TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "squad-side-quests").isEmpty(); }, std::chrono::seconds(10)));
     const SquadHome home = *store->squad();
     EXPECT_EQ(find<BCTextLabel>(&view, "squad-pack-line")->text(), home.packLine());
-    EXPECT_EQ(find(&view, "squad-token-balance")->accessibleName(), QString::number(home.tokenBalance) + " Dodid Uvirov");
+    EXPECT_EQ(find(&view, "squad-token-balance")->accessibleName(), QString::number(home.tokenBalance) + " Squad Tokens");
     ASSERT_TRUE(view.sideQuests());
     EXPECT_EQ(view.sideQuests()->teamID(), store->activeTeam()->id);
     const auto board = *view.sideQuests()->board();
@@ -416,7 +416,7 @@ TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {
     EXPECT_EQ(SquadRouteTexts::rewardNote(60, 50, 0), "You have enough for a Standard Pack. Opening one is always your choice.");
     EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 20),
               "20 to go. Showing up this week could get you there. Opening the pack is still your choice.");
-    EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 19), "20 more Dodid Uvirov to your next Standard Pack.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 19), "20 more Squad Tokens to your next Standard Pack.");
     EXPECT_EQ(SquadRouteTexts::amountText(5), "+5");
     EXPECT_EQ(SquadRouteTexts::amountText(0), "0");
     EXPECT_EQ(SquadRouteTexts::amountText(-3), "-3");
@@ -424,7 +424,7 @@ TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {
     entry.delta = -3;
     entry.source = "CARD";
     entry.createdAt = kSquadNow;
-    EXPECT_TRUE(SquadRouteTexts::activityLabel(entry).contains(", minus 3 Dodid Uvirov, "));
+    EXPECT_TRUE(SquadRouteTexts::activityLabel(entry).contains(", minus 3 Squad Tokens, "));
     const QStringList texts = SquadRouteTexts::rules(rules);
     EXPECT_EQ(texts.size(), 4) << "no tier sentence without tiers";
     EXPECT_TRUE(texts.first().contains("Ace Serve adds up to +10 tokens"));

@@ -236,7 +236,7 @@ QString RallyCheckView::rallyLine(const RallyCheck::Rally& rally, int ralliesLef
 
 QString RallyCheckView::finishedSummary(qint64 tokensEarned) {
     if (tokensEarned < 1)
-        return QStringLiteral("Thanks for checking. Dodid Uvirov come as your teammates’ answers agree with yours.");
+        return QStringLiteral("Thanks for checking. Squad Tokens come as your teammates’ answers agree with yours.");
     const QString count = QString::number(tokensEarned);
     return QStringLiteral("Your answers agreed with your teammates’ ") + count + QStringLiteral(" times so far: ") +
            count + QStringLiteral(" Squad ") + (tokensEarned == 1 ? QStringLiteral("Token") : QStringLiteral("Tokens")) +
@@ -249,7 +249,7 @@ std::optional<QString> RallyCheckView::agreementText(qint64 before, qint64 after
     const qint64 rise = after - before;
     if (rise == 1)
         return QStringLiteral("Agreed: +1 Squad Token");
-    return QStringLiteral("Agreed: +") + QString::number(rise) + QStringLiteral(" Dodid Uvirov");
+    return QStringLiteral("Agreed: +") + QString::number(rise) + QStringLiteral(" Squad Tokens");
 }
 
 qint64 RallyCheckView::replayStartMs(const RallyCheck::Rally& rally) {

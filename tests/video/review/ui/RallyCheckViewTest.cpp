@@ -108,12 +108,12 @@ TEST_F(RallyCheckViewTest, TextsAndTimesOfTheButtons) {
     EXPECT_EQ(RallyCheckView::backStartMs(65500, rallyCheckRally(60000, 70000)), 62500);
 
     EXPECT_EQ(RallyCheckView::agreementText(2, 3), QString("Agreed: +1 Squad Token"));
-    EXPECT_EQ(RallyCheckView::agreementText(0, 2), QString("Agreed: +2 Dodid Uvirov"));
+    EXPECT_EQ(RallyCheckView::agreementText(0, 2), QString("Agreed: +2 Squad Tokens"));
     EXPECT_FALSE(RallyCheckView::agreementText(3, 3));
     EXPECT_FALSE(RallyCheckView::agreementText(3, 1));
 
     EXPECT_EQ(RallyCheckView::finishedSummary(0),
-              "Thanks for checking. Dodid Uvirov come as your teammates’ answers agree with yours.");
+              "Thanks for checking. Squad Tokens come as your teammates’ answers agree with yours.");
     EXPECT_EQ(RallyCheckView::finishedSummary(1),
               "Your answers agreed with your teammates’ 1 times so far: 1 Squad Token. More come as others agree.");
     EXPECT_TRUE(RallyCheckView::finishedSummary(4).contains("4 Squad Tokens."));

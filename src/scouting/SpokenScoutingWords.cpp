@@ -136,3 +136,19 @@ std::optional<std::pair<int, int>> spokenNumberWithNext(const QString& word, con
     }
     return std::pair(*first, 1);
 }
+
+std::optional<SpokenOutsideRally> spokenOutsideRally(const QString& word, const QString& next) {
+    static const QSet<QString> score{QStringLiteral("score"), QStringLiteral("spielstand")};
+    static const QSet<QString> substitution{QStringLiteral("substitution"), QStringLiteral("substitute"),
+                                            QStringLiteral("sub"), QStringLiteral("wechsel"),
+                                            QStringLiteral("auswechslung"), QStringLiteral("einwechslung")};
+    static const QSet<QString> timeout{QStringLiteral("timeout"), QStringLiteral("auszeit")};
+    const QString key = word.toLower();
+    if (score.contains(key))
+        return SpokenOutsideRally::score;
+    if (substitution.contains(key))
+        return SpokenOutsideRally::substitution;
+    if (timeout.contains(key) || (key == u"time" && next.toLower() == u"out"))
+        return SpokenOutsideRally::timeout;
+    return std::nullopt;
+}

@@ -28,3 +28,8 @@ std::optional<int> spokenNumber(const QString& word);
 // The number `word` and the word after it make ("twenty" "three": 23), and how many of
 // the two it takes (1 or 2); none when `word` is no number.
 std::optional<std::pair<int, int>> spokenNumberWithNext(const QString& word, const QString& next);
+
+// What a scout records outside a rally, named by a word of a call ("score", "Auszeit",
+// "Wechsel"); `next` is the word after it, for the two of "time out". None for any other word.
+enum class SpokenOutsideRally { score, substitution, timeout };
+std::optional<SpokenOutsideRally> spokenOutsideRally(const QString& word, const QString& next);

@@ -6,21 +6,29 @@
 
 namespace {
 
-// "own 7 S !, opponent R -" ; the point's winner after " | ".
-std::string rallyCallReadingText(const RallyCallResult& result) {
+// "own 7 S ! z1>6 @1, opponent R - @3" ; the point's winner after " | "; a refused call as
+// "refused: " and its reason.
+std::string rallyCallReadingText(const devbackend::RallyCallReading& reading) {
+    if (reading.refusal)
+        return "refused: " + reading.refusal->toStdString();
     QStringList touches;
-    for (const RallyCallResult::Touch& touch : result.touches) {
+    for (const RallyCallResult::Touch& touch : reading.result.touches) {
         QString text = touch.side == RallyCallSide::own ? QStringLiteral("own") : QStringLiteral("opponent");
         if (touch.player)
             text += QLatin1Char(' ') + QString::number(*touch.player);
         text += QLatin1Char(' ') + coding::encodeJson(touch.skill, coding::wire()).toString();
         text += QLatin1Char(' ') + coding::encodeJson(touch.quality, coding::wire()).toString();
+        if (touch.startZone)
+            text += QStringLiteral(" z") + QString::number(*touch.startZone);
+        if (touch.endZone)
+            text += (touch.startZone ? QStringLiteral(">") : QStringLiteral(" >")) + QString::number(*touch.endZone);
         text += QStringLiteral(" @") + QString::number(touch.word);
         touches << text;
     }
     QString text = touches.join(QStringLiteral(", "));
-    if (result.pointWinner)
-        text += *result.pointWinner == RallyCallSide::own ? QStringLiteral(" | own") : QStringLiteral(" | opponent");
+    if (reading.result.pointWinner)
+        text += *reading.result.pointWinner == RallyCallSide::own ? QStringLiteral(" | own")
+                                                                  : QStringLiteral(" | opponent");
     return text.toStdString();
 }
 
@@ -28,6 +36,8 @@ QList<QString> rallyCallReadingWords(const QString& typed) { return typed.split(
 
 } // namespace
 
+// Each call with the touches and the point it records, or the reason it is refused (the
+// development backend answers 422 with that sentence, and the call fails showing it).
 TEST(DevBackendRallyCallReading, EachCallRecordsWhatItSays) {
     const struct {
         const char* said;
@@ -35,6 +45,7 @@ TEST(DevBackendRallyCallReading, EachCallRecordsWhatItSays) {
     } cases[] = {
         {"7 serve ace", "own 7 S # @1"},
         {"point us", " | own"},
+        {"point them", " | opponent"},
         // Commas and full stops keep to their words: three touches, each graded.
         {"7 serve, 2 set, 9 attack kill", "own 7 S ! @1, own 2 E ! @3, own 9 A # @5"},
         {"7 serve,2 set.", "own 7 S ! @1, own 2 E ! @2"},
@@ -49,7 +60,52 @@ TEST(DevBackendRallyCallReading, EachCallRecordsWhatItSays) {
         {"Aufschlag gut, Annahme Gegner schlecht, Punkt", "own S + @0, opponent R - @2"},
         {"Aufschlag sehr gut Punkt wir", "own S # @0 | own"},
         {"Gegner Angriff Fehler Punkt Wir", "opponent A = @1 | own"},
-        {"hello world", ""},
+        // A side word next to a number makes it the opponent's player, before or after it.
+        {"them 5 attack kill", "opponent 5 A # @2"},
+        {"5 them attack kill", "opponent 5 A # @2"},
+        {"Gegner 5 Angriff Fehler", "opponent 5 A = @2"},
+        {"opponent twelve serve error", "opponent 12 S = @2"},
+        {"reception them 4 bad", "opponent 4 R - @0"},
+        {"them attack kill", "opponent A # @1"},
+        {"them serve error", "opponent S = @1"},
+        // A number or zone after the skill is still that touch's.
+        {"serve 7 ace", "own 7 S # @0"},
+        {"Aufschlag sieben Ass", "own 7 S # @0"},
+        {"1 reception zone 5", "own 1 R ! z5 @1"},
+        {"attack 9 zone 4 to 1 kill", "own 9 A # z4>1 @0"},
+        {"9 attack nach 6", "own 9 A ! >6 @1"},
+        {"point to us", " | own"},
+        // Players the rules would not let touch the ball are read as said; the scout marks them.
+        {"14 block perfect", "own 14 B # @1"},
+        // Words that disagree, and words with no touch, are refused by name.
+        {"serve ace point them",
+         "refused: Its words disagree: \u201cserve ace\u201d gives the point to us, \u201cpoint them\u201d to "
+         "them."},
+        {"7 attack kill them dig error", "own 7 A # @1, opponent D = @4"},
+        {"serve error them reception error",
+         "refused: Its words disagree: \u201cserve error\u201d gives the point to them, \u201creception "
+         "error\u201d to us."},
+        {"serve ace error", "refused: Its words disagree: \u201cace\u201d and \u201cerror\u201d grade one Touch."},
+        {"point us point them",
+         "refused: Its words disagree: \u201cpoint us\u201d and \u201cpoint them\u201d name different winners."},
+        {"7 serve ace 9", "refused: No Touch goes with \u201c9\u201d."},
+        {"7 serve zone 12", "refused: \u201czone 12\u201d is no court zone: zones go from 1 to 9."},
+        {"zone 5 7 serve", "refused: No Touch goes with \u201czone 5\u201d."},
+        // Calls that name no rally do not pass for one.
+        {"score 20 15",
+         "refused: \u201cscore 20 15\u201d is a score, not a rally: set it with Fix score or rotation\u2026 in the "
+         "scout."},
+        {"substitution 7 for 2",
+         "refused: \u201csubstitution 7 for 2\u201d is a substitution, not a rally: enter it with Substitution or "
+         "libero\u2026 in the scout."},
+        {"timeout", "refused: \u201ctimeout\u201d is a timeout, not a rally: a scout doesn\u2019t record timeouts."},
+        {"them timeout",
+         "refused: \u201cthem timeout\u201d is a timeout, not a rally: a scout doesn\u2019t record timeouts."},
+        {"Auszeit Gegner",
+         "refused: \u201cAuszeit Gegner\u201d is a timeout, not a rally: a scout doesn\u2019t record timeouts."},
+        {"xyzzy blah blah", "refused: Nothing in \u201cxyzzy blah blah\u201d names a Touch or a point."},
+        {"hello world", "refused: Nothing in \u201chello world\u201d names a Touch or a point."},
+        {"Punkt", "refused: \u201cPunkt\u201d doesn\u2019t say who won the point."},
     };
     for (const auto& c : cases) {
         const QString said = QString::fromUtf8(c.said);

@@ -81,6 +81,8 @@ QString failedPointText(const ScoutingWorkspace& workspace, const RallyCall& cal
     const std::optional<ScoutingWorkspace::WinnerQuestion> question = workspace.winnerQuestion();
     if (question && question->rallyCall == call.id)
         return QStringLiteral("Choose who won it.");
+    if (!ScoutingWorkspace::rallyCallStandsForRally(call))
+        return {}; // no rally waits for its point
     return QStringLiteral("Its point goes to the team that serves next.");
 }
 
@@ -101,6 +103,8 @@ RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyC
             return {QStringLiteral("text.bubble"), call.note};
         // What a call that made no touch did: a point, or nothing at all.
         if (call.touchIDs.isEmpty()) {
+            if (call.note) // the workspace's word for what it did: "Point to Lions"
+                return {QStringLiteral("text.bubble"), call.note};
             for (const PointWithoutTouches& point : workspace.session().state().pointsWithoutTouches)
                 if (point.rallyCall == call.id)
                     return {QStringLiteral("text.bubble"), pointText(workspace, point)};
@@ -111,7 +115,8 @@ RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyC
         QStringList parts{QStringLiteral("Couldn’t turn into Touches.")};
         if (call.note)
             parts << *call.note;
-        parts << failedPointText(workspace, call);
+        if (const QString outcome = failedPointText(workspace, call); !outcome.isEmpty())
+            parts << outcome;
         return {QStringLiteral("exclamationmark.triangle.fill"), parts.join(QLatin1Char(' '))};
     }
     }

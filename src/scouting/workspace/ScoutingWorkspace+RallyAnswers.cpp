@@ -3,6 +3,8 @@
 // failure rule.
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+#include "scouting/SpokenScoutingWords.h"
+
 namespace {
 const QString rallyAnswersDoNotFitText = QStringLiteral("The Rally Call’s Touches don’t fit the match.");
 
@@ -30,12 +32,47 @@ std::optional<QList<GuessedField>> rallyAnswersAddingPointWinner(const std::opti
     return out;
 }
 
+// A touch the rules would not let happen as read (a serve by another than the server, or by
+// the side that does not serve; a player of a known lineup who is not on court) is entered as
+// it was said, marked uncertain as an automatic reading's guess is, so the review lists it.
+QList<GuessedField> rallyAnswersOutOfRuleMarks(const ScoutingState& state, ScoutSide side,
+                                               const RallyCallResult::Touch& touch) {
+    QList<GuessedField> guessed = touch.guessed;
+    const auto mark = [&guessed](GuessedField field) {
+        if (!guessed.contains(field))
+            guessed.append(field);
+    };
+    // A pair that joins the rally just decided answers that rally: its serve is not this one's.
+    if (!state.current || state.current->result || state.joinsDecidedRally(side, touch.skill, touch.quality))
+        return guessed;
+    const SideCourt& court = state.current->court(side);
+    const bool lineupKnown = !court.lineup.slots_.isEmpty();
+    if (touch.player && lineupKnown && court.slotOf(*touch.player) < 0)
+        mark(GuessedField::player);
+    if (touch.skill == ScoutSkill::serve && state.rallyIsEmpty()) {
+        if (side != state.current->servingSide)
+            mark(GuessedField::pointWinner);
+        else if (touch.player && lineupKnown && court.lineup.slots_.first().number != *touch.player)
+            mark(GuessedField::player);
+    }
+    return guessed;
+}
+
 std::optional<qint64> rallyAnswersPointsPlayed(const ScoutingState& state) {
     if (!state.current || state.current->result)
         return std::nullopt;
     return state.current->homeScore + state.current->awayScore;
 }
 } // namespace
+
+bool ScoutingWorkspace::rallyCallStandsForRally(const RallyCall& call) {
+    for (qsizetype i = 0; i < call.words.size(); ++i) {
+        const QString next = i + 1 < call.words.size() ? spokenWordKey(call.words.at(i + 1).text) : QString();
+        if (spokenOutsideRally(spokenWordKey(call.words.at(i).text), next))
+            return false;
+    }
+    return true;
+}
 
 ScoutSide ScoutingWorkspace::side(RallyCallSide s) const {
     const ScoutSide own = m_draft.value().record.ownSide;
@@ -81,6 +118,9 @@ bool ScoutingWorkspace::awaitsPoint(qsizetype index) const {
         return state.touches.last().id == call.touchIDs.last();
     }
     case RallyCall::State::failed: {
+        // A score, a substitution or a timeout: no rally waits for it.
+        if (!rallyCallStandsForRally(call))
+            return false;
         for (qsizetype j = index + 1; j < calls.size(); ++j)
             if (calls.at(j).state == RallyCall::State::applied)
                 return false;
@@ -128,7 +168,7 @@ void ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult
             into.input(ScoutingInput::startZone(*touch.startZone));
         if (touch.endZone)
             into.input(ScoutingInput::endZone(*touch.endZone));
-        into.confirm(time, touch.guessed);
+        into.confirm(time, rallyAnswersOutOfRuleMarks(into.state(), side(touch.side), touch));
     }
     if (result.pointWinner && rallyAnswersPointsPlayed(into.state()) == before) {
         const std::optional<QUuid> tag = result.touches.isEmpty() ? std::nullopt : std::optional(call.id);
@@ -250,12 +290,16 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& resu
     for (const auto& touch : session().state().touches)
         if (!known.contains(touch.id))
             added.append(touch.id);
+    // A call that made no touch says what it did instead: its touches would have shown it.
+    std::optional<QString> did;
+    if (added.isEmpty() && result.pointWinner)
+        did = QStringLiteral("Point to ") + teamName(side(*result.pointWinner));
     changeRallyCalls([&](QList<RallyCall>& calls) {
         if (const auto i = rallyAnswersIndex(calls, call.id)) {
             calls[*i].state = RallyCall::State::applied;
             calls[*i].touchIDs = added;
             calls[*i].result.reset();
-            calls[*i].note.reset();
+            calls[*i].note = did;
         }
     });
 }

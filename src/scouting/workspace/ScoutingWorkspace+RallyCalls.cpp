@@ -44,6 +44,12 @@ bool rallyCallsIsUnavailable(std::exception_ptr failure) {
     return false;
 }
 
+// A sentence from the server, not a bare code ("Unreadable") nor the text that stands in for an
+// answer without an error body.
+bool rallyCallsIsReason(const QString& code) {
+    return !code.trimmed().isEmpty() && !APIError::isBareIdentifier(code) && code != u"Please try again.";
+}
+
 std::optional<qsizetype> rallyCallsIndex(const QList<RallyCall>& calls, QUuid id) {
     for (qsizetype i = 0; i < calls.size(); ++i)
         if (calls.at(i).id == id)
@@ -366,6 +372,9 @@ QString ScoutingWorkspace::rallyCallErrorText(std::exception_ptr error) {
             case 429:
                 return QStringLiteral("The speech service is busy. Try again in a moment.");
             case 422:
+                // A reader that says which words it could not enter is shown as it says it.
+                if (rallyCallsIsReason(e.code()))
+                    return e.code();
                 return QStringLiteral("Couldn’t understand these words.");
             case 502:
                 return QStringLiteral("Couldn’t reach the speech service.");

@@ -300,6 +300,9 @@ public:
     void apply(const RallyCall& rallyCall, const RallyCallResult& result);
     void failRallyCall(QUuid id, const QString& note, bool final);
     bool awaitsPoint(qsizetype rallyCallIndex) const;
+    // False for a call that names what a scout records outside a rally (a score, a
+    // substitution, a timeout): failed, it leaves no rally waiting for its point.
+    static bool rallyCallStandsForRally(const RallyCall& rallyCall);
     std::optional<ScoutSide> servingSide(const RallyCallResult& result) const;
     bool nextPointMayEndSet() const;
     bool pointWouldEndSet(ScoutSide side) const;

@@ -202,7 +202,7 @@ TEST_F(WorkspaceTest, AnswersAreEnteredInTheOrderOfTheCalls) {
     FakeReply first = rallyAnswer(rallyResult({rallyTouch(0, "own", 1, "S", "=")})); // serve error: away
     first.hold = true;
     rallyCallReplies.push_back(first);
-    rallyCallReplies.push_back(rallyAnswer(rallyResult({rallyTouch(0, "opponent", 11, "S", "#")}))); // ace: away
+    rallyCallReplies.push_back(rallyAnswer(rallyResult({rallyTouch(0, "opponent", 12, "S", "#")}))); // ace: away
     ws->closeRallyCall(rallyWords({"Aufschlag", "Fehler"}));
     ws->closeRallyCall(rallyWords({"Gegner", "Ass"}));
     ASSERT_TRUE(testsupport::spinUntil([&] { return ws->draft().rallyCalls->at(1).state == State::answered; }));
@@ -211,7 +211,7 @@ TEST_F(WorkspaceTest, AnswersAreEnteredInTheOrderOfTheCalls) {
     EXPECT_EQ(ws->sendingRallyCalls().size(), 1);
     transport->release();
     testsupport::await(ws->waitForRallyCalls());
-    EXPECT_EQ(describe(ws->session().actions()), "set Sh1= Sa11#");
+    EXPECT_EQ(describe(ws->session().actions()), "set Sh1= Sa12#");
     EXPECT_EQ(score(*ws), "0:2 r3");
 }
 
@@ -379,13 +379,14 @@ TEST_F(WorkspaceTest, NextServeCorrectsThePreviousPoint) {
     // A rally the words say home won, then an answer that opens with the opponent's serve.
     rallyCallReplies.push_back(
         rallyAnswer(rallyResult({rallyTouch(0, "own", 1, "S", "!"), rallyTouch(1, "opponent", 12, "R", "+")}, "own")));
-    rallyCallReplies.push_back(rallyAnswer(rallyResult({rallyTouch(0, "opponent", 11, "S", "#")})));
+    // The opponent won the serve back and rotated: #12 serves.
+    rallyCallReplies.push_back(rallyAnswer(rallyResult({rallyTouch(0, "opponent", 12, "S", "#")})));
     ws->closeRallyCall(rallyWords({"Aufschlag", "Annahme", "Punkt", "wir"}));
     testsupport::await(ws->waitForRallyCalls());
     EXPECT_EQ(describe(ws->session().actions()), "set Sh1! Ra12+ pt:h@rc");
     ws->closeRallyCall(rallyWords({"Gegner", "Aufschlag", "Ass"}));
     testsupport::await(ws->waitForRallyCalls());
-    EXPECT_EQ(describe(ws->session().actions()), "set Sh1! Ra12+? pt:a@rc Sa11#");
+    EXPECT_EQ(describe(ws->session().actions()), "set Sh1! Ra12+? pt:a@rc Sa12#");
     EXPECT_EQ(score(*ws), "0:2 r3");
 }
 

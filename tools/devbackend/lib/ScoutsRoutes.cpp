@@ -360,7 +360,11 @@ public:
             const auto body = DevBackend::body<RallyCallRequest>(call.request);
             if (!body)
                 return DevBackend::error(400, "BadRequest");
-            return DevBackend::reply(readRallyCall(body->words));
+            const RallyCallReading reading = readRallyCall(body->words);
+            // The refusal is a sentence for the coach: it names the words that cannot be entered.
+            if (reading.refusal)
+                return DevBackend::error(422, *reading.refusal);
+            return DevBackend::reply(reading.result);
         });
         backend.on("GET", "rally-calls", [](Call&) { return ServerReply::json(200, QJsonObject{{"available", true}}); });
         backend.on("GET", "events/{}/rally-check", [this](Call& call) {

@@ -7,12 +7,18 @@
 // And how many spoken Rally Calls the recogniser hears word for word, with the scouting
 // words and the roster's names weighed over its general language and without:
 // "calls_heard" and "words_heard" are fractions of the calls and of their words.
+//
+// And how often a number said becomes a roster name (the demo team's: "ten" is near
+// "Ben"), through the recogniser and the name booster as a listening session runs them:
+// "number_as_name" is the fraction of such calls heard with a name in them, beside their
+// "calls_heard" and "words_heard".
 #include "GeneratedSpeech.h"
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/RosterNameBooster.h"
 #include "platform/speech/WebRtcVoiceDetector.h"
 #include "scouting/SpokenScoutingWords.h"
+#include "scouting/voice/OnDeviceTranscriber.h"
 #include "scouting/voice/SpeechChunker.h"
 
 #include <benchmark/benchmark.h>
@@ -117,33 +123,49 @@ struct SpokenCall {
     std::vector<float> samples;
 };
 
-const std::vector<SpokenCall>* spokenCalls() {
-    static const std::vector<SpokenCall>* calls = []() -> const std::vector<SpokenCall>* {
-        const QStringList texts{"seven serve ace",       "point us",          "three reception good",
-                                "nine attack kill",      "five set perfect",  "twelve serve error",
-                                "opponent point",        "four block",        "eleven dig good",
-                                "two pass bad",          "ten attack out",    "six serve very good",
-                                "opponent serve ace",    "eight reception poor", "one attack blocked",
-                                "nine serve out",        "Anna serve ace",    "Ben attack kill",
-                                "Lena reception good",   "three attack kill point us"};
-        auto* all = new std::vector<SpokenCall>;
-        try {
-            for (const char* voice : {"awb", "rms"}) {
-                for (const QString& text : texts) {
-                    const auto clip = generatedspeech::make({{0.5, text}}, 16000, 1, 0.5, {QString::fromLatin1(voice)});
-                    const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
-                    SpokenCall call{text.toLower(), std::vector<float>(size_t(clip.pcm.size() / 2))};
-                    for (size_t i = 0; i < call.samples.size(); ++i)
-                        call.samples[i] = float(pcm[i]) / 32768.0f;
-                    all->push_back(std::move(call));
-                }
+const std::vector<SpokenCall>* sayCalls(const QStringList& texts) {
+    auto* all = new std::vector<SpokenCall>;
+    try {
+        for (const char* voice : {"awb", "rms"}) {
+            for (const QString& text : texts) {
+                const auto clip = generatedspeech::make({{0.5, text}}, 16000, 1, 0.5, {QString::fromLatin1(voice)});
+                const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
+                SpokenCall call{text.toLower(), std::vector<float>(size_t(clip.pcm.size() / 2))};
+                for (size_t i = 0; i < call.samples.size(); ++i)
+                    call.samples[i] = float(pcm[i]) / 32768.0f;
+                all->push_back(std::move(call));
             }
-        } catch (const std::exception&) {
-            delete all;
-            return nullptr;
         }
-        return all;
-    }();
+    } catch (const std::exception&) {
+        delete all;
+        return nullptr;
+    }
+    return all;
+}
+
+const std::vector<SpokenCall>* spokenCalls() {
+    static const std::vector<SpokenCall>* calls =
+        sayCalls({"seven serve ace",       "point us",          "three reception good",
+                  "nine attack kill",      "five set perfect",  "twelve serve error",
+                  "opponent point",        "four block",        "eleven dig good",
+                  "two pass bad",          "ten attack out",    "six serve very good",
+                  "opponent serve ace",    "eight reception poor", "one attack blocked",
+                  "nine serve out",        "Anna serve ace",    "Ben attack kill",
+                  "Lena reception good",   "three attack kill point us"});
+    return calls;
+}
+
+// The demo team's first names, and calls whose numbers sound like one of them.
+const QStringList& demoRosterNames() {
+    static const QStringList names{"Ana",  "Ben",   "Chloé", "Dario", "Emma", "Felix",
+                                   "Grace", "Hugo", "Inês",  "Jonas", "Kira", "Leo"};
+    return names;
+}
+
+const std::vector<SpokenCall>* numbersLikeNames() {
+    static const std::vector<SpokenCall>* calls =
+        sayCalls({"ten serve ace", "ten attack kill", "ten reception good", "ten dig good", "one attack kill",
+                  "two set perfect", "three pass bad", "nine serve out", "eleven block", "seven serve ace"});
     return calls;
 }
 
@@ -175,6 +197,60 @@ void BM_RallyCallsHeard(benchmark::State& state) {
     state.SetLabel(weighed ? "scouting words weighed" : "general language only");
 }
 BENCHMARK(BM_RallyCallsHeard)->ArgName("weighed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The words one utterance gives, as the speech chunker makes them: the recogniser's,
+// with the booster's name corrections.
+QStringList heardAsSession(speech::SpeechRecognizer& asr, speech::RosterNameBooster& booster,
+                           const std::vector<float>& samples) {
+    const speech::Transcription transcription = asr.transcribe(samples);
+    const QList<speech::TokenTiming> tokens = transcription.tokenTimings.value_or(QList<speech::TokenTiming>{});
+    QList<NameCorrection> corrections;
+    if (const auto output = booster.rescore(transcription.text, tokens, samples))
+        for (const speech::VocabularyReplacement& r : output->replacements)
+            if (r.shouldReplace && r.replacement)
+                corrections.append({r.original, *r.replacement});
+    QStringList words;
+    for (const SpokenWord& word : spokenWordsFromHeard(heardWordsFromTokenTimings(tokens), 0, corrections))
+        words.append(spokenWordKey(word.text));
+    return words;
+}
+
+void BM_NumbersHeardAsNames(benchmark::State& state) {
+    const auto* calls = numbersLikeNames();
+    if (!calls) {
+        state.SkipWithError("flite or sox missing");
+        return;
+    }
+    static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
+        speech::PocketSphinxRecognizer::defaultModelFolder());
+    // As a session weighs a roster now, or with every name beside the numbers.
+    const bool everyName = state.range(0) != 0;
+    asr->weighWords(everyName ? spokenScoutingWords() + demoRosterNames()
+                              : OnDeviceTranscriber::weighedWords(demoRosterNames()));
+    speech::RosterNameBooster booster(demoRosterNames());
+    QSet<QString> names;
+    for (const QString& name : demoRosterNames())
+        names.insert(spokenWordKey(name));
+    qint64 callsHeard = 0, words = 0, wordsHeard = 0, asNames = 0;
+    for (auto _ : state) {
+        callsHeard = words = wordsHeard = asNames = 0;
+        for (const SpokenCall& call : *calls) {
+            const QStringList heard = heardAsSession(*asr, booster, call.samples);
+            callsHeard += heard.join(u' ') == call.text;
+            for (const QString& word : splitWords(call.text)) {
+                ++words;
+                wordsHeard += heard.contains(word);
+            }
+            asNames += std::any_of(heard.cbegin(), heard.cend(), [&](const QString& w) { return names.contains(w); });
+        }
+    }
+    const double count = double(calls->size());
+    state.counters["calls_heard"] = double(callsHeard) / count;
+    state.counters["words_heard"] = double(wordsHeard) / double(std::max<qint64>(words, 1));
+    state.counters["number_as_name"] = double(asNames) / count;
+    state.SetLabel(everyName ? "every name weighed" : "names like numbers not weighed");
+}
+BENCHMARK(BM_NumbersHeardAsNames)->ArgName("every_name")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -46,13 +46,12 @@ QString PocketSphinxRecognizer::defaultModelFolder() {
 }
 
 PocketSphinxRecognizer::PocketSphinxRecognizer(const QString& modelFolder) {
-    const QDir folder(modelFolder);
-    const QString hmm = folder.filePath(QStringLiteral("en-us"));
-    const QString lm = folder.filePath(QStringLiteral("en-us.lm.bin"));
-    const QString dict = folder.filePath(QStringLiteral("cmudict-en-us.dict"));
-    if (!QFileInfo(hmm + QStringLiteral("/mdef")).isFile() || !QFileInfo(lm).isFile() ||
-        !QFileInfo(dict).isFile())
+    const SpeechModelFiles files = SpeechEngines::modelFiles(modelFolder);
+    if (!files.installed())
         throw SpeechError(sphinxModelsMissing);
+    const QString& hmm = files.acoustic;
+    const QString& lm = files.languageModel;
+    const QString& dict = files.dictionary;
 
     static const bool quiet = [] {
         err_set_logfp(nullptr);

@@ -2,6 +2,10 @@
 
 #include "base/OnDemandLibrary.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "SpeechEnginesPath.h"
 
 namespace speech {
@@ -22,8 +26,49 @@ Function speechEngine(const char* symbol, const QString& failure) {
 
 } // namespace
 
+bool SpeechModelFiles::installed() const {
+    return QFileInfo(acoustic + QStringLiteral("/mdef")).isFile() && QFileInfo(languageModel).isFile() &&
+           QFileInfo(dictionary).isFile();
+}
+
+QString SpeechEngines::modelsRoot() {
+    return QStringLiteral("/usr/share/pocketsphinx/model");
+}
+
 QString SpeechEngines::defaultModelFolder() {
-    return QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+    return modelsRoot() + QStringLiteral("/en-us");
+}
+
+SpeechModelFiles SpeechEngines::modelFiles(const QString& modelFolder) {
+    const QDir folder(modelFolder);
+    const QString tag = QFileInfo(modelFolder).fileName();
+    QString dictionary = folder.filePath(QStringLiteral("cmudict-") + tag + QStringLiteral(".dict"));
+    if (!QFileInfo(dictionary).isFile())
+        dictionary = folder.filePath(tag + QStringLiteral(".dict"));
+    return {folder.filePath(tag), folder.filePath(tag + QStringLiteral(".lm.bin")), dictionary};
+}
+
+const QString& SpeechEngines::heardInEnglishNotice() {
+    static const QString text = QStringLiteral("Spoken Rally Calls are heard in English on this computer");
+    return text;
+}
+
+SpeechModelChoice SpeechEngines::chooseModel(const QStringList& scoutLanguages, const QString& root) {
+    // The languages spoken scouting has words for, each with the folder its model has.
+    static const std::pair<const char*, const char*> speechModelFolders[] = {{"en", "en-us"}, {"de", "de-de"}};
+    auto folderOf = [&root](const char* name) { return QDir(root).filePath(QString::fromLatin1(name)); };
+    const SpeechModelChoice english{folderOf("en-us"), QStringLiteral("en"), std::nullopt};
+    if (scoutLanguages.isEmpty())
+        return english;
+    const QString language =
+        scoutLanguages.constFirst().section(QRegularExpression(QStringLiteral("[-_.@]")), 0, 0).toLower();
+    if (language == u"en")
+        return english;
+    for (const auto& [code, name] : speechModelFolders) {
+        if (language == QLatin1String(code) && modelFiles(folderOf(name)).installed())
+            return {folderOf(name), language, std::nullopt};
+    }
+    return {english.folder, english.language, heardInEnglishNotice()};
 }
 
 std::shared_ptr<SpeechRecognizer> SpeechEngines::makeRecognizer(const QString& modelFolder) {

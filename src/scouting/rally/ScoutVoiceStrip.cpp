@@ -41,6 +41,10 @@ ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn
     m_progress->setMaximumWidth(220);
     m_percent = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
     m_percent->setTextFormat(Qt::PlainText);
+    m_languageNotice = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
+    m_languageNotice->setTextFormat(Qt::PlainText);
+    m_languageNotice->setWordWrap(true);
+    m_languageNotice->setObjectName(QStringLiteral("scoutVoiceLanguageNotice"));
     m_tryAgain = new BCButton(tr("Try Again"), QString(), BCButton::Variant::outline, BCButton::Size::small, false,
                               false, [this] {
                                   if (m_turnOn)
@@ -51,6 +55,7 @@ ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn
     row->addWidget(m_text, 1, Qt::AlignVCenter);
     row->addWidget(m_progress, 1, Qt::AlignVCenter);
     row->addWidget(m_percent, 0, Qt::AlignVCenter);
+    row->addWidget(m_languageNotice, 1, Qt::AlignVCenter);
     row->addWidget(m_tryAgain, 0, Qt::AlignVCenter);
     row->addStretch(0);
 
@@ -158,7 +163,14 @@ void ScoutVoiceStrip::refresh() {
     m_percent->setVisible(progress);
     m_spinner->setVisible(spinner);
     m_tryAgain->setVisible(tryAgain);
+    // Said from the first step of turning voice on, so the scout knows it before speaking.
+    const std::optional<QString> notice = m_voice ? m_voice->languageNotice() : std::nullopt;
+    const bool showNotice = notice && state.isActive();
+    m_languageNotice->setText(showNotice ? *notice : QString());
+    m_languageNotice->setVisible(showNotice);
     accessible += m_fullText;
+    if (showNotice)
+        accessible += QLatin1String(". ") + *notice;
     if (progress)
         accessible += QLatin1String(", ") + m_percent->text();
     BCAccessible::setLabel(this, accessible);

@@ -47,6 +47,7 @@ private:
     BCTextLabel* m_text;
     QProgressBar* m_progress;
     BCTextLabel* m_percent;
+    BCTextLabel* m_languageNotice; // the speech is heard in another language than the scout's
     BCPendingIndicator* m_spinner;
     BCButton* m_tryAgain;
     RallyListeningPulse* m_pulse;

@@ -1,5 +1,6 @@
 #include "scouting/voice/OnDeviceTranscriber.h"
 
+#include "api/AcceptLanguage.h"
 #include "base/async/WorkerJob.h"
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/RosterNameBooster.h"
@@ -11,6 +12,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,10 +47,34 @@ struct OnDeviceTranscriber::Listening {
 };
 
 OnDeviceTranscriber& OnDeviceTranscriber::shared() {
-    static OnDeviceTranscriber* instance =
-        new OnDeviceTranscriber(installedModels(speech::SpeechEngines::defaultModelFolder()),
-                                [] { return speech::SpeechEngines::makeAudioInput(); });
+    static OnDeviceTranscriber* instance = [] {
+        speech::SpeechModelChoice model = speech::SpeechEngines::chooseModel(systemPreferredLanguages());
+        auto* made = new OnDeviceTranscriber(installedModels(model.folder),
+                                             [] { return speech::SpeechEngines::makeAudioInput(); });
+        made->hearWith(std::move(model));
+        return made;
+    }();
     return *instance;
+}
+
+QStringList OnDeviceTranscriber::weighedWords(const QStringList& names) {
+    const QStringList scouting = spokenScoutingWords();
+    QStringList numbers;
+    for (const QString& word : scouting)
+        if (spokenNumber(word))
+            numbers.append(word);
+    QStringList weighed = scouting;
+    for (const QString& name : names) {
+        for (const QString& word : splitWords(name)) {
+            // As close as the booster needs to turn a heard word into the name.
+            const bool likeANumber = std::any_of(numbers.cbegin(), numbers.cend(), [&word](const QString& n) {
+                return speech::RosterNameBooster::similarity(word, n) >= speech::RosterNameBooster::minimumSimilarity;
+            });
+            if (!likeANumber)
+                weighed.append(word);
+        }
+    }
+    return weighed;
 }
 
 OnDeviceTranscriber::ModelLoader OnDeviceTranscriber::installedModels(QString modelFolder) {
@@ -181,6 +207,8 @@ QCoro::Task<void> OnDeviceTranscriber::start(QStringList vocabulary, WordsHandle
     if (!vocabulary.isEmpty())
         booster = std::make_shared<speech::RosterNameBooster>(vocabulary);
     auto chunker = std::make_shared<SpeechChunker>(m_models->asr, m_models->vad, booster);
+    if (!m_model.heardInScoutsLanguage())
+        chunker->keepOnlyRallyCalls(vocabulary);
 
     std::unique_ptr<speech::AudioInput> engine = m_inputs();
     // Dropped on the main thread whichever thread lets go last.
@@ -207,9 +235,7 @@ QCoro::Task<void> OnDeviceTranscriber::start(QStringList vocabulary, WordsHandle
     m_position = position;
     m_audio = stream;
     // The recogniser listens for the words scouting reads and the roster's names.
-    QStringList weighted = spokenScoutingWords();
-    for (const QString& name : std::as_const(vocabulary))
-        weighted += splitWords(name);
+    QStringList weighted = weighedWords(vocabulary);
     m_listening = std::make_shared<Listening>(Listening{m_models->asr, std::move(weighted), stream, chunker,
                                                         std::move(onWords), std::move(onError), m_worker});
     m_tasks.keep(listen(m_listening));

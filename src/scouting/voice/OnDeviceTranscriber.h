@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/speech/AudioInput.h"
+#include "platform/speech/SpeechEngines.h"
 #include "platform/speech/SpeechLibrary.h"
 #include "scouting/voice/SpeechTranscriber.h"
 
@@ -49,7 +50,13 @@ public:
     // Audio waiting for recognition beyond this fails the session.
     static constexpr qint64 backlogLimitSamples = 30 * 16000;
 
+    // Listens with the model for the language the system names first (the one Rally
+    // Calls are sent to the server with).
     static OnDeviceTranscriber& shared();
+    // What the recogniser favours for a roster: the words spoken scouting reads and the
+    // roster's names, but no name that looks like a number word ("Ben" beside "ten"): a
+    // number said must stay a number.
+    static QStringList weighedWords(const QStringList& names);
     // The loader of the installed models in `modelFolder`.
     static ModelLoader installedModels(QString modelFolder);
 
@@ -62,6 +69,11 @@ public:
     QCoro::Task<void> start(QStringList vocabulary, WordsHandler onWords, ErrorHandler onError) override;
     void stop() override;
     std::optional<qint64> audioTimeMs() const override;
+    std::optional<QString> languageNotice() const override { return m_model.notice; }
+
+    // The model the loader loads and what the scout is told of it. A model that does not
+    // hear the scout's language keeps only what reads as a Rally Call.
+    void hearWith(speech::SpeechModelChoice model) { m_model = std::move(model); }
 
     bool hasModels() const { return m_models.has_value(); }
     bool isCapturing() const { return m_engine != nullptr; }
@@ -73,6 +85,7 @@ private:
     void report(double value);
 
     ModelLoader m_loader;
+    speech::SpeechModelChoice m_model;
     speech::AudioInputFactory m_inputs;
     std::function<qint64()> m_hostClock;
     std::shared_ptr<QThreadPool> m_worker;

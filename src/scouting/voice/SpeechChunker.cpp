@@ -112,5 +112,12 @@ QList<SpokenWord> SpeechChunker::emitUtterance(qint64 from, qint64 to) {
     // Word times count from the padded buffer's start, which lies before the cut.
     const qint64 bufferStart = (from - padding) * 1000;
     const qint64 offsetMs = bufferStart >= 0 ? bufferStart / 16000 : -((-bufferStart + 15999) / 16000);
-    return spokenWordsFromHeard(heard, offsetMs, corrections);
+    QList<SpokenWord> words = spokenWordsFromHeard(heard, offsetMs, corrections);
+    if (m_callNames && !soundsLikeRallyCall(words, *m_callNames))
+        return {};
+    return words;
+}
+
+void SpeechChunker::keepOnlyRallyCalls(QStringList names) {
+    m_callNames = std::move(names);
 }

@@ -3,6 +3,7 @@
 #include "scouting/voice/SpokenWords.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ public:
     // speech::SpeechError; the chunker is not used again after that.
     QList<SpokenWord> feed(std::span<const float> samples);
 
+    // From now on an utterance that does not read as a Rally Call (soundsLikeRallyCall
+    // with `names`) gives no words: for a recogniser that hears another language than
+    // the scout speaks.
+    void keepOnlyRallyCalls(QStringList names);
+
     // Read-only views of the state, for checks.
     qint64 audioStart() const { return m_audioStart; }
     qint64 retainedSamples() const { return qint64(m_audio.size()); }
@@ -53,4 +59,5 @@ private:
     qint64 m_audioStart = 0;
     qint64 m_processed = 0;
     std::optional<qint64> m_speechStart;
+    std::optional<QStringList> m_callNames; // set: only Rally Calls are kept
 };

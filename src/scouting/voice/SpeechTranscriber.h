@@ -26,4 +26,7 @@ public:
     virtual void stop() = 0;
     // Milliseconds of audio captured so far; none while nothing is captured.
     virtual std::optional<qint64> audioTimeMs() const = 0;
+    // What the scout must know before speaking, when the speech is not heard in the
+    // scout's own language ("Spoken Rally Calls are heard in English on this computer").
+    virtual std::optional<QString> languageNotice() const { return std::nullopt; }
 };

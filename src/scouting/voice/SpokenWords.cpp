@@ -108,7 +108,8 @@ QList<SpokenWord> spokenWordsFromHeard(const QList<HeardWord>& heard, qint64 off
             QString key = spokenWordKey(piece);
             if (key.isEmpty())
                 continue;
-            keyword = keyword || scoutingVocabulary().contains(key);
+            // A number is never a name: "ten" heard as "Ben" would give the touch to Ben.
+            keyword = keyword || scoutingVocabulary().contains(key) || spokenNumber(key).has_value();
             pattern.append(std::move(key));
         }
         const qsizetype n = pattern.size();
@@ -127,4 +128,17 @@ QList<SpokenWord> spokenWordsFromHeard(const QList<HeardWord>& heard, qint64 off
         }
     }
     return words;
+}
+
+bool soundsLikeRallyCall(const QList<SpokenWord>& words, const QStringList& names) {
+    QSet<QString> nameWords;
+    for (const QString& name : names)
+        for (const QString& piece : splitWords(name))
+            nameWords.insert(spokenWordKey(piece));
+    qsizetype known = 0;
+    for (const SpokenWord& word : words) {
+        const QString key = spokenWordKey(word.text);
+        known += scoutingVocabulary().contains(key) || spokenNumber(key).has_value() || nameWords.contains(key);
+    }
+    return !words.isEmpty() && 2 * known >= words.size();
 }

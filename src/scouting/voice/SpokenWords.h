@@ -2,6 +2,7 @@
 #include "base/coding/Coding.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QtGlobal>
 
@@ -51,6 +52,12 @@ QString spokenWordKey(const QString& text);
 
 // Turns one utterance's heard words into spoken words at `offsetMs` plus their
 // own start, then applies the name corrections in order (each to its first match
-// only; a correction that would swallow a scouting keyword is skipped).
+// only; a correction that would swallow a scouting keyword or a number is skipped).
 QList<SpokenWord> spokenWordsFromHeard(const QList<HeardWord>& heard, qint64 offsetMs,
                                        const QList<NameCorrection>& corrections);
+
+// Whether one utterance reads as a Rally Call: at least half of its words are words of
+// spoken scouting (its vocabulary, numbers, the roster's `names`). A recogniser that
+// hears another language than the one spoken turns speech into words of its own
+// ("i agree poor i'll see all"): those are no call.
+bool soundsLikeRallyCall(const QList<SpokenWord>& words, const QStringList& names);

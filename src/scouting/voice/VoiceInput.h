@@ -61,6 +61,9 @@ public:
     void stop();
     void syncVideoClock();
 
+    // Shown before the scout speaks: the speech is not heard in the scout's language.
+    std::optional<QString> languageNotice() const { return m_transcriber.languageNotice(); }
+
     const ListeningVideoClock& clock() const { return m_clock; }
     qint64 listeningSession() const { return m_listeningSession; }
 

@@ -17,6 +17,8 @@ public:
     QCoro::Task<void> start(QStringList, WordsHandler, ErrorHandler) override { co_return; }
     void stop() override {}
     std::optional<qint64> audioTimeMs() const override { return std::nullopt; }
+    std::optional<QString> notice;
+    std::optional<QString> languageNotice() const override { return notice; }
 };
 
 // Whether assistive technologies reach `target` going down from `root` through the

@@ -156,3 +156,22 @@ TEST_F(ScoutVoiceStripTest, TryAgainTurnsVoiceOnAgain) {
 }
 
 } // namespace
+
+TEST_F(ScoutVoiceStripTest, AScoutHeardInAnotherLanguageIsToldSoBeforeSpeaking) {
+    const QString notice = QStringLiteral("Spoken Rally Calls are heard in English on this computer");
+    transcriber.notice = notice;
+    struct Case {
+        VoiceInputState state;
+        bool told;
+    } const cases[] = {
+        {VoiceInputState::askingForMicrophone(), true}, {VoiceInputState::preparing(0.5), true},
+        {VoiceInputState::preparing(1), true},          {VoiceInputState::listening(), true},
+        {VoiceInputState::failed("The model is damaged."), false},
+        {VoiceInputState::microphoneDenied(), false},   {VoiceInputState::off(), false},
+    };
+    for (const Case& c : cases) {
+        set(c.state);
+        EXPECT_EQ(visibleTexts().contains(notice), c.told) << int(c.state.kind);
+        EXPECT_EQ(strip->accessibleName().contains(notice), c.told) << int(c.state.kind);
+    }
+}

@@ -115,6 +115,15 @@ TEST(SpokenWords, NameCorrections) {
          {{"jon", 0}, {"as", 1}},
          {{"jon - as", "Jonas"}},
          {{"Jonas", 0}}},
+        // A number said is the player's number, however much it sounds like a name.
+        {"a number word is never turned into a name",
+         {{"ten", 0}, {"serve", 0.5}, {"ace", 1}},
+         {{"ten", "Ben"}},
+         {{"ten", 0}, {"serve", 500}, {"ace", 1000}}},
+        {"nor a German one, a number said in two words or in digits",
+         {{"elf", 0}, {"twenty", 0.5}, {"three", 1}, {"7", 1.5}},
+         {{"elf", "Elfi"}, {"twenty three", "Tia"}, {"7", "Sven"}},
+         {{"elf", 0}, {"twenty", 500}, {"three", 1000}, {"7", 1500}}},
     };
     for (const auto& r : rows)
         EXPECT_EQ(spokenWordsFromHeard(r.heard, 0, r.corrections), r.expected) << r.what;
@@ -158,4 +167,28 @@ TEST(SpokenWords, TimedWordCoding) {
     word.videoTimeMs.reset();
     EXPECT_EQ(word, (TimedWord{"a", std::nullopt}));
     EXPECT_NE(word, (TimedWord{"a", 0}));
+}
+
+TEST(SpokenWords, OnlyWhatReadsAsARallyCallSoundsLikeOne) {
+    struct Row {
+        const char* heard;
+        bool call;
+    } const rows[] = {
+        {"ten serve ace", true},
+        {"Ben serve ace", true},
+        {"them serve error", true},
+        {"Aufschlag Gegner Fehler", true},
+        {"score 20 15", true},
+        {"point them", true},
+        // A German call heard by an English recogniser: its own words, no call.
+        {"i agree poor i'll see all", false},
+        {"and then the", false},
+        {"", false},
+    };
+    for (const Row& r : rows) {
+        QList<SpokenWord> words;
+        for (const QString& text : QString::fromUtf8(r.heard).split(u' ', Qt::SkipEmptyParts))
+            words.append({text, 0});
+        EXPECT_EQ(soundsLikeRallyCall(words, {"Ben", "Anna Lena"}), r.call) << r.heard;
+    }
 }

@@ -1,5 +1,6 @@
 #include "SpeechFakes.h"
 #include "platform/speech/AudioInput.h"
+#include "scouting/SpokenScoutingWords.h"
 #include "scouting/voice/OnDeviceTranscriber.h"
 #include "support/Await.h"
 
@@ -271,4 +272,48 @@ TEST_F(TranscriberFixture, ABacklogPastThirtySecondsEndsTheSessionWithASentence)
         deliver(*input, 16000, now);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors, QStringList{"Speech recognition fell too far behind the microphone."});
+}
+
+TEST_F(TranscriberFixture, NamesThatLookLikeNumberWordsAreNotWeighedBesideTheNumbers) {
+    prepare();
+    start({QStringLiteral("Ben"), QStringLiteral("Nina"), QStringLiteral("Anna Lena")});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !asr->weighings.empty(); }));
+    const QStringList& weighed = asr->weighings.front().first;
+    // "ten" would be heard as "Ben", "nine" as "Nina", if the names weighed as much.
+    for (const char* word : {"ten", "nine", "zehn", "neun", "Anna", "Lena"})
+        EXPECT_TRUE(weighed.contains(QString::fromUtf8(word))) << word;
+    for (const char* name : {"Ben", "Nina"})
+        EXPECT_FALSE(weighed.contains(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(OnDeviceTranscriber::weighedWords({QStringLiteral("Ben")}), spokenScoutingWords());
+}
+
+TEST_F(TranscriberFixture, AModelOfAnotherLanguageIsSaidAndHearsOnlyWhatReadsAsACall) {
+    EXPECT_EQ(transcriber->languageNotice(), std::nullopt);
+    const speech::SpeechModelChoice english =
+        speech::SpeechEngines::chooseModel({QStringLiteral("de-DE")}, QStringLiteral("/nonexistent"));
+    transcriber->hearWith(english);
+    EXPECT_EQ(transcriber->languageNotice(),
+              std::optional<QString>(QStringLiteral("Spoken Rally Calls are heard in English on this computer")));
+    prepare();
+    // Two utterances: a German call as the English model hears it, then an English call.
+    script->events = {{0, startAt(0)}, {4, endAt(16384)}, {5, startAt(20480)}, {9, endAt(36864)}};
+    asr->answer = [](const std::vector<float>&, qsizetype n) {
+        const QString text = n == 1 ? QStringLiteral("i agree poor i'll see all") : QStringLiteral("Ben serve ace");
+        QList<speech::TokenTiming> tokens;
+        double at = 0.1;
+        for (const QString& word : text.split(u' ')) {
+            tokens.append({u' ' + word, 0, at, at + 0.1, 0.9});
+            at += 0.2;
+        }
+        return tokens;
+    };
+    start({QStringLiteral("Ben")});
+    for (int i = 0; i < 40; ++i)
+        deliver(*input, 1024, now);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !words.isEmpty(); }));
+    ASSERT_EQ(words.size(), 1);
+    QStringList heard;
+    for (const SpokenWord& w : words.first())
+        heard.append(w.text);
+    EXPECT_EQ(heard, (QStringList{"Ben", "serve", "ace"}));
 }

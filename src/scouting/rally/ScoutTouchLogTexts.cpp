@@ -98,13 +98,12 @@ RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyC
     case RallyCall::State::answered:
         return {QStringLiteral("hourglass"), QStringLiteral("Waits for earlier Rally Calls")};
     case RallyCall::State::applied:
-        // What became of it since it was entered: its touches or point deleted.
+        // The workspace's word for what it did ("Point to Lions") or what became of it since
+        // (its touches or point deleted).
         if (call.note)
             return {QStringLiteral("text.bubble"), call.note};
         // What a call that made no touch did: a point, or nothing at all.
         if (call.touchIDs.isEmpty()) {
-            if (call.note) // the workspace's word for what it did: "Point to Lions"
-                return {QStringLiteral("text.bubble"), call.note};
             for (const PointWithoutTouches& point : workspace.session().state().pointsWithoutTouches)
                 if (point.rallyCall == call.id)
                     return {QStringLiteral("text.bubble"), pointText(workspace, point)};

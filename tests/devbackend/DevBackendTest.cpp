@@ -630,3 +630,19 @@ TEST_F(DevBackendTest, TheUnclaimedPlaceIsTakenOverWithItsPlayerQRCodeWithoutAnA
 }
 
 } // namespace
+
+// A route that fails is named on the output by its pattern: its path may hold a link's secret.
+TEST(DevBackendFaultsTest, AFailingRouteIsNamedWithoutItsPath) {
+    PrintedLines printed;
+    DevBackend backend(devbackendtest::printingInto(printed));
+    backend.on(
+        "GET", "faulty/{}", [](devbackend::Call&) -> devserver::ServerReply { throw std::runtime_error("broken"); },
+        DevBackend::Access::publicRoute);
+    devserver::ServerRequest request;
+    request.method = QStringLiteral("GET");
+    request.path = QStringLiteral("/api/mobile/faulty/s3cret-token");
+    EXPECT_EQ(backend.answer(request).status, 500);
+    ASSERT_FALSE(printed.lines.isEmpty());
+    EXPECT_EQ(printed.lines.last(), QStringLiteral("GET faulty/{} failed: broken"));
+    EXPECT_FALSE(printed.lines.join(u'\n').contains(u"s3cret"));
+}

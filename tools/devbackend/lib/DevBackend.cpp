@@ -398,7 +398,9 @@ ServerReply DevBackend::dispatch(const ServerRequest& request) {
             reply = pattern.handler(call);
         } catch (const std::exception& failure) {
             // A fault of this backend must not take the application's session down with it.
-            print(QStringLiteral("%1 %2 failed: %3").arg(request.method, request.path, QString::fromUtf8(failure.what())));
+            // The route is named by its pattern: a path can hold a link's secret.
+            print(QStringLiteral("%1 %2 failed: %3")
+                      .arg(request.method, pattern.segments.join(u'/'), QString::fromUtf8(failure.what())));
             return error(500, QStringLiteral("InternalError"));
         }
         if (request.method != u"GET" && reply.status >= 200 && reply.status < 300)

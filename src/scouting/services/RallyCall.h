@@ -69,6 +69,10 @@ struct RallyCall {
     qint64 failures = 0;
     std::optional<QString> note;
     QList<QUuid> touchIDs;
+    // Heard by the voice input rather than typed. A recogniser can hear a number as a name, so
+    // only a heard call's name-only players are marked to check; words the coach edited are
+    // typed. Files written before it was kept read as typed: nothing in them is newly marked.
+    bool spoken = false;
 
     // The words joined by single spaces: the form shown and edited.
     QString text() const;
@@ -80,7 +84,8 @@ struct RallyCall {
         coding::field("id", &RallyCall::id), coding::field("words", &RallyCall::words),
         coding::field("state", &RallyCall::state), coding::field("result", &RallyCall::result),
         coding::field("failures", &RallyCall::failures), coding::field("note", &RallyCall::note),
-        coding::field("touchIDs", &RallyCall::touchIDs));
+        coding::field("touchIDs", &RallyCall::touchIDs),
+        coding::field("spoken", &RallyCall::spoken).orDefault(false));
 };
 
 template <> struct coding::Enum<RallyCall::State> {

@@ -4,6 +4,8 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include "scouting/SpokenScoutingWords.h"
+#include "scouting/voice/ScoutSpokenNames.h"
+#include "scouting/voice/SpokenCallPlayers.h"
 
 namespace {
 const QString rallyAnswersDoNotFitText = QStringLiteral("The Rally Call’s Touches don’t fit the match.");
@@ -251,11 +253,20 @@ void ScoutingWorkspace::enterAgainInPlace(const RallyCall& call, const RallyCall
         });
 }
 
-void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& result) {
+void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answer) {
     // An answer of more touches than a rally holds does not fit the match.
-    if (result.touches.size() > maxRallyCallTouches) {
+    if (answer.touches.size() > maxRallyCallTouches) {
         failRallyCall(call.id, rallyAnswersDoNotFitText, false);
         return;
+    }
+    // A player only a heard name gave may be a number misheard ("ten" as "Ben"): a guess to
+    // check. A typed call names its player on purpose.
+    RallyCallResult result = answer;
+    if (call.spoken) {
+        QList<QString> words;
+        for (const TimedWord& word : call.words)
+            words.append(word.text);
+        markPlayersNamedOnly(result, words, spokenNames(m_draft.value().record));
     }
     QSet<QUuid> known;
     for (const auto& touch : session().state().touches)

@@ -135,6 +135,10 @@ void ScoutingWorkspace::hearWords(const QList<TimedWord>& words) {
 }
 
 void ScoutingWorkspace::closeRallyCall(const QList<TimedWord>& words) {
+    addRallyCall(words, true);
+}
+
+void ScoutingWorkspace::addRallyCall(const QList<TimedWord>& words, bool spoken) {
     if (!rallyCallsAvailable())
         return;
     if (refuseWhenDone())
@@ -143,6 +147,7 @@ void ScoutingWorkspace::closeRallyCall(const QList<TimedWord>& words) {
     RallyCall call;
     call.id = QUuid::createUuid();
     call.words = words;
+    call.spoken = spoken;
     changeRallyCalls([&](QList<RallyCall>& calls) { calls.append(call); });
     advanceRallyCalls();
 }
@@ -162,7 +167,7 @@ QCoro::Task<void> ScoutingWorkspace::closeTypedRallyCall(QString text) {
         words.append(TimedWord{word, time});
     if (words.isEmpty())
         co_return;
-    closeRallyCall(words);
+    addRallyCall(words, false);
     co_await waitForRallyCalls();
 }
 
@@ -550,6 +555,7 @@ QCoro::Task<void> ScoutingWorkspace::editRallyCallWords(QUuid id, QString text) 
             words.append(TimedWord{texts.at(i), time});
         }
         call.words = words;
+        call.spoken = false;
     };
     co_await resendRallyCall(id, replaceWords);
 }

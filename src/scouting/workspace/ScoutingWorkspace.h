@@ -275,6 +275,7 @@ public:
     QCoro::Task<void> refreshRallyCallAvailability();
     bool rallyCallsAvailable() const;
     void hearWords(const QList<TimedWord>& words);
+    // Closes heard words into a spoken Rally Call.
     void closeRallyCall(const QList<TimedWord>& words);
     // Closes the words heard so far by hand; nothing when none were heard.
     void closeOpenRallyCall();
@@ -424,6 +425,8 @@ private:
     bool isDraftStatus() const;
     void closeRallyInsert(const RallyInsert& insert);
     void startSendTask(QUuid id);
+    // Appends a Rally Call of `words`, heard (`spoken`) or typed, and moves the calls on.
+    void addRallyCall(const QList<TimedWord>& words, bool spoken);
     QCoro::Task<void> sendRallyCallTask(QUuid id, CancellationToken token);
     void enterAnswer(const RallyCall& rallyCall, const RallyCallResult& result, ScoutingSession& into);
     void correctPreviousPoint(ScoutSide servingSide);

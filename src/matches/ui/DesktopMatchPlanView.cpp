@@ -7,6 +7,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "matches/ui/MatchViewTasks.h"
@@ -219,6 +220,8 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     const QString id = m_eventID;
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s, id](CancellationToken) { return s->loadMatchPlan(id); });
+    // The window's Refresh: the plan as the server holds it now.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     m_render.flush();
     refreshContent();
 }

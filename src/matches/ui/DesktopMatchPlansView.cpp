@@ -1,6 +1,7 @@
 #include "matches/ui/DesktopMatchPlansView.h"
 
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "matches/ui/DesktopMatchPlanView.h"
 #include "store/AppStore.h"
@@ -67,7 +68,15 @@ DesktopMatchPlansView::DesktopMatchPlansView(AppStore& store, QWidget* parent)
     QPointer<DesktopMatchPlansView> self(this);
     AppStore* s = &m_store;
     m_tasks = new BCViewTasks(this);
-    m_tasks->task(QStringLiteral("shown"), [self, s](CancellationToken token) { return runShown(self, s, token); });
+    m_tasks->task(QStringLiteral("shown"), [this, self, s](CancellationToken token) {
+        return runShown(self, s, std::move(token), std::exchange(m_refreshing, false));
+    });
+    // The window's Refresh: the matches (a moved one shows its new time) and their plans' statuses.
+    BCRefresh::provide(this, [this] {
+        m_refreshing = true;
+        m_tasks->restart(QStringLiteral("shown"));
+        m_refreshing = false;
+    });
     m_render.flush();
 }
 
@@ -110,7 +119,7 @@ void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
 }
 
 QCoro::Task<void> DesktopMatchPlansView::runShown(QPointer<DesktopMatchPlansView> self, AppStore* store,
-                                                  CancellationToken token) {
+                                                  CancellationToken token, bool again) {
     // The events and the first page of past events, side by side.
     QCoro::Task<void> events = [](AppStore* s) -> QCoro::Task<void> {
         if (s->activeTeam())
@@ -135,8 +144,10 @@ QCoro::Task<void> DesktopMatchPlansView::runShown(QPointer<DesktopMatchPlansView
         ids.append(match.id);
     for (qsizetype i = 0; i < std::min<qsizetype>(10, played.size()); ++i)
         ids.append(played.at(i).id);
+    // The chosen match's editor reloads its own plan on a Refresh.
+    const std::optional<QString> edited = self->m_editorID;
     for (const QString& id : ids) {
-        if (store->matchPlans().contains(id))
+        if (again ? id == edited : store->matchPlans().contains(id))
             continue;
         if (token.isCancelled())
             co_return;

@@ -36,7 +36,9 @@ public:
 
 private:
     void showEditor(const std::optional<QString>& id);
-    static QCoro::Task<void> runShown(QPointer<DesktopMatchPlansView> self, AppStore* store, CancellationToken token);
+    // `again` (the window's Refresh) asks for every plan status anew, not only the missing ones.
+    static QCoro::Task<void> runShown(QPointer<DesktopMatchPlansView> self, AppStore* store, CancellationToken token,
+                                      bool again);
 
     AppStore& m_store;
     QProperty<std::optional<QString>> m_selection;
@@ -48,6 +50,7 @@ private:
     QPointer<DesktopMatchPlanView> m_editor;
     std::optional<QString> m_editorID;
     BCViewTasks* m_tasks = nullptr;
+    bool m_refreshing = false;
     QPropertyNotifier m_selectionNotifier;
     QPropertyNotifier m_draftNotifier;
     BCRender<DesktopMatchList::Content> m_render;

@@ -4,6 +4,7 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "matches/ui/DesktopMatchList.h"
 #include "matches/ui/MatchViewTasks.h"
@@ -68,6 +69,8 @@ DesktopMyMatchesView::DesktopMyMatchesView(AppStore& store, MatchPage page, QWid
     AppStore* s = &m_store;
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [self, s](CancellationToken) { return runLoad(self, s); });
+    // The window's Refresh: the scouted matches again; a failure shows as the load's does.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     redraw();
 }
 

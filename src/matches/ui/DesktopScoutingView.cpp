@@ -2,6 +2,7 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
@@ -75,6 +76,8 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     AppStore* s = &m_store;
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("shown"), [self, s](CancellationToken token) { return runShown(self, s, token); });
+    // The window's Refresh: the matches to scout as the server holds them now.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("shown")); });
     m_render.flush();
 }
 

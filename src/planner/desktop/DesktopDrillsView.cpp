@@ -13,6 +13,7 @@
 #include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "planner/data/DrillPlacement.h"
@@ -1173,13 +1174,22 @@ DesktopDrillsView::DesktopDrillsView(AppStore& app, QWidget* parent) : QWidget(p
     m_tasks = new BCViewTasks(this);
     const QPointer<DesktopDrillsView> self(this);
     m_tasks->task(
-        QStringLiteral("load"), [self](CancellationToken token) { return load(self, std::move(token)); },
+        QStringLiteral("load"),
+        [self](CancellationToken token) {
+            return load(self, std::move(token), self && std::exchange(self->m_refreshing, false));
+        },
         m_app.scope().toString());
+    // The window's Refresh: the drills as the server holds them now, in the catalog as it stands.
+    BCRefresh::provide(this, [this] {
+        m_refreshing = true;
+        m_tasks->restart(QStringLiteral("load"));
+        m_refreshing = false;
+    });
     connect(&m_app, &AppStore::scopeChanged, this,
             [this] { m_tasks->setKey(QStringLiteral("load"), m_app.scope().toString()); });
 }
 
-QCoro::Task<void> DesktopDrillsView::load(QPointer<DesktopDrillsView> self, CancellationToken token) {
+QCoro::Task<void> DesktopDrillsView::load(QPointer<DesktopDrillsView> self, CancellationToken token, bool again) {
     if (!self)
         co_return;
     AppStore* app = &self->m_app;
@@ -1187,6 +1197,18 @@ QCoro::Task<void> DesktopDrillsView::load(QPointer<DesktopDrillsView> self, Canc
     if (!team)
         co_return;
     const QUuid scope = app->scope();
+    if (again && self->m_library && self->m_catalog) {
+        const std::shared_ptr<DrillLibraryStore> kept = self->m_library;
+        // The trainings first: the drills are asked for the training they would go to.
+        try {
+            co_await app->loadEvents();
+        } catch (...) {
+        }
+        if (!self || token.isCancelled() || app->scope() != scope)
+            co_return;
+        co_await kept->load(trainingForPlanning(*app));
+        co_return;
+    }
     QPointer<AppStore> central(app);
     auto library = DrillLibraryStore::make(&app->api(), team->id, [central, scope] {
         if (central && central->scope() == scope)

@@ -235,11 +235,13 @@ public:
     DesktopDrillCatalog* catalog() const { return m_catalog; }
 
 private:
-    static QCoro::Task<void> load(QPointer<DesktopDrillsView> self, CancellationToken token);
+    // `again` (the window's Refresh) keeps the catalog as it is and asks for its drills anew.
+    static QCoro::Task<void> load(QPointer<DesktopDrillsView> self, CancellationToken token, bool again);
 
     AppStore& m_app;
     std::shared_ptr<DrillLibraryStore> m_library;
     BCViewTasks* m_tasks = nullptr;
+    bool m_refreshing = false;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_loading = nullptr;
     DesktopDrillCatalog* m_catalog = nullptr;

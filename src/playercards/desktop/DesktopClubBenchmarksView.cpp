@@ -10,6 +10,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"
@@ -257,6 +258,14 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
         return loadClubBenchmarks(benchmarks, central, std::move(token));
     });
     m_tasks->task(QStringLiteral("club"), [central](CancellationToken) { return loadClubRights(central); });
+    // The window's Refresh: the club's benchmarks and its catalog, and the club's rights.
+    BCRefresh::provide(this, [this, central] {
+        m_tasks->restart(QStringLiteral("load"));
+        clubBenchmarksTasks().keep([](QPointer<AppStore> club) -> QCoro::Task<void> {
+            if (club)
+                co_await club->loadClub();
+        }(central));
+    });
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "records/Positions.h"
@@ -179,6 +180,8 @@ DesktopPlayerPeek::DesktopPlayerPeek(AppStore& store, PlayerPeekSelection select
     scroll->setWidget(m_content);
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("insights"), [this](CancellationToken) { return runLoad(); });
+    // The window's Refresh: the player's figures as the server holds them now.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("insights")); });
 }
 
 DesktopPlayerPeek::~DesktopPlayerPeek() = default;

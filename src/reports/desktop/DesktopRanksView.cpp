@@ -10,6 +10,7 @@
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
@@ -366,6 +367,8 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
         selectViewerIfNeeded();
         co_await m_store.loadLeaderboard();
     });
+    // The window's Refresh: the totals again, so an award given meanwhile shows.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("ranks")); });
 }
 
 DesktopRanksView::~DesktopRanksView() {

@@ -5,6 +5,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
@@ -144,6 +145,8 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
     m_tasks->task(QStringLiteral("team"), [this](CancellationToken token) { return makeStores(std::move(token)); },
                   teamKey());
     connect(&m_store, &AppStore::activeTeamChanged, this, [this, teamKey] { m_tasks->setKey(QStringLiteral("team"), teamKey()); });
+    // The window's Refresh: the chosen report and the saved ones again, as they stand.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("team")); });
 }
 
 DesktopReportsView::~DesktopReportsView() = default;

@@ -9,6 +9,7 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
 #include "design/BCTextLabel.h"
 #include "matches/ui/DesktopMatchList.h"
 #include "matches/ui/DesktopMatchPlanView.h"
@@ -19,6 +20,7 @@
 #include "matches/ui/DesktopScoutingView.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -826,3 +828,55 @@ TEST_F(DesktopMatchScreens, TheNoPlanStateStaysOneGroupInTheMiddle) {
     EXPECT_LT(group.height(), empty->height() / 3) << group.height();
     EXPECT_LE(std::abs(group.center().y() - empty->rect().center().y()), 24) << group.center().y();
 }
+
+// Every text a widget shows in its labels and list rows, joined.
+static QString matchScreensShownTexts(const QWidget* widget) {
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        if (label->isVisibleTo(widget))
+            texts << label->text();
+    for (const QListWidget* list : widget->findChildren<QListWidget*>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    return texts.join(QStringLiteral(" | "));
+}
+
+// The window's Refresh asks the server again: a match renamed (or moved) since the list
+// loaded shows as the server now has it, on each match screen.
+class DesktopMatchScreensRefresh : public DesktopMatchScreens,
+                                   public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DesktopMatchScreensRefresh, TheWindowsRefreshShowsWhatTheServerHoldsNow) {
+    const QString screen = QString::fromLatin1(GetParam());
+    QJsonArray scouted{QJsonObject{{"id", "m1"}, {"title", "vs. Falcons"}, {"date", "2026-02-20T15:00:00Z"}, {"scoutCount", 1}}};
+    upcoming = QJsonArray{gameJson("m1", "2026-03-07T15:00:00Z", "vs. Falcons")};
+    signIn(screen == "myMatches" ? "PLAYER" : "COACH");
+    transport->on("GET", kApi + "teams/t1/scouted-matches*",
+                  [&](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"matches", scouted}}); });
+    transport->on("GET", kApi + "matches/scouted*",
+                  [&](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"matches", scouted}}); });
+    QWidget window;
+    window.resize(1200, 800);
+    auto* row = new QHBoxLayout(&window);
+    QWidget* view = nullptr;
+    if (screen == "matchPlans")
+        view = new DesktopMatchPlansView(*store, &window);
+    else if (screen == "scouting")
+        view = new DesktopScoutingView(*store, [](AppStore&, const QString&) -> QWidget* { return new QWidget; }, &window);
+    else
+        view = new DesktopMyMatchesView(*store, [](const QString&) -> QWidget* { return new QWidget; }, &window);
+    row->addWidget(view);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return matchScreensShownTexts(view).contains("vs. Falcons"); }))
+        << matchScreensShownTexts(view).toStdString();
+    upcoming = QJsonArray{gameJson("m1", "2026-03-08T15:00:00Z", "vs. Harbour Eagles")};
+    scouted = QJsonArray{QJsonObject{{"id", "m1"}, {"title", "vs. Harbour Eagles"}, {"date", "2026-02-20T15:00:00Z"}, {"scoutCount", 1}}};
+    QAction* refresh = BCRefresh::command(&window);
+    ASSERT_TRUE(refresh);
+    refresh->trigger();
+    EXPECT_TRUE(waitFor([&] { settle(); return matchScreensShownTexts(view).contains("vs. Harbour Eagles"); }))
+        << matchScreensShownTexts(view).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMatchScreen, DesktopMatchScreensRefresh,
+                         ::testing::Values("matchPlans", "scouting", "myMatches"));

@@ -10,6 +10,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "scouting/services/ScoutRequests.h"
@@ -105,6 +106,8 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     outer->addWidget(m_states, 1);
 
     m_tasks->task(QStringLiteral("load"), [this](CancellationToken) { return load(); });
+    // The window's Refresh: the reviews and the scouted matches again.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
 }
 
 DesktopVideoReviewsView::~DesktopVideoReviewsView() = default;

@@ -7,13 +7,7 @@ EventDraft::EventDraft(const Team& team, const std::optional<Event>& event, cons
     : id(QUuid::createUuid()), teamID(team.id), teamName(team.name) {
     if (event) {
         eventID = event->id;
-        title = event->title;
-        type = event->type;
-        date = event->date;
-        location = event->location.value_or(QString());
-        description = event->description.value_or(QString());
-        rsvpReminderMinutesBefore = event->rsvpReminderMinutesBefore;
-        reminderChosen = true;
+        takeFields(*event);
     } else {
         type = QStringLiteral("TRAINING");
         // An hour later, not aligned to a full hour.
@@ -21,6 +15,16 @@ EventDraft::EventDraft(const Team& team, const std::optional<Event>& event, cons
         rsvpReminderMinutesBefore = trainingReminderMinutes;
         reminderChosen = false;
     }
+}
+
+void EventDraft::takeFields(const Event& event) {
+    title = event.title;
+    type = event.type;
+    date = event.date;
+    location = event.location.value_or(QString());
+    description = event.description.value_or(QString());
+    rsvpReminderMinutesBefore = event.rsvpReminderMinutesBefore;
+    reminderChosen = true;
 }
 
 qint64 EventDraft::defaultReminder(const QString& type) {
@@ -55,4 +59,57 @@ std::optional<QString> EventDraft::validationMessage() const {
 EventDraft::Body EventDraft::body() const {
     return Body{teamID,   title.trimmed(), type, formatServerDate(date), location,
                 description, rsvpReminderMinutesBefore};
+}
+
+QString EventDraft::fieldName(Field field) {
+    switch (field) {
+    case Field::title: return QStringLiteral("title");
+    case Field::type: return QStringLiteral("event type");
+    case Field::date: return QStringLiteral("start");
+    case Field::location: return QStringLiteral("location");
+    case Field::description: return QStringLiteral("description");
+    case Field::reminder: return QStringLiteral("response reminder");
+    }
+    return QString();
+}
+
+void EventDraft::takeField(Field field, const EventDraft& from) {
+    switch (field) {
+    case Field::title: title = from.title; break;
+    case Field::type: type = from.type; break;
+    case Field::date: date = from.date; break;
+    case Field::location: location = from.location; break;
+    case Field::description: description = from.description; break;
+    case Field::reminder:
+        rsvpReminderMinutesBefore = from.rsvpReminderMinutesBefore;
+        reminderChosen = true;
+        break;
+    }
+}
+
+void EventDraft::Merge::keepSaved(Field field) {
+    draft.takeField(field, saved);
+    clashes.removeAll(field);
+}
+
+EventDraft::Merge EventDraft::mergedOnto(const Body& opened, const Event& current) const {
+    EventDraft now = *this;
+    now.takeFields(current);
+    Merge merge{*this, now, {}};
+    const Body mine = body();
+    const Body theirs = now.body();
+    // Compared as the body carries them: a trimmed title and a start in whole seconds.
+    const auto decide = [&](Field field, auto Body::*member) {
+        if (mine.*member == opened.*member)
+            merge.draft.takeField(field, now);
+        else if (theirs.*member != opened.*member && theirs.*member != mine.*member)
+            merge.clashes.append(field);
+    };
+    decide(Field::title, &Body::title);
+    decide(Field::type, &Body::type);
+    decide(Field::date, &Body::date);
+    decide(Field::location, &Body::location);
+    decide(Field::description, &Body::description);
+    decide(Field::reminder, &Body::rsvpReminderMinutesBefore);
+    return merge;
 }

@@ -6,6 +6,7 @@
 #include "records/Event.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -64,4 +65,29 @@ struct EventDraft {
     Body body() const;
 
     static qint64 defaultReminder(const QString& type);
+
+    // The fields one person edits, as the editor names them to the user.
+    enum class Field { title, type, date, location, description, reminder };
+    static QString fieldName(Field field);
+
+    // This draft's edits laid onto the event as it is saved now, so a save sends back only what
+    // this editor changed (see below).
+    struct Merge;
+    // `opened` is the body the editor started from.
+    Merge mergedOnto(const Body& opened, const Event& current) const;
+
+private:
+    void takeFields(const Event& event);
+    void takeField(Field field, const EventDraft& from);
+};
+
+// A field changed here only takes the draft's value, one changed there only keeps the saved
+// value, and one changed on both sides to different values is a clash, holding the draft's
+// value until `keepSaved` takes the other.
+struct EventDraft::Merge {
+    EventDraft draft;
+    // The event as it is saved now, as a draft.
+    EventDraft saved;
+    QList<Field> clashes;
+    void keepSaved(Field field);
 };

@@ -349,6 +349,39 @@ QCoro::Task<Event> AppStore::saveEvent(EventDraft draft) {
     co_return saved;
 }
 
+QCoro::Task<EventDraft::Merge> AppStore::mergeEventEdits(EventDraft draft, EventDraft::Body opened) {
+    const QString key = checkedEventSaveKey(draft);
+    if (!draft.eventID)
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("events/") + pathID(*draft.eventID);
+    const QString teamID = draft.teamID;
+    const QUuid captured = scope();
+    editEventWrites([&](IdSet& set) { set.insert(key); });
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    std::optional<EventDraft::Merge> merge;
+    try {
+        // Read past any load in flight: the event as it is saved at this moment.
+        const EventDetail current = co_await guarded(apiGet<EventDetail>(path));
+        if (!self)
+            throw CancelledError();
+        if (scope() != captured)
+            throw ScopeChanged();
+        if (current.event.id != *draft.eventID || current.event.teamId != std::optional(teamID))
+            throw APIError::invalidResponse();
+        merge = draft.mergedOnto(opened, current.event);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (self)
+            failEventWrite(failure, key, captured);
+        std::rethrow_exception(failure);
+    }
+    finishEventWrite(key, captured);
+    co_return std::move(*merge);
+}
+
 QCoro::Task<HallMoveOptions> AppStore::loadHallMoveOptions(QString eventID) {
     if (!isCoach())
         throw APIError::accessDenied();

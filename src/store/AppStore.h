@@ -530,6 +530,9 @@ public:
     QCoro::Task<void> removeGuest(QString eventID, QString guestID);
     QCoro::Task<void> setEventPosition(QString eventID, QString userID, std::optional<QString> position);
     QCoro::Task<Event> saveEvent(EventDraft draft);
+    // Reads the event as saved now and lays the draft's edits since `opened` onto it, so the body
+    // saved next carries what another coach saved meanwhile; under the save's own checks and key.
+    QCoro::Task<EventDraft::Merge> mergeEventEdits(EventDraft draft, EventDraft::Body opened);
     QCoro::Task<HallMoveOptions> loadHallMoveOptions(QString eventID);
     QCoro::Task<void> moveTraining(QString eventID, HallMoveOption option);
     // Throws unless a coach may write to the event now; changes nothing.

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,87 @@ TEST(EventDraft, BodyTrimsTitleOnlyAndSendsUtcWholeSeconds) {
     same.title = "Evening session";
     same.date = draft.date.addMSecs(-700);
     EXPECT_EQ(same.body(), draft.body());
+}
+
+// Another coach's save between opening and saving is kept; only this draft's own edits go
+// on top of it, and a field both changed differently is a clash until one value is chosen.
+TEST(EventDraft, EditsAreLaidOntoTheEventAsSavedNow) {
+    using Field = EventDraft::Field;
+    Event opened = existing("GAME", 1440);
+    opened.location = "Hall A";
+    struct Row {
+        const char* name;
+        std::function<void(EventDraft&)> here;
+        std::function<void(Event&)> there;
+        std::function<void(Event&)> expected;
+        QList<Field> clashes;
+    };
+    const Row rows[] = {
+        {"changed here only", [](EventDraft& d) { d.location = "Sam Gym"; }, [](Event&) {},
+         [](Event& e) { e.location = "Sam Gym"; }, {}},
+        {"changed there only", [](EventDraft& d) { d.description = "Bring both shirts"; },
+         [](Event& e) { e.location = "Sam Gym"; },
+         [](Event& e) { e.location = "Sam Gym"; e.description = "Bring both shirts"; }, {}},
+        {"both to the same value", [](EventDraft& d) { d.location = "Sam Gym"; },
+         [](Event& e) { e.location = "Sam Gym"; }, [](Event& e) { e.location = "Sam Gym"; }, {}},
+        {"both to different values", [](EventDraft& d) { d.location = "Ben Gym"; },
+         [](Event& e) { e.location = "Sam Gym"; }, [](Event& e) { e.location = "Ben Gym"; }, {Field::location}},
+        {"spaces around the title are no edit", [](EventDraft& d) { d.title = "  Match day "; },
+         [](Event& e) { e.title = "Final"; }, [](Event& e) { e.title = "Final"; }, {}},
+        {"start there, reminder here", [](EventDraft& d) { d.setReminder(std::nullopt); },
+         [](Event& e) { e.date = e.date.addSecs(3600); },
+         [](Event& e) { e.date = e.date.addSecs(3600); e.rsvpReminderMinutesBefore = std::nullopt; }, {}},
+        {"every field on both sides",
+         [](EventDraft& d) {
+             d.title = "Cup";
+             d.setType("TRAINING");
+             d.date = d.date.addSecs(60);
+             d.location = "Ben Gym";
+             d.description = "Mine";
+             d.setReminder(120);
+         },
+         [](Event& e) {
+             e.title = "Final";
+             e.type = "TOURNAMENT";
+             e.date = e.date.addSecs(120);
+             e.location = "Sam Gym";
+             e.description = "Theirs";
+             e.rsvpReminderMinutesBefore = std::nullopt;
+         },
+         [](Event& e) {
+             e.title = "Cup";
+             e.type = "TRAINING";
+             e.date = e.date.addSecs(60);
+             e.location = "Ben Gym";
+             e.description = "Mine";
+             e.rsvpReminderMinutesBefore = 120;
+         },
+         {Field::title, Field::type, Field::date, Field::location, Field::description, Field::reminder}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventDraft draft(kTeam, opened);
+        const EventDraft::Body openedBody = draft.body();
+        row.here(draft);
+        Event current = opened;
+        row.there(current);
+        const EventDraft::Merge merge = draft.mergedOnto(openedBody, current);
+        Event expected = opened;
+        row.expected(expected);
+        EXPECT_EQ(merge.draft.body(), EventDraft(kTeam, expected).body());
+        EXPECT_EQ(merge.clashes, row.clashes);
+        EXPECT_EQ(merge.saved.body(), EventDraft(kTeam, current).body());
+
+        // Keeping the saved value of every clash ends with the event as the other coach left it,
+        // plus the fields only this draft changed.
+        EventDraft::Merge settled = merge;
+        for (const Field field : merge.clashes)
+            settled.keepSaved(field);
+        EXPECT_TRUE(settled.clashes.isEmpty());
+        if (!merge.clashes.isEmpty()) {
+            EXPECT_EQ(settled.draft.body(), EventDraft(kTeam, current).body());
+        }
+    }
 }
 
 TEST(TextLength, CountsGraphemeClusters) {

@@ -242,6 +242,38 @@ TEST_F(EventEditing, SavingAnEventChecksStoresAndReloads) {
     EXPECT_TRUE(store->eventWrites().isEmpty());
 }
 
+// An edit is laid onto the event as read just before saving, under the save's own key: a
+// second save waits its turn, and an answer of another team is no base for the edit.
+TEST_F(EventEditing, AnEditIsLaidOntoTheEventAsReadJustBeforeSaving) {
+    signInAs("COACH");
+    await(store->loadEventDetail("e1"));
+    EventDraft edit(teamNamed("t1"), store->details().value("e1").event, now);
+    const EventDraft::Body opened = edit.body();
+    edit.description = "Bring both shirts";
+    bool holdRead = true;
+    details = [&](const HTTPRequest&) {
+        QJsonObject saved = event("e1", detailTeam, "2026-03-03T18:00:00Z");
+        saved.insert("location", "Sam Gym");
+        const FakeReply reply = FakeReply::json(200, detail(saved));
+        return holdRead ? held(reply) : reply;
+    };
+    auto merging = store->mergeEventEdits(edit, opened);
+    ASSERT_TRUE(spinUntil([&] { return store->eventWrites().contains("e1"); }));
+    EXPECT_TRUE(storesupport::isServerError(failureOf(store->saveEvent(edit)), 409, "An event is already being saved."));
+    holdRead = false;
+    transport->release();
+    const EventDraft::Merge merge = await(std::move(merging));
+    EXPECT_EQ(merge.draft.location, "Sam Gym");
+    EXPECT_EQ(merge.draft.description, "Bring both shirts");
+    EXPECT_TRUE(merge.clashes.isEmpty());
+    EXPECT_TRUE(store->eventWrites().isEmpty());
+    EXPECT_EQ(writes(), 0);
+
+    detailTeam = "t2";
+    EXPECT_TRUE(storesupport::isAPIError(failureOf(store->mergeEventEdits(edit, opened)), APIError::Kind::invalidResponse));
+    EXPECT_TRUE(store->eventWrites().isEmpty());
+}
+
 TEST_F(EventEditing, ATrainingMovesToAFreeHallTime) {
     coachWithAttendance();
     const HallMoveOptions options = await(store->loadHallMoveOptions("e1"));

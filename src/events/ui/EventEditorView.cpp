@@ -2,6 +2,7 @@
 #include "base/Counted.h"
 
 #include "api/APIError.h"
+#include "base/CharacterCount.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCStacking.h"
 #include "design/BCAlert.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -249,6 +251,8 @@ void EventEditorView::setLocation(const QString& location) {
 
 QMessageBox* EventEditorView::discardQuestion() const { return m_discard.data(); }
 
+QMessageBox* EventEditorView::clashQuestion() const { return m_clash.data(); }
+
 void EventEditorView::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
@@ -316,10 +320,107 @@ void EventEditorView::save() {
     m_saving = true;
     m_error.reset();
     refresh();
-    eventsui::detachedTasks().keep(runSave(QPointer(this), &m_store, m_draft));
+    eventsui::detachedTasks().keep(runSave(QPointer(this), &m_store, m_draft, m_initialBody));
 }
 
-QCoro::Task<void> EventEditorView::runSave(QPointer<EventEditorView> self, AppStore* store, EventDraft draft) {
+// An existing event is read again first: another coach may have saved it since this sheet
+// opened, and a whole body built from the opening state would quietly undo that save.
+QCoro::Task<void> EventEditorView::runSave(QPointer<EventEditorView> self, AppStore* store, EventDraft draft,
+                                           EventDraft::Body opened) {
+    if (!draft.eventID) {
+        co_await runSend(self, store, std::move(draft));
+        co_return;
+    }
+    std::exception_ptr failure;
+    std::optional<EventDraft::Merge> merge;
+    try {
+        merge = co_await store->mergeEventEdits(std::move(draft), std::move(opened));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        self->saveFailed(failure);
+        co_return;
+    }
+    self->m_merge = std::move(merge);
+    self->askNextClash();
+}
+
+void EventEditorView::askNextClash() {
+    if (!m_merge)
+        return;
+    if (m_merge->clashes.isEmpty()) {
+        EventDraft merged = std::move(m_merge->draft);
+        m_merge.reset();
+        eventsui::detachedTasks().keep(runSend(QPointer(this), &m_store, std::move(merged)));
+        return;
+    }
+    const EventDraft::Field field = m_merge->clashes.constFirst();
+    const QString name = EventDraft::fieldName(field);
+    const QString theirs = clashValue(field, m_merge->saved);
+    const QString mine = clashValue(field, m_merge->draft);
+    // The next question (or the save) follows once this box has closed.
+    const auto next = [this] { QMetaObject::invokeMethod(this, [this] { askNextClash(); }, Qt::QueuedConnection); };
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Someone else changed the %1").arg(name),
+        QStringLiteral("While you edited, the %1 was saved as %2. You changed it to %3. Which should the event keep?")
+            .arg(name, theirs, mine),
+        {{QStringLiteral("Keep mine"), BCAlert::Role::confirm,
+          [this, field, next] {
+              if (m_merge)
+                  m_merge->clashes.removeAll(field);
+              next();
+          }},
+         {QStringLiteral("Keep theirs"), BCAlert::Role::confirm,
+          [this, field, next] {
+              if (m_merge)
+                  m_merge->keepSaved(field);
+              next();
+          }},
+         // Nothing is sent and the edits stay in the sheet.
+         {QStringLiteral("Cancel"), BCAlert::Role::cancel, [this] {
+              m_merge.reset();
+              m_saving = false;
+              refresh();
+          }}});
+    box->setObjectName(QStringLiteral("event-clash-question"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_clash = box;
+    box->open();
+}
+
+QString EventEditorView::clashValue(EventDraft::Field field, const EventDraft& from) const {
+    const auto quoted = [](const QString& text) {
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("nothing");
+        // A long description is named by its start.
+        constexpr qsizetype shown = 80;
+        QString line = text.simplified();
+        if (!fitsGraphemeLimit(line, shown)) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+            qsizetype count = 0;
+            while (count < shown - 1 && graphemes.toNextBoundary() >= 0)
+                ++count;
+            line = line.left(graphemes.position()) + QString::fromUtf8("…");
+        }
+        return QString::fromUtf8("“") + line + QString::fromUtf8("”");
+    };
+    switch (field) {
+    case EventDraft::Field::title: return quoted(from.title.trimmed());
+    case EventDraft::Field::type:
+        return from.type == u"GAME" ? QStringLiteral("Match") : from.type == u"TRAINING" ? QStringLiteral("Training")
+                                                                                          : quoted(from.type);
+    case EventDraft::Field::date: return completeDateShortTimeText(from.date.toLocalTime());
+    case EventDraft::Field::location: return quoted(from.location);
+    case EventDraft::Field::description: return quoted(from.description);
+    case EventDraft::Field::reminder: return responseReminderLabel(from.rsvpReminderMinutesBefore);
+    }
+    return QString();
+}
+
+QCoro::Task<void> EventEditorView::runSend(QPointer<EventEditorView> self, AppStore* store, EventDraft draft) {
     std::exception_ptr failure;
     Event saved;
     try {
@@ -329,23 +430,28 @@ QCoro::Task<void> EventEditorView::runSave(QPointer<EventEditorView> self, AppSt
     }
     if (!self)
         co_return;
+    if (failure) {
+        self->saveFailed(failure);
+        co_return;
+    }
     self->m_saving = false;
-    if (!failure) {
-        if (self->m_onSaved)
-            self->m_onSaved(saved);
-        if (!self)
-            co_return;
-        BCAnnouncer::announce("Event saved", self);
-        self->setDismissRefused(false);
-        self->accept();
+    if (self->m_onSaved)
+        self->m_onSaved(saved);
+    if (!self)
         co_return;
-    }
+    BCAnnouncer::announce("Event saved", self);
+    self->setDismissRefused(false);
+    self->accept();
+}
+
+void EventEditorView::saveFailed(std::exception_ptr failure) {
+    m_saving = false;
     if (storesupport::isCancelled(failure)) {
-        self->setDismissRefused(false);
-        self->BCSheet::reject();
-        co_return;
+        setDismissRefused(false);
+        BCSheet::reject();
+        return;
     }
-    self->m_error = APIError::userMessage(failure);
-    self->refresh();
-    self->m_scroll->verticalScrollBar()->setValue(0);
+    m_error = APIError::userMessage(failure);
+    refresh();
+    m_scroll->verticalScrollBar()->setValue(0);
 }

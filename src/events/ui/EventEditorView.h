@@ -47,13 +47,21 @@ public:
     void setReminder(std::optional<qint64> minutes);
     void setLocation(const QString& location);
     QMessageBox* discardQuestion() const;
+    // While saving: which value to keep of a field another person saved differently meanwhile.
+    QMessageBox* clashQuestion() const;
 
 public slots:
     void reject() override;
 
 private:
     void refresh();
-    static QCoro::Task<void> runSave(QPointer<EventEditorView> self, AppStore* store, EventDraft draft);
+    static QCoro::Task<void> runSave(QPointer<EventEditorView> self, AppStore* store, EventDraft draft,
+                                     EventDraft::Body opened);
+    static QCoro::Task<void> runSend(QPointer<EventEditorView> self, AppStore* store, EventDraft draft);
+    void saveFailed(std::exception_ptr failure);
+    // Asks about the merge's first clash, or sends the merge once none is left.
+    void askNextClash();
+    QString clashValue(EventDraft::Field field, const EventDraft& from) const;
 
     AppStore& m_store;
     EventDraft m_draft;
@@ -63,6 +71,8 @@ private:
     bool m_discarding = false;
     std::optional<QString> m_error;
     QPointer<QMessageBox> m_discard;
+    std::optional<EventDraft::Merge> m_merge;
+    QPointer<QMessageBox> m_clash;
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_form = nullptr;

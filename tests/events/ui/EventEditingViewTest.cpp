@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -426,6 +427,77 @@ TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDropping
     EXPECT_EQ(FakeTransport::bodyObject(patch.first())["title"], "Final");
     EXPECT_EQ(FakeTransport::bodyObject(patch.first())["location"], "Hall B ");
     EXPECT_EQ(store->details().value("e1").event.title, "Final");
+}
+
+// Another coach saves the event while this editor is open: what they saved stays unless this
+// editor changed the same field, and then the editor asks which value to keep.
+TEST_F(EventEditingViewTest, ASaveKeepsAnotherCoachsSaveAndAsksWhereBothChangedOneField) {
+    signInAs("COACH");
+    shown.insert("location", "Hall A");
+    transport->on("PATCH", storetest::kApi + "events/e1", [this](const HTTPRequest& r) {
+        const QJsonObject body = FakeTransport::bodyObject(r);
+        for (const char* key : {"title", "type", "date", "location", "description", "rsvpReminderMinutesBefore"})
+            shown.insert(key, body[key]);
+        return FakeReply::json(200, QJsonObject{{"event", shown}});
+    });
+    auto view = open();
+    const auto edit = [&] {
+        action(*view, "Edit event")->trigger();
+        settle();
+        return view->editor();
+    };
+    const auto patches = [&] { return transport->matching("PATCH", storetest::kApi + "events/e1"); };
+
+    // Sam saves the location; Ben, whose editor opened before, changes only the description.
+    EventEditorView* ben = edit();
+    ASSERT_TRUE(ben);
+    shown.insert("location", "Sam Gym");
+    find<QPlainTextEdit>(ben, "event-description")->setPlainText("Bring both shirts");
+    ben->save();
+    ASSERT_TRUE(waitFor([&] { settle(); return !view->editor(); }));
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(FakeTransport::bodyObject(patches().last())["location"], "Sam Gym");
+    EXPECT_EQ(FakeTransport::bodyObject(patches().last())["description"], "Bring both shirts");
+    EXPECT_EQ(store->details().value("e1").event.location, "Sam Gym");
+
+    // Both change the location: nothing is sent before Ben chooses, Cancel keeps his edit in
+    // the sheet, and the value chosen is the one saved.
+    struct Choice {
+        const char* answer;
+        const char* theirs;
+        const char* saved;
+    };
+    for (const Choice& choice : {Choice{"Cancel", "Tom Gym", nullptr}, Choice{"Keep theirs", "Kim Gym", "Kim Gym"},
+                                 Choice{"Keep mine", "Lea Gym", "Ben Gym"}}) {
+        SCOPED_TRACE(choice.answer);
+        ben = view->editor() ? view->editor() : edit();
+        ASSERT_TRUE(ben);
+        if (!ben->hasChanges())
+            ben->setLocation("Ben Gym");
+        shown.insert("location", choice.theirs);
+        const auto sent = patches().size();
+        ben->save();
+        ASSERT_TRUE(waitFor([&] { settle(); return ben->clashQuestion() && ben->clashQuestion()->isVisible(); }));
+        QMessageBox* question = ben->clashQuestion();
+        EXPECT_EQ(question->text(), "Someone else changed the location");
+        EXPECT_TRUE(question->informativeText().contains(QString::fromUtf8("“%1”").arg(choice.theirs)));
+        EXPECT_TRUE(question->informativeText().contains(QString::fromUtf8("“Ben Gym”")));
+        EXPECT_EQ(patches().size(), sent);
+        BCAlert::button(question, choice.answer)->click();
+        if (!choice.saved) {
+            ASSERT_TRUE(waitFor([&] { settle(); return !ben->isSaving(); }));
+            EXPECT_EQ(view->editor(), ben);
+            EXPECT_EQ(ben->draft().location, "Ben Gym");
+            EXPECT_TRUE(ben->confirmButton()->isEnabled());
+            EXPECT_EQ(patches().size(), sent);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { settle(); return !view->editor(); }));
+        ASSERT_EQ(patches().size(), sent + 1);
+        EXPECT_EQ(FakeTransport::bodyObject(patches().last())["location"], choice.saved);
+        EXPECT_EQ(FakeTransport::bodyObject(patches().last())["description"], "Bring both shirts");
+        EXPECT_EQ(store->details().value("e1").event.location, choice.saved);
+    }
 }
 
 // At the largest text the editor's labels stand above their fields, so each field takes the

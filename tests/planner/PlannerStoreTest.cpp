@@ -167,6 +167,10 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
         drafts->stored = row.stored;
         auto store = make();
         testsupport::await(store->load());
+        if (row.state == SaveState::syncing) {
+            // The save reads the server's plan first, then sends.
+            ASSERT_TRUE(spinUntil([this] { return puts() == 1; })) << row.name;
+        }
         EXPECT_EQ(store->blocks(), row.current) << row.name;
         EXPECT_EQ(store->saveState(), row.state) << row.name;
         EXPECT_EQ(!store->draft().undo.isEmpty(), row.keepsHistory) << row.name;
@@ -675,9 +679,11 @@ TEST_F(PlannerStoreTest, LibraryAddSwapAndPinAreMergedIntoTheDraft) {
     copied.sourceLibraryDrillId = QStringLiteral("d1");
     transport->on("POST", kPlan + "/blocks/from-library", [&](const HTTPRequest& request) {
         EXPECT_EQ(FakeTransport::bodyObject(request), (QJsonObject{{"libraryDrillId", "d1"}}));
+        server.append(copied); // the server keeps the copy at the end of its plan
         return FakeReply::json(200, QJsonObject{{"block", QJsonDocument::fromJson(coding::encode(copied, coding::wire())).object()}});
     });
     const qint64 revision = store->revision();
+    const QList<TrainingBlock> before = server;
     EXPECT_TRUE(testsupport::await(store->addBlockFromLibrary("d1")));
     EXPECT_EQ(store->blocks().last().id, "COPY");
     EXPECT_FALSE(store->draft().dirty);
@@ -686,7 +692,7 @@ TEST_F(PlannerStoreTest, LibraryAddSwapAndPinAreMergedIntoTheDraft) {
     EXPECT_EQ(store->selectedBlockID(), "COPY");
     EXPECT_EQ(puts(), 0);
     store->undo();
-    EXPECT_EQ(store->blocks(), server);
+    EXPECT_EQ(store->blocks(), before);
     advance(800ms);
     ASSERT_TRUE(spinUntil([this] { return puts() == 1; }));
     settle();

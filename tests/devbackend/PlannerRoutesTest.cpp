@@ -186,3 +186,55 @@ TEST(DevBackendPlanner, AGuestAddedByNameIsOnTheBenchByThatName) {
         return p.name == QStringLiteral("Lena Park");
     }));
 }
+
+// Two coaches with the same plan open: one changes a block's length, the other renames it.
+// Both edits reach the server; where both change the length, the second is asked.
+TEST(DevBackendPlanner, TwoCoachesEditingOneBlockKeepBothEdits) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    const DemoTeam& team = backend.world().teams.first();
+    QString training;
+    for (const Event& event : backend.world().events)
+        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
+            event.date > QDateTime::currentDateTimeUtc())
+            training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    auto samAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    auto benAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    auto sam = plannerFor(samAPI, training, team.id);
+    auto ben = plannerFor(benAPI, training, team.id);
+    ASSERT_TRUE(sam->loaded() && ben->loaded());
+    const QString first = sam->blocks().first().id;
+    const qint64 length = sam->blocks().first().durationMin.value_or(0);
+
+    sam->setDuration(length + 10, first);
+    await(sam->flushPendingSave());
+    ben->setTitle(QStringLiteral("Ben's warm-up"), first);
+    await(ben->flushPendingSave());
+    EXPECT_EQ(ben->saveState(), TrainingPlannerStore::SaveState::saved);
+    auto fresh = plannerFor(samAPI, training, team.id);
+    EXPECT_EQ(fresh->blocks().first().title, "Ben's warm-up");
+    EXPECT_EQ(fresh->blocks().first().durationMin, length + 10);
+    EXPECT_EQ(ben->blocks(), fresh->blocks()) << "Ben's screen shows what the server holds";
+
+    // Sam's next save brings Ben's name onto his screen.
+    sam->setText(QStringLiteral("Short and sharp"), TrainingPlannerStore::TextField::objective, first);
+    await(sam->flushPendingSave());
+    EXPECT_EQ(sam->blocks().first().title, "Ben's warm-up");
+
+    // Both change the length: Ben is asked, and keeps Sam's.
+    sam->setDuration(length + 20, first);
+    await(sam->flushPendingSave());
+    ben->setDuration(length + 5, first);
+    await(ben->flushPendingSave());
+    ASSERT_EQ(ben->mergeQuestions().size(), 1);
+    EXPECT_EQ(ben->mergeQuestions().first().field, PlannerMerge::Field::duration);
+    EXPECT_EQ(plannerFor(samAPI, training, team.id)->blocks().first().durationMin, length + 20)
+        << "nothing is sent before the answer";
+    ben->answerMergeQuestion(PlannerMerge::Keep::there);
+    ASSERT_TRUE(spinUntil([&] { return ben->saveState() == TrainingPlannerStore::SaveState::saved; }));
+    const auto held = plannerFor(benAPI, training, team.id)->blocks();
+    EXPECT_EQ(held.first().durationMin, length + 20);
+    EXPECT_EQ(held.first().objective, "Short and sharp");
+    EXPECT_EQ(ben->blocks(), held);
+}

@@ -167,6 +167,10 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
         drafts->stored = row.stored;
         auto store = make();
         testsupport::await(store->load());
+        if (row.state == SaveState::syncing) {
+            // The save reads the server's plan first, then sends.
+            ASSERT_TRUE(spinUntil([this] { return puts() == 1; })) << row.name;
+        }
         EXPECT_EQ(store->blocks(), row.current) << row.name;
         EXPECT_EQ(store->saveState(), row.state) << row.name;
         EXPECT_EQ(!store->draft().undo.isEmpty(), row.keepsHistory) << row.name;
@@ -675,9 +679,11 @@ TEST_F(PlannerStoreTest, LibraryAddSwapAndPinAreMergedIntoTheDraft) {
     copied.sourceLibraryDrillId = QStringLiteral("d1");
     transport->on("POST", kPlan + "/blocks/from-library", [&](const HTTPRequest& request) {
         EXPECT_EQ(FakeTransport::bodyObject(request), (QJsonObject{{"libraryDrillId", "d1"}}));
+        server.append(copied); // the server keeps the copy at the end of its plan
         return FakeReply::json(200, QJsonObject{{"block", QJsonDocument::fromJson(coding::encode(copied, coding::wire())).object()}});
     });
     const qint64 revision = store->revision();
+    const QList<TrainingBlock> before = server;
     EXPECT_TRUE(testsupport::await(store->addBlockFromLibrary("d1")));
     EXPECT_EQ(store->blocks().last().id, "COPY");
     EXPECT_FALSE(store->draft().dirty);
@@ -686,7 +692,7 @@ TEST_F(PlannerStoreTest, LibraryAddSwapAndPinAreMergedIntoTheDraft) {
     EXPECT_EQ(store->selectedBlockID(), "COPY");
     EXPECT_EQ(puts(), 0);
     store->undo();
-    EXPECT_EQ(store->blocks(), server);
+    EXPECT_EQ(store->blocks(), before);
     advance(800ms);
     ASSERT_TRUE(spinUntil([this] { return puts() == 1; }));
     settle();
@@ -824,4 +830,63 @@ TEST_F(PlannerStoreTest, PlayersOnTheCourtAndTheBench) {
     store->updatePhase(store->selectedPhaseID(), TrainingPlannerStore::removeMarker(left.id));
     const auto remaining = store->selectedPhase()->markers;
     EXPECT_TRUE(std::none_of(remaining.begin(), remaining.end(), [&](const auto& m) { return m.id == left.id; }));
+}
+
+// --- Another person's save ----------------------------------------------------------------
+
+TEST_F(PlannerStoreTest, ASaveAfterAnotherPersonsChangeKeepsBoth) {
+    auto store = loaded();
+    // Someone else renames block A and adds a block after this store read the plan.
+    server.first().title = QStringLiteral("Ben's title");
+    server.append(block("C", 15));
+    store->setDuration(30, "A");
+    testsupport::await(store->flushPendingSave());
+    ASSERT_EQ(puts(), 1);
+    const auto sent = sentBlocks(transport->matching("PUT", kPlan).first());
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].title, "Ben's title");
+    EXPECT_EQ(sent[0].durationMin, 30);
+    EXPECT_EQ(sent[2].id, "C");
+    EXPECT_EQ(store->blocks(), server) << "the screen shows what the server holds";
+    EXPECT_EQ(store->saveState(), SaveState::saved);
+    EXPECT_TRUE(store->mergeQuestions().isEmpty());
+    // Undo takes back this person's edit only.
+    store->undo();
+    EXPECT_EQ(store->blocks().first().title, "Ben's title");
+    EXPECT_EQ(store->blocks().first().durationMin, 10);
+    EXPECT_EQ(store->blocks().size(), 3);
+}
+
+TEST_F(PlannerStoreTest, BothChangingOneFieldWaitsForTheAnswer) {
+    auto store = loaded();
+    server.first().durationMin = 25;
+    store->setDuration(30, "A");
+    testsupport::await(store->flushPendingSave());
+    EXPECT_EQ(puts(), 0) << "nothing is sent before the answer";
+    ASSERT_EQ(store->mergeQuestions().size(), 1);
+    const auto question = store->mergeQuestions().first();
+    EXPECT_EQ(store->mergeQuestionTitle(question), QString::fromUtf8("Keep which length of “Block A”?"));
+    EXPECT_EQ(store->mergeQuestionText(question), "Someone else changed the length of this block while you edited "
+                                                  "it. Yours: 30 min. On the server: 25 min.");
+    EXPECT_EQ(store->saveState(), SaveState::failed);
+    EXPECT_TRUE(store->syncError());
+    EXPECT_TRUE(drafts->stored->dirty) << "what was typed stays on this computer";
+    EXPECT_EQ(drafts->stored->current.blocks.first().durationMin, 30);
+    EXPECT_EQ(store->blocks().first().durationMin, 30);
+
+    for (const auto& [keep, minutes] :
+         QList<std::pair<PlannerMerge::Keep, qint64>>{{PlannerMerge::Keep::there, 25}, {PlannerMerge::Keep::here, 40}}) {
+        if (keep == PlannerMerge::Keep::here) {
+            // Again, and this time this computer's value is kept.
+            server.first().durationMin = 35;
+            store->setDuration(40, "A");
+            testsupport::await(store->flushPendingSave());
+            ASSERT_EQ(store->mergeQuestions().size(), 1);
+        }
+        store->answerMergeQuestion(keep);
+        ASSERT_TRUE(spinUntil([&] { return store->saveState() == SaveState::saved; })) << minutes;
+        EXPECT_EQ(server.first().durationMin, minutes);
+        EXPECT_EQ(store->blocks(), server);
+        EXPECT_FALSE(store->syncError());
+    }
 }

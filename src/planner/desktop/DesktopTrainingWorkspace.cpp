@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
+#include "design/BCAlert.h"
 #include "design/BCArrangedLayout.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -344,6 +345,8 @@ DesktopTrainingWorkspace::~DesktopTrainingWorkspace() {
     DesktopUndoRegistry::remove(this);
     if (m_palette)
         delete m_palette.data();
+    if (m_mergePrompt)
+        delete m_mergePrompt.data();
 }
 
 void DesktopTrainingWorkspace::followEvent() {
@@ -452,6 +455,11 @@ void DesktopTrainingWorkspace::toggleRun() {
 }
 
 void DesktopTrainingWorkspace::retrySave() {
+    // A question put off is asked again.
+    m_mergeDeferred.reset();
+    refreshMergeQuestion();
+    if (!m_planner->mergeQuestions().isEmpty())
+        return;
     m_planner->cancelAutosave();
     const std::shared_ptr<TrainingPlannerStore> planner = m_planner;
     plannerTasks().start([planner](CancellationToken) -> QCoro::Task<void> { co_await planner->saveNow(); });
@@ -839,6 +847,56 @@ void DesktopTrainingWorkspace::refresh() {
     m_retrySync->setVisible(problem.has_value());
     m_retrySync->setEnabled(m_planner->saveState() != TrainingPlannerStore::SaveState::syncing);
     m_dismissNotice->setVisible(notice.has_value());
+    refreshMergeQuestion();
+}
+
+void DesktopTrainingWorkspace::refreshMergeQuestion() {
+    const QList<PlannerMerge::Question> questions = m_planner->mergeQuestions();
+    const std::optional<PlannerMerge::Question> first =
+        questions.isEmpty() ? std::nullopt : std::optional<PlannerMerge::Question>(questions.first());
+    if (m_mergePrompt && m_mergeShown == first)
+        return;
+    if (m_mergePrompt) {
+        QMessageBox* old = m_mergePrompt;
+        m_mergePrompt = nullptr;
+        old->disconnect(this);
+        old->close();
+        old->deleteLater();
+    }
+    m_mergeShown = first;
+    if (!first) {
+        m_mergeDeferred.reset();
+        return;
+    }
+    if (m_mergeDeferred == first || !isVisible())
+        return;
+    const QPointer<DesktopTrainingWorkspace> self(this);
+    const std::weak_ptr<TrainingPlannerStore> weak = m_planner;
+    const auto keep = [weak](PlannerMerge::Keep choice) {
+        return [weak, choice] {
+            if (const auto store = weak.lock())
+                store->answerMergeQuestion(choice);
+        };
+    };
+    QString here = QStringLiteral("Keep mine");
+    QString there = QString::fromUtf8("Keep the server’s");
+    if (first->field == PlannerMerge::Field::block) {
+        here = first->here ? QStringLiteral("Keep my changes") : QStringLiteral("Remove it");
+        there = first->there ? QStringLiteral("Keep their changes") : QStringLiteral("Remove it");
+    }
+    const PlannerMerge::Question asked = *first;
+    m_mergePrompt = BCAlert::make(window(), m_planner->mergeQuestionTitle(asked), m_planner->mergeQuestionText(asked),
+                                  {{here, BCAlert::Role::confirm, keep(PlannerMerge::Keep::here)},
+                                   {there, BCAlert::Role::confirm, keep(PlannerMerge::Keep::there)},
+                                   {QStringLiteral("Decide later"), BCAlert::Role::cancel, [self, asked] {
+                                        // Escape or the close button: nothing is decided or lost; the
+                                        // banner's Retry sync asks again.
+                                        if (self)
+                                            self->m_mergeDeferred = asked;
+                                    }}});
+    m_mergePrompt->setObjectName(QStringLiteral("plannerMergeQuestion"));
+    connect(m_mergePrompt, &QDialog::finished, m_mergePrompt, &QObject::deleteLater);
+    m_mergePrompt->open();
 }
 
 void DesktopTrainingWorkspace::refreshToolbar() {

@@ -7,6 +7,7 @@
 // loads. While a block's court is edited the court editor takes the whole screen.
 #include "base/async/Cancellation.h"
 #include "design/BCFocusReturn.h"
+#include "planner/data/PlannerMerge.h"
 #include "planner/data/TrainingRun.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "records/Event.h"
@@ -113,6 +114,8 @@ public:
     void closeDiagramEditor();
     void toggleRun();
     void retrySave();
+    // The open question of a save that met another person's change to the same thing.
+    class QMessageBox* mergeQuestion() const { return m_mergePrompt; }
     // Opens the drill library sheet while the plan may be edited.
     void openLibrary();
     DesktopLibraryPalette* libraryPalette() const { return m_palette; }
@@ -214,5 +217,9 @@ private:
     QWidget* m_inspectorHeader = nullptr;
     QToolButton* m_sidebarBack = nullptr;
     QList<LocalVideoGrant> m_recordingGrants;
+    QPointer<class QMessageBox> m_mergePrompt;
+    std::optional<PlannerMerge::Question> m_mergeShown;    // what the open prompt asks
+    std::optional<PlannerMerge::Question> m_mergeDeferred; // put off with "Decide later"
+    void refreshMergeQuestion();
     static QCoro::Task<void> loadRecordingGrants(QPointer<DesktopTrainingWorkspace> self, CancellationToken token);
 };

@@ -5,6 +5,7 @@
 #include "api/MobileAPI.h"
 #include "api/contracts/RetryableError.h"
 #include "base/async/Sleep.h"
+#include "planner/data/PlannerText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,9 @@ namespace {
 
 const QString conflictText = QStringLiteral(
     "This plan changed on the server while you had unsynced edits. Retry sync to keep your version.");
+
+const QString mergeWaitText = QString::fromUtf8(
+    "Someone else changed this plan while you edited it. Choose which changes to keep, then it is saved.");
 
 // Drops the last reference from the event loop, never inside a coroutine the store owns.
 void releaseLater(std::shared_ptr<TrainingPlannerStore> store) {
@@ -362,16 +366,39 @@ QCoro::Task<void> TrainingPlannerStore::performSave(std::shared_ptr<TrainingPlan
     while (self->m_draft.value().dirty) {
         if (self->m_epoch != epoch)
             break;
-        revision = self->m_revision;
-        sent = self->m_draft.value().current;
         answer = PlannerContracts::Plan();
         failure = nullptr;
+        // The plan is sent whole: first read what the server holds now, so that what someone
+        // else saved meanwhile is kept and not overwritten by this computer's older copy.
         try {
             const QString path = self->planPath();
-            const QString method = QStringLiteral("PUT");
-            answer = co_await self->m_api->requestWith<PlannerContracts::Plan>(path, method, sent);
+            answer = co_await self->m_api->get<PlannerContracts::Plan>(path);
         } catch (...) {
             failure = std::current_exception();
+        }
+        if (self->m_epoch != epoch)
+            break;
+        if (!failure && answer.plan &&
+            (answer.plan->teamId != self->m_teamID || answer.plan->eventId != self->m_eventID))
+            failure = std::make_exception_ptr(APIError::invalidResponse());
+        if (!failure) {
+            const QList<TrainingBlock> held = answer.plan ? answer.plan->blocks : QList<TrainingBlock>();
+            if (!self->mergeOnto(held)) {
+                self->m_saveState = SaveState::failed;
+                self->m_syncError = mergeWaitText;
+                self->persistDraft();
+                break;
+            }
+            revision = self->m_revision;
+            sent = self->m_draft.value().current;
+            answer = PlannerContracts::Plan();
+            try {
+                const QString path = self->planPath();
+                const QString method = QStringLiteral("PUT");
+                answer = co_await self->m_api->requestWith<PlannerContracts::Plan>(path, method, sent);
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
         if (self->m_epoch != epoch)
             break;
@@ -410,6 +437,129 @@ QCoro::Task<void> TrainingPlannerStore::performSave(std::shared_ptr<TrainingPlan
         }
     }
     releaseLater(std::move(self));
+}
+
+// --- Another person's edits ---------------------------------------------------------------
+
+bool TrainingPlannerStore::mergeOnto(const QList<TrainingBlock>& server) {
+    PlannerDraft draft = m_draft.value();
+    const std::optional<QList<TrainingBlock>> base =
+        draft.base ? std::optional<QList<TrainingBlock>>(draft.base->blocks) : std::nullopt;
+    if (base && *base == server) {
+        // Nobody else saved since this computer last read the plan.
+        m_mergeAnswers.clear();
+        m_mergeQuestions = QList<PlannerMerge::Question>();
+        return true;
+    }
+    const PlannerMerge::Result merged = PlannerMerge::merge(base, draft.current.blocks, server, m_mergeAnswers);
+    m_mergeQuestions = merged.questions;
+    if (!merged.questions.isEmpty())
+        return false;
+    m_mergeAnswers.clear();
+    // The draft now rests on the server's plan: its own edits are what differs from it, and
+    // the history carries the other person's changes too, so that an undo takes back only
+    // this person's edits.
+    draft.current.blocks = merged.blocks;
+    for (auto* stack : {&draft.undo, &draft.redo})
+        for (auto& snapshot : *stack)
+            snapshot.blocks = PlannerMerge::carry(base, snapshot.blocks, server);
+    draft.base = PlannerContracts::Snapshot{server};
+    m_typing.reset();
+    m_draft = draft;
+    persistDraft();
+    repairSelection();
+    return true;
+}
+
+void TrainingPlannerStore::answerMergeQuestion(PlannerMerge::Keep keep) {
+    QList<PlannerMerge::Question> questions = m_mergeQuestions.value();
+    if (questions.isEmpty())
+        return;
+    m_mergeAnswers.append(PlannerMerge::Answer{questions.takeFirst(), keep});
+    m_mergeQuestions = questions;
+    if (questions.isEmpty())
+        scheduleSave(std::chrono::milliseconds(0));
+}
+
+QString TrainingPlannerStore::mergeFieldName(PlannerMerge::Field field) {
+    switch (field) {
+    case PlannerMerge::Field::title: return QStringLiteral("title");
+    case PlannerMerge::Field::objective: return QStringLiteral("objective");
+    case PlannerMerge::Field::duration: return QStringLiteral("length");
+    case PlannerMerge::Field::notes: return QStringLiteral("notes");
+    case PlannerMerge::Field::diagram: return QStringLiteral("court diagram");
+    case PlannerMerge::Field::players: return QStringLiteral("players");
+    case PlannerMerge::Field::focus: return QStringLiteral("focus");
+    case PlannerMerge::Field::groups: return QStringLiteral("groups");
+    case PlannerMerge::Field::libraryDrill: return QStringLiteral("library drill");
+    case PlannerMerge::Field::block: return QStringLiteral("block");
+    }
+    return {};
+}
+
+QString TrainingPlannerStore::mergeValueText(PlannerMerge::Field field, const TrainingBlock& block) const {
+    const auto quoted = [](const std::optional<QString>& text, const QString& none) {
+        const QString plain = text.value_or(QString()).simplified();
+        if (plain.isEmpty())
+            return none;
+        const QString shown = plannertext::leadingCharacters(plain, 60);
+        return QString::fromUtf8("“") + shown + (shown.size() < plain.size() ? QString::fromUtf8("…") : QString()) +
+               QString::fromUtf8("”");
+    };
+    switch (field) {
+    case PlannerMerge::Field::title: return quoted(block.title, QStringLiteral("no title"));
+    case PlannerMerge::Field::objective: return quoted(block.objective, QStringLiteral("no objective"));
+    case PlannerMerge::Field::notes: return quoted(block.notes, QStringLiteral("no notes"));
+    case PlannerMerge::Field::duration:
+        return block.durationMin ? plannertext::number(*block.durationMin) + QStringLiteral(" min")
+                                 : QStringLiteral("no length");
+    case PlannerMerge::Field::diagram: {
+        qsizetype markers = 0;
+        for (const auto& phase : block.drillContent.phases)
+            markers += phase.markers.size();
+        const qsizetype phases = block.drillContent.phases.size();
+        return plannertext::number(phases) + (phases == 1 ? QStringLiteral(" phase, ") : QStringLiteral(" phases, ")) +
+               plannertext::number(markers) + (markers == 1 ? QStringLiteral(" marker") : QStringLiteral(" markers"));
+    }
+    case PlannerMerge::Field::players: {
+        QStringList names;
+        for (const auto& assignment : block.playerAssignments)
+            if (assignment.playerId)
+                names.append(assignment.labelSnapshot.value_or(QStringLiteral("a player")));
+        return names.isEmpty() ? QStringLiteral("nobody") : names.join(QStringLiteral(", "));
+    }
+    case PlannerMerge::Field::focus:
+        if (const auto category = focusCategory(block))
+            return QString::fromUtf8("“") + category->label + QString::fromUtf8("”");
+        return block.focusCategoryId ? QStringLiteral("another focus") : QStringLiteral("no focus");
+    case PlannerMerge::Field::groups:
+        return block.groups && !block.groups->groups.isEmpty() ? block.groups->label() : QStringLiteral("no groups");
+    case PlannerMerge::Field::libraryDrill:
+        return block.sourceLibraryDrillId ? QStringLiteral("a library drill") : QStringLiteral("no library drill");
+    case PlannerMerge::Field::block: return quoted(block.title, QStringLiteral("an untitled block"));
+    }
+    return {};
+}
+
+QString TrainingPlannerStore::mergeQuestionTitle(const PlannerMerge::Question& question) const {
+    const std::optional<TrainingBlock>& shown = question.here ? question.here : question.there;
+    const QString name = shown ? mergeValueText(PlannerMerge::Field::block, *shown) : QString();
+    if (question.field == PlannerMerge::Field::block)
+        return QString::fromUtf8("Keep the block ") + name + QStringLiteral("?");
+    return QStringLiteral("Keep which ") + mergeFieldName(question.field) + QStringLiteral(" of ") + name +
+           QStringLiteral("?");
+}
+
+QString TrainingPlannerStore::mergeQuestionText(const PlannerMerge::Question& question) const {
+    if (question.field == PlannerMerge::Field::block) {
+        return question.here ? QString::fromUtf8("You changed this block, and someone else removed it from the plan "
+                                                 "meanwhile.")
+                             : QString::fromUtf8("You removed this block, and someone else changed it meanwhile.");
+    }
+    return QStringLiteral("Someone else changed the ") + mergeFieldName(question.field) +
+           QStringLiteral(" of this block while you edited it. Yours: ") +
+           mergeValueText(question.field, *question.here) + QStringLiteral(". On the server: ") +
+           mergeValueText(question.field, *question.there) + QStringLiteral(".");
 }
 
 void TrainingPlannerStore::suspend() {

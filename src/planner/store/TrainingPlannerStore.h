@@ -7,6 +7,7 @@
 #include "base/async/SingleFlight.h"
 #include "base/async/TaskKeeper.h"
 #include "planner/data/PlannerDraft.h"
+#include "planner/data/PlannerMerge.h"
 
 #include <QObject>
 #include <QProperty>
@@ -113,6 +114,20 @@ public:
     QCoro::Task<void> saveInFlightEnded();
     void suspend();
 
+    // --- Another person's edits ---------------------------------------------------------
+    // Each save first reads the plan the server holds and carries this computer's edits
+    // onto it. Where someone else changed the same thing, the save waits here until the
+    // person answers; the first question is the one to show.
+    QList<PlannerMerge::Question> mergeQuestions() const { return m_mergeQuestions.value(); }
+    // Answers the first question; after the last one the save goes on.
+    void answerMergeQuestion(PlannerMerge::Keep keep);
+    // "Keep which length of “Serve receive”?" and the sentence naming both values.
+    QString mergeQuestionTitle(const PlannerMerge::Question& question) const;
+    QString mergeQuestionText(const PlannerMerge::Question& question) const;
+    // The value of a field as the question names it ("30 min", "“Serve receive”", …).
+    QString mergeValueText(PlannerMerge::Field field, const TrainingBlock& block) const;
+    static QString mergeFieldName(PlannerMerge::Field field);
+
     // --- Commits, undo and the block list ------------------------------------------------
     // An edit with a typing key continues the run of edits with that key that came just
     // before it (nothing else changed the plan since): the run is one undo step, whose
@@ -194,6 +209,7 @@ private:
         Blocks result;
     };
     std::optional<TypingRun> m_typing;
+    QList<PlannerMerge::Answer> m_mergeAnswers; // given, used by the next save
     TrainingPlannerStore(QString eventID, QString teamID, MobileAPI* api,
                          std::shared_ptr<PlannerDraftStorage> storage, std::function<void()> onSessionExpired);
     void setDraft(PlannerDraft draft) { m_draft = std::move(draft); }
@@ -205,6 +221,8 @@ private:
                                          std::shared_ptr<bool> waiting);
     static void pushUndo(PlannerDraft& draft);
     void draftWritten(bool dirty, std::exception_ptr failure);
+    // Carries the draft onto the server's plan; false when a question waits for its answer.
+    bool mergeOnto(const QList<TrainingBlock>& server);
     // The shared frame of the plan-changing library operations up to the request:
     // false when the operation must stop.
     QCoro::Task<bool> beginLibraryChange();
@@ -243,6 +261,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_draftNotice,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_operationError,
+                               &TrainingPlannerStore::changed)
+    Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, QList<PlannerMerge::Question>, m_mergeQuestions,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(TrainingPlannerStore, bool, m_busy, false, &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_selectedBlockID,

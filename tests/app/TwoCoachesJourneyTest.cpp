@@ -9,6 +9,8 @@
 #include "design/BCAlert.h"
 #include "events/ui/EventDetailView.h"
 #include "events/ui/EventEditorView.h"
+#include "planner/data/PlannerDraft.h"
+#include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
@@ -63,6 +65,15 @@ protected:
         EXPECT_TRUE(waitFor([&] { settle(); return of.details().contains(id); }, kTwoCoachesWait));
         settle();
         return page;
+    }
+
+    // A coach's planner of the training, loaded, its draft kept in memory.
+    static std::shared_ptr<TrainingPlannerStore> twoCoachesPlanner(AppStore& of, const QString& training,
+                                                                   const QString& team) {
+        auto planner = TrainingPlannerStore::make(training, team, &of.api(),
+                                                  std::make_shared<MemoryPlannerDraftStorage>(), [] {});
+        await(planner->load());
+        return planner;
     }
 
     static EventEditorView* openEditor(EventDetailView& page) {
@@ -150,13 +161,43 @@ TEST_F(TwoCoachesJourney, TwoCoachesSaveTheSameTrainingAndNothingIsLostWithoutAQ
     EXPECT_EQ(held(training).location, QStringLiteral("Hall Three"));
     EXPECT_EQ(held(training).description, QStringLiteral("Bring both shirts"));
 
-    // ── The training plan ──────────────────────────────────────────────────────────────────
-    // Both coaches edit the same training's plan (one a block's minutes, the other its name;
-    // then both the same block's name): filled in with the planner's half of this journey.
-    // ───────────────────────────────────────────────────────────────────────────────────────
+    // The training's plan: Sam lengthens the first block, then Ben, whose planner loaded
+    // before that save, renames it. Both are kept, and Ben's planner shows what the server
+    // holds. Then both rename it: Ben is asked, nothing is sent before he answers, and he
+    // keeps Sam's name.
+    auto samPlan = twoCoachesPlanner(*store, training, teamID);
+    auto benPlan = twoCoachesPlanner(*ben->store, training, teamID);
+    ASSERT_TRUE(samPlan->loaded() && benPlan->loaded());
+    ASSERT_FALSE(samPlan->blocks().isEmpty());
+    const QString block = samPlan->blocks().first().id;
+    const qint64 length = samPlan->blocks().first().durationMin.value_or(0);
+    samPlan->setDuration(length + 10, block);
+    await(samPlan->flushPendingSave());
+    benPlan->setTitle(QStringLiteral("Ben's warm-up"), block);
+    await(benPlan->flushPendingSave());
+    EXPECT_EQ(benPlan->saveState(), TrainingPlannerStore::SaveState::saved);
+    const auto planHeld = [&] { return twoCoachesPlanner(*store, training, teamID)->blocks(); };
+    EXPECT_EQ(planHeld().first().durationMin, length + 10);
+    EXPECT_EQ(planHeld().first().title, QStringLiteral("Ben's warm-up"));
+    EXPECT_EQ(benPlan->blocks(), planHeld()) << "Ben's planner shows what the server holds";
+
+    samPlan->setTitle(QStringLiteral("Sam's warm-up"), block);
+    await(samPlan->flushPendingSave());
+    benPlan->setTitle(QStringLiteral("Ben's rondo"), block);
+    await(benPlan->flushPendingSave());
+    ASSERT_EQ(benPlan->mergeQuestions().size(), 1);
+    EXPECT_EQ(benPlan->mergeQuestions().first().field, PlannerMerge::Field::title);
+    EXPECT_EQ(planHeld().first().title, QStringLiteral("Sam's warm-up")) << "nothing is sent before the answer";
+    benPlan->answerMergeQuestion(PlannerMerge::Keep::there);
+    ASSERT_TRUE(waitFor([&] { settle(); return benPlan->saveState() == TrainingPlannerStore::SaveState::saved; },
+                        kTwoCoachesWait));
+    EXPECT_EQ(planHeld().first().title, QStringLiteral("Sam's warm-up"));
+    EXPECT_EQ(planHeld().first().durationMin, length + 10);
+    EXPECT_EQ(benPlan->blocks(), planHeld());
 
     // The players open the training: the place and the description both coaches left (the
-    // notes of a training stand in its plan's preview, which the planner draws).
+    // notes of a training stand in its plan's preview, which the planner draws), and the plan
+    // with both coaches' edits.
     for (const auto* player : {ana.get(), chloe.get()}) {
         SCOPED_TRACE(player->store->bootstrap()->user.id.toStdString());
         auto page = openPage(*player->store, training);
@@ -164,6 +205,10 @@ TEST_F(TwoCoachesJourney, TwoCoachesSaveTheSameTrainingAndNothingIsLostWithoutAQ
                             kTwoCoachesWait))
             << twoCoachesLabel(page.get(), "event-card-place").toStdString();
         EXPECT_EQ(player->store->details().value(training).event.description, QStringLiteral("Bring both shirts"));
+        const auto theirPlan = twoCoachesPlanner(*player->store, training, teamID);
+        ASSERT_FALSE(theirPlan->blocks().isEmpty());
+        EXPECT_EQ(theirPlan->blocks().first().title, QStringLiteral("Sam's warm-up"));
+        EXPECT_EQ(theirPlan->blocks().first().durationMin, length + 10);
     }
 }
 

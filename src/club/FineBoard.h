@@ -136,6 +136,15 @@ struct FineBoard {
     QList<MemberTotal> members;
     Viewer viewer;
 
+    // The name a person of a fine goes by: the one the board's totals give her where it lists
+    // her (the place's name now, also after a rename or a claim), else the one the fine carries.
+    std::optional<QString> nameOf(const Person& person) const {
+        for (const MemberTotal& member : members)
+            if (member.userId == person.id && member.name && !member.name->trimmed().isEmpty())
+                return member.name;
+        return person.name;
+    }
+
     bool operator==(const FineBoard&) const = default;
     static constexpr auto coding =
         coding::fields(coding::field("currency", &FineBoard::currency), coding::field("fines", &FineBoard::fines),

@@ -595,6 +595,51 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     EXPECT_TRUE(gone->actions().isEmpty());
 }
 
+// A fine's row names its person as Team totals does: a place's fine that came without a name
+// (or with the place's name before a rename) reads the name the totals give her.
+TEST_F(DesktopAdmin, AFinesRowNamesItsPersonAsTheTotalsDo) {
+    signInAs("COACH");
+    const QJsonObject board{
+        {"currency", "EUR"},
+        {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500},
+                                         {"unitAmountCents", 500}, {"overdue", false},
+                                         {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                         {"status", "OPEN"}, {"issuedAt", "2026-03-01T10:00:00Z"},
+                                         {"issuedTo", QJsonObject{{"id", "place-7"}}}},
+                             QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300},
+                                         {"unitAmountCents", 300}, {"overdue", false},
+                                         {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                         {"status", "OPEN"}, {"issuedAt", "2026-03-02T10:00:00Z"},
+                                         {"issuedTo", QJsonObject{{"id", "place-8"}, {"name", "Old name"}}}},
+                             QJsonObject{{"id", "f3"}, {"title", "Kit"}, {"quantity", 1}, {"amountCents", 200},
+                                         {"unitAmountCents", 200}, {"overdue", false},
+                                         {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                         {"status", "OPEN"}, {"issuedAt", "2026-03-03T10:00:00Z"},
+                                         {"issuedTo", QJsonObject{{"id", "gone"}, {"name", "Former player"}}}}}},
+        {"members", QJsonArray{QJsonObject{{"userId", "place-7"}, {"name", "Lena"}, {"openCents", 500},
+                                           {"paidCents", 0}, {"waivedCents", 0}, {"openCount", 1}},
+                               QJsonObject{{"userId", "place-8"}, {"name", "Mia"}, {"openCents", 300},
+                                           {"paidCents", 0}, {"waivedCents", 0}, {"openCount", 1}}}},
+        {"viewer", QJsonObject{{"userId", "u1"}, {"openCents", 0}}}};
+    transport->on("GET", storetest::kApi + "teams/t1/fines/board",
+                  [board](const HTTPRequest&) { return FakeReply::json(200, board); });
+    transport->on("GET", storetest::kApi + "teams/t1/fines/catalog*",
+                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"items", QJsonArray{}}}); });
+    DesktopFinesView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    settle();
+    QMap<QString, QString> named;
+    for (int row = 0; row < view.table()->rowCount(); ++row)
+        if (auto* label = view.table()->cellWidget(row, 1)->findChild<BCTextLabel*>())
+            named.insert(view.table()->item(row, 0)->data(Qt::UserRole).toString(), label->text());
+    const QMap<QString, QString> expected{{"f1", "Lena"}, {"f2", "Mia"}, {"f3", "Former player"}};
+    EXPECT_EQ(named, expected) << "named as in Team totals; a person the totals don't list keeps the fine's name";
+    const auto* total = view.findChild<QWidget*>("macFines-total-place-7");
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(total->findChild<BCTextLabel*>()->text() == "Lena");
+}
+
 // F5 reloads the fines wherever the focus is in their window: in the sidebar that opened
 // them as well as in the page.
 TEST_F(DesktopAdmin, F5ReloadsTheFinesWhereverTheFocusIsInTheWindow) {

@@ -589,7 +589,7 @@ void DesktopFinesView::apply(const Model& model) {
         auto* whoRow = new QHBoxLayout(who);
         whoRow->setContentsMargins(4, 0, 4, 0);
         whoRow->setSpacing(8);
-        const QString name = desktopfines::displayName(fine.issuedTo.name);
+        const QString name = desktopfines::displayName(board.nameOf(fine.issuedTo));
         whoRow->addWidget(new BCAvatar(name, std::nullopt, BCAvatar::Size::xs, false));
         whoRow->addWidget(finesText(name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text), 1);
         m_table->setCellWidget(i, 1, who);

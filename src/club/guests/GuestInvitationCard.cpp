@@ -410,13 +410,21 @@ GuestComingUpRow::GuestComingUpRow(AppStore& store, GuestEvent event, QWidget* p
                [this] {
                    const auto detail = guestCardDetail(m_store, m_event.id);
                    const auto invitation = detail ? detail->invitation : std::nullopt;
-                   return Model{badgeState(m_event, invitation), answerChangeable(m_event, invitation)};
+                   // The closed hall stays on the row once she answered, as it is on her card.
+                   const std::optional<QString> closure =
+                       detail && detail->hallClosure
+                           ? std::optional(detail->hallClosure->title() + QStringLiteral(" \u00B7 ") +
+                                           HallTimes::closureReasonText(*detail->hallClosure))
+                           : std::nullopt;
+                   return Model{badgeState(m_event, invitation), answerChangeable(m_event, invitation), closure};
                },
                [this](const Model& model) {
                    m_badge->setVisible(model.badge.has_value());
                    if (model.badge)
                        m_badge->setState(*model.badge);
                    m_change->setVisible(model.changeable);
+                   m_closure->setVisible(model.closure.has_value());
+                   m_closure->setText(model.closure.value_or(QString()));
                    if (!model.changeable && m_sheet)
                        m_sheet->reject(); // ended meanwhile: its card has nothing left to answer
                }) {
@@ -431,8 +439,13 @@ GuestComingUpRow::GuestComingUpRow(AppStore& store, GuestEvent event, QWidget* p
     texts->setSpacing(2);
     m_title = guestCardText(QString(), &BC::Typography::headline, BC::Colors::ink, this);
     m_line = guestCardText(QString(), &BC::Typography::subheadline, BC::Colors::muted, this);
+    m_closure = guestCardText(QString(), &BC::Typography::footnote, BC::Colors::warning, this);
+    m_closure->setObjectName(QStringLiteral("guest-coming-up-closure"));
+    m_closure->setWordWrap(true);
+    m_closure->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_line);
+    texts->addWidget(m_closure);
     row->addLayout(texts, 1);
     m_badge = new InviteeStateBadge(GuestInvitationSheet::Invitee::State{}, this);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);

@@ -160,12 +160,14 @@ private:
     BCDateTile* m_tile;
     BCTextLabel* m_title;
     BCTextLabel* m_line;
+    BCTextLabel* m_closure;
     InviteeStateBadge* m_badge;
     BCButton* m_change;
     QPointer<BCSheet> m_sheet;
     struct Model {
         std::optional<GuestInvitationSheet::Invitee::State> badge;
         bool changeable = false;
+        std::optional<QString> closure; // "Hall A closed · Floor repairs · Dec 31"
         bool operator==(const Model&) const = default;
     };
     BCRender<Model> m_render;

@@ -260,7 +260,8 @@ void PointAwardSheet::apply(const Model& model) {
                                   tr(". The change will appear in the Event Activity Log.")
                             : tr("Choose the first award for this Event."));
     rebuildPresets(model.correction);
-    m_presets->setSelection(QVariant::fromValue(model.entry.points));
+    // A custom number is the one shown: no preset lights up beside it.
+    m_presets->setSelection(model.entry.custom ? QVariant() : QVariant::fromValue(model.entry.points));
     m_presets->setEnabled(!model.saving && !model.entry.custom);
     m_customSwitch->setChecked(model.entry.custom);
     m_customSwitch->setEnabled(!model.saving);

@@ -606,6 +606,10 @@ void DesktopPlayerCardSetup::setPreviewPlayer(const QString& memberID) {
     m_previewPlayerID = memberID;
 }
 
+void DesktopPlayerCardSetup::reloadPreview() {
+    m_tasks->restart(QStringLiteral("preview"));
+}
+
 void DesktopPlayerCardSetup::apply(const Model& model) {
     m_tasks->setKey(QStringLiteral("preview"), previewKey());
     m_storeError->setText(model.error.value_or(QString()));

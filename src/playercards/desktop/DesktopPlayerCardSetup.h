@@ -89,6 +89,8 @@ public:
     void select(const std::optional<QString>& benchmarkID);
     void setInspector(Inspector inspector);
     void setPreviewPlayer(const QString& memberID);
+    // Loads the previewed card again: a finished Test Day changed what it shows.
+    void reloadPreview();
     void setOnCard(const PlayerCards::Benchmark& benchmark, bool onCard);
     void move(const PlayerCards::Benchmark& benchmark, int offset);
     void resetToClub(const PlayerCards::Benchmark& benchmark);

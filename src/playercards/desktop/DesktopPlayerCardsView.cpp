@@ -272,6 +272,7 @@ void DesktopPlayerCardsView::openTestDay() {
 void DesktopPlayerCardsView::sheetClosed(int result) {
     QPointer<TestDayStore> days = m_testDays;
     QPointer<TestDayResultsStore> results = m_results;
+    QPointer<DesktopPlayerCardSetup> setup = m_setup;
     // A Test Day just finished is the one to see in the results, not the one shown before.
     std::optional<QString> finished;
     if (result == QDialog::Accepted && days)
@@ -279,7 +280,10 @@ void DesktopPlayerCardsView::sheetClosed(int result) {
             finished = day->id;
     desktopcards::runAction(
         this,
-        [days, results, finished]() -> QCoro::Task<void> {
+        [days, results, setup, finished]() -> QCoro::Task<void> {
+            // The setup's preview shows the card the results now count on.
+            if (setup)
+                setup->reloadPreview();
             if (days)
                 co_await days->load();
             if (results)

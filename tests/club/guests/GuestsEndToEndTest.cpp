@@ -16,6 +16,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCRows.h"
 #include "design/BCSheet.h"
+#include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -165,6 +166,13 @@ TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndL
     auto* comingUp = find<GuestComingUpRow>(invites, "guest-coming-up-" + training);
     ASSERT_TRUE(comingUp);
     EXPECT_TRUE(comingUp->isVisibleTo(invites));
+    // Answered, the training is still in a closed hall: the row keeps saying so.
+    const auto* stillClosed = comingUp->findChild<BCTextLabel*>("guest-coming-up-closure");
+    ASSERT_TRUE(stillClosed) << "the coming-up row names the closed hall";
+    EXPECT_TRUE(stillClosed->isVisibleTo(comingUp));
+    EXPECT_TRUE(stillClosed->text().startsWith(invitedTo->hallClosure->place + " closed \u00B7 " +
+                                               invitedTo->hallClosure->reason))
+        << stillClosed->text().toStdString();
 
     // She changes her mind from the coming-up row: its card, in a sheet, has her answer
     // selected and takes the other one; the row and the team's answers follow.

@@ -347,6 +347,33 @@ TEST_F(TeamPointsViewTest, ACorrectionNeedsAReasonAndAFailureOffersARetry) {
               "Counted twice");
 }
 
+// The presets never highlight a number beside a custom one: a saved 5 shows under
+// "More than 4 points" with no segment chosen, and leaving the switch brings the preset back.
+TEST_F(TeamPointsViewTest, ACustomNumberLeavesNoPresetHighlighted) {
+    awards = QJsonArray{awardJson("u4", 5, 0, 5)};
+    signIn();
+    await(store->loadEventDetail("e1"));
+    await(store->loadTrainingPlayers("e1"));
+    await(store->loadPointAwards("e1"));
+    auto* sheet = new PointAwardSheet(*store, "e1", TrainingPlayer{"u4", "Chris", 1}, &host);
+    sheet->show();
+    settle();
+    auto* presets = sheet->findChild<BCSegmentedControl*>();
+    auto* custom = find<BCTextField>(sheet, "custom-team-points");
+    ASSERT_TRUE(presets && custom);
+    EXPECT_TRUE(sheet->findChild<QCheckBox*>()->isChecked());
+    EXPECT_EQ(custom->text(), "5");
+    EXPECT_EQ(presets->selectedIndex(), -1) << "no preset beside the custom 5";
+    sheet->findChild<QCheckBox*>()->setChecked(false);
+    settle();
+    EXPECT_EQ(presets->selection(), QVariant(qint64(2)));
+    EXPECT_EQ(sheet->saveButton()->title(), "Save correction");
+    sheet->findChild<QCheckBox*>()->setChecked(true);
+    settle();
+    EXPECT_EQ(presets->selectedIndex(), -1);
+    EXPECT_EQ(sheet->entry().selectedPoints(), 5) << "the typed number is kept";
+}
+
 TEST_F(TeamPointsViewTest, AnAwardRefusedAsAlreadySavedTurnsTheSheetIntoACorrection) {
     signIn();
     await(store->loadEventDetail("e1"));

@@ -219,6 +219,10 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
     }
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->savesInFlight() == 0; }, kJourneyWait));
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->bottomText().startsWith("2 of "); }, kJourneyWait));
+    // The setup previews the first player's card while the Test Day still runs.
+    setup->setPreviewPlayer(firstPlayer);
+    ASSERT_TRUE(waitFor([&] { settle(); return setup->model().previewCard.has_value(); }, kJourneyWait));
+    ASSERT_FALSE(setup->model().previewCard->lastTestDay && setup->model().previewCard->lastTestDay->id == day.id);
     sheet->finishButton()->click();
     ASSERT_TRUE(sheet->finishConfirmation());
     EXPECT_EQ(sheet->finishConfirmation()->text(), "Finish this Test Day?");
@@ -229,6 +233,12 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
         const auto list = view->results()->testDays();
         return std::any_of(list.begin(), list.end(), [&](const TestDaySummary& s) { return s.id == day.id; });
     }, kJourneyWait));
+    // The preview follows the finished Test Day, as the results do.
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        const auto card = setup->model().previewCard;
+        return card && card->lastTestDay && card->lastTestDay->id == day.id;
+    }, kJourneyWait)) << "the setup's preview still shows the card from before the Test Day";
 
     // 5. In the results: one value corrected, a reward rule set, one Home Challenge confirmed.
     view->setPage(DesktopPlayerCardsView::Page::results);

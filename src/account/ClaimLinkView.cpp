@@ -61,7 +61,8 @@ void ClaimLinkView::showEvent(QShowEvent* event) {
 }
 
 void ClaimLinkView::closeInvitation() {
-    if (m_store.authenticating())
+    const auto held = m_store.claimLink();
+    if (m_store.authenticating() || (held && held->claiming))
         return;
     m_store.setClaimLink(std::nullopt);
     if (m_store.authError())
@@ -80,8 +81,11 @@ void ClaimLinkView::recheck() {
 void ClaimLinkView::refresh() {
     const auto link = m_store.claimLink();
     const bool authenticating = m_store.authenticating();
-    // No signed-in notice while the claim's own sign-in runs.
-    const bool signedIn = m_signedIn && !authenticating;
+    // No signed-in notice while the claim's own sign-in runs, nor where the place is offered
+    // to the account that signed in while the link waited.
+    const bool forAccount = link && link->forAccount;
+    const bool claiming = link && link->claiming;
+    const bool signedIn = m_signedIn && !authenticating && !forAccount;
     Mode mode = Mode::nothing;
     std::optional<PlayerQRLanding> landing;
     if (signedIn)
@@ -110,11 +114,15 @@ void ClaimLinkView::refresh() {
             break;
         case Mode::card: {
             QPointer<ClaimLinkView> self(this);
+            AppStore* store = &m_store;
             m_main->set(new PlayerConfirmationCard(landing->playerName, landing->teamName, landing->organizationName, {},
-                                                   false, [self]() -> QCoro::Task<void> {
-                                                       if (self)
+                                                   claiming, [self, store, forAccount]() -> QCoro::Task<void> {
+                                                       if (!self)
+                                                           co_return;
+                                                       if (forAccount)
+                                                           co_await store->acceptClaimLink();
+                                                       else
                                                            self->setPath({Step::email});
-                                                       co_return;
                                                    }));
             break;
         }
@@ -130,6 +138,9 @@ void ClaimLinkView::refresh() {
         }
     }
 
+    if (auto* shown = card())
+        shown->setConfirming(claiming);
+
     const std::optional<QString> error = (!signedIn && link) ? link->error : std::nullopt;
     if (error != m_shownError) {
         m_shownError = error;
@@ -142,12 +153,12 @@ void ClaimLinkView::refresh() {
                 co_return;
             // Rebuilt from the web origin: a custom-scheme link is retried as a web link.
             const QUrl link = AccountWatch::appendingPath(guard->api().webURL(), QStringLiteral("claim/") + held->token);
-            co_await guard->openClaimLink(link);
+            co_await guard->openClaimLink(link, held->forAccount);
         })
                            : nullptr);
     }
-    m_close->setEnabled(!authenticating);
-    AccountWatch::adoptSheet(this, authenticating);
+    m_close->setEnabled(!authenticating && !claiming);
+    AccountWatch::adoptSheet(this, authenticating || claiming);
 }
 
 void ClaimLinkView::goBack() {

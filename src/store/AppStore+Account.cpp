@@ -248,17 +248,18 @@ QCoro::Task<bool> AppStore::isSignedIn() {
     }
 }
 
-QCoro::Task<void> AppStore::openClaimLink(QUrl url) {
+QCoro::Task<void> AppStore::openClaimLink(QUrl url, bool forAccount) {
     const auto found = m_api->linkToken(url, QStringLiteral("claim"));
     if (!found || authenticating())
         co_return;
     const QString token = *found;
     ClaimLinkInvite invite;
     invite.token = token;
+    invite.forAccount = forAccount;
     setClaimLink(invite);
     setAuthError(std::nullopt);
     const bool signedIn = co_await guarded(isSignedIn());
-    if (signedIn)
+    if (signedIn && !forAccount)
         co_return;
     auto sameLink = [this, token] {
         const auto held = claimLink();
@@ -285,6 +286,49 @@ QCoro::Task<void> AppStore::openClaimLink(QUrl url) {
             held->loading = false;
         });
     }
+}
+
+QCoro::Task<void> AppStore::acceptClaimLink() {
+    const auto held = claimLink();
+    // Only an account that is signed in takes a place: ready, or still without a team.
+    const bool signedIn = (phase() == Phase::ready && bootstrap()) || phase() == Phase::onboarding;
+    if (!held || !held->forAccount || held->claiming || authenticating() || !signedIn)
+        co_return;
+    const QString token = held->token;
+    auto sameLink = [this, token] {
+        const auto now = claimLink();
+        return now && now->token == token;
+    };
+    editClaimLink([](std::optional<ClaimLinkInvite>& link) {
+        link->claiming = true;
+        link->error.reset();
+    });
+    std::exception_ptr failure;
+    try {
+        co_await guarded(m_api->claimLink(token));
+        // The account now holds the place: its teams are read again (onboarding ends in the
+        // place's team; a signed-in window gains the team beside the one it shows).
+        if (phase() == Phase::ready)
+            co_await guarded(refreshAccount());
+        else
+            co_await guarded(loadBootstrap());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!sameLink())
+        co_return; // signed out or replaced meanwhile
+    if (!failure) {
+        setClaimLink(std::nullopt);
+        co_return;
+    }
+    handleSessionExpiry(failure);
+    if (!sameLink())
+        co_return;
+    const QString text = APIError::userMessage(failure);
+    editClaimLink([&](std::optional<ClaimLinkInvite>& link) {
+        link->claiming = false;
+        link->error = text;
+    });
 }
 
 QCoro::Task<QString> AppStore::submitClaimLinkEmail(QString email) {

@@ -392,7 +392,11 @@ public:
     QCoro::Task<void> openPlayerQR(QUrl url);
     QCoro::Task<void> claimPlayerQR();
     QCoro::Task<bool> isSignedIn();
-    QCoro::Task<void> openClaimLink(QUrl url);
+    // `forAccount`: the link waited through the sign-in of the account now signed in, which
+    // is offered its place (`acceptClaimLink()`).
+    QCoro::Task<void> openClaimLink(QUrl url, bool forAccount = false);
+    // Gives the offered place to the signed-in account, then reads the account again.
+    QCoro::Task<void> acceptClaimLink();
     QCoro::Task<QString> submitClaimLinkEmail(QString email);
     QCoro::Task<void> confirmClaimLinkCode(QString email, QString code);
     // Club rights, the club and its referees

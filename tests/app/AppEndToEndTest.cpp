@@ -18,6 +18,7 @@
 #include "scouting/ScoutRecord.h"
 #include "store/MatchScoutLibrary.h"
 #include "app/ui/TeamCrest.h"
+#include "design/BCAlert.h"
 #include "design/BCBadge.h"
 #include "design/BCEnvironment.h"
 #include "design/BCButton.h"
@@ -489,15 +490,17 @@ TEST_F(ShellTest, LinkHandedOverBySecondStartOfTheProgram) {
     ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("Brindlecot is already running: the link was handed"));
 
-    // Signed in: the invitation is held without a landing and the claim sheet shows.
-    ASSERT_TRUE(waitFor([&] { return store().claimLink().has_value(); }));
-    EXPECT_EQ(store().claimLink()->token, "Invite_42");
-    EXPECT_FALSE(store().claimLink()->landing);
-    ASSERT_TRUE(waitFor([&] { return root().claimSheet() != nullptr; }));
-    // Dismissing the sheet with no sign-in running forgets the invitation.
-    root().claimSheet()->reject();
-    ASSERT_TRUE(waitFor([&] { return !store().claimLink().has_value(); }));
+    // Signed in: asked whether to switch before anything opens; keeping the session forgets
+    // the invitation.
+    ASSERT_TRUE(waitFor([&] { return root().switchQuestion() != nullptr; }));
+    EXPECT_FALSE(store().claimLink());
+    BCAlert::button(root().switchQuestion(), QStringLiteral("Keep Signed In"))->click();
+    testsupport::ui::settle();
+    EXPECT_EQ(store().phase(), AppStore::Phase::ready);
+    EXPECT_FALSE(store().claimLink());
+    EXPECT_EQ(root().claimSheet(), nullptr);
 }
 
 TEST_F(ShellTest, ARatingReminderOpensTheMatchRatingSheet) {
@@ -551,10 +554,13 @@ TEST_F(ShellTest, IncomingLinks) {
     EXPECT_FALSE(root().webSignIn());
     EXPECT_EQ(backend->count("POST", "/api/mobile/web-sign-in/approve"), approvals);
 
-    // A web link on the API origin is accepted as a claim link.
+    // A web link on the API origin is accepted as a claim link: signed in, it asks first.
     root().handleIncomingURL(QUrl(origin + "/claim/Tok-1"));
+    ASSERT_TRUE(waitFor([&] { return root().switchQuestion() != nullptr; }));
+    BCAlert::button(root().switchQuestion(), QStringLiteral("Sign Out and Open"))->click();
     ASSERT_TRUE(waitFor([&] { return store().claimLink().has_value(); }));
     EXPECT_EQ(store().claimLink()->token, "Tok-1");
+    EXPECT_EQ(store().phase(), AppStore::Phase::signedOut);
 }
 
 TEST_F(ShellTest, OnboardingCreatesTheFirstTeam) {

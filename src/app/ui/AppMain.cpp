@@ -196,8 +196,13 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
     LinkHandoff handoff;
     if (!benchmark) {
         const QString name = LinkHandoff::serverName(settings.storageOrigin());
-        if (LinkHandoff::handToRunningInstance(name, link, 1000))
+        if (LinkHandoff::handToRunningInstance(name, link, 1000)) {
+            // Said where it was started, so that a start from a terminal is not met by silence.
+            std::fputs(link.isValid() ? "Brindlecot is already running: the link was handed to its window.\n"
+                                      : "Brindlecot is already running: its window was brought to the front.\n",
+                       stderr);
             return 0;
+        }
         handoff.listen(name);
     }
 
@@ -221,11 +226,7 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
     {
         BrindlecotApp brindlecot(settings, std::move(overrides));
         QObject::connect(&handoff, &LinkHandoff::linkReceived, &brindlecot, &BrindlecotApp::openURL);
-        QObject::connect(&handoff, &LinkHandoff::activationRequested, &brindlecot, [&brindlecot] {
-            brindlecot.mainWindow()->show();
-            brindlecot.mainWindow()->raise();
-            brindlecot.mainWindow()->activateWindow();
-        });
+        QObject::connect(&handoff, &LinkHandoff::activationRequested, &brindlecot, &BrindlecotApp::bringToFront);
         std::unique_ptr<FirstPaint> firstPaint;
         if (benchmark) {
             const FirstPaint::Target target =

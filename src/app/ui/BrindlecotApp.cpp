@@ -186,3 +186,14 @@ void BrindlecotApp::openURL(const QUrl& url) {
     if (m_root)
         m_root->handleIncomingURL(url);
 }
+
+void BrindlecotApp::bringToFront() {
+    QMainWindow* window = m_main.get();
+    // show() and raise() leave a minimised window on the task bar: only its state brings it
+    // back, with the rest of that state kept.
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -61,6 +61,9 @@ public:
     void openSettings();
     // An incoming link (opened URL or a second instance's hand-off).
     void openURL(const QUrl& url);
+    // A second start asked for the window: shown, restored from minimised (a maximised or
+    // full-screen window stays so), raised and made active.
+    void bringToFront();
 
 private:
     void buildMainWindow();

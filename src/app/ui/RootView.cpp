@@ -9,6 +9,7 @@
 #include "events/desktop/MatchRatingSeam.h"
 #include "app/ui/RecoveryScreen.h"
 #include "app/ui/ShellTasks.h"
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCSheet.h"
 #include "design/BCTextLabel.h"
@@ -16,6 +17,7 @@
 #include "store/AppStore.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,10 +94,24 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
 
     registerStart();
     QPointer<RootView> self(this);
+    // A sign-in that begins in the claim sheet (the held invitation's own e-mail and code)
+    // answers that invitation; noted as it begins, while the sheet's state is still held.
+    connect(&store, &AppStore::authenticatingChanged, this, [this] {
+        if (m_store.authenticating())
+            m_signInFromInvitation = m_store.claimLink().has_value();
+    });
+    // Signed in without a sign-in (the player QR claim of the held invitation, a member
+    // takeover): nothing waits for a sign-in any more.
+    connect(&store, &AppStore::phaseChanged, this, [this] {
+        const AppStore::Phase phase = m_store.phase();
+        if (!m_store.authenticating() && phase != AppStore::Phase::signedOut && phase != AppStore::Phase::starting)
+            m_throughSignIn.reset();
+    });
     // A sign-in or restore that ends may let a waiting link through.
     connect(&store, &AppStore::authenticatingChanged, this, [this] {
         if (m_store.authenticating())
             return;
+        takeInvitationThroughSignIn();
         QPointer<RootView> guard(this);
         shellTasks().start([guard](CancellationToken) -> QCoro::Task<void> {
             if (guard)
@@ -379,11 +395,91 @@ QCoro::Task<void> RootView::consumePendingInvitation() {
         co_return;
     const QUrl url = *m_pendingInvitation;
     m_pendingInvitation.reset();
+    // Someone signed in: the link may be for another person. Asked, never signed out unasked.
+    if (m_store.phase() != AppStore::Phase::signedOut) {
+        askToSwitch(url);
+        co_return;
+    }
+    // Signed out: the claim sheet opens over the sign-in, and should the person sign in on
+    // their own instead, the link waits for that sign-in.
+    m_throughSignIn = url;
     AppStore* store = &m_store;
     if (store->api().linkToken(url, QStringLiteral("player-qr")))
         co_await store->openPlayerQR(url);
     else
         co_await store->openClaimLink(url);
+}
+
+void RootView::takeInvitationThroughSignIn() {
+    const bool fromInvitation = std::exchange(m_signInFromInvitation, false);
+    if (!m_throughSignIn)
+        return;
+    const AppStore::Phase phase = m_store.phase();
+    if (phase == AppStore::Phase::signedOut || phase == AppStore::Phase::starting)
+        return; // still waiting for the sign-in
+    const QUrl url = *m_throughSignIn;
+    m_throughSignIn.reset();
+    if (fromInvitation)
+        return; // the invitation's own sign-in took it
+    if (phase != AppStore::Phase::onboarding && phase != AppStore::Phase::ready)
+        return; // signed in, but with no account to give a place to
+    if (m_store.api().linkToken(url, QStringLiteral("claim"))) {
+        // The place is offered to the account just signed in, before its onboarding.
+        QPointer<AppStore> store(&m_store);
+        shellTasks().start([store, url](CancellationToken) -> QCoro::Task<void> {
+            if (store)
+                co_await store->openClaimLink(url, true);
+        });
+        return;
+    }
+    // A player QR place goes only to a new account of its own: asked whether to switch.
+    askToSwitch(url);
+}
+
+void RootView::askToSwitch(const QUrl& url) {
+    m_switchLink = url;
+    if (m_switchQuestion)
+        return; // the question already open now answers for the newer link
+    const auto boot = m_store.bootstrap();
+    const QString who = boot ? boot->user.email.value_or(boot->user.name.value_or(QString())) : QString();
+    const QString signedIn = who.isEmpty() ? QStringLiteral("You’re signed in.")
+                                           : QStringLiteral("You’re signed in as %1.").arg(who);
+    QPointer<RootView> self(this);
+    m_switchQuestion = BCAlert::make(
+        this, QStringLiteral("Open this invitation?"),
+        signedIn + QStringLiteral(" To take the place this invitation offers, sign out and open it, or keep this "
+                                  "session and leave the invitation."),
+        {{QStringLiteral("Sign Out and Open"), BCAlert::Role::destructive,
+          [self] {
+              if (self)
+                  self->switchToInvitation();
+          }},
+         {QStringLiteral("Keep Signed In"), BCAlert::Role::cancel,
+          [self] {
+              if (self)
+                  self->m_switchLink.reset();
+          }}});
+    m_switchQuestion->setObjectName(QStringLiteral("rootView-switchQuestion"));
+    m_switchQuestion->setAttribute(Qt::WA_DeleteOnClose);
+    m_switchQuestion->open();
+}
+
+void RootView::switchToInvitation() {
+    if (!m_switchLink)
+        return;
+    const QUrl url = *m_switchLink;
+    m_switchLink.reset();
+    QPointer<RootView> self(this);
+    shellTasks().start([self, url](CancellationToken) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        AppStore* store = &self->m_store;
+        co_await store->signOut();
+        if (!self || store->phase() != AppStore::Phase::signedOut)
+            co_return; // the sign-out did not happen (it says why)
+        self->m_pendingInvitation = url;
+        co_await self->consumePendingInvitation();
+    });
 }
 
 void RootView::refreshClaimSheet() {
@@ -469,6 +565,25 @@ void RootView::windowActivated() {
         if (store)
             co_await store->refreshNotificationAuthorization();
     });
+    // Who the account is now: a role given elsewhere reaches the window without a Refresh.
+    // Coming back to the window often asks once a minute at most; an unchanged answer
+    // changes nothing.
+    if (m_store.phase() != AppStore::Phase::ready || !m_store.bootstrap())
+        return;
+    const QDateTime now = m_store.now();
+    if (m_accountAskedAt && *m_accountAskedAt <= now &&
+        m_accountAskedAt->secsTo(now) < accountAskInterval.count())
+        return;
+    m_accountAskedAt = now;
+    shellTasks().keep([](QPointer<AppStore> held) -> QCoro::Task<void> {
+        if (!held)
+            co_return;
+        try {
+            co_await held->refreshAccount();
+        } catch (...) {
+            // The window stays as it is; the next activation or Refresh asks again.
+        }
+    }(store));
 }
 
 void RootView::takePendingRoute() {

@@ -10,7 +10,9 @@
 #include "video/LocalVideoGrant.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <chrono>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -49,6 +51,11 @@ public:
     QWidget* currentScreen() const;
     DesktopRootView* macRootView() const;
     const std::optional<QUrl>& pendingInvitationURL() const { return m_pendingInvitation; }
+    // The invitation opened while signed out, kept through the sign-in that follows: its
+    // place is then offered to the account signed in.
+    const std::optional<QUrl>& invitationThroughSignIn() const { return m_throughSignIn; }
+    // The question whether to sign out for an invitation that reached a signed-in window.
+    QMessageBox* switchQuestion() const { return m_switchQuestion; }
     const std::optional<WebSignIn::Request>& webSignIn() const { return m_webSignIn; }
     AppNavigator& navigator() { return m_navigator; }
     AppTab selection() const { return m_selection; }
@@ -61,8 +68,10 @@ public:
     // Opens a notification route (the pending-route task starts it).
     QCoro::Task<void> openRoute(NotificationRoute route);
 
-    // The window became active.
+    // The window became active. It also asks who the account is (a role given elsewhere
+    // reaches the window), at most once in `accountAskInterval`.
     void windowActivated();
+    static constexpr std::chrono::seconds accountAskInterval{60};
 
     // The window's first paint shows the loading screen: the screen of a later phase is
     // built once that paint has ended (or `fallback` after the window shows, should no
@@ -87,6 +96,9 @@ private:
     void awaitPendingMain();
     void dropPendingMain();
     void revealPendingMain(bool bound);
+    void takeInvitationThroughSignIn();
+    void askToSwitch(const QUrl& url);
+    void switchToInvitation();
     void refreshClaimSheet();
     void claimSheetDismissed();
     void setWebSignIn(std::optional<WebSignIn::Request> request);
@@ -107,6 +119,12 @@ private:
     AppNavigator m_navigator;
     AppTab m_selection = AppTab::home;
     std::optional<QUrl> m_pendingInvitation;
+    std::optional<QUrl> m_throughSignIn;
+    // The sign-in under way began in the claim sheet: it is the held invitation's own answer.
+    bool m_signInFromInvitation = false;
+    std::optional<QUrl> m_switchLink;
+    QPointer<QMessageBox> m_switchQuestion;
+    std::optional<QDateTime> m_accountAskedAt;
     std::optional<WebSignIn::Request> m_webSignIn;
     std::optional<LocalVideoGrant> m_offlineVideoGrant;
     std::optional<LocalVideoGrant> m_offlineScoutGrant;

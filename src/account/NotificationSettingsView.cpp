@@ -9,6 +9,7 @@
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -109,6 +110,8 @@ NotificationSettingsView::NotificationSettingsView(AppStore& store, QWidget* par
     m_tasks = new BCViewTasks(this);
     QPointer<AppStore> guard(&store);
     m_tasks->task(QStringLiteral("load"), [guard](CancellationToken) { return notificationSettingsOnOpen(guard); });
+    // The window's Refresh: the permission and the account's preferences as they stand now.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     AccountWatch::follow(this, store,
                          {&AppStore::notificationAuthorizationChanged, &AppStore::notificationPreferencesChanged,
                           &AppStore::notificationPreferencesErrorChanged, &AppStore::notificationPreferenceWritesChanged,

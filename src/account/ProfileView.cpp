@@ -15,6 +15,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/ScreenContent.h"
 #include "design/views/AvatarView.h"
@@ -303,6 +304,8 @@ ProfileView::ProfileView(AppStore& store, Open open, QWidget* parent)
     auto* tasks = new BCViewTasks(this);
     QPointer<AppStore> guard(&store);
     tasks->task(QStringLiteral("referees"), [guard](CancellationToken) { return profileOnAppear(guard); });
+    // The window's Refresh: the referee licences and duties again.
+    BCRefresh::provide(this, [tasks] { tasks->restart(QStringLiteral("referees")); });
     AccountWatch::follow(this, store,
                          {&AppStore::bootstrapChanged, &AppStore::activeTeamChanged, &AppStore::signingOutChanged,
                           &AppStore::phaseChanged},

@@ -8,6 +8,7 @@
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
@@ -218,6 +219,13 @@ TeamMemberView::TeamMemberView(AppStore& store, QString memberID, QWidget* paren
     BCKit::onTypeSizeChanged(this, [this] {
         m_built.reset();
         apply(m_render.model());
+    });
+    // The window's Refresh: the roster again, so the member's facts show as the server holds them.
+    BCRefresh::provide(this, [store = &m_store] {
+        eventsui::detachedTasks().keep([](QPointer<AppStore> central) -> QCoro::Task<void> {
+            if (central)
+                co_await central->loadRoster();
+        }(QPointer<AppStore>(store)));
     });
     m_render.flush();
 }

@@ -11,6 +11,7 @@
 #include "design/BCSheet.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -164,6 +165,8 @@ TeamBenchmarksScreen::TeamBenchmarksScreen(AppStore& store, QWidget* parent)
         const auto team = m_store.activeTeam();
         m_tasks->setKey(QStringLiteral("load"), team ? QVariant(team->id) : QVariant());
     });
+    // The window's Refresh: the benchmarks and the club's layers again, in the same store.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
     render();
 }
 

@@ -16,6 +16,7 @@
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -36,6 +37,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 using namespace PlayerCards;
 
@@ -192,16 +195,30 @@ TestDayScreen::TestDayScreen(AppStore& store, QWidget* parent)
     m_faceHolder->setSpacing(0);
     const auto team = store.activeTeam();
     QPointer<TestDayScreen> self(this);
+    // The window's Refresh reads the Test Day again into the store it has, so the results being
+    // saved stay tracked and the typed ones stay; a first showing makes the store.
+    auto again = std::make_shared<bool>(false);
     m_tasks->task(
         QStringLiteral("load"),
-        [self](CancellationToken) -> QCoro::Task<void> {
-            if (self)
+        [self, again](CancellationToken) -> QCoro::Task<void> {
+            const bool refreshing = std::exchange(*again, false);
+            if (!self)
+                co_return;
+            const auto team = self->m_store.activeTeam();
+            if (refreshing && team && self->m_testDays && self->m_testDays->teamID() == team->id)
+                co_await testDayLoad(self->m_testDays, QPointer<AppStore>(&self->m_store));
+            else
                 co_await self->load();
         },
         team ? QVariant(team->id) : QVariant());
     connect(&store, &AppStore::activeTeamChanged, this, [this] {
         const auto team = m_store.activeTeam();
         m_tasks->setKey(QStringLiteral("load"), team ? QVariant(team->id) : QVariant());
+    });
+    BCRefresh::provide(this, [this, again] {
+        *again = true;
+        m_tasks->restart(QStringLiteral("load"));
+        *again = false;
     });
     connect(&store, &AppStore::teamMembersChanged, this, &TestDayScreen::scheduleRender);
     render();

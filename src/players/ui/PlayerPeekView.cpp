@@ -8,6 +8,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/AvatarView.h"
@@ -116,6 +117,13 @@ PlayerPeekView::PlayerPeekView(AppStore& store, PlayerPeekSelection selection, Q
             return playerPeekNothing();
         return runLoad();
     });
+    // The window's Refresh: the figures again, even when the peek has them.
+    BCRefresh::provide(this, [this] {
+        playerViewTasks().keep([](QPointer<PlayerPeekView> peek) -> QCoro::Task<void> {
+            if (peek)
+                co_await peek->runLoad(true);
+        }(QPointer<PlayerPeekView>(this)));
+    });
 }
 
 PlayerPeekView::~PlayerPeekView() = default;
@@ -127,7 +135,7 @@ void PlayerPeekView::load() {
     }(QPointer<PlayerPeekView>(this)));
 }
 
-QCoro::Task<void> PlayerPeekView::runLoad() {
+QCoro::Task<void> PlayerPeekView::runLoad(bool again) {
     const auto team = m_store.activeTeam();
     if (!team || team->id != m_selection.teamID) {
         emit closeRequested();
@@ -135,16 +143,23 @@ QCoro::Task<void> PlayerPeekView::runLoad() {
     }
     QPointer<PlayerPeekView> self(this);
     const QUuid scope = m_store.scope();
-    m_loading = true;
-    m_insights = std::nullopt;
-    m_error = std::nullopt;
+    // Loaded again, the figures shown stay (and the peek where it was scrolled) until the answer.
+    const bool keepShown = again && m_insights.value();
+    if (!keepShown) {
+        m_loading = true;
+        m_insights = std::nullopt;
+        m_error = std::nullopt;
+    }
     const std::optional<PlayerPeekLoad> outcome = co_await loadPlayerPeek(&m_store, m_selection);
     if (!self || !outcome)
         co_return;
-    if (outcome->insights)
+    if (outcome->insights) {
+        m_error = std::nullopt;
         m_insights = outcome->insights;
-    else
+    } else {
+        m_insights = std::nullopt;
         m_error = outcome->error;
+    }
     if (m_store.scope() == scope)
         m_loading = false;
 }

@@ -60,7 +60,8 @@ signals:
 
 private:
     void apply(const Model& model);
-    QCoro::Task<void> runLoad();
+    // `again` (the window's Refresh) keeps the figures shown until the new ones come.
+    QCoro::Task<void> runLoad(bool again = false);
 
     AppStore& m_store;
     PlayerPeekSelection m_selection;

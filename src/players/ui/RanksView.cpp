@@ -15,6 +15,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
+#include "design/BCRefresh.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -745,6 +746,13 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
             m_scope = m_store.scope();
             m_peek = std::nullopt;
         }
+    });
+    // The window's Refresh: the totals on the leaderboard lens, the shown lens's figures otherwise.
+    BCRefresh::provide(this, [this] {
+        playerViewTasks().keep([](QPointer<RanksView> ranks) -> QCoro::Task<void> {
+            if (ranks)
+                co_await ranks->refresh();
+        }(QPointer<RanksView>(this)));
     });
     // The list takes the height of its rows before the first layout, not a few passes after it.
     m_render.flush();

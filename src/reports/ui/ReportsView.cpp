@@ -2,6 +2,7 @@
 
 #include "design/BCDivider.h"
 #include "design/BCSurface.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/ScreenContent.h"
 #include "design/views/DisclosureRow.h"
@@ -98,6 +99,8 @@ ReportsSections::ReportsSections(AppStore& store, QSet<Part> parts, QString stan
         const auto team = m_store.activeTeam();
         m_tasks->setKey(QStringLiteral("mine"), team ? QVariant(team->id) : QVariant());
     });
+    // The window's Refresh: the saved reports again.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("mine")); });
 }
 
 ReportsSections::~ReportsSections() = default;

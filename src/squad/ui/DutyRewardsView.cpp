@@ -5,6 +5,7 @@
 #include "design/BCSegmentedControl.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -125,6 +126,8 @@ DutyRewardsView::DutyRewardsView(AppStore& store, QWidget* parent)
         return team ? QVariant(team->id) : QVariant();
     };
     m_tasks->task(QStringLiteral("duties"), [this](CancellationToken) { return load(); }, teamKey());
+    // The window's Refresh: the duties and their rewards again.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("duties")); });
     connect(&m_store, &AppStore::activeTeamChanged, this, [this, teamKey] {
         // No reward goes to a duty of the team left behind.
         m_rewarding = std::nullopt;

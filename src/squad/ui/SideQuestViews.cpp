@@ -16,6 +16,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
@@ -839,6 +840,8 @@ SideQuestsView::SideQuestsView(AppStore& store, QWidget* parent)
         return team ? QVariant(team->id) : QVariant();
     };
     m_tasks->task(QStringLiteral("board"), [this](CancellationToken) { return loadBoard(); }, teamKey());
+    // The window's Refresh: the board as the server holds it now.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("board")); });
     connect(&m_store, &AppStore::activeTeamChanged, this,
             [this, teamKey] { m_tasks->setKey(QStringLiteral("board"), teamKey()); });
 }

@@ -8,6 +8,7 @@
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
@@ -18,6 +19,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -185,7 +188,15 @@ SquadRouteView::SquadRouteView(AppStore& store, QWidget* parent)
     m_routePage = new ScreenContent(16, 600, false);
     m_states->addWidget(m_routePage);
     m_tasks = new BCViewTasks(this);
-    m_tasks->task(QStringLiteral("route"), [this](CancellationToken) { return reload(); });
+    // The window's Refresh asks for the squad as well as the route, not only when it is missing.
+    auto again = std::make_shared<bool>(false);
+    m_tasks->task(QStringLiteral("route"),
+                  [this, again](CancellationToken) { return std::exchange(*again, false) ? refresh() : reload(); });
+    BCRefresh::provide(this, [this, again] {
+        *again = true;
+        m_tasks->restart(QStringLiteral("route"));
+        *again = false;
+    });
 }
 
 SquadRouteView::~SquadRouteView() = default;

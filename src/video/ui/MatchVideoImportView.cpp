@@ -5,6 +5,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCFileChooser.h"
+#include "design/BCRefresh.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "design/ScreenContent.h"
@@ -24,6 +25,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The event's detail, for the header's title.
+TaskHandle matchVideoImportDetail(QPointer<AppStore> store, QString eventID) {
+    return TaskHandle([store, eventID](CancellationToken) -> QCoro::Task<void> {
+        if (!store)
+            co_return;
+        try {
+            co_await store->loadEventDetail(eventID);
+        } catch (...) {
+            // The header stays without the event's title.
+        }
+    });
+}
 
 BCTextLabel* importLabel(const QString& name, const QString& text, BC::TextStyle style, BCColor color, QWidget* parent,
                          QFont::Weight weight = QFont::Normal) {
@@ -162,6 +176,8 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     renderJobs();
     renderSources();
     render();
+    // The window's Refresh: the event again; the chosen files and the camera's name stay.
+    BCRefresh::provide(this, [this] { m_detailTask = matchVideoImportDetail(&m_store, m_eventID); });
 }
 
 MatchVideoImportView::~MatchVideoImportView() {
@@ -178,17 +194,7 @@ void MatchVideoImportView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    QPointer<AppStore> store(&m_store);
-    const QString eventID = m_eventID;
-    m_detailTask = TaskHandle([store, eventID](CancellationToken) -> QCoro::Task<void> {
-        if (!store)
-            co_return;
-        try {
-            co_await store->loadEventDetail(eventID);
-        } catch (...) {
-            // The header stays without the event's title.
-        }
-    });
+    m_detailTask = matchVideoImportDetail(&m_store, m_eventID);
 }
 
 void MatchVideoImportView::hideEvent(QHideEvent* event) {

@@ -4,6 +4,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCRefresh.h"
+#include "players/ui/RanksView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "store/AppStore.h"
 
@@ -57,6 +58,48 @@ TEST_F(RanksRefresh, TheWindowsRefreshShowsTheTotalsTheServerHoldsNow) {
         refresh->trigger();
         EXPECT_TRUE(waitFor([&] { settle(); return ranksRefreshCells(ranks).contains(QString::number(now)); }))
             << ranksRefreshCells(ranks).toStdString();
+    }
+}
+
+// The Ranks page pushed from the Squad: its rows say their totals in their spoken labels.
+QString ranksRefreshShown(const QWidget* view) {
+    QStringList texts{ranksRefreshCells(view)};
+    for (const QWidget* child : view->findChildren<QWidget*>())
+        if (child->isVisible() && !child->accessibleName().isEmpty())
+            texts << child->accessibleName();
+    return texts.join(QStringLiteral(" | "));
+}
+
+TEST_F(RanksRefresh, ThePushedPageShowsTheTotalsTheServerHoldsNowOnTheWindowsRefresh) {
+    testsupport::ui::resetEnvironment();
+    signInAs("PLAYER");
+    qint64 points = 35;
+    transport->on("GET", kApi + "teams/t1/leaderboard", [&](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"leaderboard", QJsonArray{QJsonObject{{"id", "u9"}, {"name", "Ana"},
+                                                                                       {"totalPoints", points},
+                                                                                       {"monthlyAttendance", 3},
+                                                                                       {"currentStreak", 0}}}},
+                                                {"gamification", QJsonObject{{"viewerTokenBalance", 0},
+                                                                             {"hasPublicBands", false}}}});
+    });
+    QWidget window;
+    window.resize(1300, 800);
+    auto* row = new QHBoxLayout(&window);
+    // The page shows the totals the store holds; the Squad that pushed it loaded them.
+    testsupport::await(store->loadLeaderboard());
+    auto* ranks = new RanksView(*store, &window);
+    row->addWidget(ranks);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return ranksRefreshShown(ranks).contains("35"); }))
+        << ranksRefreshShown(ranks).toStdString();
+    for (const qint64 now : {38, 58}) {
+        SCOPED_TRACE(now);
+        points = now;
+        QAction* refresh = BCRefresh::command(&window);
+        ASSERT_TRUE(refresh);
+        refresh->trigger();
+        EXPECT_TRUE(waitFor([&] { settle(); return ranksRefreshShown(ranks).contains(QString::number(now)); }))
+            << ranksRefreshShown(ranks).toStdString();
     }
 }
 

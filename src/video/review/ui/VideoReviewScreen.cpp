@@ -12,6 +12,7 @@
 #include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "scouting/services/ScoutRequests.h"
@@ -492,6 +493,8 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
 
     const std::shared_ptr<VideoReviewStore> review = m_review;
     m_tasks->task(QStringLiteral("load"), [review](CancellationToken) -> QCoro::Task<void> { co_await review->load(); });
+    // The window's Refresh: the review again; the store keeps the steps edited meanwhile.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
 }
 
 void VideoReviewScreen::resizeEvent(QResizeEvent* event) {

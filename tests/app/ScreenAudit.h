@@ -118,6 +118,10 @@ struct ServerTexts {
     std::function<QStringList()> held;
     // Renames `from` to `to` wherever it holds that text.
     std::function<void(const QString& from, const QString& to)> rename;
+    // What it answers now to the loads of the screen (unset where it cannot tell): a text is
+    // only taken where these answers held it and no longer hold it once renamed, so that the
+    // screen's load is known to bring the new name (and not a name the server makes up).
+    std::function<QStringList()> answers;
 };
 
 class Auditor {
@@ -137,7 +141,7 @@ public:
 
     // The refresh check of `window` as it shows `screen` in `area` (asked for again after each
     // look: a reload may rebuild what it holds): the longest text the server holds that the
-    // area shows is renamed on the server, F5 is pressed where the keyboard is, and the screen
+    // area shows (and that its answers bring, ServerTexts::answers) is renamed on the server, F5 is pressed where the keyboard is, and the screen
     // is faulted unless the new name shows within `bound`. The server's text is put back after.
     // A screen that shows no text the server holds is listed in `showsNoServerText`.
     void checkRefresh(QWidget* window, const std::function<QWidget*()>& area, const QString& state,

@@ -71,10 +71,11 @@ QList<RefreshShownText> refreshShownTexts(QWidget* area) {
     return shown;
 }
 
-// Whether `shown` holds `text` as whole words, in any case ("ANA COSTA" holds "Costa").
+// Whether `shown` holds `text` as whole words, in its case or, in a text set in capitals, in
+// any ("ANA COSTA" holds "Costa"; "a coach cancels" does not hold "Coach").
 bool refreshHolds(const QString& shown, const QString& text) {
-    for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
-         at = shown.indexOf(text, at + 1, Qt::CaseInsensitive)) {
+    const Qt::CaseSensitivity cs = shown == shown.toUpper() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (qsizetype at = shown.indexOf(text, 0, cs); at >= 0; at = shown.indexOf(text, at + 1, cs)) {
         const qsizetype end = at + text.size();
         if ((at == 0 || !shown.at(at - 1).isLetterOrNumber()) && (end >= shown.size() || !shown.at(end).isLetterOrNumber()))
             return true;
@@ -107,25 +108,33 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
     // The longest first: a title or a whole name is the screen's own rather than a word that
     // also stands in a heading.
     std::stable_sort(held.begin(), held.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QStringList answered = server.answers ? server.answers() : QStringList();
+    const auto answersHold = [](const QStringList& answers, const QString& text) {
+        return std::any_of(answers.begin(), answers.end(), [&](const QString& a) { return refreshHolds(a, text); });
+    };
+    const QString marker = refreshMarker();
     QString old;
     const QWidget* where = nullptr;
     for (const QString& text : std::as_const(held)) {
-        for (const RefreshShownText& s : shown)
-            if (refreshHolds(s.text, text)) {
-                old = text;
-                where = s.widget;
-                break;
-            }
-        if (where)
-            break;
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [&](const RefreshShownText& s) { return refreshHolds(s.text, text); });
+        if (found == shown.end() || (server.answers && !answersHold(answered, text)))
+            continue;
+        server.rename(text, marker);
+        // Where part of what the screen loads still brings the old text, the server makes it up.
+        if (server.answers && answersHold(server.answers(), text)) {
+            server.rename(marker, text);
+            continue;
+        }
+        old = text;
+        where = found->widget;
+        break;
     }
     if (!where) {
         showsNoServerText.append(screen);
         return;
     }
     const QString oldWidget = describe(where);
-    const QString marker = refreshMarker();
-    server.rename(old, marker);
     // A person presses F5 in the window in front; whether it got there is seen by what shows.
     if (QApplication::activeWindow() != window) {
         window->activateWindow();
@@ -134,7 +143,7 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
     QWidget* at = QApplication::focusWidget();
     if (!at || at->window() != window)
         at = window;
-    const QString atText = describe(at);
+    const QString atText = at == window ? QStringLiteral("the window") : describe(at);
     QTest::keyClick(at, Qt::Key_F5);
     // A look reads every text the screen paints: a few of them a second are enough.
     QElapsedTimer looked;

@@ -2,7 +2,8 @@
 // screen that shows a drill's name the server holds, in a label or in a list. A screen that
 // reloads on F5 (at once or when the server answers) passes; one that registers no reload, or
 // reloads what it had kept, is faulted with the old name; a screen that shows nothing the
-// server holds is listed as such.
+// server holds, holds the name only inside a sentence, or shows a name the server's answer
+// makes up whatever it holds is not checked, and listed as such.
 #include "ScreenAudit.h"
 
 #include "design/BCRefresh.h"
@@ -26,19 +27,22 @@ using testsupport::ui::ViewTest;
 
 class ScreenAuditRefresh : public ViewTest {};
 
-// What the fake server holds: one drill's name.
+// What the fake server holds: one drill's name, which its answer brings, or, where it makes
+// the answer up, the name it was seeded with whatever it holds.
 struct RefreshTestServer {
     QString drill = QStringLiteral("Line run");
+    bool madeUp = false;
     screenaudit::ServerTexts texts() {
         return {[this] { return QStringList{drill, QStringLiteral("Serve and pass")}; },
                 [this](const QString& from, const QString& to) {
                     if (drill == from)
                         drill = to;
-                }};
+                },
+                [this] { return QStringList{QStringLiteral("{\"name\":\"%1\"}").arg(madeUp ? QStringLiteral("Line run") : drill)}; }};
     }
 };
 
-enum class Reload { atOnce, whenAnswered, none, keptCopy, showsNothing };
+enum class Reload { atOnce, whenAnswered, none, keptCopy, showsNothing, inASentence, madeUp };
 
 TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
     struct Case {
@@ -54,11 +58,15 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
         {"no reload", Reload::none, false, true},
         {"no reload of its list", Reload::none, true, true},
         {"reloads what it kept", Reload::keptCopy, false, true},
+        // Not taken: the screen's own words, a word of a sentence, a name the server makes up.
         {"shows nothing of the server's", Reload::showsNothing, false, false},
+        {"the name as a word of a sentence", Reload::inASentence, false, false},
+        {"a name the server makes up", Reload::madeUp, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RefreshTestServer server;
+        server.madeUp = c.reload == Reload::madeUp;
         auto window = std::make_unique<QWidget>();
         auto* row = new QHBoxLayout(window.get());
         auto* search = new QLineEdit;
@@ -76,7 +84,9 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
             list->addItem(server.drill);
             column->addWidget(list);
         } else {
-            name = new QLabel(c.reload == Reload::showsNothing ? QStringLiteral("No drills yet") : server.drill);
+            name = new QLabel(c.reload == Reload::showsNothing  ? QStringLiteral("No drills yet")
+                              : c.reload == Reload::inASentence ? QStringLiteral("Start with a line run")
+                                                                : server.drill);
             name->setObjectName(QStringLiteral("drills-name"));
             column->addWidget(name);
         }
@@ -103,6 +113,8 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
             break;
         case Reload::none:
         case Reload::showsNothing:
+        case Reload::inASentence:
+        case Reload::madeUp:
             break;
         }
         window->show();
@@ -127,8 +139,8 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
         } else {
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
-        EXPECT_EQ(auditor.showsNoServerText, c.reload == Reload::showsNothing ? QStringList{QString::fromLatin1(c.name)}
-                                                                               : QStringList());
+        const bool taken = c.reload != Reload::showsNothing && c.reload != Reload::inASentence && c.reload != Reload::madeUp;
+        EXPECT_EQ(auditor.showsNoServerText, taken ? QStringList() : QStringList{QString::fromLatin1(c.name)});
         // The server's text is put back after the check.
         EXPECT_EQ(server.drill, QStringLiteral("Line run"));
     }

@@ -64,8 +64,27 @@ QJsonValue serverTextsWalk(const QJsonValue& value, const QString& key, const Vi
 
 } // namespace
 
-ServerTexts serverTexts(devbackend::DevBackend& backend) {
+ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest) {
     ServerTexts texts;
+    texts.answers = [&backend, fromRequest] {
+        QStringList answers;
+        QSet<QString> asked;
+        const auto isLoad = [](const devserver::ServerRequest& request) {
+            return request.method == u"GET" && request.path.startsWith(QLatin1String("/api/mobile/"));
+        };
+        QList<devserver::ServerRequest> requests = backend.requests.mid(fromRequest);
+        // A screen shown from what the program loaded before it opened: the session's loads.
+        if (std::none_of(requests.begin(), requests.end(), isLoad))
+            requests = backend.requests;
+        for (const devserver::ServerRequest& request : requests) {
+            const QString load = request.path + u'?' + request.query;
+            if (!isLoad(request) || asked.contains(load))
+                continue;
+            asked.insert(load);
+            answers.append(QString::fromUtf8(backend.answer(request).body));
+        }
+        return answers;
+    };
     texts.held = [&backend] {
         QSet<QString> held;
         const auto collect = [&held](const QString& text) {

@@ -10,7 +10,9 @@ class DevBackend;
 
 namespace screenaudit {
 
-// `backend` outlives what is returned.
-ServerTexts serverTexts(devbackend::DevBackend& backend);
+// `backend` outlives what is returned; its answers are those to the loads it was asked for from
+// its `fromRequest`th request on (the screen's since it opened), or to every load where none
+// came since.
+ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest);
 
 } // namespace screenaudit

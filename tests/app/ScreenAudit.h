@@ -146,7 +146,7 @@ public:
     // A screen that shows no text the server holds is listed in `showsNoServerText`.
     void checkRefresh(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
                       const QString& screen, const ServerTexts& server,
-                      std::chrono::milliseconds bound = std::chrono::seconds(10)); // ScreenAuditRefresh.cpp
+                      std::chrono::milliseconds bound = std::chrono::seconds(5)); // ScreenAuditRefresh.cpp
 
     QList<Fault> faults;
     Counts counts;

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace screenaudit {
@@ -98,11 +99,18 @@ ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest) 
     };
     texts.rename = [&backend](const QString& from, const QString& to) {
         bool changed = false;
+        // As a whole text and as whole words of a longer one: a name also stands in the texts
+        // made of it ("Emma Lindqvist" in "Emma Lindqvist's serve").
+        const QRegularExpression words(QStringLiteral("(?<![\\p{L}\\p{N}])%1(?![\\p{L}\\p{N}])")
+                                           .arg(QRegularExpression::escape(from)),
+                                       QRegularExpression::UseUnicodePropertiesOption);
         const auto rename = [&](const QString& text) {
-            if (text != from)
+            if (!text.contains(from))
                 return QJsonValue(text);
-            changed = true;
-            return QJsonValue(to);
+            QString renamed = text;
+            renamed.replace(words, to);
+            changed = changed || renamed != text;
+            return QJsonValue(renamed);
         };
         const QJsonValue world = serverTextsWalk(coding::encodeJson(backend.world(), coding::wire()), QString(), rename);
         if (changed)

@@ -96,6 +96,8 @@ QString checkName(Check check) {
         return QStringLiteral("idle");
     case Check::wordBreak:
         return QStringLiteral("wordBreak");
+    case Check::refresh:
+        return QStringLiteral("refresh");
     }
     return {};
 }

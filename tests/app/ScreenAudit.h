@@ -39,7 +39,9 @@
 //   can be chosen, and open by Return what a double-click opens;
 // - typeSize: where the text size changed while the screen shows (`builtAt` set), no widget
 //   showing a text keeps the font of a text style at the size the screen was built at;
-// - wordBreak: no wrapped text breaks inside a word ("Star" / "t").
+// - wordBreak: no wrapped text breaks inside a word ("Star" / "t");
+// - refresh (`checkRefresh`, where a walk asks for it): a text the screen shows that the server
+//   holds, renamed on the server, shows renamed after F5.
 #include "design/BrindleTokens.h"
 
 #include <QList>
@@ -47,6 +49,7 @@
 #include <QSize>
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -58,7 +61,7 @@ struct DrawnText;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys, idle, wordBreak };
+                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -109,6 +112,18 @@ QString describe(const QWidget* widget);
 // The text a label, button or combo box shows now (empty for any other widget).
 QString visibleText(const QWidget* w);
 
+// What the server holds that screens show, for the refresh check.
+struct ServerTexts {
+    // The texts it holds that a person reads (names, titles, places), none of its keys or codes.
+    std::function<QStringList()> held;
+    // Renames `from` to `to` wherever it holds that text.
+    std::function<void(const QString& from, const QString& to)> rename;
+    // What it answers now to the loads of the screen (unset where it cannot tell): a text is
+    // only taken where these answers held it and no longer hold it once renamed, so that the
+    // screen's load is known to bring the new name (and not a name the server makes up).
+    std::function<QStringList()> answers;
+};
+
 class Auditor {
 public:
     // The requests that write (not GET) the backend has taken so far, as "POST /path".
@@ -124,8 +139,18 @@ public:
     // wheels over its value controls, so the window is left as a user would leave it.
     void audit(QWidget* window, const QString& state, const QString& screen);
 
+    // The refresh check of `window` as it shows `screen` in `area` (asked for again after each
+    // look: a reload may rebuild what it holds): the longest text the server holds that the
+    // area shows (and that its answers bring, ServerTexts::answers) is renamed on the server, F5 is pressed where the keyboard is, and the screen
+    // is faulted unless the new name shows within `bound`. The server's text is put back after.
+    // A screen that shows no text the server holds is listed in `showsNoServerText`.
+    void checkRefresh(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
+                      const QString& screen, const ServerTexts& server,
+                      std::chrono::milliseconds bound = std::chrono::seconds(5)); // ScreenAuditRefresh.cpp
+
     QList<Fault> faults;
     Counts counts;
+    QStringList showsNoServerText;
 
 private:
     void fault(Check check, const QWidget* widget, const QString& detail);

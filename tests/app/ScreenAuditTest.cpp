@@ -13,6 +13,7 @@
 // prints its counts.
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
+#include "ScreenAuditServerTexts.h"
 #include "ScreenAuditSwitchedKnown.h"
 #include "ShellFixture.h"
 
@@ -111,6 +112,8 @@ enum class WindowSize { today, laptop, smallest, wholeScreen, opened, shrunk };
 
 class ScreenAudit : public ShellTest {
 protected:
+    bool m_checkRefresh = false; // the walk checks each screen's Refresh (ScreenAudit.h: refresh)
+
     // Audits every screen of `role` in `appearance` at both text sizes, in a window of
     // `windowSize` on a screen of that size.
     void auditRole(Role role, const QString& appearance, WindowSize windowSize = WindowSize::today) {
@@ -125,6 +128,8 @@ protected:
             if (windowSize == WindowSize::wholeScreen && size.size != BC::DynamicTypeSize::accessibility5)
                 continue;
             SCOPED_TRACE(size.name);
+            // Once per screen: at the normal text size of the walks that ask for it.
+            m_refreshThisState = m_checkRefresh && size.size == kTypeSizes[0].size;
             auditState(role, appearance, size);
             if (HasFatalFailure())
                 return;
@@ -350,6 +355,7 @@ private:
         const QList<DesktopSection> sections = DesktopRootView::allowedSections(store());
         ASSERT_FALSE(sections.isEmpty());
         for (DesktopSection section : sections) {
+            m_screenFrom = backend->requests.size();
             main->select(section);
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
@@ -359,21 +365,40 @@ private:
                 auditTeammatePicker(window);
             if (section == DesktopSection::reports)
                 auditPointDifferential(window);
+            checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
         }
         // The destinations, pushed on the calendar's stack.
         main->select(DesktopSection::calendar);
         ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
         for (const auto& [name, destination] : destinations(role)) {
             AppStack* stack = main->detailStack();
+            m_screenFrom = backend->requests.size();
             stack->push(destination);
             waitQuiet(window);
             checkPushedKeyboard(stack, QStringLiteral("destination ") + name);
             auditScreen(window, QStringLiteral("destination ") + name);
             auditFollowUps(window, stack, name);
+            checkRefresh(window, QStringLiteral("destination ") + name);
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
         }
+    }
+
+    // The refresh check of the screen the main window shows now: its section or pushed page in
+    // the detail column, or the guest's tab in front.
+    void checkRefresh(QWidget* window, const QString& screen) {
+        if (!m_refreshThisState)
+            return;
+        if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
+            return;
+        waitQuiet(window);
+        const auto area = [window]() -> QWidget* {
+            if (auto* guest = window->findChild<GuestRootView*>(); guest && guest->isVisible())
+                return guest->tabs()->currentWidget();
+            return window->findChild<QWidget*>(QStringLiteral("macRootView-detail"));
+        };
+        m_auditor.checkRefresh(window, area, m_state, screen, screenaudit::serverTexts(*backend, m_screenFrom));
     }
 
     void keysFault(const QString& screen, const QWidget* widget, const QString& detail) {
@@ -473,9 +498,11 @@ private:
                     row = button;
             if (!row)
                 continue;
+            m_screenFrom = backend->requests.size();
             row->click();
             if (waitFor([&] { return stack->path().size() > depth; })) {
                 auditScreen(window, QStringLiteral("destination ") + name);
+                checkRefresh(window, QStringLiteral("destination ") + name);
                 if (prefix == u"scoutMatch")
                     auditScouting(window, stack);
             }
@@ -668,16 +695,20 @@ private:
             guest->later();
         }
         for (int i = 0; i < guest->tabs()->count(); ++i) {
+            m_screenFrom = backend->requests.size();
             guest->tabs()->setCurrentIndex(i);
             auditScreen(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
+            checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
         }
         // The profile's pages, pushed on the Profile tab's stack.
         guest->select(GuestRootView::GuestTab::profile);
         auto* stack = qobject_cast<AppStack*>(guest->tabs()->currentWidget());
         ASSERT_TRUE(stack);
         for (const auto& [name, destination] : destinations(Role::guest)) {
+            m_screenFrom = backend->requests.size();
             stack->push(destination);
             auditScreen(window, QStringLiteral("destination ") + name);
+            checkRefresh(window, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
         }
@@ -799,6 +830,9 @@ private:
         }
         std::printf("Screen audit: %s\n", qPrintable(m_auditor.counts.text()));
         std::printf("Screen audit: %d faults, %d of them known\n", int(m_auditor.faults.size()), int(known.size()));
+        if (!m_auditor.showsNoServerText.isEmpty())
+            std::printf("Screen audit: Refresh not checked where no text of the server's shows: %s\n",
+                        qPrintable(m_auditor.showsNoServerText.join(QStringLiteral("; "))));
         for (const screenaudit::Fault& fault : known)
             std::printf("  known %s\n", qPrintable(fault.line()));
         for (const screenaudit::Fault& fault : open)
@@ -813,9 +847,13 @@ private:
     QSize m_size;
     QSize m_wide; // the size the window opened at
     bool m_switchWhileShown = false; // each screen is switched to dark and the largest text as it shows
+    bool m_refreshThisState = false; // each screen's Refresh is checked in this state
+    qsizetype m_screenFrom = 0;       // the backend's first request since the screen opened
 };
 
+// In light, every screen's Refresh is checked too.
 TEST_F(ScreenAudit, CoachLight) {
+    m_checkRefresh = true;
     auditRole(Role::coach, QStringLiteral("light"));
 }
 
@@ -823,7 +861,9 @@ TEST_F(ScreenAudit, CoachDark) {
     auditRole(Role::coach, QStringLiteral("dark"));
 }
 
+// In light, every screen's Refresh is checked too.
 TEST_F(ScreenAudit, PlayerLight) {
+    m_checkRefresh = true;
     auditRole(Role::player, QStringLiteral("light"));
 }
 
@@ -831,7 +871,9 @@ TEST_F(ScreenAudit, PlayerDark) {
     auditRole(Role::player, QStringLiteral("dark"));
 }
 
+// In light, every screen's Refresh is checked too.
 TEST_F(ScreenAudit, GuestLight) {
+    m_checkRefresh = true;
     auditRole(Role::guest, QStringLiteral("light"));
 }
 

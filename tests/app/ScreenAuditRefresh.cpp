@@ -1,0 +1,166 @@
+// The refresh check: what a screen shows from the server follows the server on F5. A text the
+// screen shows and the server holds is renamed on the server to a name met nowhere else, F5 is
+// pressed as a person presses it (where the keyboard is, in the active window), and the new
+// name must show in the screen; a screen that still shows the old one is faulted.
+#include "ScreenAudit.h"
+
+#include "support/ui/TextChecks.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace screenaudit {
+
+namespace {
+
+struct RefreshShownText {
+    QString text;
+    const QWidget* widget;
+};
+
+// A field a person may be typing in: what it holds is theirs until they save, not the server's.
+bool refreshIsEditor(const QWidget* w) {
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return false;
+}
+
+// Every text `area` shows: of labels, buttons and boxes, their tool tips (an elided text carries
+// its whole text there), the cells of its lists and tables, and what its widgets paint.
+QList<RefreshShownText> refreshShownTexts(QWidget* area) {
+    QList<RefreshShownText> shown;
+    if (!area || !area->isVisible())
+        return shown;
+    QList<QWidget*> widgets{area};
+    widgets.append(area->findChildren<QWidget*>());
+    for (QWidget* w : std::as_const(widgets)) {
+        if (!w->isVisible() || refreshIsEditor(w))
+            continue;
+        const auto add = [&](const QString& text) {
+            if (!text.isEmpty())
+                shown.append({text, w});
+        };
+        const QString text = visibleText(w);
+        add(text);
+        add(w->toolTip());
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            if (const QAbstractItemModel* model = view->model())
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                    for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                        const QModelIndex index = model->index(row, column, view->rootIndex());
+                        add(index.data(Qt::DisplayRole).toString());
+                        add(index.data(Qt::ToolTipRole).toString());
+                    }
+        }
+        // A label or button paints the text it holds; every other widget is read as it paints.
+        if (text.isEmpty())
+            for (const testsupport::ui::DrawnText& drawn : testsupport::ui::drawnTexts(w))
+                add(drawn.text);
+    }
+    return shown;
+}
+
+// Whether `shown` holds `text` as whole words, in its case or, in a text set in capitals, in
+// any ("ANA COSTA" holds "Costa"; "a coach cancels" does not hold "Coach").
+bool refreshHolds(const QString& shown, const QString& text) {
+    const Qt::CaseSensitivity cs = shown == shown.toUpper() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (qsizetype at = shown.indexOf(text, 0, cs); at >= 0; at = shown.indexOf(text, at + 1, cs)) {
+        const qsizetype end = at + text.size();
+        if ((at == 0 || !shown.at(at - 1).isLetterOrNumber()) && (end >= shown.size() || !shown.at(end).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+const QWidget* refreshShowing(QWidget* area, const QString& text) {
+    for (const RefreshShownText& shown : refreshShownTexts(area))
+        if (refreshHolds(shown.text, text))
+            return shown.widget;
+    return nullptr;
+}
+
+// A name no demo text holds, new at each call: "Zqvab", "Zqvac"…
+QString refreshMarker() {
+    static int next = 0;
+    const int n = ++next;
+    return QStringLiteral("Zqv") + QChar(u'a' + n / 26 % 26) + QChar(u'a' + n % 26);
+}
+
+} // namespace
+
+void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
+                           const QString& screen, const ServerTexts& server, std::chrono::milliseconds bound) {
+    m_state = state;
+    m_screen = screen;
+    const QList<RefreshShownText> shown = refreshShownTexts(area());
+    QStringList held = server.held();
+    // The longest first: a title or a whole name is the screen's own rather than a word that
+    // also stands in a heading.
+    std::stable_sort(held.begin(), held.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QStringList answered = server.answers ? server.answers() : QStringList();
+    const auto answersHold = [](const QStringList& answers, const QString& text) {
+        return std::any_of(answers.begin(), answers.end(), [&](const QString& a) { return refreshHolds(a, text); });
+    };
+    const QString marker = refreshMarker();
+    QString old;
+    const QWidget* where = nullptr;
+    for (const QString& text : std::as_const(held)) {
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [&](const RefreshShownText& s) { return refreshHolds(s.text, text); });
+        if (found == shown.end() || (server.answers && !answersHold(answered, text)))
+            continue;
+        server.rename(text, marker);
+        // Where part of what the screen loads still brings the old text, the server makes it up.
+        if (server.answers && answersHold(server.answers(), text)) {
+            server.rename(marker, text);
+            continue;
+        }
+        old = text;
+        where = found->widget;
+        break;
+    }
+    if (!where) {
+        showsNoServerText.append(screen);
+        return;
+    }
+    const QString oldWidget = describe(where);
+    // A person presses F5 in the window in front; whether it got there is seen by what shows.
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+    }
+    QWidget* at = QApplication::focusWidget();
+    if (!at || at->window() != window)
+        at = window;
+    const QString atText = at == window ? QStringLiteral("the window") : describe(at);
+    QTest::keyClick(at, Qt::Key_F5);
+    // A look reads every text the screen paints: a few of them a second are enough.
+    QElapsedTimer looked;
+    const bool renamed = testsupport::ui::waitFor([&] {
+        if (looked.isValid() && looked.elapsed() < 100)
+            return false;
+        looked.start();
+        return refreshShowing(area(), marker) != nullptr;
+    }, bound);
+    if (!renamed) {
+        const QWidget* still = refreshShowing(area(), old);
+        faults.append(Fault{Check::refresh, m_state, m_screen, still ? describe(still) : oldWidget,
+                            (still ? QStringLiteral("F5 (pressed on %1) leaves \"%2\" shown where the server now holds \"%3\"")
+                                   : QStringLiteral("after F5 (pressed on %1) neither \"%2\" nor the server's new \"%3\" shows"))
+                                .arg(atText, old, marker)});
+    }
+    server.rename(marker, old);
+}
+
+} // namespace screenaudit

@@ -1,0 +1,149 @@
+// The audit's refresh check against a small window: a sidebar with a search field beside a
+// screen that shows a drill's name the server holds, in a label or in a list. A screen that
+// reloads on F5 (at once or when the server answers) passes; one that registers no reload, or
+// reloads what it had kept, is faulted with the old name; a screen that shows nothing the
+// server holds, holds the name only inside a sentence, or shows a name the server's answer
+// makes up whatever it holds is not checked, and listed as such.
+#include "ScreenAudit.h"
+
+#include "design/BCRefresh.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using screenaudit::Check;
+using testsupport::ui::ViewTest;
+
+class ScreenAuditRefresh : public ViewTest {};
+
+// What the fake server holds: one drill's name, which its answer brings, or, where it makes
+// the answer up, the name it was seeded with whatever it holds.
+struct RefreshTestServer {
+    QString drill = QStringLiteral("Line run");
+    bool madeUp = false;
+    screenaudit::ServerTexts texts() {
+        return {[this] { return QStringList{drill, QStringLiteral("Serve and pass")}; },
+                [this](const QString& from, const QString& to) {
+                    if (drill == from)
+                        drill = to;
+                },
+                [this] { return QStringList{QStringLiteral("{\"name\":\"%1\"}").arg(madeUp ? QStringLiteral("Line run") : drill)}; }};
+    }
+};
+
+enum class Reload { atOnce, whenAnswered, none, keptCopy, showsNothing, inASentence, madeUp };
+
+TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
+    struct Case {
+        const char* name;
+        Reload reload;
+        bool inList; // the name in a list's row, not a label
+        bool faulted;
+    };
+    const Case cases[] = {
+        {"reloads at once", Reload::atOnce, false, false},
+        {"reloads when the server answers", Reload::whenAnswered, false, false},
+        {"reloads its list", Reload::atOnce, true, false},
+        {"no reload", Reload::none, false, true},
+        {"no reload of its list", Reload::none, true, true},
+        {"reloads what it kept", Reload::keptCopy, false, true},
+        // Not taken: the screen's own words, a word of a sentence, a name the server makes up.
+        {"shows nothing of the server's", Reload::showsNothing, false, false},
+        {"the name as a word of a sentence", Reload::inASentence, false, false},
+        {"a name the server makes up", Reload::madeUp, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefreshTestServer server;
+        server.madeUp = c.reload == Reload::madeUp;
+        auto window = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(window.get());
+        auto* search = new QLineEdit;
+        search->setObjectName(QStringLiteral("sidebar-search"));
+        row->addWidget(search);
+        auto* screen = new QWidget;
+        screen->setObjectName(QStringLiteral("drills"));
+        auto* column = new QVBoxLayout(screen);
+        column->addWidget(new QLabel(QStringLiteral("Drills")));
+        QLabel* name = nullptr;
+        QListWidget* list = nullptr;
+        if (c.inList) {
+            list = new QListWidget;
+            list->setObjectName(QStringLiteral("drills-list"));
+            list->addItem(server.drill);
+            column->addWidget(list);
+        } else {
+            name = new QLabel(c.reload == Reload::showsNothing  ? QStringLiteral("No drills yet")
+                              : c.reload == Reload::inASentence ? QStringLiteral("Start with a line run")
+                                                                : server.drill);
+            name->setObjectName(QStringLiteral("drills-name"));
+            column->addWidget(name);
+        }
+        row->addWidget(screen);
+        const QString kept = server.drill;
+        const auto show = [=](const QString& text) {
+            if (list)
+                list->item(0)->setText(text);
+            else
+                name->setText(text);
+        };
+        QPointer<QWidget> guard = screen;
+        switch (c.reload) {
+        case Reload::atOnce:
+            BCRefresh::provide(screen, [&server, show] { show(server.drill); });
+            break;
+        case Reload::whenAnswered:
+            BCRefresh::provide(screen, [&server, show, guard] {
+                QTimer::singleShot(0, guard, [&server, show] { show(server.drill); });
+            });
+            break;
+        case Reload::keptCopy:
+            BCRefresh::provide(screen, [kept, show] { show(kept); });
+            break;
+        case Reload::none:
+        case Reload::showsNothing:
+        case Reload::inASentence:
+        case Reload::madeUp:
+            break;
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // F5 wherever the keyboard is: here in the sidebar's field, outside the screen.
+        search->setFocus();
+        testsupport::ui::settle();
+
+        screenaudit::Auditor auditor;
+        auditor.checkRefresh(window.get(), [screen] { return screen; }, QStringLiteral("test"),
+                             QString::fromLatin1(c.name), server.texts(), std::chrono::seconds(1));
+        QStringList faults;
+        for (const screenaudit::Fault& f : auditor.faults)
+            faults << f.line();
+        if (c.faulted) {
+            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+            EXPECT_EQ(auditor.faults.first().check, Check::refresh);
+            EXPECT_TRUE(faults.first().contains(QLatin1String("leaves \"Line run\" shown"))) << faults.first().toStdString();
+            EXPECT_TRUE(faults.first().contains(QLatin1String("sidebar-search"))) << faults.first().toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+        const bool taken = c.reload != Reload::showsNothing && c.reload != Reload::inASentence && c.reload != Reload::madeUp;
+        EXPECT_EQ(auditor.showsNoServerText, taken ? QStringList() : QStringList{QString::fromLatin1(c.name)});
+        // The server's text is put back after the check.
+        EXPECT_EQ(server.drill, QStringLiteral("Line run"));
+    }
+}
+
+} // namespace

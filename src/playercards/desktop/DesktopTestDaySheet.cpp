@@ -12,6 +12,7 @@
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/services/PlayerCardTargetStore.h"
 #include "playercards/services/TestDayStore.h"
 #include "store/AppStore.h"
 
@@ -111,6 +112,16 @@ Tone changeTone(const Benchmark& benchmark, double value, double previousBest) {
     if (higher ? value < previousBest : value > previousBest)
         return Tone::worse;
     return Tone::same;
+}
+
+std::optional<Target> memberTarget(const std::optional<BenchmarkTargets>& targets, const QString& benchmarkID,
+                                  const QString& memberID) {
+    if (!targets || targets->benchmarkId != benchmarkID)
+        return std::nullopt;
+    for (const BenchmarkTargets::MemberTarget& m : targets->members)
+        if (m.member.id == memberID)
+            return m.target;
+    return std::nullopt;
 }
 
 } // namespace testdaysheet
@@ -292,9 +303,11 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_targetLine = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
                                             BC::Desktop::Colors::textSecondary);
     controls->addWidget(m_targetLine);
-    m_table = new QTableWidget(0, 4);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Player"), QStringLiteral("Best"), QStringLiteral("Result"), QStringLiteral("Change")});
+    // The Target column is the attendee's own Target (her position's, her age group's): the
+    // line above names the team's.
+    m_table = new QTableWidget(0, 5);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Player"), QStringLiteral("Target"), QStringLiteral("Best"),
+                                        QStringLiteral("Result"), QStringLiteral("Change")});
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
@@ -303,7 +316,8 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_table->horizontalHeader()->resizeSection(0, 200);
     m_table->horizontalHeader()->resizeSection(1, 90);
     m_table->horizontalHeader()->resizeSection(2, 90);
-    m_table->horizontalHeader()->resizeSection(3, 110);
+    m_table->horizontalHeader()->resizeSection(3, 90);
+    m_table->horizontalHeader()->resizeSection(4, 110);
     m_table->horizontalHeader()->setStretchLastSection(true);
     controls->addWidget(m_table, 1);
     rec->addWidget(m_recordingControls, 1);
@@ -338,8 +352,12 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
             render();
         });
     };
-    if (m_testDays)
+    if (m_testDays) {
         connect(m_testDays, &TestDayStore::testDayChanged, this, schedule);
+        m_targets = new PlayerCardTargetStore(m_testDays->api(), m_testDays->teamID(),
+                                              desktopcards::sessionExpiryHandler(m_store), this);
+        connect(m_targets, &PlayerCardTargetStore::targetsChanged, this, schedule);
+    }
     connect(&m_store, &AppStore::teamMembersChanged, this, schedule);
     m_workingNotifier = m_working.addNotifier([schedule] { schedule(); });
 
@@ -363,6 +381,15 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
                 self->m_attendees.insert(m.id);
             self->render();
         }
+    });
+    // Like the loads above, a failed one shows nothing here: the Target cells stay empty and
+    // the store keeps its error.
+    m_tasks->task(QStringLiteral("targets"), [self](CancellationToken) -> QCoro::Task<void> {
+        if (!self || !self->m_targets || self->m_targetsBenchmark.isEmpty())
+            co_return;
+        QPointer<PlayerCardTargetStore> targets = self->m_targets;
+        const QString benchmarkID = self->m_targetsBenchmark;
+        co_await targets->loadTargets(benchmarkID);
     });
     render();
 }
@@ -478,6 +505,11 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
     }
     m_targetLine->setText(desktopcards::directionWord(benchmark.direction == Direction::higher) +
                           QStringLiteral(" is better · Target ") + formatValue(benchmark.teamTarget, benchmark.unit));
+    if (m_targetsBenchmark != benchmark.id) {
+        m_targetsBenchmark = benchmark.id;
+        m_tasks->setKey(QStringLiteral("targets"), benchmark.id);
+    }
+    const auto targets = m_targets ? m_targets->targets() : std::nullopt;
 
     QList<QString> ids;
     for (const Member& m : day.attendees)
@@ -503,7 +535,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
                         self->showError(message);
                 });
             field->field()->setObjectName(QStringLiteral("test-day-value-") + m.id);
-            m_table->setCellWidget(row, 2, field);
+            m_table->setCellWidget(row, 3, field);
             m_fields.insert(m.id, field);
         }
         m_rowIDs = ids;
@@ -524,7 +556,14 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
         const Member& m = day.attendees.at(row);
         const auto entry = day.entry(m.id, benchmark.id);
         const bool hasBest = entry && entry->previousBest;
-        desktopcards::setCell(m_table, row, 1, testDayCell(hasBest ? formatValue(*entry->previousBest, benchmark.unit)
+        const auto target = testdaysheet::memberTarget(targets, benchmark.id, m.id);
+        QLabel* targetCell = testDayCell(target ? formatValue(target->value, benchmark.unit) : QString(),
+                                         BC::Desktop::Colors::text);
+        targetCell->setObjectName(QStringLiteral("test-day-target-") + m.id);
+        if (target)
+            targetCell->setToolTip(target->scope.title());
+        desktopcards::setCell(m_table, row, 1, targetCell);
+        desktopcards::setCell(m_table, row, 2, testDayCell(hasBest ? formatValue(*entry->previousBest, benchmark.unit)
                                                            : QStringLiteral("First result"),
                                                    BC::Desktop::Colors::textSecondary));
         QWidget* change = new QWidget;
@@ -548,7 +587,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
             }
             layout->addStretch(1);
         }
-        desktopcards::setCell(m_table, row, 3, change);
+        desktopcards::setCell(m_table, row, 4, change);
     }
 }
 

@@ -2,8 +2,10 @@
 // The Test Day sheet: who is here and start while no Test Day runs; while one runs, one
 // Benchmark at a time with a result field per attendee, the attendee change, and finishing
 // after a confirmation. Every value is saved as soon as its field is committed; finishing
-// waits for the saves still on their way.
+// waits for the saves still on their way. Each attendee's row names the Target that counts
+// for them, as the server gives it and their card draws it.
 #include "design/BCRender.h"
+#include "playercards/BenchmarkTargets.h"
 #include "playercards/TestDay.h"
 #include "records/TeamMember.h"
 #include "playercards/services/TestDayStore.h"
@@ -19,6 +21,7 @@
 
 class AppStore;
 class BCTextLabel;
+class PlayerCardTargetStore;
 class BCViewTasks;
 class DesktopCommitField;
 class QCheckBox;
@@ -49,6 +52,10 @@ QString pickerEntry(const PlayerCards::TestDay::Progress& progress, qsizetype at
 std::optional<QString> personalBestText(qsizetype count);
 enum class Tone { better, worse, same };
 Tone changeTone(const PlayerCards::Benchmark& benchmark, double value, double previousBest);
+// The Target that counts for a member on a Benchmark, from the server's target picture:
+// none while the picture is another Benchmark's or does not list the member.
+std::optional<PlayerCards::Target> memberTarget(const std::optional<PlayerCards::BenchmarkTargets>& targets,
+                                                const QString& benchmarkID, const QString& memberID);
 } // namespace testdaysheet
 
 // One attendee's result on the chosen Benchmark: shows what the backend holds and saves a
@@ -127,6 +134,9 @@ private:
 
     AppStore& m_store;
     QPointer<TestDayStore> m_testDays;
+    // The Targets of the Benchmark being recorded, loaded whenever the choice moves.
+    PlayerCardTargetStore* m_targets = nullptr;
+    QString m_targetsBenchmark;
     std::optional<QString> m_benchmarkID;
     QSet<QString> m_attendees;
     QProperty<bool> m_working{false};

@@ -163,8 +163,8 @@ TEST_F(TwoCoachesJourney, TwoCoachesSaveTheSameTrainingAndNothingIsLostWithoutAQ
 
     // The training's plan: Sam lengthens the first block, then Ben, whose planner loaded
     // before that save, renames it. Both are kept, and Ben's planner shows what the server
-    // holds. Then both rename it: Ben is asked, nothing is sent before he answers, and he
-    // keeps Sam's name.
+    // holds. Then both rename it (Sam on the plan opened again): Ben is asked, nothing is sent
+    // before he answers, and he keeps Sam's name.
     auto samPlan = twoCoachesPlanner(*store, training, teamID);
     auto benPlan = twoCoachesPlanner(*ben->store, training, teamID);
     ASSERT_TRUE(samPlan->loaded() && benPlan->loaded());
@@ -181,6 +181,8 @@ TEST_F(TwoCoachesJourney, TwoCoachesSaveTheSameTrainingAndNothingIsLostWithoutAQ
     EXPECT_EQ(planHeld().first().title, QStringLiteral("Ben's warm-up"));
     EXPECT_EQ(benPlan->blocks(), planHeld()) << "Ben's planner shows what the server holds";
 
+    samPlan = twoCoachesPlanner(*store, training, teamID); // Sam opens the plan again
+    ASSERT_EQ(samPlan->blocks(), planHeld());
     samPlan->setTitle(QStringLiteral("Sam's warm-up"), block);
     await(samPlan->flushPendingSave());
     benPlan->setTitle(QStringLiteral("Ben's rondo"), block);

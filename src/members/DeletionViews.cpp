@@ -11,6 +11,7 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCRefresh.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -300,6 +301,9 @@ DeleteAccountView::DeleteAccountView(AppStore& store, QWidget* parent) : QWidget
     QPointer<DeleteAccountView> self(this);
     AppStore* s = &m_store;
     tasks->task(QStringLiteral("load"), [self, s](CancellationToken) -> QCoro::Task<void> { co_await runLoad(self, s); });
+    // The summary (the club, the teams to hand over, open fines) is the server's: the
+    // window's Refresh reads it again.
+    BCRefresh::provide(this, [tasks] { tasks->restart(QStringLiteral("load")); });
     connect(&m_store, &AppStore::bootstrapChanged, this, [this] { rebuild(); });
     rebuild();
 }
@@ -598,6 +602,9 @@ DeleteTeamView::DeleteTeamView(AppStore& store, QString teamID, QWidget* parent)
     const QString id = m_teamID;
     tasks->task(QStringLiteral("load"),
                 [self, s, id](CancellationToken) -> QCoro::Task<void> { co_await runLoad(self, s, id); });
+    // The club's name and the member count are loaded here, not kept by the store: the
+    // window's Refresh reads them again.
+    BCRefresh::provide(this, [tasks] { tasks->restart(QStringLiteral("load")); });
     connect(&m_store, &AppStore::bootstrapChanged, this, [this] { rebuild(); });
     rebuild();
 }

@@ -244,14 +244,9 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     // Queued: the store renews the scope before it sets the new team.
     connect(&m_store, &AppStore::scopeChanged, this, [this] { m_tasks->setKey(QStringLiteral("load"), loadKey()); },
             Qt::QueuedConnection);
-    // The window's Refresh loads the history again.
-    BCRefresh::provide(this, [this] {
-        m_tasks->remove(QStringLiteral("load"));
-        m_tasks->task(
-            QStringLiteral("load"),
-            [this](CancellationToken token) { return load(this, &m_store, false, m_count, std::move(token)); },
-            loadKey());
-    });
+    // The window's Refresh loads the history again, every training's list too: the names
+    // and marks shown come from those lists, not only the counts.
+    BCRefresh::provide(this, [this] { refresh(); });
     render();
 }
 

@@ -5,10 +5,13 @@
 
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
+#include "design/BCTextLabel.h"
 #include "support/ui/TextChecks.h"
 #include "events/desktop/DesktopAttendanceView.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include "design/BCStockStyle.h"
@@ -278,6 +281,36 @@ TEST_F(DesktopAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {
     settle();
     EXPECT_EQ(view->subtitle(), "Last training");
     EXPECT_EQ(peopleNames(), (QStringList{"Zoe"}));
+}
+
+TEST_F(DesktopAttendanceViewTest, TheWindowsRefreshShowsTheNamesTheServerHoldsNow) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return idle() && store->attendees().size() == 3; }));
+    EXPECT_TRUE(named("Ann 10"));
+    // Renamed on the server in every training's list; the counts stay as they were.
+    for (const QString& id : {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")}) {
+        QJsonObject list = attendance[id];
+        QJsonArray rows = list["attendees"].toArray();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].toObject()["user"].toObject()["id"] == "a")
+                rows[i] = historyAnswer("a", "Zoe Renamed", rows[i].toObject()["status"].toString());
+        list["attendees"] = rows;
+        attendance[id] = list;
+    }
+    QAction* refresh = BCRefresh::command(view.get());
+    ASSERT_TRUE(refresh);
+    refresh->trigger();
+    const auto shownNames = [&] {
+        QStringList names;
+        for (const BCTextLabel* label : view->findChildren<BCTextLabel*>())
+            if (label->isVisible())
+                names << label->text();
+        return names;
+    };
+    EXPECT_TRUE(waitFor([&] { return idle() && shownNames().contains("Zoe Renamed"); }))
+        << shownNames().join(" | ").toStdString();
+    EXPECT_FALSE(shownNames().contains("Ann 10")) << shownNames().join(" | ").toStdString();
 }
 
 TEST_F(DesktopAttendanceViewTest, PlayersFailuresAndEmptyHistories) {

@@ -8,6 +8,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCIcon.h"
+#include "design/BCRefresh.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -81,6 +82,9 @@ MatchVideoReviewsSection::MatchVideoReviewsSection(AppStore& store, QString even
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new StudioSection(QStringLiteral("Video Reviews"), {content}, this));
     m_tasks->task(QStringLiteral("load"), [this](CancellationToken) { return load(); }, m_scoutIDs);
+    // The scouts' list keeps this section across its own reloads, so the window's Refresh
+    // reads the team's reviews again here: a review renamed meanwhile shows its new title.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
 }
 
 MatchVideoReviewsSection::~MatchVideoReviewsSection() = default;

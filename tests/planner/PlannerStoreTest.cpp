@@ -890,3 +890,79 @@ TEST_F(PlannerStoreTest, BothChangingOneFieldWaitsForTheAnswer) {
         EXPECT_FALSE(store->syncError());
     }
 }
+
+TEST_F(PlannerStoreTest, ARefreshFollowsTheServerAndKeepsUnsavedEdits) {
+    using Edit = std::function<void(QList<TrainingBlock>&)>;
+    struct Row {
+        const char* name;
+        bool manages;
+        std::optional<qint64> typed; // this computer's unsaved length of A
+        Edit there;                  // what someone else saved meanwhile
+        Edit expected;               // the plan as read first, to what the store holds after the Refresh
+        bool dirty;
+    };
+    const Edit renameB = [](QList<TrainingBlock>& plan) { plan[1].title = QStringLiteral("Ben's title"); };
+    const QList<Row> rows{
+        {"nothing unsaved", true, std::nullopt, renameB, renameB, false},
+        {"another block changed", true, 25, renameB,
+         [renameB](QList<TrainingBlock>& plan) {
+             plan[0].durationMin = 25;
+             renameB(plan);
+         },
+         true},
+        {"the same length changed", true, 25,
+         [renameB](QList<TrainingBlock>& plan) {
+             plan[0].durationMin = 40;
+             renameB(plan);
+         },
+         [](QList<TrainingBlock>& plan) { plan[0].durationMin = 25; }, true},
+        {"a reader", false, std::nullopt, renameB, renameB, false},
+    };
+    const QList<TrainingBlock> first{block("A", 10), block("B")};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server = first;
+        manage = row.manages;
+        drafts = std::make_shared<MemoryPlannerDraftStorage>();
+        auto store = loaded();
+        if (row.typed)
+            store->setDuration(*row.typed, "A");
+        row.there(server);
+        const int sentBefore = puts();
+        testsupport::await(store->reload());
+        QList<TrainingBlock> expected = first;
+        row.expected(expected);
+        EXPECT_EQ(store->blocks(), expected);
+        EXPECT_EQ(store->draft().dirty, row.dirty);
+        EXPECT_EQ(puts(), sentBefore) << "a Refresh sends nothing";
+        EXPECT_TRUE(store->mergeQuestions().isEmpty()) << "a Refresh asks nothing";
+        EXPECT_FALSE(store->error());
+        if (row.dirty) {
+            EXPECT_EQ(store->saveState(), SaveState::pending);
+            EXPECT_TRUE(drafts->stored && drafts->stored->dirty) << "the edit stays on this computer";
+        }
+    }
+}
+
+TEST_F(PlannerStoreTest, ARefreshThatFailsKeepsThePlanShown) {
+    auto store = loaded();
+    store->setDuration(25, "A");
+    const QList<TrainingBlock> shown = store->blocks();
+    for (const int status : {500, 401}) {
+        SCOPED_TRACE(status);
+        transport->on("GET", kPlan, [status](const HTTPRequest&) {
+            return FakeReply::json(status, QJsonObject{{"error", "no"}});
+        });
+        testsupport::await(store->reload());
+        EXPECT_EQ(store->blocks(), shown);
+        EXPECT_FALSE(store->error());
+        EXPECT_TRUE(store->draft().dirty);
+    }
+}
+
+TEST_F(PlannerStoreTest, ARefreshBeforeThePlanLoadedLoadsIt) {
+    auto store = make();
+    testsupport::await(store->reload());
+    EXPECT_TRUE(store->loaded());
+    EXPECT_EQ(store->blocks(), server);
+}

@@ -11,6 +11,7 @@
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCRefresh.h"
 #include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -57,6 +58,16 @@ QCoro::Task<void> previewLoadDetail(AppStore* store, QString eventID) {
 }
 
 QCoro::Task<void> previewLoadPlan(std::shared_ptr<TrainingPlanner> planner) { co_await planner->load(); }
+
+QCoro::Task<void> previewReloadPlan(std::shared_ptr<TrainingPlanner> planner) { co_await planner->reload(); }
+
+// The window's Refresh asks for the detail again, however fresh the list's copy is.
+QCoro::Task<void> previewReloadDetail(AppStore* store, QString eventID) {
+    try {
+        co_await store->loadEventDetail(std::move(eventID));
+    } catch (...) {
+    }
+}
 
 bool previewHasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
@@ -311,6 +322,13 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("detail"), [store = &m_store, id = m_event.id](CancellationToken) {
         return previewLoadDetail(store, id);
+    });
+    // The window's Refresh: the plan another coach changed and the answers given meanwhile.
+    // Edits not yet saved from this computer stay.
+    BCRefresh::provide(this, [this] {
+        if (m_planner)
+            eventsui::detachedTasks().keep(previewReloadPlan(m_planner));
+        eventsui::detachedTasks().keep(previewReloadDetail(&m_store, m_event.id));
     });
     render();
 }

@@ -83,6 +83,7 @@ public:
     bool hasSaveInFlight() const override { return m_store->hasSaveInFlight(); }
     QCoro::Task<void> saveInFlightEnded() override { return m_store->saveInFlightEnded(); }
     QCoro::Task<void> load() override { return m_store->load(); }
+    QCoro::Task<void> reload() override { return m_store->reload(); }
     QCoro::Task<void> saveNow() override { return m_store->saveNow(); }
     void suspend() override { m_store->suspend(); }
     const std::shared_ptr<TrainingPlannerStore>& store() const { return m_store; }

@@ -54,6 +54,8 @@ public:
     virtual QCoro::Task<void> saveInFlightEnded();
     // Reads the plan (nothing while loading, once loaded or suspended). Never throws.
     virtual QCoro::Task<void> load() = 0;
+    // Reads the plan again for the window's Refresh, keeping unsaved edits. Never throws.
+    virtual QCoro::Task<void> reload() { return load(); }
     // Sends unsaved edits now, when there are any and nothing else stops it. Never throws.
     virtual QCoro::Task<void> saveNow() = 0;
     // Stops the store: running saves are ignored and the draft is kept on the device.

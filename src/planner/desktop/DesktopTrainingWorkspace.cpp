@@ -7,6 +7,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCRefresh.h"
 #include "design/BCTicker.h"
 #include "design/BCViewTasks.h"
 #include "planner/desktop/DeskParts.h"
@@ -338,6 +339,13 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     DesktopUndoRegistry::add(this, {[store] { return store->canEdit() && !store->draft().undo.isEmpty(); },
                                     [store] { return store->canEdit() && !store->draft().redo.isEmpty(); },
                                     [store] { store->undo(); }, [store] { store->redo(); }, store});
+    // The window's Refresh reads the plan again: another coach's changes show in the run
+    // sheet, and what this person has not saved yet stays.
+    const std::weak_ptr<TrainingPlannerStore> weak = m_planner;
+    BCRefresh::provide(this, [weak] {
+        if (const std::shared_ptr<TrainingPlannerStore> planner = weak.lock())
+            plannerTasks().keep(planner->reload());
+    });
     refresh();
 }
 

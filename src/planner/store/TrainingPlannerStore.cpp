@@ -247,6 +247,74 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
     releaseLater(std::move(self));
 }
 
+QCoro::Task<void> TrainingPlannerStore::reload() {
+    if (m_suspended.value() || m_loading.value() || m_reloading)
+        co_return;
+    // Named: g++ 12 may destroy a temporary passed straight to a coroutine twice.
+    std::shared_ptr<TrainingPlannerStore> self = shared_from_this();
+    if (!m_loaded.value()) {
+        co_await runLoad(self);
+        co_return;
+    }
+    co_await runReload(self);
+}
+
+QCoro::Task<void> TrainingPlannerStore::runReload(std::shared_ptr<TrainingPlannerStore> self) {
+    self->m_reloading = true;
+    const QUuid epoch = self->m_epoch;
+    const std::optional<PlannerContracts::Snapshot> base = self->m_draft.value().base;
+    PlannerContracts::Plan answer;
+    std::exception_ptr failure;
+    try {
+        const QString path = self->planPath();
+        answer = co_await self->m_api->get<PlannerContracts::Plan>(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    self->m_reloading = false;
+    if (self->m_epoch != epoch) {
+        releaseLater(std::move(self));
+        co_return;
+    }
+    if (!failure && answer.plan && (answer.plan->teamId != self->m_teamID || answer.plan->eventId != self->m_eventID))
+        failure = std::make_exception_ptr(APIError::invalidResponse());
+    if (failure) {
+        // The plan shown stays; an expired session still ends.
+        if (!isCancellation(failure))
+            self->failureText(failure);
+        releaseLater(std::move(self));
+        co_return;
+    }
+    // A save that ran or runs meanwhile reads the server after this read did, and a save
+    // waiting for answers carries them: either knows better than this answer.
+    const bool overtaken = self->m_inFlight.isRunning() || self->m_draft.value().base != base ||
+                           !self->m_mergeQuestions.value().isEmpty() || !self->m_mergeAnswers.isEmpty();
+    if (!overtaken)
+        self->followServer(answer.plan ? answer.plan->blocks : QList<TrainingBlock>());
+    releaseLater(std::move(self));
+}
+
+bool TrainingPlannerStore::followServer(const QList<TrainingBlock>& server) {
+    const PlannerDraft draft = m_draft.value();
+    const std::optional<QList<TrainingBlock>> base =
+        draft.base ? std::optional<QList<TrainingBlock>>(draft.base->blocks) : std::nullopt;
+    if (base && *base == server)
+        return true;
+    if (!m_canManage.value()) {
+        // Nothing is edited here and no draft is kept on the device: the server's plan is the plan.
+        PlannerDraft next = draft;
+        next.current = PlannerContracts::Snapshot{server};
+        next.base = next.current;
+        m_draft = next;
+        repairSelection();
+        return true;
+    }
+    // Where both changed the same thing, the draft stays as it is: the next save asks which to keep.
+    if (!PlannerMerge::merge(base, draft.current.blocks, server).questions.isEmpty())
+        return false;
+    return mergeOnto(server);
+}
+
 // --- The device draft ------------------------------------------------------------------
 
 void TrainingPlannerStore::persistDraft() {

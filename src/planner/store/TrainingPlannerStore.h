@@ -98,6 +98,11 @@ public:
     // --- Loading and saving -------------------------------------------------------------
     // Never throws: failures end in error() or localError().
     QCoro::Task<void> load();
+    // The window's Refresh: reads the plan again once it is loaded (loads it when it is not).
+    // What this computer did not change follows the server; unsaved edits stay as they are,
+    // and where the server changed the same thing they wait for the next save, which asks.
+    // A failed read says nothing: the plan shown stays. Never throws.
+    QCoro::Task<void> reload();
     void selectBlock(std::optional<QString> id);
     // The text shown for a failure; an expired session also ends the session.
     QString failureText(std::exception_ptr failure);
@@ -215,6 +220,10 @@ private:
     void setDraft(PlannerDraft draft) { m_draft = std::move(draft); }
     void setSaveState(SaveState state) { m_saveState = state; }
     static QCoro::Task<void> runLoad(std::shared_ptr<TrainingPlannerStore> self);
+    static QCoro::Task<void> runReload(std::shared_ptr<TrainingPlannerStore> self);
+    // Takes the server's plan for all the draft did not change; false (and nothing changed)
+    // where this computer and the server changed the same thing.
+    bool followServer(const QList<TrainingBlock>& server);
     static QCoro::Task<void> performSave(std::shared_ptr<TrainingPlannerStore> self);
     static QCoro::Task<void> waitAndSave(std::weak_ptr<TrainingPlannerStore> weak, Sleeper wait,
                                          std::chrono::milliseconds delay, CancellationToken token,
@@ -240,6 +249,7 @@ private:
     QUuid m_participantRequest = QUuid::createUuid();
     QUuid m_searchRequest = QUuid::createUuid();
     int m_retryAttempt = 0;
+    bool m_reloading = false; // a Refresh's read is on its way
     CancellationSource m_saveWait;       // the waiting autosave or retry; replaced by each schedule
     std::shared_ptr<bool> m_saveWaiting; // it still sleeps
     TaskKeeper m_saveTasks;

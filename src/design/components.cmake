@@ -6,6 +6,7 @@ list(APPEND DESIGN_SOURCES
   BCKeptColumn.h BCKeptColumn.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp
+  BCClampedText.h BCClampedText.cpp
   BCOneLine.h BCOneLine.cpp
   BCElidedLabel.h BCElidedLabel.cpp
   BCCharacterLimit.h BCCharacterLimit.cpp

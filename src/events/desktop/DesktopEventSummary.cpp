@@ -5,6 +5,7 @@
 
 #include "api/APIError.h"
 #include "design/BCButton.h"
+#include "design/BCClampedText.h"
 #include "design/BCComponentKit.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
@@ -99,17 +100,10 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     m_summary->setTextFormat(Qt::PlainText);
     summary->addWidget(m_summary);
     // The detail's error, under the answers, is made when the detail first fails to load.
-    m_description = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
+    // At most three lines, of the text size shown, cut with "…".
+    m_description = new BCClampedText(QString(), 3, [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
     m_description->setObjectName(QStringLiteral("macEventSummary-description"));
-    m_description->setTextFormat(Qt::PlainText);
-    m_description->setWordWrap(true);
     m_description->setContentsMargins(0, 4, 0, 0);
-    // At most three lines, of the text size shown.
-    const auto capDescription = [description = m_description] {
-        description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
-    };
-    capDescription();
-    BCKit::onTypeSizeChanged(m_description, capDescription);
     summary->addWidget(m_description);
     showEventTexts();
     // The links take a line each where they do not fit beside one another (large text).
@@ -292,7 +286,7 @@ void DesktopEventSummary::showEventTexts() {
     m_closureLine->setAccessibleName(m_closure->text());
     BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());
     const bool described = m_event.description && !m_event.description->trimmed().isEmpty();
-    m_description->setText(described ? *m_event.description : QString());
+    m_description->setFullText(described ? *m_event.description : QString());
     m_description->setVisible(described);
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppStore;
+class BCClampedText;
 class BCTextLabel;
 class BCViewTasks;
 class QDialog;
@@ -94,7 +95,7 @@ private:
     BCTextLabel* m_place = nullptr;
     QWidget* m_closureLine = nullptr;
     BCTextLabel* m_closure = nullptr;
-    BCTextLabel* m_description = nullptr;
+    BCClampedText* m_description = nullptr;
     BCTextLabel* m_summary = nullptr;
     eventsui::RecoveryBlock* m_detailError = nullptr;
     QPushButton* m_attendance = nullptr;

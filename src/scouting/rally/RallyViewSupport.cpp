@@ -11,28 +11,6 @@
 #include <QtMath>
 #include <QWidget>
 
-namespace {
-
-int rallyViewLinesNeeded(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
-} // namespace
-
 namespace RallyViewSupport {
 
 QKeySequence keySequence(const ScoutingShortcut& s) {
@@ -59,37 +37,6 @@ QKeySequence keySequence(const ScoutingShortcut& s) {
 QString shortcutText(ScoutingShortcut::Action::Case action) {
     const auto bound = ScoutingShortcut::boundTo(action);
     return bound ? keySequence(*bound).toString(QKeySequence::NativeText) : QString();
-}
-
-QString headElided(const QString& text, const QFont& font, int width, int maxLines) {
-    if (width <= 0 || maxLines <= 0 || rallyViewLinesNeeded(text, font, width) <= maxLines)
-        return text;
-    const QString ellipsis = QStringLiteral("\u2026");
-    // Drop characters at the head until the rest fits: a binary search on the cut.
-    qsizetype low = 1, high = text.size();
-    while (low < high) {
-        const qsizetype mid = (low + high) / 2;
-        if (rallyViewLinesNeeded(ellipsis + text.mid(mid), font, width) <= maxLines)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return ellipsis + text.mid(low);
-}
-
-QString tailElided(const QString& text, const QFont& font, int width, int maxLines) {
-    if (width <= 0 || maxLines <= 0 || rallyViewLinesNeeded(text, font, width) <= maxLines)
-        return text;
-    const QString ellipsis = QStringLiteral("\u2026");
-    qsizetype low = 0, high = text.size() - 1;
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (rallyViewLinesNeeded(text.left(mid) + ellipsis, font, width) <= maxLines)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return text.left(low) + ellipsis;
 }
 
 QFont styleFont(BC::TextStyle style, QFont::Weight weight, bool italic) {
@@ -148,60 +95,3 @@ void RallyListeningPulse::apply() {
         m_symbol->setColorToken(m_color); // still again, in full colour
 }
 
-RallyClampedText::RallyClampedText(const QString& text, int maxLines, FontFunction font, BCColor color,
-                                   QWidget* parent)
-    : BCTextLabel(text, std::move(font), color, parent), m_full(text), m_maxLines(maxLines) {
-    setTextFormat(Qt::PlainText);
-    setWordWrap(true);
-    setMinimumWidth(1);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void RallyClampedText::setFullText(const QString& text) {
-    if (text == m_full)
-        return;
-    m_full = text;
-    setText(text);
-    fit();
-    updateGeometry();
-}
-
-int RallyClampedText::heightForWidth(int width) const {
-    const QString shown = RallyViewSupport::tailElided(m_full, font(), width, m_maxLines);
-    return std::max(1, rallyViewLinesNeeded(shown, font(), width)) * QFontMetrics(font()).lineSpacing() + 1;
-}
-
-QSize RallyClampedText::sizeHint() const {
-    // One line asks for the room of the whole text, not of the text as last cut: a text cut
-    // while the room was small (a narrow window, a larger text size, the first layout
-    // before the window is shown) gets its room back.
-    if (m_maxLines != 1)
-        return BCTextLabel::sizeHint();
-    const QMargins margins = contentsMargins();
-    const int frame = 2 * margin() + margins.left() + margins.right();
-    const int width = QFontMetrics(font()).horizontalAdvance(m_full) + frame + 1;
-    return QSize(width, heightForWidth(width));
-}
-
-void RallyClampedText::resizeEvent(QResizeEvent* event) {
-    BCTextLabel::resizeEvent(event);
-    fit();
-}
-
-void RallyClampedText::changeEvent(QEvent* event) {
-    BCTextLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        fit();
-        updateGeometry();
-    }
-}
-
-void RallyClampedText::fit() {
-    if (width() <= 1)
-        return;
-    const QString shown = RallyViewSupport::tailElided(m_full, font(), width(), m_maxLines);
-    if (shown != text())
-        setText(shown);
-}

@@ -1,5 +1,6 @@
 #pragma once
 // Small widget helpers shared by the rally views.
+#include "design/BCClampedText.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "scouting/ScoutingShortcut.h"
@@ -19,12 +20,13 @@ class TaskKeeper;
 
 namespace RallyViewSupport {
 
-// `text` cut at its head so that it fits in `maxLines` lines of `width` in `font`:
-// the end stays, the start gives way behind a leading "…".
-QString headElided(const QString& text, const QFont& font, int width, int maxLines);
-
-// `text` cut at its tail to `maxLines` lines of `width`.
-QString tailElided(const QString& text, const QFont& font, int width, int maxLines);
+// `text` cut at its head (or tail) so that it fits in `maxLines` lines of `width` in `font`.
+inline QString headElided(const QString& text, const QFont& font, int width, int maxLines) {
+    return BCClampedText::headElided(text, font, width, maxLines);
+}
+inline QString tailElided(const QString& text, const QFont& font, int width, int maxLines) {
+    return BCClampedText::tailElided(text, font, width, maxLines);
+}
 
 // A font of a text style with a weight, and optionally italic.
 QFont styleFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal, bool italic = false);
@@ -75,26 +77,4 @@ private:
     bool m_playing = false;
 };
 
-// Wrapped plain text of at most `maxLines` lines at the width it is given, cut at its tail;
-// its height follows the width, so layouts give it the lines it shows and no more.
-class RallyClampedText : public BCTextLabel {
-    Q_OBJECT
-public:
-    RallyClampedText(const QString& text, int maxLines, FontFunction font, BCColor color, QWidget* parent = nullptr);
 
-    // The whole text (the label shows it cut to its lines).
-    const QString& fullText() const { return m_full; }
-    void setFullText(const QString& text);
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void fit();
-
-    QString m_full;
-    int m_maxLines;
-};

@@ -77,11 +77,11 @@ ScoutTheaterScore::ScoutTheaterScore(ScoutingWorkspace& workspace, QWidget* pare
     m_badge->setObjectName(QStringLiteral("scoutTheaterSetBadge"));
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
-    const auto group = [this, row](RallyClampedText*& name, BCSymbolLabel*& ball, BCTextLabel*& score, bool home) {
+    const auto group = [this, row](BCClampedText*& name, BCSymbolLabel*& ball, BCTextLabel*& score, bool home) {
         auto* box = new QHBoxLayout;
         box->setSpacing(6);
         // One line; a name too long for the space is cut at its tail.
-        name = new RallyClampedText(QString(), 1, theaterScoreNameFont, BC::Assets::primaryText, this);
+        name = new BCClampedText(QString(), 1, theaterScoreNameFont, BC::Assets::primaryText, this);
         ball = new BCSymbolLabel(QStringLiteral("volleyball.fill"), theaterScoreCaption, BC::Assets::rallyBlue, this);
         score = new BCTextLabel(QString(), BC::Typography::title2, BC::Assets::primaryText, this);
         score->setTextFormat(Qt::PlainText);

@@ -10,7 +10,7 @@
 
 class BCSymbolLabel;
 class BCTextLabel;
-class RallyClampedText;
+class BCClampedText;
 class ScoutingWorkspace;
 
 class ScoutTheaterScore : public QWidget {
@@ -40,11 +40,11 @@ private:
     ScoutingWorkspace& m_workspace;
     Model m_model;
     BCTextLabel* m_badge;
-    RallyClampedText* m_homeName;
+    BCClampedText* m_homeName;
     BCSymbolLabel* m_homeBall;
     BCTextLabel* m_homeScore;
     BCTextLabel* m_awayScore;
     BCSymbolLabel* m_awayBall;
-    RallyClampedText* m_awayName;
+    BCClampedText* m_awayName;
     BCTextLabel* m_rally;
 };

@@ -261,7 +261,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_failedTitle = theaterLabel(QString(), theaterCaptionSemibold, BC::Colors::warning, failedTexts,
                                  QStringLiteral("scoutTheaterFailedTitle"));
     // One line, cut at its tail: a long note must not push the fixes out of the panel.
-    m_failedWords = new RallyClampedText(QString(), 1, theaterCaptionItalic, BC::Assets::secondaryText, failedTexts);
+    m_failedWords = new BCClampedText(QString(), 1, theaterCaptionItalic, BC::Assets::secondaryText, failedTexts);
     m_failedWords->setObjectName(QStringLiteral("scoutTheaterFailedWords"));
     failedColumn->addWidget(m_failedTitle);
     failedColumn->addWidget(m_failedWords);
@@ -324,7 +324,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_words->installEventFilter(this); // the cut follows the width
     voiceRow->addWidget(m_words, 1);
     // Two lines at most: a long voice failure is cut at its tail.
-    m_voiceStatus = new RallyClampedText(QString(), 2, theaterTitle3, BC::Assets::secondaryText, m_voiceLine);
+    m_voiceStatus = new BCClampedText(QString(), 2, theaterTitle3, BC::Assets::secondaryText, m_voiceLine);
     m_voiceStatus->setObjectName(QStringLiteral("scoutTheaterVoiceStatus"));
     voiceRow->addWidget(m_voiceStatus, 1);
     voiceRow->addSpacing(12);

@@ -18,7 +18,7 @@ class BCSymbolLabel;
 class BCTextLabel;
 class QHBoxLayout;
 class RallyCallEditor;
-class RallyClampedText;
+class BCClampedText;
 class RallyListeningPulse;
 class RallyWinnerPrompt;
 class ScoutTheaterScore;
@@ -92,7 +92,7 @@ private:
     QList<QUuid> m_pillIDs;
     QWidget* m_failedRow;
     BCTextLabel* m_failedTitle;
-    RallyClampedText* m_failedWords;
+    BCClampedText* m_failedWords;
     QWidget* m_failedButtons;
     BCButton* m_retry;
     BCButton* m_editWords;
@@ -106,7 +106,7 @@ private:
     BCTextLabel* m_words;
     QString m_heardEarlier;
     QString m_heardLast;
-    RallyClampedText* m_voiceStatus;
+    BCClampedText* m_voiceStatus;
     QAbstractButton* m_closeHeard;
     BCButton* m_tryAgain;
     QPointer<RallyCallEditor> m_editor;

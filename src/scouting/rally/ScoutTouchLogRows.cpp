@@ -83,12 +83,12 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* words = new RallyClampedText(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), 2, touchLogRowWords,
+    auto* words = new BCClampedText(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), 2, touchLogRowWords,
                                       BC::Assets::primaryText, texts);
     words->setObjectName(QStringLiteral("scoutRallyCallWordsText"));
     column->addWidget(words);
     if (status.text) {
-        auto* statusLabel = new RallyClampedText(*status.text, 3, touchLogRowCaption2, tone, texts);
+        auto* statusLabel = new BCClampedText(*status.text, 3, touchLogRowCaption2, tone, texts);
         statusLabel->setObjectName(QStringLiteral("scoutRallyCallStatus"));
         column->addWidget(statusLabel);
     }
@@ -165,7 +165,7 @@ ScoutPointWithoutTouchesRow::ScoutPointWithoutTouchesRow(ScoutingWorkspace& work
     row->addWidget(touchLogStatusIcon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, this), 0,
                    Qt::AlignTop);
     const QString text = rally.point ? ScoutTouchLogTexts::pointText(workspace, *rally.point) : QString();
-    auto* label = new RallyClampedText(text, 3, touchLogRowFootnote, BC::Assets::primaryText, this);
+    auto* label = new BCClampedText(text, 3, touchLogRowFootnote, BC::Assets::primaryText, this);
     label->setObjectName(QStringLiteral("scoutPointText"));
     label->setAccessibleName(tr("Point without Touches. ") + text);
     BCAccessible::setLabel(label, tr("Point without Touches. ") + text);

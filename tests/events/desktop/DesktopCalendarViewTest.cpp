@@ -713,7 +713,10 @@ TEST_F(DesktopEventSummaryTest, TheDescriptionShowsThreeLinesAtTheTextSizeShown)
             settle();
             return description->height() >= 3 * line && description->height() < 4 * line;
         })) << description->height() << " high for lines of " << line;
+        // What does not fit is cut with "…", never half a line at the top or bottom.
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()));
     }
+    EXPECT_TRUE(description->text().endsWith(u'\u2026')) << description->text().toStdString();
 }
 
 // The pane fits the calendar's page in the smallest window at the largest text size: below

@@ -29,7 +29,7 @@ public:
     QList<TeamMember> members() const;
     static QString displayName(const TeamMember& member);
     QList<Event> eventChoices() const;
-    bool hasChanges() const;
+    bool hasChanges() const override;
     bool canIssue() const;
     qint64 perPersonCents() const;
 
@@ -90,7 +90,7 @@ class EditFineSheet : public BCSheet {
 public:
     EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* parent = nullptr);
 
-    bool hasChanges() const;
+    bool hasChanges() const override;
     QString totalText() const;
     void setQuantity(qint64 quantity);
     void setNote(const QString& note);

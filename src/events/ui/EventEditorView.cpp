@@ -255,8 +255,8 @@ void EventEditorView::refresh() {
     const std::optional<QString> reason = refusal();
     // While it saves, its progress line shows instead of a reason.
     setConfirmRefusal(reason, m_saving);
-    // The window's close button and Escape would lose the edits: they go through reject().
-    setDismissRefused(m_saving || hasChanges());
+    // The window's close button and Escape would lose the edits: they go through reject(), which asks.
+    setDismissRefused(m_saving);
     m_errorBlock->setVisible(m_error.has_value());
     if (m_error)
         m_errorBlock->setMessage(*m_error);
@@ -306,8 +306,7 @@ void EventEditorView::reject() {
         box->open();
         return;
     }
-    setDismissRefused(false);
-    BCSheet::reject();
+    closeWithoutAsking();
 }
 
 void EventEditorView::save() {
@@ -341,8 +340,7 @@ QCoro::Task<void> EventEditorView::runSave(QPointer<EventEditorView> self, AppSt
         co_return;
     }
     if (storesupport::isCancelled(failure)) {
-        self->setDismissRefused(false);
-        self->BCSheet::reject();
+        self->closeWithoutAsking();
         co_return;
     }
     self->m_error = APIError::userMessage(failure);

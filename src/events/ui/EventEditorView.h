@@ -33,7 +33,7 @@ public:
     static EventEditorView* openNewEvent(AppStore& store, QWidget* parent);
 
     const EventDraft& draft() const { return m_draft; }
-    bool hasChanges() const;
+    bool hasChanges() const override;
     // The line under the form: what saving does.
     QString noteText() const;
     bool isSaving() const { return m_saving; }

@@ -9,6 +9,7 @@
 #include "design/BCWindowKeys.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QBoxLayout>
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -139,7 +140,7 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     outer->addLayout(m_body, 1);
     connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
     // Typing needs the keyboard: a field the sheet had not seen yet (content that appeared after
-    // it showed) holds, when it takes the keyboard, the text nobody typed.
+    // it showed) is watched once it takes the keyboard.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_content && m_content->isAncestorOf(now))
             noteTextField(now);
@@ -241,14 +242,28 @@ std::optional<QString> bcSheetTypedText(const QWidget* w) {
 } // namespace
 
 void BCSheet::noteTextField(QWidget* field) {
-    for (const TypedFrom& seen : m_typedFrom)
-        if (seen.field == field)
-            return;
-    if (const auto text = bcSheetTypedText(field))
-        m_typedFrom.append({field, *text});
+    // What the sheet itself puts in a field (a draft shown, a render a turn after showing) is
+    // nobody's typing: the text counts from the person's first key.
+    if (bcSheetTypedText(field) && !field->property("bc.sheetWatched").toBool()) {
+        field->setProperty("bc.sheetWatched", true);
+        field->installEventFilter(this);
+    }
 }
 
-bool BCSheet::hasChanges() const {
+bool BCSheet::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::InputMethod) {
+        auto* field = qobject_cast<QWidget*>(watched);
+        const bool seen = std::any_of(m_typedFrom.begin(), m_typedFrom.end(),
+                                      [field](const TypedFrom& typed) { return typed.field == field; });
+        if (field && !seen)
+            if (const auto text = bcSheetTypedText(field))
+                m_typedFrom.append({field, *text});
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool BCSheet::hasUnsavedInput() const {
     for (const TypedFrom& seen : m_typedFrom) {
         if (!seen.field)
             continue;
@@ -273,7 +288,7 @@ QList<BCSheet*> BCSheet::sheetsWithChanges() {
     QList<BCSheet*> out;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* sheet = qobject_cast<BCSheet*>(top);
-        if (sheet && sheet->isVisible() && sheet->hasChanges())
+        if (sheet && sheet->isVisible() && sheet->hasUnsavedInput())
             out.append(sheet);
     }
     return out;
@@ -333,7 +348,7 @@ void BCSheet::focusFirstField() {
 void BCSheet::reject() {
     if (m_refuseDismiss)
         return;
-    if (!m_discarding && hasChanges()) {
+    if (!m_discarding && hasUnsavedInput()) {
         if (m_discard)
             return;
         QPointer<BCSheet> self(this);

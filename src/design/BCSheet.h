@@ -52,15 +52,14 @@ public:
     void focusFirstField();
 
     // While busy (a save running) every dismissal is ignored. Changes are not a reason: they
-    // ask instead (see hasChanges()).
+    // ask instead (see hasUnsavedInput()).
     void setDismissRefused(bool refused) { m_refuseDismiss = refused; }
     bool isDismissRefused() const { return m_refuseDismiss; }
 
     // Whether closing now would drop what the person entered. By default: a text field of the
-    // content holds other text than it did when the sheet showed (or when the field first took
-    // the keyboard). A sheet with a model compares the model instead; one that keeps what was
+    // content holds other text than it did just before the person first typed into it. A sheet with a model compares the model instead; one that keeps what was
     // entered on closing says false.
-    virtual bool hasChanges() const;
+    virtual bool hasUnsavedInput() const;
     // The question's title before changes are dropped (default "Discard your changes?").
     void setDiscardTitle(const QString& title) { m_discardTitle = title; }
     // The open question, while it is open.
@@ -81,6 +80,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -97,7 +97,7 @@ private:
     bool m_discarding = false;
     QString m_discardTitle;
     QPointer<QMessageBox> m_discard;
-    // The text each text field of the content held when the sheet first saw it.
+    // The text each text field of the content held just before the person first typed into it.
     struct TypedFrom {
         QPointer<QWidget> field;
         QString text;

@@ -144,7 +144,7 @@ QStringList everyDialogAsksBeforeLosing(BCSheet* sheet) {
     else
         QTest::keyClick(field, Qt::Key_Backspace);
     // Taken back to what it opened with: another last character instead, put back in its turn.
-    if (!last.isEmpty() && !sheet->hasChanges())
+    if (!last.isEmpty() && !sheet->hasUnsavedInput())
         QTest::keyClicks(field, last == u"7" ? QStringLiteral("8") : QStringLiteral("7"));
     const bool replaced = !last.isEmpty() && everyDialogText(field)->size() == before->size();
     const std::optional<QString> typed = everyDialogText(field);

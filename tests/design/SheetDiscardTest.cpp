@@ -77,7 +77,7 @@ TEST(SheetDiscard, EveryWayToCloseAsksBeforeTypedTextIsDropped) {
         auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("reason"));
         field->end(false);
         QTest::keyClicks(field, QStringLiteral(" again"));
-        EXPECT_TRUE(sheet->hasChanges());
+        EXPECT_TRUE(sheet->hasUnsavedInput());
         proceeded = false;
         way.close(sheet, proceeded);
         settle();

@@ -29,7 +29,8 @@ public:
     QList<TeamMember> members() const;
     static QString displayName(const TeamMember& member);
     QList<Event> eventChoices() const;
-    bool hasChanges() const override;
+    bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     bool canIssue() const;
     qint64 perPersonCents() const;
 
@@ -90,7 +91,8 @@ class EditFineSheet : public BCSheet {
 public:
     EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* parent = nullptr);
 
-    bool hasChanges() const override;
+    bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     QString totalText() const;
     void setQuantity(qint64 quantity);
     void setNote(const QString& note);

@@ -33,7 +33,8 @@ public:
     static EventEditorView* openNewEvent(AppStore& store, QWidget* parent);
 
     const EventDraft& draft() const { return m_draft; }
-    bool hasChanges() const override;
+    bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     // The line under the form: what saving does.
     QString noteText() const;
     bool isSaving() const { return m_saving; }

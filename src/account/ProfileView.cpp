@@ -10,6 +10,7 @@
 #include "api/contracts/NonBlank.h"
 #include "club/guests/GuestTeamsSection.h"
 #include "design/BCDivider.h"
+#include "design/BCSheet.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -294,7 +295,13 @@ ProfileView::ProfileView(AppStore& store, Open open, QWidget* parent)
     // 8, 9. Signing out.
     m_signOut = new BCButton(tr("Sign out"), {}, BCButton::Variant::danger, BCButton::Size::large, true);
     m_signOut->setMinimumHeight(52);
-    m_signOut->setAction([this] { AccountTasks::start(signOut()); });
+    // What an open sheet holds is asked about first.
+    m_signOut->setAction([this] {
+        BCSheet::askBeforeLosingChanges(this, [self = QPointer<ProfileView>(this)] {
+            if (self)
+                AccountTasks::start(self->signOut());
+        });
+    });
     content()->addWidget(m_signOut);
     m_signOutError = new BCTextLabel({}, [] { return BC::Typography::footnote(); }, BC::Colors::danger);
     m_signOutError->setObjectName(QStringLiteral("sign-out-error"));

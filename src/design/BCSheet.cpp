@@ -1,6 +1,7 @@
 #include "design/BCSheet.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
@@ -8,6 +9,7 @@
 #include "design/BCWindowKeys.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QBoxLayout>
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -137,10 +139,19 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     m_body->addWidget(m_scroll);
     outer->addLayout(m_body, 1);
     connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
+    // Typing needs the keyboard: a field the sheet had not seen yet (content that appeared after
+    // it showed) is watched once it takes the keyboard.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_content && m_content->isAncestorOf(now))
+            noteTextField(now);
+    });
     // Texts that wrap (a message after a send, a larger text size) make the sheet taller
     // rather than push its fields under one another.
     BCWindowHeight::follow(this);
 }
+
+// The content goes after this body: the focus moving off it reaches nothing of the sheet's.
+BCSheet::~BCSheet() { disconnect(m_focusWatch); }
 
 void BCSheet::setTitle(const QString& title) {
     setWindowTitle(title);
@@ -206,8 +217,111 @@ void BCSheet::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && parentWidget() && parentWidget()->window() != this)
         m_focusReturn.remember(parentWidget()->window());
     QDialog::showEvent(event);
+    if (!event->spontaneous() && m_content) {
+        for (QWidget* w : m_content->findChildren<QWidget*>())
+            noteTextField(w);
+    }
     if (!event->spontaneous())
         focusFirstField();
+}
+
+namespace {
+// A field a person types text into: a line or text edit, not the line of a choice or a number.
+std::optional<QString> bcSheetTypedText(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (parent && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)))
+        return std::nullopt;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->isReadOnly() ? std::nullopt : std::optional<QString>(line->text());
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->isReadOnly() ? std::nullopt : std::optional<QString>(plain->toPlainText());
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return rich->isReadOnly() ? std::nullopt : std::optional<QString>(rich->toPlainText());
+    return std::nullopt;
+}
+} // namespace
+
+void BCSheet::noteTextField(QWidget* field) {
+    // What the sheet itself puts in a field (a draft shown, a render a turn after showing) is
+    // nobody's typing: the text counts from the person's first key.
+    if (bcSheetTypedText(field) && !field->property("bc.sheetWatched").toBool()) {
+        field->setProperty("bc.sheetWatched", true);
+        field->installEventFilter(this);
+    }
+}
+
+bool BCSheet::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::InputMethod) {
+        auto* field = qobject_cast<QWidget*>(watched);
+        const bool seen = std::any_of(m_typedFrom.begin(), m_typedFrom.end(),
+                                      [field](const TypedFrom& typed) { return typed.field == field; });
+        if (field && !seen)
+            if (const auto text = bcSheetTypedText(field))
+                m_typedFrom.append({field, *text});
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool BCSheet::hasUnsavedInput() const {
+    for (const TypedFrom& seen : m_typedFrom) {
+        if (!seen.field)
+            continue;
+        const auto text = bcSheetTypedText(seen.field);
+        if (text && *text != seen.text)
+            return true;
+    }
+    return false;
+}
+
+void BCSheet::closeWithoutAsking() {
+    if (m_discard)
+        m_discard->close();
+    // Past any question of the sheet's own (a subclass's reject()).
+    m_discarding = true;
+    m_refuseDismiss = false;
+    QDialog::reject();
+    m_discarding = false;
+}
+
+QList<BCSheet*> BCSheet::sheetsWithChanges() {
+    QList<BCSheet*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* sheet = qobject_cast<BCSheet*>(top);
+        if (sheet && sheet->isVisible() && sheet->hasUnsavedInput())
+            out.append(sheet);
+    }
+    return out;
+}
+
+void BCSheet::askBeforeLosingChanges(QWidget* parent, std::function<void()> proceed) {
+    const QList<BCSheet*> changed = sheetsWithChanges();
+    if (changed.isEmpty()) {
+        proceed();
+        return;
+    }
+    QList<QPointer<BCSheet>> sheets;
+    for (BCSheet* sheet : changed)
+        sheets.append(sheet);
+    // Above the sheet when there is one in the asking window: the window itself is blocked.
+    QWidget* over = parent;
+    for (BCSheet* sheet : changed)
+        if (parent && sheet->parentWidget() && sheet->parentWidget()->window() == parent->window())
+            over = sheet;
+    QMessageBox* box = BCAlert::make(
+        over, QStringLiteral("Discard your changes?"),
+        changed.size() == 1 ? QStringLiteral("“") + changed.front()->title() + QStringLiteral("” isn’t saved.")
+                            : QStringLiteral("Some open sheets aren’t saved."),
+        {{QStringLiteral("Keep editing"), BCAlert::Role::cancel, {}},
+         {QStringLiteral("Discard"), BCAlert::Role::destructive, [sheets, proceed = std::move(proceed)] {
+              for (const QPointer<BCSheet>& sheet : sheets)
+                  if (sheet)
+                      sheet->closeWithoutAsking();
+              proceed();
+          }}});
+    box->setObjectName(QStringLiteral("bcSheet-discardAll"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void BCSheet::focusFirstField() {
@@ -234,6 +348,23 @@ void BCSheet::focusFirstField() {
 void BCSheet::reject() {
     if (m_refuseDismiss)
         return;
+    if (!m_discarding && hasUnsavedInput()) {
+        if (m_discard)
+            return;
+        QPointer<BCSheet> self(this);
+        QMessageBox* box = BCAlert::make(
+            this, m_discardTitle.isEmpty() ? QStringLiteral("Discard your changes?") : m_discardTitle, QString(),
+            {{QStringLiteral("Keep editing"), BCAlert::Role::cancel, {}},
+             {QStringLiteral("Discard"), BCAlert::Role::destructive, [self] {
+                  if (self)
+                      self->closeWithoutAsking();
+              }}});
+        box->setObjectName(QStringLiteral("bcSheet-discard"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        m_discard = box;
+        box->open();
+        return;
+    }
     QDialog::reject();
 }
 
@@ -259,5 +390,6 @@ void BCSheet::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Goes through reject(), which asks when there are changes and leaves the sheet open.
     QDialog::closeEvent(event);
 }

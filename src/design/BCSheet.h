@@ -1,11 +1,14 @@
 #pragma once
 // A window-modal sheet with its own bar: Cancel leading, the confirming action trailing.
 // Opened with open() (through BCPresentation), never exec(). A sheet may refuse dismissal
-// (while saving): Escape, Cancel and the window's close button are then ignored. The sheet is
-// as tall as its content needs, up to its screen's height; past it the content scrolls.
+// (while saving): Escape, Cancel and the window's close button are then ignored. A sheet with
+// changes asks before they are dropped, by Escape, Cancel, the window's close button and, through
+// askBeforeLosingChanges(), sign out and quitting. The sheet is as tall as its content needs, up
+// to its screen's height; past it the content scrolls.
 #include "design/BCFocusReturn.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -19,6 +22,7 @@ class BCSheet : public QDialog {
     Q_OBJECT
 public:
     explicit BCSheet(const QString& title, QWidget* parent = nullptr);
+    ~BCSheet() override;
 
     // Content that scrolls on its own (a page whose actions stay pinned under its scrolling
     // part) fills the sheet instead of scrolling inside the sheet's own area.
@@ -47,8 +51,28 @@ public:
     // when the sheet shows; a sheet whose content appears later calls it again.
     void focusFirstField();
 
+    // While busy (a save running) every dismissal is ignored. Changes are not a reason: they
+    // ask instead (see hasUnsavedInput()).
     void setDismissRefused(bool refused) { m_refuseDismiss = refused; }
     bool isDismissRefused() const { return m_refuseDismiss; }
+
+    // Whether closing now would drop what the person entered. By default: a text field of the
+    // content holds other text than it did just before the person first typed into it. A sheet with a model compares the model instead; one that keeps what was
+    // entered on closing says false.
+    virtual bool hasUnsavedInput() const;
+    // The question's title before changes are dropped (default "Discard your changes?").
+    void setDiscardTitle(const QString& title) { m_discardTitle = title; }
+    // The open question, while it is open.
+    QMessageBox* discardQuestion() const { return m_discard.data(); }
+    // Closes without asking (what the person chose to drop, or what a cancelled save left).
+    void closeWithoutAsking();
+
+    // The open sheets (of every window) that would drop changes.
+    static QList<BCSheet*> sheetsWithChanges();
+    // Runs `proceed` at once when no open sheet has changes; else asks first (window-modal to
+    // `parent`), and on "Discard" closes those sheets and runs it. For what closes every sheet
+    // at once: signing out, quitting.
+    static void askBeforeLosingChanges(QWidget* parent, std::function<void()> proceed);
 
 public slots:
     void reject() override;
@@ -56,6 +80,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -69,5 +94,16 @@ private:
     QPointer<BCButton> m_default;
     bool m_defaultChosen = false;
     bool m_refuseDismiss = false;
+    bool m_discarding = false;
+    QString m_discardTitle;
+    QPointer<QMessageBox> m_discard;
+    // The text each text field of the content held just before the person first typed into it.
+    struct TypedFrom {
+        QPointer<QWidget> field;
+        QString text;
+    };
+    QList<TypedFrom> m_typedFrom;
+    QMetaObject::Connection m_focusWatch;
+    void noteTextField(QWidget* field);
     BCFocusReturn m_focusReturn;
 };

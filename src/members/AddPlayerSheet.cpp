@@ -223,7 +223,7 @@ void AddPlayerSheet::refresh() {
     if (coach)
         m_name->setRefusal(coach);
     setConfirmRefusal(BCRefusal::first({coach, name, jersey, email}), m_saving);
-    setDismissRefused(m_saving || m_draft.hasChanges());
+    setDismissRefused(m_saving);
     m_errorBlock->setVisible(m_error.has_value());
     if (m_error)
         m_errorBlock->setMessage(*m_error);
@@ -238,8 +238,7 @@ void AddPlayerSheet::reject() {
     if (m_saving)
         return;
     if (!m_draft.hasChanges()) {
-        setDismissRefused(false);
-        BCSheet::reject();
+        closeWithoutAsking();
         return;
     }
     QPointer<AddPlayerSheet> self(this);
@@ -248,8 +247,7 @@ void AddPlayerSheet::reject() {
                                    [self] {
                                        if (!self)
                                            return;
-                                       self->setDismissRefused(false);
-                                       self->BCSheet::reject();
+                                       self->closeWithoutAsking();
                                    }},
                    BCAlert::Button{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}})
         ->open();

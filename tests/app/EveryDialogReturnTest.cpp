@@ -58,6 +58,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -100,6 +103,96 @@ QWidget* everyDialogField(QDialog* dialog) {
         if (box->isVisible() && box->isEnabled())
             return box;
     return nullptr;
+}
+
+// The text a person typed into `field`, when it is a text field.
+std::optional<QString> everyDialogText(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field); line && !line->isReadOnly())
+        return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field); plain && !plain->isReadOnly())
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(field); rich && !rich->isReadOnly())
+        return rich->toPlainText();
+    return std::nullopt;
+}
+
+// Typed into its first text field, the sheet asks before Escape, its Cancel, the window's close
+// and signing out drop the text; cancelling the question keeps the sheet and the text. The text
+// typed is taken out again afterwards. Faults are returned.
+QStringList everyDialogAsksBeforeLosing(BCSheet* sheet) {
+    // The field the sheet opened on, else its first text field.
+    QPointer<QWidget> field = QApplication::focusWidget();
+    if (!field || !sheet->isAncestorOf(field) || !everyDialogText(field))
+        field = nullptr;
+    for (QWidget* w : sheet->findChildren<QWidget*>()) {
+        if (field)
+            break;
+        if (w->isVisible() && w->isEnabled() && everyDialogText(w) &&
+            !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            field = w;
+    }
+    if (!field)
+        return {};
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    const std::optional<QString> before = everyDialogText(field);
+    // Its last character taken out, or in a field of one character or none a digit added (a
+    // name and a number field both take it); put back afterwards.
+    QString last = before->size() >= 2 ? before->right(1) : QString();
+    if (last.isEmpty())
+        QTest::keyClicks(field, QStringLiteral("7"));
+    else
+        QTest::keyClick(field, Qt::Key_Backspace);
+    // Taken back to what it opened with: another last character instead, put back in its turn.
+    if (!last.isEmpty() && !sheet->hasUnsavedInput())
+        QTest::keyClicks(field, last == u"7" ? QStringLiteral("8") : QStringLiteral("7"));
+    const bool replaced = !last.isEmpty() && everyDialogText(field)->size() == before->size();
+    const std::optional<QString> typed = everyDialogText(field);
+    if (typed == before)
+        return {};
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Escape", [field] { QTest::keyClick(field, Qt::Key_Escape); }},
+        {"its Cancel", [sheet] { sheet->cancelButton()->click(); }},
+        {"the window's close", [sheet] { sheet->close(); }},
+        {"signing out", [sheet] { BCSheet::askBeforeLosingChanges(sheet->parentWidget(), [] {}); }},
+    };
+    QStringList faults;
+    QPointer<BCSheet> guard(sheet);
+    for (const Way& way : ways) {
+        way.close();
+        settle();
+        QMessageBox* question = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                question = box;
+        if (!guard || !guard->isVisible())
+            return faults << QString::fromLatin1(way.name) + QStringLiteral(" closed it without a question");
+        if (!question) {
+            faults << QString::fromLatin1(way.name) + QStringLiteral(" asked nothing");
+            continue;
+        }
+        question->escapeButton()->click();
+        settle();
+        // A sheet whose load landed meanwhile may have built its rows again: nothing closed.
+        if (guard && guard->isVisible() && !field)
+            return faults;
+        if (!guard || !guard->isVisible() || everyDialogText(field) != typed)
+            return faults << QString::fromLatin1(way.name) + QStringLiteral(": cancelling the question lost the text (") + field->objectName() + QStringLiteral(" holds “") + everyDialogText(field).value_or(QString()) + QStringLiteral("”, typed “") + typed.value_or(QString()) + QStringLiteral("”)");
+    }
+    if (field) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        if (last.isEmpty() || replaced)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        if (!last.isEmpty())
+            QTest::keyClicks(field, last);
+    }
+    settle();
+    return faults;
 }
 
 QAbstractButton* everyDialogButton(QDialog* dialog, const QString& text) {
@@ -625,6 +718,12 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         if (c.fill)
             c.fill(dialog);
         settle();
+        // Filled (what it loads is in): Escape, Cancel, the window's close and signing out ask
+        // before the text goes. "Later" keeps the set's lineup with the scout: nothing is lost.
+        if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()); sheet && !qobject_cast<ScoutSetupSheet*>(sheet))
+            for (const QString& fault : everyDialogAsksBeforeLosing(sheet))
+                watched << QString::fromLatin1(c.name) + QStringLiteral(" · ") + fault;
+        ASSERT_TRUE(dialog && dialog->isVisible());
         watch.walkNow();
         QAbstractButton* confirm = everyDialogButton(dialog, c.confirm);
         QStringList shownButtons;

@@ -16,6 +16,7 @@
 #include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/MatchPlanCardSheet.h"
 #include "matches/ui/MatchPlanEditSheets.h"
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCPopover.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimeEdit>
@@ -686,6 +688,34 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
 }
 
 // A sheet greyed while it saves shows its progress, not a reason: the watch takes it as busy.
+// Escape on an edited fine asks before its note goes; cancelled, the note stays.
+TEST_F(FormRefusalsTest, EscapeOnAnEditedFineAsksBeforeItsNoteGoes) {
+    FineBoard::Fine fine;
+    fine.id = QStringLiteral("fine-late");
+    fine.title = QStringLiteral("Late");
+    fine.reason = QStringLiteral("Ten minutes");
+    fine.quantity = 1;
+    fine.currency = QStringLiteral("EUR");
+    QPointer<EditFineSheet> sheet = new EditFineSheet(*store, fine);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    auto* note = find<QPlainTextEdit>(sheet, "edit-fine-note");
+    note->setFocus();
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, QStringLiteral(" late"));
+    QTest::keyClick(note, Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    ASSERT_TRUE(sheet->discardQuestion());
+    BCAlert::button(sheet->discardQuestion(), "Keep editing")->click();
+    settle();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(note->toPlainText(), "Ten minutes late");
+    sheet->closeWithoutAsking();
+    settle();
+}
+
 TEST_F(FormRefusalsTest, ASavingEditSheetIsBusyNotRefused) {
     FineBoard::Fine fine;
     fine.id = QStringLiteral("fine-none");
@@ -708,6 +738,6 @@ TEST_F(FormRefusalsTest, ASavingEditSheetIsBusyNotRefused) {
     EXPECT_TRUE(sheet->confirmButton()->isEnabled());
     EXPECT_FALSE(BCRefusal::isBusy(sheet->confirmButton()));
     EXPECT_EQ(watch.faults(), QStringList());
-    sheet->close();
+    sheet->closeWithoutAsking();
     settle();
 }

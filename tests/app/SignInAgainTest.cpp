@@ -6,12 +6,15 @@
 #include "api/KeychainTokenStorage.h"
 #include "app/ui/DesktopSettingsView.h"
 #include "app/ui/DesktopSidebar.h"
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCSheet.h"
 #include "design/BCHeroField.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -170,6 +173,43 @@ TEST_F(SignInAgainTest, ATeamLoadStillOnItsWayAtTheSignOutLeavesTheNextSignInFre
         ASSERT_NO_FATAL_FAILURE(signOutInTheSettings());
     }
     backend->release();
+}
+
+// An answer's reason typed and not yet sent is asked about before the sign-out drops it; kept
+// when the question is cancelled, dropped with the sign-out when discarded.
+TEST_F(SignInAgainTest, SigningOutAsksBeforeASheetsTypedTextIsDropped) {
+    ASSERT_NO_FATAL_FAILURE(signInOnTheScreen(people().first()));
+    QPointer<BCSheet> sheet = new BCSheet(QStringLiteral("Reason"), app->mainWindow());
+    auto* reason = new QLineEdit;
+    sheet->setContent(reason);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::keyClicks(reason, QStringLiteral("Ill today"));
+    mainView()->sidebar()->accountRow()->click();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(waitFor([&] { settle(); return settings->isVisible() && app->settingsView()->showsTabs(); }));
+    const auto question = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    find<BCButton>(settings, "settings-sign-out")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return question() != nullptr; }));
+    EXPECT_EQ(store().phase(), AppStore::Phase::ready);
+    BCAlert::button(question(), "Keep editing")->click();
+    settle();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(reason->text(), "Ill today");
+    EXPECT_EQ(store().phase(), AppStore::Phase::ready);
+
+    find<BCButton>(settings, "settings-sign-out")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return question() != nullptr; }));
+    BCAlert::button(question(), "Discard")->click();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    EXPECT_TRUE(waitFor([&] { settle(); return !sheet; }));
+    settings->hide();
 }
 
 // Guessing is cut short: after five wrong codes even the e-mailed one is refused, and the

@@ -1,6 +1,7 @@
 #include "app/ui/BrindlecotApp.h"
 #include "api/ImageFetch.h"
 #include "design/BCRefresh.h"
+#include "design/BCSheet.h"
 
 #include "api/KeychainTokenStorage.h"
 #include "api/MobileAPI.h"
@@ -131,7 +132,7 @@ void BrindlecotApp::buildMainWindow() {
     appMenu->addSeparator();
     auto* quit = appMenu->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(quit, &QAction::triggered, qApp, [this] { BCSheet::askBeforeLosingChanges(m_main.get(), [] { QApplication::quit(); }); });
     // Undo and Redo of the focused text field, or of the editor in front.
     m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
     // View ▸ Refresh (F5, Ctrl+R): every screen shown that loads from the server loads again,

@@ -207,11 +207,14 @@ void DesktopAccountSettings::apply(const Model& model) {
         auto* box = section(QString(), m_body);
         AppStore* store = &m_store;
         auto* signOut = new BCButton(model.signingOut ? QStringLiteral("Signing out…") : QStringLiteral("Sign out"),
-                                     QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, [store] {
+                                     QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, [this, store] {
                                          QPointer<AppStore> guard(store);
-                                         shellTasks().start([guard](CancellationToken) -> QCoro::Task<void> {
-                                             if (guard)
-                                                 co_await guard->signOut();
+                                         // What an open sheet holds is asked about first.
+                                         BCSheet::askBeforeLosingChanges(this, [guard] {
+                                             shellTasks().start([guard](CancellationToken) -> QCoro::Task<void> {
+                                                 if (guard)
+                                                     co_await guard->signOut();
+                                             });
                                          });
                                      });
         signOut->setObjectName(QStringLiteral("settings-sign-out"));

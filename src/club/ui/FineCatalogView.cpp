@@ -194,7 +194,7 @@ void FineCatalogItemEditor::reject() {
     if (m_saving)
         return;
     if (m_discardAccepted || !hasChanges()) {
-        BCSheet::reject();
+        closeWithoutAsking();
         return;
     }
     QPointer<FineCatalogItemEditor> self(this);
@@ -202,7 +202,7 @@ void FineCatalogItemEditor::reject() {
         if (!self)
             return;
         self->m_discardAccepted = true;
-        self->BCSheet::reject();
+        self->closeWithoutAsking();
     });
 }
 

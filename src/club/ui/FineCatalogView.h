@@ -39,6 +39,7 @@ public:
     std::optional<QString> daysRefusal() const;
     // Something typed or switched since the sheet opened.
     bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     void save();
     std::optional<QString> error() const { return m_error; }
     QLineEdit* titleField() const { return m_titleField; }

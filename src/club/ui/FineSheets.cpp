@@ -302,7 +302,7 @@ void IssueFineSheet::refresh() {
     }
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Issuing…") : tr("Issue"));
-    setDismissRefused(m_saving || hasChanges());
+    setDismissRefused(m_saving);
 
     const QList<FineCatalogItem> items = activeItems();
     m_picker->setVisible(!items.isEmpty());
@@ -437,7 +437,7 @@ QCoro::Task<void> IssueFineSheet::loadChoices() {
 void IssueFineSheet::cancel() {
     if (!hasChanges()) {
         m_discardAccepted = true;
-        BCSheet::reject();
+        closeWithoutAsking();
         return;
     }
     QPointer<IssueFineSheet> self(this);
@@ -445,8 +445,7 @@ void IssueFineSheet::cancel() {
         if (!self)
             return;
         self->m_discardAccepted = true;
-        self->setDismissRefused(false);
-        self->BCSheet::reject();
+        self->closeWithoutAsking();
     });
 }
 
@@ -454,7 +453,7 @@ void IssueFineSheet::reject() {
     if (m_saving)
         return;
     if (m_discardAccepted || !hasChanges()) {
-        BCSheet::reject();
+        closeWithoutAsking();
         return;
     }
     cancel();
@@ -491,8 +490,7 @@ QCoro::Task<void> IssueFineSheet::runIssue(QPointer<IssueFineSheet> self, AppSto
                                       QStringLiteral(" issued"),
                                   self);
         self->m_discardAccepted = true;
-        self->setDismissRefused(false);
-        self->BCSheet::reject();
+        self->closeWithoutAsking();
         co_return;
     }
     self->m_error = APIError::userMessage(failure);

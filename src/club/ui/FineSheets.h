@@ -30,6 +30,7 @@ public:
     static QString displayName(const TeamMember& member);
     QList<Event> eventChoices() const;
     bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     bool canIssue() const;
     qint64 perPersonCents() const;
 
@@ -91,6 +92,7 @@ public:
     EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* parent = nullptr);
 
     bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     QString totalText() const;
     void setQuantity(qint64 quantity);
     void setNote(const QString& note);

@@ -259,8 +259,8 @@ void EventEditorView::refresh() {
     const std::optional<QString> reason = refusal();
     // While it saves, its progress line shows instead of a reason.
     setConfirmRefusal(reason, m_saving);
-    // The window's close button and Escape would lose the edits: they go through reject().
-    setDismissRefused(m_saving || hasChanges());
+    // The window's close button and Escape would lose the edits: they go through reject(), which asks.
+    setDismissRefused(m_saving);
     m_errorBlock->setVisible(m_error.has_value());
     if (m_error)
         m_errorBlock->setMessage(*m_error);
@@ -310,8 +310,7 @@ void EventEditorView::reject() {
         box->open();
         return;
     }
-    setDismissRefused(false);
-    BCSheet::reject();
+    closeWithoutAsking();
 }
 
 void EventEditorView::save() {
@@ -447,8 +446,7 @@ QCoro::Task<void> EventEditorView::runSend(QPointer<EventEditorView> self, AppSt
 void EventEditorView::saveFailed(std::exception_ptr failure) {
     m_saving = false;
     if (storesupport::isCancelled(failure)) {
-        setDismissRefused(false);
-        BCSheet::reject();
+        closeWithoutAsking();
         return;
     }
     m_error = APIError::userMessage(failure);

@@ -34,6 +34,7 @@ public:
 
     const EventDraft& draft() const { return m_draft; }
     bool hasChanges() const;
+    bool hasUnsavedInput() const override { return hasChanges(); }
     // The line under the form: what saving does.
     QString noteText() const;
     bool isSaving() const { return m_saving; }

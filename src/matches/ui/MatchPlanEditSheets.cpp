@@ -145,7 +145,7 @@ void MatchPlanSectionSheet::refresh() {
     // While it saves, its title says so instead of a reason.
     m_refusal->setReason(m_saving ? std::nullopt : reason);
     setConfirmRefusal(reason, m_saving);
-    setDismissRefused(isChanged() || m_saving);
+    setDismissRefused(m_saving);
 }
 
 void MatchPlanSectionSheet::cancel() {
@@ -164,8 +164,7 @@ void MatchPlanSectionSheet::cancel() {
                                        [self] {
                                            if (!self)
                                                return;
-                                           self->setDismissRefused(false);
-                                           self->reject();
+                                           self->closeWithoutAsking();
                                        }},
                                       {QStringLiteral("Keep editing"), BCAlert::Role::cancel, {}}});
     box->setObjectName("matchPlanDiscardChanges");
@@ -204,7 +203,7 @@ QCoro::Task<void> MatchPlanSectionSheet::runSave(QPointer<MatchPlanSectionSheet>
         self->m_saving = false;
         self->setDismissRefused(false);
         if (failure)
-            self->reject();
+            self->closeWithoutAsking();
         else
             self->accept();
         co_return;
@@ -281,7 +280,7 @@ QCoro::Task<void> MatchPlanNumberSheet::runSave(QPointer<MatchPlanNumberSheet> s
         self->m_saving = false;
         self->setDismissRefused(false);
         if (failure)
-            self->reject();
+            self->closeWithoutAsking();
         else
             self->accept();
         co_return;

@@ -34,6 +34,7 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     bool isChanged() const { return m_text != m_section.text; }
+    bool hasUnsavedInput() const override { return isChanged(); }
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
     RichNoteEditor* editor() const { return m_editor; }

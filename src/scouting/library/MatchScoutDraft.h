@@ -2,11 +2,33 @@
 // One scout of one match as this device keeps it: one JSON file per draft.
 #include "base/coding/Coding.h"
 #include "scouting/ScoutRecord.h"
+#include "scouting/ScoutSide.h"
 #include "scouting/library/MatchScoutDraftSync.h"
 #include "scouting/services/RallyCall.h"
 
 #include <QDateTime>
 #include <QUuid>
+
+// A next set's lineup the coach chose and set aside with "Later" (to add the video first): the
+// set's sheet opens on it again, also after the scout was closed. Gone once the set starts.
+struct MatchScoutSetAsideLineup {
+    qint64 set = 0;
+    QList<std::optional<qint64>> own;
+    QList<std::optional<qint64>> opponent;
+    bool knowsOpponent = false;
+    std::optional<qint64> libero;
+    int liberoSlot = 6;
+    ScoutSide firstServer = ScoutSide::home;
+
+    bool operator==(const MatchScoutSetAsideLineup&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("set", &MatchScoutSetAsideLineup::set), coding::field("own", &MatchScoutSetAsideLineup::own),
+        coding::field("opponent", &MatchScoutSetAsideLineup::opponent),
+        coding::field("knowsOpponent", &MatchScoutSetAsideLineup::knowsOpponent),
+        coding::field("libero", &MatchScoutSetAsideLineup::libero),
+        coding::field("liberoSlot", &MatchScoutSetAsideLineup::liberoSlot),
+        coding::field("firstServer", &MatchScoutSetAsideLineup::firstServer));
+};
 
 struct MatchScoutDraft {
     enum class Status { draft, queued, synced };
@@ -28,6 +50,8 @@ struct MatchScoutDraft {
     std::optional<QList<RallyCall>> rallyCalls;
     std::optional<QUuid> editID;
     std::optional<qint64> documentRevision;
+    // Kept on this device only: the exchanged document never carries it.
+    std::optional<MatchScoutSetAsideLineup> setAsideLineup;
     QDateTime createdAt;
     QDateTime updatedAt;
 
@@ -51,6 +75,7 @@ struct MatchScoutDraft {
         coding::field("lastSyncError", &MatchScoutDraft::lastSyncError), coding::field("sync", &MatchScoutDraft::sync),
         coding::field("rallyCalls", &MatchScoutDraft::rallyCalls), coding::field("editID", &MatchScoutDraft::editID),
         coding::field("documentRevision", &MatchScoutDraft::documentRevision),
+        coding::field("setAsideLineup", &MatchScoutDraft::setAsideLineup).tolerant(),
         coding::field("createdAt", &MatchScoutDraft::createdAt),
         coding::field("updatedAt", &MatchScoutDraft::updatedAt));
 };

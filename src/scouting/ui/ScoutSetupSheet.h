@@ -61,6 +61,8 @@ public:
 
     // "Later": the chosen lineup is set aside for the next opening, not thrown away.
     void reject() override;
+    // Nothing entered is lost on closing: "Later" keeps it with the scout.
+    bool hasUnsavedInput() const override { return false; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -289,6 +289,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
         kept.videoRecordingID = changed.videoRecordingID;
         kept.localVideoJobID = changed.localVideoJobID;
         kept.record.roster = changed.record.roster;
+        kept.setAsideLineup = changed.setAsideLineup;
         m_draft = kept;
         return Outcome::appliedNotSaved;
     }
@@ -315,6 +316,19 @@ void ScoutingWorkspace::setVideo(std::optional<QString> recordingID, std::option
     MatchScoutDraft copy = current;
     copy.videoRecordingID = std::move(recordingID);
     copy.localVideoJobID = localJobID;
+    save(std::move(copy));
+}
+
+void ScoutingWorkspace::setAsideLineup(std::optional<SetAsideLineup> lineup) {
+    MatchScoutDraft copy = draft();
+    if (copy.setAsideLineup == lineup)
+        return;
+    copy.setAsideLineup = std::move(lineup);
+    // Written with the draft, so that a scout closed and opened again still has it.
+    if (!isDraftStatus() || m_closed) {
+        m_draft = copy;
+        return;
+    }
     save(std::move(copy));
 }
 

@@ -255,18 +255,10 @@ public:
     ScoutSide suggestedFirstServer() const;
     std::optional<SetupLineups> lastStartingLineups() const;
     // A lineup chosen for the next set and set aside with "Later" (to add the video first): the
-    // set's sheet opens on it again. Gone once the set starts.
-    struct SetAsideLineup {
-        qint64 set = 0;
-        QList<std::optional<qint64>> own;
-        QList<std::optional<qint64>> opponent;
-        bool knowsOpponent = false;
-        std::optional<qint64> libero;
-        int liberoSlot = 6;
-        ScoutSide firstServer = ScoutSide::home;
-    };
-    const std::optional<SetAsideLineup>& setAsideLineup() const { return m_setAside; }
-    void setAsideLineup(std::optional<SetAsideLineup> lineup) { m_setAside = std::move(lineup); }
+    // set's sheet opens on it again, also once the scout is opened again. Kept with the draft.
+    using SetAsideLineup = MatchScoutSetAsideLineup;
+    const std::optional<SetAsideLineup>& setAsideLineup() const { return m_draft.value().setAsideLineup; }
+    void setAsideLineup(std::optional<SetAsideLineup> lineup);
     Outcome updateTouch(QUuid id, const std::function<void(ScoutTouchInput&)>& change);
     Outcome keepTouch(QUuid id);
     Outcome deleteTouch(QUuid id);
@@ -415,7 +407,6 @@ Q_SIGNALS:
     void rallyCallTasksChanged();
 
 private:
-    std::optional<SetAsideLineup> m_setAside;
     struct Tasks;
     std::unique_ptr<ScoutingSession> makeSession(const ScoutRecord& record) const;
     void setSession(std::unique_ptr<ScoutingSession> session);

@@ -416,6 +416,15 @@ TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDropping
     BCAlert::button(editor->discardQuestion(), "Cancel")->click();
     settle();
     ASSERT_TRUE(view->editor());
+    // The window's close button asks the same, and keeps the edits when cancelled.
+    editor->close();
+    settle();
+    ASSERT_TRUE(editor->discardQuestion());
+    EXPECT_TRUE(editor->isVisible());
+    BCAlert::button(editor->discardQuestion(), "Cancel")->click();
+    settle();
+    ASSERT_TRUE(view->editor());
+    EXPECT_EQ(find<QLineEdit>(editor, "event-location")->text(), "Hall B ");
 
     editor->setTitle("Final");
     ASSERT_TRUE(editor->confirmButton()->isEnabled());

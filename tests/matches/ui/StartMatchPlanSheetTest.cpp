@@ -7,6 +7,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCRefusal.h"
@@ -402,11 +403,15 @@ TEST_F(StartSheetTest, AFailedOptionsLoadShowsItsMessageAndATypedNameStillStarts
     EXPECT_EQ(text(sheet.get(), "matchPlanLoadError"), QString::fromUtf8("That didn’t work. Refresh and try again."));
 }
 
-TEST_F(StartSheetTest, CancelClosesAtOnceAndSendsNothing) {
+// Cancel asks before the typed opponent goes; discarded, the sheet closes and sends nothing.
+TEST_F(StartSheetTest, CancelAsksForTheTypedNameThenClosesAndSendsNothing) {
     auto sheet = openSheet();
     row(sheet.get(), "Falcons")->click();
     QTest::keyClicks(find<QLineEdit>(sheet.get(), "matchPlanNewOpponent"), "Owls");
     sheet->cancelButton()->click();
+    ASSERT_TRUE(sheet->discardQuestion());
+    EXPECT_TRUE(sheet->isVisible());
+    BCAlert::button(sheet->discardQuestion(), "Discard")->click();
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Rejected);
     EXPECT_EQ(sent("POST", "events/m1/match-plan"), 0);

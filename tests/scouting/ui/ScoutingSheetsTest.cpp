@@ -93,6 +93,22 @@ TEST_F(ScoutingScreenTest, LaterKeepsTheChosenLineup) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->ownFields()->numbers(), chosen);
     EXPECT_TRUE(find<BCButton>(sheet, "scoutStartSet")->isEnabled());
+
+    // Back, and the scout opened again from the device: the lineup is still there, also read
+    // from the file the draft is written to.
+    sheet->cancelButton()->click();
+    settle();
+    const MatchScoutDraft kept = stored(workspace->draft());
+    window.reset();
+    workspace.reset();
+    settle();
+    ASSERT_TRUE(kept.setAsideLineup);
+    EXPECT_EQ(coding::decode<MatchScoutDraft>(coding::encode(kept, coding::file()), coding::file()), kept);
+    show(open(kept));
+    sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->ownFields()->numbers(), chosen);
+    EXPECT_TRUE(find<BCButton>(sheet, "scoutStartSet")->isEnabled());
 }
 
 TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {

@@ -87,13 +87,6 @@ std::optional<ServerReply> nonCoachRefusal(const DemoWorld& world, const QString
     return std::nullopt;
 }
 
-const Event* eventSeenBy(const DemoWorld& world, const QString& eventId, const QString& accountId,
-                         std::optional<ServerReply>& refusal) {
-    const Event* event = world.event(eventId);
-    refusal = outsiderRefusal(world, event ? event->teamId.value_or(QString()) : QString(), accountId);
-    return refusal ? nullptr : event;
-}
-
 QList<const DemoTeam*> clubTeamsOf(const DemoWorld& world, const QString& teamId) {
     const DemoTeam* team = world.team(teamId);
     if (!team)

@@ -133,9 +133,6 @@ std::optional<ServerReply> outsiderRefusal(const DemoWorld& world, const QString
 // The same, and 403 for a member who does not coach the team (the application tells that a
 // coach may do it).
 std::optional<ServerReply> nonCoachRefusal(const DemoWorld& world, const QString& teamId, const QString& accountId);
-// The event when the caller is a member of its team; outsiderRefusal's answer otherwise.
-const Event* eventSeenBy(const DemoWorld& world, const QString& eventId, const QString& accountId,
-                         std::optional<ServerReply>& refusal);
 // The teams of the team's club, the team first; a team in no club has itself alone. What a
 // club's people are offered of other teams (players to invite, boards to compare) comes from
 // these only.

@@ -140,6 +140,8 @@ QString APIError::errorDescription() const {
         if (isNoKeyring())
             return QStringLiteral("Your session could not be saved securely: no keyring service, such as GNOME "
                                   "Keyring or KWallet, is running on this computer. Start one, then try again.");
+        if (isUnreadableSession())
+            return QStringLiteral("The saved sign-in on this computer can\u2019t be read. Sign in again.");
         return QStringLiteral("Your session could not be saved securely. Please try again.");
     case Kind::invalidResponse:
         return QStringLiteral("The server returned an unexpected response. Please try again.");

@@ -17,11 +17,19 @@ public:
     // A `storage` error whose text says that no keyring service is running at all.
     static APIError noKeyring() { return APIError(Kind::storage, 0, QString::fromLatin1(kNoKeyring)); }
     bool isNoKeyring() const { return m_kind == Kind::storage && m_code == QLatin1String(kNoKeyring); }
+    // A `storage` error whose text says that the saved session is there but can't be read:
+    // trying again reads the same bytes, so only a new sign-in helps.
+    static APIError unreadableSession() {
+        return APIError(Kind::storage, 0, QString::fromLatin1(kUnreadableSession));
+    }
+    bool isUnreadableSession() const {
+        return m_kind == Kind::storage && m_code == QLatin1String(kUnreadableSession);
+    }
     static APIError invalidResponse() { return APIError(Kind::invalidResponse); }
 
     Kind kind() const { return m_kind; }
     bool isServer() const { return m_kind == Kind::server; }
-    // Meaningful for `server` only (0 and "" otherwise, but for `noKeyring`).
+    // Meaningful for `server` only (0 and "" otherwise, but for `noKeyring` and `unreadableSession`).
     int status() const { return m_status; }
     const QString& code() const { return m_code; }
 
@@ -43,6 +51,7 @@ public:
 
 private:
     static constexpr auto kNoKeyring = "NoKeyring";
+    static constexpr auto kUnreadableSession = "UnreadableSession";
     explicit APIError(Kind kind, int status = 0, QString code = {});
     Kind m_kind;
     int m_status = 0;

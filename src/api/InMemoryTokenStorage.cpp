@@ -13,7 +13,9 @@ QCoro::Task<std::optional<SessionTokens>> InMemoryTokenStorage::load() {
     ++loads;
     if (failLoads)
         throw APIError::storage();
-    co_return stored();
+    if (!item)
+        co_return std::nullopt;
+    co_return decodeStored(*item);
 }
 
 QCoro::Task<void> InMemoryTokenStorage::save(std::optional<SessionTokens> tokens) {

@@ -58,10 +58,7 @@ QCoro::Task<std::optional<SessionTokens>> KeychainTokenStorage::load() {
         co_return std::nullopt;
     if (read.error != QKeychain::NoError)
         throw APIError::storage();
-    const QByteArray& data = read.data;
-    if (data.isEmpty())
-        throw APIError::storage();
-    co_return coding::decode<SessionTokens>(data, coding::file());
+    co_return decodeStored(read.data);
 }
 
 QCoro::Task<void> KeychainTokenStorage::save(std::optional<SessionTokens> tokens) {

@@ -16,6 +16,16 @@ bool isNoKeyring(const std::exception_ptr& error) {
     }
 }
 
+bool isUnreadableSession(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& apiError) {
+        return apiError.isUnreadableSession();
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 QCoro::Task<void> AppStore::start() {
@@ -98,6 +108,20 @@ QCoro::Task<void> AppStore::restoreSession() {
     // Signed out while it waited: the reset released the guard and owns what shows.
     if (accountScope() != account)
         co_return;
+    if (failure && isUnreadableSession(failure)) {
+        // Reading it again reads the same bytes: the damaged item goes, and the person signs in
+        // again, told why. A session still held in memory is ended at the service too.
+        try {
+            co_await guarded(m_api->signOut());
+        } catch (...) {
+            reportError(std::current_exception());
+        }
+        if (accountScope() != account)
+            co_return;
+        resetToSignedOut();
+        setAuthError(APIError::userMessage(failure));
+        co_return;
+    }
     if (failure && isNoKeyring(failure))
         setPhase(Phase::signedOut); // nothing can have been kept: sign in, told what is missing
     if (failure)

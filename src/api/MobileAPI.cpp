@@ -205,25 +205,53 @@ QCoro::Task<void> MobileAPI::refreshSession() {
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) {
-    SessionTokens fresh;
-    bool refused = false;
+QCoro::Task<std::optional<SessionTokens>> MobileAPI::refreshedOrRefused(QString refreshToken) {
     try {
         const std::shared_ptr<SupabaseAuth> auth = m_auth;
-        fresh = co_await guarded(auth->refresh(refreshToken));
+        co_return co_await guarded(auth->refresh(refreshToken));
     } catch (const APIError& error) {
         if (error != APIError::sessionExpired())
             throw;
-        refused = true;
     } catch (const URLError& error) {
         if (error.code() == URLError::cancelled)
             throw CancelledError();
         throw;
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SessionTokens>> MobileAPI::storedNow() {
+    const std::shared_ptr<TokenStorage> storage = m_storage;
+    try {
+        co_return co_await guarded(storage->load());
+    } catch (const CancelledError&) {
+        throw;
+    } catch (...) {
+        co_return std::nullopt; // unreadable: nothing newer to go on
+    }
+}
+
+QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) {
+    std::optional<SessionTokens> fresh = co_await guarded(refreshedOrRefused(refreshToken));
     if (m_generation != generation)
         throw CancelledError();
-    if (refused) {
-        // The service refused the refresh token: the session is over.
+    if (!fresh) {
+        // A refresh token is good for one refresh. Another program of this person's on the
+        // same keyring (another login, another data folder) may have spent it and stored the
+        // pair it got: the session goes on with that pair, when it is the same account's.
+        const std::optional<SessionTokens> stored = co_await guarded(storedNow());
+        if (m_generation != generation)
+            throw CancelledError();
+        const std::optional<QString> account = m_tokens ? m_tokens->verifiedAccountID : std::nullopt;
+        if (stored && stored->refreshToken != refreshToken && stored->verifiedAccountID == account) {
+            fresh = co_await guarded(refreshedOrRefused(stored->refreshToken));
+            if (m_generation != generation)
+                throw CancelledError();
+        }
+    }
+    if (!fresh) {
+        // The service refused the refresh token, and the keyring holds no newer one: the
+        // session is over.
         m_tokens.reset();
         bool deleted = true;
         bool noKeyring = false; // kept for the text: it names what is missing
@@ -244,7 +272,7 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
     // The old refresh token is spent at the service: the new pair is the session from now
     // on, whether or not the keyring takes it.
     const std::optional<SessionTokens>& held = m_tokens;
-    installAndSave(SessionTokens{fresh.accessToken, fresh.refreshToken, held ? held->verifiedAccountID : std::nullopt,
+    installAndSave(SessionTokens{fresh->accessToken, fresh->refreshToken, held ? held->verifiedAccountID : std::nullopt,
                                  held ? held->pendingPlayerQRClaim : std::nullopt});
 }
 

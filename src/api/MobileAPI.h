@@ -149,6 +149,10 @@ private:
     QCoro::Task<T> decoded(QString path, QString method, std::optional<QByteArray> body);
 
     QCoro::Task<void> runRefresh(QString refreshToken, QUuid generation);
+    // The service's new pair for `refreshToken`; none when it refuses the token.
+    QCoro::Task<std::optional<SessionTokens>> refreshedOrRefused(QString refreshToken);
+    // What the keyring holds now, or none when it holds nothing or cannot be read.
+    QCoro::Task<std::optional<SessionTokens>> storedNow();
     // Saves change(tokens held now) and installs it once stored; re-applies the change
     // when another operation replaced the tokens during the save.
     using TokenChange = std::function<SessionTokens(const std::optional<SessionTokens>&)>;

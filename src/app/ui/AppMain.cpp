@@ -13,6 +13,7 @@
 
 #include <QTableView>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -202,6 +203,27 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
                                       : "Brindlecot is already running: its window was brought to the front.\n",
                        stderr);
             return 0;
+        }
+        // Another runtime folder (another login, a terminal with its own environment) finds
+        // no socket there: the lock in the data folder tells, and where that program listens.
+        const QString dataFolder = overrides.appSupport.isEmpty()
+                                       ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                       : overrides.appSupport;
+        if (!handoff.holdDataFolder(dataFolder)) {
+            const QString running = LinkHandoff::runningInstanceName(dataFolder);
+            if (running != name && LinkHandoff::handToRunningInstance(running, link, 1000)) {
+                std::fputs(link.isValid() ? "Brindlecot is already running: the link was handed to its window.\n"
+                                          : "Brindlecot is already running: its window was brought to the front.\n",
+                           stderr);
+                return 0;
+            }
+            // Two programs on one data folder would turn each other's sign-in and overwrite
+            // each other's files: this one ends before it reads or writes any of it.
+            std::fputs(qPrintable(QStringLiteral("Brindlecot is already running on this computer for this data folder "
+                                                 "(%1). Switch to its window, or quit it first.\n")
+                                      .arg(QDir::toNativeSeparators(dataFolder))),
+                       stderr);
+            return 1;
         }
         handoff.listen(name);
     }

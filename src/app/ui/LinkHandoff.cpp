@@ -32,6 +32,12 @@ LinkHandoff::LinkHandoff(QObject* parent, uid_t peerUser) : QObject(parent), m_p
     connect(&m_server, &QLocalServer::newConnection, this, &LinkHandoff::accept);
 }
 
+LinkHandoff::~LinkHandoff() {
+    // The note goes before the lock: a start that then takes the lock finds none to follow.
+    if (m_lock)
+        QFile::remove(notePath(m_dataFolder));
+}
+
 QString LinkHandoff::serverName(const QString& storageOrigin) {
     const QByteArray user = qgetenv("USER");
     const QByteArray digest =
@@ -107,7 +113,60 @@ bool LinkHandoff::listen(const QString& name) {
         return false;
     }
     QLocalServer::removeServer(name);
-    return m_server.listen(name);
+    if (!m_server.listen(name))
+        return false;
+    noteName();
+    return true;
+}
+
+QString LinkHandoff::lockPath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/brindlecot.lock");
+}
+
+QString LinkHandoff::notePath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/brindlecot.listening");
+}
+
+bool LinkHandoff::holdDataFolder(const QString& dataFolder) {
+    if (dataFolder.isEmpty() || !QDir::isAbsolutePath(dataFolder))
+        return true;
+    try {
+        makePrivateFolder(dataFolder);
+    } catch (const FileError&) {
+        return true;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath(dataFolder));
+    // Held for the whole run: only a lock whose process is gone is stale, never an old one.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return lock->error() != QLockFile::LockFailedError;
+    QFile::setPermissions(lockPath(dataFolder), userOnlyFileAccess);
+    m_lock = std::move(lock);
+    m_dataFolder = dataFolder;
+    // A note an ended program left names a socket nobody listens on any more.
+    QFile::remove(notePath(dataFolder));
+    if (m_server.isListening())
+        noteName();
+    return true;
+}
+
+void LinkHandoff::noteName() {
+    if (!m_lock || m_dataFolder.isEmpty())
+        return;
+    try {
+        writeFileAtomically(notePath(m_dataFolder), QFile::encodeName(m_server.fullServerName()));
+    } catch (const FileError&) {
+        // a start with another runtime folder then says the program is running, without handing over
+    }
+}
+
+QString LinkHandoff::runningInstanceName(const QString& dataFolder) {
+    QFile note(notePath(dataFolder));
+    if (!note.open(QIODevice::ReadOnly))
+        return {};
+    const QString name = QFile::decodeName(note.read(512).trimmed());
+    // Only a socket path of this user's own kind: handToRunningInstance checks its peer too.
+    return QDir::isAbsolutePath(name) ? name : QString();
 }
 
 void LinkHandoff::accept() {

@@ -3,11 +3,18 @@
 // to be brought to front) to the running one over a local socket and quits. The socket
 // lives in a folder only this user can enter, and each side talks only to a peer of this
 // user's id.
+//
+// The socket's folder depends on the runtime folder the program was started with; the data
+// folder does not. So the running program also holds a lock in its data folder and notes
+// there where it listens: a start with another runtime folder finds it by that, and a start
+// that cannot reach it does not run on the same data.
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <sys/types.h>
+#include <memory>
 #include <unistd.h>
 
 class QLocalSocket;
@@ -19,6 +26,7 @@ public:
 
     // `peerUser`: the user id a client must run as (this process's, but for tests).
     explicit LinkHandoff(QObject* parent = nullptr, uid_t peerUser = ::geteuid());
+    ~LinkHandoff() override;
 
     // The socket's path, private to this user and this server: in $XDG_RUNTIME_DIR when
     // that is this user's own, else in a 0700 folder of this user's in the temporary folder.
@@ -31,8 +39,19 @@ public:
     // Whether the process at the other end of a connected socket runs as `user`.
     static bool peerIsUser(const QLocalSocket& socket, uid_t user);
 
-    // Becomes the running instance. False when another one already listens.
+    // Becomes the running instance. False when another one already listens. Once the data
+    // folder is held, the name is noted in it for starts with another runtime folder.
     bool listen(const QString& name);
+
+    // Takes the lock of `dataFolder` (made when missing) for as long as this object lives.
+    // False when a live process holds it; a lock left by a process that is gone is taken over.
+    // True too when no lock can be made there at all (a folder the program cannot write to
+    // holds no data of its own to guard).
+    bool holdDataFolder(const QString& dataFolder);
+    // Where the program holding `dataFolder` listens, as it noted; empty when nothing is noted.
+    static QString runningInstanceName(const QString& dataFolder);
+    static QString lockPath(const QString& dataFolder);
+    static QString notePath(const QString& dataFolder);
     QLocalServer& server() { return m_server; }
 
 signals:
@@ -42,6 +61,10 @@ signals:
 private:
     void accept();
 
+    void noteName();
+
     QLocalServer m_server;
     uid_t m_peerUser;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_dataFolder;
 };

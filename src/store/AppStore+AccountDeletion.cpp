@@ -7,6 +7,11 @@
 
 #include "api/contracts/MemberContracts.h"
 #include "base/async/Cancellation.h"
+#include "planner/data/PlannerDraft.h"
+#include "records/TeamMember.h"
+#include "scouting/library/MatchScoutDraftStore.h"
+#include <QDir>
+#include <QSettings>
 
 #include <QPointer>
 
@@ -48,6 +53,9 @@ QCoro::Task<void> AppStore::deleteAccount(QString code) {
 }
 
 QCoro::Task<void> AppStore::completeAccountDeletion() {
+    const auto boot = bootstrap();
+    const std::optional<QString> accountID = boot ? std::optional(boot->user.id) : std::nullopt;
+    const QString origin = m_api ? m_api->baseURL().toString() : QString();
     if (m_api) {
         std::shared_ptr<MobileAPI> api = m_api;
         try {
@@ -58,8 +66,27 @@ QCoro::Task<void> AppStore::completeAccountDeletion() {
         }
     }
     resetToSignedOut();
+    if (accountID && !accountID->isEmpty())
+        forgetAccountOnThisComputer(*accountID, origin);
     setAuthError(std::nullopt);
     setAccountDeleted(true);
+}
+
+void AppStore::forgetAccountOnThisComputer(const QString& accountID, const QString& origin) {
+    // The account is gone on the server: what this computer kept of it only it could open.
+    if (!origin.isEmpty()) {
+        FilePlannerDraftStorage::removeAccountDrafts(m_matchScoutRoot, origin, accountID);
+        QSettings installation; // its identity only, not the account's
+        const MatchScoutDraftStore scouts(m_matchScoutRoot, origin, accountID,
+                                          MatchScoutDraftStore::installationID(installation));
+        QDir(scouts.accountFolder()).removeRecursively();
+    }
+    QSettings& defaults = setupDefaults();
+    const QString setupPrefix = teamSetupKey(QString(), accountID);
+    for (const QString& key : defaults.allKeys())
+        if (key.startsWith(setupPrefix))
+            defaults.remove(key);
+    defaults.remove(QStringLiteral("guestRanksUnlocked.") + accountID);
 }
 
 QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubName, QString code) {

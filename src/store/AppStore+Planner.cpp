@@ -22,7 +22,9 @@ std::shared_ptr<TrainingPlannerStore> makeTrainingPlanner(AppStore& store, const
         if (central && central->scope() == madeIn)
             central->handleSessionExpiry(std::make_exception_ptr(APIError::sessionExpired()));
     };
-    return TrainingPlannerStore::make(training.id, team->id, &api, std::move(storage), std::move(onExpired));
+    auto planner = TrainingPlannerStore::make(training.id, team->id, &api, std::move(storage), std::move(onExpired));
+    planner->planName = training.title;
+    return planner;
 }
 
 std::optional<std::pair<Event, bool>> trainingForPlanning(const AppStore& store) {

@@ -632,6 +632,9 @@ public:
     // Signs the client out (a failed logout request is ignored), resets to signed out and
     // marks the account deleted.
     QCoro::Task<void> completeAccountDeletion();
+    // Removes what this computer keeps of a deleted account: its training-plan drafts and
+    // scouts on that server and its settings (team setup marks, unlocked guest ranks).
+    void forgetAccountOnThisComputer(const QString& accountID, const QString& origin);
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
     QCoro::Task<void> loadPendingMatchRatings();
     std::optional<PendingMatchRating> blockingPendingMatchRating() const;

@@ -4,6 +4,7 @@
 
 #include "base/JsonFiles.h"
 #include "base/async/SignalOrCancellation.h"
+#include "platform/ChildProcess.h"
 #include "platform/PlatformError.h"
 #include "video/ReviewCopyError.h"
 
@@ -45,6 +46,7 @@ QCoro::Task<QByteArray> run(QString program, QStringList arguments, Cancellation
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    childProcess::endWithParent(*process);
     QByteArray output;
     QProcess* raw = process.get();
     QObject::connect(raw, &QProcess::readyReadStandardOutput, raw, [raw, &output, onOutput] {

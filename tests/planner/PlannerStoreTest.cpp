@@ -9,6 +9,7 @@
 #include "support/ManualClock.h"
 #include "support/api/FakeTransport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <QUndoStack>
 #include <coroutine>
 #include <list>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using testsupport::FakeReply;
@@ -100,8 +102,9 @@ protected:
         store->sleep = [this](std::chrono::milliseconds d, CancellationToken token) { return clock.sleep(d, token); };
         return store;
     }
-    std::shared_ptr<TrainingPlannerStore> loaded() {
+    std::shared_ptr<TrainingPlannerStore> loaded(const QString& planName = {}) {
         auto store = make();
+        store->planName = planName;
         testsupport::await(store->load());
         EXPECT_TRUE(store->loaded());
         return store;
@@ -195,21 +198,26 @@ TEST_F(PlannerStoreTest, LoadMergesTheDeviceDraftByItsRules) {
 }
 
 // Changes of the journal that could not be read are said above the plan, as the scouts say
-// theirs, with the name of the file they were set aside in.
+// theirs: the plan they belong to, and the folder they were set aside in (the drafts' own
+// names are long codes), with the end of the file's name.
 TEST_F(PlannerStoreTest, AJournalSetAsideIsSaid) {
     drafts->stored = PlannerDraft{{server}, {}, {}, false, std::nullopt};
-    for (const auto& [aside, said] : std::vector<std::pair<PlannerJournalSetAside, QString>>{
+    const QString folder = QDir::toNativeSeparators(QStringLiteral("/drafts/TrainingPlanner"));
+    for (const auto& [aside, name, said] : std::vector<std::tuple<PlannerJournalSetAside, QString, QString>>{
              {{"/drafts/TrainingPlanner/a.json.damaged-20261231-090000.journal", 1, 10},
-              "Part of the plan saved on this computer couldn’t be read: its last 1 of 10 saved changes are missing, so "
-              "what was typed last may be gone from it. The part that couldn’t be read was set aside as "
-              "“a.json.damaged-20261231-090000.journal” beside the plan’s drafts."},
+              "Tuesday Practice",
+              "Part of “Tuesday Practice” saved on this computer couldn’t be read: its last 1 of 10 saved changes are "
+              "missing, so what was typed last may be gone from it. The part that couldn’t be read was set aside in "
+              "the folder “" + folder + "”, in the file whose name ends in “.damaged-20261231-090000.journal”."},
              {{"/drafts/TrainingPlanner/a.json.damaged-20261231-090000.journal", 1, 1},
-              "Part of the plan saved on this computer couldn’t be read, so what was typed last may be gone from it. "
-              "The part that couldn’t be read was set aside as “a.json.damaged-20261231-090000.journal” beside the "
-              "plan’s drafts."}}) {
+              "",
+              "Part of this plan saved on this computer couldn’t be read, so what was typed last may be gone from it. "
+              "The part that couldn’t be read was set aside in the folder “" + folder +
+                  "”, in the file whose name ends in “.damaged-20261231-090000.journal”."}}) {
         drafts->setAside = aside;
-        auto store = loaded();
+        auto store = loaded(name);
         EXPECT_EQ(store->draftNotice(), said);
+        EXPECT_EQ(store->draftNoticeFolder(), QStringLiteral("/drafts/TrainingPlanner"));
         EXPECT_EQ(store->blocks(), server);
         store->suspend();
     }

@@ -413,6 +413,16 @@ FilePlannerDraftStorage::FilePlannerDraftStorage(const QString& appSupport, cons
                                        QStringLiteral(".json"));
 }
 
+void FilePlannerDraftStorage::removeAccountDrafts(const QString& appSupport, const QString& origin,
+                                                  const QString& accountID) {
+    // Base64 never holds "-": the prefix is this account's on this server and no other's.
+    const QString prefix = fileNameBase64(origin, FileNameBase64::SlashOnly) + QLatin1Char('-') +
+                           fileNameBase64(accountID, FileNameBase64::SlashOnly) + QLatin1Char('-');
+    QDir folder(QDir(appSupport).filePath(QStringLiteral("TrainingPlanner")));
+    for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
+}
+
 std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
     waitForBackgroundWrites();
     removeWriteLeftoversOf(m_path); // copies of the draft an interrupted write left

@@ -86,6 +86,9 @@ public:
     // A draft handed to the writer is on disk before its storage goes.
     ~FilePlannerDraftStorage() override { waitForBackgroundWrites(); }
     const QString& path() const { return m_path; }
+    // Removes every draft of one account on one server (journals and copies set aside
+    // included), as when the account is deleted; the other accounts' stay.
+    static void removeAccountDrafts(const QString& appSupport, const QString& origin, const QString& accountID);
     // Waits for a background write of the same file first. A journal of the file that holds
     // more than its changes that can be read is set aside first (journalSetAside()).
     std::optional<PlannerDraft> load() override;

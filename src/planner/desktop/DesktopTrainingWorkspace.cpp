@@ -27,6 +27,7 @@
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
 
+#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -300,6 +302,19 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_retrySync->setObjectName(QStringLiteral("plannerRetrySync"));
     connect(m_retrySync, &QPushButton::clicked, this, [this] { retrySave(); });
     banner->addWidget(m_retrySync);
+    // What was set aside can be looked at where it lies.
+    m_showNoticeFolder = new QPushButton(QStringLiteral("Show Folder"), m_syncBanner);
+    m_showNoticeFolder->setObjectName(QStringLiteral("plannerShowNoticeFolder"));
+    connect(m_showNoticeFolder, &QPushButton::clicked, this, [this] {
+        if (const auto folder = m_planner->draftNoticeFolder()) {
+            const QUrl url = QUrl::fromLocalFile(*folder);
+            if (openURL)
+                openURL(url);
+            else
+                QDesktopServices::openUrl(url);
+        }
+    });
+    banner->addWidget(m_showNoticeFolder);
     // A notice that asks nothing of the user (a damaged draft set aside) is only acknowledged.
     m_dismissNotice = new QPushButton(QStringLiteral("OK"), m_syncBanner);
     m_dismissNotice->setObjectName(QStringLiteral("plannerDismissNotice"));
@@ -854,6 +869,7 @@ void DesktopTrainingWorkspace::refresh() {
     m_syncText->setText(problem ? *problem : notice.value_or(QString()));
     m_retrySync->setVisible(problem.has_value());
     m_retrySync->setEnabled(m_planner->saveState() != TrainingPlannerStore::SaveState::syncing);
+    m_showNoticeFolder->setVisible(notice.has_value() && m_planner->draftNoticeFolder().has_value());
     m_dismissNotice->setVisible(notice.has_value());
     refreshMergeQuestion();
 }

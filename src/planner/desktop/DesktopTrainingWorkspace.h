@@ -30,6 +30,7 @@ class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QUrl;
 class QVBoxLayout;
 class TrainingPlannerStore;
 
@@ -67,6 +68,9 @@ public:
     static void setPointAwardsOpener(PointAwardsOpener opener);
     // The time used for the run clock (tests fix it); the current time by default.
     std::function<QDateTime()> now;
+    // How "Show Folder" opens the folder of a draft set aside (tests); the desktop's file
+    // manager by default.
+    std::function<void(const QUrl&)> openURL;
 
     // --- Derived ---------------------------------------------------------------------------
     // "u1:MAYBE|u2:YES": every answer to the event, sorted.
@@ -214,6 +218,7 @@ private:
     QLabel* m_syncTitle = nullptr;
     class QPushButton* m_retrySync = nullptr;
     class QPushButton* m_dismissNotice = nullptr;
+    class QPushButton* m_showNoticeFolder = nullptr;
     QWidget* m_inspectorHeader = nullptr;
     QToolButton* m_sidebarBack = nullptr;
     QList<LocalVideoGrant> m_recordingGrants;

@@ -51,18 +51,52 @@ TrainingPlannerStore::~TrainingPlannerStore() {
     m_saveWait.cancel();
 }
 
-QString TrainingPlannerStore::journalSetAsideText(const PlannerJournalSetAside& aside) {
-    // Named by its name alone: it lies beside the plan's drafts, and a whole path runs over lines.
+namespace {
+
+// The plan quoted by its name, or "this plan".
+QString trainingPlannerStorePlan(const QString& planName) {
+    return planName.trimmed().isEmpty() ? QStringLiteral("this plan")
+                                        : QString::fromUtf8("“") + planName.trimmed() + QString::fromUtf8("”");
+}
+
+// Where a file set aside lies: the drafts' names are long codes of the server, account, team
+// and training that say nothing to a person, so the folder is named in full and the file by
+// the end of its name, which holds when it was set aside.
+QString trainingPlannerStoreWhere(const QString& keptAt) {
+    const QFileInfo kept(keptAt);
+    const QString name = kept.fileName();
+    const qsizetype mark = name.indexOf(QLatin1String(".damaged-"));
+    const QString folder = QString::fromUtf8("the folder “") + QDir::toNativeSeparators(kept.absolutePath()) +
+                           QString::fromUtf8("”");
+    if (mark < 0)
+        return folder + QString::fromUtf8(" as “") + name + QString::fromUtf8("”");
+    return folder + QString::fromUtf8(", in the file whose name ends in “") + name.mid(mark) +
+           QString::fromUtf8("”");
+}
+
+} // namespace
+
+QString TrainingPlannerStore::journalSetAsideText(const PlannerJournalSetAside& aside, const QString& planName) {
+    const QString plan = trainingPlannerStorePlan(planName);
     const QString what =
         aside.lost > 0 && aside.total > aside.lost
-            ? QString::fromUtf8("Part of the plan saved on this computer couldn’t be read: its last %1 of %2 saved "
+            ? QString::fromUtf8("Part of %1 saved on this computer couldn’t be read: its last %2 of %3 saved "
                                 "changes are missing, so what was typed last may be gone from it.")
+                  .arg(plan)
                   .arg(aside.lost)
                   .arg(aside.total)
-            : QString::fromUtf8("Part of the plan saved on this computer couldn’t be read, so what was typed last "
-                                "may be gone from it.");
-    return what + QString::fromUtf8(" The part that couldn’t be read was set aside as “") +
-           QFileInfo(aside.keptAt).fileName() + QString::fromUtf8("” beside the plan’s drafts.");
+            : QString::fromUtf8("Part of %1 saved on this computer couldn’t be read, so what was typed last "
+                                "may be gone from it.")
+                  .arg(plan);
+    return what + QString::fromUtf8(" The part that couldn’t be read was set aside in ") +
+           trainingPlannerStoreWhere(aside.keptAt) + u'.';
+}
+
+QString TrainingPlannerStore::draftSetAsideText(const QString& keptAt, const QString& planName) {
+    return QString::fromUtf8("The local draft of %1 couldn’t be read. It was set aside in ")
+               .arg(trainingPlannerStorePlan(planName)) +
+           trainingPlannerStoreWhere(keptAt) +
+           QStringLiteral(". The plan from the server is shown, and your next change is saved on this device again.");
 }
 
 QString TrainingPlannerStore::connectionText() {
@@ -199,8 +233,10 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
     if (answer.canManage) {
         try {
             auto stored = self->m_storage->load();
-            if (const auto aside = self->m_storage->journalSetAside())
-                self->m_draftNotice = journalSetAsideText(*aside);
+            if (const auto aside = self->m_storage->journalSetAside()) {
+                self->m_draftNoticeFolder = QFileInfo(aside->keptAt).absolutePath();
+                self->m_draftNotice = journalSetAsideText(*aside, self->planName);
+            }
             if (stored) {
                 if (stored->dirty) {
                     draft = *stored;
@@ -219,11 +255,8 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
                 }
             }
         } catch (const PlannerDraftSetAside& aside) {
-            // Named by its name alone: it lies beside the plan's draft, and a whole path runs over lines.
-            self->m_draftNotice = QStringLiteral("The local draft couldn’t be read. It was set aside as “") +
-                                  QFileInfo(aside.keptAt).fileName() +
-                                  QStringLiteral("” beside the plan’s drafts. The plan from the server is shown, and "
-                                                 "your next change is saved on this device again.");
+            self->m_draftNoticeFolder = QFileInfo(aside.keptAt).absolutePath();
+            self->m_draftNotice = draftSetAsideText(aside.keptAt, self->planName);
         } catch (...) {
             self->m_localError =
                 QStringLiteral("The local draft couldn’t be read. ") + APIError::userMessage(std::current_exception());

@@ -56,7 +56,12 @@ public:
     std::optional<QString> syncError() const { return m_syncError.value(); }
     // Told once the plan is shown: the local draft was damaged and set aside (where it is kept).
     std::optional<QString> draftNotice() const { return m_draftNotice.value(); }
-    void dismissDraftNotice() { m_draftNotice = std::nullopt; }
+    // The folder that holds what the notice tells of, for a button that opens it.
+    std::optional<QString> draftNoticeFolder() const { return m_draftNoticeFolder; }
+    void dismissDraftNotice() {
+        m_draftNoticeFolder.reset();
+        m_draftNotice = std::nullopt;
+    }
     std::optional<QString> operationError() const { return m_operationError.value(); }
     void setOperationError(std::optional<QString> text) { m_operationError = std::move(text); }
     bool busy() const { return m_busy.value(); }
@@ -78,6 +83,8 @@ public:
     std::optional<QString> librarySearchError() const { return m_librarySearchError.value(); }
 
     // Plain settings, not observed.
+    // The plan as the notices name it (the training's title); "this plan" when empty.
+    QString planName;
     std::chrono::milliseconds autosaveDelay{800};
     std::function<void()> onCommit;
     Sleeper sleep;                          // the autosave and retry waits; sleepFor by default
@@ -199,8 +206,11 @@ public:
     QCoro::Task<bool> swapBlock(QString blockID, QString forLibraryDrill);
     QCoro::Task<std::optional<PlannerContracts::LibraryDrill>> pinBlock(QString blockID);
 
-    // The notice of a journal's changes set aside as the draft was read.
-    static QString journalSetAsideText(const PlannerJournalSetAside& aside);
+    // The notices of a draft, or of a journal's changes, set aside as the draft was read:
+    // the plan they belong to (`planName`, quoted; "this plan" when empty) and the folder the
+    // file now lies in, with the end of its name that tells it from the plan's own draft.
+    static QString journalSetAsideText(const PlannerJournalSetAside& aside, const QString& planName = {});
+    static QString draftSetAsideText(const QString& keptAt, const QString& planName = {});
     static QString connectionText();
 
 signals:
@@ -270,6 +280,7 @@ private:
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_draftNotice,
                                &TrainingPlannerStore::changed)
+    std::optional<QString> m_draftNoticeFolder; // set with m_draftNotice, before it
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_operationError,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, QList<PlannerMerge::Question>, m_mergeQuestions,

@@ -111,9 +111,10 @@ public:
     void foldAll(bool wait = false) const;
     // Changes after which a draft's journal is folded.
     static constexpr int foldAfterChanges = 256;
+    // The folder of this account's scouts on this server: only this account's files.
+    QString accountFolder() const;
 
 private:
-    QString accountFolder() const;
     QString eventFolder(const QString& teamID, const QString& eventID) const;
     QList<MatchScoutDraft> listFolder(const QString& folder) const;
     // Sets a damaged draft file aside and records it (as it is, when that fails).

@@ -21,6 +21,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -407,8 +408,8 @@ TEST_F(TrainingWorkspaceTest, TheCourtEditorDrawsTheBlocksPlayersWhereTheDiagram
     EXPECT_GE(openSeen, 3) << "slots nobody is cast on, drawn open";
 }
 
-// A draft on this computer that cannot be read is set aside beside the drafts and named; the
-// server's plan shows, the notice asks for nothing retrying could mend, and the next edit
+// A draft on this computer that cannot be read is set aside beside the drafts, the notice
+// names the training and the folder, and a button opens that folder; the server's plan shows, the notice asks for nothing retrying could mend, and the next edit
 // is kept on this computer again.
 TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
@@ -444,9 +445,20 @@ TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows
     EXPECT_TRUE(find<QWidget>(&workspace, "plannerSyncBanner")->isVisible());
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSyncTitle")->text(), QString::fromUtf8("⚠ Local draft set aside"));
     EXPECT_EQ(workspace.findChild<QLabel*>("plannerSyncTitle")->parentWidget()->findChildren<QLabel*>().value(1)->text(),
-              QString::fromUtf8("The local draft couldn’t be read. It was set aside as “") + aside.first() +
-                  QString::fromUtf8("” beside the plan’s drafts. The plan from the server is shown, and your next "
-                                    "change is saved on this device again."));
+              QString::fromUtf8("The local draft of “") + training.title +
+                  QString::fromUtf8("” couldn’t be read. It was set aside in the folder “") +
+                  QDir::toNativeSeparators(folder.absolutePath()) +
+                  QString::fromUtf8("”, in the file whose name ends in “") +
+                  aside.first().mid(aside.first().indexOf(".damaged-")) +
+                  QString::fromUtf8("”. The plan from the server is shown, and your next change is saved on this "
+                                    "device again."));
+    // The folder opens in the file manager.
+    QList<QUrl> opened;
+    workspace.openURL = [&opened](const QUrl& url) { opened << url; };
+    auto* show = find<QPushButton>(&workspace, "plannerShowNoticeFolder");
+    ASSERT_TRUE(show->isVisible());
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder.absolutePath())});
     EXPECT_FALSE(find<QPushButton>(&workspace, "plannerRetrySync")->isVisible()) << "retrying cannot mend it";
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSaveStatus")->text(), "Saved");
     EXPECT_FALSE(planner->localError());
@@ -466,6 +478,7 @@ TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows
     ASSERT_TRUE(ok->isVisible());
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !find<QWidget>(&workspace, "plannerSyncBanner")->isVisible(); }));
+    EXPECT_FALSE(planner->draftNoticeFolder());
 }
 
 TEST_F(TrainingWorkspaceTest, ThePreviewHasNoWayBackAndTheAttendanceLineFollowsAnswers) {

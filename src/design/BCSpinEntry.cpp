@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
@@ -14,12 +15,16 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
+bool BCSpinBox::keepsAffixes(const QString& shown) const {
+    return shown.size() >= prefix().size() + suffix().size() && shown.startsWith(prefix()) && shown.endsWith(suffix());
+}
+
 std::optional<int> BCSpinBox::read(const QString& shown) const {
+    if (!keepsAffixes(shown))
+        return std::nullopt;
     QStringView text(shown);
-    if (!prefix().isEmpty() && text.startsWith(prefix()))
-        text = text.mid(prefix().size());
-    if (!suffix().isEmpty() && text.endsWith(suffix()))
-        text.chop(suffix().size());
+    text = text.mid(prefix().size());
+    text.chop(suffix().size());
     const auto whole = TypedNumber::whole(text);
     if (!whole || *whole < minimum() || *whole > maximum())
         return std::nullopt;
@@ -28,6 +33,11 @@ std::optional<int> BCSpinBox::read(const QString& shown) const {
 
 QValidator::State BCSpinBox::validate(QString& text, int&) const {
     if (text.size() > TypedNumber::kLongestText + prefix().size() + suffix().size())
+        return QValidator::Invalid;
+    // The prefix and suffix are the box's own words around the number: a key that would cut
+    // into them (a Backspace past the number, a Delete past its end) is refused, so they are
+    // never left half and then shown a second time around the next number.
+    if (!keepsAffixes(text))
         return QValidator::Invalid;
     return read(text) ? QValidator::Acceptable : QValidator::Intermediate;
 }
@@ -67,7 +77,58 @@ void BCSpinBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    if (keepsKeyOffAffixes(event))
+        return;
     QSpinBox::keyPressEvent(event);
+}
+
+bool BCSpinBox::keepsKeyOffAffixes(QKeyEvent* event) {
+    if (prefix().isEmpty() && suffix().isEmpty())
+        return false;
+    const bool back = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = event->key() == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord);
+    const bool edits = back || forward || event->matches(QKeySequence::Cut) || !event->text().isEmpty();
+    if (!edits)
+        return false;
+    // The prefix and suffix are the box's own words around the number, never text to edit: a
+    // cut, a key or a Backspace reaches the number only. (Qt would put back a prefix cut short
+    // in front of what is left of it: "First Team: First Team:7".)
+    QLineEdit* editor = lineEdit();
+    const int from = int(prefix().size());
+    const int to = std::max(from, int(editor->text().size() - suffix().size()));
+    if (editor->hasSelectedText()) {
+        const int start = editor->selectionStart();
+        const int end = start + int(editor->selectedText().size());
+        const int kept = std::clamp(start, from, to);
+        const int keptEnd = std::clamp(end, from, to);
+        if (kept != start || keptEnd != end) {
+            if (keptEnd > kept)
+                editor->setSelection(kept, keptEnd - kept);
+            else
+                editor->setCursorPosition(kept);
+        }
+    }
+    if (editor->hasSelectedText())
+        return false;
+    const int at = std::clamp(editor->cursorPosition(), from, to);
+    editor->setCursorPosition(at);
+    if ((back && at == from) || (forward && at == to)) {
+        event->accept();
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        editor->setSelection(from, at - from);
+        editor->del();
+        event->accept();
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        editor->setSelection(at, to - at);
+        editor->del();
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 namespace BC {

@@ -13,7 +13,8 @@ class QObject;
 
 // Every key stays on screen up to the longest number text; a text that is no whole number of
 // the box's range stays as typed (also when the focus leaves or Return is pressed) with no value
-// until it is mended; the arrows step on from the last value it held.
+// until it is mended; the arrows step on from the last value it held. Its prefix and suffix
+// stay whole around the number: no key edits them.
 class BCSpinBox : public QSpinBox {
 public:
     explicit BCSpinBox(QWidget* parent = nullptr);
@@ -30,7 +31,11 @@ protected:
 private:
     // The whole number of the box's range that `shown` (with prefix and suffix) reads as.
     std::optional<int> read(const QString& shown) const;
+    // Whether `shown` still holds the whole prefix and suffix, apart.
+    bool keepsAffixes(const QString& shown) const;
     bool showsValue() const;
+    // Keeps an editing key to the number between prefix and suffix; true when it is spent.
+    bool keepsKeyOffAffixes(QKeyEvent* event);
 };
 
 namespace BC {

@@ -3,10 +3,14 @@
 #include "base/TypedNumber.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
@@ -131,6 +135,32 @@ bool BCSpinBox::keepsKeyOffAffixes(QKeyEvent* event) {
     return false;
 }
 
+int BCSpinBox::widthForRefusedText() const {
+    // Qt sizes the box for its bounds as the box shows them: "20" for 0 to 20, so "0x10" or
+    // "-20.5" would scroll out of sight as it is typed.
+    const QFontMetrics metrics = fontMetrics();
+    const auto width = [&](const QString& number) {
+        return metrics.horizontalAdvance(prefix() + number + suffix() + QLatin1Char(' '));
+    };
+    const int qtWidth = std::max(width(textFromValue(minimum())), width(textFromValue(maximum())));
+    const QString widest = std::abs(qint64(minimum())) > std::abs(qint64(maximum())) ? QString::number(std::abs(qint64(minimum())))
+                                                                                   : QString::number(std::abs(qint64(maximum())));
+    const int needed = std::max(width(QLatin1Char('-') + widest + QStringLiteral(".5")), width(QStringLiteral("000000")));
+    return std::max(0, needed - qtWidth);
+}
+
+QSize BCSpinBox::sizeHint() const {
+    QSize hint = QSpinBox::sizeHint();
+    hint.rwidth() += widthForRefusedText();
+    return hint;
+}
+
+QSize BCSpinBox::minimumSizeHint() const {
+    QSize hint = QSpinBox::minimumSizeHint();
+    hint.rwidth() += widthForRefusedText();
+    return hint;
+}
+
 namespace BC {
 
 std::optional<int> shownSpinValue(const QSpinBox& box) {
@@ -160,6 +190,22 @@ void showSpinValue(QSpinBox* box, int value) {
         Q_ASSERT(editor);
         editor->setText(box->prefix() + QString::number(box->value()) + box->suffix());
     }
+}
+
+int numberFieldWidth(const QLineEdit& field, const QString& widest) {
+    const QFontMetrics metrics = field.fontMetrics();
+    const int text = std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("000000")));
+    // A refused text is marked by an icon at the field's end, which takes from the text's room
+    // as Qt lays it out: an icon of 16 (32 in a tall field) and a quarter of it on each side.
+    const int icon = field.sizeHint().height() < 34 ? 16 : 32;
+    const int mark = icon + 6 + icon / 4;
+    const QMargins margins = field.textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    // Qt keeps two pixels on each side of the text inside the contents.
+    const QSize contents(text + mark + margins.left() + margins.right() + 2 * 2 + 1, metrics.height());
+    return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &field).width();
 }
 
 QString spinRangeText(const QSpinBox& box) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QObject;
 
 // Every key stays on screen up to the longest number text; a text that is no whole number of
@@ -21,6 +22,10 @@ public:
 
     QValidator::State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
+    // Wide enough for the longest text a person plausibly types and the box refuses: its widest
+    // bound with a sign and a decimal, and never under six digits, in the box's font now.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     int valueFromText(const QString& text) const override;
@@ -34,6 +39,8 @@ private:
     // Whether `shown` still holds the whole prefix and suffix, apart.
     bool keepsAffixes(const QString& shown) const;
     bool showsValue() const;
+    // How much wider than Qt's own hint the longest refused text needs the box.
+    int widthForRefusedText() const;
     // Keeps an editing key to the number between prefix and suffix; true when it is spent.
     bool keepsKeyOffAffixes(QKeyEvent* event);
 };
@@ -46,6 +53,10 @@ void onShownSpinValue(QSpinBox* box, QObject* context, std::function<void(std::o
 // Sets `value` and shows it, also where the box showed a refused text while it held `value`
 // (QSpinBox::setValue changes nothing then): a preset or a reset replaces what was typed.
 void showSpinValue(QSpinBox* box, int value);
+// The width `field` (a line edit a number is typed into) needs to show `widest` whole in its
+// font now, with room for a mark at its end: `widest` is the longest text a person plausibly
+// types there and it refuses (its widest value with a sign and a decimal); never under six digits.
+int numberFieldWidth(const QLineEdit& field, const QString& widest = QString());
 // "Enter a whole number from 1 to 100." for a box of that range.
 QString spinRangeText(const QSpinBox& box);
 } // namespace BC

@@ -124,7 +124,7 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     m_field = new DesktopCommitField;
     m_field->setAccessibleName(QStringLiteral("Target"));
     m_field->setAlignment(Qt::AlignRight);
-    m_field->setWidthAtNormalSize(64);
+    m_field->setWidthAtNormalSize(64, QStringLiteral("-1000.55"));
     m_field->showText(formatNumber(m_value));
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTargetField::commit);
     row->addWidget(m_field);

@@ -6,6 +6,7 @@
 #include "design/BCAlert.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
+#include "design/BCSpinEntry.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPopover.h"
@@ -327,7 +328,11 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_table->horizontalHeader()->resizeSection(0, 200);
     m_table->horizontalHeader()->resizeSection(1, 90);
     m_table->horizontalHeader()->resizeSection(2, 90);
-    m_table->horizontalHeader()->resizeSection(3, 90);
+    {
+        // The Result column shows a result typed wrong whole, with its mark, in its field.
+        DesktopCommitField probe;
+        m_table->horizontalHeader()->resizeSection(3, std::max(90, BC::numberFieldWidth(probe, QStringLiteral("-1000.55")) + 4));
+    }
     m_table->horizontalHeader()->resizeSection(4, 110);
     m_table->horizontalHeader()->setStretchLastSection(true);
     controls->addWidget(m_table, 1);

@@ -1,5 +1,6 @@
 #include "playercards/ui/TestDayScreen.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCSpinEntry.h"
 #include "base/TypedNumber.h"
 #include "base/Counted.h"
 
@@ -826,7 +827,8 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         parts.field->setPlaceholderText(QString::fromUtf8("–"));
         parts.field->setAlignment(Qt::AlignCenter);
         parts.field->setFont(testDayDigits(BC::Typography::headline()));
-        parts.field->setFixedSize(76, 40);
+        // Wide enough for a result typed wrong, whole, with its mark: "-1000.55" stays in view.
+        parts.field->setFixedSize(std::max(76, BC::numberFieldWidth(*parts.field, QStringLiteral("-1000.55"))), 40);
         parts.field->setAccessibleName(m.name + QStringLiteral(", ") + b.name + QStringLiteral(" in ") +
                                        (b.unit.isEmpty() ? QStringLiteral("points") : b.unit));
         parts.field->setText(valueText(m.id, day.entry(m.id, b.id)));

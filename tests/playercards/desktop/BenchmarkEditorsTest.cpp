@@ -407,8 +407,9 @@ TEST_F(BenchmarkEditorsTest, ValueFieldsShowTheirValuesWholeAtEveryTextSize) {
             const QFontMetrics metrics = field->fontMetrics();
             const int frame = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
             EXPECT_GE(field->width(), metrics.horizontalAdvance(field->text()) + frame) << field->text().toStdString();
+            // Never under its width at the normal size; wider where a refused text needs it.
             if (size == BC::DynamicTypeSize::large) {
-                EXPECT_EQ(field->width(), f.normalWidth);
+                EXPECT_GE(field->width(), f.normalWidth);
             }
         }
     }

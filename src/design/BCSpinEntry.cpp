@@ -3,9 +3,14 @@
 #include "base/TypedNumber.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
@@ -14,12 +19,16 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
+bool BCSpinBox::keepsAffixes(const QString& shown) const {
+    return shown.size() >= prefix().size() + suffix().size() && shown.startsWith(prefix()) && shown.endsWith(suffix());
+}
+
 std::optional<int> BCSpinBox::read(const QString& shown) const {
+    if (!keepsAffixes(shown))
+        return std::nullopt;
     QStringView text(shown);
-    if (!prefix().isEmpty() && text.startsWith(prefix()))
-        text = text.mid(prefix().size());
-    if (!suffix().isEmpty() && text.endsWith(suffix()))
-        text.chop(suffix().size());
+    text = text.mid(prefix().size());
+    text.chop(suffix().size());
     const auto whole = TypedNumber::whole(text);
     if (!whole || *whole < minimum() || *whole > maximum())
         return std::nullopt;
@@ -28,6 +37,11 @@ std::optional<int> BCSpinBox::read(const QString& shown) const {
 
 QValidator::State BCSpinBox::validate(QString& text, int&) const {
     if (text.size() > TypedNumber::kLongestText + prefix().size() + suffix().size())
+        return QValidator::Invalid;
+    // The prefix and suffix are the box's own words around the number: a key that would cut
+    // into them (a Backspace past the number, a Delete past its end) is refused, so they are
+    // never left half and then shown a second time around the next number.
+    if (!keepsAffixes(text))
         return QValidator::Invalid;
     return read(text) ? QValidator::Acceptable : QValidator::Intermediate;
 }
@@ -67,7 +81,84 @@ void BCSpinBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    if (keepsKeyOffAffixes(event))
+        return;
     QSpinBox::keyPressEvent(event);
+}
+
+bool BCSpinBox::keepsKeyOffAffixes(QKeyEvent* event) {
+    if (prefix().isEmpty() && suffix().isEmpty())
+        return false;
+    const bool back = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = event->key() == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord);
+    const bool edits = back || forward || event->matches(QKeySequence::Cut) || !event->text().isEmpty();
+    if (!edits)
+        return false;
+    // The prefix and suffix are the box's own words around the number, never text to edit: a
+    // cut, a key or a Backspace reaches the number only. (Qt would put back a prefix cut short
+    // in front of what is left of it: "First Team: First Team:7".)
+    QLineEdit* editor = lineEdit();
+    const int from = int(prefix().size());
+    const int to = std::max(from, int(editor->text().size() - suffix().size()));
+    if (editor->hasSelectedText()) {
+        const int start = editor->selectionStart();
+        const int end = start + int(editor->selectedText().size());
+        const int kept = std::clamp(start, from, to);
+        const int keptEnd = std::clamp(end, from, to);
+        if (kept != start || keptEnd != end) {
+            if (keptEnd > kept)
+                editor->setSelection(kept, keptEnd - kept);
+            else
+                editor->setCursorPosition(kept);
+        }
+    }
+    if (editor->hasSelectedText())
+        return false;
+    const int at = std::clamp(editor->cursorPosition(), from, to);
+    editor->setCursorPosition(at);
+    if ((back && at == from) || (forward && at == to)) {
+        event->accept();
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        editor->setSelection(from, at - from);
+        editor->del();
+        event->accept();
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        editor->setSelection(at, to - at);
+        editor->del();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+int BCSpinBox::widthForRefusedText() const {
+    // Qt sizes the box for its bounds as the box shows them: "20" for 0 to 20, so "0x10" or
+    // "-20.5" would scroll out of sight as it is typed.
+    const QFontMetrics metrics = fontMetrics();
+    const auto width = [&](const QString& number) {
+        return metrics.horizontalAdvance(prefix() + number + suffix() + QLatin1Char(' '));
+    };
+    const int qtWidth = std::max(width(textFromValue(minimum())), width(textFromValue(maximum())));
+    const QString widest = std::abs(qint64(minimum())) > std::abs(qint64(maximum())) ? QString::number(std::abs(qint64(minimum())))
+                                                                                   : QString::number(std::abs(qint64(maximum())));
+    const int needed = std::max(width(QLatin1Char('-') + widest + QStringLiteral(".5")), width(QStringLiteral("000000")));
+    return std::max(0, needed - qtWidth);
+}
+
+QSize BCSpinBox::sizeHint() const {
+    QSize hint = QSpinBox::sizeHint();
+    hint.rwidth() += widthForRefusedText();
+    return hint;
+}
+
+QSize BCSpinBox::minimumSizeHint() const {
+    QSize hint = QSpinBox::minimumSizeHint();
+    hint.rwidth() += widthForRefusedText();
+    return hint;
 }
 
 namespace BC {
@@ -99,6 +190,22 @@ void showSpinValue(QSpinBox* box, int value) {
         Q_ASSERT(editor);
         editor->setText(box->prefix() + QString::number(box->value()) + box->suffix());
     }
+}
+
+int numberFieldWidth(const QLineEdit& field, const QString& widest) {
+    const QFontMetrics metrics = field.fontMetrics();
+    const int text = std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("000000")));
+    // A refused text is marked by an icon at the field's end, which takes from the text's room
+    // as Qt lays it out: an icon of 16 (32 in a tall field) and a quarter of it on each side.
+    const int icon = field.sizeHint().height() < 34 ? 16 : 32;
+    const int mark = icon + 6 + icon / 4;
+    const QMargins margins = field.textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    // Qt keeps two pixels on each side of the text inside the contents.
+    const QSize contents(text + mark + margins.left() + margins.right() + 2 * 2 + 1, metrics.height());
+    return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &field).width();
 }
 
 QString spinRangeText(const QSpinBox& box) {

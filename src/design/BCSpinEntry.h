@@ -9,17 +9,23 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QObject;
 
 // Every key stays on screen up to the longest number text; a text that is no whole number of
 // the box's range stays as typed (also when the focus leaves or Return is pressed) with no value
-// until it is mended; the arrows step on from the last value it held.
+// until it is mended; the arrows step on from the last value it held. Its prefix and suffix
+// stay whole around the number: no key edits them.
 class BCSpinBox : public QSpinBox {
 public:
     explicit BCSpinBox(QWidget* parent = nullptr);
 
     QValidator::State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
+    // Wide enough for the longest text a person plausibly types and the box refuses: its widest
+    // bound with a sign and a decimal, and never under six digits, in the box's font now.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     int valueFromText(const QString& text) const override;
@@ -30,7 +36,13 @@ protected:
 private:
     // The whole number of the box's range that `shown` (with prefix and suffix) reads as.
     std::optional<int> read(const QString& shown) const;
+    // Whether `shown` still holds the whole prefix and suffix, apart.
+    bool keepsAffixes(const QString& shown) const;
     bool showsValue() const;
+    // How much wider than Qt's own hint the longest refused text needs the box.
+    int widthForRefusedText() const;
+    // Keeps an editing key to the number between prefix and suffix; true when it is spent.
+    bool keepsKeyOffAffixes(QKeyEvent* event);
 };
 
 namespace BC {
@@ -41,6 +53,10 @@ void onShownSpinValue(QSpinBox* box, QObject* context, std::function<void(std::o
 // Sets `value` and shows it, also where the box showed a refused text while it held `value`
 // (QSpinBox::setValue changes nothing then): a preset or a reset replaces what was typed.
 void showSpinValue(QSpinBox* box, int value);
+// The width `field` (a line edit a number is typed into) needs to show `widest` whole in its
+// font now, with room for a mark at its end: `widest` is the longest text a person plausibly
+// types there and it refuses (its widest value with a sign and a decimal); never under six digits.
+int numberFieldWidth(const QLineEdit& field, const QString& widest = QString());
 // "Enter a whole number from 1 to 100." for a box of that range.
 QString spinRangeText(const QSpinBox& box);
 } // namespace BC

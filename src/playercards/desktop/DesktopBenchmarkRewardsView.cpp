@@ -7,6 +7,7 @@
 #include "design/BCIcon.h"
 #include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
@@ -208,10 +209,15 @@ void DesktopBenchmarkRewardsView::apply(const Model& model) {
 QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("mac-reward-") + reward.benchmarkId);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* line = new QWidget;
+    column->addWidget(line);
     // The controls go under the Benchmark's name at the accessibility sizes.
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    BCKit::stackAtAccessibilitySizes(layout, row, 8, 4);
+    BCKit::stackAtAccessibilitySizes(layout, line, 8, 4);
     // They flow onto a further line where the side column is narrow.
     auto* controlsHost = new QWidget;
     auto* controls = new BCWordFlow(8, controlsHost);
@@ -240,16 +246,26 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     field->setObjectName(QStringLiteral("mac-reward-amount-") + reward.benchmarkId);
     field->setAccessibleName(reward.benchmarkName + QStringLiteral(" amount"));
     field->setAlignment(Qt::AlignRight);
-    field->setWidthAtNormalSize(48);
+    field->setWidthAtNormalSize(48, QStringLiteral("-1000.5"));
     field->showText(QString::number(amount));
-    connect(field, &DesktopCommitField::committed, this, [this, field, benchmarkID, kind, amount](const QString& text) {
+    // An amount it can't take says why under the row, in view; the mark alone would hide it in a tooltip.
+    auto* reason = new BCFieldMessage(std::nullopt, std::nullopt, row);
+    reason->setObjectName(QStringLiteral("mac-reward-amount-reason-") + reward.benchmarkId);
+    reason->setVisible(false);
+    column->addWidget(reason);
+    const auto refuse = [field, reason](const std::optional<QString>& refusal) {
+        desktopcards::markRefused(field, refusal);
+        reason->setMessages(std::nullopt, refusal);
+        reason->setVisible(refusal.has_value());
+    };
+    connect(field, &DesktopCommitField::committed, this, [this, refuse, benchmarkID, kind, amount](const QString& text) {
         // The one rule for typed numbers, and the backend's range: a whole amount from 1 to 1000.
         const auto value = TypedNumber::whole(text);
         if (!value || *value < 1 || *value > 1000) {
-            desktopcards::markRefused(field, QStringLiteral("Enter an amount from 1 to 1000."));
+            refuse(QStringLiteral("Enter an amount from 1 to 1000."));
             return;
         }
-        desktopcards::markRefused(field, std::nullopt);
+        refuse(std::nullopt);
         if (*value != amount)
             save(benchmarkID, kind, *value);
     });

@@ -6,6 +6,7 @@
 #include "design/BCBadge.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
@@ -113,13 +114,17 @@ void clearTargetsLayout(QLayout* layout) {
 
 DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save save, QWidget* parent)
     : QWidget(parent), m_benchmark(std::move(benchmark)), m_value(value), m_save(std::move(save)) {
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    column->addLayout(row);
     m_field = new DesktopCommitField;
     m_field->setAccessibleName(QStringLiteral("Target"));
     m_field->setAlignment(Qt::AlignRight);
-    m_field->setWidthAtNormalSize(64);
+    m_field->setWidthAtNormalSize(64, QStringLiteral("-1000.55"));
     m_field->showText(formatNumber(m_value));
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTargetField::commit);
     row->addWidget(m_field);
@@ -127,7 +132,36 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
                                       BC::Desktop::Colors::textSecondary);
     m_unit->setObjectName(QStringLiteral("player-card-target-unit"));
     row->addWidget(m_unit);
+    row->addStretch(1);
+    // A Target the Benchmark can't have says why under the field, as the person typed it: a
+    // dialog would take the keys typed next and pile up with every Return.
+    m_reason = new BCFieldMessage(std::nullopt, std::nullopt, this);
+    m_reason->setObjectName(QStringLiteral("player-card-target-reason"));
+    m_reason->setVisible(false);
+    column->addWidget(m_reason);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // A reason shown is kept up to date while the text is mended, and goes with the mistake.
+        if (m_reason->isVisible())
+            showRefusal(refusal(text));
+    });
     setBenchmark(m_benchmark, m_value);
+}
+
+std::optional<QString> DesktopTargetField::refusal(const QString& text) const {
+    const std::optional<double> parsed = m_benchmark.value(text);
+    // A text that is no number ("abc", "1e3") as much as a value the Benchmark can't have.
+    // Every Target keeps to the Floor the way the Benchmark goes ("Lower is better here: …").
+    if (!parsed)
+        return QStringLiteral("Enter the Target as a number, like ") + formatNumber(m_value) + QLatin1Char('.');
+    if (auto refused = valueRefusal(*parsed, m_benchmark.unit, ValueRole::target))
+        return refused;
+    return m_benchmark.boundsRefusal(m_benchmark.floor, *parsed);
+}
+
+void DesktopTargetField::showRefusal(const std::optional<QString>& refusal) {
+    desktopcards::markRefused(m_field, refusal);
+    m_reason->setMessages(std::nullopt, refusal);
+    m_reason->setVisible(refusal.has_value());
 }
 
 void DesktopTargetField::setBenchmark(const Benchmark& benchmark, double value) {
@@ -137,7 +171,7 @@ void DesktopTargetField::setBenchmark(const Benchmark& benchmark, double value) 
     m_unit->setText(shown ? benchmark.unit : QString());
     m_unit->setVisible(shown);
     if (other) {
-        desktopcards::markRefused(m_field, std::nullopt);
+        showRefusal(std::nullopt);
         if (m_alert)
             m_alert->close();
         m_value = value;
@@ -155,28 +189,17 @@ void DesktopTargetField::setValue(double value) {
 }
 
 void DesktopTargetField::commit(const QString& text) {
-    const std::optional<double> parsed = m_benchmark.value(text);
-    // The typed Target stays, marked, with the reason in an alert: a text that is no number
-    // ("abc", "12,5") as much as a value the Benchmark can't have.
-    // Every Target keeps to the Floor the way the Benchmark goes ("Lower is better here: …").
-    const auto refusal = !parsed ? std::optional<QString>(QStringLiteral("Enter the Target as a number, like ") +
-                                                          formatNumber(m_value) + QLatin1Char('.'))
-                         : valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)
-                             ? valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)
-                             : m_benchmark.boundsRefusal(m_benchmark.floor, *parsed);
-    if (refusal) {
-        desktopcards::markRefused(m_field, refusal);
-        if (m_alert)
-            m_alert->close();
-        m_alert = targetsAlert(this, *refusal);
+    // The typed Target stays, marked, with its reason under the field.
+    const auto refused = refusal(text);
+    showRefusal(refused);
+    if (refused)
         return;
-    }
-    desktopcards::markRefused(m_field, std::nullopt);
-    if (*parsed == m_value)
+    const double parsed = *m_benchmark.value(text);
+    if (parsed == m_value)
         return;
     QPointer<DesktopTargetField> self(this);
     Save save = m_save;
-    const double number = *parsed;
+    const double number = parsed;
     desktopcards::runAction(
         this, [save, number]() -> QCoro::Task<void> { co_await save(number); },
         [self](const QString& message) {

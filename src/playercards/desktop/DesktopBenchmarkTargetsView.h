@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class BCFieldMessage;
 class BCViewTasks;
 class DesktopCommitField;
 class QLabel;
@@ -51,14 +52,20 @@ public:
     // Another Benchmark's Target: its unit, its rule and its value; nothing of the last one stays.
     void setBenchmark(const PlayerCards::Benchmark& benchmark, double value);
     void commit(const QString& text);
+    // Only a failed save asks in a dialog; a typing mistake says why under the field.
     QPointer<QMessageBox> alert() const { return m_alert; }
+    BCFieldMessage* reason() const { return m_reason; }
 
 private:
+    std::optional<QString> refusal(const QString& text) const;
+    void showRefusal(const std::optional<QString>& refusal);
+
     PlayerCards::Benchmark m_benchmark;
     double m_value;
     Save m_save;
     DesktopCommitField* m_field;
     QLabel* m_unit;
+    BCFieldMessage* m_reason;
     QPointer<QMessageBox> m_alert;
 };
 

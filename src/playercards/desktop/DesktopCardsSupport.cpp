@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopCardsSupport.h"
 
 #include "design/BCCharacterLimit.h"
+#include "design/BCSpinEntry.h"
 #include "base/TypedNumber.h"
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -148,10 +149,13 @@ void DesktopCommitField::showText(const QString& text) {
     m_committed = text;
 }
 
-void DesktopCommitField::setWidthAtNormalSize(int width) {
+void DesktopCommitField::setWidthAtNormalSize(int width, const QString& widest) {
     const bool following = m_normalWidth > 0;
     m_normalWidth = width;
-    const auto fit = [this] { setFixedWidth(int(std::ceil(BC::scaled(m_normalWidth)))); };
+    m_widest = widest;
+    const auto fit = [this] {
+        setFixedWidth(std::max(int(std::ceil(BC::scaled(m_normalWidth))), BC::numberFieldWidth(*this, m_widest)));
+    };
     fit();
     if (!following)
         connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, fit);

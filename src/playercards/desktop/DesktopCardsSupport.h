@@ -66,7 +66,8 @@ public:
     void showText(const QString& text);
     // `width` wide at the normal text size, and as much wider as the text grows at the others,
     // so a value that fits at the normal size is never cut at a larger one.
-    void setWidthAtNormalSize(int width);
+    // Never narrower than the longest text it refuses (`widest`, or six digits), with its mark.
+    void setWidthAtNormalSize(int width, const QString& widest = QString());
 
 signals:
     void committed(const QString& text);
@@ -79,4 +80,5 @@ private:
     void commit();
     std::optional<QString> m_committed;
     int m_normalWidth = 0;
+    QString m_widest;
 };

@@ -4,7 +4,9 @@
 #include "api/APIError.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCAlert.h"
+#include "design/BCTextField.h"
 #include "design/BCRefusal.h"
+#include "design/BCSpinEntry.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPopover.h"
@@ -129,10 +131,10 @@ std::optional<Target> memberTarget(const std::optional<BenchmarkTargets>& target
 // ---- Value field -------------------------------------------------------------------------
 
 DesktopTestDayValueField::DesktopTestDayValueField(Member member, Benchmark benchmark, std::optional<double> saved,
-                                                   Save save, std::function<void(const QString&)> onError,
+                                                   Save save, std::function<void()> onRefusalChanged,
                                                    QWidget* parent)
     : QWidget(parent), m_member(std::move(member)), m_benchmark(std::move(benchmark)), m_saved(saved),
-      m_save(std::move(save)), m_onError(std::move(onError)) {
+      m_save(std::move(save)), m_onRefusalChanged(std::move(onRefusalChanged)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     m_field = new DesktopCommitField;
@@ -141,7 +143,37 @@ DesktopTestDayValueField::DesktopTestDayValueField(Member member, Benchmark benc
     m_field->setAccessibleName(m_member.name + QStringLiteral(", ") + m_benchmark.name);
     m_field->showText(m_saved ? testdaysheet::displayNumber(*m_saved) : QString());
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTestDayValueField::commit);
+    // A reason shown follows the text being mended, and goes with the mistake.
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (m_refusal)
+            setRefusal(refusalOf(typed));
+    });
     layout->addWidget(m_field);
+}
+
+std::optional<QString> DesktopTestDayValueField::refusalOf(const QString& typed) const {
+    QString text = typed;
+    while (!text.isEmpty() && (text.front() == QLatin1Char(' ') || text.front() == QLatin1Char('\t')))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t')))
+        text.chop(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto value = m_benchmark.value(text);
+    if (!value)
+        return QStringLiteral("Enter a number, like ") + testdaysheet::displayNumber(m_benchmark.teamTarget) +
+               QLatin1Char('.');
+    // A negative time, a zero time or a slip such as "1e9" would stand as a record.
+    return m_benchmark.resultRefusal(*value);
+}
+
+void DesktopTestDayValueField::setRefusal(std::optional<QString> refusal) {
+    desktopcards::markRefused(m_field, refusal);
+    if (refusal == m_refusal)
+        return;
+    m_refusal = std::move(refusal);
+    if (m_onRefusalChanged)
+        m_onRefusalChanged();
 }
 
 QString DesktopTestDayValueField::text() const {
@@ -161,39 +193,19 @@ void DesktopTestDayValueField::setBenchmark(const Benchmark& benchmark, std::opt
     m_saved = saved;
     m_field->setAccessibleName(m_member.name + QStringLiteral(", ") + m_benchmark.name);
     m_field->showText(saved ? testdaysheet::displayNumber(*saved) : QString());
-    desktopcards::markRefused(m_field, std::nullopt);
+    setRefusal(std::nullopt);
 }
 
 void DesktopTestDayValueField::commit(const QString& typed) {
-    QString text = typed;
-    while (!text.isEmpty() && (text.front() == QLatin1Char(' ') || text.front() == QLatin1Char('\t')))
-        text.remove(0, 1);
-    while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t')))
-        text.chop(1);
-    std::optional<double> value;
-    if (text.isEmpty()) {
-        desktopcards::markRefused(m_field, std::nullopt);
-        if (!m_saved)
-            return;
-    } else {
-        value = m_benchmark.value(text);
-        if (!value) {
-            const QString refusal = QStringLiteral("Enter a number, like ") +
-                                    testdaysheet::displayNumber(m_benchmark.teamTarget) + QLatin1Char('.');
-            desktopcards::markRefused(m_field, refusal);
-            if (m_onError)
-                m_onError(refusal);
-            return;
-        }
-        // A negative time, a zero time or a slip such as "1e9" would stand as a record.
-        if (const auto refusal = m_benchmark.resultRefusal(*value)) {
-            desktopcards::markRefused(m_field, refusal);
-            if (m_onError)
-                m_onError(*refusal);
-            return;
-        }
-    }
-    desktopcards::markRefused(m_field, std::nullopt);
+    // A text that is no result stays as typed, marked, with its reason under the table.
+    const auto refused = refusalOf(typed);
+    setRefusal(refused);
+    if (refused)
+        return;
+    const QString text = typed.trimmed();
+    const std::optional<double> value = text.isEmpty() ? std::nullopt : m_benchmark.value(text);
+    if (!value && !m_saved)
+        return;
     if (value && m_saved && *m_saved == *value)
         return;
     if (m_save)
@@ -316,10 +328,18 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_table->horizontalHeader()->resizeSection(0, 200);
     m_table->horizontalHeader()->resizeSection(1, 90);
     m_table->horizontalHeader()->resizeSection(2, 90);
-    m_table->horizontalHeader()->resizeSection(3, 90);
+    {
+        // The Result column shows a result typed wrong whole, with its mark, in its field.
+        DesktopCommitField probe;
+        m_table->horizontalHeader()->resizeSection(3, std::max(90, BC::numberFieldWidth(probe, QStringLiteral("-1000.55")) + 4));
+    }
     m_table->horizontalHeader()->resizeSection(4, 110);
     m_table->horizontalHeader()->setStretchLastSection(true);
     controls->addWidget(m_table, 1);
+    m_valueReason = new BCFieldMessage(std::nullopt, std::nullopt);
+    m_valueReason->setObjectName(QStringLiteral("test-day-value-reason"));
+    m_valueReason->setVisible(false);
+    controls->addWidget(m_valueReason);
     rec->addWidget(m_recordingControls, 1);
     auto* bottom = new QHBoxLayout;
     m_recorded = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
@@ -530,9 +550,9 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
                     if (self)
                         self->saveValue(result);
                 },
-                [self](const QString& message) {
+                [self] {
                     if (self)
-                        self->showError(message);
+                        self->refreshValueReason();
                 });
             field->field()->setObjectName(QStringLiteral("test-day-value-") + m.id);
             m_table->setCellWidget(row, 3, field);
@@ -540,6 +560,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
         }
         m_rowIDs = ids;
         m_rowsBenchmark = benchmark.id;
+        refreshValueReason();
     } else if (m_rowsBenchmark != benchmark.id) {
         for (const Member& m : day.attendees) {
             const auto entry = day.entry(m.id, benchmark.id);
@@ -773,6 +794,25 @@ void DesktopTestDaySheet::saveValue(ResultEntry entry) {
             if (self)
                 self->showError(message);
         });
+}
+
+void DesktopTestDaySheet::refreshValueReason() {
+    // The row being typed in first, else the first row, top down, that holds a refused text.
+    std::optional<QString> shown;
+    for (const QString& id : m_rowIDs) {
+        const DesktopTestDayValueField* field = m_fields.value(id);
+        if (!field || !field->refusal())
+            continue;
+        const QString line = field->member().name + QStringLiteral(": ") + *field->refusal();
+        if (field->field()->hasFocus()) {
+            shown = line;
+            break;
+        }
+        if (!shown)
+            shown = line;
+    }
+    m_valueReason->setMessages(std::nullopt, shown);
+    m_valueReason->setVisible(shown.has_value());
 }
 
 void DesktopTestDaySheet::showError(const QString& message) {

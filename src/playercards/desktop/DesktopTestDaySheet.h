@@ -20,6 +20,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCTextLabel;
 class PlayerCardTargetStore;
 class BCViewTasks;
@@ -65,7 +66,7 @@ class DesktopTestDayValueField : public QWidget {
 public:
     using Save = std::function<void(PlayerCards::ResultEntry)>;
     DesktopTestDayValueField(PlayerCards::Member member, PlayerCards::Benchmark benchmark, std::optional<double> saved,
-                             Save save, std::function<void(const QString&)> onError, QWidget* parent = nullptr);
+                             Save save, std::function<void()> onRefusalChanged, QWidget* parent = nullptr);
 
     DesktopCommitField* field() const { return m_field; }
     QString text() const;
@@ -74,14 +75,21 @@ public:
     // Another Benchmark: its saved value replaces the text, also while focused.
     void setBenchmark(const PlayerCards::Benchmark& benchmark, std::optional<double> saved);
     void commit(const QString& text);
+    // Why the text committed last is no result, while it stays as typed.
+    std::optional<QString> refusal() const { return m_refusal; }
+    const PlayerCards::Member& member() const { return m_member; }
 
 private:
+    std::optional<QString> refusalOf(const QString& typed) const;
+    void setRefusal(std::optional<QString> refusal);
+
     PlayerCards::Member m_member;
     PlayerCards::Benchmark m_benchmark;
     std::optional<double> m_saved;
     Save m_save;
-    std::function<void(const QString&)> m_onError;
+    std::function<void()> m_onRefusalChanged;
     DesktopCommitField* m_field;
+    std::optional<QString> m_refusal;
 };
 
 class DesktopTestDaySheet : public QDialog {
@@ -117,7 +125,9 @@ public:
     QPushButton* whosHereButton() const { return m_whosHere; }
     QString headerText() const;
     QString bottomText() const;
+    // A failed save; a result typed wrong says why in the line under the table instead.
     QPointer<QMessageBox> alert() const { return m_alert; }
+    BCFieldMessage* valueReason() const { return m_valueReason; }
     QPointer<QMessageBox> finishConfirmation() const { return m_confirmation; }
     QPointer<QFrame> attendeePopover() const { return m_popover; }
 
@@ -130,6 +140,7 @@ private:
     void fillList(QVBoxLayout* list, QList<QCheckBox*>& boxes);
     void run(std::function<QCoro::Task<void>()> operation, std::function<void()> afterSuccess = {});
     void showError(const QString& message);
+    void refreshValueReason();
     void saveValue(PlayerCards::ResultEntry entry);
 
     AppStore& m_store;
@@ -158,6 +169,7 @@ private:
     QList<QString> m_rowIDs;
     QString m_rowsBenchmark;
     QMap<QString, DesktopTestDayValueField*> m_fields;
+    BCFieldMessage* m_valueReason = nullptr;
     BCTextLabel* m_recorded;
     BCTextLabel* m_bests;
     QPushButton* m_whosHere;

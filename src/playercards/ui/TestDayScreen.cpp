@@ -1,5 +1,6 @@
 #include "playercards/ui/TestDayScreen.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCSpinEntry.h"
 #include "base/TypedNumber.h"
 #include "base/Counted.h"
 
@@ -155,6 +156,7 @@ struct TestDayScreen::Board {
         BCTextLabel* change = nullptr;
         BCTextLabel* reward = nullptr;
         QLineEdit* field = nullptr;
+        BCTextLabel* reason = nullptr;
     };
     QString key;
     QWidget* widget = nullptr;
@@ -357,6 +359,32 @@ QString TestDayScreen::valueText(const QString& memberID, const std::optional<Te
 
 void TestDayScreen::setDraft(const QString& memberID, const QString& text) {
     m_drafts.insert(memberID, text);
+    // A reason shown follows the text being mended, and goes with the mistake.
+    if (m_refusals.contains(memberID) && m_testDays && m_testDays->testDay())
+        if (const auto progress = currentProgress(*m_testDays->testDay(), m_benchmarkID))
+            setRefusal(memberID, draftRefusal(progress->benchmark, text));
+    refreshRow(memberID);
+}
+
+std::optional<QString> TestDayScreen::draftRefusal(const Benchmark& b, const QString& draft) {
+    const QString trimmed = draft.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const auto parsed = b.value(trimmed);
+    if (!parsed)
+        return QStringLiteral("Enter a number, like ") + editText(b.teamTarget) + QLatin1Char('.');
+    return b.resultRefusal(*parsed);
+}
+
+std::optional<QString> TestDayScreen::refusal(const QString& memberID) const {
+    return m_refusals.contains(memberID) ? std::optional<QString>(m_refusals.value(memberID)) : std::nullopt;
+}
+
+void TestDayScreen::setRefusal(const QString& memberID, const std::optional<QString>& refusal) {
+    if (refusal)
+        m_refusals.insert(memberID, *refusal);
+    else
+        m_refusals.remove(memberID);
     refreshRow(memberID);
 }
 
@@ -382,6 +410,7 @@ void TestDayScreen::commit(const QString& memberID) {
     while (!trimmed.isEmpty() && (trimmed.back() == QLatin1Char(' ') || trimmed.back() == QLatin1Char('\t')))
         trimmed.chop(1);
     if (trimmed.isEmpty()) {
+        setRefusal(memberID, std::nullopt);
         if (saved) {
             save(ResultEntry{memberID, b.id, std::nullopt}, draft);
         } else {
@@ -390,15 +419,13 @@ void TestDayScreen::commit(const QString& memberID) {
         }
         return;
     }
+    // A typing mistake stays as typed with its reason in its row: a dialog would take the keys
+    // typed next, and pile up with every Return.
+    const auto refused = draftRefusal(b, trimmed);
+    setRefusal(memberID, refused);
+    if (refused)
+        return;
     const auto parsed = b.value(trimmed);
-    if (!parsed) {
-        m_actionError = QStringLiteral("Enter a number, like ") + editText(b.teamTarget) + QLatin1Char('.');
-        return;
-    }
-    if (const auto refusal = b.resultRefusal(*parsed)) {
-        m_actionError = *refusal;
-        return;
-    }
     if (saved && *parsed == *saved) {
         m_drafts.remove(memberID);
         refreshRow(memberID);
@@ -441,6 +468,7 @@ void TestDayScreen::selectBenchmark(const QString& benchmarkID) {
         commit(*m_focused);
     m_benchmarkID = benchmarkID;
     m_drafts.clear();
+    m_refusals.clear();
     render();
 }
 
@@ -770,6 +798,12 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         info->addLayout(nameLine);
         parts.best = new BCTextLabel(QString(), [] { return testDayDigits(BC::Typography::footnote()); }, BC::Colors::muted);
         info->addWidget(parts.best);
+        parts.reason = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger);
+        parts.reason->setObjectName(QStringLiteral("test-day-reason-") + m.id);
+        parts.reason->setTextFormat(Qt::PlainText);
+        parts.reason->setWordWrap(true);
+        parts.reason->setVisible(false);
+        info->addWidget(parts.reason);
         line->addLayout(info, 1);
         parts.changeColumn = new QWidget;
         auto* changeColumn = new QVBoxLayout(parts.changeColumn);
@@ -793,7 +827,8 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         parts.field->setPlaceholderText(QString::fromUtf8("–"));
         parts.field->setAlignment(Qt::AlignCenter);
         parts.field->setFont(testDayDigits(BC::Typography::headline()));
-        parts.field->setFixedSize(76, 40);
+        // Wide enough for a result typed wrong, whole, with its mark: "-1000.55" stays in view.
+        parts.field->setFixedSize(std::max(76, BC::numberFieldWidth(*parts.field, QStringLiteral("-1000.55"))), 40);
         parts.field->setAccessibleName(m.name + QStringLiteral(", ") + b.name + QStringLiteral(" in ") +
                                        (b.unit.isEmpty() ? QStringLiteral("points") : b.unit));
         parts.field->setText(valueText(m.id, day.entry(m.id, b.id)));
@@ -913,4 +948,8 @@ void TestDayScreen::refreshRow(const QString& memberID) {
     const QString text = valueText(memberID, entry);
     if (row.field->text() != text && !(row.field->hasFocus() && m_drafts.contains(memberID)))
         row.field->setText(text);
+    const auto refused = refusal(memberID);
+    row.reason->setText(refused.value_or(QString()));
+    row.reason->setVisible(refused.has_value());
+    row.field->setAccessibleDescription(refused.value_or(QString()));
 }

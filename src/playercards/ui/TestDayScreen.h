@@ -75,6 +75,9 @@ public:
     QDialog* finishConfirmation() const { return m_finishDialog.current(); }
     QDialog* attendeeSheet() const { return m_attendeeSheet.current(); }
     QLineEdit* valueField(const QString& memberID) const;
+    // Why the text committed last in a row is no result, shown in the row while it stays.
+    std::optional<QString> refusal(const QString& memberID) const;
+    static std::optional<QString> draftRefusal(const PlayerCards::Benchmark& benchmark, const QString& draft);
     TestDayAttendeePicker* startForm() const { return m_startForm; }
 
     // The recording pieces.
@@ -103,6 +106,7 @@ private:
     QCoro::Task<void> load();
     void save(PlayerCards::ResultEntry entry, QString draft);
     void setFocused(std::optional<QString> memberID);
+    void setRefusal(const QString& memberID, const std::optional<QString>& refusal);
     void scheduleRender();
     void render();
     void buildBoard(const PlayerCards::TestDay& testDay);
@@ -115,6 +119,7 @@ private:
     std::shared_ptr<TestDayResultSaves> m_saves;
     std::optional<QString> m_benchmarkID;
     QHash<QString, QString> m_drafts;
+    QHash<QString, QString> m_refusals; // member → the reason her committed text is refused
     QHash<QString, QString> m_inFlight; // member → the draft text whose save is under way
     std::optional<QString> m_focused;
     bool m_rebuilding = false;

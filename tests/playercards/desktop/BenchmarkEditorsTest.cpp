@@ -1,6 +1,7 @@
 // The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
 // its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
 // against the development backend.
+#include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
@@ -319,13 +320,13 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     ASSERT_TRUE(view.findChild<DesktopTargetField*>() && field->parentWidget());
     EXPECT_EQ(counting->count(before, "PUT", "/positions/OUTSIDE"), 0);
     EXPECT_EQ(outside(), benchmark.teamTarget);
-    if (auto alert = qobject_cast<DesktopTargetField*>(field->parentWidget())->alert()) {
-        EXPECT_EQ(alert->informativeText().isEmpty() ? alert->text() : alert->informativeText(),
-                  higher ? "Higher is better here: the Target must be above the Floor."
-                         : "Lower is better here: the Target must be below the Floor.");
-        alert->close();
-    } else {
-        ADD_FAILURE() << "no reason for a Target past the Floor";
+    {
+        auto* target = qobject_cast<DesktopTargetField*>(field->parentWidget());
+        ASSERT_TRUE(target);
+        EXPECT_FALSE(target->alert());
+        EXPECT_TRUE(target->reason()->isVisible());
+        EXPECT_EQ(target->reason()->shownText(), higher ? "Higher is better here: the Target must be above the Floor."
+                                                        : "Lower is better here: the Target must be below the Floor.");
     }
     settle();
 
@@ -406,8 +407,9 @@ TEST_F(BenchmarkEditorsTest, ValueFieldsShowTheirValuesWholeAtEveryTextSize) {
             const QFontMetrics metrics = field->fontMetrics();
             const int frame = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
             EXPECT_GE(field->width(), metrics.horizontalAdvance(field->text()) + frame) << field->text().toStdString();
+            // Never under its width at the normal size; wider where a refused text needs it.
             if (size == BC::DynamicTypeSize::large) {
-                EXPECT_EQ(field->width(), f.normalWidth);
+                EXPECT_GE(field->width(), f.normalWidth);
             }
         }
     }
@@ -417,7 +419,7 @@ TEST_F(BenchmarkEditorsTest, ValueFieldsShowTheirValuesWholeAtEveryTextSize) {
 // its value. The Target that counts for a player is one on the team's screen and the club's
 // (a Position Target, then the team's own, then the club's), and an alert about a Target takes
 // the keyboard: Return closes it, and the field has the focus again.
-TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheKeyboard) {
+TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndAMistakeSaysWhyUnderItsField) {
     signInAsCoach();
     PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
     PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
@@ -498,16 +500,28 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheK
     QTest::keyClicks(team, "4000");
     QTest::keyClick(team, Qt::Key_Return);
     settle();
-    QPointer<QMessageBox> alert;
+    DesktopTargetField* teamTarget = nullptr;
     for (DesktopTargetField* f : view.findChildren<DesktopTargetField*>())
         if (f->field() == team)
-            alert = f->alert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "Enter a Target up to 400 cm.");
-    ASSERT_TRUE(waitFor([&] { settle(); return alert && alert->isAncestorOf(QApplication::focusWidget()); }));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { settle(); return !alert && team->hasFocus(); }));
+            teamTarget = f;
+    ASSERT_TRUE(teamTarget);
+    // The reason stands under the field; Return again and again opens nothing over it, and the
+    // keys typed next go on into the field.
+    EXPECT_EQ(teamTarget->reason()->shownText(), "Enter a Target up to 400 cm.");
+    EXPECT_TRUE(teamTarget->reason()->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(team, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(teamTarget->alert());
+    EXPECT_TRUE(team->hasFocus());
     EXPECT_TRUE(desktopcards::isMarkedRefused(team));
+    QTest::keyClick(team, Qt::Key_Backspace);
+    EXPECT_EQ(team->text(), "400");
+    EXPECT_FALSE(teamTarget->reason()->isVisible());
+    QTest::keyClicks(team, "0");
+    QTest::keyClick(team, Qt::Key_Return);
+    EXPECT_EQ(teamTarget->reason()->shownText(), "Enter a Target up to 400 cm.");
+    EXPECT_FALSE(teamTarget->alert());
     for (const Benchmark& b : cards.benchmarks()) {
         if (b.id == reach->id) {
             EXPECT_EQ(b.teamTarget, reach->teamTarget);
@@ -520,6 +534,7 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndItsAlertTakesTheK
     EXPECT_EQ(unit->text(), "s");
     EXPECT_EQ(team->text(), formatNumber(lineRun->teamTarget));
     EXPECT_FALSE(desktopcards::isMarkedRefused(team));
+    EXPECT_FALSE(teamTarget->reason()->isVisible());
 
     // The team's new Target is the one the club sees for the team.
     team->setFocus();

@@ -1,5 +1,6 @@
 // The desktop Player cards section: its texts and rules as tables, its screens offscreen by
 // identifier, and a coach's road through it against the development backend.
+#include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
 #include "api/APIError.h"
 #include "design/BCAlert.h"
@@ -482,14 +483,23 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         QTest::keyClicks(field->field(), c.typed);
         QTest::keyClick(field->field(), Qt::Key_Return);
         settle();
-        ASSERT_TRUE(sheet->alert()) << c.typed;
-        EXPECT_EQ(sheet->alert()->informativeText(), c.refusal) << c.typed;
+        // A typing mistake says why under the table, naming the row; no dialog takes the keys.
+        EXPECT_FALSE(sheet->alert()) << c.typed;
+        EXPECT_TRUE(sheet->valueReason()->isVisible()) << c.typed;
+        EXPECT_EQ(sheet->valueReason()->shownText(), first.name + ": " + c.refusal) << c.typed;
         EXPECT_EQ(field->field()->text(), c.typed);
         EXPECT_TRUE(desktopcards::isMarkedRefused(field->field())) << c.typed;
         EXPECT_EQ(field->field()->accessibleDescription(), c.refusal);
-        sheet->alert()->close();
-        settle();
     }
+    // Return pressed again and again opens nothing, and the keys typed next stay in the field.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(field->field(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(sheet->alert());
+    EXPECT_TRUE(field->field()->hasFocus());
+    QTest::keyClick(field->field(), Qt::Key_Backspace);
+    QTest::keyClicks(field->field(), "12");
+    EXPECT_EQ(field->field()->text(), "10000000012");
     EXPECT_EQ(counting->count(from, "PUT", "/results"), 0);
     field->field()->selectAll();
     QTest::keyClicks(field->field(), "9");
@@ -499,6 +509,7 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
     settle();
     EXPECT_FALSE(sheet->alert());
     EXPECT_FALSE(desktopcards::isMarkedRefused(field->field()));
+    EXPECT_FALSE(sheet->valueReason()->isVisible());
 
     // Another device may still send one: the backend refuses it with the same rule and text.
     for (const double value : {-5.0, -0.0, 0.0, 1e9}) {

@@ -506,11 +506,15 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     QTest::keyClick(field, Qt::Key_Return);
     settle();
     EXPECT_EQ(screen->focused(), second);
-    ASSERT_TRUE(screen->actionError());
-    EXPECT_TRUE(screen->actionError()->startsWith("Enter a number, like ")) << "the draft stays, nothing is sent";
-    if (QMessageBox* box = openAlert())
-        box->close();
-    settle();
+    // The mistake says why in its own row; no dialog opens over the board to take the keys.
+    EXPECT_FALSE(screen->actionError());
+    EXPECT_FALSE(openAlert());
+    ASSERT_TRUE(screen->refusal(first));
+    EXPECT_TRUE(screen->refusal(first)->startsWith("Enter a number, like ")) << "the draft stays, nothing is sent";
+    auto* reason = find<BCTextLabel>(screen, QStringLiteral("test-day-reason-") + first);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), *screen->refusal(first));
+    EXPECT_EQ(screen->valueField(first)->text(), "abc");
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
     screen->valueField(first)->setFocus();
@@ -532,6 +536,8 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     EXPECT_EQ(screen->testDays()->testDay()->entry(first, progress->benchmark.id)->value, 7.5);
     EXPECT_EQ(find<BCTextLabel>(screen, "test-day-recorded")->text(), "1 of " + QString::number(chosen) + " recorded");
     EXPECT_EQ(screen->valueField(first)->text(), "7.5");
+    EXPECT_FALSE(screen->refusal(first));
+    EXPECT_FALSE(find<BCTextLabel>(screen, QStringLiteral("test-day-reason-") + first)->isVisible());
 
     // Another chip shows its own Benchmark with no drafts left.
     const QString otherID = screen->testDays()->testDay()->benchmarks.last().benchmark.id;

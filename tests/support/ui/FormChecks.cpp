@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QKeyEvent>
 #include <QTest>
 #include <optional>
@@ -150,6 +152,26 @@ QStringList unlimitedFreeTexts(QWidget* window) {
     return faults;
 }
 
+bool showsTextWhole(const QLineEdit& editor) {
+    QStyleOptionFrame option;
+    option.initFrom(&editor);
+    option.lineWidth = editor.hasFrame() ? editor.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &editor) : 0;
+    QRect room = editor.style()->subElementRect(QStyle::SE_LineEditContents, &option, &editor);
+    room = room.marginsRemoved(editor.textMargins());
+    // Qt keeps two pixels on each side of the text.
+    room.adjust(2, 0, -2, 0);
+    // A mark at either end (a refusal's icon, a clear button) takes its place from the text.
+    for (const QWidget* mark : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!mark->isVisibleTo(&editor) || mark->width() <= 0)
+            continue;
+        if (mark->geometry().center().x() > editor.width() / 2)
+            room.setRight(std::min(room.right(), mark->x() - 1));
+        else
+            room.setLeft(std::max(room.left(), mark->geometry().right() + 1));
+    }
+    return editor.fontMetrics().horizontalAdvance(editor.displayText()) <= room.width();
+}
+
 const QStringList& typedNumberTable() {
     static const QStringList table{
         QStringLiteral("12.5"), QStringLiteral("12,5"), QStringLiteral("0x10"), QStringLiteral("1e3"),
@@ -255,6 +277,9 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
                 add(name + QStringLiteral(": shows “") + shown + QStringLiteral("”"));
                 continue;
             }
+            // Far too many digits need not fit; the longest a person plausibly types does.
+            if (typed.size() <= 6 && !showsTextWhole(*editor))
+                add(name + QStringLiteral(": too narrow to show it whole"));
             bool refused = !TypedNumber::decimal(typed).has_value();
             if (box) {
                 const auto whole = TypedNumber::whole(typed);

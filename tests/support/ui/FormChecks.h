@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 namespace testsupport::ui {
@@ -47,6 +48,10 @@ const QStringList& typedNumberTable();
 // `typed`, when given, holds the fields typed into before: they are left alone, and those typed
 // now are added.
 QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr);
+
+// Whether `editor` shows its whole text: none of it scrolled out of its contents or under a mark
+// at its end (a refusal's icon), in its font now.
+bool showsTextWhole(const QLineEdit& editor);
 
 // Watches every sheet, form window and popover that opens while it lives: each time one shows,
 // and each time one of its buttons greys, it walks the window (once the change has settled) for

@@ -9,6 +9,7 @@
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/MetresField.h"
+#include "planner/diagram/DiagramEditing.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
 
@@ -74,6 +75,15 @@ std::optional<qint64> DesktopDiagramInspector::transitionMilliseconds(const QStr
     if (std::fabs(ms) >= 9.0e18)
         return std::nullopt;
     return qint64(ms);
+}
+
+std::optional<QString> DesktopDiagramInspector::transitionRefusal(const QString& typed) {
+    // The diagram keeps transitions of 0.1 to 10 s; anything else would be stored as another
+    // value than the one typed.
+    const std::optional<qint64> ms = transitionMilliseconds(typed);
+    if (ms && *ms >= DiagramEditing::kShortestTransitionMs && *ms <= DiagramEditing::kLongestTransitionMs)
+        return std::nullopt;
+    return QStringLiteral("Enter a number of seconds from 0.1 to 10.");
 }
 
 DesktopDiagramInspector::DesktopDiagramInspector(DesktopDiagramState& state, Event event, QWidget* parent)

@@ -25,6 +25,8 @@ public:
     static QString positionTitle(const QString& code);
     // Seconds typed into the transition field to milliseconds; none for what is no number.
     static std::optional<qint64> transitionMilliseconds(const QString& typed);
+    // Why the typed seconds are no transition the diagram keeps (0.1 to 10 s); none when they are.
+    static std::optional<QString> transitionRefusal(const QString& typed);
     BCSegmentedControl* tabs() const { return m_tabs; }
     QWidget* form() const { return m_form; }
 

@@ -69,6 +69,10 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
                                                                                      : QString();
                                              },
                                              [&editor, id](const QString& text) { editor.renamePhase(id, text.trimmed()); },
+                                             [](const QString& text) {
+                                                 const QString kept = text.trimmed();
+                                                 return kept.isEmpty() ? QStringLiteral("Phase") : kept;
+                                             },
                                              section));
     if (index == 0) {
         rows->addRow(inspectorTabText(QStringLiteral("First phase: the starting position."), section));
@@ -172,7 +176,7 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
                                                   return b ? b->title.value_or(QString()) : QString();
                                               },
                                               [&planner, id](const QString& text) { planner.setTitle(text.trimmed(), id); },
-                                              drill));
+                                              [](const QString& text) { return text.trimmed(); }, drill));
     auto* length = new QLabel(drill);
     length->setObjectName(QStringLiteral("diagramDrillLength"));
     rows->addRow(QStringLiteral("Length"), length);

@@ -232,16 +232,18 @@ void DesktopDiagramInspector::rebuild() {
 }
 
 QLineEdit* DesktopDiagramInspector::liveField(const QString& name, std::function<QString()> stored,
-                                              std::function<void(const QString&)> write, QWidget* parent) {
+                                              std::function<void(const QString&)> write,
+                                              std::function<QString(const QString&)> kept, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setText(stored());
     connect(field, &QLineEdit::textEdited, this, [write](const QString& text) { write(text); });
     // Leaving the field shows what was stored.
     connect(field, &QLineEdit::editingFinished, this, [field, stored] { field->setText(stored()); });
-    m_refreshers.append([field, stored] {
-        if (!field->hasFocus() && field->text() != stored())
-            field->setText(stored());
+    m_refreshers.append([field, stored, kept] {
+        const QString held = stored();
+        if (field->text() != held && kept(field->text()) != held)
+            field->setText(held);
     });
     return field;
 }
@@ -298,7 +300,12 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
                                  const auto marker = editor.marker(id);
                                  return marker ? marker->label.value_or(QString()) : QString();
                              },
-                             [&editor, id](const QString& text) { editor.setNoteText(text, id); }, note));
+                             [&editor, id](const QString& text) { editor.setNoteText(text, id); },
+                             [](const QString& text) {
+                                 const QString kept = text.trimmed();
+                                 return kept.isEmpty() ? QStringLiteral("Note") : kept.left(200);
+                             },
+                             note));
             static_cast<QVBoxLayout*>(note->layout())->addLayout(rows);
         } else {
             inspectorSection(positionTitle(m.kind), column);

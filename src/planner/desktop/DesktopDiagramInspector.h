@@ -38,8 +38,12 @@ private:
     void buildPhaseTab(QVBoxLayout* column);
     void buildDrillTab(QVBoxLayout* column);
     // A text field that writes every keystroke and shows the stored text once it loses focus.
+    // `kept` is what the store keeps of a typed text (trimmed, a blank one named): while the
+    // field shows a text the store keeps as it holds, it is left as typed; when the store
+    // holds another (an undo, a redo, another person's change) the field shows that, also
+    // while it has the focus.
     QLineEdit* liveField(const QString& name, std::function<QString()> stored, std::function<void(const QString&)> write,
-                         QWidget* parent);
+                         std::function<QString(const QString&)> kept, QWidget* parent);
 
     DesktopDiagramState& m_state;
     const Event m_event;

@@ -272,10 +272,10 @@ protected:
                                         storetest::user()));
     }
     // A board of two fines, one open, one paid.
-    void serveFines() {
+    void serveFines(const QString& lateTitle = "Late", const QJsonArray& catalog = {}) {
         const QJsonObject board{
             {"currency", "EUR"},
-            {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500}, {"unitAmountCents", 500}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+            {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", lateTitle}, {"quantity", 1}, {"amountCents", 500}, {"unitAmountCents", 500}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
                                              {"status", "OPEN"}, {"issuedAt", "2026-03-01T10:00:00Z"},
                                              {"issuedTo", QJsonObject{{"id", "u2"}, {"name", "Bo"}}}},
                                  QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300}, {"unitAmountCents", 300}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
@@ -286,7 +286,7 @@ protected:
             {"viewer", QJsonObject{{"userId", "u1"}, {"openCents", 0}}}};
         transport->on("GET", storetest::kApi + "teams/t1/fines/board", [board](const HTTPRequest&) { return FakeReply::json(200, board); });
         transport->on("GET", storetest::kApi + "teams/t1/fines/catalog*",
-                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"items", QJsonArray{}}}); });
+                      [catalog](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"items", catalog}}); });
     }
     template <typename T>
     T* find(QWidget* root, const QString& name) {
@@ -881,6 +881,53 @@ TEST_F(DesktopAdmin, TheFinesSidePanelKeepsEachAmountOnOneLine) {
         EXPECT_GE(amounts, 2);
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// A fine titled with 80 characters, in words or in one word, wraps or is cut short in the
+// table and the catalog: the totals and prices beside it stay in view, in the window's page.
+TEST_F(DesktopAdmin, ALongFineTitleHidesNoAmountOfTheSidePanel) {
+    signInAs("COACH");
+    const QString words = QString("Late for the warm-up before the home match against the league leaders ").leftJustified(80, 'x');
+    const QString oneWord = QString(80, 'W');
+    for (const QString& title : {words, oneWord}) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_EQ(title.size(), 80);
+        serveFines(title, QJsonArray{QJsonObject{{"id", "c1"}, {"title", title}, {"defaultAmountCents", 250},
+                                                 {"isActive", true}}});
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        page.setFrameShape(QFrame::NoFrame);
+        page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* view = new DesktopFinesView(*store);
+        page.setWidget(view);
+        page.resize(1000, 640);
+        page.show();
+        ASSERT_TRUE(waitFor([&] { return view->model().content == DesktopFinesView::Content::loaded; }));
+        ASSERT_TRUE(waitFor([&] { return !view->model().catalog.isEmpty(); }));
+        settle();
+        settle();
+        auto* side = find<QWidget>(view, "macFines-side");
+        ASSERT_TRUE(side);
+        EXPECT_TRUE(view->isSideBeside());
+        const QRect shown(QPoint(0, 0), page.viewport()->size());
+        int amounts = 0;
+        for (BCTextLabel* label : side->findChildren<BCTextLabel*>()) {
+            if (!label->isVisible() || !label->text().contains(QChar(0x20AC)))
+                continue;
+            ++amounts;
+            const QRect at(label->mapTo(page.viewport(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(shown.contains(at)) << label->text().toStdString();
+            EXPECT_GE(label->visibleRegion().boundingRect().width(), label->width()) << label->text().toStdString();
+            EXPECT_TRUE(testsupport::ui::cutTexts(label).isEmpty()) << label->text().toStdString();
+        }
+        EXPECT_GE(amounts, 3) << "two totals and the catalog's price";
+        for (BCTextLabel* label : side->findChildren<BCTextLabel*>()) {
+            if (label->text() == title) {
+                EXPECT_TRUE(testsupport::ui::cutTexts(label).isEmpty()) << "the title wraps whole";
+                EXPECT_LE(label->mapTo(side, QPoint(label->width(), 0)).x(), side->width());
+            }
+        }
+    }
 }
 
 TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {

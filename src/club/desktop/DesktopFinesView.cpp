@@ -138,6 +138,15 @@ BCTextLabel* finesAmount(const QString& text, BCColor colour) {
     return label;
 }
 
+// A name or a title beside an amount in the side panel. It asks no width of its longest word:
+// a title of one long word made the whole panel as wide as it, and pushed every amount out
+// of view; it breaks inside the word instead, as a word wider than a label does.
+BCTextLabel* finesSideTitle(const QString& text) {
+    BCTextLabel* label = finesText(text, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text);
+    label->setMinimumWidth(1);
+    return label;
+}
+
 // A line of the side panel: a name beside its amount, or above it at the accessibility text
 // sizes, where the panel is too narrow for both; it follows the text size as it changes.
 QBoxLayout* finesSideLine(QWidget* line) {
@@ -637,8 +646,7 @@ void DesktopFinesView::apply(const Model& model) {
         QBoxLayout* layout = finesSideLine(line);
         auto* labels = new QVBoxLayout;
         labels->setSpacing(0);
-        labels->addWidget(finesText(desktopfines::displayName(member.name), [] { return BC::Typography::body(); },
-                                    BC::Desktop::Colors::text));
+        labels->addWidget(finesSideTitle(desktopfines::displayName(member.name)));
         labels->addWidget(finesText(member.openCount != 0 ? QString::number(member.openCount) + QStringLiteral(" open")
                                                           : QStringLiteral("All settled"),
                                     [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
@@ -653,7 +661,7 @@ void DesktopFinesView::apply(const Model& model) {
     for (const FineCatalogItem& item : model.catalog) {
         auto* line = new QWidget;
         QBoxLayout* layout = finesSideLine(line);
-        layout->addWidget(finesText(item.title, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text), 1);
+        layout->addWidget(finesSideTitle(item.title), 1);
         QString price = currencyText(item.defaultAmountCents, QStringLiteral("EUR"));
         if (item.unitLabel)
             price += QStringLiteral(" / ") + *item.unitLabel;

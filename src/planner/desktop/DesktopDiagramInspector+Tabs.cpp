@@ -6,6 +6,7 @@
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCTextField.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/store/TrainingPlannerStore.h"
 
@@ -18,6 +19,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -66,6 +69,10 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
                                                                                      : QString();
                                              },
                                              [&editor, id](const QString& text) { editor.renamePhase(id, text.trimmed()); },
+                                             [](const QString& text) {
+                                                 const QString kept = text.trimmed();
+                                                 return kept.isEmpty() ? QStringLiteral("Phase") : kept;
+                                             },
                                              section));
     if (index == 0) {
         rows->addRow(inspectorTabText(QStringLiteral("First phase: the starting position."), section));
@@ -80,20 +87,38 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
         seconds->setFixedWidth(60);
         seconds->setAlignment(Qt::AlignRight);
         BCCharacterLimit::markNumber(seconds);
+        auto* reason = new BCFieldMessage(std::nullopt, std::nullopt, section);
+        reason->setObjectName(QStringLiteral("diagramPhaseTransitionReason"));
         const auto shown = [&editor, id] { return QLocale().toString(editor.transitionMs(id) / 1000.0, 'f', 1); };
         seconds->setText(shown());
-        connect(seconds, &QLineEdit::editingFinished, this, [&editor, id, seconds, shown] {
+        // From the first key until a value is taken the field shows what was typed; otherwise
+        // it shows the stored value, also after an undo or another person's change.
+        const auto typing = std::make_shared<bool>(false);
+        connect(seconds, &QLineEdit::textEdited, this, [seconds, reason, typing] {
+            *typing = true;
+            reason->setReason(transitionRefusal(seconds->text()));
+        });
+        connect(seconds, &QLineEdit::editingFinished, this, [&editor, id, seconds, shown, reason, typing] {
+            if (!*typing)
+                return;
+            // A refused text stays as typed, with its reason, and changes nothing.
+            const std::optional<QString> refusal = transitionRefusal(seconds->text());
+            reason->setReason(refusal);
+            if (refusal)
+                return;
+            *typing = false;
             if (const auto ms = transitionMilliseconds(seconds->text()))
                 editor.setTransition(*ms, id);
             seconds->setText(shown());
         });
-        m_refreshers.append([seconds, shown] {
-            if (!seconds->hasFocus())
+        m_refreshers.append([seconds, shown, typing] {
+            if (!*typing && seconds->text() != shown())
                 seconds->setText(shown());
         });
         line->addWidget(seconds);
         line->addWidget(inspectorTabText(QStringLiteral("s"), transitionRow));
         rows->addRow(QStringLiteral("From phase ") + QString::number(index), transitionRow);
+        rows->addRow(QString(), reason);
     }
     static_cast<QVBoxLayout*>(section->layout())->addLayout(rows);
 
@@ -151,7 +176,7 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
                                                   return b ? b->title.value_or(QString()) : QString();
                                               },
                                               [&planner, id](const QString& text) { planner.setTitle(text.trimmed(), id); },
-                                              drill));
+                                              [](const QString& text) { return text.trimmed(); }, drill));
     auto* length = new QLabel(drill);
     length->setObjectName(QStringLiteral("diagramDrillLength"));
     rows->addRow(QStringLiteral("Length"), length);

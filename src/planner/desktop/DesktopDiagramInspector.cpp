@@ -9,6 +9,7 @@
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/MetresField.h"
+#include "planner/diagram/DiagramEditing.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
 
@@ -74,6 +75,15 @@ std::optional<qint64> DesktopDiagramInspector::transitionMilliseconds(const QStr
     if (std::fabs(ms) >= 9.0e18)
         return std::nullopt;
     return qint64(ms);
+}
+
+std::optional<QString> DesktopDiagramInspector::transitionRefusal(const QString& typed) {
+    // The diagram keeps transitions of 0.1 to 10 s; anything else would be stored as another
+    // value than the one typed.
+    const std::optional<qint64> ms = transitionMilliseconds(typed);
+    if (ms && *ms >= DiagramEditing::kShortestTransitionMs && *ms <= DiagramEditing::kLongestTransitionMs)
+        return std::nullopt;
+    return QStringLiteral("Enter a number of seconds from 0.1 to 10.");
 }
 
 DesktopDiagramInspector::DesktopDiagramInspector(DesktopDiagramState& state, Event event, QWidget* parent)
@@ -222,16 +232,18 @@ void DesktopDiagramInspector::rebuild() {
 }
 
 QLineEdit* DesktopDiagramInspector::liveField(const QString& name, std::function<QString()> stored,
-                                              std::function<void(const QString&)> write, QWidget* parent) {
+                                              std::function<void(const QString&)> write,
+                                              std::function<QString(const QString&)> kept, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setText(stored());
     connect(field, &QLineEdit::textEdited, this, [write](const QString& text) { write(text); });
     // Leaving the field shows what was stored.
     connect(field, &QLineEdit::editingFinished, this, [field, stored] { field->setText(stored()); });
-    m_refreshers.append([field, stored] {
-        if (!field->hasFocus() && field->text() != stored())
-            field->setText(stored());
+    m_refreshers.append([field, stored, kept] {
+        const QString held = stored();
+        if (field->text() != held && kept(field->text()) != held)
+            field->setText(held);
     });
     return field;
 }
@@ -288,7 +300,12 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
                                  const auto marker = editor.marker(id);
                                  return marker ? marker->label.value_or(QString()) : QString();
                              },
-                             [&editor, id](const QString& text) { editor.setNoteText(text, id); }, note));
+                             [&editor, id](const QString& text) { editor.setNoteText(text, id); },
+                             [](const QString& text) {
+                                 const QString kept = text.trimmed();
+                                 return kept.isEmpty() ? QStringLiteral("Note") : kept.left(200);
+                             },
+                             note));
             static_cast<QVBoxLayout*>(note->layout())->addLayout(rows);
         } else {
             inspectorSection(positionTitle(m.kind), column);

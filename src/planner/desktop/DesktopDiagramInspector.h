@@ -25,6 +25,8 @@ public:
     static QString positionTitle(const QString& code);
     // Seconds typed into the transition field to milliseconds; none for what is no number.
     static std::optional<qint64> transitionMilliseconds(const QString& typed);
+    // Why the typed seconds are no transition the diagram keeps (0.1 to 10 s); none when they are.
+    static std::optional<QString> transitionRefusal(const QString& typed);
     BCSegmentedControl* tabs() const { return m_tabs; }
     QWidget* form() const { return m_form; }
 
@@ -36,8 +38,12 @@ private:
     void buildPhaseTab(QVBoxLayout* column);
     void buildDrillTab(QVBoxLayout* column);
     // A text field that writes every keystroke and shows the stored text once it loses focus.
+    // `kept` is what the store keeps of a typed text (trimmed, a blank one named): while the
+    // field shows a text the store keeps as it holds, it is left as typed; when the store
+    // holds another (an undo, a redo, another person's change) the field shows that, also
+    // while it has the focus.
     QLineEdit* liveField(const QString& name, std::function<QString()> stored, std::function<void(const QString&)> write,
-                         QWidget* parent);
+                         std::function<QString(const QString&)> kept, QWidget* parent);
 
     DesktopDiagramState& m_state;
     const Event m_event;

@@ -381,13 +381,23 @@ void DesktopRunSheetRowDetail::refresh() {
     m_title->setAccessibleName(title.trimmed().isEmpty() ? QStringLiteral("Untitled block") : title);
     m_title->setPlaceholderText(QStringLiteral("Untitled block"));
     m_title->setEnabled(edit);
-    // A refused length stays as typed, with its reason, until it is mended.
-    if (!m_lengthRefused && !m_lengthTyped)
-        setFieldText(m_length, m_block.durationMin ? QString::number(*m_block.durationMin) : QString());
+    // A refused length stays as typed, with its reason, until it is mended, and so does one being
+    // typed; otherwise the field shows the stored length, also while it has the focus (an undo
+    // after Return or a step must not leave it showing a length the plan no longer holds).
+    // The plan's own value: the sheet hands the new block in only after the plan has told it.
+    std::optional<qint64> minutes = m_block.durationMin;
+    for (const TrainingBlock& stored : m_planner->blocks())
+        if (stored.id == m_block.id)
+            minutes = stored.durationMin;
+    if (!m_lengthRefused && !m_lengthTyped) {
+        const QString stored = minutes ? QString::number(*minutes) : QString();
+        if (m_length->text() != stored)
+            m_length->setText(stored);
+    }
     m_length->setEnabled(edit);
     {
         const QSignalBlocker blocker(m_stepper);
-        m_stepper->setValue(int(m_block.durationMin.value_or(0)));
+        m_stepper->setValue(int(minutes.value_or(0)));
     }
     m_stepper->setEnabled(edit);
     setFieldText(m_objective, m_block.objective.value_or(QString()));

@@ -718,6 +718,9 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_mixHost->setFixedWidth(352);
     m_mixHost->setLayout(new QVBoxLayout);
     m_mixHost->layout()->setContentsMargins(0, 8, 0, 0);
+    QSizePolicy mixPolicy = m_mixHost->sizePolicy();
+    mixPolicy.setRetainSizeWhenHidden(true);
+    m_mixHost->setSizePolicy(mixPolicy);
     header->addWidget(m_mixHost, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addLayout(header);
     column->addSpacing(runSheetTableTop);
@@ -1368,18 +1371,24 @@ void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
                    QString::number(share.minutes);
     const QString joined = total >= 1 ? key.join(QLatin1Char('\n')) : QString();
     m_mixHost->setVisible(total >= 1);
+    // The hidden mix keeps its room (a one-focus mix until there was a real one), so the
+    // first length a person commits does not push the rows, and the field under the
+    // pointer, down by the mix's height.
+    if (!m_mix) {
+        m_mix = new DeskFocusMix({TrainingSchedule::FocusShare{std::nullopt, 1}}, m_mixHost);
+        m_mixHost->layout()->addWidget(m_mix);
+        // Widgets never shown count as absent in their layouts: these are shown, within
+        // the hidden host, so that they measure.
+        for (QWidget* part : m_mix->findChildren<QWidget*>())
+            if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                part->show();
+        m_mix->show();
+    }
     if (joined == m_mixKey)
         return;
     m_mixKey = joined;
-    if (total < 1) {
-        diagramwidgets::discardItems(m_mixHost->layout());
-        m_mix = nullptr;
-    } else if (m_mix) {
+    if (total >= 1)
         m_mix->setMix(schedule.mix);
-    } else {
-        m_mix = new DeskFocusMix(schedule.mix, m_mixHost);
-        m_mixHost->layout()->addWidget(m_mix);
-    }
 }
 
 void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {

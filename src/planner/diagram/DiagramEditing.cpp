@@ -288,7 +288,7 @@ std::optional<int> addPhase(int after, const QString& id, DrillContent& content)
 void setTransition(qint64 ms, int phaseIndex, DrillContent& content) {
     if (phaseIndex <= 0 || !inRange(phaseIndex, content))
         return;
-    const qint64 limited = std::clamp<qint64>(ms, 100, 10000);
+    const qint64 limited = std::clamp<qint64>(ms, kShortestTransitionMs, kLongestTransitionMs);
     content.phases[phaseIndex].transitionMs = qint64(std::round(double(limited) / 100.0)) * 100;
 }
 

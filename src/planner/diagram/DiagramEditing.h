@@ -36,6 +36,9 @@ void setPinned(bool pinned, const QSet<QString>& markerIDs, int phaseIndex, Dril
 void setNoteText(const QString& text, const QString& markerID, int phaseIndex, DrillContent& content);
 void placeBall(int phaseIndex, const QString& id, double x, double y, DrillContent& content);
 std::optional<int> addPhase(int after, const QString& id, DrillContent& content);
+// The transitions a phase keeps, in milliseconds; setTransition limits to them.
+inline constexpr qint64 kShortestTransitionMs = 100;
+inline constexpr qint64 kLongestTransitionMs = 10000;
 void setTransition(qint64 ms, int phaseIndex, DrillContent& content);
 void reattachPaths(DrillContent::Phase& phase, bool halfCourt);
 void setArrowType(ArrowType type, DrillContent::MovementPath& path);

@@ -5,6 +5,7 @@
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCTextField.h"
 #include "planner/desktop/DesktopBenchChip.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
 #include "planner/desktop/DesktopDiagramState.h"
@@ -418,11 +419,17 @@ TEST(DesktopDiagramInspectorPanel, ADraftCommittedInTeardownNeverReachesTheDying
 }
 
 TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {
+    // A transition of 0.1 to 10 s is stored to the tenth the diagram keeps; anything else is
+    // refused beside the field, stays as typed and changes nothing (no clamp to the nearest end).
     struct Case {
         QString typed;
         std::optional<qint64> stored;
     };
-    const QList<Case> cases{{"0", 100}, {"0.04", 100}, {"0.25", 300}, {"0.35", 400}, {"12", 10000}, {"x", std::nullopt}};
+    const QList<Case> cases{{"0.25", 300}, {"0.35", 400}, {"0,1", 100}, {"10", 10000}, {"2.5", 2500},
+                            {"0", std::nullopt}, {"0.04", std::nullopt}, {"12", std::nullopt}, {"12.5", std::nullopt},
+                            {"10.1", std::nullopt}, {"x", std::nullopt}, {"1e3", std::nullopt}, {"-5", std::nullopt},
+                            {"0x10", std::nullopt}, {"", std::nullopt}, {"99999999999999999999", std::nullopt},
+                            {"1.5", 1500}};
     Planner planner(threePhases());
     DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
     DesktopDiagramInspector inspector(state, Event());
@@ -432,12 +439,28 @@ TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {
     planner.store->setSelectedPhaseID(QString("P2"));
     for (const Case& c : cases) {
         auto* seconds = inspector.findChild<QLineEdit*>("diagramPhaseTransition");
+        auto* reason = inspector.findChild<BCFieldMessage*>("diagramPhaseTransitionReason");
         ASSERT_TRUE(seconds);
+        ASSERT_TRUE(reason);
         const qint64 before = state.editor().transitionMs("P2");
         seconds->setText(c.typed);
+        emit seconds->textEdited(c.typed);
         emit seconds->editingFinished();
+        testsupport::ui::settle();
         EXPECT_EQ(state.editor().transitionMs("P2"), c.stored.value_or(before)) << c.typed.toStdString();
+        if (c.stored) {
+            EXPECT_EQ(reason->shownText(), "") << c.typed.toStdString();
+            EXPECT_EQ(seconds->text(), QLocale().toString(*c.stored / 1000.0, 'f', 1)) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(reason->shownText(), "Enter a number of seconds from 0.1 to 10.") << c.typed.toStdString();
+            EXPECT_EQ(seconds->text(), c.typed) << "a refused text stays as typed";
+        }
     }
+    // Once taken, the field follows the diagram again: an undo shows the value before.
+    planner.store->undo();
+    testsupport::ui::settle();
+    EXPECT_EQ(inspector.findChild<QLineEdit*>("diagramPhaseTransition")->text(),
+              QLocale().toString(state.editor().transitionMs("P2") / 1000.0, 'f', 1));
     auto* name = inspector.findChild<QLineEdit*>("diagramPhaseName");
     QApplication::setActiveWindow(&inspector);
     name->setFocus();

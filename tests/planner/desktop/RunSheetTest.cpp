@@ -385,7 +385,8 @@ TEST_F(RunSheetTest, RowsShowEachEditAsASheetOpenedOnItWould) {
             QTest::keyClicks(field, edit.typed);
             QTest::keyClick(field, Qt::Key_Return); // a typed length counts once confirmed
             testsupport::ui::settle();
-            EXPECT_EQ(field->text(), edit.typed);
+            // The field shows what the plan took, as a fresh sheet does: 0 is no length.
+            EXPECT_EQ(field->text(), edit.typed == "0" ? QString() : edit.typed);
             const auto fresh = makeSheet();
             fresh->open(edit.row);
             testsupport::ui::settle();

@@ -417,4 +417,88 @@ void FormWatch::walkNow() {
         m_filter->walk(window);
 }
 
+// ---- Fields that follow their model, and stay where they are -------------------------------
+
+namespace {
+
+QString formChecksFieldName(const QWidget* field) {
+    if (!field->objectName().isEmpty())
+        return field->objectName();
+    if (!field->accessibleName().isEmpty())
+        return field->accessibleName();
+    return QString::fromLatin1(field->metaObject()->className());
+}
+
+QString formChecksShownText(const QWidget* field) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(field))
+        return line->text();
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(field))
+        return box->text();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(field))
+        return rich->toPlainText();
+    if (const auto* choice = qobject_cast<const QComboBox*>(field))
+        return choice->currentText();
+    return QString();
+}
+
+bool formChecksIsField(const QWidget* widget) {
+    // A spin box's own editor moves with its box: the box is the field.
+    if (qobject_cast<const QLineEdit*>(widget))
+        return !qobject_cast<const QAbstractSpinBox*>(widget->parentWidget()) &&
+               !qobject_cast<const QComboBox*>(widget->parentWidget());
+    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
+void formChecksSettle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+QStringList fieldsLeftStaleByUndo(const std::function<void()>& undo, const QList<BoundField>& fields) {
+    undo();
+    formChecksSettle();
+    QStringList faults;
+    for (const BoundField& bound : fields) {
+        if (!bound.field)
+            continue;
+        const QString shown = formChecksShownText(bound.field);
+        const QString held = bound.bound();
+        if (shown != held)
+            faults << formChecksFieldName(bound.field) + QStringLiteral(": shows \u201C") + shown +
+                          QStringLiteral("\u201D after an undo, its model holds \u201C") + held + QStringLiteral("\u201D");
+    }
+    return faults;
+}
+
+QStringList fieldsMovedByCommit(QWidget* field, const std::function<void()>& commit) {
+    QWidget* window = field->window();
+    QList<std::pair<QPointer<QWidget>, QRect>> before;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget != field && !field->isAncestorOf(widget) && formChecksIsField(widget) && widget->isVisible())
+            before.append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
+    commit();
+    formChecksSettle();
+    QStringList faults;
+    const auto rectText = [](const QRect& r) {
+        return QStringLiteral("(%1,%2 %3\u00D7%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const auto& [widget, was] : before) {
+        if (!widget)
+            continue;
+        const QRect now = widget->isVisible() ? QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()) : QRect();
+        if (now != was)
+            faults << formChecksFieldName(widget) + QStringLiteral(" moved from ") + rectText(was) + QStringLiteral(" to ") +
+                          rectText(now) + QStringLiteral(" when ") + formChecksFieldName(field) +
+                          QStringLiteral(" was committed");
+    }
+    return faults;
+}
+
 } // namespace testsupport::ui

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -52,6 +53,23 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nu
 // Whether `editor` shows its whole text: none of it scrolled out of its contents or under a mark
 // at its end (a refusal's icon), in its font now.
 bool showsTextWhole(const QLineEdit& editor);
+
+// A field and the text its model holds for it now, as the field would show it.
+struct BoundField {
+    QPointer<QWidget> field;
+    std::function<QString()> bound;
+};
+
+// Runs the window's undo (`undo`) and reports, one line per fault, each field that then shows
+// another text than its model holds: a field left showing a value the plan no longer has.
+// Call it as the person would undo: with the focus where the last edit left it.
+QStringList fieldsLeftStaleByUndo(const std::function<void()>& undo, const QList<BoundField>& fields);
+
+// Runs `commit` (a commit of `field`, as a Return or a step) and reports, one line per fault,
+// every other shown field of `field`'s window (line edits, text edits, spin and choice boxes)
+// whose place in the window then differs: a field moved under the pointer, where the next click
+// meant for it lands in another.
+QStringList fieldsMovedByCommit(QWidget* field, const std::function<void()>& commit);
 
 // Watches every sheet, form window and popover that opens while it lives: each time one shows,
 // and each time one of its buttons greys, it walks the window (once the change has settled) for

@@ -1,0 +1,137 @@
+// The run sheet's row detail as its fields meet the plan changing under them: after an undo
+// each field shows what the plan holds again, and a commit of one field moves none of the others.
+#include "PlannerFixture.h"
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
+#include "planner/desktop/DesktopRunSheetView.h"
+#include "store/AppStore.h"
+#include "support/ui/FormChecks.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using plannertest::Planner;
+
+namespace {
+
+TrainingBlock runSheetFollowBlock(QString id, std::optional<QString> title, std::optional<qint64> minutes) {
+    TrainingBlock block = TrainingBlock::make(std::move(title));
+    block.id = std::move(id);
+    block.durationMin = minutes;
+    block.drillContent.phases.clear();
+    DrillContent::Phase phase;
+    phase.id = block.id + QStringLiteral("-p1");
+    block.drillContent.phases.append(phase);
+    return block;
+}
+
+class RunSheetFollowTest : public ::testing::Test {
+protected:
+    explicit RunSheetFollowTest(std::optional<qint64> minutes = 1440)
+        : planner(runSheetFollowBlock("A", QString("Serve pass"), minutes)) {}
+
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        QList<TrainingBlock> blocks = planner.store->blocks();
+        blocks << runSheetFollowBlock("B", QString("Cool down"), std::nullopt);
+        planner.store->commit(blocks);
+        event.id = "e1";
+        event.title = "Tuesday training";
+        event.date = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
+        sheet = std::make_unique<DesktopRunSheetView>(
+            app, planner.store, event, [] { return QStringLiteral("9 going"); }, [](const QString&) {}, [] {});
+        sheet->resize(1100, 800);
+        sheet->show();
+        QApplication::setActiveWindow(sheet.get());
+        testsupport::ui::settle();
+        sheet->open("A");
+        testsupport::ui::settle();
+        ASSERT_TRUE(sheet->detail());
+        length = sheet->detail()->findChild<QLineEdit*>("plannerRunSheetLength");
+        stepper = sheet->detail()->findChild<QSpinBox*>("plannerRunSheetDuration");
+        ASSERT_TRUE(length && stepper);
+    }
+
+    QString storedLength() const {
+        const auto minutes = planner.store->blocks().first().durationMin;
+        return minutes ? QString::number(*minutes) : QString();
+    }
+
+    QTemporaryDir support;
+    AppStore app{support.path()};
+    Planner planner;
+    Event event;
+    std::unique_ptr<DesktopRunSheetView> sheet;
+    QLineEdit* length = nullptr;
+    QSpinBox* stepper = nullptr;
+};
+
+class RunSheetFirstLengthTest : public RunSheetFollowTest {
+protected:
+    RunSheetFirstLengthTest() : RunSheetFollowTest(std::nullopt) {}
+};
+
+} // namespace
+
+// 30 and Return, two steps up, then undo after undo: the field says what the plan holds each
+// time, though it still has the focus, and the next step goes on from there.
+TEST_F(RunSheetFollowTest, TheLengthFieldShowsWhatEachUndoPutsBack) {
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, "30");
+    QTest::keyClick(length, Qt::Key_Return);
+    testsupport::ui::settle();
+    stepper->stepUp();
+    testsupport::ui::settle();
+    stepper->stepUp();
+    testsupport::ui::settle();
+    ASSERT_EQ(storedLength(), "40");
+    ASSERT_TRUE(length->hasFocus());
+    const QList<testsupport::ui::BoundField> fields{{length, [this] { return storedLength(); }},
+                                                    {stepper, [this] { return storedLength(); }}};
+    for (const char* expected : {"35", "30", "1440"}) {
+        const QStringList stale = testsupport::ui::fieldsLeftStaleByUndo([this] { planner.store->undo(); }, fields);
+        EXPECT_TRUE(stale.isEmpty()) << stale.join("\n").toStdString();
+        EXPECT_EQ(storedLength(), expected);
+    }
+    stepper->stepDown();
+    EXPECT_EQ(storedLength(), "1435");
+    EXPECT_EQ(length->text(), "1435");
+}
+
+// What is typed and not yet taken stays as typed when the plan changes under it.
+TEST_F(RunSheetFollowTest, ALengthBeingTypedIsKeptWhenThePlanChanges) {
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, "2");
+    planner.store->setTitle("Serve and pass", "A");
+    testsupport::ui::settle();
+    EXPECT_EQ(length->text(), "2");
+    QTest::keyClicks(length, "5");
+    QTest::keyClick(length, Qt::Key_Return);
+    testsupport::ui::settle();
+    EXPECT_EQ(storedLength(), "25");
+}
+
+// The first length of the plan commits without moving the fields around it: a click meant for
+// the length (or the objective) must not land in the drill's name. Also in a pane too narrow for
+// the focus mix beside the titles, where it stands under them.
+TEST_F(RunSheetFirstLengthTest, CommittingTheFirstLengthMovesNoField) {
+    sheet->resize(560, 800);
+    testsupport::ui::settle();
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, "20");
+    const QStringList moved = testsupport::ui::fieldsMovedByCommit(length, [this] {
+        QTest::keyClick(length, Qt::Key_Return);
+        testsupport::ui::settle();
+    });
+    EXPECT_TRUE(moved.isEmpty()) << moved.join("\n").toStdString();
+    EXPECT_EQ(storedLength(), "20");
+    const QStringList stepped = testsupport::ui::fieldsMovedByCommit(stepper, [this] { stepper->stepUp(); });
+    EXPECT_TRUE(stepped.isEmpty()) << stepped.join("\n").toStdString();
+}

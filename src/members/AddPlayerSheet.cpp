@@ -1,6 +1,7 @@
 #include "members/AddPlayerSheet.h"
 
 #include "api/APIError.h"
+#include "base/TypedNumber.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCAvatar.h"
@@ -39,17 +40,25 @@ std::optional<QString> AddPlayerDraft::nameRefusal() const {
     return std::nullopt;
 }
 
-std::optional<QString> AddPlayerDraft::jerseyRefusal() const {
+std::optional<QString> AddPlayerDraft::jerseyRefusal(const QList<TeamMember>& roster) const {
+    std::optional<QString> checked;
     try {
-        checkedJerseyNumber(jersey);
+        checked = checkedJerseyNumber(jersey);
     } catch (const APIError&) {
         return QStringLiteral("Jersey number must be between 1 and 99.");
     }
+    if (!checked)
+        return std::nullopt;
+    // The backend refuses a number the team already wears; the roster in view says whose it is.
+    const std::optional<qint64> number = TypedNumber::whole(*checked);
+    for (const TeamMember& member : roster)
+        if (member.jerseyNumber && member.jerseyNumber == number)
+            return QStringLiteral("#%1 is %2’s number.").arg(*number).arg(member.displayName());
     return std::nullopt;
 }
 
-bool AddPlayerDraft::canSave() const {
-    return !nameRefusal() && !jerseyRefusal() && !emailIsInvalid();
+bool AddPlayerDraft::canSave(const QList<TeamMember>& roster) const {
+    return !nameRefusal() && !jerseyRefusal(roster) && !emailIsInvalid();
 }
 
 void AddPlayerDraft::toggleGuest(const PredefinedGuest& tapped) {
@@ -159,6 +168,11 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
         if (self && !token.isCancelled())
             self->setGuests(guests);
     });
+    m_roster = m_store.teamMembers();
+    connect(&m_store, &AppStore::teamMembersChanged, this, [this] {
+        m_roster = m_store.teamMembers();
+        refresh();
+    });
     rebuildGuests();
     refresh();
 }
@@ -214,7 +228,7 @@ void AddPlayerSheet::refresh() {
     const bool nameEmpty = m_draft.name.trimmed().isEmpty();
     m_name->setRefusal(nameEmpty ? name : std::nullopt);
     m_name->setError(nameEmpty ? std::nullopt : name);
-    const std::optional<QString> jersey = m_draft.jerseyRefusal();
+    const std::optional<QString> jersey = m_draft.jerseyRefusal(m_roster);
     m_jersey->setError(jersey);
     const std::optional<QString> email =
         m_draft.emailIsInvalid() ? std::optional<QString>(QStringLiteral("Enter a valid email address.")) : std::nullopt;
@@ -254,7 +268,7 @@ void AddPlayerSheet::reject() {
 }
 
 void AddPlayerSheet::save() {
-    if (m_saving || !m_draft.canSave())
+    if (m_saving || !m_draft.canSave(m_roster))
         return;
     m_saving = true;
     m_error.reset();

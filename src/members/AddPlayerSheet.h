@@ -2,6 +2,7 @@
 // The coach's sheet that puts a new player on the roster: an unclaimed place from a name,
 // position, jersey number and sign-in e-mail, or one of the team's guests turned player.
 #include "api/contracts/PredefinedGuest.h"
+#include "records/TeamMember.h"
 #include "design/BCSheet.h"
 
 #include <QCoro/QCoroTask>
@@ -27,10 +28,12 @@ struct AddPlayerDraft {
 
     bool hasChanges() const { return !name.isEmpty() || !position.isEmpty() || !jersey.isEmpty() || !email.isEmpty(); }
     bool emailIsInvalid() const;
-    bool canSave() const;
+    // `roster` is the team the coach sees: a number one of them wears is taken, and the
+    // field says whose.
+    bool canSave(const QList<TeamMember>& roster = {}) const;
     // Why the sheet cannot add the player because of the name or the jersey number, or nothing.
     std::optional<QString> nameRefusal() const;
-    std::optional<QString> jerseyRefusal() const;
+    std::optional<QString> jerseyRefusal(const QList<TeamMember>& roster = {}) const;
     // Choosing the chosen guest again drops it and empties the name; another one replaces both.
     void toggleGuest(const PredefinedGuest& tapped);
 };
@@ -54,6 +57,7 @@ private:
 
     AppStore& m_store;
     AddPlayerDraft m_draft;
+    QList<TeamMember> m_roster;
     QList<PredefinedGuest> m_guests;
     bool m_saving = false;
     std::optional<QString> m_error;

@@ -91,7 +91,7 @@ TEST_F(FineWritesRoutes, ACoachIssuesChangesAndSettlesFinesOnTheBoard) {
         failure = std::current_exception();
     }
     ASSERT_TRUE(failure);
-    EXPECT_EQ(APIError::userMessage(failure), "That didn’t work. Refresh and try again.");
+    EXPECT_EQ(APIError::userMessage(failure), "This fine isn’t open anymore. Refresh to see it.");
     EXPECT_TRUE(store->fineWrites().isEmpty());
 }
 

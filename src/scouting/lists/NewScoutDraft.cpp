@@ -2,6 +2,8 @@
 
 #include "scouting/ScoutRecord+VideoRead.h"
 
+#include <variant>
+
 namespace scoutlists {
 
 namespace {
@@ -26,7 +28,12 @@ bool newScoutIsBlank(const QString& text) {
 
 } // namespace
 
-QList<ScoutRosterEntry> newScoutRoster(const QList<ScoutRosterCandidate>& candidates) {
+namespace {
+
+// The roster entries of the numbered candidates, or the refusal of the first number that
+// can't be one (past the range, or worn twice).
+std::variant<QList<ScoutRosterEntry>, NewScoutFailure>
+newScoutEntries(const QList<ScoutRosterCandidate>& candidates) {
     QList<ScoutRosterEntry> roster;
     QSet<qint64> used;
     for (const ScoutRosterCandidate& candidate : candidates) {
@@ -36,11 +43,28 @@ QList<ScoutRosterEntry> newScoutRoster(const QList<ScoutRosterCandidate>& candid
         } catch (const ScoutRosterCandidate::Failure& failure) {
             const QString number = QString::number(failure.number);
             if (failure.kind == ScoutRosterCandidate::Failure::Kind::invalidNumber)
-                throw NewScoutFailure(u'#' + number + QString::fromUtf8(" isn’t a jersey number. Use 0 to 99."),
-                                      failure.number);
-            throw NewScoutFailure(QStringLiteral("Two players wear #") + number + u'.', failure.number);
+                return NewScoutFailure(u'#' + number + QString::fromUtf8(" isn’t a jersey number. Use 0 to 99."),
+                                       failure.number);
+            return NewScoutFailure(QStringLiteral("Two players wear #") + number + u'.', failure.number);
         }
     }
+    return roster;
+}
+
+} // namespace
+
+std::optional<NewScoutFailure> newScoutNumberRefusal(const QList<ScoutRosterCandidate>& candidates) {
+    auto entries = newScoutEntries(candidates);
+    if (auto* failure = std::get_if<NewScoutFailure>(&entries))
+        return *failure;
+    return std::nullopt;
+}
+
+QList<ScoutRosterEntry> newScoutRoster(const QList<ScoutRosterCandidate>& candidates) {
+    auto entries = newScoutEntries(candidates);
+    if (auto* failure = std::get_if<NewScoutFailure>(&entries))
+        throw *failure;
+    const QList<ScoutRosterEntry> roster = std::get<QList<ScoutRosterEntry>>(std::move(entries));
     if (roster.size() < 6)
         throw NewScoutFailure(QStringLiteral("Give at least six players a jersey number."));
     return roster;

@@ -31,6 +31,10 @@ public:
     const char* what() const noexcept override { return "NewScoutFailure"; }
 };
 
+// Why the candidates' numbers can't make a roster (one past 0–99, one worn twice), with the
+// number, or nothing: what the form can tell while the numbers are typed.
+std::optional<NewScoutFailure> newScoutNumberRefusal(const QList<ScoutRosterCandidate>& candidates);
+
 // The team's roster of a new scout; throws NewScoutFailure.
 QList<ScoutRosterEntry> newScoutRoster(const QList<ScoutRosterCandidate>& candidates);
 

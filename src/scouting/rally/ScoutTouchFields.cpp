@@ -96,7 +96,7 @@ ScoutTouchFields::ScoutTouchFields(ScoutingWorkspace& workspace, ScoutTouch touc
             m_choice.number.reset();
         } else {
             const auto value = TypedNumber::whole(text);
-            if (!value || *value > 999999) {
+            if (!value || *value > scoutMaxShirtNumber) {
                 // No number: nothing of it is kept, and the refusal holds Save back.
                 m_numberRefused = true;
                 refresh();

@@ -20,7 +20,7 @@ public:
     bool lacksQuality() const { return m_lacksQuality; }
     // Why the opponent's number can't be saved as typed (no whole number), or nothing.
     std::optional<QString> numberRefusal() const {
-        return m_numberRefused ? std::optional<QString>(QStringLiteral("Enter the shirt number as a whole number."))
+        return m_numberRefused ? std::optional<QString>(QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber))
                                : std::nullopt;
     }
 

@@ -21,6 +21,3 @@ struct ScoutPositionChoice {
 const QList<ScoutPositionChoice>& scoutPositionChoices();
 // The name of a playing position code; an unknown code reads with "_" as blanks, words capitalised.
 QString scoutPositionName(const QString& code);
-
-// Opponent shirt numbers typed into a lineup or substitution field: 0 to 99.
-inline constexpr int scoutMaxShirtNumber = 99;

@@ -76,6 +76,11 @@ std::optional<QString> ScoutLineupFields::refusal() const {
             if (!n || *n > scoutMaxShirtNumber)
                 return QStringLiteral("Enter a jersey number from 0 to %1.").arg(scoutMaxShirtNumber);
         }
+    // Two fields with one number are refused here, not after Start set.
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j)
+            if (m_numbers[i] && m_numbers[i] == m_numbers[j])
+                return QStringLiteral("A lineup needs six different players.");
     if (!full)
         return QString::fromUtf8("Enter their six jersey numbers, or clear “I know their lineup”.");
     return std::nullopt;

@@ -133,7 +133,7 @@ TEST_F(LibraryTest, FailuresAreRecordedOnTheDraftAndTheSameMutationIsSentAgain) 
          [] { return FakeReply::failure(std::make_exception_ptr(URLError(URLError::notConnectedToInternet, "off"))); },
          true, false, false, false, "Try again when you’re connected."},
         {"conflict", [] { return FakeReply::json(409, QJsonObject{{"error", "Conflict"}}); }, false, true, false,
-         false, "That didn’t work. Refresh and try again."},
+         false, "Someone changed this at the same time. Refresh and try again."},
         {"refused", [] { return FakeReply::json(422, QJsonObject{{"error", "Invalid"}}); }, false, true, true, false,
          "That didn’t work. Refresh and try again."},
         {"forbidden", [] { return FakeReply::json(403, QJsonObject{{"error", "Forbidden"}}); }, false, true, false,

@@ -62,9 +62,10 @@ TEST_F(NewMatchScoutViewTest, RefusesTooFewNumbersAndKeepsTheSheetOpen) {
     EXPECT_TRUE(failure->isVisibleTo(sheet.get()));
     EXPECT_EQ(failure->text(), "Give at least six players a jersey number.");
 
+    // A number worn twice greys Create as it is typed, the reason on its fields.
     qobject_cast<QLineEdit*>(numbers[6])->setText("3");
-    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
-    EXPECT_EQ(failure->text(), "Two players wear #3.");
+    EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
+    EXPECT_EQ(numbers[6]->accessibleDescription(), "Two players wear #3.");
     qobject_cast<QLineEdit*>(numbers[6])->setText("42");
     QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
     ASSERT_TRUE(created);
@@ -79,16 +80,17 @@ TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
     sheet->resize(sheet->minimumSize());
     testsupport::ui::settle();
     const QList<QWidget*> numbers = findAll(sheet.get(), "scoutCandidateNumber");
-    qobject_cast<QLineEdit*>(numbers[6])->setText("2");
+    for (QWidget* number : numbers)
+        qobject_cast<QLineEdit*>(number)->clear();
     QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
     testsupport::ui::settle();
     EXPECT_FALSE(created);
     auto* failure = find<BCTextLabel>(sheet.get(), "scoutNewFailure");
-    EXPECT_EQ(failure->text(), "Two players wear #2.");
+    EXPECT_EQ(failure->text(), "Give at least six players a jersey number.");
     // Shown whole, without scrolling, and focused.
     EXPECT_EQ(failure->visibleRegion().boundingRect(), failure->rect());
     EXPECT_TRUE(failure->hasFocus());
-    EXPECT_EQ(failure->accessibleName(), "Two players wear #2.");
+    EXPECT_EQ(failure->accessibleName(), "Give at least six players a jersey number.");
     // The focus shows: a ring round the refusal that goes with the focus.
     QWidget* window = sheet->window();
     const QRect around = QRect(failure->mapTo(window, QPoint(0, 0)), failure->size()).adjusted(-4, -4, 4, 4);
@@ -108,19 +110,19 @@ TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
     }
     EXPECT_GT(above, focused.width() / 2) << "pixels of a ring above the refusal";
     EXPECT_GT(before, focused.height() / 2) << "pixels of a ring before the refusal";
-    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Two players wear #2."));
+    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Give at least six players a jersey number."));
 }
 
 // A refused number marks the fields that hold it (in the danger colour, the refusal as their
-// description) until they change; the other fields stay as they were.
+// description) as it is typed, Create greyed, until they change; the other fields stay as they were.
 TEST_F(NewMatchScoutViewTest, ARefusedNumberMarksTheFieldsThatHoldIt) {
     showSheet();
     QList<QLineEdit*> numbers;
     for (QWidget* w : findAll(sheet.get(), "scoutCandidateNumber"))
         numbers.append(qobject_cast<QLineEdit*>(w));
     numbers[6]->setText("2");
-    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
     testsupport::ui::settle();
+    EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
     const QColor danger = BCKit::color(numbers[0], BC::Colors::danger);
     QList<int> marked;
     for (int i = 0; i < numbers.size(); ++i) {
@@ -132,9 +134,16 @@ TEST_F(NewMatchScoutViewTest, ARefusedNumberMarksTheFieldsThatHoldIt) {
     ASSERT_EQ(marked.size(), 2);
     EXPECT_EQ(marked.last(), 6);
     EXPECT_EQ(numbers[marked.first()]->text(), "2");
+    // Past the range: refused the same way, as it is typed.
+    numbers[6]->setText("100");
+    testsupport::ui::settle();
+    EXPECT_EQ(numbers[6]->accessibleDescription(), "#100 isn’t a jersey number. Use 0 to 99.");
+    EXPECT_TRUE(numbers[marked.first()]->accessibleDescription().isEmpty());
+    EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
     numbers[6]->setText("42");
     EXPECT_TRUE(numbers[6]->accessibleDescription().isEmpty());
     EXPECT_NE(numbers[6]->palette().color(QPalette::Text), danger);
+    EXPECT_TRUE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
 }
 
 } // namespace

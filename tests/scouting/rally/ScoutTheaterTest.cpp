@@ -579,19 +579,20 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
     // Every key of a number stays; one that is no number holds Save back with the reason, and
     // keeps no number it held before.
     auto* save = find<BCButton>(editor, "scoutTheaterSave");
-    for (const char* typed : {"12", "12.5", "+7", "0x10"}) {
+    // A shirt number is 0 to 99 here as in every other field of a scout.
+    for (const char* typed : {"12", "99", "12.5", "+7", "0x10", "100", "999999"}) {
         SCOPED_TRACE(typed);
         fields->opponentNumberField()->setFocus();
         fields->opponentNumberField()->selectAll();
         QTest::keyClicks(fields->opponentNumberField(), typed);
         settle();
         EXPECT_EQ(fields->opponentNumberField()->text(), typed);
-        const bool number = std::string(typed) == "12";
+        const bool number = std::string(typed) == "12" || std::string(typed) == "99";
         EXPECT_EQ(fields->numberRefusal().has_value(), !number);
         if (!number) {
             EXPECT_FALSE(save->isEnabled());
             EXPECT_EQ(find<BCTextLabel>(editor, "scoutTheaterEditorFailure")->text(),
-                      "Enter the shirt number as a whole number.");
+                      "Enter a shirt number from 0 to 99.");
         }
     }
     fields->opponentNumberField()->selectAll();

@@ -285,13 +285,25 @@ TEST_F(ScoutingScreenTest, SetSetupShowsARefusalAndStaysOpen) {
         choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
                                                                                      QString::number(p));
     find<QCheckBox>(sheet, "scoutKnowsOpponent")->setChecked(true);
+    // Two fields with one number: the reason shows beside their lineup while typing, and
+    // Start set greys with it.
     for (int p = 1; p <= 6; ++p)
-        QTest::keyClicks(sheet->opponentFields()->field(p), "5");
-    find<BCButton>(sheet, "scoutStartSet")->click();
+        QTest::keyClicks(sheet->opponentFields()->field(p), p == 6 ? "3" : QString::number(p).toLatin1().constData());
+    settle();
+    auto* startSet = find<BCButton>(sheet, "scoutStartSet");
+    EXPECT_FALSE(startSet->isEnabled());
+    EXPECT_TRUE(sheetShows(sheet, "A lineup needs six different players."));
+    startSet->click();
     settle();
     EXPECT_EQ(screen->currentSheet(), sheet);
-    EXPECT_TRUE(sheetShows(sheet, "A lineup needs six different players."));
     EXPECT_EQ(log(), "");
+    // Mended, the reason goes and the set starts.
+    QLineEdit* sixth = sheet->opponentFields()->field(6);
+    sixth->selectAll();
+    QTest::keyClicks(sixth, "6");
+    settle();
+    EXPECT_FALSE(sheetShows(sheet, "A lineup needs six different players."));
+    EXPECT_TRUE(startSet->isEnabled());
 }
 
 TEST_F(ScoutingScreenTest, SubstitutionSheet) {

@@ -9,6 +9,7 @@
 // world and saved with it.
 #include "CodeGuard.h"
 #include "DemoWorld.h"
+#include "server/ErrorCodes.h"
 #include "server/TestBackend.h"
 
 #include "base/coding/Coding.h"
@@ -266,7 +267,10 @@ public:
         answer.headers = {{"Content-Type", "application/json"}};
         return answer;
     }
-    static ServerReply error(int status, const QString& code) { return ServerReply::error(status, code); }
+    static ServerReply error(int status, const QString& code) {
+        devBackendNoteErrorCode(status, code);
+        return ServerReply::error(status, code);
+    }
     // The request's body read as T, or none when it does not decode.
     template <class T>
     static std::optional<T> body(const ServerRequest& request) {

@@ -304,18 +304,30 @@ std::optional<QString> NewMatchScoutView::jerseyRefusal() const {
             return QString::fromUtf8("“") + TypedNumber::trimmed(text).toString() +
                    QString::fromUtf8("” isn’t a jersey number. Use 0 to 99, or leave it empty.");
     }
+    // A number past 0–99 or worn twice is known before Create as well.
+    if (const auto refused = scoutlists::newScoutNumberRefusal(m_candidates))
+        return refused->text;
     return std::nullopt;
 }
 
 void NewMatchScoutView::refreshCreate() {
-    // Create greys while a number field holds no number, with the reason over the list.
+    // Create greys while a number field holds no number, with the reason over the list and
+    // the fields holding the refused number marked.
     const std::optional<QString> refused = jerseyRefusal();
     m_jerseyReason->setReason(refused);
     setConfirmRefusal(refused);
+    const auto numbers = scoutlists::newScoutNumberRefusal(m_candidates);
+    for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber")))
+        if (field->property("bc.refusal").isValid()) {
+            field->setPalette(QPalette());
+            field->setAccessibleDescription(QString());
+            field->setProperty("bc.refusal", QVariant());
+        }
+    if (refused && numbers && numbers->text == *refused)
+        markNumberFields(*refused, numbers->number);
 }
 
-void NewMatchScoutView::refuse(const QString& text, std::optional<qint64> number) {
-    // The number fields the refusal names are marked, until they change.
+void NewMatchScoutView::markNumberFields(const QString& text, std::optional<qint64> number) {
     for (QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
         if (!number || TypedNumber::whole(field->text()) != number)
             continue;
@@ -325,6 +337,11 @@ void NewMatchScoutView::refuse(const QString& text, std::optional<qint64> number
         field->setAccessibleDescription(text);
         field->setProperty("bc.refusal", text);
     }
+}
+
+void NewMatchScoutView::refuse(const QString& text, std::optional<qint64> number) {
+    // The number fields the refusal names are marked, until they change.
+    markNumberFields(text, number);
     m_failure = text;
     m_failureLine->setText(text);
     m_failureLine->setAccessibleName(text);

@@ -53,6 +53,8 @@ private:
     // Why a number field's text keeps Create greyed, or nothing.
     std::optional<QString> jerseyRefusal() const;
     void refreshCreate();
+    // Marks the number fields reading `number` with `text`, until they change.
+    void markNumberFields(const QString& text, std::optional<qint64> number);
     BCFieldMessage* m_jerseyReason = nullptr;
 
     QList<ScoutRosterCandidate> m_candidates;

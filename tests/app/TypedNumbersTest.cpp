@@ -2,6 +2,7 @@
 // development backend: a result on the Test Day sheet or in Correct Results…, a Target, a Floor,
 // a Home Challenge result, a fine amount, a count, a quantity in a spin box, Team Points, a
 // block's length and a jersey number give the same answer for the same text.
+#include "support/Await.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/APIError.h"

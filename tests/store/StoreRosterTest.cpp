@@ -23,7 +23,7 @@ QJsonObject rosterMember(const QString& userId, const QString& name, bool unclai
 }
 
 template <typename T>
-std::exception_ptr failureOf(QCoro::Task<T> task) {
+std::exception_ptr rosterFailureOf(QCoro::Task<T> task) {
     try {
         await(std::move(task));
     } catch (...) {
@@ -155,7 +155,7 @@ TEST_F(Roster, AddingAPlayerChecksTrimsAndPlacesByName) {
         {"Al", "-3", "", "Jersey number must be between 1 and 99."},
     };
     for (const Refused& row : refused)
-        EXPECT_TRUE(isServerError(failureOf(store->addPlayer(row.name, std::nullopt, row.jersey, row.email)), 400, row.text))
+        EXPECT_TRUE(isServerError(rosterFailureOf(store->addPlayer(row.name, std::nullopt, row.jersey, row.email)), 400, row.text))
             << row.name.toStdString() << " " << row.jersey.toStdString();
     EXPECT_EQ(transport->requests.size(), 0);
 
@@ -170,7 +170,7 @@ TEST_F(Roster, AddingAPlayerChecksTrimsAndPlacesByName) {
     EXPECT_EQ(sentBody["jerseyNumber"], "");
     EXPECT_EQ(sentBody["position"], "");
 
-    EXPECT_TRUE(isServerError(failureOf(store->addPlayer("Tam", std::nullopt, "", "taken@example.test")), 409,
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->addPlayer("Tam", std::nullopt, "", "taken@example.test")), 409,
                               "This email already belongs to another account. Invite them with their Player QR or an "
                               "invite link instead."));
     EXPECT_TRUE(store->rosterWrites().isEmpty());
@@ -185,7 +185,7 @@ TEST_F(Roster, ASecondCreationWaitsButAnotherGuestConverts) {
     });
     auto first = store->addPlayer("Al", std::nullopt, "", "");
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
-    EXPECT_TRUE(isServerError(failureOf(store->addPlayer("Bo", std::nullopt, "", "")), 409, "A player is already being added."));
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->addPlayer("Bo", std::nullopt, "", "")), 409, "A player is already being added."));
     auto guest = store->convertGuest("g1", std::nullopt, std::nullopt, "");
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 2; }));
     transport->release();
@@ -197,8 +197,8 @@ TEST_F(Roster, ASecondCreationWaitsButAnotherGuestConverts) {
 
 TEST_F(Roster, PositionsAreCheckedOrderedAndTakenFromTheAnswer) {
     coachWithRoster();
-    EXPECT_TRUE(denied(failureOf(store->updatePositions("u2", QString("setter"), {}))));
-    EXPECT_TRUE(denied(failureOf(store->updatePositions("m-u2", QString("SETTER"), {})))); // the membership id
+    EXPECT_TRUE(denied(rosterFailureOf(store->updatePositions("u2", QString("setter"), {}))));
+    EXPECT_TRUE(denied(rosterFailureOf(store->updatePositions("m-u2", QString("SETTER"), {})))); // the membership id
     EXPECT_EQ(transport->requests.size(), 0);
 
     await(store->updatePositions("u2", QString("SETTER"), {"LIBERO", "SETTER", "OUTSIDE", "LIBERO"}));
@@ -225,10 +225,10 @@ TEST_F(Roster, OneMemberTakesOneWriteAtATime) {
     auto email = store->saveMemberEmail("u2", QString("bo@example.test"));
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     const QString busy = "A change to this member is already in progress.";
-    EXPECT_TRUE(isServerError(failureOf(store->updateBirthYear("u2", 2000)), 409, busy));
-    EXPECT_TRUE(isServerError(failureOf(store->writePlayerQR("u2", PlayerQRAction::create)), 409, busy));
-    EXPECT_TRUE(isServerError(failureOf(store->createClaimLink("u2")), 409, "An invite link change is already in progress."));
-    EXPECT_TRUE(isServerError(failureOf(store->removeMember("u2")), 409, busy));
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->updateBirthYear("u2", 2000)), 409, busy));
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->writePlayerQR("u2", PlayerQRAction::create)), 409, busy));
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->createClaimLink("u2")), 409, "An invite link change is already in progress."));
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->removeMember("u2")), 409, busy));
     transport->release();
     await(std::move(email));
     EXPECT_TRUE(store->rosterWrites().isEmpty());
@@ -239,18 +239,18 @@ TEST_F(Roster, OneMemberTakesOneWriteAtATime) {
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     await(store->selectTeam(teamNamed("t2")));
     transport->release();
-    EXPECT_TRUE(storesupport::isCancelled(failureOf(std::move(late))));
+    EXPECT_TRUE(storesupport::isCancelled(rosterFailureOf(std::move(late))));
     EXPECT_TRUE(store->teamMembers().isEmpty());
 }
 
 TEST_F(Roster, RemovingAMemberClearsUnansweredLists) {
     coachWithRoster();
-    EXPECT_TRUE(denied(failureOf(store->removeMember("u1")))); // oneself
+    EXPECT_TRUE(denied(rosterFailureOf(store->removeMember("u1")))); // oneself
     store->setNoResponse({{"e1", {Attendee::Member{"u2", "Bo", {}, {}}, Attendee::Member{"u3", "Cy", {}, {}}}}});
     transport->on("DELETE", kApi + "teams/t1/members/u3", [](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"success", false}});
     });
-    EXPECT_TRUE(storesupport::isAPIError(failureOf(store->removeMember("u3")), APIError::Kind::invalidResponse));
+    EXPECT_TRUE(storesupport::isAPIError(rosterFailureOf(store->removeMember("u3")), APIError::Kind::invalidResponse));
     EXPECT_EQ(store->teamMembers().size(), 3);
     EXPECT_TRUE(store->rosterWrites().isEmpty());
     transport->on("DELETE", kApi + "teams/t1/members/u2", [](const HTTPRequest&) {
@@ -273,7 +273,7 @@ TEST_F(Roster, InviteLinksAreIssuedAndRevokedOnlyWhileLive) {
     members.append(withLink);
     coachWithRoster();
     // The link expired yesterday: nothing to revoke.
-    EXPECT_TRUE(denied(failureOf(store->writeClaimLink("u4", AppStore::ClaimLinkWrite::revoke))));
+    EXPECT_TRUE(denied(rosterFailureOf(store->writeClaimLink("u4", AppStore::ClaimLinkWrite::revoke))));
     EXPECT_EQ(transport->requests.size(), 0);
 
     transport->on("POST", kApi + "teams/t1/members/u4/claim-link", [](const HTTPRequest&) {
@@ -306,8 +306,8 @@ TEST_F(Roster, PlayerQRActionsAndTheReset) {
     EXPECT_EQ(FakeTransport::bodyObject(transport->requests.last()), (QJsonObject{{"shared", false}}));
     EXPECT_EQ(store->teamMembers().at(0).qrInvitation->token, "q1");
     // Claimed players get no QR, unclaimed ones no reset; Cy has no confirmed e-mail.
-    EXPECT_TRUE(denied(failureOf(store->createPlayerQR("u3"))));
-    EXPECT_TRUE(denied(failureOf(store->resetPlayerQR("u2"))));
+    EXPECT_TRUE(denied(rosterFailureOf(store->createPlayerQR("u3"))));
+    EXPECT_TRUE(denied(rosterFailureOf(store->resetPlayerQR("u2"))));
 
     transport->on("DELETE", kApi + "teams/t1/members/u2/qr-invitation", [](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"ok", true}});
@@ -336,8 +336,8 @@ TEST_F(Roster, MemberEmailIsNormalisedCheckedAndItsRefusalsTranslated) {
     await(store->saveMemberEmail("u2", QString(" bo@example.test\n")));
     EXPECT_EQ(FakeTransport::bodyObject(transport->requests.last()), (QJsonObject{{"email", "bo@example.test"}}));
     transport->requests.clear();
-    EXPECT_TRUE(isServerError(failureOf(store->saveMemberEmail("u2", QString("bo@example."))), 400, "Enter a valid email address."));
-    EXPECT_TRUE(denied(failureOf(store->saveMemberEmail("u3", QString("cy@example.test")))));
+    EXPECT_TRUE(isServerError(rosterFailureOf(store->saveMemberEmail("u2", QString("bo@example."))), 400, "Enter a valid email address."));
+    EXPECT_TRUE(denied(rosterFailureOf(store->saveMemberEmail("u3", QString("cy@example.test")))));
     EXPECT_EQ(transport->requests.size(), 0);
 
     struct Row {
@@ -356,7 +356,7 @@ TEST_F(Roster, MemberEmailIsNormalisedCheckedAndItsRefusalsTranslated) {
     for (const Row& row : rows) {
         transport->on("PATCH", kApi + "teams/t1/members/u2",
                       [row](const HTTPRequest&) { return serverError(row.status, row.code); });
-        EXPECT_TRUE(isServerError(failureOf(store->saveMemberEmail("u2", QString("x@example.test"))), row.becomes, row.text))
+        EXPECT_TRUE(isServerError(rosterFailureOf(store->saveMemberEmail("u2", QString("x@example.test"))), row.becomes, row.text))
             << row.code.toStdString();
     }
     transport->on("PATCH", kApi + "teams/t1/members/u2",
@@ -408,7 +408,7 @@ TEST_F(Deletion, TheAccountGoesOnlyWhenReady) {
     EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
     EXPECT_TRUE(store->accountDeleted());
     EXPECT_FALSE(storage->item);
-    EXPECT_TRUE(denied(failureOf(store->deleteAccount("1"))));
+    EXPECT_TRUE(denied(rosterFailureOf(store->deleteAccount("1"))));
     EXPECT_EQ(transport->count("DELETE", kApi + "account"), 1);
 }
 
@@ -445,7 +445,7 @@ TEST_F(Deletion, AFailedReloadAfterADeletedTeamGoesToRecovery) {
 
 TEST_F(Deletion, HandingOverNeedsACoachedTeamAndUsesTheUserID) {
     signInAs("COACH");
-    EXPECT_TRUE(denied(failureOf(store->fetchTeamMembers("t9"))));
+    EXPECT_TRUE(denied(rosterFailureOf(store->fetchTeamMembers("t9"))));
     const QList<TeamMember> listed = await(store->fetchTeamMembers("t1"));
     ASSERT_EQ(listed.size(), 3);
     EXPECT_TRUE(store->teamMembers().isEmpty()); // listing stores nothing

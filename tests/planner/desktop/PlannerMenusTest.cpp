@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 #include "design/BCEnvironment.h"
 #include <QMainWindow>
 #include <QMenu>

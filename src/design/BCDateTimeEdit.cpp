@@ -245,6 +245,8 @@ void BCDateTimeEdit::takeKeys() {
     // the section changes: typed text would vanish under a click. The caret stays where it is.
     QObject::disconnect(lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
     connect(lineEdit(), &QLineEdit::textChanged, this, &BCDateTimeEdit::shownChanged);
+    // A value set shows its text with the editor's signals blocked.
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, &BCDateTimeEdit::shownChanged);
 }
 
 BCDateTimeText::Kind BCDateTimeEdit::kind() const {

@@ -112,8 +112,9 @@ TEST_F(DateTimeTextTest, ATimeFieldTakesWhatIsTypedOrSaysWhyBesideIt) {
         SCOPED_TRACE(c.typed.toStdString());
         dateTimeTextType(*field, c.typed);
         EXPECT_EQ(field->text(), c.typed); // every key kept
-        if (c.value.isValid())
+        if (c.value.isValid()) {
             EXPECT_EQ(field->time(), c.value);
+        }
         EXPECT_EQ(field->refusal().value_or(QString()), c.reason);
         EXPECT_EQ(line->shownText(), c.reason);
     }

@@ -244,8 +244,17 @@ void BCDateTimeEdit::takeKeys() {
     // The toolkit moves the caret to a section on every move and puts the last value back when
     // the section changes: typed text would vanish under a click. The caret stays where it is.
     QObject::disconnect(lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &BCDateTimeEdit::shownChanged);
-    // A value set shows its text with the editor's signals blocked.
+    // A value set by the program shows its text with the editor's signals blocked, and one equal
+    // to the value held tells nothing, though its text replaces a refused one. The editor's text
+    // control, whose signals are never blocked, tells every change of the text.
+    QObject* control = nullptr;
+    for (QObject* child : lineEdit()->children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            control = child;
+    if (control)
+        connect(control, SIGNAL(textChanged(QString)), this, SIGNAL(shownChanged()));
+    else
+        connect(lineEdit(), &QLineEdit::textChanged, this, &BCDateTimeEdit::shownChanged);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &BCDateTimeEdit::shownChanged);
 }
 

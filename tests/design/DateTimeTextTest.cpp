@@ -127,6 +127,27 @@ TEST_F(DateTimeTextTest, ATimeFieldTakesWhatIsTypedOrSaysWhyBesideIt) {
     EXPECT_EQ(line->shownText(), QString());
 }
 
+TEST_F(DateTimeTextTest, TheReasonFollowsTheSameValueSetAgainOverARefusedText) {
+    QWidget form;
+    BCDateTimeEdit* field = BCDateTimeEdit::timeField(&form);
+    field->setDisplayFormat(QStringLiteral("HH:mm"));
+    field->setTime(QTime(18, 5));
+    BCFieldMessage* line = field->reasonLine(&form);
+    int shown = 0;
+    QObject::connect(field, &BCDateTimeEdit::shownChanged, &form, [&shown] { ++shown; });
+    form.show();
+    dateTimeTextType(*field, QStringLiteral("25:00"));
+    ASSERT_EQ(line->shownText(), QStringLiteral("Enter a time between 00:00 and 23:59"));
+    // A form puts back the value the field holds (the last text it took, "2"): its text returns.
+    const QTime held = field->time();
+    shown = 0;
+    field->setTime(held);
+    EXPECT_EQ(field->text(), held.toString(QStringLiteral("HH:mm")));
+    EXPECT_EQ(field->refusal(), std::nullopt);
+    EXPECT_EQ(line->shownText(), QString());
+    EXPECT_GE(shown, 1);
+}
+
 TEST_F(DateTimeTextTest, AClickInsideAPartDropsNoKeyAndTheArrowsStepThePartUnderTheCaret) {
     BCDateTimeEdit field(QDateTime(QDate(2027, 1, 15), QTime(18, 30)));
     field.setLocale(dateTimeTextEnglish());

@@ -168,10 +168,21 @@ Reading read(QStringView text, Kind kind, const QString& format, const QLocale& 
                 value = QDateTime(*date, QTime(0, 0));
         if (!value && kind == Kind::dateTime) {
             // The date, then the time after the last space or comma that leaves a date before it.
+            // The date may be written as the field shows it ("Fri, Jan 15, 2027, 19:30").
+            QString dateFormat;
+            for (const DateTimeEditSection& s : dateTimeEditSections(format)) {
+                if (!QStringLiteral("dMy").contains(s.letter))
+                    break;
+                dateFormat = format.left(s.at + s.run);
+            }
             static const QRegularExpression gap(QStringLiteral("[\\s,]+"));
             for (QRegularExpressionMatchIterator it = gap.globalMatch(t); it.hasNext() && !value;) {
                 const QRegularExpressionMatch m = it.next();
-                const auto date = dateTimeEditDate(QStringView(t).left(m.capturedStart()), locale);
+                const QString datePart = t.left(m.capturedStart());
+                std::optional<QDate> date = dateTimeEditDate(datePart, locale);
+                if (!date && !dateFormat.isEmpty())
+                    if (const QDateTime shown = dateTimeEditByFormat(datePart, dateFormat, locale); shown.isValid())
+                        date = shown.date();
                 bool late = false;
                 const auto time = dateTimeEditTime(QStringView(t).mid(m.capturedEnd()), locale, &late);
                 outOfRange = outOfRange || (date && late);

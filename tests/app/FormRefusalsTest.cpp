@@ -202,9 +202,9 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
          sheetConfirm,
          {{"opened on today", {}, ""},
           {"the last day before the first",
-           [](QDialog* d) { find<QDateEdit>(d, "seasonLastDay")->setDate(kFormsNow.date().addDays(-1)); },
+           [](QDialog* d) { find<QDateTimeEdit>(d, "seasonLastDay")->setDate(kFormsNow.date().addDays(-1)); },
            "End the season on or after its first day."},
-          {"the first day moved back", [](QDialog* d) { find<QDateEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
+          {"the first day moved back", [](QDialog* d) { find<QDateTimeEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
            ""}}},
         {"Add licence",
          [&] {

@@ -60,6 +60,7 @@ TEST(DateTimeTextRule, ReadsOrRefusesEachText) {
         // The day changed and the weekday was left as it was.
         {Kind::dateTime, "Fri, Jan 16, 2027, 6:30 PM", QDateTime(QDate(2027, 1, 16), QTime(18, 30)), {}},
         {Kind::dateTime, "2027-01-15 1830", QDateTime(QDate(2027, 1, 15), QTime(18, 30)), {}},
+        {Kind::dateTime, "Fri, Jan 15, 2027, 19:30", QDateTime(QDate(2027, 1, 15), QTime(19, 30)), {}},
         {Kind::dateTime, "1/15/27, 7:5", QDateTime(QDate(2027, 1, 15), QTime(7, 5)), {}},
         {Kind::dateTime, "2027-01-15 25:00", {}, dayRange},
         {Kind::dateTime, "Fri, Jan 15, 2027, 196:30 PM", {}, "Enter a date and time such as 2027-01-15 18:30"},

@@ -26,7 +26,8 @@ struct Reading {
 //   form ("6:30 PM"); hours 0-23, minutes 0-59;
 // - a date is ISO ("2027-01-15"), the locale's short form ("1/15/27"), or `format`'s; the year is
 //   always written (a date without it could mean either of two Januaries);
-// - a date and time is `format`'s text, or a date and a time with a space or a comma between.
+// - a date and time is `format`'s text, or a date (also as `format` writes one) and a time with a
+//   space or a comma between.
 // `format` is the field's display format (its weekday, when it has one, may be left as it was
 // after the day changes); `locale` names the months and days. A value outside `minimum` and
 // `maximum` is refused with its range. The value of a time is on `minimum`'s date.

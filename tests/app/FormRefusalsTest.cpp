@@ -123,22 +123,22 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
          primary,
          {{"opened at 18:00 to 20:00", {}, ""},
           {"ends before it starts",
-           [](QDialog* d) { find<QTimeEdit>(d, "hallSlot-ends")->setTime(QTime(17, 0)); },
+           [](QDialog* d) { find<QDateTimeEdit>(d, "hallSlot-ends")->setTime(QTime(17, 0)); },
            "End the hall time after it starts."},
           {"ends as it starts",
-           [](QDialog* d) { find<QTimeEdit>(d, "hallSlot-ends")->setTime(QTime(18, 0)); },
+           [](QDialog* d) { find<QDateTimeEdit>(d, "hallSlot-ends")->setTime(QTime(18, 0)); },
            "End the hall time after it starts."},
-          {"ends after it starts", [](QDialog* d) { find<QTimeEdit>(d, "hallSlot-ends")->setTime(QTime(21, 0)); }, ""},
+          {"ends after it starts", [](QDialog* d) { find<QDateTimeEdit>(d, "hallSlot-ends")->setTime(QTime(21, 0)); }, ""},
           {"the season ends before it begins",
            [](QDialog* d) {
-               auto* from = find<QDateEdit>(d, "hallSlot-seasonFrom");
-               find<QDateEdit>(d, "hallSlot-seasonUntil")->setDate(from->date().addDays(-1));
+               auto* from = find<QDateTimeEdit>(d, "hallSlot-seasonFrom");
+               find<QDateTimeEdit>(d, "hallSlot-seasonUntil")->setDate(from->date().addDays(-1));
            },
            "End the season on or after its first day."},
           {"a one-day season",
            [](QDialog* d) {
-               auto* from = find<QDateEdit>(d, "hallSlot-seasonFrom");
-               find<QDateEdit>(d, "hallSlot-seasonUntil")->setDate(from->date());
+               auto* from = find<QDateTimeEdit>(d, "hallSlot-seasonFrom");
+               find<QDateTimeEdit>(d, "hallSlot-seasonUntil")->setDate(from->date());
            },
            ""}}},
         {"New hall", [&] { return new DesktopHallEditor(*store, std::nullopt); }, primary,
@@ -202,9 +202,9 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
          sheetConfirm,
          {{"opened on today", {}, ""},
           {"the last day before the first",
-           [](QDialog* d) { find<QDateEdit>(d, "seasonLastDay")->setDate(kFormsNow.date().addDays(-1)); },
+           [](QDialog* d) { find<QDateTimeEdit>(d, "seasonLastDay")->setDate(kFormsNow.date().addDays(-1)); },
            "End the season on or after its first day."},
-          {"the first day moved back", [](QDialog* d) { find<QDateEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
+          {"the first day moved back", [](QDialog* d) { find<QDateTimeEdit>(d, "seasonFirstDay")->setDate(kFormsNow.date().addDays(-30)); },
            ""}}},
         {"Add licence",
          [&] {

@@ -15,13 +15,12 @@
 #include "store/StoreSupport.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "design/BCDateTimeEdit.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTimeEdit>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -231,25 +230,27 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
         form()->addWidget(hallEditorFooter(tr("Team and weekday stay while a training series is linked.")));
 
     auto* second = new QFormLayout;
-    m_starts = new QTimeEdit(this);
+    m_starts = BCDateTimeEdit::timeField(this);
     m_starts->setObjectName(QStringLiteral("hallSlot-starts"));
-    m_starts->setDisplayFormat(shortTimePattern());
-    m_ends = new QTimeEdit(this);
+    m_ends = BCDateTimeEdit::timeField(this);
     m_ends->setObjectName(QStringLiteral("hallSlot-ends"));
-    m_ends->setDisplayFormat(shortTimePattern());
-    m_seasonFrom = new QDateEdit(this);
+    m_seasonFrom = BCDateTimeEdit::dateField(this);
     m_seasonFrom->setCalendarPopup(true);
-    m_seasonUntil = new QDateEdit(this);
+    m_seasonUntil = BCDateTimeEdit::dateField(this);
     m_seasonUntil->setCalendarPopup(true);
     m_seasonFrom->setObjectName(QStringLiteral("hallSlot-seasonFrom"));
     m_seasonUntil->setObjectName(QStringLiteral("hallSlot-seasonUntil"));
     m_timesLine = reasonLine(QStringLiteral("hallSlot-timesReason"));
     m_seasonLine = reasonLine(QStringLiteral("hallSlot-seasonReason"));
     second->addRow(tr("Starts"), m_starts);
+    second->addRow(QString(), m_starts->reasonLine(this));
     second->addRow(tr("Ends"), m_ends);
+    second->addRow(QString(), m_ends->reasonLine(this));
     second->addRow(QString(), m_timesLine);
     second->addRow(tr("Season from"), m_seasonFrom);
+    second->addRow(QString(), m_seasonFrom->reasonLine(this));
     second->addRow(tr("Season until"), m_seasonUntil);
+    second->addRow(QString(), m_seasonUntil->reasonLine(this));
     second->addRow(QString(), m_seasonLine);
     form()->addLayout(second);
 
@@ -289,19 +290,21 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
         refresh();
     });
     connect(m_weekday, &QComboBox::activated, this, [this] { m_draft.weekday = m_weekday->currentData().toInt(); refresh(); });
-    connect(m_starts, &QTimeEdit::userTimeChanged, this, [this](const QTime& t) {
+    for (BCDateTimeEdit* field : {m_starts, m_ends, m_seasonFrom, m_seasonUntil})
+        connect(field, &BCDateTimeEdit::shownChanged, this, [this] { refresh(); });
+    connect(m_starts, &QDateTimeEdit::timeChanged, this, [this](const QTime& t) {
         m_draft.startTime = HallGrid::timeText(qint64(t.hour()) * 60 + t.minute());
         refresh();
     });
-    connect(m_ends, &QTimeEdit::userTimeChanged, this, [this](const QTime& t) {
+    connect(m_ends, &QDateTimeEdit::timeChanged, this, [this](const QTime& t) {
         m_draft.endTime = HallGrid::timeText(qint64(t.hour()) * 60 + t.minute());
         refresh();
     });
-    connect(m_seasonFrom, &QDateEdit::userDateChanged, this, [this](const QDate& d) {
+    connect(m_seasonFrom, &QDateTimeEdit::dateChanged, this, [this](const QDate& d) {
         m_draft.seasonStartsOn = hallEditorDay(d);
         refresh();
     });
-    connect(m_seasonUntil, &QDateEdit::userDateChanged, this, [this](const QDate& d) {
+    connect(m_seasonUntil, &QDateTimeEdit::dateChanged, this, [this](const QDate& d) {
         m_draft.seasonEndsOn = hallEditorDay(d);
         refresh();
     });
@@ -329,11 +332,13 @@ void DesktopHallSlotEditor::refresh() {
     const std::optional<QString> season = seasonRefusal(m_draft);
     m_timesLine->setMessages(std::nullopt, times);
     m_seasonLine->setMessages(std::nullopt, season);
-    refuse(BCRefusal::first({times, season}));
+    refuse(BCRefusal::first({m_starts->refusal(), m_ends->refusal(), m_seasonFrom->refusal(),
+                             m_seasonUntil->refusal(), times, season}));
 }
 
 void DesktopHallSlotEditor::save() {
-    if (isWorking() || !canSave(m_draft))
+    if (isWorking() || !canSave(m_draft) || m_starts->refusal() || m_ends->refusal() || m_seasonFrom->refusal() ||
+        m_seasonUntil->refusal())
         return;
     AppStore* store = &m_store;
     const std::optional<QString> id = m_slot ? std::optional(m_slot->id) : std::nullopt;
@@ -536,14 +541,16 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     m_section = new QComboBox(this);
     m_section->setObjectName(QStringLiteral("closure-section"));
     fields->addRow(tr("Closed"), m_section);
-    m_from = new QDateEdit(this);
+    m_from = BCDateTimeEdit::dateField(this);
     m_from->setObjectName(QStringLiteral("closure-from"));
     m_from->setCalendarPopup(true);
-    m_until = new QDateEdit(this);
+    m_until = BCDateTimeEdit::dateField(this);
     m_until->setObjectName(QStringLiteral("closure-until"));
     m_until->setCalendarPopup(true);
     fields->addRow(tr("From"), m_from);
+    fields->addRow(QString(), m_from->reasonLine(this));
     fields->addRow(tr("Until"), m_until);
+    fields->addRow(QString(), m_until->reasonLine(this));
     m_reason = new QLineEdit(m_draft.reason, this);
     m_reason->setObjectName(QStringLiteral("closure-reason"));
     m_reason->setPlaceholderText(tr("e.g. Christmas holidays"));
@@ -572,8 +579,10 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
         const QVariant value = m_section->currentData();
         setSection(value.isValid() ? std::optional(value.toString()) : std::nullopt);
     });
-    connect(m_from, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setStartsOn(hallEditorDay(d)); });
-    connect(m_until, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setEndsOn(hallEditorDay(d)); });
+    connect(m_from, &QDateTimeEdit::dateChanged, this, [this](const QDate& d) { setStartsOn(hallEditorDay(d)); });
+    connect(m_until, &QDateTimeEdit::dateChanged, this, [this](const QDate& d) { setEndsOn(hallEditorDay(d)); });
+    for (BCDateTimeEdit* field : {m_from, m_until})
+        connect(field, &BCDateTimeEdit::shownChanged, this, [this] { refresh(); });
     connect(m_reason, &QLineEdit::textEdited, this, [this] { setReason(m_reason->text()); });
     resize(440, 520);
     refresh();
@@ -581,7 +590,7 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
 
 bool DesktopHallClosureEditor::canSubmit() const {
     return !isWorking() && !m_draft.reason.trimmed().isEmpty() && !m_draft.hallId.isEmpty() &&
-           !(m_draft.endsOn < m_draft.startsOn);
+           !(m_draft.endsOn < m_draft.startsOn) && !m_from->refusal() && !m_until->refusal();
 }
 
 void DesktopHallClosureEditor::changeDraft(HallClosureDraft draft) {
@@ -640,12 +649,15 @@ void DesktopHallClosureEditor::refresh() {
         m_section->setCurrentIndex(m_draft.hallSectionId ? std::max(0, m_section->findData(*m_draft.hallSectionId)) : 0);
     }
     const QDate from = hallEditorDate(m_draft.startsOn);
+    // A field showing its day already keeps the text typed into it.
     m_from->blockSignals(true);
-    m_from->setDate(from);
+    if (m_from->date() != from)
+        m_from->setDate(from);
     m_from->blockSignals(false);
     m_until->blockSignals(true);
     m_until->setMinimumDate(from);
-    m_until->setDate(hallEditorDate(m_draft.endsOn));
+    if (m_until->date() != hallEditorDate(m_draft.endsOn))
+        m_until->setDate(hallEditorDate(m_draft.endsOn));
     m_until->blockSignals(false);
 
     while (QLayoutItem* item = m_previewRows->takeAt(0)) {
@@ -685,7 +697,7 @@ void DesktopHallClosureEditor::refresh() {
         m_draft.endsOn < m_draft.startsOn ? std::optional(tr("End the closure on or after its first day.")) : std::nullopt;
     m_hallLine->setReason(hallReason);
     m_reasonLine->setReason(BCRefusal::first({reasonReason, datesReason}));
-    refuse(BCRefusal::first({hallReason, reasonReason, datesReason}));
+    refuse(BCRefusal::first({m_from->refusal(), m_until->refusal(), hallReason, reasonReason, datesReason}));
 }
 
 void DesktopHallClosureEditor::submit() {

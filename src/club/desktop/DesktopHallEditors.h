@@ -13,10 +13,9 @@ class AppStore;
 class BCFieldMessage;
 class BCTextLabel;
 class QComboBox;
-class QDateEdit;
+class BCDateTimeEdit;
 class QLineEdit;
 class QPushButton;
-class QTimeEdit;
 class QVBoxLayout;
 
 // What every sheet here shares: a form, an error row, and a button row with Cancel (Escape)
@@ -83,10 +82,10 @@ private:
     QComboBox* m_team = nullptr;
     QComboBox* m_section = nullptr;
     QComboBox* m_weekday = nullptr;
-    QTimeEdit* m_starts = nullptr;
-    QTimeEdit* m_ends = nullptr;
-    QDateEdit* m_seasonFrom = nullptr;
-    QDateEdit* m_seasonUntil = nullptr;
+    BCDateTimeEdit* m_starts = nullptr;
+    BCDateTimeEdit* m_ends = nullptr;
+    BCDateTimeEdit* m_seasonFrom = nullptr;
+    BCDateTimeEdit* m_seasonUntil = nullptr;
     QLineEdit* m_bookedWith = nullptr;
     QLineEdit* m_keyHolder = nullptr;
     QLineEdit* m_note = nullptr;
@@ -158,8 +157,8 @@ private:
     std::optional<HallClosurePreview> m_preview;
     QComboBox* m_hall = nullptr;
     QComboBox* m_section = nullptr;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_until = nullptr;
+    BCDateTimeEdit* m_from = nullptr;
+    BCDateTimeEdit* m_until = nullptr;
     QLineEdit* m_reason = nullptr;
     BCFieldMessage* m_hallLine = nullptr;
     BCFieldMessage* m_reasonLine = nullptr;

@@ -14,8 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -302,6 +300,7 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_start->setObjectName(QStringLiteral("match-start"));
     m_start->setCalendarPopup(true);
     form->addRow(tr("Starts"), m_start);
+    form->addRow(QString(), m_start->reasonLine(this));
     m_title = new QLineEdit(this);
     BCCharacterLimit::attach(m_title, kLongestDutyTitle, nullptr);
     m_title->setObjectName(QStringLiteral("match-title"));
@@ -371,6 +370,7 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
         m_forTeamId = v.isValid() ? std::optional(v.toString()) : std::nullopt;
     });
     connect(m_start, &QDateTimeEdit::dateTimeChanged, this, [this] { syncRows(); });
+    connect(m_start, &BCDateTimeEdit::shownChanged, this, [this] { refresh(); });
     connect(m_title, &QLineEdit::textChanged, this, [this] { refresh(); });
     resize(620, 560);
     syncRows();
@@ -445,7 +445,7 @@ void DesktopRefereedMatchSheet::chooseEvent(std::optional<QString> eventID) {
 }
 
 bool DesktopRefereedMatchSheet::canSave() const {
-    return !m_saving && !m_title->text().trimmed().isEmpty();
+    return !m_saving && !m_title->text().trimmed().isEmpty() && !m_start->refusal();
 }
 
 RefereedMatchInput DesktopRefereedMatchSheet::input() const {
@@ -465,9 +465,11 @@ void DesktopRefereedMatchSheet::refresh() {
     m_addRole->setEnabled(m_rows.size() < 8);
     const auto refusal = m_title->text().trimmed().isEmpty() ? std::optional<QString>(tr("Enter the match’s title."))
                                                              : std::nullopt;
-    m_refusalLabel->setText(refusal.value_or(QString()));
-    m_refusalLabel->setVisible(refusal.has_value());
-    BCRefusal::apply(m_confirm, refusal, m_saving);
+    // A typed start says why beside its own field.
+    const std::optional<QString> typed = m_start->refusal();
+    m_refusalLabel->setText(typed ? QString() : refusal.value_or(QString()));
+    m_refusalLabel->setVisible(!typed && refusal.has_value());
+    BCRefusal::apply(m_confirm, BCRefusal::first({typed, refusal}), m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }
@@ -551,10 +553,12 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     form->addRow(tr("Licence number"), m_number);
     m_expiresToggle = new QCheckBox(tr("Expires"), this);
     form->addRow(QString(), m_expiresToggle);
-    m_validUntil = new QDateEdit(this);
+    m_validUntil = BCDateTimeEdit::dateField(this);
     m_validUntil->setObjectName(QStringLiteral("licence-validUntil"));
     m_validUntil->setCalendarPopup(true);
     form->addRow(tr("Valid until"), m_validUntil);
+    m_validUntilLine = m_validUntil->reasonLine(this);
+    form->addRow(QString(), m_validUntilLine);
     outer->addLayout(form);
     outer->addWidget(refereeSheetText(tr("60 days before it expires, the holder gets a reminder (a push, or an email for a "
                                          "name only) and administrators get a note."),
@@ -604,6 +608,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
         setHolder(v.isValid() ? std::optional(v.toString()) : std::nullopt);
     });
     connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_validUntil, &BCDateTimeEdit::shownChanged, this, [this] { refresh(); });
     connect(m_levelPicker, &QComboBox::activated, this, [this] {
         const QVariant v = m_levelPicker->currentData();
         setLevel(v.isValid() ? std::optional(RefereeLicenceLevel(v.toInt())) : std::nullopt);
@@ -639,7 +644,7 @@ void DesktopLicenceSheet::setNumber(const QString& number) {
 }
 
 bool DesktopLicenceSheet::canSave() const {
-    if (m_saving || !m_level)
+    if (m_saving || !m_level || validUntilRefusal())
         return false;
     return m_byName ? !m_name->text().trimmed().isEmpty() : m_holderId.has_value();
 }
@@ -669,16 +674,26 @@ void DesktopLicenceSheet::refresh() {
     const bool scorer = m_level == RefereeLicenceLevel::scorer;
     m_form->setRowVisible(m_expiresToggle, scorer);
     m_form->setRowVisible(m_validUntil, !scorer || m_expires);
+    m_form->setRowVisible(m_validUntilLine, !scorer || m_expires);
     std::optional<QString> refusal;
     if (m_byName ? m_name->text().trimmed().isEmpty() : !m_holderId)
         refusal = m_byName ? tr("Enter the holder’s name.") : tr("Choose who holds the licence.");
     else if (!m_level)
         refusal = tr("Choose the licence level.");
-    m_refusalLabel->setText(refusal.value_or(QString()));
-    m_refusalLabel->setVisible(refusal.has_value());
-    BCRefusal::apply(m_confirm, refusal, m_saving);
+    // A typed day says why beside its own field.
+    const std::optional<QString> typed = validUntilRefusal();
+    m_refusalLabel->setText(typed ? QString() : refusal.value_or(QString()));
+    m_refusalLabel->setVisible(!typed && refusal.has_value());
+    BCRefusal::apply(m_confirm, BCRefusal::first({refusal, typed}), m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
+}
+
+std::optional<QString> DesktopLicenceSheet::validUntilRefusal() const {
+    // A day hidden with "Expires" off is not sent, so what it shows refuses nothing.
+    if (m_level == RefereeLicenceLevel::scorer && !m_expires)
+        return std::nullopt;
+    return m_validUntil->refusal();
 }
 
 void DesktopLicenceSheet::submit() {

@@ -14,8 +14,8 @@ class AppStore;
 class BCTextLabel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QDateTimeEdit;
+class BCDateTimeEdit;
+class BCFieldMessage;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -100,7 +100,7 @@ private:
     std::optional<QString> m_error;
     QComboBox* m_eventPicker = nullptr;
     QComboBox* m_teamPicker = nullptr;
-    QDateTimeEdit* m_start = nullptr;
+    BCDateTimeEdit* m_start = nullptr;
     QLineEdit* m_title = nullptr;
     QLineEdit* m_hall = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
@@ -130,6 +130,7 @@ public:
 
 private:
     void refresh();
+    std::optional<QString> validUntilRefusal() const;
 
     std::optional<RefereeLicences::Licence> m_licence;
     QList<RefereeLicences::Person> m_people;
@@ -148,7 +149,8 @@ private:
     QLineEdit* m_number = nullptr;
     QFormLayout* m_form = nullptr;
     QCheckBox* m_expiresToggle = nullptr;
-    QDateEdit* m_validUntil = nullptr;
+    BCDateTimeEdit* m_validUntil = nullptr;
+    BCFieldMessage* m_validUntilLine = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCTextLabel* m_refusalLabel = nullptr;
     QPushButton* m_confirm = nullptr;

@@ -138,6 +138,8 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
         refresh();
     });
     where->addRow(QStringLiteral("Starts"), m_date);
+    where->addRow(QString(), m_date->reasonLine(m_form));
+    connect(m_date, &BCDateTimeEdit::shownChanged, this, [this] { refresh(); });
     m_location = new QLineEdit(m_draft.location, m_form);
     m_location->setObjectName("event-location");
     m_location->setAccessibleName(QStringLiteral("Location (optional)"));
@@ -218,6 +220,8 @@ bool EventEditorView::canSave() const {
 }
 
 std::optional<QString> EventEditorView::refusal() const {
+    if (const auto typed = m_date->refusal())
+        return typed;
     if (const auto message = m_draft.validationMessage())
         return message;
     if (m_draft.eventID && !hasChanges())
@@ -268,7 +272,8 @@ void EventEditorView::refresh() {
     const bool messageShown = message && !m_draft.title.isEmpty();
     m_validation->setVisible(messageShown);
     m_validation->setText(message.value_or(QString()));
-    m_refusal->setReason(messageShown ? std::nullopt : reason);
+    // A typed date says why beside its own field.
+    m_refusal->setReason(messageShown || m_date->refusal() ? std::nullopt : reason);
     m_progress->setVisible(m_saving);
     m_type->setCurrentIndex(m_type->findData(m_draft.type));
     m_note->setText(noteText());

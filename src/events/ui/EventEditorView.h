@@ -12,6 +12,7 @@ class AppStore;
 class BCFieldMessage;
 class BCTextLabel;
 class QComboBox;
+class BCDateTimeEdit;
 class QDateTimeEdit;
 class QLineEdit;
 class QMessageBox;
@@ -80,7 +81,7 @@ private:
     eventsui::RecoveryBlock* m_errorBlock = nullptr;
     QLineEdit* m_title = nullptr;
     QComboBox* m_type = nullptr;
-    QDateTimeEdit* m_date = nullptr;
+    BCDateTimeEdit* m_date = nullptr;
     QLineEdit* m_location = nullptr;
     QComboBox* m_reminder = nullptr;
     QPlainTextEdit* m_description = nullptr;

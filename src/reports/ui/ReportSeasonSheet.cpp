@@ -2,13 +2,14 @@
 
 #include "api/APIError.h"
 #include "design/BCButton.h"
+#include "design/BCDateTimeEdit.h"
+#include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
 #include "reports/ui/SheetDecision.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -22,9 +23,11 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
                    Model model;
                    model.startsOn = m_startsOn.value();
                    model.endsOn = m_endsOn.value();
+                   model.firstRefusal = m_firstRefusal.value();
+                   model.lastRefusal = m_lastRefusal.value();
                    if (model.endsOn < model.startsOn)
                        model.daysRefusal = QStringLiteral("End the season on or after its first day.");
-                   model.canSave = !m_saving.value() && !model.daysRefusal;
+                   model.canSave = !m_saving.value() && !model.firstRefusal && !model.lastRefusal && !model.daysRefusal;
                    const auto season = m_reports->season();
                    model.canReset = season && season->source == Season::Source::team;
                    model.error = m_error.value();
@@ -41,14 +44,16 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     auto* form = new QFormLayout;
-    m_first = new QDateEdit(content);
+    m_first = BCDateTimeEdit::dateField(content);
     m_first->setObjectName(QStringLiteral("seasonFirstDay"));
     m_first->setCalendarPopup(true);
-    m_last = new QDateEdit(content);
+    m_last = BCDateTimeEdit::dateField(content);
     m_last->setObjectName(QStringLiteral("seasonLastDay"));
     m_last->setCalendarPopup(true);
     form->addRow(QStringLiteral("First day"), m_first);
+    form->addRow(QString(), m_first->reasonLine(content));
     form->addRow(QStringLiteral("Last day"), m_last);
+    form->addRow(QString(), m_last->reasonLine(content));
     m_daysLine = new BCFieldMessage(std::nullopt, std::nullopt, content);
     m_daysLine->setObjectName(QStringLiteral("seasonDaysReason"));
     form->addRow(QString(), m_daysLine);
@@ -72,8 +77,10 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
     setConfirm(QStringLiteral("Save"), [this] { save(); });
     confirmButton()->setObjectName(QStringLiteral("seasonSave"));
 
-    connect(m_first, &QDateEdit::dateChanged, this, [this](QDate day) { m_startsOn = day; });
-    connect(m_last, &QDateEdit::dateChanged, this, [this](QDate day) { m_endsOn = day; });
+    connect(m_first, &QDateTimeEdit::dateChanged, this, [this](QDate day) { m_startsOn = day; });
+    connect(m_last, &QDateTimeEdit::dateChanged, this, [this](QDate day) { m_endsOn = day; });
+    connect(m_first, &BCDateTimeEdit::shownChanged, this, [this] { m_firstRefusal = m_first->refusal(); });
+    connect(m_last, &BCDateTimeEdit::shownChanged, this, [this] { m_lastRefusal = m_last->refusal(); });
 }
 
 ReportSeasonSheet::~ReportSeasonSheet() = default;
@@ -84,7 +91,7 @@ void ReportSeasonSheet::setDays(QDate startsOn, QDate endsOn) {
 }
 
 void ReportSeasonSheet::save() {
-    if (m_saving.value() || m_endsOn.value() < m_startsOn.value())
+    if (m_saving.value() || m_endsOn.value() < m_startsOn.value() || m_first->refusal() || m_last->refusal())
         return;
     send(m_startsOn.value(), m_endsOn.value());
 }
@@ -111,10 +118,16 @@ void ReportSeasonSheet::send(std::optional<QDate> startsOn, std::optional<QDate>
 void ReportSeasonSheet::apply(const Model& model) {
     const QSignalBlocker first(m_first);
     const QSignalBlocker last(m_last);
-    m_first->setDate(model.startsOn);
-    m_last->setDate(model.endsOn);
+    // A field showing its day already keeps the text typed into it.
+    if (m_first->date() != model.startsOn)
+        m_first->setDate(model.startsOn);
+    if (m_last->date() != model.endsOn)
+        m_last->setDate(model.endsOn);
+    // A day set replaces a refused text with its signals blocked.
+    m_firstRefusal = m_first->refusal();
+    m_lastRefusal = m_last->refusal();
     m_daysLine->setReason(model.daysRefusal);
-    setConfirmRefusal(model.daysRefusal, m_saving.value());
+    setConfirmRefusal(BCRefusal::first({model.firstRefusal, model.lastRefusal, model.daysRefusal}), m_saving.value());
     m_reset->setVisible(model.canReset);
     m_errorLine->setVisible(model.error.has_value());
     m_errorLine->setText(model.error.value_or(QString()));

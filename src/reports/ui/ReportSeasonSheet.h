@@ -14,7 +14,7 @@
 class BCButton;
 class BCFieldMessage;
 class BCTextLabel;
-class QDateEdit;
+class BCDateTimeEdit;
 
 class ReportSeasonSheet : public BCSheet {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
         bool canSave = false;
         // Why "Save" greys when the days are the wrong way round, shown under the last day.
         std::optional<QString> daysRefusal;
+        // Why a day typed is no day; said beside its field.
+        std::optional<QString> firstRefusal;
+        std::optional<QString> lastRefusal;
         bool canReset = false;
         std::optional<QString> error;
         bool operator==(const Model&) const = default;
@@ -38,8 +41,8 @@ public:
     // "Save" and "Use July to June Again".
     void save();
     void reset();
-    QDateEdit* firstDay() const { return m_first; }
-    QDateEdit* lastDay() const { return m_last; }
+    BCDateTimeEdit* firstDay() const { return m_first; }
+    BCDateTimeEdit* lastDay() const { return m_last; }
     BCButton* resetButton() const { return m_reset; }
 
 private:
@@ -51,9 +54,11 @@ private:
     QProperty<QDate> m_endsOn;
     QProperty<std::optional<QString>> m_error;
     QProperty<bool> m_saving{false};
+    QProperty<std::optional<QString>> m_firstRefusal;
+    QProperty<std::optional<QString>> m_lastRefusal;
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    BCDateTimeEdit* m_first = nullptr;
+    BCDateTimeEdit* m_last = nullptr;
     BCButton* m_reset = nullptr;
     BCFieldMessage* m_daysLine = nullptr;
     BCTextLabel* m_errorLine = nullptr;

@@ -2,6 +2,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCDateTimeEdit.h"
 #include "design/BCPopover.h"
 #include "design/BCRefusal.h"
 #include "design/BCSheet.h"
@@ -17,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -304,6 +306,76 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
     return faults;
 }
 
+QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
+    QStringList faults;
+    const auto add = [&](const QString& fault) {
+        if (!faults.contains(fault))
+            faults << fault;
+    };
+    QList<QDateTimeEdit*> fields;
+    for (QDateTimeEdit* w : root->findChildren<QDateTimeEdit*>())
+        if (w->isVisibleTo(root->window()) && w->isEnabled() && !w->isReadOnly())
+            fields << w;
+    QWidget* window = root->window();
+    for (QDateTimeEdit* field : fields) {
+        if (typed) {
+            if (typed->contains(field))
+                continue;
+            typed->append(field);
+        }
+        QPointer<QDateTimeEdit> held(field);
+        QLineEdit* editor = field->findChild<QLineEdit*>();
+        if (!editor)
+            continue;
+        const QString original = editor->text();
+        const bool hasDate = field->displayedSections() & QDateTimeEdit::DateSections_Mask;
+        const bool hasTime = field->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+        // A value beside the one held, within the field's range.
+        const QDateTime now = field->dateTime();
+        QDateTime next = hasDate ? now.addDays(1) : now.addSecs(60);
+        if (next > field->maximumDateTime() || (next.date() != now.date() && !hasDate))
+            next = hasDate ? now.addDays(-1) : now.addSecs(-60);
+        if (!hasTime)
+            next = QDateTime(next.date(), now.time());
+        const QString timeText = next.time().toString(QStringLiteral("HHmm"));
+        const QString dayText = next.date().toString(Qt::ISODate);
+        const QString valid = !hasDate ? timeText : !hasTime ? dayText : dayText + u' ' + timeText;
+        const QString invalid = !hasDate ? QStringLiteral("25:00")
+                                         : !hasTime ? QStringLiteral("2027-02-30")
+                                                    : dayText + QStringLiteral(" 25:00");
+        QList<QPointer<QAbstractButton>> on;
+        const auto* sheet = qobject_cast<const BCSheet*>(window);
+        for (QAbstractButton* b : confirmingButtons(window))
+            if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
+                on << b;
+        const QString name = fieldName(field) + QStringLiteral(" “");
+        typeInto(field, valid);
+        if (!held)
+            continue;
+        if (editor->text() != valid)
+            add(name + valid + QStringLiteral("”: shows “") + editor->text() + QStringLiteral("”"));
+        else if (hasTime ? field->dateTime() != next : field->date() != next.date())
+            add(name + valid + QStringLiteral("”: holds ") + field->dateTime().toString(Qt::ISODate));
+        typeInto(field, invalid);
+        if (!held)
+            continue;
+        QCoreApplication::processEvents();
+        const auto* kit = qobject_cast<BCDateTimeEdit*>(field);
+        const std::optional<QString> reason = kit ? kit->refusal() : std::nullopt;
+        if (editor->text() != invalid)
+            add(name + invalid + QStringLiteral("”: shows “") + editor->text() + QStringLiteral("”"));
+        else if (!reason || timesShown(window, *reason) == 0)
+            add(name + invalid + QStringLiteral("”: refused with no reason beside it"));
+        for (const QPointer<QAbstractButton>& b : on)
+            if (b && b->isEnabled())
+                add(name + invalid + QStringLiteral("”: ") + b->objectName() + QStringLiteral(" “") + b->text() +
+                    QStringLiteral("” stays on"));
+        typeInto(field, original);
+        field->clearFocus();
+    }
+    return faults;
+}
+
 namespace {
 
 // A window the watch walks: the program's sheets and forms, and the popovers that hold a form
@@ -360,6 +432,8 @@ public:
         if (typesNumbers) {
             m_typing = true;
             for (const QString& fault : numberRuleFaults(window, &m_typed))
+                add(name + QStringLiteral(": ") + fault);
+            for (const QString& fault : dateTimeRuleFaults(window, &m_typed))
                 add(name + QStringLiteral(": ") + fault);
             m_typing = false;
         }

@@ -71,6 +71,13 @@ QStringList fieldsLeftStaleByUndo(const std::function<void()>& undo, const QList
 // meant for it lands in another.
 QStringList fieldsMovedByCommit(QWidget* field, const std::function<void()>& commit);
 
+// Types into each date, time and date-and-time field of `root`, by keyboard, a text the one rule
+// reads ("1830", "2027-01-15", "2027-01-15 1830", a minute or a day from what it holds) and one it
+// refuses ("25:00", "2027-02-30"), and reports, one line per fault, a field that drops a key, does
+// not take the value read, refuses with no reason shown beside it, or leaves a confirming button
+// that was on still on. `typed` as for numberRuleFaults; each field gets its text back.
+QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr);
+
 // Watches every sheet, form window and popover that opens while it lives: each time one shows,
 // and each time one of its buttons greys, it walks the window (once the change has settled) for
 // confirming buttons greyed without a shown reason and free texts without a limit. A button
@@ -86,7 +93,8 @@ public:
     QStringList faults() const;
     // Walks the windows shown now, as the watch does by itself on a change.
     void walkNow();
-    // From now on each number field of a window walked is also typed into, once: numberRuleFaults.
+    // From now on each number field of a window walked is also typed into, once: numberRuleFaults,
+    // and each date and time field: dateTimeRuleFaults.
     void setTypesNumbers(bool types);
 
 private:

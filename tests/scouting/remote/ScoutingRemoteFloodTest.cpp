@@ -142,4 +142,44 @@ TEST(ScoutingRemoteFloodTest, ABusyLoopHoldsNoMoreThanTheBoundForAllLinks) {
         << "the heap grew past the bound";
 }
 
+// Answers waiting for peers that read nothing: past the total for every link, the link with
+// the most waiting is the one dropped, whichever link is sending.
+TEST(ScoutingRemoteFloodTest, PastTheUnsentTotalTheSlowestReaderIsDropped) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const auto held = ScoutingRemoteHeldBytes::make(ScoutingRemoteFraming::largestReadInAll, 512 * 1024);
+    struct Link {
+        std::unique_ptr<QTcpSocket> peer;
+        std::shared_ptr<ScoutingRemoteNetworkConnection> connection;
+        int closes = 0;
+    };
+    std::vector<std::unique_ptr<Link>> links;
+    for (int i = 0; i < 2; ++i) {
+        auto link = std::make_unique<Link>();
+        link->peer = std::make_unique<QTcpSocket>();
+        link->peer->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        ASSERT_TRUE(testsupport::spinUntil([&] { return server.hasPendingConnections(); }));
+        QTcpSocket* socket = server.nextPendingConnection();
+        socket->setParent(nullptr);
+        link->connection = std::make_shared<ScoutingRemoteNetworkConnection>(socket, ScoutingRemoteNetworkSettings{}, held);
+        link->connection->onClose = [l = link.get()] { ++l->closes; };
+        link->connection->start();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return link->peer->state() == QAbstractSocket::ConnectedState; }));
+        links.push_back(std::move(link));
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return true; })); // both links ready
+    // Without the event loop nothing leaves: what is sent waits in the sockets.
+    const QByteArray answer(100 * 1024, 'a');
+    for (int i = 0; i < 4; ++i)
+        links[0]->connection->send(answer);
+    links[1]->connection->send(answer);
+    EXPECT_EQ(links[0]->closes + links[1]->closes, 0) << "within the total";
+    links[1]->connection->send(answer);
+    EXPECT_EQ(links[0]->closes, 1) << "the link with the most waiting makes way";
+    EXPECT_TRUE(links[0]->connection->isTerminated());
+    EXPECT_EQ(links[1]->closes, 0);
+    EXPECT_GE(held->held(), 2 * (answer.size() + 4)) << "the sender's answers are kept";
+    EXPECT_LE(held->held(), 512 * 1024);
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -58,15 +60,23 @@ void applySocketOptions(QTcpSocket* socket) {
 
 ScoutingRemoteNetworkConnection::ScoutingRemoteNetworkConnection(QString serviceName,
                                                                  ScoutingRemoteNetworkSettings settings)
-    : m_serviceName(std::move(serviceName)), m_settings(settings) {}
+    : m_serviceName(std::move(serviceName)), m_settings(settings), m_held(ScoutingRemoteHeldBytes::make()) {
+    m_held->m_links.append(this);
+}
 
 ScoutingRemoteNetworkConnection::ScoutingRemoteNetworkConnection(QTcpSocket* acceptedSocket,
-                                                                 ScoutingRemoteNetworkSettings settings)
-    : m_socket(acceptedSocket), m_settings(settings) {
+                                                                 ScoutingRemoteNetworkSettings settings,
+                                                                 std::shared_ptr<ScoutingRemoteHeldBytes> held)
+    : m_socket(acceptedSocket), m_settings(settings),
+      m_held(held ? std::move(held) : ScoutingRemoteHeldBytes::make()) {
     m_socket->setReadBufferSize(largestRead);
+    m_held->m_links.append(this);
 }
 
 ScoutingRemoteNetworkConnection::~ScoutingRemoteNetworkConnection() {
+    m_held->m_links.removeAll(this);
+    if (m_reserved > 0)
+        m_held->release(std::exchange(m_reserved, 0));
     for (QTimer* t : {m_deadline, m_closeLimit, m_frameDeadline}) {
         if (t) {
             t->stop();
@@ -201,6 +211,8 @@ void ScoutingRemoteNetworkConnection::send(const QByteArray& message) {
         terminate();
         return;
     }
+    if (!keepUnsentWithinTotal(f.size()))
+        return;
     m_pending.append(f);
     m_pendingBytes += f.size();
 }
@@ -213,55 +225,137 @@ void ScoutingRemoteNetworkConnection::writeFrame(const QByteArray& f) {
         terminate();
         return;
     }
+    if (!keepUnsentWithinTotal(f.size()))
+        return;
     if (m_socket->write(f) != f.size())
         terminate();
+    m_held->note();
 }
 
 void ScoutingRemoteNetworkConnection::firstMessageAccepted() {
+    m_accepted = true;
     if (m_deadline)
         m_deadline->stop();
 }
 
 void ScoutingRemoteNetworkConnection::receive() {
     const auto self = shared_from_this(); // a receiver may let go of us
-    bool delivered = false;
-    while (!m_terminated && m_socket && m_socket->bytesAvailable() > 0) {
-        const QByteArray bytes = m_socket->read(largestRead);
-        if (bytes.isEmpty())
-            break;
-        if (m_locallyClosed)
-            continue; // bytes after close() are dropped
-        m_incoming.append(bytes);
-        while (!m_terminated) {
-            ScoutingRemoteFraming::Taken taken = ScoutingRemoteFraming::takeFrame(m_incoming);
-            if (taken.refused) {
-                terminate(); // refused from the header alone
-                return;
-            }
-            if (!taken.message)
-                break;
-            if (m_frameDeadline)
-                m_frameDeadline->stop();
-            const QByteArray message = std::move(*taken.message);
-            // On an accepted link only the receiver says which message was the one it waited
-            // for (a phone's hello); a dialled link waits for the host's first answer.
-            if (m_serviceName && !message.isEmpty() && m_deadline)
-                m_deadline->stop();
-            delivered = true;
-            if (onReceive)
-                onReceive(message);
-            if (m_locallyClosed)
-                break; // frames behind this one are not delivered
-        }
-        // A frame begun is to be whole in time, however long the link has been up.
-        if (!m_terminated && !m_locallyClosed && m_frameDeadline && !m_incoming.isEmpty() &&
-            !m_frameDeadline->isActive())
-            m_frameDeadline->start(m_settings.frameDeadlineMs);
-    }
+    const bool delivered = readFrames();
+    m_held->note();
     if (delivered && !m_terminated && !m_locallyClosed && onReceivedBatch) {
         const auto batchDone = onReceivedBatch; // the callback may replace itself
         batchDone();
     }
+}
+
+// Reads only what the frame being received still lacks, in pieces of at most largestRead,
+// into a body of the announced size: the socket keeps the rest (at most its read buffer),
+// and a frame the shared room cannot hold yet waits in the kernel until it can.
+bool ScoutingRemoteNetworkConnection::readFrames() {
+    bool delivered = false;
+    while (!m_terminated && m_socket && m_socket->bytesAvailable() > 0) {
+        if (m_locallyClosed) {
+            m_socket->read(largestRead); // bytes after close() are dropped
+            continue;
+        }
+        if (m_bodyLength < 0) {
+            m_header.append(m_socket->read(4 - m_header.size()));
+            // A frame begun is to be whole in time, however long the link has been up.
+            if (m_frameDeadline && !m_frameDeadline->isActive())
+                m_frameDeadline->start(m_settings.frameDeadlineMs);
+            if (m_header.size() < 4)
+                continue;
+            const quint32 length = qFromBigEndian<quint32>(m_header.constData());
+            if (length > quint32(largestMessage)) {
+                terminate(); // refused from the header alone
+                return delivered;
+            }
+            m_bodyLength = qsizetype(length);
+        }
+        if (m_reserved == 0) {
+            if (!m_held->reserve(4 + m_bodyLength)) {
+                // Its peer is kept waiting by flow control, not by the clock: the frames
+                // holding the room have deadlines of their own.
+                if (m_frameDeadline)
+                    m_frameDeadline->stop();
+                if (!m_waitingForRoom) {
+                    m_waitingForRoom = true;
+                    m_held->wait(shared_from_this());
+                }
+                return delivered;
+            }
+            m_reserved = 4 + m_bodyLength;
+            m_body = QByteArray();
+            m_body.reserve(m_bodyLength);
+            if (m_frameDeadline)
+                m_frameDeadline->start(m_settings.frameDeadlineMs);
+        }
+        const qsizetype at = m_body.size();
+        const qsizetype want = std::min<qsizetype>(largestRead, m_bodyLength - at);
+        if (want > 0) {
+            m_body.resize(at + want); // within the reserved capacity
+            const qint64 got = m_socket->read(m_body.data() + at, want);
+            m_body.resize(at + std::max<qint64>(got, 0));
+            if (got <= 0)
+                break;
+        }
+        if (m_body.size() < m_bodyLength)
+            continue;
+        if (m_frameDeadline)
+            m_frameDeadline->stop();
+        QByteArray message = std::exchange(m_body, QByteArray());
+        m_header.clear();
+        m_bodyLength = -1;
+        // On an accepted link only the receiver says which message was the one it waited
+        // for (a phone's hello); a dialled link waits for the host's first answer.
+        if (m_serviceName && !message.isEmpty() && m_deadline)
+            m_deadline->stop();
+        delivered = true;
+        if (onReceive)
+            onReceive(message);
+        message = QByteArray(); // let go of before its room is given back
+        releaseFrame();
+        // After close() (from onReceive), frames behind this one are not delivered.
+    }
+    return delivered;
+}
+
+void ScoutingRemoteNetworkConnection::releaseFrame() {
+    m_header.clear();
+    m_body = QByteArray();
+    m_bodyLength = -1;
+    m_waitingForRoom = false;
+    if (m_reserved > 0)
+        m_held->release(std::exchange(m_reserved, 0));
+}
+
+qsizetype ScoutingRemoteNetworkConnection::holding() const {
+    qsizetype bytes = m_reserved + m_header.size() + m_pendingBytes;
+    if (m_socket)
+        bytes += m_socket->bytesAvailable() + m_socket->bytesToWrite();
+    return bytes;
+}
+
+qsizetype ScoutingRemoteNetworkConnection::unsent() const {
+    return m_pendingBytes + (m_socket ? m_socket->bytesToWrite() : 0);
+}
+
+// Past the total of what waits to be sent over every link, the link that has the most
+// waiting (the slowest reader) is dropped: this one, if it would.
+bool ScoutingRemoteNetworkConnection::keepUnsentWithinTotal(qsizetype adding) {
+    while (!m_terminated && m_held->unsent() + adding > m_held->m_unsentLimit) {
+        ScoutingRemoteNetworkConnection* most = this;
+        qsizetype mostBytes = unsent() + adding;
+        for (ScoutingRemoteNetworkConnection* link : std::as_const(m_held->m_links)) {
+            if (link != this && !link->m_terminated && link->unsent() > mostBytes) {
+                most = link;
+                mostBytes = link->unsent();
+            }
+        }
+        const auto keep = most->shared_from_this(); // its owner may let go of it when told
+        most->terminate();
+    }
+    return !m_terminated;
 }
 
 void ScoutingRemoteNetworkConnection::streamEnded() {
@@ -283,6 +377,7 @@ void ScoutingRemoteNetworkConnection::close() {
     m_finder.reset();
     m_pending.clear();
     m_pendingBytes = 0;
+    releaseFrame(); // what comes after close() is dropped: a frame begun is of no use
     if (m_ready && m_socket) {
         m_keepWhileClosing = shared_from_this();
         std::weak_ptr<ScoutingRemoteNetworkConnection> weak = weak_from_this();
@@ -333,7 +428,7 @@ void ScoutingRemoteNetworkConnection::terminate() {
         socket->abort();
         socket->deleteLater();
     }
-    m_incoming.clear();
+    releaseFrame();
     m_pending.clear();
     m_pendingBytes = 0;
     const std::function<void()> closed = m_locallyClosed ? std::function<void()>() : onClose;
@@ -342,6 +437,97 @@ void ScoutingRemoteNetworkConnection::terminate() {
     onReceivedBatch = nullptr;
     if (closed)
         closed();
+}
+
+// ---- what the links hold ----------------------------------------------------------------------
+
+std::shared_ptr<ScoutingRemoteHeldBytes> ScoutingRemoteHeldBytes::make(qsizetype readLimit, qsizetype unsentLimit,
+                                                                       int linkLimit) {
+    return std::shared_ptr<ScoutingRemoteHeldBytes>(new ScoutingRemoteHeldBytes(readLimit, unsentLimit, linkLimit));
+}
+
+ScoutingRemoteHeldBytes::ScoutingRemoteHeldBytes(qsizetype readLimit, qsizetype unsentLimit, int linkLimit)
+    : m_readLimit(readLimit), m_unsentLimit(unsentLimit), m_linkLimit(linkLimit) {}
+
+qsizetype ScoutingRemoteHeldBytes::held() const {
+    qsizetype bytes = 0;
+    for (const ScoutingRemoteNetworkConnection* link : m_links)
+        bytes += link->holding();
+    return bytes;
+}
+
+qsizetype ScoutingRemoteHeldBytes::unsent() const {
+    qsizetype bytes = 0;
+    for (const ScoutingRemoteNetworkConnection* link : m_links)
+        bytes += link->unsent();
+    return bytes;
+}
+
+void ScoutingRemoteHeldBytes::note() {
+    m_mostHeld = std::max(m_mostHeld, held());
+}
+
+bool ScoutingRemoteHeldBytes::makeRoomForLink() {
+    const auto live = [this] {
+        return std::count_if(m_links.cbegin(), m_links.cend(),
+                             [](const ScoutingRemoteNetworkConnection* l) { return !l->m_terminated; });
+    };
+    while (live() >= m_linkLimit) {
+        const auto closing = std::find_if(m_links.cbegin(), m_links.cend(), [](const ScoutingRemoteNetworkConnection* l) {
+            return l->m_locallyClosed && !l->m_terminated;
+        });
+        if (closing == m_links.cend())
+            return false;
+        const auto keep = (*closing)->shared_from_this();
+        keep->terminate();
+    }
+    return true;
+}
+
+// Every socket may read ahead up to largestRead whatever its frame: that much of the
+// room is theirs. A single frame is always taken when nothing else is, so a link never
+// waits for room that cannot come.
+bool ScoutingRemoteHeldBytes::reserve(qsizetype bytes) {
+    const qsizetype forFrames = m_readLimit - qsizetype(m_linkLimit) * ScoutingRemoteFraming::largestRead;
+    if (m_reserved > 0 && m_reserved + bytes > forFrames)
+        return false;
+    m_reserved += bytes;
+    return true;
+}
+
+void ScoutingRemoteHeldBytes::release(qsizetype bytes) {
+    m_reserved -= bytes;
+    if (m_waiting.isEmpty() || m_resumeQueued)
+        return;
+    // From the event loop: the link that gave the room back is still in its own read.
+    m_resumeQueued = true;
+    std::weak_ptr<ScoutingRemoteHeldBytes> weak = weak_from_this();
+    QTimer::singleShot(0, [weak] {
+        if (const auto self = weak.lock())
+            self->resumeWaiting();
+    });
+}
+
+void ScoutingRemoteHeldBytes::wait(const std::shared_ptr<ScoutingRemoteNetworkConnection>& link) {
+    m_waiting.append(link);
+}
+
+void ScoutingRemoteHeldBytes::resumeWaiting() {
+    m_resumeQueued = false;
+    QList<std::weak_ptr<ScoutingRemoteNetworkConnection>> waiting = std::exchange(m_waiting, {});
+    // The phone that said its hello reads before links still owing theirs.
+    std::stable_partition(waiting.begin(), waiting.end(), [](const std::weak_ptr<ScoutingRemoteNetworkConnection>& w) {
+        const auto link = w.lock();
+        return link && link->m_accepted;
+    });
+    for (const auto& w : waiting) {
+        const auto link = w.lock();
+        if (!link || link->m_terminated || !link->m_waitingForRoom)
+            continue;
+        link->m_waitingForRoom = false;
+        if (link->m_ready)
+            link->receive(); // waits again if the room is still taken
+    }
 }
 
 // ---- listener -----------------------------------------------------------------------------------
@@ -409,12 +595,12 @@ void ScoutingRemoteNetworkListener::acceptConnections() {
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket* socket = m_server->nextPendingConnection();
         socket->setParent(nullptr);
-        if (!onConnection || !isLocalPeer(socket->peerAddress())) {
+        if (!onConnection || !isLocalPeer(socket->peerAddress()) || !m_held->makeRoomForLink()) {
             socket->abort(); // closed unread
             socket->deleteLater();
             continue;
         }
-        onConnection(std::make_shared<ScoutingRemoteNetworkConnection>(socket, m_settings));
+        onConnection(std::make_shared<ScoutingRemoteNetworkConnection>(socket, m_settings, m_held));
     }
 }
 

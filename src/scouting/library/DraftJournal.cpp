@@ -224,6 +224,21 @@ quint64 DraftJournal::finishedThrough() const {
     return m_finished;
 }
 
+quint64 DraftJournal::lastFailure(const QString& draftPath) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_failures.find(draftPath);
+    return found == m_failures.end() ? 0 : found->second;
+}
+
+void DraftJournal::reportFailure(const QString& path, const QString& message, quint64 sequence) {
+    {
+        std::lock_guard lock(m_mutex);
+        quint64& last = m_failures[path];
+        last = std::max(last, sequence);
+    }
+    emit failed(path, message, sequence);
+}
+
 void DraftJournal::waitForWritten(quint64 sequence) {
     if (beforeWaitingForWrite)
         beforeWaitingForWrite(sequence);
@@ -349,7 +364,7 @@ void DraftJournal::runSyncs() {
             }
         }
         for (const auto& [path, failure] : failures) {
-            emit failed(path, failure.second, failure.first);
+            reportFailure(path, failure.second, failure.first);
             tell({FoldNews::Kind::syncFailed, failure.first, path, {}, {}, failure.second});
         }
         {
@@ -377,7 +392,7 @@ void DraftJournal::run() {
         state.failed = true;
         state.file.reset();
         state.next.reset();
-        emit failed(path, message, sequence);
+        reportFailure(path, message, sequence);
     };
     const auto answerFold = [&](quint64 sequence, bool go) {
         {
@@ -621,7 +636,7 @@ void DraftJournal::run() {
                 }
                 case Step::Kind::append: {
                     if (state.failed || state.baseHash.isEmpty()) {
-                        emit failed(step.path, QStringLiteral("An earlier change could not be kept"), step.sequence);
+                        reportFailure(step.path, QStringLiteral("An earlier change could not be kept"), step.sequence);
                         break;
                     }
                     if (step.before && step.draft)

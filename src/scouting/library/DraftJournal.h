@@ -108,6 +108,9 @@ public:
 
     // Every step up to this number has finished (done, or failed and reported).
     quint64 finishedThrough() const;
+    // The last step of this draft that failed (0 when none did), known as soon as the
+    // step is written or given up, before failed() reaches the asking thread.
+    quint64 lastFailure(const QString& draftPath) const;
     // Waits until the step's bytes are in the file (synced later, with its group) or it
     // failed: a killed process no longer loses them. Not for steps behind a blocked one.
     void waitForWritten(quint64 sequence);
@@ -180,6 +183,8 @@ private:
     void runFolds();
     void runSyncs();
     void tell(FoldNews news);
+    // Notes the failure for lastFailure(), then emits failed().
+    void reportFailure(const QString& path, const QString& message, quint64 sequence);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -192,6 +197,7 @@ private:
     std::deque<SyncJob> m_syncJobs;
     std::map<quint64, bool> m_foldAnswers; // sequence → the new file may take the old one's place
     std::set<quint64> m_foldsRunning;
+    std::map<QString, quint64> m_failures; // draft → its last step that failed
     bool m_blocked = false; // the first step waits for a fold of its draft to end
     quint64 m_next = 0;
     quint64 m_finished = 0;

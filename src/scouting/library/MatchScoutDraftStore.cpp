@@ -112,7 +112,7 @@ struct MatchScoutDraftStore::Journaled {
         quint64 folding = 0;   // the fold asked for and not yet done
         quint64 lastFold = 0;
         int changes = 0;       // in the journal since the last fold
-        bool needsFold = false; // a step failed: the journal cannot go on
+        bool needsFold = false; // a step failed and the journal stopped: it cannot go on
         quint64 lastWrite = 0;  // the step of the last write()
     };
     std::unique_ptr<DraftJournal> journal = std::make_unique<DraftJournal>();
@@ -431,8 +431,9 @@ void MatchScoutDraftStore::useJournal() {
                          auto& entry = found->second;
                          if (entry.folding == sequence)
                              entry.folding = 0;
-                         // A fold asked for after the failure writes everything anyway.
-                         if (entry.lastFold <= sequence)
+                         // A fold asked for after the failure writes everything anyway. A change
+                         // the disk refused leaves the journal going: the next one holds it.
+                         if (entry.lastFold <= sequence && state->journal->lastStop(path) >= sequence)
                              entry.needsFold = true;
                      });
     QObject::connect(journal, &DraftJournal::folded, journal,
@@ -617,7 +618,10 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
     entry.lastWrite = m_journaled->lastStep;
     entry.draft = copy;
     if (m_journaled->journal->lastFailure(path) >= entry.lastWrite) {
-        entry.needsFold = true; // not without failed(): the next write is whole again
+        // Not on disk. The journal was left as it was and the next change holds this one too,
+        // unless it stopped: then the next write is whole (not without failed()).
+        if (m_journaled->journal->lastStop(path) >= entry.lastWrite)
+            entry.needsFold = true;
         return copy;
     }
     // Once long, the journal is folded aside while changes go on being appended.

@@ -5,6 +5,7 @@
 
 #include "base/JsonFiles.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <atomic>
 
@@ -91,4 +92,72 @@ TEST_F(WorkspaceTest, WhatIsTypedOnAFullDiskIsWrittenOnceTheDiskHasRoom) {
     EXPECT_EQ(fullDiskCallTexts(listed.first().rallyCalls), typed);
     EXPECT_EQ(describe(listed.first().record.actions), describe(typedActions));
     EXPECT_EQ(listed.first().rallyCalls, ws->draft().rallyCalls);
+}
+
+// A nearly full disk: a write larger than the room left fails, small ones fit. The whole
+// file (and its copy) never fits again, the journal's lines do: every call typed reaches
+// the disk through them, including the ones typed after a line was refused.
+TEST_F(WorkspaceTest, OnANearlyFullDiskTheCallsReachTheDiskLineByLine) {
+    library.reset();
+    makeLibrary(true);
+    // A scout whose file is large beside the lines of its changes, as a match's is.
+    const MatchScoutDraft draft = newDraft();
+    auto ws = open(draft);
+    ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::away);
+    // A long scout, as a match's is: its file is large beside the lines of its changes.
+    // (Each side serves into the net in turn: the set stays level and goes on.)
+    for (int i = 0; i < 75; ++i) {
+        enter(*ws, ScoutSide::away, ScoutSkill::serve, 11, ScoutQuality::error);
+        enter(*ws, ScoutSide::home, ScoutSkill::serve, 1, ScoutQuality::error);
+    }
+    library->store().foldAll(true);
+    ASSERT_EQ(ws->failure(), std::nullopt);
+
+    // Room for less than the file as it is now: it only grows, so the whole file never fits.
+    const qint64 room = QFileInfo(library->store().fileURL(draft)).size();
+    ASSERT_GT(room, 16000);
+    auto refuseNext = std::make_shared<std::atomic<bool>>(false);
+    auto refusedWhole = std::make_shared<std::atomic<int>>(0);
+    library->store().journal()->beforeWriteOf = [room, refuseNext, refusedWhole](const QString& path,
+                                                                                 qsizetype bytes) {
+        if (bytes > room) {
+            if (!path.endsWith(QStringLiteral(".journal")))
+                ++*refusedWhole;
+            throw FileError(path, QStringLiteral("No space left on device"));
+        }
+        if (refuseNext->exchange(false))
+            throw FileError(path, QStringLiteral("No space left on device"));
+    };
+
+    QStringList typed;
+    for (int i = 0; i < 8; ++i) {
+        const QString text = QStringLiteral("%1 serve error").arg(9 - i);
+        typed.append(text);
+        // One small line is refused too (the disk filled up for a moment): the changes
+        // after it still reach the disk, and carry it along.
+        if (i == 2)
+            *refuseNext = true;
+        enter(*ws, ScoutSide::away, ScoutSkill::serve, 11, ScoutQuality::error);
+        rallyCallReplies.push_back(rallyAnswer(fullDiskServeError()));
+        QList<TimedWord> words;
+        for (const QString& word : text.split(u' '))
+            words.append(TimedWord{word, 1000 * (i + 1)});
+        ws->closeRallyCall(words);
+        testsupport::await(ws->waitForRallyCalls());
+        QCoreApplication::sendPostedEvents();
+        // What quiet time folds (the whole file) is refused as the disk would.
+        library->store().foldAll(true);
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_EQ(fullDiskCallTexts(ws->draft().rallyCalls), typed);
+    EXPECT_GT(refusedWhole->load(), 0);
+    library->store().journal()->waitForAll();
+
+    // A fresh start (the program killed: nothing more is written) reads every call's words.
+    MatchScoutDraftStore fresh(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
+                               QStringLiteral("DEVICE-1"));
+    const QList<MatchScoutDraft> listed = fresh.drafts(draft.teamID, draft.eventID);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(fullDiskCallTexts(listed.first().rallyCalls), typed);
+    EXPECT_EQ(describe(listed.first().record.actions), describe(ws->session().actions()));
 }

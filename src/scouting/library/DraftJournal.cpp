@@ -691,6 +691,8 @@ void DraftJournal::run() {
                         break;
                     }
                     state.latest = step.draft;
+                    if (!state.written && step.before)
+                        state.written = step.before; // the first change since the journal began
                     // Where a failed line leaves the journals: as they were before it.
                     const qint64 keptLength = state.file ? state.file->size() : -1;
                     const qint64 keptNextLength = state.next ? state.next->size() : -1;

@@ -46,12 +46,16 @@ struct DraftJournal::PathState {
     quint64 startedAt = 0;                 // the step that last started the journal afresh
     quint64 lastAppended = 0;              // not yet handed to the sync thread
     std::optional<MatchScoutDraft> latest; // after the last change appended, when known
+    // What the journal on disk leads to, when known: a change is written against it, so
+    // one the disk refused is part of the next.
+    std::optional<MatchScoutDraft> written;
 
     // A fold running on the fold thread.
     quint64 folding = 0;
     quint64 foldAgain = 0;           // a fold asked for meanwhile: folds `latest` once this one lands
     QList<QByteArray> sinceFold;     // lines appended since, until the next journal's header is known
     QByteArray nextHash;             // the new file's: the next journal continues it
+    std::optional<MatchScoutDraft> nextWritten; // what the new file and the next journal lead to
     std::unique_ptr<QFile> next;
     bool nextFolderUnsynced = false;
 };
@@ -224,6 +228,34 @@ quint64 DraftJournal::finishedThrough() const {
     return m_finished;
 }
 
+quint64 DraftJournal::lastFailure(const QString& draftPath) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_failures.find(draftPath);
+    return found == m_failures.end() ? 0 : found->second;
+}
+
+quint64 DraftJournal::lastStop(const QString& draftPath) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_stops.find(draftPath);
+    return found == m_stops.end() ? 0 : found->second;
+}
+
+void DraftJournal::aboutToWrite(const QString& path, qsizetype bytes) const {
+    if (beforeWrite)
+        beforeWrite(path);
+    if (beforeWriteOf)
+        beforeWriteOf(path, bytes);
+}
+
+void DraftJournal::reportFailure(const QString& path, const QString& message, quint64 sequence) {
+    {
+        std::lock_guard lock(m_mutex);
+        quint64& last = m_failures[path];
+        last = std::max(last, sequence);
+    }
+    emit failed(path, message, sequence);
+}
+
 void DraftJournal::waitForWritten(quint64 sequence) {
     if (beforeWaitingForWrite)
         beforeWaitingForWrite(sequence);
@@ -277,10 +309,7 @@ void DraftJournal::runFolds() {
         if (!go)
             continue;
         try {
-            writeFileAtomically(job.path, bytes, [this, &job] {
-                if (beforeWrite)
-                    beforeWrite(job.path);
-            });
+            writeFileAtomically(job.path, bytes, [this, &job, &bytes] { aboutToWrite(job.path, bytes.size()); });
             // The new file must be on disk before the journal that led to it goes.
             if (!syncFolder(job.path))
                 throw FileError(job.path, QStringLiteral("The folder could not be synced"));
@@ -349,7 +378,7 @@ void DraftJournal::runSyncs() {
             }
         }
         for (const auto& [path, failure] : failures) {
-            emit failed(path, failure.second, failure.first);
+            reportFailure(path, failure.second, failure.first);
             tell({FoldNews::Kind::syncFailed, failure.first, path, {}, {}, failure.second});
         }
         {
@@ -377,7 +406,12 @@ void DraftJournal::run() {
         state.failed = true;
         state.file.reset();
         state.next.reset();
-        emit failed(path, message, sequence);
+        {
+            std::lock_guard lock(m_mutex);
+            quint64& last = m_stops[path];
+            last = std::max(last, sequence);
+        }
+        reportFailure(path, message, sequence);
     };
     const auto answerFold = [&](quint64 sequence, bool go) {
         {
@@ -392,6 +426,7 @@ void DraftJournal::run() {
         state.sinceFold.clear();
         state.nextHash.clear();
         state.next.reset();
+        state.nextWritten = draft;
         {
             std::lock_guard lock(m_mutex);
             m_foldsRunning.insert(sequence);
@@ -403,6 +438,7 @@ void DraftJournal::run() {
         const quint64 sequence = std::exchange(state.folding, 0);
         state.sinceFold.clear();
         state.nextHash.clear();
+        state.nextWritten.reset();
         {
             std::lock_guard lock(m_mutex);
             m_foldsRunning.erase(sequence);
@@ -436,6 +472,33 @@ void DraftJournal::run() {
     const auto writeLine = [](QFile& file, const QByteArray& text) {
         if (file.write(text) != text.size() || !file.flush())
             throw StepFailure{file.errorString()};
+    };
+    // Cuts a journal back to the length it had before a failed line (-1: it was not there
+    // yet), reopened so nothing the failed write left buffered reaches the file later.
+    const auto cutBack = [](const QString& file, std::unique_ptr<QFile>& open, qint64 length) {
+        if (length < 0) {
+            if (!open)
+                return true;
+            open.reset();
+            return QFile::remove(file) || !QFileInfo::exists(file);
+        }
+        open.reset();
+        auto again = std::make_unique<QFile>(file);
+        if (!openUserOnlyFile(*again, QIODevice::ReadWrite) || !again->resize(length) || !again->seek(length))
+            return false;
+        open = std::move(again);
+        return true;
+    };
+    const auto failureText = [](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const StepFailure& failure) {
+            return failure.message;
+        } catch (const std::exception& failure) {
+            return QString::fromUtf8(failure.what());
+        } catch (...) {
+        }
+        return QStringLiteral("The change could not be kept");
     };
     // Hands what was appended since the last group to the sync thread; steps up to
     // `through` are finished once it is synced.
@@ -530,6 +593,7 @@ void DraftJournal::run() {
             }
             state.next.reset();
             state.baseHash = news.hash;
+            state.written = state.nextWritten;
             const quint64 again = state.foldAgain;
             emit folded(news.path, news.stamp, news.sequence); // before a waiter is let go
             foldEnded(state);
@@ -598,6 +662,7 @@ void DraftJournal::run() {
                     state.failed = false;
                     state.startedAt = step.sequence;
                     state.latest.reset();
+                    state.written.reset();
                     QFile::remove(nextJournalPath(step.path));
                     break;
                 case Step::Kind::resume: {
@@ -605,6 +670,7 @@ void DraftJournal::run() {
                     state.failed = false;
                     state.startedAt = step.sequence;
                     state.latest.reset();
+                    state.written.reset();
                     state.baseHash = hashOf(step.bytes);
                     // The other journal continues another file; the one taken in takes the journal's name.
                     const QString other = step.journalFile == journal ? nextJournalPath(step.path) : journal;
@@ -621,31 +687,61 @@ void DraftJournal::run() {
                 }
                 case Step::Kind::append: {
                     if (state.failed || state.baseHash.isEmpty()) {
-                        emit failed(step.path, QStringLiteral("An earlier change could not be kept"), step.sequence);
+                        reportFailure(step.path, QStringLiteral("An earlier change could not be kept"), step.sequence);
                         break;
                     }
-                    if (step.before && step.draft)
-                        step.bytes = DraftChange::encode(*step.before, *step.draft);
                     state.latest = step.draft;
-                    if (beforeWrite)
-                        beforeWrite(journal);
-                    if (!state.file) {
-                        state.file = startJournal(journal, state.baseHash);
-                        state.folderUnsynced = true;
-                    }
-                    const QByteArray text = line(step.bytes);
-                    writeLine(*state.file, text);
-                    if (state.folding) {
-                        // While the whole file is written: the next journal holds the change too.
-                        if (state.nextHash.isEmpty())
-                            state.sinceFold.append(text);
-                        else {
-                            if (!state.next) {
-                                state.next = startJournal(nextJournalPath(step.path), state.nextHash);
-                                state.nextFolderUnsynced = true;
-                            }
-                            writeLine(*state.next, text);
+                    if (!state.written && step.before)
+                        state.written = step.before; // the first change since the journal began
+                    // Where a failed line leaves the journals: as they were before it.
+                    const qint64 keptLength = state.file ? state.file->size() : -1;
+                    const qint64 keptNextLength = state.next ? state.next->size() : -1;
+                    const qsizetype keptSinceFold = state.sinceFold.size();
+                    try {
+                        // Each journal's line starts from what that journal leads to on disk, so a
+                        // change the disk refused before is part of this one.
+                        if (step.before && step.draft)
+                            step.bytes = DraftChange::encode(state.written.value_or(*step.before), *step.draft);
+                        const QByteArray text = line(step.bytes);
+                        QByteArray nextText = text;
+                        if (state.folding && step.draft && state.nextWritten && state.nextWritten != state.written)
+                            nextText = line(DraftChange::encode(*state.nextWritten, *step.draft));
+                        aboutToWrite(journal, state.file ? text.size() : header(state.baseHash).size() + text.size());
+                        if (!state.file) {
+                            state.file = startJournal(journal, state.baseHash);
+                            state.folderUnsynced = true;
                         }
+                        writeLine(*state.file, text);
+                        if (state.folding) {
+                            // While the whole file is written: the next journal holds the change too.
+                            if (state.nextHash.isEmpty())
+                                state.sinceFold.append(nextText);
+                            else {
+                                if (!state.next) {
+                                    state.next = startJournal(nextJournalPath(step.path), state.nextHash);
+                                    state.nextFolderUnsynced = true;
+                                }
+                                writeLine(*state.next, nextText);
+                            }
+                        }
+                    } catch (...) {
+                        const QString message = failureText(std::current_exception());
+                        state.sinceFold.resize(keptSinceFold);
+                        if (!cutBack(journal, state.file, keptLength) ||
+                            !cutBack(nextJournalPath(step.path), state.next, keptNextLength)) {
+                            fail(step.path, state, message, step.sequence);
+                            break;
+                        }
+                        reportFailure(step.path, message, step.sequence);
+                        break;
+                    }
+                    if (step.draft) {
+                        state.written = step.draft;
+                        if (state.folding)
+                            state.nextWritten = step.draft;
+                    } else {
+                        state.written.reset(); // a change given as bytes: the next line starts from its own base
+                        state.nextWritten.reset();
                     }
                     state.lastAppended = step.sequence;
                     break;
@@ -670,10 +766,7 @@ void DraftJournal::run() {
                     const QByteArray bytes = coding::encode(*step.draft, coding::file());
                     try {
                         // Synced before it replaces the old file.
-                        writeFileAtomically(step.path, bytes, [this, &step] {
-                            if (beforeWrite)
-                                beforeWrite(step.path);
-                        });
+                        writeFileAtomically(step.path, bytes, [this, &step, &bytes] { aboutToWrite(step.path, bytes.size()); });
                     } catch (const FileError& error) {
                         throw StepFailure{error.message};
                     }
@@ -688,6 +781,7 @@ void DraftJournal::run() {
                     state.startedAt = step.sequence;
                     state.lastAppended = 0;
                     state.latest = step.draft;
+                    state.written = step.draft;
                     emit folded(step.path, stampOf(step.path).value_or(Stamp{}), step.sequence);
                     break;
                 }

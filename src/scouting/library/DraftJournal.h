@@ -108,6 +108,13 @@ public:
 
     // Every step up to this number has finished (done, or failed and reported).
     quint64 finishedThrough() const;
+    // The last step of this draft that failed (0 when none did), known as soon as the
+    // step is written or given up, before failed() reaches the asking thread.
+    quint64 lastFailure(const QString& draftPath) const;
+    // The last step of this draft after which its journal takes no more changes until the
+    // whole file is written (0 when none). A change the disk refused otherwise leaves the
+    // journal as it was, and the next change is written against what is on disk.
+    quint64 lastStop(const QString& draftPath) const;
     // Waits until the step's bytes are in the file (synced later, with its group) or it
     // failed: a killed process no longer loses them. Not for steps behind a blocked one.
     void waitForWritten(quint64 sequence);
@@ -121,6 +128,8 @@ public:
     // Runs on the worker before each step's bytes reach the disk (tests: a
     // failing disk, a process killed mid-write). Set before the first step.
     std::function<void(const QString& path)> beforeWrite;
+    // The same, told how many bytes are about to be written (tests: a nearly full disk).
+    std::function<void(const QString& path, qsizetype bytes)> beforeWriteOf;
     // Runs on the asking thread as it starts waiting in waitForWritten() (tests).
     std::function<void(quint64 sequence)> beforeWaitingForWrite;
     // Runs on the sync thread before it syncs what was appended (tests: a slow disk).
@@ -180,6 +189,9 @@ private:
     void runFolds();
     void runSyncs();
     void tell(FoldNews news);
+    // Notes the failure for lastFailure(), then emits failed().
+    void reportFailure(const QString& path, const QString& message, quint64 sequence);
+    void aboutToWrite(const QString& path, qsizetype bytes) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -192,6 +204,8 @@ private:
     std::deque<SyncJob> m_syncJobs;
     std::map<quint64, bool> m_foldAnswers; // sequence → the new file may take the old one's place
     std::set<quint64> m_foldsRunning;
+    std::map<QString, quint64> m_failures; // draft → its last step that failed
+    std::map<QString, quint64> m_stops;    // draft → its last step after which the journal stopped
     bool m_blocked = false; // the first step waits for a fold of its draft to end
     quint64 m_next = 0;
     quint64 m_finished = 0;

@@ -112,7 +112,8 @@ struct MatchScoutDraftStore::Journaled {
         quint64 folding = 0;   // the fold asked for and not yet done
         quint64 lastFold = 0;
         int changes = 0;       // in the journal since the last fold
-        bool needsFold = false; // a step failed: the journal cannot go on
+        bool needsFold = false; // a step failed and the journal stopped: it cannot go on
+        quint64 lastWrite = 0;  // the step of the last write()
     };
     std::unique_ptr<DraftJournal> journal = std::make_unique<DraftJournal>();
     std::map<QString, Entry> entries;
@@ -430,8 +431,9 @@ void MatchScoutDraftStore::useJournal() {
                          auto& entry = found->second;
                          if (entry.folding == sequence)
                              entry.folding = 0;
-                         // A fold asked for after the failure writes everything anyway.
-                         if (entry.lastFold <= sequence)
+                         // A fold asked for after the failure writes everything anyway. A change
+                         // the disk refused leaves the journal going: the next one holds it.
+                         if (entry.lastFold <= sequence && state->journal->lastStop(path) >= sequence)
                              entry.needsFold = true;
                      });
     QObject::connect(journal, &DraftJournal::folded, journal,
@@ -467,6 +469,16 @@ QList<MatchScoutDraft> MatchScoutDraftStore::takeReplayed() const {
 
 DraftJournal* MatchScoutDraftStore::journal() const {
     return m_journaled ? m_journaled->journal.get() : nullptr;
+}
+
+bool MatchScoutDraftStore::lastWriteFailed(const MatchScoutDraft& draft) const {
+    if (!m_journaled)
+        return false;
+    const QString path = fileURL(draft);
+    const auto found = m_journaled->entries.find(path);
+    if (found == m_journaled->entries.end() || found->second.lastWrite == 0)
+        return false; // written whole since, or never through the journal
+    return m_journaled->journal->lastFailure(path) >= found->second.lastWrite;
 }
 
 quint64 MatchScoutDraftStore::lastJournalStep() const {
@@ -593,14 +605,25 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
     if (entry.needsFold) {
         entry.draft = copy; // the journal cannot go on: the whole file holds the change
         m_journaled->fold(path, entry);
+        entry.lastWrite = m_journaled->lastStep;
         m_journaled->journal->waitFor(m_journaled->lastStep); // the change is on disk once handed back
+        if (m_journaled->journal->lastFailure(path) >= entry.lastWrite)
+            entry.needsFold = true; // not without failed(): the next write is whole again
         return copy;
     }
     m_journaled->lastStep = m_journaled->journal->appendChange(path, entry.draft, copy);
     // What is handed back is shown as kept: its change is in the journal file by then, so
     // a killed process keeps it (the sync against a power cut follows with its group).
     m_journaled->journal->waitForWritten(m_journaled->lastStep);
+    entry.lastWrite = m_journaled->lastStep;
     entry.draft = copy;
+    if (m_journaled->journal->lastFailure(path) >= entry.lastWrite) {
+        // Not on disk. The journal was left as it was and the next change holds this one too,
+        // unless it stopped: then the next write is whole (not without failed()).
+        if (m_journaled->journal->lastStop(path) >= entry.lastWrite)
+            entry.needsFold = true;
+        return copy;
+    }
     // Once long, the journal is folded aside while changes go on being appended.
     if (++entry.changes >= foldAfterChanges)
         m_journaled->fold(path, entry);

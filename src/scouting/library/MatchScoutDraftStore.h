@@ -104,6 +104,9 @@ public:
     DraftJournal* journal() const;
     // The journal step of the last write, removal or fold asked for (0 plain).
     quint64 lastJournalStep() const;
+    // The last write() of this draft handed it back while its change did not reach the
+    // disk (failed() follows later). Plain writes say so by throwing instead.
+    bool lastWriteFailed(const MatchScoutDraft& draft) const;
     // The drafts whose journal was taken in when first read (a crash kept changes
     // that may not have been queued yet); each is told once.
     QList<MatchScoutDraft> takeReplayed() const;

@@ -29,7 +29,7 @@ QCoro::Task<void> ScoutingWorkspace::markDone() {
             co_return;
         }
     }
-    setFailure(std::nullopt);
+    clearFailure();
     if (m_touchEdit.value()) {
         m_selectedTouchID = std::nullopt;
         m_touchEdit = std::nullopt;
@@ -87,7 +87,7 @@ void ScoutingWorkspace::reloadDraft() {
 void ScoutingWorkspace::reopen() {
     if (isDraftStatus() || m_closed)
         return;
-    setFailure(std::nullopt);
+    clearFailure();
     try {
         const MatchScoutDraft reopened = m_library.reopen(draft());
         replaceDraft(reopened);
@@ -98,7 +98,7 @@ void ScoutingWorkspace::reopen() {
 
 QCoro::Task<bool> ScoutingWorkspace::discard() {
     QPointer<ScoutingWorkspace> self(this);
-    setFailure(std::nullopt);
+    clearFailure();
     try {
         const MatchScoutDraft given = draft();
         co_await m_library.discard(given);

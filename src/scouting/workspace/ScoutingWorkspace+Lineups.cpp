@@ -49,7 +49,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::confirmLineup(const QList<qint64>&
     const ScoutSide own = m_draft.value().record.ownSide;
     const ScoutTouch first = rally.touches.first();
     Outcome outcome = mutate([&] { session().fixLineup(first.id, own, numbers); });
-    if (failure())
+    if (outcome == Outcome::refused)
         return outcome;
     MatchScoutDraft copy = draft();
     for (auto& entry : copy.record.roster)

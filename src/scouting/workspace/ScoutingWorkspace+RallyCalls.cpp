@@ -143,7 +143,7 @@ void ScoutingWorkspace::addRallyCall(const QList<TimedWord>& words, bool spoken)
         return;
     if (refuseWhenDone())
         return;
-    setFailure(std::nullopt);
+    clearFailure();
     RallyCall call;
     call.id = QUuid::createUuid();
     call.words = words;
@@ -509,7 +509,7 @@ QCoro::Task<void> ScoutingWorkspace::resendRallyCall(QUuid id, std::function<voi
     const auto index = rallyCallsIndex(calls, id);
     if (!index || calls.at(*index).state != RallyCall::State::failed)
         co_return;
-    setFailure(std::nullopt);
+    clearFailure();
     changeRallyCalls([&](QList<RallyCall>& list) {
         if (const auto i = rallyCallsIndex(list, id)) {
             if (change)
@@ -604,7 +604,7 @@ void ScoutingWorkspace::deleteRallyCall(QUuid id) {
         return;
     if (refuseWhenDone())
         return;
-    setFailure(std::nullopt);
+    clearFailure();
     const RallyCall call = calls.at(*index);
     const QSet<QUuid> touchIDs(call.touchIDs.cbegin(), call.touchIDs.cend());
     auto belongs = [id, touchIDs](const ScoutingAction& action) {

@@ -61,7 +61,7 @@ void ScoutingWorkspace::startRallyInsert(QUuid after) {
         m_touchEdit = std::nullopt;
     }
     finishRallyInsert();
-    setFailure(std::nullopt);
+    clearFailure();
     const qsizetype later = session().actionsAfterRally(after).value_or(0);
     const ScoutSide heldWinner = touch->pointWinner.value_or(m_draft.value().record.ownSide);
     openRallyInsert(after, later, heldWinner, false);
@@ -150,7 +150,7 @@ void ScoutingWorkspace::inputIntoRallyInsert(const ScoutingInput& in) {
         undoInRallyInsert();
         return;
     }
-    setFailure(std::nullopt);
+    clearFailure();
     ScoutingSession& entry = *insert->entry;
     const qsizetype n = entry.actions().size();
     try {

@@ -27,7 +27,7 @@ void ScoutingWorkspace::editTouch(QUuid id) {
     if (!touch)
         return;
     finishRallyInsert();
-    setFailure(std::nullopt);
+    clearFailure();
     m_touchEdit = makeTouchEdit(*touch);
 }
 
@@ -203,7 +203,7 @@ void ScoutingWorkspace::inputIntoTouchEdit(const ScoutingInput& in) {
     const auto stored = m_touchEdit.value();
     if (!stored)
         return;
-    setFailure(std::nullopt);
+    clearFailure();
     TouchEdit edit = *stored;
     const bool fromVideo = m_draft.value().record.readFromVideo.value_or(false);
     const ScoutSide own = m_draft.value().record.ownSide;

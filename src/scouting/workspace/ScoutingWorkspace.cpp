@@ -158,9 +158,14 @@ ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLib
             [this](QUuid id, const QString& path, const QString& message) {
                 if (id != m_id)
                     return;
-                m_unsaved = true;
-                setFailure(notSavedText + scoutingFailureText(std::make_exception_ptr(FileError(path, message))));
+                showNotSaved(notSavedText + scoutingFailureText(std::make_exception_ptr(FileError(path, message))));
             });
+}
+
+void ScoutingWorkspace::showNotSaved(const QString& text) {
+    m_unsaved = true;
+    m_notSaved = text;
+    setFailure(text);
 }
 
 ScoutingWorkspace::~ScoutingWorkspace() {
@@ -192,7 +197,10 @@ void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
             m_selectedTouchID = std::nullopt;
     }
     m_draft = next;
+    if (m_unsaved && m_failure.value() == m_notSaved)
+        setFailure(std::nullopt);
     m_unsaved = false;
+    m_notSaved.reset();
 }
 
 void ScoutingWorkspace::close() {
@@ -223,7 +231,7 @@ bool ScoutingWorkspace::refuseWhenDone() {
 ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation) {
     if (refuseWhenDone())
         return Outcome::refused;
-    setFailure(std::nullopt);
+    clearFailure();
     const QList<ScoutingAction> before = session().actions();
     const qsizetype touchesBefore = session().state().touches.size();
     try {
@@ -277,13 +285,22 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
                 },
                 Qt::QueuedConnection);
         }
-        m_unsaved = false;
         m_draft = queued;
+        if (m_library.store().lastWriteFailed(queued)) {
+            // Handed back, though the disk refused it: the message stays, the next change writes it all.
+            showNotSaved(m_notSaved.value_or(notSavedText + scoutingFailureText(std::make_exception_ptr(
+                                                                FileError(m_library.store().fileURL(queued),
+                                                                          QStringLiteral("The change could not be kept"))))));
+            return Outcome::appliedNotSaved;
+        }
+        if (m_unsaved && m_failure.value() == m_notSaved)
+            setFailure(std::nullopt); // on disk at last
+        m_unsaved = false;
+        m_notSaved.reset();
         return Outcome::applied;
     } catch (...) {
-        setFailure(notSavedText + scoutingFailureText(std::current_exception()));
         // Kept in memory so nothing is lost; the next change writes it again.
-        m_unsaved = true;
+        showNotSaved(notSavedText + scoutingFailureText(std::current_exception()));
         MatchScoutDraft kept = m_draft.value();
         kept.rallyCalls = changed.rallyCalls;
         kept.videoRecordingID = changed.videoRecordingID;

@@ -411,6 +411,10 @@ private:
     std::unique_ptr<ScoutingSession> makeSession(const ScoutRecord& record) const;
     void setSession(std::unique_ptr<ScoutingSession> session);
     void setFailure(std::optional<QString> text) { m_failure = std::move(text); }
+    // At the start of a change: what the last change said goes, except that nothing
+    // typed is on disk yet, which stays said until a save succeeds.
+    void clearFailure() { setFailure(m_unsaved ? m_notSaved : std::nullopt); }
+    void showNotSaved(const QString& text);
     void setDraftValue(const MatchScoutDraft& draft) { m_draft = draft; }
     bool refuseWhenDone();
     bool isDraftStatus() const;
@@ -454,6 +458,7 @@ private:
     bool m_closed = false;
     // A save failed; the next change writes the draft again.
     bool m_unsaved = false;
+    std::optional<QString> m_notSaved; // the message shown while m_unsaved
     // A send pass is asked for after the current change.
     bool m_sendRequested = false;
     // Voids the asynchronous work of an earlier life when the workspace closes.

@@ -232,10 +232,9 @@ TEST_F(DraftJournalTest, AChangeNotKeptIsReportedAndTheNextWriteKeepsEverything)
 
     *failing = false;
     typeOne(draft, 3);
-    draft = store.write(draft); // whole, with both changes before it
+    draft = store.write(draft); // one line, with both changes before it
     store.journal()->waitForAll();
     EXPECT_EQ(fresh(), draft);
-    EXPECT_EQ(fileBytes(store.fileURL(draft)), coding::encode(draft, coding::file()));
     typeOne(draft, 4);
     draft = store.write(draft); // and the journal goes on from there
     store.journal()->waitForAll();

@@ -242,7 +242,7 @@ TEST_F(WorkspaceTest, JournaledChangesAreKeptAndAFailedOneIsShown) {
     }
 
     *failing = true;
-    EXPECT_EQ(ws->appendPoint(ScoutSide::home), Outcome::applied); // the disk answers later
+    EXPECT_EQ(ws->appendPoint(ScoutSide::home), Outcome::appliedNotSaved); // known once it is written
     ASSERT_TRUE(testsupport::spinUntil([&] { return ws->failure().has_value(); }));
     EXPECT_TRUE(ws->failure()->startsWith(QStringLiteral("Couldn’t save on this computer. ")));
     EXPECT_NE(onDisk(), ws->session().actions());

@@ -258,29 +258,62 @@ struct PlannerWritten {
     PlannerDraft draft;
     QByteArray fileBytesHeader; // the journal's first line
     int changes = 0;
+    // A failed line could not be cut off the journal: only a whole write goes on from here.
+    bool journalStopped = false;
 };
 
+// Runs before a write of `bytes` bytes to `path` reaches the disk (tests); may throw FileError.
+using PlannerWriteHook = std::function<void(const QString& path, qsizetype bytes)>;
+
 // Writes the whole file, synced, then drops its journal.
-PlannerWritten plannerWriteWhole(const QString& path, const PlannerDraft& draft) {
+PlannerWritten plannerWriteWhole(const QString& path, const PlannerDraft& draft, const PlannerWriteHook& hook = {}) {
     const QByteArray bytes = FilePlannerDraftStorage::encode(draft);
-    writeFileAtomically(path, bytes);
+    writeFileAtomically(path, bytes, [&] {
+        if (hook)
+            hook(path, bytes.size());
+    });
     // The new file is on disk before the journal that led to it goes.
     plannerSyncFolder(path);
     QFile::remove(FilePlannerDraftStorage::journalPath(path));
     return PlannerWritten{draft, FilePlannerDraftStorage::journalHeader(bytes), 0};
 }
 
-// Appends the change from what was written to `draft`, synced; throws FileError.
-void plannerAppend(const QString& path, PlannerWritten& written, const PlannerDraft& draft) {
+// Cuts a journal back to the length it had before a failed line, or removes it when that
+// line was to start it. The failed write's file is closed first, so nothing it left buffered
+// reaches the journal after the cut. False when the journal could not be cut back.
+bool plannerCutBack(QFile& journal, qint64 length) {
+    journal.close();
+    if (length < 0)
+        return QFile::remove(journal.fileName()) || !QFileInfo::exists(journal.fileName());
+    QFile again(journal.fileName());
+    return openUserOnlyFile(again, QIODevice::ReadWrite) && again.resize(length);
+}
+
+// Appends the change from what was written to `draft`, synced; throws FileError. `written`
+// moves on only once the line is on disk: a refused line leaves the journal as it was, so
+// the next line carries its change too and starts from what the disk holds.
+void plannerAppend(const QString& path, PlannerWritten& written, const PlannerDraft& draft,
+                   const PlannerWriteHook& hook = {}) {
     const QByteArray line = FilePlannerDraftStorage::journalLine(PlannerDraftChange::encode(written.draft, draft));
     QFile journal(FilePlannerDraftStorage::journalPath(path));
     const bool starting = written.changes == 0;
     if (!openUserOnlyFile(journal, starting ? QIODevice::WriteOnly | QIODevice::Truncate
                                             : QIODevice::WriteOnly | QIODevice::Append))
         throw FileError(journal.fileName(), journal.errorString());
+    const qint64 keptLength = starting ? -1 : journal.size();
     const QByteArray text = starting ? written.fileBytesHeader + line : line;
-    if (journal.write(text) != text.size() || !journal.flush() || ::fdatasync(journal.handle()) != 0)
-        throw FileError(journal.fileName(), journal.errorString());
+    try {
+        if (hook)
+            hook(journal.fileName(), text.size());
+        if (journal.write(text) != text.size() || !journal.flush() || ::fdatasync(journal.handle()) != 0)
+            throw FileError(journal.fileName(), journal.errorString());
+    } catch (...) {
+        // A part of the line may be in the file: a reader would stop there and set aside
+        // every line after it. Where it cannot be cut off, the next write is whole.
+        if (!plannerCutBack(journal, keptLength))
+            written.journalStopped = true;
+        throw;
+    }
     journal.close();
     if (starting && !plannerSyncFolder(journal.fileName()))
         throw FileError(journal.fileName(), QStringLiteral("The folder could not be synced"));
@@ -300,11 +333,12 @@ public:
     }
 
     // Main thread only.
-    void enqueue(const QString& path, const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
+    void enqueue(const QString& path, const PlannerDraft& draft, std::function<void(std::exception_ptr)> done,
+                 PlannerWriteHook hook) {
         QMutexLocker lock(&m_mutex);
         if (!m_receiver)
             m_receiver = std::make_unique<QObject>(); // lives on the main thread, as long as the writer
-        m_waiting.insert(path, Job{draft, std::move(done)});
+        m_waiting.insert(path, Job{draft, std::move(done), std::move(hook)});
         if (m_busy.contains(path))
             return; // the running write takes it next
         m_busy.insert(path);
@@ -331,6 +365,7 @@ private:
     struct Job {
         PlannerDraft draft;
         std::function<void(std::exception_ptr)> done;
+        PlannerWriteHook hook;
     };
 
     DraftWriter() { m_pool.setMaxThreadCount(1); }
@@ -358,13 +393,21 @@ private:
             }
             std::exception_ptr failure;
             try {
-                if (written && written->changes < FilePlannerDraftStorage::foldAfterChanges)
-                    plannerAppend(path, *written, job.draft);
-                else
-                    written = plannerWriteWhole(path, job.draft);
+                if (!written || written->journalStopped)
+                    written = plannerWriteWhole(path, job.draft, job.hook);
+                else if (written->changes < FilePlannerDraftStorage::foldAfterChanges)
+                    plannerAppend(path, *written, job.draft, job.hook);
+                else {
+                    try {
+                        written = plannerWriteWhole(path, job.draft, job.hook);
+                    } catch (const FileError&) {
+                        // A nearly full disk takes no whole file (nor its copy) where a line still fits.
+                        plannerAppend(path, *written, job.draft, job.hook);
+                    }
+                }
             } catch (...) {
+                // What is on disk is what `written` says: a refused write left it as it was.
                 failure = std::current_exception();
-                written.reset(); // the next write is whole again
             }
             {
                 QMutexLocker lock(&m_mutex);
@@ -513,11 +556,11 @@ QByteArray FilePlannerDraftStorage::encode(const PlannerDraft& draft) { return c
 void FilePlannerDraftStorage::save(const PlannerDraft& draft) {
     waitForBackgroundWrites();
     DraftWriter::shared().know(m_path, std::nullopt);
-    DraftWriter::shared().know(m_path, plannerWriteWhole(m_path, draft));
+    DraftWriter::shared().know(m_path, plannerWriteWhole(m_path, draft, beforeWriteOf));
 }
 
 void FilePlannerDraftStorage::saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
-    DraftWriter::shared().enqueue(m_path, draft, std::move(done));
+    DraftWriter::shared().enqueue(m_path, draft, std::move(done), beforeWriteOf);
 }
 
 void FilePlannerDraftStorage::waitForBackgroundWrites() const { DraftWriter::shared().waitFor(m_path); }

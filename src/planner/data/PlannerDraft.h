@@ -111,6 +111,9 @@ public:
     static std::optional<QList<QByteArray>> journalChanges(QByteArrayView journal, QByteArrayView fileBytes);
     // Changes after which the journal is folded into the whole file.
     static constexpr int foldAfterChanges = 64;
+    // Runs on the writing thread before bytes of this draft reach the disk, told the file
+    // and how many (tests: a nearly full disk). Throwing FileError refuses the write.
+    std::function<void(const QString& path, qsizetype bytes)> beforeWriteOf;
 
 private:
     QString m_path;

@@ -66,13 +66,19 @@ QCoro::Task<void> AppStore::completeAccountDeletion() {
         }
     }
     resetToSignedOut();
-    if (accountID && !accountID->isEmpty())
-        forgetAccountOnThisComputer(*accountID, origin);
+    if (accountID && !accountID->isEmpty()) {
+        try {
+            co_await forgetAccountOnThisComputer(*accountID, origin);
+        } catch (...) {
+            // Deleted on the server all the same: said, and the deletion stands.
+            reportError(std::current_exception());
+        }
+    }
     setAuthError(std::nullopt);
     setAccountDeleted(true);
 }
 
-void AppStore::forgetAccountOnThisComputer(const QString& accountID, const QString& origin) {
+QCoro::Task<void> AppStore::forgetAccountOnThisComputer(QString accountID, QString origin) {
     // The account is gone on the server: what this computer kept of it only it could open.
     if (!origin.isEmpty()) {
         FilePlannerDraftStorage::removeAccountDrafts(m_matchScoutRoot, origin, accountID);
@@ -81,12 +87,19 @@ void AppStore::forgetAccountOnThisComputer(const QString& accountID, const QStri
                                           MatchScoutDraftStore::installationID(installation));
         QDir(scouts.accountFolder()).removeRecursively();
     }
+    if (m_matchVideos)
+        m_matchVideos->removeAccount(accountID);
+    if (m_reviewCopies)
+        m_reviewCopies->removeAccount(accountID);
     QSettings& defaults = setupDefaults();
     const QString setupPrefix = teamSetupKey(QString(), accountID);
     for (const QString& key : defaults.allKeys())
         if (key.startsWith(setupPrefix))
             defaults.remove(key);
     defaults.remove(QStringLiteral("guestRanksUnlocked.") + accountID);
+    // Last: it waits for the keyring, behind the sign-out's detaching of the session.
+    if (m_localVideos)
+        co_await m_localVideos->forgetAccount(accountID);
 }
 
 QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubName, QString code) {

@@ -633,8 +633,10 @@ public:
     // marks the account deleted.
     QCoro::Task<void> completeAccountDeletion();
     // Removes what this computer keeps of a deleted account: its training-plan drafts and
-    // scouts on that server and its settings (team setup marks, unlocked guest ranks).
-    void forgetAccountOnThisComputer(const QString& accountID, const QString& origin);
+    // scouts on that server, its match video jobs and downloaded review copies, its training
+    // recordings and their access grants, and its settings (team setup marks, unlocked guest
+    // ranks). Throws only when the grants can't be removed from the keyring; the rest is gone.
+    QCoro::Task<void> forgetAccountOnThisComputer(QString accountID, QString origin);
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
     QCoro::Task<void> loadPendingMatchRatings();
     std::optional<PendingMatchRating> blockingPendingMatchRating() const;

@@ -169,6 +169,19 @@ QCoro::Task<void> LocalVideoLibrary::detachSession() {
     co_await access_->save(std::move(state));
 }
 
+QCoro::Task<void> LocalVideoLibrary::forgetAccount(QString accountID) {
+    auto turn = co_await SerialGate::enter(gate_);
+    QDir(root_ + u'/' + folderName(accountID)).removeRecursively();
+    LocalVideoAccessState state = co_await access_->load();
+    const qsizetype removed =
+        state.grants.removeIf([&](const LocalVideoGrant& g) { return g.accountID == accountID; });
+    const bool bound = state.sessionAccountID == accountID;
+    if (bound)
+        state.sessionAccountID.reset();
+    if (removed > 0 || bound)
+        co_await access_->save(std::move(state));
+}
+
 QString LocalVideoLibrary::folderName(const QString& identifier) {
     return fileNameBase64(identifier, FileNameBase64::UrlSafe);
 }

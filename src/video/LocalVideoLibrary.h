@@ -59,6 +59,10 @@ public:
     QCoro::Task<void> recordGrant(QString accountID, QString teamID, QString eventID, QString eventTitle);
     QCoro::Task<void> revokeGrant(QString eventID);
     QCoro::Task<void> detachSession();
+    // Removes what this computer keeps of one account: its recordings folder, then its
+    // grants (and the session, when it is that account's). The files go even when the
+    // access state can't be loaded or saved; that failure is thrown after.
+    QCoro::Task<void> forgetAccount(QString accountID);
 
     // Recordings of the grant's event folder.
     QCoro::Task<Listing> drafts(LocalVideoGrant grant);

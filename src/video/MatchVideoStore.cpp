@@ -138,6 +138,16 @@ void MatchVideoStore::reset() {
     }
 }
 
+void MatchVideoStore::removeAccount(const QString& accountID) {
+    if (m_accountID == accountID)
+        reset();
+    for (const MatchVideoJob& job : loadJobs(accountID))
+        for (const QUrl& url : job.temporarySources.value_or(QList<QUrl>()))
+            if (isTemporaryCopy(url))
+                QFile::remove(url.toLocalFile());
+    QDir(m_originDirectory + u'/' + fileNameBase64(accountID, FileNameBase64::SlashOnly)).removeRecursively();
+}
+
 QList<MatchVideoJob> MatchVideoStore::jobs(const QString& eventID) const {
     QList<MatchVideoJob> result;
     for (const auto& job : m_jobs)

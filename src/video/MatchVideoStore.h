@@ -98,6 +98,10 @@ public:
     // --- Binding and files ---------------------------------------------------------
     void switchAccount(QString accountID);
     void reset();
+    // Removes one account's jobs from this computer: their folders (job files and review
+    // copies) and the temporary copies of picked files they still hold. A store bound to
+    // that account is reset first, which stops its work.
+    void removeAccount(const QString& accountID);
     QList<MatchVideoJob> jobs(const QString& eventID) const;
     std::optional<MatchVideoJob> job(const QUuid& id) const;
     std::optional<QString> reviewCopyURL(const QUuid& jobID) const;

@@ -81,6 +81,10 @@ QString ReviewCopyDownloads::eventFolder(const LocalVideoGrant& grant) const {
            sha256Hex(grant.eventID);
 }
 
+void ReviewCopyDownloads::removeAccount(const QString& accountID) const {
+    QDir(m_root + u'/' + sha256Hex(accountID)).removeRecursively();
+}
+
 std::optional<qint64> ReviewCopyDownloads::volumeBytesAvailable(const QString& folder) {
     const QStorageInfo volume(folder);
     if (!volume.isValid() || !volume.isReady())

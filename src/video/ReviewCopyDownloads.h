@@ -67,6 +67,8 @@ public:
     // Lower-case hex SHA-256 of the text's UTF-8 bytes: always 64 characters.
     static QString sha256Hex(const QString& text);
     QString eventFolder(const LocalVideoGrant& grant) const;
+    // Removes every copy downloaded for one account; the other accounts' stay.
+    void removeAccount(const QString& accountID) const;
 
     // Path of an intact saved copy of the video, or none. Throws when the grant is not
     // fresh, or when the sidecar is unreadable or belongs elsewhere.

@@ -4,6 +4,7 @@
 #include "base/JsonFiles.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -351,6 +352,21 @@ public:
             m_idle.wait(&m_mutex);
     }
 
+    // Drops the writes still waiting for every file whose path starts with `prefix` (their
+    // answers never come: the files are going) and waits for those being written now.
+    // Main thread only.
+    void dropWritesOf(const QString& prefix) {
+        QMutexLocker lock(&m_mutex);
+        m_waiting.removeIf([&](const auto& entry) { return entry.key().startsWith(prefix); });
+        m_written.removeIf([&](const auto& entry) { return entry.key().startsWith(prefix); });
+        const auto writing = [&] {
+            return std::any_of(m_writing.cbegin(), m_writing.cend(),
+                               [&](const QString& path) { return path.startsWith(prefix); });
+        };
+        while (writing())
+            m_idle.wait(&m_mutex);
+    }
+
     // What the file holds now, as read or written whole outside the writer (none: unknown,
     // the next write is whole). Call with no write of the file running.
     void know(const QString& path, std::optional<PlannerWritten> written) {
@@ -384,6 +400,7 @@ private:
                 }
                 job = std::move(*found);
                 m_waiting.erase(found);
+                m_writing.insert(path);
             }
             std::optional<PlannerWritten> written;
             {
@@ -415,6 +432,8 @@ private:
                     m_written.insert(path, *written);
                 else
                     m_written.remove(path);
+                m_writing.remove(path);
+                m_idle.wakeAll();
             }
             job.draft = PlannerDraft(); // the bytes go here, not on the receiving thread
             if (job.done)
@@ -427,6 +446,7 @@ private:
     QWaitCondition m_idle;
     QHash<QString, Job> m_waiting;
     QSet<QString> m_busy;
+    QSet<QString> m_writing; // files a write runs for now
     QHash<QString, PlannerWritten> m_written;
     std::unique_ptr<QObject> m_receiver; // answers are queued to it
     QThreadPool m_pool;
@@ -462,6 +482,8 @@ void FilePlannerDraftStorage::removeAccountDrafts(const QString& appSupport, con
     const QString prefix = fileNameBase64(origin, FileNameBase64::SlashOnly) + QLatin1Char('-') +
                            fileNameBase64(accountID, FileNameBase64::SlashOnly) + QLatin1Char('-');
     QDir folder(QDir(appSupport).filePath(QStringLiteral("TrainingPlanner")));
+    // A write still queued would put a draft back after it was removed.
+    DraftWriter::shared().dropWritesOf(folder.filePath(prefix));
     for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
         folder.remove(name);
 }

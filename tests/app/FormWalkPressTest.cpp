@@ -109,3 +109,25 @@ TEST_F(FormWalkPressTest, AFormThatRefusesOnlyOncePressedIsFound) {
         EXPECT_FALSE(dialog);
     }
 }
+
+// A form that builds its number fields again while one is typed into: the walk goes on with the
+// fields that stand, instead of typing into one that is gone.
+TEST_F(FormWalkPressTest, AFormThatBuildsItsFieldsAgainKeepsTheWalkStanding) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* first = new BCSpinBox(&dialog);
+    first->setRange(0, 99);
+    layout->addWidget(first);
+    QPointer<BCSpinBox> second = new BCSpinBox(&dialog);
+    layout->addWidget(second);
+    QObject::connect(first, &QSpinBox::textChanged, &dialog, [&] {
+        delete second;
+        second = new BCSpinBox(&dialog);
+        layout->addWidget(second);
+    });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList faults = testsupport::ui::numberRuleFaults(&dialog);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(second);
+}

@@ -260,6 +260,7 @@ TEST_F(FormRefusalsTest, AGreyedConfirmingButtonSaysWhyBesideItsField) {
         // and types the table of numbers into each number field it meets.
         testsupport::ui::FormWatch watch;
         watch.setTypesNumbers(true);
+        watch.setPressesConfirm(true);
         QPointer<QDialog> dialog = c.open();
         ASSERT_TRUE(dialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -644,6 +645,7 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
         SCOPED_TRACE(c.name);
         testsupport::ui::FormWatch watch;
         watch.setTypesNumbers(true);
+        watch.setPressesConfirm(true);
         // A form of a screen stands in a window of its own here, so the watch walks it too.
         QPointer<QDialog> host = new QDialog;
         host->setObjectName(QStringLiteral("form-host"));

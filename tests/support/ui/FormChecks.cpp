@@ -7,7 +7,9 @@
 #include "design/BCRefusal.h"
 #include "design/BCSheet.h"
 #include "design/BCSpinEntry.h"
+#include "design/BCTextField.h"
 #include "base/TypedNumber.h"
+#include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -194,11 +196,16 @@ QLineEdit* numberEditor(QWidget* field) {
 }
 
 void typeInto(QWidget* field, const QString& text) {
-    QLineEdit* editor = numberEditor(field);
+    // Held: a key may make the form build the field again, or close it.
+    QPointer<QLineEdit> editor = numberEditor(field);
+    if (!editor)
+        return;
     field->setFocus(Qt::TabFocusReason);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
     for (const QChar c : text) {
+        if (!editor)
+            return;
         if (c.unicode() < 128) {
             QTest::keyClick(editor, char(c.unicode()));
             continue;
@@ -221,15 +228,83 @@ QString fieldName(const QWidget* w) {
     return QString::fromLatin1(w->metaObject()->className());
 }
 
+// The alerts shown now, anywhere.
+QList<QMessageBox*> formChecksShownAlerts() {
+    QList<QMessageBox*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            shown << box;
+    return shown;
+}
+
+// The reasons and errors the lines beside the fields of `window` show now.
+QStringList formChecksShownReasons(QWidget* window) {
+    QStringList shown;
+    for (BCFieldMessage* line : window->findChildren<BCFieldMessage*>())
+        if (line->isVisible() && !line->shownText().isEmpty())
+            shown << line->shownText();
+    return shown;
+}
+
+// Presses `button` of `window` while a field holds a text the form should have refused before
+// the press, and tells how the form refused it only then: an alert, or a reason that shows
+// beside a field or under the button after the press while the form stays open. Nothing when
+// the form closed or nothing refused it. An alert it raised is answered by its Cancel.
+std::optional<QString> formChecksRefusedOnlyWhenPressed(QWidget* window, QAbstractButton* button) {
+    QPointer<QWidget> held(window);
+    QPointer<QAbstractButton> pressed(button);
+    const QList<QMessageBox*> alertsBefore = formChecksShownAlerts();
+    const QStringList reasonsBefore = formChecksShownReasons(window);
+    QList<QPointer<QMessageBox>> raised;
+    QStringList refusals;
+    const auto look = [&] {
+        for (QMessageBox* box : formChecksShownAlerts())
+            if (!alertsBefore.contains(box) && !raised.contains(box)) {
+                raised << box;
+                const QString said = box->informativeText().isEmpty()
+                                         ? box->text()
+                                         : box->text() + QStringLiteral(": ") + box->informativeText();
+                refusals << QStringLiteral("an alert “") + said + QStringLiteral("”");
+            }
+        if (!held || !held->isVisible())
+            return true;
+        for (const QString& reason : formChecksShownReasons(held))
+            if (!reasonsBefore.contains(reason) && !refusals.contains(QStringLiteral("“") + reason + QStringLiteral("”")))
+                refusals << QStringLiteral("“") + reason + QStringLiteral("”");
+        if (pressed && !pressed->isEnabled())
+            if (const std::optional<QString> why = shownRefusal(held, pressed); why && !why->isEmpty() &&
+                                                                               !reasonsBefore.contains(*why)) {
+                const QString said = QStringLiteral("“") + *why + QStringLiteral("”");
+                if (!refusals.contains(said))
+                    refusals << said;
+            }
+        return !refusals.isEmpty();
+    };
+    button->click();
+    // What the form does may wait for the backend's answer: until it closes or refuses.
+    waitFor([&] {
+        QCoreApplication::processEvents();
+        return look();
+    }, std::chrono::seconds(3));
+    for (const QPointer<QMessageBox>& box : raised)
+        if (box && box->isVisible())
+            box->done(QDialog::Rejected);
+    QCoreApplication::processEvents();
+    if (refusals.isEmpty() || !held || !held->isVisible())
+        return std::nullopt;
+    return refusals.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm) {
     QStringList faults;
     const auto add = [&](const QString& fault) {
         if (!faults.contains(fault))
             faults << fault;
     };
-    QList<QWidget*> fields;
+    // Held: typing into one field may make its form build others again.
+    QList<QPointer<QWidget>> fields;
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root->window()) || !w->isEnabled())
             continue;
@@ -241,7 +316,15 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
             fields << w;
     }
     QWidget* window = root->window();
-    for (QWidget* field : fields) {
+    QPointer<QWidget> heldWindow(window);
+    // A press may save: once for the whole form, the rest of it as it then stands.
+    bool pressedOnce = false;
+    for (const QPointer<QWidget>& heldField : fields) {
+        if (!heldWindow || !heldWindow->isVisible())
+            break;
+        QWidget* field = heldField;
+        if (!field)
+            continue;
         if (typed) {
             if (typed->contains(field))
                 continue;
@@ -297,6 +380,19 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
                     if (b && b->isEnabled())
                         add(name + QStringLiteral(": ") + b->objectName() + QStringLiteral(" “") + b->text() +
                             QStringLiteral("” stays on"));
+            // The button left on is pressed once, as a person would: a form that says only then
+            // why it refuses (an alert, a reason appearing) made the person press for nothing.
+            if (refused && !typed.isEmpty() && pressesConfirm && !pressedOnce)
+                for (const QPointer<QAbstractButton>& b : on)
+                    if (b && b->isEnabled() && !pressedOnce) {
+                        pressedOnce = true;
+                        const QString button = b->objectName() + QStringLiteral(" “") + b->text() + QStringLiteral("”");
+                        if (const std::optional<QString> after = formChecksRefusedOnlyWhenPressed(window, b))
+                            add(name + QStringLiteral(": ") + button + QStringLiteral(" on, refused only once pressed: ") +
+                                *after);
+                        if (!heldWindow || !heldWindow->isVisible())
+                            return faults;
+                    }
         }
         if (held) {
             typeInto(field, original);
@@ -312,12 +408,17 @@ QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
         if (!faults.contains(fault))
             faults << fault;
     };
-    QList<QDateTimeEdit*> fields;
+    QList<QPointer<QDateTimeEdit>> fields;
     for (QDateTimeEdit* w : root->findChildren<QDateTimeEdit*>())
         if (w->isVisibleTo(root->window()) && w->isEnabled() && !w->isReadOnly())
             fields << w;
-    QWidget* window = root->window();
-    for (QDateTimeEdit* field : fields) {
+    QPointer<QWidget> window = root->window();
+    for (const QPointer<QDateTimeEdit>& heldField : fields) {
+        if (!window || !window->isVisible())
+            break;
+        QDateTimeEdit* field = heldField;
+        if (!field)
+            continue;
         if (typed) {
             if (typed->contains(field))
                 continue;
@@ -344,7 +445,7 @@ QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
                                          : !hasTime ? QStringLiteral("2027-02-30")
                                                     : dayText + QStringLiteral(" 25:00");
         QList<QPointer<QAbstractButton>> on;
-        const auto* sheet = qobject_cast<const BCSheet*>(window);
+        const auto* sheet = qobject_cast<const BCSheet*>(window.data());
         for (QAbstractButton* b : confirmingButtons(window))
             if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
                 on << b;
@@ -371,7 +472,8 @@ QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
                 add(name + invalid + QStringLiteral("”: ") + b->objectName() + QStringLiteral(" “") + b->text() +
                     QStringLiteral("” stays on"));
         typeInto(field, original);
-        field->clearFocus();
+        if (held)
+            field->clearFocus();
     }
     return faults;
 }
@@ -430,11 +532,14 @@ public:
         for (const QString& field : unlimitedFreeTexts(window))
             add(name + QStringLiteral(": ") + field + QStringLiteral(" takes any length"));
         if (typesNumbers) {
+            // Held: typing (or a press) may close a sheet that deletes itself on close.
+            QPointer<QWidget> held(window);
             m_typing = true;
-            for (const QString& fault : numberRuleFaults(window, &m_typed))
+            for (const QString& fault : numberRuleFaults(window, &m_typed, pressesConfirm))
                 add(name + QStringLiteral(": ") + fault);
-            for (const QString& fault : dateTimeRuleFaults(window, &m_typed))
-                add(name + QStringLiteral(": ") + fault);
+            if (held && held->isVisible())
+                for (const QString& fault : dateTimeRuleFaults(held, &m_typed))
+                    add(name + QStringLiteral(": ") + fault);
             m_typing = false;
         }
     }
@@ -458,6 +563,7 @@ public:
 
     QStringList faults;
     bool typesNumbers = false;
+    bool pressesConfirm = false;
 
 private:
     void add(const QString& fault) {
@@ -484,6 +590,10 @@ QStringList FormWatch::faults() const {
 
 void FormWatch::setTypesNumbers(bool types) {
     m_filter->typesNumbers = types;
+}
+
+void FormWatch::setPressesConfirm(bool presses) {
+    m_filter->pressesConfirm = presses;
 }
 
 void FormWatch::walkNow() {

@@ -48,7 +48,11 @@ const QStringList& typedNumberTable();
 // form would store a value never typed. Each field gets its text back afterwards.
 // `typed`, when given, holds the fields typed into before: they are left alone, and those typed
 // now are added.
-QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr);
+// `pressesConfirm`: a confirming button left on for a text the rule refuses is also pressed, once
+// for the form, and a form that then refuses (an alert, a reason that shows only after the press)
+// while it stays open is a fault of its own. A press may save: only for a form whose backend the
+// caller throws away, and the form may close under it (the walk stops there).
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr, bool pressesConfirm = false);
 
 // Whether `editor` shows its whole text: none of it scrolled out of its contents or under a mark
 // at its end (a refusal's icon), in its font now.
@@ -96,6 +100,9 @@ public:
     // From now on each number field of a window walked is also typed into, once: numberRuleFaults,
     // and each date and time field: dateTimeRuleFaults.
     void setTypesNumbers(bool types);
+    // From now on a confirming button the numbers' walk finds on for a refused text is pressed
+    // (see numberRuleFaults): for walks whose backend is thrown away after the case.
+    void setPressesConfirm(bool presses);
 
 private:
     class Filter;

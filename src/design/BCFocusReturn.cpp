@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kFocusReturnTickMs = 30;
 constexpr int kFocusReturnTicks = 100; // 3 seconds
-// A render builds a removed control's successor within a turn or two; after these ticks
-// without one, the nearest control takes the keyboard (and gives it to a late successor).
-constexpr int kFocusReturnGoneTicks = 4;
 
 bool focusReturnTakes(const QWidget* widget, const QWidget* window) {
     return widget && widget->window() == window && widget->isVisible() && widget->isEnabled() &&
@@ -84,6 +81,19 @@ struct FocusReturnRun {
 };
 
 void focusReturnWatch(const std::shared_ptr<FocusReturnRun>& run, QWidget* given);
+void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run);
+
+// With the keyboard nowhere (or astray), the nearest control holds it for the time being, so
+// that the window's activation does not hand it to its first control (the sidebar's).
+void focusReturnHold(FocusReturnRun& run) {
+    QWidget* focused = run.window ? run.window->focusWidget() : nullptr;
+    if (focusReturnUsable(focused) && focused != run.astray)
+        return;
+    if (QWidget* near = run.nearest()) {
+        near->setFocus(Qt::OtherFocusReason);
+        run.placed = near;
+    }
+}
 
 // Tries again every tick while the keyboard is not where the person put it.
 void focusReturnLoop(const std::shared_ptr<FocusReturnRun>& run) {
@@ -102,17 +112,7 @@ void focusReturnLoop(const std::shared_ptr<FocusReturnRun>& run) {
             return;
         }
         ++run->ticks;
-        const bool settledWithout =
-            run->ticks >= kFocusReturnTicks || (!run->opener && run->ticks >= kFocusReturnGoneTicks);
-        if (settledWithout) {
-            QWidget* focused = run->window->focusWidget();
-            if (!focusReturnUsable(focused) || (run->astray && focused == run->astray)) {
-                if (QWidget* near = run->nearest()) {
-                    near->setFocus(Qt::OtherFocusReason);
-                    run->placed = near;
-                }
-            }
-        }
+        focusReturnHold(*run);
         if (run->ticks >= kFocusReturnTicks)
             timer->deleteLater();
     });
@@ -128,9 +128,20 @@ void focusReturnWatch(const std::shared_ptr<FocusReturnRun>& run, QWidget* given
     QObject::connect(given, &QObject::destroyed, run->window, [run] {
         QTimer::singleShot(0, run->window, [run] {
             if (run->window && !focusReturnUsable(run->window->focusWidget()))
-                focusReturnLoop(run);
+                focusReturnStart(run);
         });
     });
+}
+
+// The control to go to now, else the nearest one for the time being and a look every tick.
+void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run) {
+    if (QWidget* now = run->candidate()) {
+        now->setFocus(Qt::OtherFocusReason);
+        focusReturnWatch(run, now);
+        return;
+    }
+    focusReturnHold(*run);
+    focusReturnLoop(run);
 }
 
 } // namespace
@@ -214,10 +225,5 @@ void BCFocusReturn::restore() {
     QWidget* focused = window->focusWidget();
     if (focused && run->pane && focused != run->pane && !run->pane->isAncestorOf(focused))
         run->astray = focused;
-    if (QWidget* now = run->candidate()) {
-        now->setFocus(Qt::OtherFocusReason);
-        focusReturnWatch(run, now);
-        return;
-    }
-    focusReturnLoop(run);
+    focusReturnStart(run);
 }

@@ -6,7 +6,8 @@
 //   names one;
 // - the control itself;
 // - one greyed or hidden for a moment (while what the sheet did is saved) once it can take the
-//   keyboard again, unless the window found another focus meanwhile;
+//   keyboard again, unless the person put it somewhere else meanwhile (for that moment the
+//   nearest control holds it);
 // - a control rebuilt meanwhile is stood in for by the one in its place in the same pane (same
 //   identifier, else same accessible name, and same kind);
 // - else the nearest control of the same pane: the first of the closest container that is

@@ -21,6 +21,7 @@ void BCPresentationCore::present(QDialog* dialog) {
     m_return = opener;
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setProperty("bcPresentationReturnsFocus", true);
     if (m_host && !dialog->parentWidget())
         dialog->setParent(m_host->window(), dialog->windowFlags() | Qt::Dialog);
     dialog->setWindowModality(Qt::WindowModal);

@@ -1,31 +1,195 @@
 #include "design/BCFocusReturn.h"
 
-#include "design/BCPresentation.h"
-
 #include <QApplication>
 #include <QDialog>
+#include <QSplitter>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
 constexpr int kFocusReturnTickMs = 30;
 constexpr int kFocusReturnTicks = 100; // 3 seconds
 
-bool takesFocusNow(const QWidget* widget, const QWidget* window) {
+bool focusReturnTakes(const QWidget* widget, const QWidget* window) {
     return widget && widget->window() == window && widget->isVisible() && widget->isEnabled() &&
-           (widget->focusPolicy() & Qt::TabFocus);
+           (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+bool focusReturnUsable(const QWidget* focused) {
+    return focused && focused->isVisible() && focused->isEnabled();
+}
+
+// The controls of `container` that take the keyboard now, in the order a person tabs through.
+QList<QWidget*> focusReturnControls(QWidget* container) {
+    QList<QWidget*> found;
+    if (!container)
+        return found;
+    QWidget* window = container->window();
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w == container || container->isAncestorOf(w)) && focusReturnTakes(w, window))
+            found.append(w);
+    return found;
+}
+
+struct FocusReturnRun {
+    QPointer<QWidget> window;
+    QPointer<QWidget> opener;
+    QPointer<QWidget> pane;
+    QList<QPointer<QWidget>> containers;
+    QString name;
+    QString accessibleName;
+    QByteArray className;
+    std::function<QWidget*()> standIn;
+    // Where the keyboard was put for the time being, and where it stood astray (in another
+    // pane, or nowhere) when the run began: neither is the person's choice.
+    QPointer<QWidget> placed;
+    QPointer<QWidget> astray;
+    int ticks = 0;
+
+    QWidget* candidate() const {
+        if (standIn)
+            if (QWidget* named = standIn(); focusReturnTakes(named, window))
+                return named;
+        if (focusReturnTakes(opener, window))
+            return opener;
+        if (QWidget* found = BCFocusReturn::standInWithin(pane, name, accessibleName, className))
+            return found;
+        return nullptr;
+    }
+
+    // The first control of the closest container still there, one of the opener's kind first.
+    QWidget* nearest() const {
+        for (const QPointer<QWidget>& container : containers) {
+            if (!container)
+                continue;
+            const QList<QWidget*> controls = focusReturnControls(container);
+            for (QWidget* w : controls)
+                if (w->metaObject()->className() == className)
+                    return w;
+            if (!controls.isEmpty())
+                return controls.first();
+        }
+        return nullptr;
+    }
+
+    bool chosenElsewhere() const {
+        QWidget* focused = window ? window->focusWidget() : nullptr;
+        return focusReturnUsable(focused) && focused != placed && focused != astray;
+    }
+};
+
+void focusReturnWatch(const std::shared_ptr<FocusReturnRun>& run, QWidget* given);
+void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run);
+
+// With the keyboard nowhere (or astray), the nearest control holds it for the time being, so
+// that the window's activation does not hand it to its first control (the sidebar's).
+void focusReturnHold(FocusReturnRun& run) {
+    QWidget* focused = run.window ? run.window->focusWidget() : nullptr;
+    if (focusReturnUsable(focused) && focused != run.astray)
+        return;
+    if (QWidget* near = run.nearest()) {
+        near->setFocus(Qt::OtherFocusReason);
+        run.placed = near;
+    }
+}
+
+// Tries again every tick while the keyboard is not where the person put it.
+void focusReturnLoop(const std::shared_ptr<FocusReturnRun>& run) {
+    auto* timer = new QTimer(run->window);
+    timer->setInterval(kFocusReturnTickMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [run, timer] {
+        if (!run->window || run->chosenElsewhere()) {
+            timer->deleteLater();
+            return;
+        }
+        if (QWidget* now = run->candidate()) {
+            if (run->window->focusWidget() != now)
+                now->setFocus(Qt::OtherFocusReason);
+            focusReturnWatch(run, now);
+            timer->deleteLater();
+            return;
+        }
+        ++run->ticks;
+        focusReturnHold(*run);
+        if (run->ticks >= kFocusReturnTicks)
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+// What the sheet did often rebuilds the control only now, in a render after it closed: the
+// keyboard the deleted control leaves nowhere goes on by the same rule.
+void focusReturnWatch(const std::shared_ptr<FocusReturnRun>& run, QWidget* given) {
+    run->placed = nullptr;
+    run->astray = nullptr;
+    run->ticks = 0;
+    QObject::connect(given, &QObject::destroyed, run->window, [run] {
+        QTimer::singleShot(0, run->window, [run] {
+            if (run->window && !focusReturnUsable(run->window->focusWidget()))
+                focusReturnStart(run);
+        });
+    });
+}
+
+// The control to go to now, else the nearest one for the time being and a look every tick.
+void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run) {
+    if (QWidget* now = run->candidate()) {
+        now->setFocus(Qt::OtherFocusReason);
+        focusReturnWatch(run, now);
+        return;
+    }
+    focusReturnHold(*run);
+    focusReturnLoop(run);
 }
 
 } // namespace
 
+QWidget* BCFocusReturn::paneOf(QWidget* widget) {
+    QWidget* pane = widget ? widget->window() : nullptr;
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QSplitter*>(w->parentWidget()))
+            pane = w;
+    return pane;
+}
+
+QWidget* BCFocusReturn::standInWithin(QWidget* pane, const QString& objectName, const QString& accessibleName,
+                                      const QByteArray& className) {
+    if (!pane || (objectName.isEmpty() && accessibleName.isEmpty()))
+        return nullptr;
+    // The first match in the Tab order is the one a person meets first.
+    QWidget* byName = nullptr;
+    for (QWidget* w : focusReturnControls(pane)) {
+        if (!className.isEmpty() && className != w->metaObject()->className())
+            continue;
+        const bool sameAccessibleName = !accessibleName.isEmpty() && w->accessibleName() == accessibleName;
+        if (!objectName.isEmpty() && w->objectName() == objectName) {
+            if (sameAccessibleName || accessibleName.isEmpty())
+                return w;
+            if (!byName)
+                byName = w;
+        } else if (objectName.isEmpty() && sameAccessibleName) {
+            return w;
+        }
+    }
+    return byName;
+}
+
 void BCFocusReturn::remember(QWidget* window) {
     m_remembered = false;
     m_window = window;
+    m_containers.clear();
     QWidget* focused = window ? window->focusWidget() : nullptr;
     m_opener = focused;
+    m_pane = paneOf(focused);
     if (!focused)
         return;
+    for (QWidget* w = focused->parentWidget(); w; w = w->parentWidget()) {
+        m_containers.append(w);
+        if (w == m_pane || w->isWindow())
+            break;
+    }
     m_name = focused->objectName();
     m_accessibleName = focused->accessibleName();
     m_className = focused->metaObject()->className();
@@ -47,46 +211,19 @@ void BCFocusReturn::restore() {
     if (!window->isActiveWindow())
         window->activateWindow();
 
-    const QPointer<QWidget> opener = m_opener;
-    const QString name = m_name;
-    const QString accessibleName = m_accessibleName;
-    const QByteArray className = m_className;
-    const QPointer<QWidget> held(window);
-    // The opener, or the control standing in its place; not the window's first control.
-    const auto candidate = [=]() -> QWidget* {
-        if (takesFocusNow(opener, held))
-            return opener;
-        QWidget* found = BCPresentationCore::focusTarget(held, name, accessibleName, className);
-        const bool standsIn = found && ((!name.isEmpty() && found->objectName() == name) ||
-                                        (name.isEmpty() && !accessibleName.isEmpty() &&
-                                         found->accessibleName() == accessibleName));
-        return standsIn && takesFocusNow(found, held) ? found : nullptr;
-    };
-    if (QWidget* now = candidate()) {
-        now->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // Greyed, hidden or rebuilt for a moment: tried again while the window has no focus.
-    auto* timer = new QTimer(window);
-    timer->setInterval(kFocusReturnTickMs);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* shownWindow = held.data();
-        const QWidget* focused = shownWindow ? shownWindow->focusWidget() : nullptr;
-        if (!shownWindow || (focused && focused->isVisible() && focused->isEnabled())) {
-            timer->deleteLater();
-            return;
-        }
-        if (QWidget* now = candidate()) {
-            now->setFocus(Qt::OtherFocusReason);
-            timer->deleteLater();
-            return;
-        }
-        if (++*ticks >= kFocusReturnTicks) {
-            if (QWidget* first = BCPresentationCore::focusTarget(shownWindow, name, accessibleName, className))
-                first->setFocus(Qt::OtherFocusReason);
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+    auto run = std::make_shared<FocusReturnRun>();
+    run->window = window;
+    run->opener = m_opener;
+    run->pane = m_pane ? m_pane.data() : nullptr;
+    run->containers = m_containers;
+    run->name = m_name;
+    run->accessibleName = m_accessibleName;
+    run->className = m_className;
+    run->standIn = m_standIn;
+    // Qt hands a hidden control's keyboard to the next one in the Tab order, often another
+    // pane's: that is no place the person chose.
+    QWidget* focused = window->focusWidget();
+    if (focused && run->pane && focused != run->pane && !run->pane->isAncestorOf(focused))
+        run->astray = focused;
+    focusReturnStart(run);
 }

@@ -5,6 +5,8 @@
 //
 //   QProperty<std::optional<Member>> m_editing;
 //   BCPresentation<Member> m_sheet{this, &m_editing, [this](const Member& m) { return makeSheet(m); }};
+#include "design/BCFocusReturn.h"
+
 #include <QBindable>
 #include <QByteArray>
 #include <QDialog>
@@ -23,32 +25,22 @@ public:
     void present(QDialog* dialog);
     // Closes the open dialog without reporting back.
     void dismiss();
-    // The control that had the keyboard in the host's window when the dialog opened; it gets
-    // it back when the dialog closes. When a render rebuilt it meanwhile, the control standing
-    // in its place (same identifier, else same accessible name and kind) gets it, else the
-    // window's first control.
-    QWidget* opener() const { return m_opener; }
-    // The control of `window` that stands in for one with these marks, or its first control.
-    static QWidget* focusTarget(QWidget* window, const QString& objectName, const QString& accessibleName,
-                                const QByteArray& className);
+    // The control that had the keyboard in the host's window when the dialog opened gets it
+    // back when the dialog closes, by the rule of BCFocusReturn (its stand-in in the same pane
+    // when a render rebuilt it, else the pane's nearest control; never another pane's).
+    // `standIn` names the control that should take it instead, when the screen knows one (the
+    // block the dialog added); it may give none.
+    void setFocusStandIn(std::function<QWidget*()> standIn);
 
 signals:
     // The dialog closed by itself (user, accept, reject): the owner resets its state.
     void finished(int result);
 
 private:
-    void restoreFocus();
-
     QPointer<QWidget> m_host;
     QPointer<QDialog> m_dialog;
-    QPointer<QWidget> m_opener;
-    // What finds the opener's successor once a render has replaced it.
-    QPointer<QWidget> m_openerWindow;
-    QString m_openerName;
-    QString m_openerAccessibleName;
-    QByteArray m_openerClass;
-    bool m_hasOpener = false;
-    QMetaObject::Connection m_openerWatch;
+    BCFocusReturn m_return;
+    std::function<QWidget*()> m_standIn;
     bool m_closing = false;
 };
 
@@ -69,6 +61,7 @@ public:
     BCPresentation& operator=(const BCPresentation&) = delete;
 
     QDialog* current() const { return m_core->current(); }
+    void setFocusStandIn(std::function<QWidget*()> standIn) { m_core->setFocusStandIn(std::move(standIn)); }
 
 private:
     void sync() {
@@ -94,6 +87,7 @@ public:
     BCFlagPresentation(const BCFlagPresentation&) = delete;
     BCFlagPresentation& operator=(const BCFlagPresentation&) = delete;
     QDialog* current() const { return m_core->current(); }
+    void setFocusStandIn(std::function<QWidget*()> standIn) { m_core->setFocusStandIn(std::move(standIn)); }
 
 private:
     void sync();

@@ -214,7 +214,9 @@ void BCSheet::setConfirmPending(bool pending) {
 
 void BCSheet::showEvent(QShowEvent* event) {
     // The control that opened the sheet gets the keyboard back when it goes.
-    if (!event->spontaneous() && parentWidget() && parentWidget()->window() != this)
+    // One opened through a presentation is given back by it, with the screen's stand-in.
+    if (!event->spontaneous() && parentWidget() && parentWidget()->window() != this &&
+        !property("bcPresentationReturnsFocus").toBool())
         m_focusReturn.remember(parentWidget()->window());
     QDialog::showEvent(event);
     if (!event->spontaneous() && m_content) {

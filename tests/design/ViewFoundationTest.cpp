@@ -430,7 +430,7 @@ TEST_F(ViewFoundationTest, FocusReturnsToTheOpenerWhenASheetCloses) {
 
 // A render that rebuilds the opener while the sheet is open, or just after it closes, leaves
 // the keyboard with the control standing in its place: the one of the same identifier, else
-// the one of the same accessible name, else the window's first control.
+// the one of the same accessible name, else the nearest control left (the rebuilt row's).
 TEST_F(ViewFoundationTest, FocusGoesToTheRebuiltOpenerWhenASheetCloses) {
     enum class Rebuild { whileOpen, afterClose };
     struct Case {
@@ -446,7 +446,8 @@ TEST_F(ViewFoundationTest, FocusGoesToTheRebuiltOpenerWhenASheetCloses) {
         {"same identifier", "edit-member", "Edit Ana", "edit-member", "Edit Ana", Rebuild::whileOpen, true},
         {"same identifier, renamed", "edit-member", "Edit Ana", "edit-member", "Edit Ana Lund", Rebuild::whileOpen, true},
         {"same accessible name", {}, "Edit Ana", {}, "Edit Ana", Rebuild::whileOpen, true},
-        {"nothing like it", "edit-member", "Edit Ana", "remove-member", "Remove Ana", Rebuild::whileOpen, false},
+        {"nothing like it: the nearest", "edit-member", "Edit Ana", "remove-member", "Remove Ana", Rebuild::whileOpen,
+         true},
         {"rebuilt by the render after the close", "edit-member", "Edit Ana", "edit-member", "Edit Ana",
          Rebuild::afterClose, true},
     };

@@ -400,6 +400,18 @@ void DesktopEventSummary::save() {
         return;
     m_saving = true;
     m_error.reset();
+    // The form greys while it saves, which takes the keyboard from it: it comes back when the
+    // form is enabled again, to Save while there is something to save, else to the answer.
+    m_saveFocusReturn.setStandIn([this]() -> QWidget* {
+        if (m_save->isEnabled())
+            return nullptr;
+        for (QPushButton* segment : m_segments)
+            if (segment->isChecked())
+                return segment;
+        return nullptr;
+    });
+    if (QWidget* focused = window()->focusWidget(); focused && m_form->isAncestorOf(focused))
+        m_saveFocusReturn.remember(window());
     render();
     eventsui::detachedTasks().keep(runSave(this, &m_store, m_event.id, *m_choice, m_reason));
 }
@@ -423,6 +435,10 @@ QCoro::Task<void> DesktopEventSummary::runSave(QPointer<DesktopEventSummary> sel
     }
     self->m_saving = false;
     self->render();
+    // Unless the person put the keyboard somewhere else meanwhile.
+    const QWidget* focused = self->window()->focusWidget();
+    if (!focused || !focused->isVisible() || !focused->isEnabled())
+        self->m_saveFocusReturn.restore();
 }
 
 void DesktopEventSummary::rateMatch() {

@@ -3,6 +3,7 @@
 // and description with the ways to its other screens, and, for upcoming events, the
 // signed-in user's own answer form (or the lock of an unrated match).
 #include "base/async/Cancellation.h"
+#include "design/BCFocusReturn.h"
 #include "records/Event.h"
 #include "records/ResponseStatus.h"
 
@@ -79,6 +80,8 @@ private:
     std::optional<ResponseStatus> m_choice;
     QString m_reason;
     bool m_saving = false;
+    // The control acted on before the form greyed for the save gets the keyboard back.
+    BCFocusReturn m_saveFocusReturn;
     std::optional<QString> m_error;
     bool m_appeared = false;
     bool m_renderQueued = false;

@@ -978,3 +978,42 @@ TEST_F(DesktopEventSummaryTest, TheReasonStopsAtItsLimit) {
     ASSERT_TRUE(lastWrite());
     EXPECT_EQ(FakeTransport::bodyObject(*lastWrite())["reason"].toString(), QString(500, u'w'));
 }
+
+// Save response greys the form while it saves; the keyboard comes back when it is enabled again:
+// to Save while there is still something to save (the save failed), else to the answer chosen.
+TEST_F(DesktopEventSummaryTest, SaveResponseGivesTheKeyboardBack) {
+    struct Case {
+        const char* role;
+        bool fails;
+        ResponseStatus choice;
+        const char* expected;
+    };
+    const auto echo = rsvp;
+    for (const Case& c : {Case{"COACH", false, ResponseStatus::maybe, "macEventSummary-MAYBE"},
+                          Case{"PLAYER", true, ResponseStatus::notGoing, "macEventSummary-save"}}) {
+        SCOPED_TRACE(c.role);
+        upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+        rsvp = echo;
+        if (c.fails)
+            rsvp = [](const HTTPRequest&) { return serverError(500, "Broken"); };
+        signIn(c.role);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* pane = new DesktopEventSummary(*store, listed("e1"), true, &window);
+        layout->addWidget(pane);
+        window.resize(900, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        await(store->loadEventDetail("e1"));
+        ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1") && !store->loadingDetails().contains("e1"); }));
+        pane->choose(c.choice);
+        settle();
+        auto* save = find<BCButton>(pane, "macEventSummary-save");
+        ASSERT_TRUE(save->isEnabled());
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { settle(); return !pane->isSaving() && !store->loadingDetails().contains("e1"); }));
+        EXPECT_TRUE(waitFor([&] { return window.focusWidget() && window.focusWidget()->objectName() == c.expected; }))
+            << (window.focusWidget() ? window.focusWidget()->objectName().toStdString() : "no focus");
+    }
+}

@@ -1,0 +1,148 @@
+// Where the keyboard goes when a sheet closes and the control that opened it is no more: in a
+// window of two panes (a sidebar with the team switcher, and the content), it stays in the
+// content, on the control the screen names, the rebuilt control's stand-in or the nearest
+// control left; never on the sidebar.
+#include "design/BCButton.h"
+#include "design/BCFocusReturn.h"
+#include "design/BCPresentation.h"
+#include "design/BCSheet.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSplitter>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FocusReturnRuleTest : public testsupport::ui::ViewTest {};
+
+BCButton* focusRuleButton(const QString& id, QWidget* parent) {
+    auto* button = new BCButton(id, QString(), BCButtonStyle::Variant::secondary, BCButtonStyle::Size::medium,
+                                false, false, {}, parent);
+    button->setObjectName(id);
+    parent->layout()->addWidget(button);
+    return button;
+}
+
+QString focusRuleName(const QWidget* w) {
+    return w ? w->objectName() : QStringLiteral("no focus");
+}
+
+TEST_F(FocusReturnRuleTest, TheKeyboardStaysInThePaneItWasIn) {
+    enum class Change { rowRebuiltAsOther, rowsRemoved, namedStandIn, namedNoneYet };
+    struct Case {
+        const char* name;
+        Change change;
+        QString expected;
+    };
+    const QList<Case> cases{
+        // The row's opener is rebuilt as another control: the nearest one left takes it.
+        {"rebuilt as another control", Change::rowRebuiltAsOther, "row-remove"},
+        // The whole list went: the content's first control left, not the team switcher.
+        {"its list removed", Change::rowsRemoved, "content-new"},
+        // The screen knows where the keyboard belongs: the block the sheet added.
+        {"the stand-in the screen names", Change::namedStandIn, "added-block"},
+        // A stand-in named but not (yet) there: the rule goes on as without one.
+        {"a named stand-in that is not there", Change::namedNoneYet, "row-edit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* split = new QSplitter(Qt::Horizontal, &window);
+        layout->addWidget(split);
+        auto* sidebar = new QWidget;
+        sidebar->setLayout(new QVBoxLayout);
+        focusRuleButton(QStringLiteral("team-switcher"), sidebar);
+        auto* content = new QWidget;
+        content->setLayout(new QVBoxLayout);
+        split->addWidget(sidebar);
+        split->addWidget(content);
+        focusRuleButton(QStringLiteral("content-new"), content);
+        auto* rows = new QWidget(content);
+        rows->setLayout(new QVBoxLayout);
+        content->layout()->addWidget(rows);
+        QPointer<QWidget> rowsGuard = rows;
+        QPointer<BCButton> opener = focusRuleButton(QStringLiteral("row-edit"), rows);
+        QPointer<BCButton> added;
+        QProperty<bool> open{false};
+        opener->setAction([&] { open = true; });
+        BCFlagPresentation sheet(&window, &open, [] {
+            auto* s = new BCSheet(QStringLiteral("Edit"));
+            s->setContent(new QLineEdit);
+            return s;
+        });
+        if (c.change == Change::namedStandIn || c.change == Change::namedNoneYet)
+            sheet.setFocusStandIn([&] { return added.data(); });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QPointer<BCSheet> shown = qobject_cast<BCSheet*>(sheet.current());
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        switch (c.change) {
+        case Change::rowRebuiltAsOther:
+            delete opener;
+            focusRuleButton(QStringLiteral("row-remove"), rows);
+            break;
+        case Change::rowsRemoved:
+            delete rowsGuard;
+            break;
+        case Change::namedStandIn:
+            added = focusRuleButton(QStringLiteral("added-block"), content);
+            break;
+        case Change::namedNoneYet:
+            break;
+        }
+        testsupport::ui::settle();
+        shown->accept();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return focusRuleName(window.focusWidget()) == c.expected; }))
+            << focusRuleName(window.focusWidget()).toStdString();
+        // And it stays there: nothing moves it on to the sidebar afterwards.
+        testsupport::ui::settle();
+        EXPECT_EQ(focusRuleName(window.focusWidget()), c.expected);
+    }
+}
+
+// An action that greys its form while it works gives the keyboard back when the form is enabled
+// again: to the control acted on, else to the one the screen names.
+TEST_F(FocusReturnRuleTest, AGreyedFormGivesTheKeyboardBack) {
+    for (const bool actedOnStaysGreyed : {false, true}) {
+        SCOPED_TRACE(actedOnStaysGreyed ? "the control stays greyed" : "the control is enabled again");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* split = new QSplitter(Qt::Horizontal, &window);
+        layout->addWidget(split);
+        auto* sidebar = new QWidget;
+        sidebar->setLayout(new QVBoxLayout);
+        focusRuleButton(QStringLiteral("team-switcher"), sidebar);
+        auto* form = new QWidget;
+        form->setLayout(new QVBoxLayout);
+        split->addWidget(sidebar);
+        split->addWidget(form);
+        BCButton* choice = focusRuleButton(QStringLiteral("choice"), form);
+        BCButton* save = focusRuleButton(QStringLiteral("save"), form);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        save->setFocus();
+        BCFocusReturn back;
+        back.setStandIn([&]() -> QWidget* { return save->isEnabled() ? nullptr : choice; });
+        back.remember(&window);
+        form->setEnabled(false);
+        testsupport::ui::settle();
+        save->setEnabled(!actedOnStaysGreyed);
+        form->setEnabled(true);
+        back.restore();
+        const QString expected = actedOnStaysGreyed ? QStringLiteral("choice") : QStringLiteral("save");
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return focusRuleName(window.focusWidget()) == expected; }))
+            << focusRuleName(window.focusWidget()).toStdString();
+    }
+}
+
+} // namespace

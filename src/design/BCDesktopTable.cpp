@@ -8,6 +8,8 @@
 #include <QScopedValueRollback>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollArea>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -434,6 +436,62 @@ QColor BCDesktopTable::readable(const QStyleOptionViewItem& option, const QColor
     return contrast(seen, background) >= 4.5 ? wanted : ink;
 }
 
+bool BCDesktopTable::moveByKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    const int k = key->key();
+    if (k != Qt::Key_Home && k != Qt::Key_End && k != Qt::Key_PageUp && k != Qt::Key_PageDown)
+        return false;
+    QAbstractItemModel* model = m_table->model();
+    if (!model)
+        return false;
+    // The rows shown, in the order shown.
+    QList<int> shown;
+    for (int visual = 0; visual < m_table->verticalHeader()->count(); ++visual) {
+        const int row = m_table->verticalHeader()->logicalIndex(visual);
+        if (!m_table->isRowHidden(row))
+            shown << row;
+    }
+    if (shown.isEmpty())
+        return true;
+    const QModelIndex current = m_table->currentIndex();
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0 || m_table->isColumnHidden(column))
+        for (int visual = 0; visual < m_table->horizontalHeader()->count() && column < 0; ++visual)
+            if (const int logical = m_table->horizontalHeader()->logicalIndex(visual); !m_table->isColumnHidden(logical))
+                column = logical;
+    const qsizetype at = current.isValid() ? std::max<qsizetype>(0, shown.indexOf(current.row())) : -1;
+    qsizetype target = 0;
+    if (k == Qt::Key_Home)
+        target = 0;
+    else if (k == Qt::Key_End)
+        target = shown.size() - 1;
+    else {
+        // A page is the rows in view, where a page around the table may show fewer of them
+        // than the table's own height holds.
+        const QRect seen = m_table->viewport()->visibleRegion().boundingRect();
+        const int height = seen.isEmpty() ? m_table->viewport()->height() : seen.height();
+        const int page = std::max(1, height / std::max(1, rowHeight()) - 1);
+        if (at < 0)
+            target = k == Qt::Key_PageDown ? std::min<qsizetype>(page, shown.size() - 1) : 0;
+        else
+            target = std::clamp<qsizetype>(k == Qt::Key_PageDown ? at + page : at - page, 0, shown.size() - 1);
+    }
+    const QModelIndex next = model->index(shown.at(target), std::max(0, column));
+    m_table->setCurrentIndex(next);
+    m_table->scrollTo(next);
+    // A table as tall as its rows scrolls with the page around it.
+    for (QWidget* up = m_table->parentWidget(); up; up = up->parentWidget())
+        if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget() && page->widget()->isAncestorOf(m_table)) {
+            const QRect cell = m_table->visualRect(next);
+            const QPoint centre = m_table->viewport()->mapTo(page->widget(), cell.center());
+            page->ensureVisible(centre.x(), centre.y(), 0, cell.height() / 2 + 4);
+            break;
+        }
+    return true;
+}
+
 bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
     // The table's events still come while it is destroyed (its focus leaving, its children
     // going), when it is no table any more: it is asked what it is through the QObject it
@@ -448,6 +506,10 @@ bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_table) {
         switch (event->type()) {
+        case QEvent::KeyPress:
+            if (moveByKey(static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             m_ring->update();

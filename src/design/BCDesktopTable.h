@@ -2,7 +2,8 @@
 // The desktop window's table pages (roster, fines, teams, guests, referees, calendar) share
 // one table behaviour: Tab leaves the table, a focus ring shows while it has the keyboard,
 // the selection is a soft tint on which every text colour stays readable, rows grow with the
-// text size, the sort indicator starts where the screen's order starts, and a reload keeps
+// text size, Home, End and the page keys go by rows, the sort indicator starts where the
+// screen's order starts, and a reload keeps
 // the selected row (by its identifier) and the scroll position.
 #include "design/BrindleTokens.h"
 
@@ -14,6 +15,7 @@
 #include <utility>
 
 class QHeaderView;
+class QKeyEvent;
 class QTableView;
 class QTableWidgetItem;
 class QWidget;
@@ -99,6 +101,9 @@ protected:
 
 private:
     BCDesktopTable(QTableView* table, Options options);
+    // Home and End (Ctrl too) go to the first and last row shown, Page Up and Page Down a page
+    // of rows, in the current column: true where `key` was one of them.
+    bool moveByKey(const QKeyEvent* key);
     void applyPalette();
     // The cells whose text colour is a token, in the scheme shown now.
     void resolveForegrounds();

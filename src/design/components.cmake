@@ -3,6 +3,7 @@
 list(APPEND DESIGN_SOURCES
   BCComponentKit.h BCComponentKit.cpp
   BCDesktopTable.h BCDesktopTable.cpp
+  BCRowMenuBinder.h BCRowMenuBinder.cpp
   BCKeptColumn.h BCKeptColumn.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp

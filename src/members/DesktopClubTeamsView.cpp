@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
@@ -285,23 +286,14 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::AscendingOrder});
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         sortBy(section == 0 ? desktopclub::SortKey::name
                : section == 1 ? desktopclub::SortKey::coach
                               : desktopclub::SortKey::members);
     });
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QTableWidgetItem* item = m_table->itemAt(at);
-        if (!item)
-            return;
-        QMenu* menu = contextMenuFor(m_table->item(item->row(), 0)->data(Qt::UserRole).toString(), this);
-        if (menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_table->viewport()->mapToGlobal(at));
+    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) -> QMenu* {
+        const QTableWidgetItem* first = m_table->item(index.row(), 0);
+        return contextMenuFor(first ? first->data(Qt::UserRole).toString() : QString(), this);
     });
     tableLayout->addWidget(m_table);
     m_empty = new BCEmptyState(QStringLiteral("No teams yet"), QString(), QStringLiteral("person.3.sequence"));

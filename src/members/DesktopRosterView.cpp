@@ -3,6 +3,7 @@
 
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAvatar.h"
 #include "design/views/AvatarView.h"
 #include "design/BCBadge.h"
@@ -706,7 +707,6 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
                                       .sortColumn = m_model->sectionOf(DesktopRosterModel::name),
                                       .sortOrder = Qt::AscendingOrder,
                                       .idRole = DesktopRosterModel::idRole});
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         switch (m_model->columnAt(section)) {
         case DesktopRosterModel::jersey:
@@ -735,17 +735,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     });
     connect(m_table, &QTableView::activated, this,
             [this](const QModelIndex& index) { openMember(index.data(DesktopRosterModel::idRole).toString()); });
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex index = m_table->indexAt(at);
-        if (!index.isValid())
-            return;
-        QMenu* menu = contextMenuFor(index.data(DesktopRosterModel::idRole).toString(), this);
-        if (menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_table->viewport()->mapToGlobal(at));
+    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
+        return contextMenuFor(index.data(DesktopRosterModel::idRole).toString(), this);
     });
     m_content->addWidget(m_table);
 

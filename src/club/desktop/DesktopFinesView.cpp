@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopFinesView.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCRefresh.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSideArea.h"
@@ -321,19 +322,14 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
         else
             m_render.flush();
     });
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex index = m_table->indexAt(at);
-        if (!index.isValid())
-            return;
-        QMenu* menu = contextMenuFor(m_table->item(index.row(), 0)->data(Qt::UserRole).toString(), this);
-        if (menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_table->viewport()->mapToGlobal(at));
-    });
+    // The row's menu by the pointer, the Menu key or Shift+F10; Return edits the fine.
+    BCRowMenuBinder::install(
+        m_table,
+        [this](const QModelIndex& index, QWidget*) -> QMenu* {
+            const QTableWidgetItem* first = m_table->item(index.row(), 0);
+            return contextMenuFor(first ? first->data(Qt::UserRole).toString() : QString(), this);
+        },
+        QStringLiteral("Edit\u2026"));
     m_tableArea->addWidget(m_table);
     m_empty = new BCEmptyState(QString(), QString(), QStringLiteral("eurosign.circle"));
     m_empty->setObjectName(QStringLiteral("macFines-empty"));

@@ -6,6 +6,7 @@
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopRefereeSheets.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCWordFlow.h"
 #include "design/BCAlert.h"
 #include "design/BCBadge.h"
@@ -534,7 +535,6 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     };
     fitNames();
     BCKit::onTypeSizeChanged(m_table, fitNames);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
@@ -551,17 +551,16 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
         if (const auto licence = licenceAt(row); licence && reg && reg->canEdit)
             openLicenceSheet(licence);
     });
-    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this, licenceAt](const QPoint& at) {
+    BCRowMenuBinder::install(m_table, [this, licenceAt](const QModelIndex& index, QWidget*) -> QMenu* {
         const auto reg = m_store.refereeLicences();
-        const auto licence = licenceAt(m_table->rowAt(at.y()));
-        if (!licence || !reg || !reg->canEdit)
-            return;
+        const auto licence = licenceAt(index.row());
         auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (!licence || !reg || !reg->canEdit)
+            return menu;
         connect(menu->addAction(tr("Edit Licence…")), &QAction::triggered, this, [this, licence] { openLicenceSheet(licence); });
         menu->addSeparator();
         connect(menu->addAction(tr("Remove Licence")), &QAction::triggered, this, [this, licence] { confirmRemove(*licence); });
-        menu->popup(m_table->viewport()->mapToGlobal(at));
+        return menu;
     });
     area->addWidget(m_table, 1);
     m_state = refereesText(QString(), [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary);

@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopCalendarView.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
@@ -906,7 +907,6 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     delegate->watch(m_model);
     m_table->setItemDelegate(delegate);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);
     m_table->setShowGrid(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -942,17 +942,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
         openEvent({m_model->data(index, DesktopCalendarTableModel::idRole).toString()});
     });
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex index = m_table->indexAt(at);
-        QStringList ids;
-        if (index.isValid())
-            ids << m_model->data(index, DesktopCalendarTableModel::idRole).toString();
-        QMenu* menu = contextMenuFor(ids, this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (!menu->isEmpty())
-            menu->popup(m_table->viewport()->mapToGlobal(at));
-        else
-            menu->deleteLater();
+    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
+        return contextMenuFor({m_model->data(index, DesktopCalendarTableModel::idRole).toString()}, this);
     });
     tableLayout->addWidget(m_table, 1);
     m_earlier = new BCButton(QStringLiteral("Load earlier events"), QString(), BCButton::Variant::secondary,

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopPlayerCardResults.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAccessible.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
@@ -315,20 +316,11 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
         if (QTableWidgetItem* item = m_table->item(row, 0))
             correct(item->data(Qt::UserRole).toString());
     });
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
         QList<QString> ids;
-        const QModelIndex index = m_table->indexAt(at);
-        if (index.isValid())
-            if (QTableWidgetItem* item = m_table->item(index.row(), 0))
-                ids << item->data(Qt::UserRole).toString();
-        QMenu* menu = contextMenuFor(ids, this);
-        if (menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_table->viewport()->mapToGlobal(at));
+        if (QTableWidgetItem* item = m_table->item(index.row(), 0))
+            ids << item->data(Qt::UserRole).toString();
+        return contextMenuFor(ids, this);
     });
     gridLayout->addWidget(m_table, 1);
     // The legend and the summary flow onto further lines where the page is narrow.

@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
 #include "base/async/WaitUntil.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
@@ -292,16 +293,11 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         if (QTableWidgetItem* item = m_table->item(index.row(), 1))
             activate(item->data(Qt::UserRole).toString());
     });
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
         QList<QString> ids;
-        const QModelIndex index = m_table->indexAt(at);
-        if (index.isValid())
-            if (QTableWidgetItem* item = m_table->item(index.row(), 1))
-                ids << item->data(Qt::UserRole).toString();
-        QMenu* menu = contextMenuFor(ids, this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_table->viewport()->mapToGlobal(at));
+        if (QTableWidgetItem* item = m_table->item(index.row(), 1))
+            ids << item->data(Qt::UserRole).toString();
+        return contextMenuFor(ids, this);
     });
     benchmarks->addWidget(m_table);
     m_footer = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },

@@ -1,5 +1,6 @@
 #include "scouting/rally/ScoutTouchLog.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
@@ -305,15 +306,13 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index); });
     m_list->installEventFilter(this); // Return, Enter and Space act on the current row like a click
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex index = m_list->indexAt(at);
-        if (!index.isValid() || m_model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
-            return;
-        contextMenuFor(m_model->row(index.row()).touch().id)->popup(m_list->viewport()->mapToGlobal(at));
+    BCRowMenuBinder::install(m_list, [this](const QModelIndex& index, QWidget*) -> QMenu* {
+        if (m_model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
+            return nullptr;
+        return contextMenuFor(m_model->row(index.row()).touch().id);
     });
     column->addWidget(m_list, 1);
     m_scrollMotion =

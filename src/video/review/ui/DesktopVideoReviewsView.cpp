@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
@@ -89,10 +90,8 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
                                       .idRole = kReviewsIDRole});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (const auto id = selection())
-            contextMenu(*id)->popup(m_table->viewport()->mapToGlobal(at));
+    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
+        return contextMenu(m_table->item(index.row(), 0)->data(kReviewsIDRole).toString());
     });
     // Double-click or Return opens; a single click only selects.
     connect(m_table, &QTableWidget::itemActivated, this, [this](QTableWidgetItem* item) {

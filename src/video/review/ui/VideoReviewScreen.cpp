@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -329,7 +330,6 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_results->setFrameShape(QFrame::NoFrame);
     BCKit::useSoftSelection(m_results); // the rows' own text colours read on it
-    m_results->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_results, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> chosen = m_results->selectedItems();
         const std::optional<QString> key =
@@ -338,16 +338,12 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
         if (key && (!shown || shown->key != *key))
             m_review->setSelectedResultKey(key);
     });
-    connect(m_results, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QListWidgetItem* item = m_results->itemAt(at);
-        if (!item)
-            return;
-        const QString key = item->data(kReviewKeyRole).toString();
+    BCRowMenuBinder::install(m_results, [this](const QModelIndex& index, QWidget*) -> QMenu* {
+        const QString key = index.data(kReviewKeyRole).toString();
         for (const ReviewResult& r : m_review->selectedResults())
-            if (r.key == key) {
-                resultContextMenu(r)->popup(m_results->viewport()->mapToGlobal(at));
-                return;
-            }
+            if (r.key == key)
+                return resultContextMenu(r);
+        return nullptr;
     });
     // A row is as tall as its widget asks; its widget's texts follow a change of text size,
     // and the rows are measured again once they have.

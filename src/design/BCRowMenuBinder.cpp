@@ -1,0 +1,178 @@
+#include "design/BCRowMenuBinder.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+bool rowMenuIsShiftF10(const QKeyEvent* key) {
+    return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+bool rowMenuIsReturn(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+BCRowMenuBinder::BCRowMenuBinder(QWidget* owner) : QObject(owner) {}
+
+BCRowMenuBinder* BCRowMenuBinder::install(QAbstractItemView* view, MenuFor menuFor, Action main) {
+    auto* rows = new BCRowMenuBinder(view);
+    rows->m_view = view;
+    rows->m_menuFor = std::move(menuFor);
+    rows->m_main = std::move(main);
+    // The menu is this one's: no signal of the view's opens a second one at the pointer.
+    view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    view->installEventFilter(rows);
+    view->viewport()->installEventFilter(rows);
+    return rows;
+}
+
+BCRowMenuBinder* BCRowMenuBinder::install(QAbstractItemView* view, MenuFor menuFor, const QString& mainItem) {
+    const MenuFor build = menuFor;
+    return install(view, std::move(menuFor), [view, build, mainItem](const QModelIndex& index) {
+        // The item as the menu would offer it now, enabled or not.
+        QMenu* menu = build(index, view);
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == mainItem && action->isEnabled() && action->isVisible())
+                chosen = action;
+        if (chosen)
+            chosen->trigger();
+        menu->deleteLater();
+    });
+}
+
+BCRowMenuBinder* BCRowMenuBinder::install(QWidget* row, std::function<QMenu*(QWidget*)> menuFor) {
+    auto* rows = new BCRowMenuBinder(row);
+    rows->m_row = row;
+    rows->m_rowMenuFor = std::move(menuFor);
+    row->setContextMenuPolicy(Qt::DefaultContextMenu);
+    row->installEventFilter(rows);
+    return rows;
+}
+
+QPoint BCRowMenuBinder::keyboardPlace() {
+    if (m_row)
+        return m_row->mapToGlobal(QPoint(0, m_row->height()));
+    const QModelIndex current = m_view->currentIndex();
+    m_view->scrollTo(current);
+    QWidget* viewport = m_view->viewport();
+    const QRect cell = m_view->visualRect(current);
+    // Below the row, from its start where that is in view (a wide row scrolled sideways).
+    const int x = std::clamp(cell.left(), 0, std::max(0, viewport->width() - 1));
+    const int y = std::clamp(cell.bottom(), 0, std::max(0, viewport->height() - 1));
+    return viewport->mapToGlobal(QPoint(x, y));
+}
+
+bool BCRowMenuBinder::openForCurrent() {
+    if (m_row)
+        return openRowAt(keyboardPlace());
+    QModelIndex current = m_view->currentIndex();
+    // The row shown as chosen is the one the menu is for: where the current row is not among
+    // the selected ones (a reload selected its row again, a click elsewhere moved only the
+    // selection), the selected row becomes current first.
+    if (QItemSelectionModel* selection = m_view->selectionModel(); selection && selection->hasSelection() &&
+                                                                   (!current.isValid() || !selection->isSelected(current))) {
+        const QModelIndexList chosen = selection->selectedIndexes();
+        if (!chosen.isEmpty()) {
+            current = chosen.first();
+            selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        }
+    }
+    if (!current.isValid())
+        return false;
+    return openAt(current, keyboardPlace());
+}
+
+bool BCRowMenuBinder::openAt(const QModelIndex& index, QPoint global) {
+    if (!index.isValid() || !m_menuFor)
+        return false;
+    QMenu* menu = m_menuFor(index, m_view);
+    if (!menu)
+        return false;
+    if (menu->isEmpty()) {
+        menu->deleteLater();
+        return false;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu = menu;
+    menu->popup(global);
+    return true;
+}
+
+bool BCRowMenuBinder::openRowAt(QPoint global) {
+    QMenu* menu = m_rowMenuFor ? m_rowMenuFor(m_row) : nullptr;
+    if (!menu)
+        return false;
+    if (menu->isEmpty()) {
+        menu->deleteLater();
+        return false;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu = menu;
+    menu->popup(global);
+    return true;
+}
+
+bool BCRowMenuBinder::eventFilter(QObject* watched, QEvent* event) {
+    const bool onView = m_view && (watched == m_view || watched == m_view->viewport());
+    const bool onRow = m_row && watched == m_row;
+    if (!onView && !onRow)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ContextMenu: {
+        auto* asked = static_cast<QContextMenuEvent*>(event);
+        if (asked->reason() == QContextMenuEvent::Keyboard) {
+            openForCurrent();
+        } else if (onRow) {
+            openRowAt(asked->globalPos());
+        } else {
+            const QPoint at = m_view->viewport()->mapFromGlobal(asked->globalPos());
+            const QModelIndex index = m_view->indexAt(at);
+            // The row the menu acts on is the one shown as current.
+            if (index.isValid() && m_view->currentIndex().row() != index.row())
+                m_view->setCurrentIndex(index);
+            openAt(index, asked->globalPos());
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::ShortcutOverride: {
+        // Shift+F10 is the row menu's here, whatever the window binds it to.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (rowMenuIsShiftF10(key) || (onView && m_main && rowMenuIsReturn(key))) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (rowMenuIsShiftF10(key)) {
+            openForCurrent();
+            return true;
+        }
+        if (onView && m_main && rowMenuIsReturn(key)) {
+            const QModelIndex current = m_view->currentIndex();
+            if (current.isValid())
+                m_main(current);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

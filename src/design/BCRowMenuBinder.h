@@ -1,0 +1,55 @@
+#pragma once
+// A row's menu in a table or a list, one way for every one of them: the pointer opens it for
+// the row under it (which becomes the current row, so what is shown and what the menu acts on
+// agree); the Menu key and Shift+F10 open it for the current row, placed at that row rather
+// than at wherever the pointer rests; Return runs the row's main action where it has one.
+// An empty menu opens nothing.
+#include <QModelIndex>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAbstractItemView;
+class QMenu;
+class QWidget;
+
+class BCRowMenuBinder : public QObject {
+    Q_OBJECT
+public:
+    // The menu for the row of `index`, parented to `parent`.
+    using MenuFor = std::function<QMenu*(const QModelIndex& index, QWidget* parent)>;
+    using Action = std::function<void(const QModelIndex& index)>;
+
+    // Owned by the view. `main` runs on Return for the current row (none: Return stays the
+    // view's own, its activation).
+    static BCRowMenuBinder* install(QAbstractItemView* view, MenuFor menuFor, Action main = {});
+    // The row's main action is this item of its own menu, when the menu holds it enabled.
+    static BCRowMenuBinder* install(QAbstractItemView* view, MenuFor menuFor, const QString& mainItem);
+    // A row that is a widget of its own (a card, a line of a list): its menu, for the pointer
+    // and for the keyboard while the focus is in it. Owned by the row.
+    static BCRowMenuBinder* install(QWidget* row, std::function<QMenu*(QWidget* parent)> menuFor);
+
+    // Opens the menu for the current row as the keyboard does; false where none opened.
+    bool openForCurrent();
+    // The menu open now, if any.
+    QMenu* menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BCRowMenuBinder(QWidget* owner);
+    bool openAt(const QModelIndex& index, QPoint global);
+    bool openRowAt(QPoint global);
+    // Where the keyboard's menu opens: below the start of the current row, in view.
+    QPoint keyboardPlace();
+
+    QAbstractItemView* m_view = nullptr;
+    QWidget* m_row = nullptr;
+    MenuFor m_menuFor;
+    std::function<QMenu*(QWidget*)> m_rowMenuFor;
+    Action m_main;
+    QPointer<QMenu> m_menu;
+};

@@ -10,6 +10,7 @@ list(APPEND DESIGN_TEST_SOURCES
   PixelProbeTest.cpp
   DesktopTableTest.cpp
   KeptColumnTest.cpp
+  OneStopPanesTest.cpp
 )
 
 # Smoke pass of the design gallery: every page renders in both appearances.

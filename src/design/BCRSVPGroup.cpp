@@ -5,6 +5,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCFocusRingSource.h"
 #include "design/BCIcon.h"
+#include "design/BCOneStop.h"
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -197,6 +198,20 @@ BCRSVPGroup::BCRSVPGroup(std::optional<ResponseStatus> saved, BCRSVPState state,
         m_optionsLayout->addWidget(option, 1);
     }
     m_column->addWidget(m_options);
+    // One Tab stop on the saved answer (the first when there is none), the arrows between them.
+    m_keys = new BCOneStop(this, [this] {
+        const auto options = m_options->findChildren<BCRSVPOption*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < options.size(); ++i)
+            if (m_saved && *m_saved == options.at(i)->status())
+                return int(i);
+        return -1;
+    });
+    {
+        QList<QAbstractButton*> buttons;
+        for (auto* b : m_options->findChildren<BCRSVPOption*>(Qt::FindDirectChildrenOnly))
+            buttons.append(b);
+        m_keys->setButtons(buttons);
+    }
     refresh();
     BCKit::onTypeSizeChanged(this, [this] { chooseArrangement(width()); });
 }
@@ -251,6 +266,8 @@ void BCRSVPGroup::refresh() {
         b->setEnabled(!savingStatus || pending);
         BCKit::setSelected(b, m_saved && *m_saved == b->status());
     }
+    if (m_keys)
+        m_keys->refresh();
     rebuildLockedRow();
     rebuildStatusLine();
     chooseArrangement(width());

@@ -96,4 +96,5 @@ private:
     QWidget* m_locked = nullptr;
     QWidget* m_status = nullptr;
     Arrangement m_arrangement = Arrangement::inlineRow;
+    class BCOneStop* m_keys = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
 #include "design/BCIcon.h"
+#include "design/BCOneStop.h"
 #include "design/BCPaint.h"
 
 #include <QAbstractItemView>
@@ -260,6 +261,9 @@ BCSegmentedControl::BCSegmentedControl(const QString& title, const QVariantList&
         connect(button, &QAbstractButton::clicked, this, [this, i] { choose(i); });
         m_segments.append(button);
     }
+    // One Tab stop, the arrows between the segments.
+    m_keys = new BCOneStop(this, [this] { return selectedIndex(); });
+    m_keys->setButtons(m_segments);
 
     m_menu = new BCMenuPicker(title, this);
     m_menu->setAccessibleName(title);
@@ -374,6 +378,8 @@ void BCSegmentedControl::syncSegments() {
         BCKit::setSelected(b, i == selected);
         b->update();
     }
+    if (m_keys)
+        m_keys->refresh();
 }
 
 void BCSegmentedControl::syncMenu() {

@@ -13,6 +13,7 @@ class QComboBox;
 class QStackedLayout;
 class QVariantAnimation;
 class BCSegmentRow;
+class BCOneStop;
 
 class BCSegmentedControl : public QWidget {
     Q_OBJECT
@@ -75,4 +76,5 @@ private:
     QList<QAbstractButton*> m_segments;
     QVariantAnimation* m_animation = nullptr;
     QRectF m_animatedThumb;
+    BCOneStop* m_keys = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "design/BCSideArea.h"
 
+#include "design/BCPanes.h"
+
 #include <QEvent>
 #include <QStyle>
 
@@ -11,6 +13,8 @@ BCSideArea::BCSideArea(QWidget* parent) : QScrollArea(parent) {
     // Its page's controls are the stops; the area itself draws no focus.
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A side column is a pane of its own: F6 reaches it from the main column and back.
+    BCPanes::mark(this);
 }
 
 void BCSideArea::setPage(QWidget* page) {

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCDesktopTable.h"
@@ -320,6 +321,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     fitInspector();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_inspector, fitInspector);
     split->addWidget(m_inspector);
+    BCPanes::mark(m_inspector);
     split->setStretchFactor(0, 1);
     split->setSizes({600, 300});
     m_inspector->installEventFilter(this);

@@ -3,6 +3,7 @@
 
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAvatar.h"
 #include "design/views/AvatarView.h"
@@ -755,6 +756,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_noSelection->setObjectName(QStringLiteral("macRoster-noSelection"));
     inspectorLayout->addWidget(m_noSelection);
     m_split->addWidget(m_inspector);
+    BCPanes::mark(m_inspector);
     m_split->setStretchFactor(0, 1);
     m_split->setSizes({600, 360});
     // The column widths and the text size decide whether the inspector has room beside them.

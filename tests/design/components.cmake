@@ -11,6 +11,7 @@ list(APPEND DESIGN_TEST_SOURCES
   DesktopTableTest.cpp
   KeptColumnTest.cpp
   RowKeysTest.cpp
+  OneStopPanesTest.cpp
 )
 
 # Smoke pass of the design gallery: every page renders in both appearances.

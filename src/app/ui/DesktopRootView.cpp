@@ -6,10 +6,12 @@
 #include "app/ui/ShellTasks.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPanes.h"
 #include "design/BCRefresh.h"
 #include "store/AppStore.h"
 
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +54,22 @@ DesktopRootView::DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNa
 
     connect(m_sidebar, &DesktopSidebar::selectionChanged, this, &DesktopRootView::selectionChanged);
     connect(m_sidebar, &DesktopSidebar::openSettings, this, &DesktopRootView::openSettings);
+    connect(m_sidebar, &DesktopSidebar::backRequested, this, [this] {
+        if (m_stack && !m_stack->path().isEmpty())
+            m_stack->pop();
+    });
+
+    // F6 steps from the sidebar to the screen and its side pane and round again, Shift+F6 the
+    // other way (with Ctrl too, for a control that keeps F6 itself).
+    BCPanes::mark(m_sidebar);
+    BCPanes::mark(m_detail);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_F6),
+                                    QKeySequence(Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const bool forward = !(key[0].keyboardModifiers() & Qt::ShiftModifier);
+        connect(shortcut, &QShortcut::activated, this, [this, forward] { BCPanes::step(this, forward); });
+    }
 
     // The window's Refresh also asks who the account is now: a player made coach (or a coach
     // made player) elsewhere gets the sections of the role without signing out.

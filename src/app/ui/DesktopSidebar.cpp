@@ -16,6 +16,7 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -388,6 +389,32 @@ void DesktopSidebar::rebuildRows(const Model& model) {
     }
     m_rowsLayout->addStretch();
     refreshChecks();
+}
+
+QList<QToolButton*> DesktopSidebar::sectionRows() const {
+    QList<QToolButton*> rows;
+    for (int i = 0; i < m_rowsLayout->count(); ++i)
+        if (auto* row = qobject_cast<QToolButton*>(m_rowsLayout->itemAt(i)->widget()); row && !row->isHidden())
+            rows.append(row);
+    return rows;
+}
+
+void DesktopSidebar::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        const QList<QToolButton*> rows = sectionRows();
+        if (!rows.isEmpty()) {
+            (event->key() == Qt::Key_Home ? rows.first() : rows.last())->setFocus(Qt::TabFocusReason);
+            event->accept();
+            return;
+        }
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        emit backRequested();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DesktopSidebar::refreshChecks() {

@@ -63,8 +63,15 @@ signals:
     // The user chose a row (or cleared the selection).
     void selectionChanged(std::optional<DesktopSection> selection);
     void openSettings();
+    // Escape with the keyboard in the sidebar: the shown screen goes back, as from its content.
+    void backRequested();
+
+protected:
+    // Home and End go to the first and the last section; Escape asks to go back.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QList<QToolButton*> sectionRows() const;
     void apply(const Model& model);
     void rebuildRows(const Model& model);
     void refreshChecks();

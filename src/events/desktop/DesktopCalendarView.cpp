@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopCalendarView.h"
+#include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -968,6 +969,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     upper->setTable(m_table);
     split->addWidget(upper);
     split->addWidget(m_detail);
+    BCPanes::mark(m_detail);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     split->setSizes({400, 300});

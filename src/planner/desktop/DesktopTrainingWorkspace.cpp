@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
+#include "design/BCPanes.h"
 #include "design/BCAlert.h"
 #include "design/BCArrangedLayout.h"
 #include "design/BCComponentKit.h"
@@ -284,6 +285,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_pages = new QStackedWidget(m_inspector);
     inspector->addWidget(m_pages, 1);
     m_split->addWidget(m_inspector);
+    BCPanes::mark(m_inspector);
     frame->addWidget(m_split, 1);
     m_syncBanner = new QWidget(m_frame);
     m_syncBanner->setObjectName(QStringLiteral("plannerSyncBanner"));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace {
@@ -324,6 +325,14 @@ bool ScoutingCommands::returnsToScreen(const QKeyEvent& event, const QWidget* ta
            target != screen && screen->isAncestorOf(target) && !isEditingText();
 }
 
+bool ScoutingCommands::pressesFocusedTool(const QKeyEvent& event, const QWidget* target, const QWidget* screen) {
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const auto* button = qobject_cast<const QAbstractButton*>(target);
+    return enter && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button && screen &&
+           target == QApplication::focusWidget() && screen->isAncestorOf(target) && button->isEnabled() &&
+           (button->focusPolicy() & Qt::TabFocus);
+}
+
 bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
     auto* target = qobject_cast<QWidget*>(receiver);
     if (!target || QApplication::activePopupWidget() || QApplication::activeModalWidget())
@@ -335,6 +344,20 @@ bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
     // Escape on one of the screen's tools gives the keyboard back to the scouting keys.
     if (returnsToScreen(*event, target, screen)) {
         screen->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    // Return and Enter press a tool of the screen that has the keyboard, as Space does: left to
+    // the button, which answers only Space, they would travel up to the screen and confirm a touch.
+    if (pressesFocusedTool(*event, target, screen)) {
+        if (!event->isAutoRepeat()) {
+            const QPointer<QWidget> guard(target);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(target, &down);
+            if (guard) {
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(target, &up);
+            }
+        }
         return true;
     }
     if (!ownsKey(target, screen, event->key()))

@@ -42,6 +42,8 @@ public:
     static bool ownsKey(const QWidget* target, const QWidget* screen, int key);
     // Whether `event` (Escape on one of the screen's tools) gives the keyboard back to the screen.
     static bool returnsToScreen(const QKeyEvent& event, const QWidget* target, const QWidget* screen);
+    // Whether `event` (Return or Enter on a tool of the screen that has the keyboard) presses it.
+    static bool pressesFocusedTool(const QKeyEvent& event, const QWidget* target, const QWidget* screen);
     // True while the focused widget takes typed text.
     static bool isEditingText();
 

@@ -11,6 +11,17 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+QString controlsDigitAfterQualityText(bool zones) {
+    return zones ? QStringLiteral("A number after the Quality is a zone, not the player. Choose the player in the "
+                                  "player menu.")
+                 : QStringLiteral("A number after the Quality doesn\u2019t choose the player. Choose the player in the "
+                                  "player menu.");
+}
+
+} // namespace
+
 bool ScoutingControls::isEnabled(const ScoutingShortcut::Action& action) const {
     using A = ScoutingShortcut::Action;
     if (!workspace)
@@ -66,8 +77,18 @@ void ScoutingControls::perform(const ScoutingShortcut& shortcut) const {
         case K::space: character = QLatin1Char(' '); break;
         default: return;
         }
-        if (const auto input = ScoutingInput::fromCharacter(character))
-            ws.input(*input);
+        const auto input = ScoutingInput::fromCharacter(character);
+        if (!input)
+            return;
+        // A number typed once the Quality is chosen is no shirt number: with the panel still
+        // asking for the player, the screen says why the player stays unchosen.
+        const PendingTouch before = ws.pending();
+        const bool asksPlayer = std::holds_alternative<ScoutingInput::Digit>(input->value) && !ws.touchEdit() &&
+                                ws.step().value == ScoutingStep::player && before.quality.has_value() &&
+                                before.side == ws.draft().record.ownSide;
+        ws.input(*input);
+        if (asksPlayer && !ws.failure() && ws.step().value == ScoutingStep::player)
+            ws.bindableFailure().setValue(controlsDigitAfterQualityText(takesZones(before.skill)));
         return;
     }
     case A::video: {

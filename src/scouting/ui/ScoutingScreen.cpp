@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "design/BCAlert.h"
+#include "design/BCInnerFocusRing.h"
 #include "design/BCPresentation.h"
 #include "platform/DnsServiceDiscovery.h"
 #include "scouting/library/MatchScoutLibrary.h"
@@ -308,9 +309,16 @@ void ScoutingScreen::close() {
         m_env.dismiss();
 }
 
+bool ScoutingScreen::event(QEvent* event) {
+    // While the screen itself holds the keyboard (the scouting keys) a ring round it says so.
+    BCInnerFocusRing::follow(this, event);
+    return QWidget::event(event);
+}
+
 void ScoutingScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), BC::Assets::groupedBackground.resolve());
+    BCInnerFocusRing::paint(p, this, BC::Radius::control);
 }
 
 // ---- remote --------------------------------------------------------------------------

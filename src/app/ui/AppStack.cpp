@@ -200,7 +200,7 @@ void AppStack::focusTopScreen() {
     QWidget* page = m_stack->currentWidget();
     m_focusPending = false;
     // In a window that is not active this names the control the keyboard goes to when it is.
-    if (!page || m_stack->currentIndex() == 0)
+    if (!page || (m_stack->currentIndex() == 0 && !m_focusRootToo))
         return;
     m_focusPending = true;
     // Not every control that comes with the data asks the screen for a new layout: the screen
@@ -241,6 +241,11 @@ void AppStack::focusTopScreen() {
     m_focusWaitsOn = window()->focusWidget();
 }
 
+void AppStack::focusFirstControl() {
+    m_focusRootToo = m_stack->currentIndex() == 0;
+    focusTopScreen();
+}
+
 // While the screen builds itself from its data, the control that had the keyboard may go (a
 // placeholder replaced, a row rebuilt): the keyboard then goes to its first control again. Once
 // the user has moved it, it stays where the user put it.
@@ -258,6 +263,7 @@ void AppStack::followTopScreenFocus() {
         return; // the first control keeps it; a later one may yet come before it
     if (!stillOurs && !oursGone && !onPage) {
         m_focusPending = false; // the user moved it
+        m_focusRootToo = false;
         return;
     }
     QTimer::singleShot(0, this, [this, page = QPointer<QWidget>(page)] {

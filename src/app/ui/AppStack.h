@@ -62,6 +62,11 @@ protected:
     // Escape that no control of a pushed screen took goes back, as Alt+Left and Back do.
     void keyPressEvent(QKeyEvent* event) override;
 
+public:
+    // The keyboard goes to the first control of the screen shown (the section's own too), as
+    // it goes to a pushed one; for a window whose keyboard is nowhere (the sign-in just gone).
+    void focusFirstControl();
+
 private:
     void rebuildRoot();
     void addScreen(QWidget* screen);
@@ -97,6 +102,7 @@ private:
     // The top screen is building itself and the keyboard is where the stack put it (its first
     // control, Back, or where it was when no Back shows): where this points.
     bool m_focusPending = false;
+    bool m_focusRootToo = false;
     QPointer<QWidget> m_focusWaitsOn;
     QMetaObject::Connection m_focusChanges; // on the application, so ended with the stack
     QTimer* m_focusWatch = nullptr;

@@ -10,9 +10,12 @@
 #include "design/BCRefresh.h"
 #include "store/AppStore.h"
 
+#include <QPointer>
 #include <QSettings>
+#include <QShowEvent>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -94,6 +97,16 @@ void DesktopRootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_restored)
         restore();
+    // In place of the sign-in (or the loading screen) the keyboard is nowhere: it goes to the
+    // section's first control, its main list, not to the window's first one (the sidebar's).
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [self = QPointer<DesktopRootView>(this)] {
+            if (!self || !self->isVisible() || !self->m_stack)
+                return;
+            QWidget* focused = self->window()->focusWidget();
+            if (!focused || !focused->isVisible() || !self->isAncestorOf(focused))
+                self->m_stack->focusFirstControl();
+        });
 }
 
 void DesktopRootView::prepare() {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QWidget>
 
 BCOneStop::BCOneStop(QObject* owner, std::function<int()> chosen) : QObject(owner), m_chosen(std::move(chosen)) {}
 
@@ -14,6 +15,9 @@ void BCOneStop::setButtons(const QList<QAbstractButton*>& buttons) {
     for (QAbstractButton* b : buttons) {
         m_buttons.append(b);
         b->installEventFilter(this);
+        // The row is one stop walked by the arrows: its other options are reached from the stop.
+        if (QWidget* row = b->parentWidget())
+            row->setProperty("bc.arrowWalked", true);
     }
     m_stop = nullptr;
     refresh();

@@ -86,10 +86,6 @@ protected:
         if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !widget ||
             widget != QApplication::focusWidget() || !pressesLikeSpace(widget))
             return false;
-        // A screen whose bare keys are typed commands keeps Return for them.
-        for (const QWidget* p = widget; p; p = p->parentWidget())
-            if (p->property("bc.typedKeys").toBool())
-                return false;
         if (!key->isAutoRepeat()) {
             // Space down and up: the button shows pressed, then clicks (or opens its menu).
             const QPointer<QWidget> guard(widget);

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextEdit>
 
 namespace {
@@ -346,20 +345,10 @@ bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
         screen->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    // Return and Enter press a tool of the screen that has the keyboard, as Space does: left to
-    // the button, which answers only Space, they would travel up to the screen and confirm a touch.
-    if (pressesFocusedTool(*event, target, screen)) {
-        if (!event->isAutoRepeat()) {
-            const QPointer<QWidget> guard(target);
-            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QCoreApplication::sendEvent(target, &down);
-            if (guard) {
-                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-                QCoreApplication::sendEvent(target, &up);
-            }
-        }
-        return true;
-    }
+    // Return and Enter on a tool of the screen that has the keyboard are the tool's: the kit's
+    // button keys press it as Space does. Taken here, they would confirm a touch.
+    if (pressesFocusedTool(*event, target, screen))
+        return false;
     if (!ownsKey(target, screen, event->key()))
         return false;
     const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);

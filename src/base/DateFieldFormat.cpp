@@ -278,6 +278,18 @@ QString shortTimePattern(const QLocale& locale) {
     return pattern.trimmed();
 }
 
+QString shortDatePattern(const QLocale& locale) {
+    return locale.dateFormat(QLocale::ShortFormat);
+}
+
+bool isWeekdayName(QStringView name, const QLocale& locale) {
+    for (int day = 1; day <= 7; ++day)
+        if (name.compare(locale.dayName(day, QLocale::LongFormat), Qt::CaseInsensitive) == 0 ||
+            name.compare(locale.dayName(day, QLocale::ShortFormat).remove(u'.'), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString dateTimeEditorPattern(const QLocale& locale) {
     icu::Locale icuLocale(locale.name().toLatin1().constData());
     UErrorCode status = U_ZERO_ERROR;

@@ -29,6 +29,10 @@ QString endTimeText(const QDateTime& start, const QDateTime& end, const QLocale&
 // The locale's short time as a Qt display pattern, without seconds ("HH:mm", "h:mm AP"): for
 // editors that need a pattern rather than a text.
 QString shortTimePattern(const QLocale& locale = QLocale());
+// The locale's short date as a Qt pattern ("M/d/yy", "dd.MM.yy"): for a field a date is typed into.
+QString shortDatePattern(const QLocale& locale = QLocale());
+// Whether `name` is a weekday's name, long or abbreviated (its dot left out), in `locale`.
+bool isWeekdayName(QStringView name, const QLocale& locale = QLocale());
 // The abbreviated weekday and date with the short time, as a Qt display pattern in the
 // locale's order ("ddd, MMM d, yyyy, h:mm AP", "ddd d MMM yyyy, HH:mm"): for date-time editors.
 QString dateTimeEditorPattern(const QLocale& locale = QLocale());

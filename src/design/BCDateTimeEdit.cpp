@@ -66,11 +66,9 @@ std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, b
         return QTime(hour, minute);
     }
     // The locale's own form, with its AM and PM.
-    for (const QString& form : {shortTimePattern(locale), locale.timeFormat(QLocale::ShortFormat)}) {
-        const QTime time = locale.toTime(t, form);
-        if (time.isValid())
-            return time;
-    }
+    const QTime time = locale.toTime(t, shortTimePattern(locale));
+    if (time.isValid())
+        return time;
     return std::nullopt;
 }
 
@@ -81,8 +79,9 @@ std::optional<QDate> dateTimeEditDate(QStringView text, const QLocale& locale) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         return date.isValid() ? std::optional(date) : std::nullopt;
     }
-    QDate date = locale.toDate(t, locale.dateFormat(QLocale::ShortFormat));
-    if (date.isValid() && locale.dateFormat(QLocale::ShortFormat).count(u'y') == 2 && date.year() < 2000)
+    const QString pattern = shortDatePattern(locale);
+    QDate date = locale.toDate(t, pattern);
+    if (date.isValid() && pattern.count(u'y') == 2 && date.year() < 2000)
         date = date.addYears(100); // "1/15/27" is this century's
     if (date.isValid())
         return date;
@@ -122,11 +121,7 @@ QDateTime dateTimeEditByFormat(const QString& text, const QString& format, const
         for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const QString name = m.captured().remove(u'.');
-            bool isDay = false;
-            for (int day = 1; day <= 7 && !isDay; ++day)
-                isDay = name.compare(locale.dayName(day, QLocale::LongFormat), Qt::CaseInsensitive) == 0 ||
-                        name.compare(locale.dayName(day, QLocale::ShortFormat).remove(u'.'), Qt::CaseInsensitive) == 0;
-            if (!isDay)
+            if (!isWeekdayName(name, locale))
                 continue;
             qsizetype tFrom = m.capturedStart(), tTo = m.capturedEnd();
             while (tTo < text.size() && !text.at(tTo).isLetterOrNumber())
@@ -202,8 +197,7 @@ Reading read(QStringView text, Kind kind, const QString& format, const QLocale& 
             const bool wholeDay = minimum.time() == QTime(0, 0) && maximum.time().hour() == 23 && maximum.time().minute() == 59;
             if (!wholeDay)
                 return {std::nullopt, QStringLiteral("Enter a time between %1 and %2")
-                                          .arg(minimum.time().toString(QStringLiteral("HH:mm")),
-                                               maximum.time().toString(QStringLiteral("HH:mm")))};
+                                          .arg(shortTimeText(minimum, locale), shortTimeText(maximum, locale))};
             return {std::nullopt, QStringLiteral("Enter a time between 00:00 and 23:59")};
         }
         return {std::nullopt, QStringLiteral("Enter a time such as 18:30")};
@@ -247,7 +241,7 @@ BCDateTimeEdit* BCDateTimeEdit::timeField(QWidget* parent) {
 
 BCDateTimeEdit* BCDateTimeEdit::dateField(QWidget* parent) {
     auto* field = new BCDateTimeEdit(QDate(2000, 1, 1), QMetaType::QDate, parent);
-    field->setDisplayFormat(field->locale().dateFormat(QLocale::ShortFormat));
+    field->setDisplayFormat(shortDatePattern(field->locale()));
     return field;
 }
 

@@ -68,7 +68,7 @@ QCoro::Task<void> AppStore::completeAccountDeletion() {
     resetToSignedOut();
     if (accountID && !accountID->isEmpty()) {
         try {
-            co_await forgetAccountOnThisComputer(*accountID, origin);
+            co_await guarded(forgetAccountOnThisComputer(*accountID, origin));
         } catch (...) {
             // Deleted on the server all the same: said, and the deletion stands.
             reportError(std::current_exception());
@@ -99,7 +99,7 @@ QCoro::Task<void> AppStore::forgetAccountOnThisComputer(QString accountID, QStri
     defaults.remove(QStringLiteral("guestRanksUnlocked.") + accountID);
     // Last: it waits for the keyring, behind the sign-out's detaching of the session.
     if (m_localVideos)
-        co_await m_localVideos->forgetAccount(accountID);
+        co_await guarded(m_localVideos->forgetAccount(accountID));
 }
 
 QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubName, QString code) {

@@ -124,6 +124,9 @@ void Auditor::checkReach(QWidget* window) {
     const auto groupOf = [](const QAbstractButton* b) -> const QObject* {
         if (b->group())
             return b->group();
+        // A row of options that is one stop walked by the arrows says so of itself.
+        if (b->parentWidget() && b->parentWidget()->property("bc.arrowWalked").toBool())
+            return b->parentWidget();
         return b->autoExclusive() ? b->parentWidget() : nullptr;
     };
     for (QAbstractButton* button : std::as_const(buttons)) {

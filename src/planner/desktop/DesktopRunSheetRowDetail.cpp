@@ -58,8 +58,11 @@ QVBoxLayout* rowDetailSection(const QString& title, QWidget* parent, QVBoxLayout
     return section;
 }
 
+// The plan keeps a text field's text as typed, so a field showing other text than the plan holds
+// was changed under it (an undo, a redo, another window): it shows the plan's again, also with
+// the focus in it. While typing the two agree and the caret stays where it is.
 void setFieldText(QLineEdit* field, const QString& text) {
-    if (field->text() != text && !field->hasFocus())
+    if (field->text() != text)
         field->setText(text);
 }
 
@@ -376,7 +379,13 @@ void DesktopRunSheetRowDetail::commitLength() {
 
 void DesktopRunSheetRowDetail::refresh() {
     const bool edit = m_planner->canEdit();
-    const QString title = m_block.title.value_or(QString());
+    // The plan's own block: the sheet hands the new one in only after the plan has told it, and
+    // the text fields show what the plan holds now.
+    TrainingBlock held = m_block;
+    for (const TrainingBlock& stored : m_planner->blocks())
+        if (stored.id == m_block.id)
+            held = stored;
+    const QString title = held.title.value_or(QString());
     setFieldText(m_title, title);
     m_title->setAccessibleName(title.trimmed().isEmpty() ? QStringLiteral("Untitled block") : title);
     m_title->setPlaceholderText(QStringLiteral("Untitled block"));
@@ -384,11 +393,7 @@ void DesktopRunSheetRowDetail::refresh() {
     // A refused length stays as typed, with its reason, until it is mended, and so does one being
     // typed; otherwise the field shows the stored length, also while it has the focus (an undo
     // after Return or a step must not leave it showing a length the plan no longer holds).
-    // The plan's own value: the sheet hands the new block in only after the plan has told it.
-    std::optional<qint64> minutes = m_block.durationMin;
-    for (const TrainingBlock& stored : m_planner->blocks())
-        if (stored.id == m_block.id)
-            minutes = stored.durationMin;
+    const std::optional<qint64> minutes = held.durationMin;
     if (!m_lengthRefused && !m_lengthTyped) {
         const QString stored = minutes ? QString::number(*minutes) : QString();
         if (m_length->text() != stored)
@@ -400,25 +405,25 @@ void DesktopRunSheetRowDetail::refresh() {
         m_stepper->setValue(int(minutes.value_or(0)));
     }
     m_stepper->setEnabled(edit);
-    setFieldText(m_objective, m_block.objective.value_or(QString()));
+    setFieldText(m_objective, held.objective.value_or(QString()));
     m_objective->setEnabled(edit);
     rebuildFocus();
 
     // Coaching points: the editor while the plan can be edited, else the note as text.
-    const QString notesKey = edit ? QStringLiteral("edit") : QStringLiteral("read\n") + m_block.notes.value_or(QString());
+    const QString notesKey = edit ? QStringLiteral("edit") : QStringLiteral("read\n") + held.notes.value_or(QString());
     if (notesKey != m_notesKey) {
         m_notesKey = notesKey;
         diagramwidgets::discardItems(m_notesHost->layout());
         m_notes = nullptr;
         if (edit) {
-            m_notes = new RichNoteEditor(m_block.notes.value_or(QString()), QStringLiteral("Coaching points"),
+            m_notes = new RichNoteEditor(held.notes.value_or(QString()), QStringLiteral("Coaching points"),
                                          QStringLiteral("drillNoteEditor"), 96, m_notesHost);
             connect(m_notes, &RichNoteEditor::textChanged, this, [this](const QString& text) {
                 m_planner->setText(text, TrainingPlannerStore::TextField::notes, m_block.id);
             });
             m_notesHost->layout()->addWidget(m_notes);
-        } else if (m_block.notes && !m_block.notes->trimmed().isEmpty()) {
-            auto* text = new RichNoteText(*m_block.notes, m_notesHost);
+        } else if (held.notes && !held.notes->trimmed().isEmpty()) {
+            auto* text = new RichNoteText(*held.notes, m_notesHost);
             text->setObjectName(QStringLiteral("plannerRunSheetNotes"));
             m_notesHost->layout()->addWidget(text);
         } else {
@@ -426,8 +431,8 @@ void DesktopRunSheetRowDetail::refresh() {
                                                             BC::TextStyle::footnote, QFont::Normal,
                                                             BC::Desktop::Colors::text, m_notesHost));
         }
-    } else if (m_notes && m_notes->text() != m_block.notes.value_or(QString()) && !m_notes->isAncestorOf(focusWidget())) {
-        m_notes->setText(m_block.notes.value_or(QString()));
+    } else if (m_notes && m_notes->text() != held.notes.value_or(QString())) {
+        m_notes->setText(held.notes.value_or(QString()));
     }
     rebuildGroups();
     rebuildCourt();

@@ -276,18 +276,38 @@ void DesktopClubBenchmarkInspector::updateSaveButton() {
     }
 }
 
+QString DesktopClubBenchmarkInspector::valuesKey(const std::optional<ClubBenchmarks::Benchmark>& benchmark) const {
+    if (!benchmark || !isEditable())
+        return QString();
+    return benchmark->id + u'\n' + benchmark->unit + u'\n' + m_group.name + u'\n' +
+           QString::number(int(benchmark->direction));
+}
+
 void DesktopClubBenchmarkInspector::rebuild() {
-    // Keep the caret where the user types across a reload.
-    const bool floorFocused = m_floor && m_floor->hasFocus();
-    const bool targetFocused = m_target && m_target->hasFocus();
+    // A reload for the same Benchmark keeps its value fields as they are: the text being typed,
+    // its caret, its undo and the focus stay, whatever the window's state.
+    const auto benchmark = cellBenchmark();
+    const QString key = valuesKey(benchmark);
+    QWidget* kept = !key.isEmpty() && key == m_valuesKey && m_floor && m_target ? m_values.data() : nullptr;
+    if (!kept)
+        m_values = nullptr;
+    const bool floorFocused = !kept && m_floor && m_floor->hasFocus();
+    const bool targetFocused = !kept && m_target && m_target->hasFocus();
     while (QLayoutItem* item = m_content->takeAt(0)) {
-        delete item->widget();
+        if (item->widget() != kept)
+            delete item->widget();
         delete item;
     }
-    const auto benchmark = cellBenchmark();
+    m_valuesKey = key;
     m_content->addWidget(headerSection());
     if (benchmark) {
-        m_content->addWidget(valuesSection(*benchmark));
+        if (kept) {
+            m_content->addWidget(kept);
+            updateSaveButton();
+        } else {
+            m_values = valuesSection(*benchmark);
+            m_content->addWidget(m_values);
+        }
         m_content->addWidget(chainSection(*benchmark));
     }
     m_content->addWidget(teamsSection());

@@ -70,6 +70,8 @@ public:
 private:
     std::optional<qsizetype> groupIndex() const;
     void rebuild();
+    // What the value fields are built from; the same key keeps them across a rebuild.
+    QString valuesKey(const std::optional<ClubBenchmarks::Benchmark>& benchmark) const;
     QWidget* headerSection();
     QWidget* valuesSection(const ClubBenchmarks::Benchmark& benchmark);
     QWidget* chainSection(const ClubBenchmarks::Benchmark& benchmark);
@@ -85,6 +87,8 @@ private:
     QString m_targetText;
 
     QVBoxLayout* m_content = nullptr;
+    QPointer<QWidget> m_values;
+    QString m_valuesKey;
     QPointer<ClubValueField> m_floor;
     QPointer<ClubValueField> m_target;
     QPointer<QPushButton> m_save;

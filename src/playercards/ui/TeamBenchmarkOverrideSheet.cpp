@@ -7,6 +7,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCButton.h"
 #include "design/BCSurface.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
@@ -56,19 +57,24 @@ TeamBenchmarkOverrideSheet::TeamBenchmarkOverrideSheet(Benchmark benchmark, std:
     };
     m_targetField = field(QStringLiteral("Target"), QStringLiteral("team-benchmark-target"), m_target);
     m_floorField = field(QStringLiteral("Floor"), QStringLiteral("team-benchmark-floor"), m_floor);
-    // Text that is not a number leaves the value as it was.
-    connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Text that is not a number leaves the value as it was; the reason shows as it is typed.
+    connect(m_targetField, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (const auto value = number(text, m_benchmark.unit))
             m_target = *value;
+        showRefusal();
     });
-    connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_floorField, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (const auto value = number(text, m_benchmark.unit))
             m_floor = *value;
+        showRefusal();
     });
     // Return saves, like the sheet's confirming button.
     connect(m_targetField, &QLineEdit::returnPressed, this, &TeamBenchmarkOverrideSheet::pressSave);
     connect(m_floorField, &QLineEdit::returnPressed, this, &TeamBenchmarkOverrideSheet::pressSave);
     column->addWidget(group);
+    m_reason = new BCFieldMessage(std::nullopt, std::nullopt);
+    m_reason->setObjectName(QStringLiteral("team-benchmark-reason"));
+    column->addWidget(m_reason);
     if (const auto footer = footerText(m_benchmark, m_groupName)) {
         auto* note = new BCTextLabel(*footer, [] { return BC::Typography::footnote(); }, BC::Colors::muted);
         note->setObjectName(QStringLiteral("team-benchmark-club-values"));
@@ -87,6 +93,20 @@ TeamBenchmarkOverrideSheet::TeamBenchmarkOverrideSheet(Benchmark benchmark, std:
     column->addWidget(m_errorLabel);
     column->addStretch(1);
     render();
+    showRefusal();
+}
+
+std::optional<QString> TeamBenchmarkOverrideSheet::refusal() const {
+    // A field that shows no number would send the value it held before.
+    if (!number(m_floorField->text(), m_benchmark.unit) || !number(m_targetField->text(), m_benchmark.unit))
+        return QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
+    return m_benchmark.boundsRefusal(m_floor, m_target);
+}
+
+void TeamBenchmarkOverrideSheet::showRefusal() {
+    const auto reason = refusal();
+    m_reason->setReason(reason);
+    emit refusalChanged(reason);
 }
 
 QString TeamBenchmarkOverrideSheet::headerText(const Benchmark& benchmark) {
@@ -132,18 +152,10 @@ std::optional<double> TeamBenchmarkOverrideSheet::number(const QString& text, co
 void TeamBenchmarkOverrideSheet::pressSave() {
     if (m_saving)
         return;
-    // Values the benchmark can't have are refused here with their reason, and nothing is sent;
-    // so is a field that shows no number, which would send the value it held before.
-    if (!number(m_floorField->text(), m_benchmark.unit) || !number(m_targetField->text(), m_benchmark.unit)) {
-        m_error = QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
-        render();
+    // Values the benchmark can't have are refused beside the fields as they are typed, Save
+    // greyed with them: Return sends nothing then.
+    if (refusal())
         return;
-    }
-    if (const auto refusal = m_benchmark.boundsRefusal(m_floor, m_target)) {
-        m_error = *refusal;
-        render();
-        return;
-    }
     submit(change(m_benchmark, m_floor, m_target));
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class BCButton;
+class BCFieldMessage;
 class BCTextLabel;
 class QLineEdit;
 
@@ -43,16 +44,21 @@ public:
     QLineEdit* targetField() const { return m_targetField; }
     QLineEdit* floorField() const { return m_floorField; }
 
+    // Why Save is greyed for the values typed (no number, out of range, the wrong way round).
+    std::optional<QString> refusal() const;
+
     void pressSave();
     void pressReset();
 
 signals:
     void dismissRequested();
     void savingChanged(bool saving);
+    void refusalChanged(const std::optional<QString>& reason);
 
 private:
     void submit(PlayerCards::OverrideChange change);
     void render();
+    void showRefusal();
 
     PlayerCards::Benchmark m_benchmark;
     std::optional<QString> m_groupName;
@@ -64,5 +70,6 @@ private:
     QLineEdit* m_targetField;
     QLineEdit* m_floorField;
     BCButton* m_reset = nullptr;
+    BCFieldMessage* m_reason;
     BCTextLabel* m_errorLabel;
 };

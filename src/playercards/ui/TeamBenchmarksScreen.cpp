@@ -305,6 +305,9 @@ QDialog* TeamBenchmarksScreen::makeOverrideSheet(const Benchmark& b) {
     connect(content, &TeamBenchmarkOverrideSheet::savingChanged, sheet, [sheet](bool saving) {
         sheet->setConfirmPending(saving);
     });
+    sheet->setConfirmRefusal(content->refusal());
+    connect(content, &TeamBenchmarkOverrideSheet::refusalChanged, sheet,
+            [sheet](const std::optional<QString>& reason) { sheet->setConfirmRefusal(reason); });
     connect(content, &TeamBenchmarkOverrideSheet::dismissRequested, sheet, &QDialog::accept);
     sheet->resize(420, 420);
     return sheet;

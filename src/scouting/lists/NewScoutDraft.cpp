@@ -8,6 +8,7 @@ namespace scoutlists {
 
 namespace {
 
+const QString newScoutTooFew = QStringLiteral("Give at least six players a jersey number.");
 const QString newScoutSaveFailure = QString::fromUtf8("The scout couldn’t be saved on this computer.");
 
 // Spaces and tabs only, as typed into one-line fields.
@@ -57,6 +58,8 @@ std::optional<NewScoutFailure> newScoutNumberRefusal(const QList<ScoutRosterCand
     auto entries = newScoutEntries(candidates);
     if (auto* failure = std::get_if<NewScoutFailure>(&entries))
         return *failure;
+    if (std::get<QList<ScoutRosterEntry>>(entries).size() < 6)
+        return NewScoutFailure(newScoutTooFew);
     return std::nullopt;
 }
 
@@ -66,7 +69,7 @@ QList<ScoutRosterEntry> newScoutRoster(const QList<ScoutRosterCandidate>& candid
         throw *failure;
     const QList<ScoutRosterEntry> roster = std::get<QList<ScoutRosterEntry>>(std::move(entries));
     if (roster.size() < 6)
-        throw NewScoutFailure(QStringLiteral("Give at least six players a jersey number."));
+        throw NewScoutFailure(newScoutTooFew);
     return roster;
 }
 

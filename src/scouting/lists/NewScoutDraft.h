@@ -31,8 +31,8 @@ public:
     const char* what() const noexcept override { return "NewScoutFailure"; }
 };
 
-// Why the candidates' numbers can't make a roster (one past 0–99, one worn twice), with the
-// number, or nothing: what the form can tell while the numbers are typed.
+// Why the candidates' numbers can't make a roster (one past 0–99, one worn twice, with the
+// number; fewer than six numbered players), or nothing: what the form tells while they are typed.
 std::optional<NewScoutFailure> newScoutNumberRefusal(const QList<ScoutRosterCandidate>& candidates);
 
 // The team's roster of a new scout; throws NewScoutFailure.

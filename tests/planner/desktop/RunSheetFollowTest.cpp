@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -134,4 +135,41 @@ TEST_F(RunSheetFirstLengthTest, CommittingTheFirstLengthMovesNoField) {
     EXPECT_EQ(storedLength(), "20");
     const QStringList stepped = testsupport::ui::fieldsMovedByCommit(stepper, [this] { stepper->stepUp(); });
     EXPECT_TRUE(stepped.isEmpty()) << stepped.join("\n").toStdString();
+}
+
+// The objective and the coaching points typed with the focus in them, then undone while the focus
+// stays: each shows what the plan holds again, and typing on goes on from there.
+TEST_F(RunSheetFollowTest, TheTextFieldsShowWhatAnUndoPutsBackWithTheFocusInThem) {
+    auto* objective = sheet->detail()->findChild<QLineEdit*>("plannerRunSheetObjective");
+    ASSERT_TRUE(objective);
+    const auto storedObjective = [this] { return planner.store->blocks().first().objective.value_or(QString()); };
+    objective->setFocus();
+    QTest::keyClicks(objective, "Low");
+    testsupport::ui::settle();
+    ASSERT_EQ(storedObjective(), "Low");
+    ASSERT_TRUE(objective->hasFocus());
+    const QStringList stale = testsupport::ui::fieldsLeftStaleByUndo(
+        [this] {
+            for (int i = 0; i < 10 && planner.store->blocks().first().objective; ++i)
+                planner.store->undo();
+        },
+        {{objective, storedObjective}});
+    EXPECT_TRUE(stale.isEmpty()) << stale.join("\n").toStdString();
+    QTest::keyClicks(objective, "High");
+    EXPECT_EQ(storedObjective(), "High");
+
+    auto* notes = sheet->detail()->findChild<QTextEdit*>();
+    ASSERT_TRUE(notes);
+    const auto storedNotes = [this] { return planner.store->blocks().first().notes.value_or(QString()); };
+    notes->setFocus();
+    QTest::keyClicks(notes, "Elbows");
+    testsupport::ui::settle();
+    ASSERT_EQ(storedNotes(), "Elbows");
+    const QStringList staleNotes = testsupport::ui::fieldsLeftStaleByUndo(
+        [this] {
+            for (int i = 0; i < 10 && planner.store->blocks().first().notes; ++i)
+                planner.store->undo();
+        },
+        {{sheet->detail()->findChild<QTextEdit*>(), storedNotes}});
+    EXPECT_TRUE(staleNotes.isEmpty()) << staleNotes.join("\n").toStdString();
 }

@@ -751,3 +751,31 @@ TEST_F(ClubBenchmarksViewTest, ABenchmarksUnitStandsASpaceApartFromItsName) {
         screen.reset();
     }
 }
+
+// A reload that arrives while a value is typed keeps the field as it is: the text, the caret and
+// the focus, so the next keys land where the person was typing.
+TEST_F(ClubBenchmarksViewTest, AReloadKeepsTheValueBeingTyped) {
+    auto& view = open();
+    view.select({QStringLiteral("line-run"), 0});
+    DesktopClubBenchmarkInspector* inspector = view.inspector();
+    ASSERT_TRUE(inspector);
+    QPointer<ClubValueField> floor = find<ClubValueField>(inspector, "club-benchmark-floor");
+    floor->setFocus();
+    floor->selectAll();
+    QTest::keyClicks(floor, "10");
+    QTest::keyClick(floor, Qt::Key_Home);
+    // Someone else adds a Benchmark to the group; the reload brings it.
+    ClubBenchmarkStore other(&store->api(), [](std::exception_ptr) {});
+    testsupport::await(other.load());
+    testsupport::await(other.addCatalogBenchmark(QStringLiteral("sidesteps"), other.list()->groups.first().id));
+    testsupport::await(view.benchmarks()->load());
+    settle();
+    ASSERT_EQ(view.inspector(), inspector);
+    auto* shown = find<ClubValueField>(inspector, "club-benchmark-floor");
+    EXPECT_EQ(shown, floor.data());
+    EXPECT_TRUE(shown->hasFocus());
+    QTest::keyClicks(shown, "1");
+    EXPECT_EQ(shown->text(), "110");
+    EXPECT_EQ(shown->cursorPosition(), 1);
+    EXPECT_TRUE(find<QPushButton>(inspector, "club-benchmark-save")->isEnabled());
+}

@@ -17,6 +17,7 @@
 #include "playercards/ui/MyCardLens.h"
 #include "playercards/ui/MyCardBenchmarksSection.h"
 #include "playercards/ui/PlayerCardArt.h"
+#include "design/BCTextField.h"
 #include "playercards/ui/TeamBenchmarkOverrideSheet.h"
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayAttendeePicker.h"
@@ -188,7 +189,8 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
     EXPECT_EQ(sent[0], (OverrideChange{P::unchanged(), P::set(58)}));
     EXPECT_EQ(sent[1], (OverrideChange{P::clear(), P::clear()}));
 
-    // Values the benchmark can't have are refused in the sheet, with their reason, and not sent.
+    // Values the benchmark can't have are refused as they are typed, the reason beside the
+    // fields in the kit's reason line, and Return sends nothing; no refusal waits for the press.
     TeamBenchmarkOverrideSheet refusing(screenBenchmark(clubLayer(40, 60), 40, 60), "Youth",
                                         [&](OverrideChange change) -> QCoro::Task<void> {
                                             sent << change;
@@ -209,11 +211,20 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
         QTest::keyClicks(refusing.floorField(), r.floor);
         refusing.targetField()->selectAll();
         QTest::keyClicks(refusing.targetField(), r.target);
-        refusing.pressSave();
+        auto* reason = refusing.findChild<BCFieldMessage*>("team-benchmark-reason");
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(reason->shownText(), r.refusal) << r.floor << " " << r.target;
+        EXPECT_FALSE(reason->showsError());
+        EXPECT_EQ(refusing.refusal(), r.refusal);
+        QTest::keyClick(refusing.targetField(), Qt::Key_Return);
         settle();
-        EXPECT_EQ(refusing.error(), r.refusal) << r.floor << " " << r.target;
+        EXPECT_FALSE(refusing.error()) << r.floor << " " << r.target;
     }
     EXPECT_EQ(sent.size(), 2);
+    refusing.floorField()->selectAll();
+    QTest::keyClicks(refusing.floorField(), "40");
+    EXPECT_EQ(refusing.findChild<BCFieldMessage*>("team-benchmark-reason")->shownText(), "");
+    EXPECT_FALSE(refusing.refusal());
     QLocale::setDefault(QLocale::c());
 }
 

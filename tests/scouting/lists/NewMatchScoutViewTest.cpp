@@ -4,6 +4,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "support/ui/TextChecks.h"
@@ -54,13 +55,17 @@ TEST_F(NewMatchScoutViewTest, FillsTheNamesAndListsWhoCanPlay) {
 TEST_F(NewMatchScoutViewTest, RefusesTooFewNumbersAndKeepsTheSheetOpen) {
     showSheet();
     const QList<QWidget*> numbers = findAll(sheet.get(), "scoutCandidateNumber");
+    // Five numbers grey Create as the sixth is emptied, the reason beside the list in the kit's
+    // reason line; nothing waits for the press.
     qobject_cast<QLineEdit*>(numbers[0])->clear();
+    EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
+    auto* reason = find<BCFieldMessage>(sheet.get(), "scoutNewJerseyReason");
+    EXPECT_EQ(reason->shownText(), "Give at least six players a jersey number.");
+    EXPECT_FALSE(reason->showsError());
     QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
     EXPECT_FALSE(created);
     EXPECT_TRUE(sheet->isVisible());
-    auto* failure = find<BCTextLabel>(sheet.get(), "scoutNewFailure");
-    EXPECT_TRUE(failure->isVisibleTo(sheet.get()));
-    EXPECT_EQ(failure->text(), "Give at least six players a jersey number.");
+    EXPECT_FALSE(find<BCTextLabel>(sheet.get(), "scoutNewFailure")->isVisibleTo(sheet.get()));
 
     // A number worn twice greys Create as it is typed, the reason on its fields.
     qobject_cast<QLineEdit*>(numbers[6])->setText("3");
@@ -74,7 +79,7 @@ TEST_F(NewMatchScoutViewTest, RefusesTooFewNumbersAndKeepsTheSheetOpen) {
     EXPECT_EQ(created->record.awayName, "Ridge Hawks");
 }
 
-TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
+TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewBeforeCreate) {
     showSheet();
     // The smallest sheet: the list of who can play reaches below the fold.
     sheet->resize(sheet->minimumSize());
@@ -82,35 +87,14 @@ TEST_F(NewMatchScoutViewTest, ARefusalShowsInViewAndTakesTheFocus) {
     const QList<QWidget*> numbers = findAll(sheet.get(), "scoutCandidateNumber");
     for (QWidget* number : numbers)
         qobject_cast<QLineEdit*>(number)->clear();
+    testsupport::ui::settle();
+    EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
+    auto* reason = find<BCFieldMessage>(sheet.get(), "scoutNewJerseyReason");
+    EXPECT_EQ(reason->shownText(), "Give at least six players a jersey number.");
+    // Shown whole, without scrolling, however far down the list reaches.
+    EXPECT_EQ(reason->visibleRegion().boundingRect(), reason->rect());
     QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
-    testsupport::ui::settle();
     EXPECT_FALSE(created);
-    auto* failure = find<BCTextLabel>(sheet.get(), "scoutNewFailure");
-    EXPECT_EQ(failure->text(), "Give at least six players a jersey number.");
-    // Shown whole, without scrolling, and focused.
-    EXPECT_EQ(failure->visibleRegion().boundingRect(), failure->rect());
-    EXPECT_TRUE(failure->hasFocus());
-    EXPECT_EQ(failure->accessibleName(), "Give at least six players a jersey number.");
-    // The focus shows: a ring round the refusal that goes with the focus.
-    QWidget* window = sheet->window();
-    const QRect around = QRect(failure->mapTo(window, QPoint(0, 0)), failure->size()).adjusted(-4, -4, 4, 4);
-    const QImage focused = window->grab(around).toImage();
-    failure->clearFocus();
-    testsupport::ui::settle();
-    const QImage plain = window->grab(around).toImage();
-    const auto changed = [&](QPoint at) {
-        return testsupport::ui::contrastRatio(focused.pixelColor(at), plain.pixelColor(at)) >= 3;
-    };
-    int above = 0, before = 0;
-    for (int depth : {1, 2, 3}) {
-        for (int x = 0; x < focused.width(); ++x)
-            above += changed(QPoint(x, depth));
-        for (int y = 0; y < focused.height(); ++y)
-            before += changed(QPoint(depth, y));
-    }
-    EXPECT_GT(above, focused.width() / 2) << "pixels of a ring above the refusal";
-    EXPECT_GT(before, focused.height() / 2) << "pixels of a ring before the refusal";
-    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Give at least six players a jersey number."));
 }
 
 // A refused number marks the fields that hold it (in the danger colour, the refusal as their

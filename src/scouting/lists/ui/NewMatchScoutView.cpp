@@ -264,6 +264,8 @@ void NewMatchScoutView::renderCandidates() {
         line->addWidget(number);
         m_rows->addWidget(row);
     }
+    // Too few numbers grey Create from the start, the reason beside the list.
+    refreshCreate();
 }
 
 void NewMatchScoutView::create() {
@@ -311,8 +313,8 @@ std::optional<QString> NewMatchScoutView::jerseyRefusal() const {
 }
 
 void NewMatchScoutView::refreshCreate() {
-    // Create greys while a number field holds no number, with the reason over the list and
-    // the fields holding the refused number marked.
+    // Create greys while a number field holds no number or too few players have one, with the
+    // reason over the list and the fields holding the refused number marked.
     const std::optional<QString> refused = jerseyRefusal();
     m_jerseyReason->setReason(refused);
     setConfirmRefusal(refused);

@@ -98,6 +98,10 @@ QString checkName(Check check) {
         return QStringLiteral("wordBreak");
     case Check::refresh:
         return QStringLiteral("refresh");
+    case Check::kept:
+        return QStringLiteral("kept");
+    case Check::rowMenu:
+        return QStringLiteral("rowMenu");
     }
     return {};
 }
@@ -315,6 +319,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkSqueezedTables(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
+    checkRowMenus(window);
 }
 
 void Auditor::checkIdle() {

@@ -41,7 +41,10 @@
 //   showing a text keeps the font of a text style at the size the screen was built at;
 // - wordBreak: no wrapped text breaks inside a word ("Star" / "t");
 // - refresh (`checkRefresh`, where a walk asks for it): a text the screen shows that the server
-//   holds, renamed on the server, shows renamed after F5.
+//   holds, renamed on the server, shows renamed after F5;
+// - kept (`checkKept`, around an action the walk takes): the keyboard stays on a control, in
+//   the pane acted in; rowMenu: a menu the pointer opens on a row the Menu key and Shift+F10
+//   open too (ScreenAuditKeyboardKept.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QList>
@@ -61,7 +64,7 @@ struct DrawnText;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh };
+                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -148,6 +151,13 @@ public:
                       const QString& screen, const ServerTexts& server,
                       std::chrono::milliseconds bound = std::chrono::seconds(5)); // ScreenAuditRefresh.cpp
 
+    // Runs `act`, an action a person takes from `from` (a save, a sheet closed, an add, Escape,
+    // opening an item), and faults `screen` where, once it settles (within `settleWithin`), the
+    // keyboard is on no control of `window` or in another pane than `from`'s
+    // (ScreenAuditKeyboardKept.cpp).
+    void checkKept(QWidget* window, QWidget* from, const QString& state, const QString& screen, const QString& action,
+                   const std::function<void()>& act, std::chrono::milliseconds settleWithin = std::chrono::seconds(2));
+
     QList<Fault> faults;
     Counts counts;
     QStringList showsNoServerText;
@@ -174,6 +184,7 @@ private:
     void checkOverlappingControls(QWidget* window);
     void checkReach(QWidget* window); // ScreenAuditReach.cpp
     void checkKeys(QWidget* window);  // ScreenAuditKeys.cpp
+    void checkRowMenus(QWidget* window); // ScreenAuditKeyboardKept.cpp
     // Texts shortened alike in one list or bar (ScreenAuditElided.cpp).
     void checkElidedAlike(QWidget* window);
     // A text elided to a few letters where room beside it goes unused (ScreenAuditElided.cpp):

@@ -359,6 +359,7 @@ private:
             main->select(section);
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            checkEscapeKept(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
             if (section == DesktopSection::playerCards)
                 auditPlayerCardResults(window);
             if (section == DesktopSection::squad)
@@ -414,14 +415,37 @@ private:
             keysFault(screen, focus, QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
     }
 
+    // Escape on the screen's first control leaves the keyboard on a control of the screen.
+    void checkEscapeKept(QWidget* window, const QString& screen) {
+        if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
+            return;
+        QWidget* detail = window->findChild<QWidget*>(QStringLiteral("macRootView-detail"));
+        QWidget* first = nullptr;
+        for (const QPointer<QWidget>& stop : screenaudit::tabStops(window))
+            if (!first && stop && detail && detail->isAncestorOf(stop))
+                first = stop;
+        if (!first)
+            return;
+        first->setFocus(Qt::TabFocusReason);
+        const QPointer<QWidget> at = first;
+        m_auditor.checkKept(window, first, m_state, screen, QStringLiteral("Escape"), [&] {
+            if (at)
+                screenaudit::pressKey(at, Qt::Key_Escape);
+        });
+    }
+
     // Alt+Left goes back from a pushed screen, wherever the keyboard is in the window.
     void checkBackByKeys(QWidget* window, AppStack* stack, const QString& screen) {
         const qsizetype depth = stack->path().size();
         if (depth == 0)
             return;
         QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-        screenaudit::pressKey(at, Qt::Key_Left, Qt::AltModifier);
-        if (!waitFor([&] { return stack->path().size() < depth; }))
+        bool back = false;
+        m_auditor.checkKept(window, at, m_state, screen, QStringLiteral("Alt+Left"), [&] {
+            screenaudit::pressKey(at, Qt::Key_Left, Qt::AltModifier);
+            back = waitFor([&] { return stack->path().size() < depth; });
+        });
+        if (!back)
             keysFault(screen, at, QStringLiteral("Alt+Left does not go back"));
     }
 
@@ -754,7 +778,8 @@ private:
                 return sheet && sheet->isVisible();
             })) << sheetName;
             auditScreen(sheet, QStringLiteral("sheet ") + QString::fromLatin1(sheetName));
-            sheet->close();
+            m_auditor.checkKept(settings, button, m_state, QStringLiteral("sheet ") + QString::fromLatin1(sheetName),
+                                QStringLiteral("the sheet closed"), [&] { sheet->close(); });
             testsupport::ui::settle();
         }
     }

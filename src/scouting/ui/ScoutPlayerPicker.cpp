@@ -19,7 +19,9 @@ ScoutPlayerPicker::ScoutPlayerPicker(ScoutingWorkspace& workspace, QWidget* pare
     setToolTip(QStringLiteral("Choose the player, or type the number"));
     setAccessibleName(QStringLiteral("Choose the player"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // A Tab stop as the screen's tools are, so a player can be chosen without the pointer
+    // where typed digits cannot choose one (after the Quality); Space or Return opens it.
+    setFocusPolicy(Qt::TabFocus);
     refresh();
 }
 

@@ -15,9 +15,9 @@ namespace {
 
 QString controlsDigitAfterQualityText(bool zones) {
     return zones ? QStringLiteral("A number after the Quality is a zone, not the player. Choose the player in the "
-                                  "player menu.")
+                                  "player menu (Tab to it, then Space).")
                  : QStringLiteral("A number after the Quality doesn\u2019t choose the player. Choose the player in the "
-                                  "player menu.");
+                                  "player menu (Tab to it, then Space).");
 }
 
 } // namespace

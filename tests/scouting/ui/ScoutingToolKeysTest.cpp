@@ -6,6 +6,7 @@
 #include "design/BCInnerFocusRing.h"
 #include "design/BCStockStyle.h"
 
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,10 +69,10 @@ TEST_F(ScoutingScreenTest, ANumberAfterTheQualitySaysWhyNoPlayerIsChosen) {
         std::optional<qint64> startZone;
     } const cases[] = {
         {'r', QString::fromUtf8("A number after the Quality doesn\u2019t choose the player. Choose the player in the "
-                                "player menu."),
+                                "player menu (Tab to it, then Space)."),
          std::nullopt},
         {'a', QStringLiteral("A number after the Quality is a zone, not the player. Choose the player in the player "
-                             "menu."),
+                             "menu (Tab to it, then Space)."),
          1},
     };
     for (const Case& c : cases) {
@@ -94,6 +95,42 @@ TEST_F(ScoutingScreenTest, ANumberAfterTheQualitySaysWhyNoPlayerIsChosen) {
     settle();
     EXPECT_EQ(failureText(), QString());
     EXPECT_EQ(workspace->pending().endZone, 2);
+}
+
+// After a Quality the digits cannot choose the player: Tab reaches the player menu and Space
+// opens it, whose choice makes the player.
+TEST_F(ScoutingScreenTest, ThePlayerMenuIsReachedAndOpenedByTheKeyboard) {
+    show(started());
+    key('r');
+    key('#');
+    key('1');
+    settle();
+    ASSERT_FALSE(workspace->pending().player);
+    auto* picker = find<QToolButton>(screen, "scoutPlayerPicker");
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != picker; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), picker) << "Tab does not reach the player menu";
+    // The menu opens in a loop of its own: its first player is chosen there.
+    bool opened = false;
+    QTimer chooser;
+    chooser.setInterval(5);
+    QObject::connect(&chooser, &QTimer::timeout, picker, [&] {
+        if (!picker->menu()->isVisible())
+            return;
+        opened = true;
+        for (QAction* action : picker->menu()->actions())
+            if (!action->isSeparator() && action->text().startsWith(QLatin1Char('#'))) {
+                action->trigger();
+                break;
+            }
+        picker->menu()->close();
+    });
+    chooser.start();
+    QTest::keyClick(picker, Qt::Key_Space);
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return opened; })) << "Space does not open the player menu";
+    chooser.stop();
+    settle();
+    EXPECT_TRUE(workspace->pending().player);
 }
 
 TEST_F(ScoutingScreenTest, TheScreenRingsItselfWhileItHoldsTheScoutingKeys) {

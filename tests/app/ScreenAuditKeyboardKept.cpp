@@ -1,0 +1,168 @@
+// Where the keyboard is after what a person does, and row menus the keyboard opens.
+// - kept: after an action (a save, a sheet closed, an add, Escape, opening an item) the
+//   keyboard is on a control of the window, in the pane it was acted in: not on nothing (the
+//   next Tab then starts at the window's first control, far from the work) and not thrown to
+//   another pane (the sidebar is one).
+// - rowMenu: a table, list or row whose menu the pointer opens opens it from the keyboard too:
+//   the Menu key (a context menu event of reason Keyboard, sent to the window as the window
+//   system does) shows a menu for the current row.
+#include "ScreenAudit.h"
+
+#include "design/BCPanes.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+namespace screenaudit {
+
+namespace {
+
+QString keptPaneName(const QWidget* pane) {
+    return pane ? describe(pane) : QStringLiteral("no pane");
+}
+
+// Notes and closes the menus that show while it lives, also those opened by a blocking exec().
+class ScreenAuditKeptMenuCatcher : public QObject {
+public:
+    ScreenAuditKeptMenuCatcher() {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { closeShown(); });
+        m_timer.start();
+    }
+    ~ScreenAuditKeptMenuCatcher() override { closeShown(); }
+    bool shown() {
+        closeShown();
+        return m_shown;
+    }
+
+private:
+    void closeShown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && (qobject_cast<QMenu*>(top) || top == QApplication::activePopupWidget())) {
+                m_shown = true;
+                top->close();
+            }
+    }
+    QTimer m_timer;
+    bool m_shown = false;
+};
+
+// The widget a context menu of the pointer at the current row (or at `stop`'s middle) goes to,
+// and where.
+std::pair<QWidget*, QPoint> keptPointerTarget(QWidget* stop) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(stop)) {
+        const QRect row = view->visualRect(view->currentIndex());
+        if (row.isValid())
+            return {view->viewport(), row.center()};
+        return {nullptr, {}};
+    }
+    return {stop, stop->rect().center()};
+}
+
+} // namespace
+
+void Auditor::checkKept(QWidget* window, QWidget* from, const QString& state, const QString& screen,
+                        const QString& action, const std::function<void()>& act,
+                        std::chrono::milliseconds settleWithin) {
+    m_state = state;
+    m_screen = screen;
+    const QPointer<QWidget> pane = from ? BCPanes::paneOf(window, from) : nullptr;
+    const QString paneName = pane ? pane->objectName() : QString();
+    const bool hadPane = pane;
+    act();
+    const auto onControl = [window] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == window && !focus->isWindow() && focus->isVisible() && focus->isEnabled();
+    };
+    // A rebuilt pane is the same pane where it carries the name the acted one had.
+    const auto samePane = [&](QWidget* focus) {
+        QWidget* now = BCPanes::paneOf(window, focus);
+        if (!hadPane)
+            return now == nullptr;
+        return now && (now == pane.data() || (!paneName.isEmpty() && now->objectName() == paneName));
+    };
+    testsupport::ui::waitFor([&] { return onControl() && samePane(QApplication::focusWidget()); }, settleWithin);
+    QWidget* focus = QApplication::focusWidget();
+    if (!onControl()) {
+        fault(Check::kept, nullptr,
+              QStringLiteral("after %1 the keyboard is on no control (%2)")
+                  .arg(action, focus ? describe(focus) : QStringLiteral("nothing has the focus")));
+        return;
+    }
+    if (!samePane(focus))
+        fault(Check::kept, focus,
+              QStringLiteral("after %1 the keyboard left %2 for %3")
+                  .arg(action, hadPane ? (pane ? describe(pane) : paneName) : QStringLiteral("the screen"),
+                       keptPaneName(BCPanes::paneOf(window, focus))));
+}
+
+void Auditor::checkRowMenus(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    for (const QPointer<QWidget>& stop : tabStops(window)) {
+        if (!stop || !stop->isVisible() || stop->window() != window)
+            continue;
+        const bool view = qobject_cast<QAbstractItemView*>(stop.data());
+        // A row menu of a view (its own, or its policy's), or of a row that asks for one.
+        bool asks = view;
+        for (const QWidget* up = stop; up && up != window && !asks; up = up->parentWidget())
+            asks = up->contextMenuPolicy() == Qt::CustomContextMenu || up->contextMenuPolicy() == Qt::ActionsContextMenu;
+        if (!asks)
+            continue;
+        stop->setFocus(Qt::TabFocusReason);
+        testsupport::ui::settle();
+        if (!stop || QApplication::focusWidget() != stop)
+            continue;
+        const auto [target, at] = keptPointerTarget(stop);
+        if (!target)
+            continue;
+        bool byPointer = false;
+        {
+            ScreenAuditKeptMenuCatcher catcher;
+            // Where the pointer rests too, for a menu that asks it which row it is over.
+            QCursor::setPos(target->mapToGlobal(at));
+            QContextMenuEvent pointer(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &pointer);
+            testsupport::ui::settle();
+            byPointer = catcher.shown();
+        }
+        // Away from the window: the keyboard's menu must not lean on where the pointer is.
+        QCursor::setPos(window->mapToGlobal(QPoint(-40, -40)));
+        if (!byPointer || !stop)
+            continue;
+        // Each key from the stop, as a person would be there (the pointer's menu may have moved it).
+        QStringList dead;
+        for (const bool menuKey : {true, false}) {
+            if (!stop)
+                break;
+            stop->setFocus(Qt::TabFocusReason);
+            testsupport::ui::settle();
+            ScreenAuditKeptMenuCatcher catcher;
+            if (menuKey) {
+                QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+                QApplication::sendEvent(handle, &keyboard);
+            } else {
+                pressKey(stop, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            testsupport::ui::settle();
+            if (!catcher.shown())
+                dead << (menuKey ? QStringLiteral("the Menu key") : QStringLiteral("Shift+F10"));
+        }
+        if (!dead.isEmpty() && stop)
+            fault(Check::rowMenu, stop,
+                  QStringLiteral("the pointer opens a menu here, %1 open%2 nothing")
+                      .arg(dead.join(QStringLiteral(" and ")), dead.size() == 1 ? QStringLiteral("s") : QString()));
+    }
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
+} // namespace screenaudit

@@ -564,7 +564,7 @@ TEST_F(PlannerStoreTest, BlockListEdits) {
     EXPECT_EQ(store->selectedBlockID(), added.id);
     EXPECT_EQ(store->selectedPhaseID(), added.drillContent.phases.first().id);
     store->undo();
-    EXPECT_EQ(store->selectedBlockID(), "A") << "the removed block's selection is repaired";
+    EXPECT_EQ(store->selectedBlockID(), "C") << "the block before the removed one is chosen, where the change was";
 
     const auto copy = store->duplicateBlock("A");
     ASSERT_TRUE(copy);

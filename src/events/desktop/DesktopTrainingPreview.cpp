@@ -16,6 +16,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "design/BCWordFlow.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/HallClosureNoteView.h"
@@ -262,9 +263,11 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     title->setTextFormat(Qt::PlainText);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
     titles->addWidget(title);
-    // The facts on one line, one under another at the accessibility sizes.
-    auto* labels = new QBoxLayout(QBoxLayout::LeftToRight);
-    BCKit::stackAtAccessibilitySizes(labels, page, 14, 6);
+    // The facts as words of a line: each whole, the next under them where the width beside
+    // the planner's button runs out (a fact squeezed beside the others wraps word by word).
+    auto* facts = new QWidget(page);
+    facts->setObjectName(QStringLiteral("macTrainingPreview-facts"));
+    auto* labels = new BCWordFlow(14, facts);
     labels->addWidget(previewIconLine(QStringLiteral("calendar"), BC::Colors::muted, &m_when, page));
     m_when->setText(weekdayDayMonthShortTimeText(m_event.date));
     m_when->setObjectName(QStringLiteral("macTrainingPreview-date"));
@@ -275,8 +278,7 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     m_answersLine = previewIconLine(QStringLiteral("person.2"), BC::Colors::muted, &m_answers, page);
     m_answers->setObjectName(QStringLiteral("macTrainingPreview-answers"));
     labels->addWidget(m_answersLine);
-    labels->addStretch(1);
-    titles->addLayout(labels);
+    titles->addWidget(facts);
     header->addLayout(titles, 1);
     m_open = new BCButton(QStringLiteral("Open planner"), QStringLiteral("rectangle.and.pencil.and.ellipsis"),
                           BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, page);

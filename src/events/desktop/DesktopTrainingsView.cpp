@@ -226,8 +226,11 @@ void DesktopTrainingsView::setPlanning(bool planning) {
                                                                            : m_plannerPage->objectName());
         m_pages->addWidget(m_plannerPage);
         m_pages->setCurrentWidget(m_plannerPage);
+        // The planner's own way back reads "Trainings": the title above it names the plan.
+        setProperty("navigationTitle", selectedTraining()->title);
     } else {
         m_pages->setCurrentWidget(m_listPage);
+        setProperty("navigationTitle", QStringLiteral("Trainings"));
     }
     m_tasks->setKey(QStringLiteral("preview"), previewKey());
 }

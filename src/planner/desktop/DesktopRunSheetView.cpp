@@ -1214,6 +1214,9 @@ bool DesktopRunSheetView::performDrop(const QString& rowID, double y) {
     if (!dragging || *dragging == rowID)
         return false;
     m_planner->moveBlock(*dragging, rowID, dropAfter(y, rowHeight(rowID)));
+    // The moved row is the one chosen afterwards, not the row it was dropped beside.
+    m_planner->selectBlock(*dragging);
+    scheduleRefresh();
     return true;
 }
 
@@ -1222,6 +1225,21 @@ RunSheetRow* DesktopRunSheetView::rowAt(const QPoint& global) const {
         if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
             return row;
     return nullptr;
+}
+
+RunSheetRow* DesktopRunSheetView::firstRowBelow(const QPoint& global) const {
+    if (m_planner->blocks().isEmpty())
+        return nullptr;
+    RunSheetRow* first = m_rows.value(m_planner->blocks().first().id);
+    if (!first || !first->isVisible() || !m_headerRow)
+        return nullptr;
+    // The column captions and the line under them stand between the title and the first row:
+    // a drop there lands before the first row.
+    const QPoint at = first->mapFromGlobal(global);
+    const int bandTop = m_headerRow->mapTo(first->parentWidget(), QPoint(0, 0)).y() - first->y();
+    if (at.y() >= 0 || at.y() < bandTop || at.x() < 0 || at.x() >= first->width())
+        return nullptr;
+    return first;
 }
 
 void DesktopRunSheetView::dragMoved(const QPoint& global) {
@@ -1273,11 +1291,17 @@ void DesktopRunSheetView::followDragPointer() {
     m_hoverRow = id;
     if (row)
         dropUpdated(id, row->mapFromGlobal(m_dragAt).y());
+    else if (RunSheetRow* first = firstRowBelow(m_dragAt)) {
+        m_hoverRow = first->id();
+        dropUpdated(first->id(), 0);
+    }
 }
 
 void DesktopRunSheetView::endDrag(const QPoint& global) {
     if (RunSheetRow* row = rowAt(global))
         performDrop(row->id(), row->mapFromGlobal(global).y());
+    else if (RunSheetRow* first = firstRowBelow(global))
+        performDrop(first->id(), 0);
     else
         cancelDrag();
 }

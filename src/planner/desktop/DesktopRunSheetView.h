@@ -135,6 +135,8 @@ private:
     void selectionChanged();
     void openSwapPopover();
     RunSheetRow* rowAt(const QPoint& global) const;
+    // The first row, when `global` lies in the column captions just above it.
+    RunSheetRow* firstRowBelow(const QPoint& global) const;
     void setDropSlot(std::optional<DropSlot> slot);
 
     AppStore& m_app;

@@ -40,6 +40,34 @@ private:
     bool m_pushed = true;
 };
 
+// An undo or redo that takes away the chosen block chooses the block now standing where it
+// stood (the one before it when it was last), so the view stays at the change instead of
+// going back to the first block.
+void editsChooseNeighbourOfGone(TrainingPlannerStore& store, const TrainingPlannerStore::Blocks& before) {
+    const std::optional<QString> chosen = store.selectedBlockID();
+    if (!chosen)
+        return;
+    const TrainingPlannerStore::Blocks now = store.blocks();
+    const auto has = [](const TrainingPlannerStore::Blocks& blocks, const QString& id) {
+        return std::any_of(blocks.cbegin(), blocks.cend(), [&](const TrainingBlock& b) { return b.id == id; });
+    };
+    if (has(now, *chosen))
+        return;
+    const auto was = std::find_if(before.cbegin(), before.cend(), [&](const TrainingBlock& b) { return b.id == *chosen; });
+    if (was == before.cend())
+        return;
+    for (auto after = was + 1; after != before.cend(); ++after)
+        if (has(now, after->id)) {
+            store.selectBlock(after->id);
+            return;
+        }
+    for (auto earlier = was; earlier != before.cbegin();)
+        if (has(now, (--earlier)->id)) {
+            store.selectBlock(earlier->id);
+            return;
+        }
+}
+
 } // namespace
 
 void TrainingPlannerStore::pushUndo(PlannerDraft& draft) {
@@ -79,6 +107,7 @@ void TrainingPlannerStore::undo() {
     draft.current = draft.undo.takeLast();
     m_draft = draft;
     markChanged();
+    editsChooseNeighbourOfGone(*this, before.blocks);
     repairSelection();
     showChangedPhase(before);
 }
@@ -92,6 +121,7 @@ void TrainingPlannerStore::redo() {
     draft.current = draft.redo.takeLast();
     m_draft = draft;
     markChanged();
+    editsChooseNeighbourOfGone(*this, before.blocks);
     repairSelection();
     showChangedPhase(before);
 }

@@ -259,6 +259,20 @@ TEST_F(DesktopTrainingsViewTest, ATeamSwitchLeavesThePlannerAndSelectsTheNewTeam
     EXPECT_EQ(view->selection(), "u1");
 }
 
+// The planner's back button reads "Trainings": the title over it names the training, and
+// says "Trainings" again once the list is back.
+TEST_F(DesktopTrainingsViewTest, ThePlannerIsTitledWithItsTraining) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    EXPECT_EQ(view->property("navigationTitle").toString(), "Trainings");
+    view->setPlanning(true);
+    ASSERT_TRUE(view->isPlanning());
+    EXPECT_EQ(view->property("navigationTitle").toString(), "Event t-a");
+    view->setPlanning(false);
+    EXPECT_EQ(view->property("navigationTitle").toString(), "Trainings");
+}
+
 // A page taken off the screen reads the screen's store: it goes with the screen, never
 // after it, even before the loop has had a turn to delete it.
 TEST_F(DesktopTrainingsViewTest, APageTakenOffTheScreenGoesWithIt) {
@@ -352,6 +366,34 @@ TEST_F(DesktopTrainingsViewTest, ThePreviewFitsBesideTheListAtTheLargestTextSize
     auto* title = preview->findChild<QWidget*>("macTrainingPreview-title");
     ASSERT_TRUE(open && title);
     EXPECT_GE(open->geometry().top(), title->geometry().bottom()) << "the planner's button under the title";
+}
+
+// Beside the list in the smallest window (the Trainings screen about 760 wide): the date,
+// the hall and the answers beside "Open planner" each keep to one line, the facts to at most
+// two lines.
+TEST_F(DesktopTrainingsViewTest, TheHeaderFactsKeepToOneLineEachBesideTheList) {
+    QJsonObject training = dated("t-a", "2026-03-03T18:00:00Z");
+    training.insert("location", "Riverside Sports Hall");
+    upcoming = {training, dated("t-b", "2026-03-05T18:00:00Z")};
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    view->resize(760, 560);
+    DesktopTrainingPreview* preview = view->preview();
+    auto* answers = preview->findChild<QLabel*>("macTrainingPreview-answers");
+    ASSERT_TRUE(answers);
+    ASSERT_TRUE(waitFor([&] { settle(); return answers->isVisible() && !answers->text().isEmpty(); }));
+    for (const char* name : {"macTrainingPreview-date", "macTrainingPreview-location", "macTrainingPreview-answers"}) {
+        auto* fact = preview->findChild<QLabel*>(name);
+        ASSERT_TRUE(fact && fact->isVisible()) << name;
+        const int line = QFontMetrics(fact->font()).lineSpacing();
+        EXPECT_LT(fact->height(), line * 2) << name << " \"" << fact->text().toStdString() << "\" " << fact->width()
+                                            << " wide";
+    }
+    auto* date = preview->findChild<QLabel*>("macTrainingPreview-date");
+    const int line = QFontMetrics(date->font()).lineSpacing();
+    auto* facts = date->parentWidget()->parentWidget();
+    EXPECT_LT(facts->height(), line * 3 + 12) << "the facts in one or two lines";
 }
 
 // The hall closure banner in the preview beside the list: its message and its two buttons

@@ -4,6 +4,10 @@
 #include "design/BCIcon.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <cmath>
@@ -11,7 +15,82 @@
 namespace {
 constexpr int kGap = 6;     // between the title and the chevron
 constexpr int kTrailing = 8; // after the chevron
+
+// The menu a press of `button` opens at once, if any.
+QMenu* menuButtonInstantMenu(QAbstractButton* button) {
+    if (auto* tool = qobject_cast<QToolButton*>(button)) {
+        if (tool->popupMode() != QToolButton::InstantPopup)
+            return nullptr;
+        if (tool->menu())
+            return tool->menu();
+        return tool->defaultAction() ? tool->defaultAction()->menu() : nullptr;
+    }
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        return push->menu();
+    return nullptr;
+}
+
+// Space on a watched button arms its menu; the menu opens within that key press (the button
+// runs it there), and its Show highlights the first item. A press that opens nothing disarms
+// on the next turn of the event loop.
+class BCMenuButtonKeys : public QObject {
+public:
+    static BCMenuButtonKeys* instance() {
+        static BCMenuButtonKeys* keys = new BCMenuButtonKeys;
+        return keys;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && key->key() == Qt::Key_Space && !key->isAutoRepeat() &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled())
+                if (QMenu* menu = menuButtonInstantMenu(button))
+                    arm(menu);
+        } else if (event->type() == QEvent::Show && watched == m_armed) {
+            QMenu* menu = m_armed;
+            disarm();
+            BCMenuButton::highlightFirstItem(menu);
+        }
+        return false;
+    }
+
+private:
+    void arm(QMenu* menu) {
+        disarm();
+        m_armed = menu;
+        menu->installEventFilter(this);
+        QMetaObject::invokeMethod(this, [this, menu = QPointer<QMenu>(menu)] {
+            if (menu && m_armed == menu)
+                disarm();
+        }, Qt::QueuedConnection);
+    }
+    void disarm() {
+        if (m_armed)
+            m_armed->removeEventFilter(this);
+        m_armed = nullptr;
+    }
+
+    QPointer<QMenu> m_armed;
+};
 } // namespace
+
+void BCMenuButton::watchKeys(QAbstractButton* button) {
+    if (qobject_cast<QToolButton*>(button) || qobject_cast<QPushButton*>(button))
+        button->installEventFilter(BCMenuButtonKeys::instance());
+}
+
+void BCMenuButton::highlightFirstItem(QMenu* menu) {
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions())
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            menu->setActiveAction(action);
+            return;
+        }
+}
 
 BCMenuButton::BCMenuButton(const QString& title, QWidget* parent) : QToolButton(parent) {
     setText(title);

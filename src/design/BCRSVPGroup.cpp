@@ -10,6 +10,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
@@ -259,6 +260,17 @@ void BCRSVPGroup::refresh() {
     const auto savingStatus = m_state.savingStatus();
     const std::optional<ResponseStatus> shown = savingStatus ? savingStatus : m_saved;
     const bool stacked = m_arrangement == Arrangement::stackedRow;
+    // While an answer saves, the keyboard stays on the group: on the answer saving. Left on an
+    // option greyed below (or on the status line rebuilt below), Qt would hand it on by itself
+    // to whatever comes next in the window.
+    if (savingStatus && !locked) {
+        QWidget* focused = QApplication::focusWidget();
+        QAbstractButton* saving = option(*savingStatus);
+        if (focused && saving && focused != saving && isAncestorOf(focused)) {
+            saving->setEnabled(true);
+            saving->setFocus(Qt::OtherFocusReason);
+        }
+    }
     for (auto* b : m_options->findChildren<BCRSVPOption*>(Qt::FindDirectChildrenOnly)) {
         const bool pending = savingStatus && *savingStatus == b->status();
         b->setLook(shown && *shown == b->status(), pending, stacked);

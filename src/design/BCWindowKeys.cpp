@@ -1,6 +1,7 @@
 #include "design/BCWindowKeys.h"
 
 #include "design/BCButton.h"
+#include "design/BCMenuButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
@@ -55,6 +57,27 @@ bool opensFirstMenu(QWidget* window) {
         return false;
     bar->setActiveAction(*first);
     return true;
+}
+
+// Escape in a menu of the menu bar closes it and leaves the bar too, giving the keyboard back
+// to the control that had it (Qt leaves the bar holding the keys, in front of nothing). A
+// submenu's Escape only closes the submenu.
+void leavesBarAfterEscape(QMenu* menu) {
+    for (QObject* holder : menu->menuAction()->associatedObjects()) {
+        auto* bar = qobject_cast<QMenuBar*>(holder);
+        if (!bar)
+            continue;
+        // Once the menu has closed (and the bar taken the keys): the bar's own Escape leaves it.
+        QMetaObject::invokeMethod(
+            bar,
+            [bar] {
+                if (!bar->hasFocus() || QApplication::activePopupWidget())
+                    return;
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(bar, &escape);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool pressesLikeSpace(QWidget* focused) {
@@ -104,6 +127,11 @@ protected:
 
 bool BCWindowKeys::handleKeyPress(QObject* receiver, QKeyEvent* event) {
     auto* widget = qobject_cast<QWidget*>(receiver);
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu && event->key() == Qt::Key_Escape &&
+                                                    (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        leavesBarAfterEscape(menu);
+        return false;
+    }
     // A key travels from the focus widget up to its parents: answer it once, where it starts.
     QWidget* focus = QApplication::focusWidget();
     if (!widget || (widget != focus && !(focus == nullptr && widget->isWindow())))
@@ -116,6 +144,8 @@ bool BCWindowKeys::handleKeyPress(QObject* receiver, QKeyEvent* event) {
 void BCWindowKeys::watchButton(QAbstractButton* button) {
     if (button && !qobject_cast<BCButton*>(button))
         button->installEventFilter(BCButtonKeys::instance());
+    if (button)
+        BCMenuButton::watchKeys(button);
 }
 
 bool BCWindowKeys::isField(const QWidget* w) {

@@ -2,7 +2,8 @@
 // Keys every window of the program answers alike, whatever builds it:
 // - F10 opens the first menu of the window's menu bar; Alt pressed and let go alone puts the
 //   keyboard on the menu bar, and Alt with a menu's underlined letter opens that menu (the
-//   style's menu bar keys);
+//   style's menu bar keys); Escape in one of the bar's menus closes it and gives the keyboard
+//   back to where it was;
 // - Ctrl+W (and the platform's Close key) closes the dialog, sheet or secondary window in
 //   front as Escape does (a sheet that refuses dismissal stays); the main window stays;
 // - Return and Enter press a focused stock button as Space does (a designed button takes

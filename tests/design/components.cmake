@@ -12,6 +12,7 @@ list(APPEND DESIGN_TEST_SOURCES
   KeptColumnTest.cpp
   RowKeysTest.cpp
   OneStopPanesTest.cpp
+  MenuDialogKeysTest.cpp
 )
 
 # Smoke pass of the design gallery: every page renders in both appearances.

@@ -96,3 +96,40 @@ TEST_F(FinesRowMenu, TheKeysOpenTheCurrentFinesMenuAtItsRowAndReturnEditsIt) {
 }
 
 } // namespace fines_row_menu_test
+
+namespace fines_row_menu_test {
+
+// Open and All are one choice: one Tab stop, on the one shown, the arrows between them, and
+// Tab goes on to Only mine.
+TEST_F(FinesRowMenu, OpenAndAllAreOneTabStopWalkedByTheArrows) {
+    DesktopFinesView view(*store);
+    view.resize(1000, 640);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    view.setOwedOnly(false);
+    settle();
+    auto* open = view.findChild<QAbstractButton*>("macFines-open");
+    auto* all = view.findChild<QAbstractButton*>("macFines-all");
+    auto* mine = view.findChild<QAbstractButton*>("macFines-mine");
+    ASSERT_TRUE(open && all && mine);
+    ASSERT_TRUE(all->isChecked());
+    // The keyboard was on All and went on to Only mine.
+    all->setFocus(Qt::TabFocusReason);
+    mine->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(mine, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), all) << "Shift+Tab comes back to the one shown";
+    QTest::keyClick(all, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), open) << "the one not shown is no Tab stop";
+    all->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(all, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), open);
+    QTest::keyClick(open, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), open) << "the first keeps the keyboard";
+    QTest::keyClick(open, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), all);
+    QTest::keyClick(all, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), mine);
+}
+
+} // namespace fines_row_menu_test

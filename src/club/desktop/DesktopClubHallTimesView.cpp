@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopClubHallTimesView.h"
+#include "design/BCOneStop.h"
 #include "design/BCRefresh.h"
 #include "base/Counted.h"
 
@@ -109,6 +110,11 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
         b->setCheckable(true);
         view->addButton(b);
     }
+    // One Tab stop on the view shown, the arrows between the two.
+    auto* keys = new BCOneStop(view, [this] { return m_week->isChecked() ? 0 : m_season->isChecked() ? 1 : -1; });
+    keys->setButtons({m_week, m_season});
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_week, m_season})
+        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
     connect(m_week, &QPushButton::clicked, this, [this] { showWeeks(); });
     connect(m_season, &QPushButton::clicked, this, [this] { showSeasons(); });
     bar->addWidget(m_week);

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopFinesView.h"
+#include "design/BCOneStop.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCRefresh.h"
 #include "design/BCComponentKit.h"
@@ -224,9 +225,8 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     auto* bar = new BCWordFlow(8, toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
-    // Open and All stand beside Only mine and look like it: each is a Tab stop of its own, so
-    // they are no exclusive group (whose unchecked buttons Tab passes over); a click keeps one
-    // of them checked.
+    // Open and All stand beside Only mine and look like it; they are one choice, one Tab stop
+    // on the one shown with the arrows between them; a click keeps one of them checked.
     m_open = new QPushButton(QStringLiteral("Open"));
     m_all = new QPushButton(QStringLiteral("All"));
     m_open->setObjectName(QStringLiteral("macFines-open"));
@@ -241,6 +241,10 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
         m_open->setChecked(owedOnly);
         m_all->setChecked(!owedOnly);
     };
+    auto* keys = new BCOneStop(toolbar, [this] { return m_open->isChecked() ? 0 : m_all->isChecked() ? 1 : -1; });
+    keys->setButtons({m_open, m_all});
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_open, m_all})
+        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
     connect(m_open, &QPushButton::clicked, this, [showOwed] { showOwed(true); });
     connect(m_all, &QPushButton::clicked, this, [showOwed] { showOwed(false); });
     m_mine = new QPushButton(QStringLiteral("Only mine"));

@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -92,6 +93,36 @@ protected:
         if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
             update();
         return QWidget::event(event);
+    }
+};
+
+// A card's add button. The arrows walk the cards' add buttons, Up and Down stopping at the
+// first and the last: past either end the keyboard stays on the card, where the ring shows.
+class SidebarAddButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key != Qt::Key_Up && key != Qt::Key_Down) || (event->modifiers() & ~Qt::KeypadModifier)) {
+            QToolButton::keyPressEvent(event);
+            return;
+        }
+        QWidget* list = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        QList<SidebarAddButton*> walk;
+        if (list)
+            for (SidebarAddButton* b : list->findChildren<SidebarAddButton*>())
+                if (b->isVisibleTo(list) && b->isEnabled())
+                    walk.append(b);
+        std::stable_sort(walk.begin(), walk.end(), [](const QWidget* a, const QWidget* b) {
+            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+        });
+        const qsizetype at = walk.indexOf(this);
+        const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
+        if (at >= 0 && next >= 0 && next < walk.size())
+            walk.at(next)->setFocus(Qt::TabFocusReason);
+        event->accept();
     }
 };
 
@@ -419,7 +450,7 @@ void DesktopDrillsSidebar::rebuildList() {
         }
         row->addLayout(texts, 1);
         if (canAdd) {
-            auto* addButton = new QToolButton(card);
+            auto* addButton = new SidebarAddButton(card);
             addButton->setObjectName(QStringLiteral("macDrillsSidebarAdd-") + drill.id);
             addButton->setFixedSize(28, 28);
             addButton->setToolTip(QStringLiteral("Add to the end of the plan"));

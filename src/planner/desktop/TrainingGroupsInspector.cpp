@@ -3,6 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCOneStop.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -382,6 +383,14 @@ void TrainingGroupsInspector::render() {
             sizeGroup->addButton(option);
             connect(option, &QPushButton::clicked, this, [this, size = size] { setGroupSize(size); });
             sizesLayout->addWidget(option);
+        }
+        // One Tab stop on the chosen size, the arrows between the sizes.
+        {
+            QList<QAbstractButton*> sizeButtons = sizeGroup->buttons();
+            auto* keys = new BCOneStop(sizes, [sizeGroup] { return sizeGroup->buttons().indexOf(sizeGroup->checkedButton()); });
+            keys->setButtons(sizeButtons);
+            for (QAbstractButton* b : sizeButtons)
+                connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
         }
         sizesLayout->addStretch(1);
         selectionLayout->addWidget(sizes);

@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
 #include "base/async/WaitUntil.h"
+#include "design/BCOneStop.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -425,6 +426,11 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         group->addButton(b);
         segments->addWidget(b);
     }
+    // One Tab stop on the inspector shown, the arrows between the two.
+    auto* keys = new BCOneStop(group, [this] { return m_previewSegment->isChecked() ? 0 : m_targetsSegment->isChecked() ? 1 : -1; });
+    keys->setButtons({m_previewSegment, m_targetsSegment});
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_previewSegment, m_targetsSegment})
+        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
     connect(m_previewSegment, &QPushButton::clicked, this, [this] { setInspector(Inspector::preview); });
     connect(m_targetsSegment, &QPushButton::clicked, this, [this] { setInspector(Inspector::targets); });
     inspectorLayout->addWidget(m_inspectorPicker, 0, Qt::AlignHCenter);

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopPlayerCardsView.h"
+#include "design/BCOneStop.h"
 #include "design/BCArrangedLayout.h"
 
 #include "design/BCFeedback.h"
@@ -119,6 +120,11 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
         group->addButton(segment);
         segments->addWidget(segment);
     }
+    // One Tab stop on the page shown, the arrows between the two.
+    auto* keys = new BCOneStop(group, [this] { return m_setupSegment->isChecked() ? 0 : m_resultsSegment->isChecked() ? 1 : -1; });
+    keys->setButtons({m_setupSegment, m_resultsSegment});
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_setupSegment, m_resultsSegment})
+        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
     connect(m_setupSegment, &QPushButton::clicked, this, [this] { setPage(Page::setup); });
     connect(m_resultsSegment, &QPushButton::clicked, this, [this] { setPage(Page::results); });
     bar->addWidget(m_picker);

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -724,4 +725,40 @@ TEST_F(LibraryPaletteTest, DrillsSidebarAddsEveryQuickClickInTurn) {
     EXPECT_TRUE(library.planner.store->operationError().has_value());
     EXPECT_EQ(library.planner.transport->count("POST", "/api/mobile/events/e1/training-plan/blocks/from-library"), 4);
     EXPECT_EQ(library.planner.store->blocks().size(), 4);
+}
+
+// Up and Down walk the cards' add buttons and stop at the first and the last: the keyboard
+// never leaves the list (it wrapped to the search field, or walked on out of the column).
+TEST_F(LibraryPaletteTest, DrillsSidebarArrowsStopAtTheFirstAndLastCard) {
+    Library library;
+    testsupport::await(library.planner.store->loadCategories());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* sidebar = new DesktopDrillsSidebar(library.planner.store, {});
+    sidebar->setSleeper([&](std::chrono::milliseconds d, CancellationToken t) { return library.clock.sleep(d, t); });
+    layout->addWidget(sidebar);
+    auto* after = new QLineEdit;
+    layout->addWidget(after);
+    window.resize(300, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return sidebar->state() == "list"; }));
+    testsupport::ui::settle();
+    // In the list's order (a drill may stand in two sections).
+    QList<QWidget*> adds;
+    for (QToolButton* add : sidebar->findChildren<QToolButton*>(QRegularExpression("^macDrillsSidebarAdd-")))
+        adds.append(add);
+    ASSERT_EQ(adds.size(), sidebar->drills().size());
+    adds.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(adds.first(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), adds.first()) << "Up at the first card stays";
+    for (qsizetype i = 1; i < adds.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), adds.at(i)) << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), adds.last()) << "Down at the last card stays";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), adds.at(adds.size() - 2));
 }

@@ -2,6 +2,7 @@
 
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DiagramProjection.h"
 #include "base/Counted.h"
 
 #include "design/BCComponentKit.h"
@@ -301,11 +302,15 @@ QRectF DeskDrillDiagram::canvasRect(QSizeF frame) {
 
 QPointF DeskDrillDiagram::canvasPoint(const DrillThumbnailFrame& box, DrillContent::Point courtPoint, bool half,
                                       QSizeF canvas) {
-    const double length = half ? 9.0 : 18.0;
-    const double shift = half ? 9.0 : 0.0;
-    const DrillContent::Point metres{shift + length * courtPoint.y, 9.0 * (1.0 - courtPoint.x)};
-    const DrillContent::Point at = box.point(metres, canvas.width(), canvas.height());
-    return {at.x, at.y};
+    return placeOnCourt(courtRect(box, half, canvas), courtPoint);
+}
+
+QRectF DeskDrillDiagram::courtRect(const DrillThumbnailFrame& box, bool half, QSizeF canvas) {
+    // The frame's metres run along the length from the far baseline (the net at 9) and
+    // across the width from the top.
+    const DrillContent::Point from = box.point({half ? 9.0 : 0.0, 0.0}, canvas.width(), canvas.height());
+    const DrillContent::Point to = box.point({18.0, 9.0}, canvas.width(), canvas.height());
+    return QRectF(QPointF(from.x, from.y), QPointF(to.x, to.y));
 }
 
 QString DeskDrillDiagram::discLabel(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
@@ -349,7 +354,7 @@ void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillConten
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(QPointF(0, 0), canvas), courtFree.resolve());
-    const QRectF court(metresPoint(half ? 9 : 0, 0), metresPoint(18, 9));
+    const QRectF court = courtRect(box, half, canvas);
     painter.fillRect(court, BC::Desktop::Colors::court.resolve());
     QPainterPath lines;
     lines.addRect(court);

@@ -103,6 +103,8 @@ public:
     static QRectF canvasRect(QSizeF frame);
     // A court point in the canvas of the given size.
     static QPointF canvasPoint(const DrillThumbnailFrame& box, DrillContent::Point courtPoint, bool half, QSizeF canvas);
+    // The court's lines in the canvas of the given size.
+    static QRectF courtRect(const DrillThumbnailFrame& box, bool half, QSizeF canvas);
     // What a participant's disc reads in the large size: the cast player's initials, else
     // the slot's position, else nothing.
     static QString discLabel(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,

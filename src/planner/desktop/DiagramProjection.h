@@ -5,7 +5,17 @@
 #include "planner/diagram/CourtSpace.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
+
+// Where a drill's point lies in a picture whose court (its lines, not the free zone round
+// it) fills `court`. Lying on its side, the length runs left to right from y = 0 (a half
+// court's net) and the width runs up from the left sideline (x = 0) at the bottom; upright,
+// the width runs right and the length down. Every picture of a drill places its players,
+// cones, balls and arrows through this, so a coach sees one drill one way wherever it shows.
+QPointF placeOnCourt(const QRectF& court, DrillContent::Point point, bool landscape = true);
+// The exact inverse of placeOnCourt; an empty court never divides by zero.
+DrillContent::Point pointOnCourt(const QRectF& court, QPointF view, bool landscape = true);
 
 struct DiagramProjection {
     QSizeF size;
@@ -14,6 +24,8 @@ struct DiagramProjection {
 
     // Points per metre.
     double scale() const;
+    // The court's lines in the view, the free zone left out.
+    QRectF courtRect() const;
     QPointF viewPoint(DrillContent::Point court) const;
     // The exact inverse of viewPoint, unclamped; an empty view never divides by zero.
     DrillContent::Point courtPoint(QPointF view) const;

@@ -3,6 +3,7 @@
 #include "design/BCEnvironment.h"
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DiagramProjection.h"
 #include "planner/diagram/CourtSpace.h"
 
 #include <QPainter>
@@ -35,9 +36,10 @@ void DiagramThumbnail::paint(QPainter& painter, QSizeF size, const DrillContent:
     const bool half = court.mode == u"HALF";
     const double L = half ? 9.0 : 18.0;
     const double s = size.height() / 15.0;
-    const auto map = [&](const DrillContent::Point& p) { return QPointF((3 + L * p.y) * s, (12 - 9 * p.x) * s); };
+    const QRectF lines(3 * s, 3 * s, L * s, 9 * s);
+    const auto map = [&](const DrillContent::Point& p) { return placeOnCourt(lines, p); };
     painter.fillRect(QRectF(QPointF(0, 0), size), DiagramPalette::surround.resolve(scheme));
-    painter.fillRect(QRectF(3 * s, 3 * s, L * s, 9 * s), DiagramPalette::courtFloor.resolve(scheme));
+    painter.fillRect(lines, DiagramPalette::courtFloor.resolve(scheme));
     const double net = half ? 3 * s : 12 * s;
     painter.setPen(QPen(DiagramPalette::net.resolve(scheme), 2));
     painter.drawLine(QPointF(net, 12 * s), QPointF(net, 3 * s));

@@ -2,6 +2,7 @@
 
 #include "api/contracts/NonBlank.h"
 #include "design/BrindleTokens.h"
+#include "planner/desktop/DiagramProjection.h"
 #include "planner/data/DrillPlacement.h"
 #include "planner/diagram/CourtSpace.h"
 
@@ -42,6 +43,20 @@ double DrillDiagram::aspectRatio(const DrillContent& content) { return content.c
 double DrillDiagram::markerRadius(QSizeF size, bool showsInitials) {
     const double s = std::min(size.width(), size.height());
     return showsInitials ? std::max(7.0, 0.055 * s) : std::max(2.2, 0.06 * s);
+}
+
+QRectF DrillDiagram::courtRect(QSizeF size, const DrillContent& content, bool showsInitials) {
+    // A margin round the lines as wide as a player's disc and its ring, so a marker on a
+    // line or at the court's end is drawn whole; the court keeps its proportions inside it.
+    const double margin = markerRadius(size, showsInitials) + (showsInitials ? 3 + 1.8 : 1.5 + 1.0) + 1;
+    const QRectF room = QRectF(QPointF(0, 0), size).adjusted(margin, margin, -margin, -margin);
+    const double ratio = aspectRatio(content);
+    QSizeF court(room.width(), room.width() / ratio);
+    if (court.height() > room.height())
+        court = QSizeF(room.height() * ratio, room.height());
+    court = court.expandedTo(QSizeF(0, 0));
+    return {room.center().x() - court.width() / 2, room.center().y() - court.height() / 2, court.width(),
+            court.height()};
 }
 
 int DrillDiagram::heightForWidth(int width) const { return qRound(width / aspectRatio(m_content)); }
@@ -136,21 +151,19 @@ void DrillDiagram::paint(QPainter& painter, QSizeF size, const DrillContent& con
     painter.setRenderHint(QPainter::Antialiasing);
     const bool half = content.court.mode == u"HALF";
     const QRectF outer(QPointF(0, 0), size);
-    const QRectF R = outer.adjusted(2, 2, -2, -2);
-    const auto map = [&](const DrillContent::Point& p) {
-        return QPointF(R.left() + R.width() * (1 - p.y), R.top() + R.height() * p.x);
-    };
+    const QRectF R = courtRect(size, content, showsInitials);
+    const auto map = [&](const DrillContent::Point& p) { return placeOnCourt(R, p); };
     QPainterPath surface;
     surface.addRoundedRect(outer, 6, 6);
     painter.fillPath(surface, QColor::fromRgbF(0.89f, 0.74f, 0.5f));
     QPainterPath lines;
     lines.addRect(R);
-    for (const double f : half ? QList<double>{2.0 / 3} : QList<double>{1.0 / 3, 2.0 / 3}) {
+    for (const double f : half ? QList<double>{1.0 / 3} : QList<double>{1.0 / 3, 2.0 / 3}) {
         lines.moveTo(R.left() + R.width() * f, R.top());
         lines.lineTo(R.left() + R.width() * f, R.bottom());
     }
     painter.strokePath(lines, QPen(QColor(255, 255, 255, qRound(0.9 * 255)), 1));
-    const double net = half ? R.right() : R.center().x();
+    const double net = half ? R.left() : R.center().x();
     painter.setPen(QPen(QColor::fromRgbF(0.2f, 0.14f, 0.08f), 1.6));
     painter.drawLine(QPointF(net, R.top()), QPointF(net, R.bottom()));
     if (phaseIndex < 0 || phaseIndex >= content.phases.size()) {

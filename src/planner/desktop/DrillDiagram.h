@@ -17,6 +17,8 @@ public:
     // Width to height: 1 for a half court, 2 otherwise.
     static double aspectRatio(const DrillContent& content);
     static double markerRadius(QSizeF size, bool showsInitials);
+    // The court's lines in a picture of `size`, inside a margin that holds a marker whole.
+    static QRectF courtRect(QSizeF size, const DrillContent& content, bool showsInitials);
     // What a player's disc reads in a large picture: the cast player's initials, else the
     // slot's position as stored, else nothing.
     static QString playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,

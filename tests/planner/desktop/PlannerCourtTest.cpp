@@ -257,9 +257,11 @@ TEST(DrillDiagramDrawing, SizesTextsAndCourt) {
         DrillDiagram::paint(painter, image.size(), content, cast, 0, true);
     }
     const QColor blue = BC::Colors::actionSolid.resolve(BCColorScheme::light);
-    // (x 0, y 0) lies at the top right of the inner rectangle, (1, 1) at its bottom left.
-    EXPECT_EQ(image.pixelColor(198 - 4, 2 + 4), blue);
-    EXPECT_EQ(image.pixelColor(2 + 4, 198 - 4), blue);
+    // As the court editor draws it: (x 0, y 0) lies at the court's bottom left, by the net,
+    // (1, 1) at its top right.
+    const QRectF lines = DrillDiagram::courtRect(image.size(), content, true);
+    EXPECT_EQ(image.pixelColor((lines.bottomLeft() + QPointF(-4, 4)).toPoint()), blue);
+    EXPECT_EQ(image.pixelColor((lines.topRight() + QPointF(4, -4)).toPoint()), blue);
     QImage courtOnly(200, 200, QImage::Format_ARGB32);
     courtOnly.fill(Qt::transparent);
     {

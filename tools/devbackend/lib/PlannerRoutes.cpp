@@ -188,6 +188,31 @@ DrillContent halfCourt(const QString& key, int players) {
     return content;
 }
 
+// Six on six on a full court, each side in its rotation spots (1 to 6, in metres from the
+// left sideline and from the far baseline), the far side the near side turned round the
+// court's centre so both face the net.
+DrillContent sixOnSix(const QString& key) {
+    DrillContent content;
+    content.court.mode = QStringLiteral("FULL");
+    DrillContent::Phase phase;
+    phase.id = key + QStringLiteral("-p1");
+    phase.label = QStringLiteral("Phase 1");
+    const QList<std::pair<double, double>> spots{{7.65, 15.5}, {7.65, 10.8}, {4.5, 10.8},
+                                                 {1.35, 10.8}, {1.35, 15.5}, {4.5, 15.5}};
+    for (int side = 0; side < 2; ++side)
+        for (qsizetype i = 0; i < spots.size(); ++i) {
+            const QString slot = key + QStringLiteral("-s") + QString::number(side * spots.size() + i + 1);
+            content.participantSlots.append({slot, QStringLiteral("UNIVERSAL"), std::nullopt});
+            const double x = spots[i].first / 9.0;
+            const double y = spots[i].second / 18.0;
+            DrillContent::Marker marker = side == 0 ? player(slot, x, y) : player(slot, 1.0 - x, 1.0 - y);
+            marker.id = phase.id + QStringLiteral("-") + slot;
+            phase.markers.append(marker);
+        }
+    content.phases.append(phase);
+    return content;
+}
+
 class PlannerArea : public AreaWith<PlannerState>, public PlaceClaimed {
 public:
     PlannerSwitches switches;
@@ -445,7 +470,7 @@ private:
             "Loose shoulders and quick feet");
         add("serve-receive", "Serve receive to target", "TEAM", 25, serveReceive(teamId + "-sr"),
             {"skill.serve-receive", "skill.set"}, "Pass high to the setter's spot");
-        add("six-on-six", "Wash drill six on six", "ORGANIZATION", 20, halfCourt(teamId + "-wash", 12),
+        add("six-on-six", "Wash drill six on six", "ORGANIZATION", 20, sixOnSix(teamId + "-wash"),
             {"skill.attack", "level.advanced"}, "Win two rallies in a row");
         add("float-serve", "Float serve ladder", "TEAM", 10, halfCourt(teamId + "-float", 1), {"skill.serve"},
             "Ten serves in, then move back");

@@ -694,6 +694,10 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         sheetResult.clear();
         // Walks the sheet as it opens, at each greyed button, and once filled below.
         testsupport::ui::FormWatch watch;
+        // Each number, date and time field is typed into with the table of texts, and a Save
+        // left on for a refused one is pressed: the backend is this test's own.
+        watch.setTypesNumbers(true);
+        watch.setPressesConfirm(true);
         [&] {
         QPointer<QDialog> dialog = c.open();
         current = dialog;

@@ -8,7 +8,9 @@
 #include "design/BCCharacterLimit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCRefusal.h"
 #include "design/BCSurface.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "store/AppStore.h"
@@ -228,14 +230,17 @@ ConfirmDeletionSheet::ConfirmDeletionSheet(AppStore& store, QString action, QStr
     m_field->setPlaceholderText(QStringLiteral("6-digit code"));
     m_field->setFrame(false);
     m_field->setFont(BC::Typography::title2());
-    // The sheet keeps the code's six digits of whatever is typed or pasted (setCode).
-    BCCharacterLimit::mark(m_field, 6);
+    // Every key stays as typed; a text that is no code of six digits says why under the box.
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
+    BCCharacterLimit::markNumber(m_field);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { setCode(text); });
     boxLine->addWidget(m_field, 1);
     auto* fieldColumn = new QVBoxLayout;
     fieldColumn->setSpacing(6);
     fieldColumn->addWidget(box);
+    m_codeLine = new BCFieldMessage(std::nullopt, std::nullopt);
+    m_codeLine->setObjectName(QStringLiteral("deletion-code-reason"));
+    fieldColumn->addWidget(m_codeLine);
     m_errorLabel = deletionText(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger);
     m_errorLabel->setObjectName(QStringLiteral("deletion-code-error"));
     fieldColumn->addWidget(m_errorLabel);
@@ -282,11 +287,24 @@ QString ConfirmDeletionSheet::digits() const {
     return deletionCodeDigits(m_code);
 }
 
+std::optional<QString> ConfirmDeletionSheet::codeRefusal() const {
+    for (const char32_t c : m_code.toUcs4())
+        if (QChar::category(c) != QChar::Number_DecimalDigit && !QChar::isSpace(c) && c != U'-')
+            return QStringLiteral("A code has digits only.");
+    const qsizetype count = digits().size();
+    if (count == 0)
+        return QStringLiteral("Enter the 6-digit code from your email.");
+    if (count < 6)
+        return QStringLiteral("Enter all 6 digits of the code.");
+    if (count > 6)
+        return QStringLiteral("A code has 6 digits; this has %1.").arg(count);
+    return std::nullopt;
+}
+
 void ConfirmDeletionSheet::setCode(const QString& typed) {
-    const QString kept = deletionCodeDigits(typed).left(6);
-    m_code = kept;
-    if (m_field->text() != kept)
-        m_field->setText(kept);
+    m_code = typed;
+    if (m_field->text() != typed)
+        m_field->setText(typed);
     m_error.reset();
     refresh();
 }
@@ -322,9 +340,9 @@ QCoro::Task<void> ConfirmDeletionSheet::runSend(QPointer<ConfirmDeletionSheet> s
 }
 
 void ConfirmDeletionSheet::submit() {
-    const QString code = digits();
-    if (code.size() != 6 || m_deleting)
+    if (codeRefusal() || m_deleting)
         return;
+    const QString code = digits();
     m_deleting = true;
     m_error.reset();
     setDismissRefused(true);
@@ -377,7 +395,10 @@ void ConfirmDeletionSheet::refresh() {
                           QStringLiteral("."));
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
-    m_delete->setEnabled(digits().size() == 6 || m_deleting);
+    const std::optional<QString> refused = codeRefusal();
+    m_codeLine->setReason(refused);
+    // While it deletes, the button stays on and shows its progress.
+    BCRefusal::apply(m_delete, m_deleting ? std::nullopt : refused);
     m_delete->setPending(m_deleting);
     cancelButton()->setEnabled(!m_deleting);
     tick();

@@ -14,6 +14,7 @@
 
 class AppStore;
 class BCButton;
+class BCFieldMessage;
 class BCTextLabel;
 class QLineEdit;
 class QTimer;
@@ -42,9 +43,13 @@ public:
     // Seconds from `now` to `resendAt`, rounded up.
     static qint64 remainingSeconds(const QDateTime& now, const QDateTime& resendAt);
 
+    // The code as typed, every key kept; its digits are the code (spaces and dashes between
+    // them, as a pasted "123 456", are no part of it).
     void setCode(const QString& typed);
     QString code() const { return m_code; }
     QString digits() const;
+    // Why the text typed is not a code, or nothing when it is one.
+    std::optional<QString> codeRefusal() const;
     std::optional<QString> email() const { return m_email; }
     std::optional<QString> error() const { return m_error; }
     bool sending() const { return m_sending; }
@@ -75,6 +80,7 @@ private:
     QDateTime m_resendAt;
     BCTextLabel* m_header = nullptr;
     QLineEdit* m_field = nullptr;
+    BCFieldMessage* m_codeLine = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCButton* m_resend = nullptr;
     BCButton* m_delete = nullptr;

@@ -228,11 +228,11 @@ TEST_F(TextLimitsTest, APastePastALimitNeverReachesWhatASheetSends) {
                                                  co_return;
                                              });
          },
-         {{"deletion-code", 6, Keeps::cut, QStringLiteral("1")}},
+         // A number field: a paste past the longest number goes no further, and is no code.
+         {{"deletion-code", TypedNumber::kLongestText, Keeps::bounded, QStringLiteral("1")}},
          [&](QDialog* dialog) {
              ASSERT_TRUE(waitFor([&] { settle(); return static_cast<ConfirmDeletionSheet*>(dialog)->email().has_value(); }));
-         },
-         [&] { return sent.isEmpty() ? QStringList() : QStringList{sent}; }, QStringLiteral("confirm-deletion")},
+         }},
         {"Duty reward",
          [&] {
              DutyRewards::Duty duty;

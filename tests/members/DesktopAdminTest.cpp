@@ -3,6 +3,7 @@
 // and their code sheet, the invite-link section, the Player QR's tick and the referee
 // sections of the profile.
 #include "account/AccountFixture.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include "account/RefereeDutySection.h"
@@ -1033,11 +1034,27 @@ TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
     EXPECT_EQ(sheet.resendButton()->text(), "Send a new code");
     EXPECT_TRUE(sheet.resendButton()->isEnabled());
 
-    sheet.setCode("Code: 12 34 5");
-    EXPECT_EQ(sheet.code(), "12345");
-    EXPECT_FALSE(sheet.deleteButton()->isEnabled());
-    sheet.setCode("12345\u00bd67"); // the fraction is no digit; the seventh digit is dropped
-    EXPECT_EQ(sheet.code(), "123456");
+    // Every key stays; a text that is no code of six digits greys the button with its reason.
+    const struct {
+        const char* typed;
+        const char* reason;
+    } refused[] = {
+        {"Code: 12 34 56", "A code has digits only."},
+        {"12345\u00bd6", "A code has digits only."}, // the fraction is no digit
+        {"12.3456", "A code has digits only."},
+        {"12345", "Enter all 6 digits of the code."},
+        {"1234567", "A code has 6 digits; this has 7."},
+        {"", "Enter the 6-digit code from your email."},
+    };
+    for (const auto& r : refused) {
+        sheet.setCode(QString::fromUtf8(r.typed));
+        EXPECT_EQ(sheet.code(), QString::fromUtf8(r.typed));
+        EXPECT_FALSE(sheet.deleteButton()->isEnabled()) << r.typed;
+        EXPECT_EQ(testsupport::ui::shownRefusal(&sheet, sheet.deleteButton()), QString::fromUtf8(r.reason)) << r.typed;
+    }
+    sheet.setCode("123 456"); // as pasted from the email, its digits are the code
+    EXPECT_EQ(sheet.code(), "123 456");
+    EXPECT_EQ(sheet.digits(), "123456");
     EXPECT_TRUE(sheet.deleteButton()->isEnabled());
     // Return with the six digits typed confirms.
     sheet.open();

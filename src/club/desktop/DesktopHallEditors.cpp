@@ -581,8 +581,20 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     });
     connect(m_from, &QDateTimeEdit::dateChanged, this, [this](const QDate& d) { setStartsOn(hallEditorDay(d)); });
     connect(m_until, &QDateTimeEdit::dateChanged, this, [this](const QDate& d) { setEndsOn(hallEditorDay(d)); });
-    for (BCDateTimeEdit* field : {m_from, m_until})
-        connect(field, &BCDateTimeEdit::shownChanged, this, [this] { refresh(); });
+    // The kit tells a new value (shownChanged) before the dateChanged above: the day read is
+    // taken first, or the refresh would put the draft's old day back over the typing.
+    connect(m_from, &BCDateTimeEdit::shownChanged, this, [this] {
+        if (!m_from->refusal() && hallEditorDay(m_from->date()) != m_draft.startsOn)
+            setStartsOn(hallEditorDay(m_from->date()));
+        else
+            refresh();
+    });
+    connect(m_until, &BCDateTimeEdit::shownChanged, this, [this] {
+        if (!m_until->refusal() && hallEditorDay(m_until->date()) != m_draft.endsOn)
+            setEndsOn(hallEditorDay(m_until->date()));
+        else
+            refresh();
+    });
     connect(m_reason, &QLineEdit::textEdited, this, [this] { setReason(m_reason->text()); });
     resize(440, 520);
     refresh();

@@ -180,14 +180,6 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     BCCharacterLimit::mark(m_description, EventDraft::longestDescription, descriptionCount);
     layout->addWidget(descriptionCount);
 
-    m_validation = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger, m_form);
-    m_validation->setObjectName("event-validation");
-    layout->addWidget(m_validation);
-    // Why Save is greyed while the message above does not say it: a title not typed yet, or an
-    // existing event not changed.
-    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
-    m_refusal->setObjectName("event-refusal");
-    layout->addWidget(m_refusal);
     m_note = new BCTextLabel(noteText(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
     m_note->setObjectName("event-note");
     m_note->setWordWrap(true);
@@ -196,8 +188,28 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     layout->addWidget(m_progress);
     layout->addStretch(1);
     m_scroll->setWidget(m_form);
-    setContent(m_scroll);
+    // Why Save is greyed stands under the form, pinned above the bar: a long description or
+    // the date's own reason line scrolls the end of the form out of view, never this.
+    auto* holder = new QWidget(this);
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    holderColumn->setSpacing(0);
+    holderColumn->addWidget(m_scroll, 1);
+    auto* pinned = new QVBoxLayout;
+    pinned->setContentsMargins(16, 6, 16, 6);
+    pinned->setSpacing(4);
+    m_validation = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger, holder);
+    m_validation->setObjectName("event-validation");
+    pinned->addWidget(m_validation);
+    // The reason the message above does not give: a title not typed yet, or an existing event
+    // not changed.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, holder);
+    m_refusal->setObjectName("event-refusal");
+    pinned->addWidget(m_refusal);
+    holderColumn->addLayout(pinned);
+    setContent(holder, Scrolling::inContent);
     setConfirm(QStringLiteral("Save"), [this] { save(); });
+    confirmButton()->setObjectName(QStringLiteral("event-save"));
     resize(520, 620);
     refresh();
 }

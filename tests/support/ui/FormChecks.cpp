@@ -438,6 +438,12 @@ QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
             next = hasDate ? now.addDays(-1) : now.addSecs(-60);
         if (!hasTime)
             next = QDateTime(next.date(), now.time());
+        // The time typed holds what it writes: a field showing no seconds (a value that came
+        // with some, as "in an hour from now") takes the minute typed, on its whole minute.
+        else if (!(field->displayedSections() & QDateTimeEdit::SecondSection))
+            next.setTime(QTime(next.time().hour(), next.time().minute()));
+        else if (!(field->displayedSections() & QDateTimeEdit::MSecSection))
+            next.setTime(QTime(next.time().hour(), next.time().minute(), next.time().second()));
         const QString timeText = next.time().toString(QStringLiteral("HHmm"));
         const QString dayText = next.date().toString(Qt::ISODate);
         const QString valid = !hasDate ? timeText : !hasTime ? dayText : dayText + u' ' + timeText;

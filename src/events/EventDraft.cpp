@@ -10,8 +10,10 @@ EventDraft::EventDraft(const Team& team, const std::optional<Event>& event, cons
         takeFields(*event);
     } else {
         type = QStringLiteral("TRAINING");
-        // An hour later, not aligned to a full hour.
+        // An hour later, not aligned to a full hour; to the minute, as the field shows it, so no
+        // seconds the person never saw are stored.
         date = now.addSecs(3600);
+        date.setTime(QTime(date.time().hour(), date.time().minute()));
         rsvpReminderMinutesBefore = trainingReminderMinutes;
         reminderChosen = false;
     }

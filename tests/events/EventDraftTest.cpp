@@ -40,7 +40,8 @@ TEST(EventDraft, NewDraftDefaults) {
     EXPECT_EQ(draft.rsvpReminderMinutesBefore, 1440);
     EXPECT_FALSE(draft.reminderChosen);
     EXPECT_TRUE(draft.title.isEmpty() && draft.location.isEmpty() && draft.description.isEmpty());
-    EXPECT_EQ(draft.date, now.addSecs(3600));
+    // An hour later to the minute the field shows: no hidden seconds are stored.
+    EXPECT_EQ(draft.date, QDateTime(QDate(2025, 9, 1), QTime(18, 42), Qt::UTC));
     EXPECT_NE(draft.id, EventDraft(kTeam, std::nullopt, now).id);
 }
 

@@ -131,6 +131,27 @@ void focusReturnWatch(const std::shared_ptr<FocusReturnRun>& run, QWidget* given
                 focusReturnStart(run);
         });
     });
+    // Hiding it (its row rebuilt a moment later) hands the keyboard on to the next control in
+    // the Tab order, often another pane's: no place the person chose, so the rule goes on. A
+    // control the person left by a key of their own is still shown: that is their choice.
+    QPointer<QWidget> watched(given);
+    const QWidget* raw = given;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        qApp, &QApplication::focusChanged, run->window, [run, watched, raw, connection](QWidget* old, QWidget*) {
+            if (old != raw)
+                return;
+            QObject::disconnect(*connection);
+            // Still shown as the keyboard left it: the person (or the screen) moved it.
+            if (watched && watched->isVisible())
+                return;
+            QTimer::singleShot(0, run->window, [run] {
+                if (!run->window)
+                    return;
+                run->astray = run->window->focusWidget();
+                focusReturnStart(run);
+            });
+        });
 }
 
 // The control to go to now, else the nearest one for the time being and a look every tick.

@@ -330,6 +330,23 @@ DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, s
           });
       }) {
     setObjectName(QStringLiteral("reportDetail"));
+    // The notices are built again once a scout is chosen, every button named alike: the keyboard
+    // goes back to the same match's button while it is there, else to the first control here,
+    // never to another match's button.
+    m_choosingSheet.setFocusStandIn([this]() -> QWidget* {
+        QWidget* first = nullptr;
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+                w->focusProxy())
+                continue;
+            if (w->objectName() == QLatin1String("reportNoticeChoose") &&
+                w->property("reportNoticeEvent").toString() == m_choseForEvent)
+                return w;
+            if (!first)
+                first = w;
+        }
+        return first;
+    });
     // The tables are drawn at the text size they were built for: a change builds the body again.
     BCKit::onTypeSizeChanged(this, [this] {
         if (!m_shownBody)
@@ -481,6 +498,7 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
             button = new BCButton(*notice.button, QString(), BCButton::Variant::secondary, BCButton::Size::small,
                                   false, false, [this, match] { choose(match); }, row);
             button->setObjectName(QStringLiteral("reportNoticeChoose"));
+            button->setProperty("reportNoticeEvent", match.eventId);
         }
         // The button goes under the text where the text would keep less than a short line.
         auto* arranged = new BesideOrUnder(says, button, 10, [] { return BC::Typography::callout().pixelSize() * 22; }, true);
@@ -573,6 +591,7 @@ void DesktopReportDetail::open(const Cell& cell) {
 }
 
 void DesktopReportDetail::choose(const Match& match) {
+    m_choseForEvent = match.eventId;
     m_choosing = match;
 }
 

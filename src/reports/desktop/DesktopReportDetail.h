@@ -100,6 +100,8 @@ private:
     std::function<void(const MyReport&)> m_onSaved;
     QProperty<std::optional<Report::Cell>> m_openCell;
     QProperty<std::optional<Report::Match>> m_choosing;
+    // The match whose scout was last being chosen: its notice's button takes the keyboard back.
+    QString m_choseForEvent;
     QProperty<bool> m_editingSeason{false};
 
     ReportSentenceBar* m_bar = nullptr;

@@ -6,6 +6,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCRefusal.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCOneLine.h"
@@ -192,7 +193,7 @@ void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QStr
     m_reason = std::move(reason);
     const std::optional<QString> muted = m_reason ? m_reason : m_hint;
     m_icon->setVisible(m_error.has_value());
-    m_text->setColorToken(m_error ? BC::Colors::danger : BC::Colors::muted);
+    m_text->setColorToken(m_error ? BC::Colors::danger : BCRefusal::reasonColor);
     m_text->setText(m_error ? *m_error : muted.value_or(QString()));
     const bool shows = m_error.has_value() || muted.has_value();
     m_text->setVisible(shows);

@@ -442,9 +442,8 @@ void DesktopClubTeamsView::newTeam() {
     const auto state = std::make_shared<NewTeamState>();
     const auto refresh = [this, state, field, message, create] {
         const std::optional<QString> reason = newTeamRefusal(m_newTeamName);
-        // Too long is an error of what was typed; an empty name only waits for one.
-        const bool typedWrong = reason && !oneLineText(m_newTeamName).trimmed().isEmpty();
-        message->setMessages(std::nullopt, typedWrong ? reason : state->error, typedWrong ? std::nullopt : reason);
+        // A failed create reads in danger; the name's own reason as every reason beside a field.
+        message->setMessages(std::nullopt, state->error, reason);
         BCRefusal::apply(create, reason, state->creating);
         field->setReadOnly(state->creating);
     };

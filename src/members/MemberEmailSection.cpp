@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
@@ -117,7 +118,7 @@ void MemberEmailSection::apply(const Model& given) {
     setEnabled(!model.writing);
     if (model.invalid) {
         m_hint->setText(QStringLiteral("Enter a valid email address."));
-        m_hint->setColorToken(BC::Colors::danger);
+        m_hint->setColorToken(BCRefusal::reasonColor);
         m_hint->setObjectName(QStringLiteral("member-email-invalid"));
     } else if (model.stored && !model.stored->trimmed().isEmpty() && !model.hasChanges) {
         m_hint->setText(QStringLiteral("They can sign in with ") + *model.stored + QStringLiteral(" to join."));

@@ -330,8 +330,8 @@ void DesktopHallSlotEditor::refresh() {
     m_weekday->setEnabled(!isLocked());
     const std::optional<QString> times = timesRefusal(m_draft);
     const std::optional<QString> season = seasonRefusal(m_draft);
-    m_timesLine->setMessages(std::nullopt, times);
-    m_seasonLine->setMessages(std::nullopt, season);
+    m_timesLine->setReason(times);
+    m_seasonLine->setReason(season);
     refuse(BCRefusal::first({m_starts->refusal(), m_ends->refusal(), m_seasonFrom->refusal(),
                              m_seasonUntil->refusal(), times, season}));
 }
@@ -483,7 +483,7 @@ void DesktopHallEditor::refresh() {
     const std::optional<QString> name = nameRefusal(m_draft);
     const std::optional<QString> sections = sectionsRefusal(m_draft);
     m_nameLine->setReason(name);
-    m_sectionsLine->setMessages(std::nullopt, sections);
+    m_sectionsLine->setReason(sections);
     refuse(BCRefusal::first({name, sections}));
 }
 

@@ -226,12 +226,10 @@ void FineCatalogItemEditor::refresh() {
                                             ? std::optional(tr("Enter the unit, e.g. minute."))
                                             : std::nullopt;
     m_titleLine->setReason(title);
-    // Nothing typed waits for an amount; what was typed and reads as none is an error.
-    const bool amountTyped = !m_amountField->text().trimmed().isEmpty();
-    m_amountLine->setMessages(std::nullopt, amountTyped ? amount : std::nullopt, amountTyped ? std::nullopt : amount);
+    m_amountLine->setReason(amount);
     m_unitLine->setReason(unit);
     const std::optional<QString> days = daysRefusal();
-    m_daysLine->setMessages(std::nullopt, days);
+    m_daysLine->setReason(days);
     m_daysLine->setVisible(days.has_value());
     setConfirmRefusal(BCRefusal::first({title, amount, unit, days}), m_saving);
     setConfirmPending(m_saving);

@@ -115,9 +115,7 @@ void AddGuestView::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
     const std::optional<QString> reason = refusal();
-    // Too long is an error of what was typed; an empty name only waits for one.
-    const bool typedWrong = reason && !m_name.trimmed().isEmpty();
-    m_refusal->setMessages(std::nullopt, typedWrong ? reason : std::nullopt, typedWrong ? std::nullopt : reason);
+    m_refusal->setReason(reason);
     // While it adds, its progress line shows instead of a reason.
     setConfirmRefusal(reason, m_saving);
     setDismissRefused(m_saving);

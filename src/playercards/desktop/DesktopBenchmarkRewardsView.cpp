@@ -255,7 +255,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     column->addWidget(reason);
     const auto refuse = [field, reason](const std::optional<QString>& refusal) {
         desktopcards::markRefused(field, refusal);
-        reason->setMessages(std::nullopt, refusal);
+        reason->setReason(refusal);
         reason->setVisible(refusal.has_value());
     };
     connect(field, &DesktopCommitField::committed, this, [this, refuse, benchmarkID, kind, amount](const QString& text) {

@@ -125,7 +125,7 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
         footer->setObjectName(QStringLiteral("team-benchmark-footer"));
         body->addWidget(footer);
     }
-    m_refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BCRefusal::reasonColor);
     m_refusal->setObjectName(QStringLiteral("team-benchmark-refusal"));
     m_refusal->hide();
     body->addWidget(m_refusal);
@@ -304,7 +304,7 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     body->addWidget(second);
     m_betterFooter = sheetFooter(QString());
     body->addWidget(m_betterFooter);
-    m_refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BCRefusal::reasonColor);
     m_refusal->setObjectName(QStringLiteral("benchmark-editor-refusal"));
     m_refusal->hide();
     body->addWidget(m_refusal);

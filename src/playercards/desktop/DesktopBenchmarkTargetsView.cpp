@@ -160,7 +160,7 @@ std::optional<QString> DesktopTargetField::refusal(const QString& text) const {
 
 void DesktopTargetField::showRefusal(const std::optional<QString>& refusal) {
     desktopcards::markRefused(m_field, refusal);
-    m_reason->setMessages(std::nullopt, refusal);
+    m_reason->setReason(refusal);
     m_reason->setVisible(refusal.has_value());
 }
 

@@ -265,12 +265,6 @@ void DesktopClubBenchmarkInspector::updateSaveButton() {
     if (m_save)
         BCRefusal::apply(m_save, refusal);
     if (m_refusal) {
-        // Values as they stand are no fault: that reason reads muted, a wrong value in red.
-        const auto benchmark = cellBenchmark();
-        const auto f = floor();
-        const auto t = target();
-        const bool unchanged = benchmark && f && t && *f == benchmark->floor && *t == benchmark->target;
-        m_refusal->setColorToken(unchanged ? BC::Desktop::Colors::textSecondary : BC::Desktop::Colors::danger);
         m_refusal->setText(refusal.value_or(QString()));
         m_refusal->setVisible(refusal.has_value());
     }
@@ -410,7 +404,7 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     row->addWidget(m_save);
     column->addWidget(footer);
-    m_refusal = inspectorText(QString(), BC::Typography::callout, BC::Desktop::Colors::danger);
+    m_refusal = inspectorText(QString(), BC::Typography::callout, BCRefusal::reasonColor);
     m_refusal->setObjectName(QStringLiteral("club-benchmark-values-error"));
     column->addWidget(m_refusal);
     updateSaveButton();

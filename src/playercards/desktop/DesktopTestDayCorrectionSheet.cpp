@@ -167,7 +167,7 @@ void DesktopTestDayCorrectionSheet::rebuild() {
             });
             lines->addWidget(field);
             auto* refusal = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },
-                                                     BC::Colors::danger);
+                                                     BCRefusal::reasonColor);
             refusal->setObjectName(QStringLiteral("test-day-correction-refusal-") + b.id);
             refusal->hide();
             lines->addWidget(refusal);

@@ -811,7 +811,7 @@ void DesktopTestDaySheet::refreshValueReason() {
         if (!shown)
             shown = line;
     }
-    m_valueReason->setMessages(std::nullopt, shown);
+    m_valueReason->setReason(shown);
     m_valueReason->setVisible(shown.has_value());
 }
 

@@ -2,7 +2,6 @@
 
 #include "design/BCCharacterLimit.h"
 #include "api/APIError.h"
-#include "base/TypedNumber.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
@@ -207,7 +206,7 @@ LogHomeChallengeSheet::LogHomeChallengeSheet(HomeChallenge challenge, Save save,
         render();
     });
     column->addWidget(m_field);
-    m_refusal = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger);
+    m_refusal = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BCRefusal::reasonColor);
     m_refusal->setObjectName(QStringLiteral("home-challenge-refusal"));
     m_refusal->setTextFormat(Qt::PlainText);
     m_refusal->setAlignment(Qt::AlignCenter);
@@ -356,10 +355,8 @@ void LogHomeChallengeSheet::render() {
                                                  : QStringLiteral("home-challenge-start"));
     m_saveButton->setVisible(!stopwatch);
     m_saveButton->setTitle(m_log.saveTitle());
-    // Greyed with its reason under the field; nothing typed yet reads muted, a wrong value in red.
+    // Greyed with its reason under the field.
     const auto refusal = stopwatch ? std::nullopt : m_log.saveRefusal();
-    const bool untyped = !timer && TypedNumber::trimmed(m_log.typed()).isEmpty();
-    m_refusal->setColorToken(untyped ? BC::Colors::muted : BC::Colors::danger);
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
     BCRefusal::apply(m_saveButton, refusal, m_saving);

@@ -1,4 +1,5 @@
 #include "playercards/ui/TestDayScreen.h"
+#include "design/BCRefusal.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCSpinEntry.h"
 #include "base/TypedNumber.h"
@@ -798,7 +799,7 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         info->addLayout(nameLine);
         parts.best = new BCTextLabel(QString(), [] { return testDayDigits(BC::Typography::footnote()); }, BC::Colors::muted);
         info->addWidget(parts.best);
-        parts.reason = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger);
+        parts.reason = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BCRefusal::reasonColor);
         parts.reason->setObjectName(QStringLiteral("test-day-reason-") + m.id);
         parts.reason->setTextFormat(Qt::PlainText);
         parts.reason->setWordWrap(true);

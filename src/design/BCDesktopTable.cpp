@@ -87,6 +87,7 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = table->horizontalHeader();
     header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // The rows reach the table's frame: the last column takes the room the others leave.
     header->setStretchLastSection(true);
     if (options.sortColumn >= 0) {
@@ -232,10 +233,34 @@ void BCDesktopTable::fitRows() {
             columns->resizeSection(column, wanted);
     }
     fitColumns(stretchedLeast);
+    alignHeaders();
     for (int row = 0; row < model->rowCount(); ++row) {
         const int wanted = m_options.fitRowsToContents ? std::max(height, rowContentHeight(row)) : height;
         if (rows->sectionSize(row) != wanted)
             rows->resizeSection(row, wanted);
+    }
+}
+
+Qt::Alignment BCDesktopTable::headerAlignment(const QTableView* table, int column) {
+    const QAbstractItemModel* model = table->model();
+    const QVariant own = model ? model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole) : QVariant();
+    return own.isValid() ? Qt::Alignment(own.toInt()) : table->horizontalHeader()->defaultAlignment();
+}
+
+void BCDesktopTable::alignHeaders() {
+    QAbstractItemModel* model = m_table->model();
+    if (!model || model->rowCount() == 0)
+        return;
+    constexpr Qt::Alignment across = Qt::AlignHorizontal_Mask;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QVariant cell = model->index(0, column).data(Qt::TextAlignmentRole);
+        const Qt::Alignment cells = cell.isValid() ? Qt::Alignment(cell.toInt()) & across : Qt::AlignLeading;
+        const Qt::Alignment shown = headerAlignment(m_table, column) & across;
+        const auto leading = [](Qt::Alignment a) { return a == Qt::AlignLeft || a == Qt::AlignLeading || a == 0; };
+        if (cells == shown || (leading(cells) && leading(shown)))
+            continue;
+        // A model of its own answers for its titles' alignment; an item model takes it here.
+        model->setHeaderData(column, Qt::Horizontal, int(cells | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
 }
 

@@ -83,6 +83,8 @@ public:
     void setColumnWidths(QList<std::pair<int, int>> widths);
     // The width `column` gets for a normal-size width of `normal` at the current text size.
     int columnWidth(int column, int normal) const;
+    // The alignment `column`'s title is drawn with: the model's own, else the header's default.
+    static Qt::Alignment headerAlignment(const QTableView* table, int column);
     // The selection's fill and text in `widget`'s appearance.
     // Sets a cell's text colour from `token` for the scheme `context` is drawn in; the table
     // resolves it again at every change of appearance (a colour set once stayed the light one).
@@ -115,6 +117,10 @@ private:
     // The last shown column, where the header stretches it to fill the table; else -1.
     int stretchedColumn() const;
     int rowContentHeight(int row) const;
+    // Each column's title stands where its cells' texts stand (left over left-aligned names,
+    // right over right-aligned figures): a centred title over left-aligned cells read as
+    // belonging to neither.
+    void alignHeaders();
 
     QTableView* m_table;
     Options m_options;

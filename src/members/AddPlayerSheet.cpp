@@ -79,8 +79,8 @@ QWidget* addPlayerFootnote(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent)
-    : BCSheet(QStringLiteral("Add player"), parent), m_store(store) {
+AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent, const QString& title)
+    : BCSheet(title, parent), m_store(store) {
     setObjectName(QStringLiteral("add-player-sheet"));
     setMinimumSize(460, 520);
     m_form = new QWidget(this);

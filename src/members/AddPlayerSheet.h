@@ -41,7 +41,10 @@ struct AddPlayerDraft {
 class AddPlayerSheet : public BCSheet {
     Q_OBJECT
 public:
-    explicit AddPlayerSheet(AppStore& store, QWidget* parent = nullptr);
+    // Titled as the button that opened it is labelled ("Add player" on a team's roster,
+    // "Add member" on the club's).
+    explicit AddPlayerSheet(AppStore& store, QWidget* parent = nullptr,
+                            const QString& title = QStringLiteral("Add player"));
 
     const AddPlayerDraft& draft() const { return m_draft; }
     void setGuests(QList<PredefinedGuest> guests);

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCButton.h"
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
@@ -240,10 +241,11 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     bar->setSpacing(8);
     // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
-    m_newTeam = new QPushButton(QStringLiteral("New team"));
+    // The screen's primary action in the kit's one primary look.
+    m_newTeam = new BCButton(QStringLiteral("New team"), QStringLiteral("plus"), BCButton::Variant::primary,
+                             BCButton::Size::small);
     m_newTeam->setObjectName(QStringLiteral("macClubTeams-new"));
-    m_newTeam->setDefault(true);
-    connect(m_newTeam, &QPushButton::clicked, this, [this] { newTeam(); });
+    connect(m_newTeam, &QAbstractButton::clicked, this, [this] { newTeam(); });
     bar->addWidget(m_newTeam);
     auto* inspectorButton = new QPushButton(
         BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text), QStringLiteral("Administrators"));

@@ -19,6 +19,7 @@ class BCTextLabel;
 class BCViewTasks;
 class QMenu;
 class QMessageBox;
+class QAbstractButton;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -130,7 +131,7 @@ private:
     QString m_newTeamName;
     std::optional<QString> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    QPushButton* m_newTeam = nullptr;
+    QAbstractButton* m_newTeam = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;
     QTableWidget* m_table = nullptr;

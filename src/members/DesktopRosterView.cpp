@@ -3,6 +3,7 @@
 
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCButton.h"
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAvatar.h"
@@ -552,6 +553,12 @@ QVariant DesktopRosterModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DesktopRosterModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A title stands where its column's cells stand.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        const int column = columnAt(section);
+        return column == sessions || column == points || column == jersey ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (columnAt(section)) {
@@ -665,10 +672,11 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_searchField->setMinimumWidth(200);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { m_search = text; });
     bar->addWidget(m_searchField);
-    m_add = new QPushButton(QStringLiteral("Add member"));
+    // The screen's primary action in the kit's one primary look.
+    m_add = new BCButton(QStringLiteral("Add member"), QStringLiteral("plus"), BCButton::Variant::primary,
+                         BCButton::Size::small);
     m_add->setObjectName(QStringLiteral("macRoster-add"));
-    m_add->setDefault(true);
-    connect(m_add, &QPushButton::clicked, this, [this] { addMember(); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { addMember(); });
     bar->addWidget(m_add);
     m_inspectorButton = new QPushButton(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text),
                                         QStringLiteral("Member"));
@@ -799,7 +807,7 @@ void DesktopRosterView::toggleInspector() {
 void DesktopRosterView::addMember() {
     if (m_sheet || !m_store.isCoach())
         return;
-    auto* sheet = new AddPlayerSheet(m_store, this);
+    auto* sheet = new AddPlayerSheet(m_store, this, m_add->text());
     sheet->setMinimumSize(460, 520);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet = sheet;

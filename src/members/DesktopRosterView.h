@@ -22,6 +22,7 @@ class BCTextLabel;
 class BCViewTasks;
 class QLineEdit;
 class QMenu;
+class QAbstractButton;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -174,7 +175,7 @@ private:
         QList<desktoproster::SortComparator>{desktoproster::SortComparator{}}};
     BCViewTasks* m_tasks = nullptr;
     QLineEdit* m_searchField = nullptr;
-    QPushButton* m_add = nullptr;
+    QAbstractButton* m_add = nullptr;
     QPushButton* m_inspectorButton = nullptr;
     QStackedWidget* m_content = nullptr;
     BCProgressBar* m_loading = nullptr;

@@ -9,6 +9,7 @@ list(APPEND DESIGN_TEST_SOURCES
   EventCardTest.cpp
   PixelProbeTest.cpp
   DesktopTableTest.cpp
+  DesktopTableHeadersTest.cpp
   KeptColumnTest.cpp
   RowKeysTest.cpp
   OneStopPanesTest.cpp

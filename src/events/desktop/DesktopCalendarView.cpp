@@ -673,6 +673,9 @@ int DesktopCalendarTableModel::rowCount(const QModelIndex& parent) const {
 int DesktopCalendarTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
 
 QVariant DesktopCalendarTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A title stands where its column's cells stand: the counts are centred.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return section >= going && section <= notGoing ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const QStringList titles{QStringLiteral("Date"),  QStringLiteral("Event"), QStringLiteral("Your response"),
@@ -847,7 +850,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_type->addItem(QStringLiteral("Matches"), QStringLiteral("GAME"));
     connect(m_type, &QComboBox::activated, this, [this](int i) { setFilter(m_type->itemData(i).toString()); });
     bar->addWidget(m_type);
-    m_new = new BCButton(QStringLiteral("New event"), QStringLiteral("plus"), BCButton::Variant::secondary,
+    m_new = new BCButton(QStringLiteral("New event"), QStringLiteral("plus"), BCButton::Variant::primary,
                          BCButton::Size::small, false, false, {}, this);
     m_new->setObjectName(QStringLiteral("macCalendar-newEvent"));
     connect(m_new, &QAbstractButton::clicked, this, [this] { newEvent(); });

@@ -11,6 +11,7 @@ list(APPEND DESIGN_TEST_SOURCES
   DesktopTableTest.cpp
   KeptColumnTest.cpp
   RowKeysTest.cpp
+  RowWidgetKeysTest.cpp
   OneStopPanesTest.cpp
 )
 

@@ -499,6 +499,9 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         }
         line->setContextMenuPolicy(Qt::CustomContextMenu);
         if (editable) {
+            // The line takes the keyboard, so that its menu opens by keys too.
+            line->setFocusPolicy(Qt::StrongFocus);
+            line->setProperty("bc.focusRing", true);
             BCRowMenuBinder::install(line, [this, team](QWidget* parent) {
                 auto* menu = new QMenu(parent);
                 menu->addAction(literalTitle(QStringLiteral("Remove from ") + m_group.name), this,

@@ -403,6 +403,9 @@ QWidget* TeamBenchmarksScreen::ownRow(const Benchmark& b) {
     line->addLayout(texts, 1);
     row->setAccessibleName(b.name + QStringLiteral(", ") + targetLine(b));
     row->setProperty("benchmarkID", b.id);
+    // The row takes the keyboard, so that its menu opens by keys too.
+    row->setFocusPolicy(Qt::StrongFocus);
+    row->setProperty("bc.focusRing", true);
     teamBenchmarksRowMenu(row);
     teamBenchmarksMenuEntry(row, QString::fromUtf8("Archive…"), QStringLiteral("archivebox"), [this, b] { askArchive(b); });
     return row;

@@ -114,6 +114,12 @@ BCRowMenuBinder* BCRowMenuBinder::install(QWidget* row, std::function<QMenu*(QWi
     return rows;
 }
 
+QPoint BCRowMenuBinder::place(const QContextMenuEvent* event, const QWidget* item) {
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        return item->mapToGlobal(QPoint(0, item->height()));
+    return event->globalPos();
+}
+
 QPoint BCRowMenuBinder::keyboardPlace() {
     if (m_row)
         return m_row->mapToGlobal(QPoint(0, m_row->height()));

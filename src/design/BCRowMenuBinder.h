@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QContextMenuEvent;
 class QMenu;
 class QWidget;
 
@@ -34,6 +35,10 @@ public:
     // Shift+F10 asks the focused widget for its menu as the Menu key does, in the whole
     // program: a widget with a menu of its own and no binder opens it too. Once is enough.
     static void shiftF10Everywhere();
+
+    // Where an item's own menu opens for `event`: at the pointer, or for the Menu key and
+    // Shift+F10 below the item's start (Qt's place is the item's middle).
+    static QPoint place(const QContextMenuEvent* event, const QWidget* item);
 
     // Opens the menu for the current row as the keyboard does; false where none opened.
     bool openForCurrent();

@@ -461,30 +461,30 @@ QColor BCDesktopTable::readable(const QStyleOptionViewItem& option, const QColor
     return contrast(seen, background) >= 4.5 ? wanted : ink;
 }
 
-bool BCDesktopTable::moveByKey(const QKeyEvent* key) {
+bool BCDesktopTable::moveByKey(QTableView* table, const QKeyEvent* key, int rowHeight) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
         return false;
     const int k = key->key();
     if (k != Qt::Key_Home && k != Qt::Key_End && k != Qt::Key_PageUp && k != Qt::Key_PageDown)
         return false;
-    QAbstractItemModel* model = m_table->model();
+    QAbstractItemModel* model = table->model();
     if (!model)
         return false;
     // The rows shown, in the order shown.
     QList<int> shown;
-    for (int visual = 0; visual < m_table->verticalHeader()->count(); ++visual) {
-        const int row = m_table->verticalHeader()->logicalIndex(visual);
-        if (!m_table->isRowHidden(row))
+    for (int visual = 0; visual < table->verticalHeader()->count(); ++visual) {
+        const int row = table->verticalHeader()->logicalIndex(visual);
+        if (!table->isRowHidden(row))
             shown << row;
     }
     if (shown.isEmpty())
         return true;
-    const QModelIndex current = m_table->currentIndex();
+    const QModelIndex current = table->currentIndex();
     int column = current.isValid() ? current.column() : -1;
-    if (column < 0 || m_table->isColumnHidden(column))
-        for (int visual = 0; visual < m_table->horizontalHeader()->count() && column < 0; ++visual)
-            if (const int logical = m_table->horizontalHeader()->logicalIndex(visual); !m_table->isColumnHidden(logical))
+    if (column < 0 || table->isColumnHidden(column))
+        for (int visual = 0; visual < table->horizontalHeader()->count() && column < 0; ++visual)
+            if (const int logical = table->horizontalHeader()->logicalIndex(visual); !table->isColumnHidden(logical))
                 column = logical;
     const qsizetype at = current.isValid() ? std::max<qsizetype>(0, shown.indexOf(current.row())) : -1;
     qsizetype target = 0;
@@ -495,26 +495,52 @@ bool BCDesktopTable::moveByKey(const QKeyEvent* key) {
     else {
         // A page is the rows in view, where a page around the table may show fewer of them
         // than the table's own height holds.
-        const QRect seen = m_table->viewport()->visibleRegion().boundingRect();
-        const int height = seen.isEmpty() ? m_table->viewport()->height() : seen.height();
-        const int page = std::max(1, height / std::max(1, rowHeight()) - 1);
+        const QRect seen = table->viewport()->visibleRegion().boundingRect();
+        const int height = seen.isEmpty() ? table->viewport()->height() : seen.height();
+        const int page = std::max(1, height / std::max(1, rowHeight) - 1);
         if (at < 0)
             target = k == Qt::Key_PageDown ? std::min<qsizetype>(page, shown.size() - 1) : 0;
         else
             target = std::clamp<qsizetype>(k == Qt::Key_PageDown ? at + page : at - page, 0, shown.size() - 1);
     }
     const QModelIndex next = model->index(shown.at(target), std::max(0, column));
-    m_table->setCurrentIndex(next);
-    m_table->scrollTo(next);
+    table->setCurrentIndex(next);
+    table->scrollTo(next);
     // A table as tall as its rows scrolls with the page around it.
-    for (QWidget* up = m_table->parentWidget(); up; up = up->parentWidget())
-        if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget() && page->widget()->isAncestorOf(m_table)) {
-            const QRect cell = m_table->visualRect(next);
-            const QPoint centre = m_table->viewport()->mapTo(page->widget(), cell.center());
+    for (QWidget* up = table->parentWidget(); up; up = up->parentWidget())
+        if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget() && page->widget()->isAncestorOf(table)) {
+            const QRect cell = table->visualRect(next);
+            const QPoint centre = table->viewport()->mapTo(page->widget(), cell.center());
             page->ensureVisible(centre.x(), centre.y(), 0, cell.height() / 2 + 4);
             break;
         }
     return true;
+}
+
+namespace {
+
+class DesktopTableRowKeys : public QObject {
+public:
+    explicit DesktopTableRowKeys(QTableView* table) : QObject(table), m_table(table) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_table || event->type() != QEvent::KeyPress)
+            return false;
+        // A page is as many rows as the first shown row is tall.
+        const int row = m_table->verticalHeader()->logicalIndexAt(0);
+        const int height = row >= 0 ? m_table->rowHeight(row) : m_table->verticalHeader()->defaultSectionSize();
+        return BCDesktopTable::moveByKey(m_table, static_cast<QKeyEvent*>(event), height);
+    }
+
+private:
+    QTableView* m_table;
+};
+
+} // namespace
+
+void BCDesktopTable::installRowKeys(QTableView* table) {
+    table->installEventFilter(new DesktopTableRowKeys(table));
 }
 
 bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
@@ -532,7 +558,7 @@ bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table) {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (moveByKey(static_cast<QKeyEvent*>(event)))
+            if (moveByKey(m_table, static_cast<QKeyEvent*>(event), rowHeight()))
                 return true;
             break;
         case QEvent::FocusIn:

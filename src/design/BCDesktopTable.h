@@ -59,6 +59,11 @@ public:
     static BCDesktopTable* install(QTableView* table, Options options);
     static BCDesktopTable* install(QTableView* table) { return install(table, Options{}); }
     static BCDesktopTable* of(const QTableView* table);
+    // Only the keys by rows (Home, End, the page keys), for a table that keeps its own look.
+    static void installRowKeys(QTableView* table);
+    // Home and End (Ctrl too) go to the first and last row shown, Page Up and Page Down a page
+    // of `rowHeight` rows, in the current column: true where `key` was one of them.
+    static bool moveByKey(QTableView* table, const QKeyEvent* key, int rowHeight);
 
     // Around a rebuild of the rows cell by cell (a model reset is followed by itself): the
     // row selected before is selected again where its identifier still is, and the view
@@ -103,9 +108,6 @@ protected:
 
 private:
     BCDesktopTable(QTableView* table, Options options);
-    // Home and End (Ctrl too) go to the first and last row shown, Page Up and Page Down a page
-    // of rows, in the current column: true where `key` was one of them.
-    bool moveByKey(const QKeyEvent* key);
     void applyPalette();
     // The cells whose text colour is a token, in the scheme shown now.
     void resolveForegrounds();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -20,7 +21,58 @@ bool rowMenuIsReturn(const QKeyEvent* key) {
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// Shift+F10 anywhere: the focused widget is asked for its menu as the Menu key asks it, and the
+// key is taken only where a menu answered (a window's own Shift+F10 stays where none does).
+class RowMenuShiftF10 : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!rowMenuIsShiftF10(key))
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || watched != focus)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            // The override before it opened the menu already.
+            if (m_taken == focus) {
+                m_taken = nullptr;
+                return true;
+            }
+            return false;
+        }
+        m_taken = nullptr;
+        // Where the Menu key places it: a field's caret, another widget's middle.
+        const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint at = focus->testAttribute(Qt::WA_InputMethodEnabled) && caret.isValid()
+                              ? caret.center()
+                              : focus->rect().center();
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), Qt::NoModifier);
+        QApplication::sendEvent(focus, &asked);
+        if (!asked.isAccepted())
+            return false;
+        m_taken = focus;
+        event->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_taken;
+};
+
 } // namespace
+
+void BCRowMenuBinder::shiftF10Everywhere() {
+    static QPointer<RowMenuShiftF10> installed;
+    if (installed || !qApp)
+        return;
+    installed = new RowMenuShiftF10(qApp);
+    qApp->installEventFilter(installed);
+}
 
 BCRowMenuBinder::BCRowMenuBinder(QWidget* owner) : QObject(owner) {}
 
@@ -60,6 +112,12 @@ BCRowMenuBinder* BCRowMenuBinder::install(QWidget* row, std::function<QMenu*(QWi
     row->setContextMenuPolicy(Qt::DefaultContextMenu);
     row->installEventFilter(rows);
     return rows;
+}
+
+QPoint BCRowMenuBinder::place(const QContextMenuEvent* event, const QWidget* item) {
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        return item->mapToGlobal(QPoint(0, item->height()));
+    return event->globalPos();
 }
 
 QPoint BCRowMenuBinder::keyboardPlace() {

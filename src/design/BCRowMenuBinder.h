@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QContextMenuEvent;
 class QMenu;
 class QWidget;
 
@@ -28,8 +29,16 @@ public:
     // The row's main action is this item of its own menu, when the menu holds it enabled.
     static BCRowMenuBinder* install(QAbstractItemView* view, MenuFor menuFor, const QString& mainItem);
     // A row that is a widget of its own (a card, a line of a list): its menu, for the pointer
-    // and for the keyboard while the focus is in it. Owned by the row.
+    // and for the keyboard while the focus is in it (Return stays the row's: a row that is a
+    // button presses itself). Owned by the row.
     static BCRowMenuBinder* install(QWidget* row, std::function<QMenu*(QWidget* parent)> menuFor);
+    // Shift+F10 asks the focused widget for its menu as the Menu key does, in the whole
+    // program: a widget with a menu of its own and no binder opens it too. Once is enough.
+    static void shiftF10Everywhere();
+
+    // Where an item's own menu opens for `event`: at the pointer, or for the Menu key and
+    // Shift+F10 below the item's start (Qt's place is the item's middle).
+    static QPoint place(const QContextMenuEvent* event, const QWidget* item);
 
     // Opens the menu for the current row as the keyboard does; false where none opened.
     bool openForCurrent();

@@ -14,6 +14,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCImageLoader.h"
+#include "design/BCRowMenuBinder.h"
 #include "platform/NotificationPermission.h"
 #include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/EditCommands.h"
@@ -30,6 +31,8 @@
 
 BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides) {
     installScreenSeams();
+    // Shift+F10 opens what the Menu key opens, wherever the keyboard is.
+    BCRowMenuBinder::shiftF10Everywhere();
     // Software updates first: the menu item exists even without a server.
     std::unique_ptr<SoftwareUpdater> updater = overrides.updater
                                                    ? std::move(overrides.updater)

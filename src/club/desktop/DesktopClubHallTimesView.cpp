@@ -339,6 +339,11 @@ void DesktopClubHallTimesView::refresh() {
     // A grid rebuilt while it has the keyboard focus (its arrows chose another time) hands the
     // focus on to the new grid.
     const bool gridFocused = m_grid && m_grid->hasFocus();
+    // The free time the arrows were on, kept while the grid is the same one.
+    const auto* shownGrid = qobject_cast<DesktopHallGridPanel*>(m_grid.data());
+    const std::optional<DesktopHallGridPanel::FreeStop> free =
+        shownGrid && !m_selection ? shownGrid->freeStop() : std::nullopt;
+    const std::optional<HallGrid::Grid> freeIn = free ? std::optional(shownGrid->grid()) : std::nullopt;
     while (QLayoutItem* item = m_content->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -387,6 +392,8 @@ void DesktopClubHallTimesView::refresh() {
         } else {
             auto* panel = new DesktopHallGridPanel(*plan, grid, 150);
             panel->setSelection(m_selection);
+            if (freeIn && *freeIn == grid)
+                panel->setFreeStop(free);
             connect(panel, &DesktopHallGridPanel::selectionChanged, this,
                     [this](const std::optional<QString>& id) { select(id); });
             connect(panel, &DesktopHallGridPanel::activated, this, [this](const QString& id) {
@@ -397,6 +404,14 @@ void DesktopClubHallTimesView::refresh() {
                     if (slot.id == id)
                         editHallTime(slot);
             });
+            connect(panel, &DesktopHallGridPanel::freeActivated, this,
+                    [this](int weekday, const QString& section, const QString& start, const QString& end) {
+                        const auto shown = m_store.hallTimes();
+                        if (!shown || !shown->canEdit)
+                            return;
+                        present(DesktopHallSlotEditor::inFreeTime(m_store, *shown, m_period, weekday, section, start,
+                                                                  end, this));
+                    });
             m_content->addWidget(panel);
             m_grid = panel;
             if (gridFocused) {

@@ -200,8 +200,24 @@ bool DesktopHallSlotEditor::canSave(const HallSlotDraft& draft) {
 
 DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot,
                                              const HallGrid::Period& period, QWidget* parent)
+    : DesktopHallSlotEditor(store, hallTimes, slot, initialDraft(hallTimes, slot, period), parent) {}
+
+DesktopHallSlotEditor* DesktopHallSlotEditor::inFreeTime(AppStore& store, const HallTimes& hallTimes,
+                                                         const HallGrid::Period& period, qint64 weekday,
+                                                         const QString& hallSectionId, const QString& startTime,
+                                                         const QString& endTime, QWidget* parent) {
+    HallSlotDraft draft = initialDraft(hallTimes, std::nullopt, period);
+    draft.weekday = weekday;
+    draft.hallSectionId = hallSectionId;
+    draft.startTime = startTime;
+    draft.endTime = endTime;
+    return new DesktopHallSlotEditor(store, hallTimes, std::nullopt, std::move(draft), parent);
+}
+
+DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot,
+                                             HallSlotDraft draft, QWidget* parent)
     : DesktopHallSheet(slot ? tr("Edit hall time") : tr("New hall time"), parent), m_store(store),
-      m_hallTimes(std::move(hallTimes)), m_slot(std::move(slot)), m_draft(initialDraft(m_hallTimes, m_slot, period)) {
+      m_hallTimes(std::move(hallTimes)), m_slot(std::move(slot)), m_draft(std::move(draft)) {
     setObjectName(QStringLiteral("hallSlotEditor"));
     auto* first = new QFormLayout;
     m_team = new QComboBox(this);

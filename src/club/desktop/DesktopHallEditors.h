@@ -60,6 +60,10 @@ class DesktopHallSlotEditor : public DesktopHallSheet {
 public:
     DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot,
                           const HallGrid::Period& period, QWidget* parent = nullptr);
+    // A new hall time in a free time of the grid: that day, section, start and end.
+    static DesktopHallSlotEditor* inFreeTime(AppStore& store, const HallTimes& hallTimes, const HallGrid::Period& period,
+                                             qint64 weekday, const QString& hallSectionId, const QString& startTime,
+                                             const QString& endTime, QWidget* parent = nullptr);
     static HallSlotDraft initialDraft(const HallTimes& hallTimes, const std::optional<HallTimes::Slot>& slot,
                                       const HallGrid::Period& period);
     // The end must come after the start, compared as times; the season may not end before it begins.
@@ -75,6 +79,9 @@ protected:
     void refresh() override;
 
 private:
+    DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot, HallSlotDraft draft,
+                          QWidget* parent);
+
     AppStore& m_store;
     HallTimes m_hallTimes;
     std::optional<HallTimes::Slot> m_slot;

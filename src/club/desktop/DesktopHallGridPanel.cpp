@@ -285,9 +285,25 @@ const DesktopHallGridPanel::Layout& DesktopHallGridPanel::currentLayout() const 
     return m_layout;
 }
 
+void DesktopHallGridPanel::setFreeStop(std::optional<FreeStop> free) {
+    if (free && (free->day < 0 || free->day >= m_grid.days.size() || free->lane < 0 ||
+                 free->lane >= m_grid.days.at(free->day).lanes.size() || free->gap < 0 ||
+                 free->gap >= m_grid.days.at(free->day).lanes.at(free->lane).gaps.size() ||
+                 m_grid.days.at(free->day).lanes.at(free->lane).closure))
+        free.reset();
+    if (free == m_free)
+        return;
+    m_free = free;
+    if (m_free)
+        m_selection.reset();
+    update();
+}
+
 void DesktopHallGridPanel::setSelection(std::optional<QString> id) {
     if (id == m_selection)
         return;
+    if (id)
+        m_free.reset();
     m_selection = std::move(id);
     update();
 }
@@ -319,6 +335,10 @@ void DesktopHallGridPanel::mouseReleaseEvent(QMouseEvent* event) {
         for (const LaneRow& lane : day.lanes)
             for (const Block& block : lane.blocks)
                 if (block.rect.width() > 0 && block.rect.contains(at)) {
+                    if (m_free) {
+                        m_free.reset();
+                        update();
+                    }
                     if (m_selection != block.slotID) {
                         m_selection = block.slotID;
                         update();
@@ -330,16 +350,30 @@ void DesktopHallGridPanel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DesktopHallGridPanel::keyPressEvent(QKeyEvent* event) {
-    // The shown times by lane, each lane's in reading order.
-    QList<QList<const Block*>> lanes;
-    for (const DayRow& day : currentLayout().days)
-        for (const LaneRow& lane : day.lanes) {
-            QList<const Block*> blocks;
+    // Every stop by lane, the times and the free times between them, each lane's in reading
+    // order: the arrows reach a free time as they reach a time, so that one can be added there.
+    struct Stop {
+        QRectF rect;
+        const Block* block = nullptr;
+        FreeStop free;
+    };
+    QList<QList<Stop>> lanes;
+    const QList<DayRow>& days = currentLayout().days;
+    for (int d = 0; d < days.size(); ++d)
+        for (int l = 0; l < days.at(d).lanes.size(); ++l) {
+            const LaneRow& lane = days.at(d).lanes.at(l);
+            QList<Stop> stops;
             for (const Block& block : lane.blocks)
                 if (block.rect.width() > 0)
-                    blocks.append(&block);
-            if (!blocks.isEmpty())
-                lanes.append(blocks);
+                    stops.append({block.rect, &block, {}});
+            if (!lane.closed)
+                for (int g = 0; g < lane.gaps.size(); ++g)
+                    if (lane.gaps.at(g).rect.width() > 0)
+                        stops.append({lane.gaps.at(g).rect, nullptr, {d, l, g}});
+            std::stable_sort(stops.begin(), stops.end(),
+                             [](const Stop& a, const Stop& b) { return a.rect.left() < b.rect.left(); });
+            if (!stops.isEmpty())
+                lanes.append(stops);
         }
     const int key = event->key();
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || lanes.isEmpty()) {
@@ -348,32 +382,47 @@ void DesktopHallGridPanel::keyPressEvent(QKeyEvent* event) {
     }
     int laneAt = -1, blockAt = -1;
     for (int l = 0; l < lanes.size() && laneAt < 0; ++l)
-        for (int b = 0; b < lanes.at(l).size(); ++b)
-            if (m_selection && lanes.at(l).at(b)->slotID == *m_selection) {
+        for (int b = 0; b < lanes.at(l).size(); ++b) {
+            const Stop& stop = lanes.at(l).at(b);
+            if (stop.block ? m_selection && stop.block->slotID == *m_selection : m_free && stop.free == *m_free) {
                 laneAt = l;
                 blockAt = b;
                 break;
             }
-    const QList<const Block*>& first = lanes.first();
-    const QList<const Block*>& last = lanes.last();
+        }
+    const auto choose = [this](const Stop& stop) {
+        if (stop.block)
+            chooseByKey(stop.block->slotID);
+        else
+            chooseFreeByKey(stop.free);
+    };
+    const QList<Stop>& first = lanes.first();
+    const QList<Stop>& last = lanes.last();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (laneAt >= 0)
+        if (laneAt >= 0 && lanes.at(laneAt).at(blockAt).block) {
             emit activated(*m_selection);
-        else
+        } else if (laneAt >= 0) {
+            const FreeStop free = lanes.at(laneAt).at(blockAt).free;
+            const HallGrid::Day& day = m_grid.days.at(free.day);
+            const HallGrid::Lane& lane = day.lanes.at(free.lane);
+            const HallGrid::Gap& gap = lane.gaps.at(free.gap);
+            emit freeActivated(day.weekday, lane.section.id, gap.startTime, gap.endTime);
+        } else {
             QWidget::keyPressEvent(event);
+        }
         return;
     case Qt::Key_Home:
-        chooseByKey(first.first()->slotID);
+        choose(first.first());
         return;
     case Qt::Key_End:
-        chooseByKey(last.last()->slotID);
+        choose(last.last());
         return;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         if (laneAt < 0) {
-            chooseByKey(first.first()->slotID);
+            choose(first.first());
             return;
         }
         int l = laneAt, b = blockAt + (key == Qt::Key_Right ? 1 : -1);
@@ -385,25 +434,25 @@ void DesktopHallGridPanel::keyPressEvent(QKeyEvent* event) {
             b = 0;
         }
         if (b >= 0 && b < lanes.at(l).size())
-            chooseByKey(lanes.at(l).at(b)->slotID);
+            choose(lanes.at(l).at(b));
         return;
     }
     case Qt::Key_Up:
     case Qt::Key_Down: {
         if (laneAt < 0) {
-            chooseByKey(first.first()->slotID);
+            choose(first.first());
             return;
         }
         const int l = laneAt + (key == Qt::Key_Down ? 1 : -1);
         if (l < 0 || l >= lanes.size())
             return;
-        // The time in that lane nearest the selected one along the day.
-        const double x = lanes.at(laneAt).at(blockAt)->rect.center().x();
-        const Block* nearest = nullptr;
-        for (const Block* block : lanes.at(l))
-            if (!nearest || std::abs(block->rect.center().x() - x) < std::abs(nearest->rect.center().x() - x))
-                nearest = block;
-        chooseByKey(nearest->slotID);
+        // The stop in that lane nearest the chosen one along the day.
+        const double x = lanes.at(laneAt).at(blockAt).rect.center().x();
+        const Stop* nearest = nullptr;
+        for (const Stop& stop : lanes.at(l))
+            if (!nearest || std::abs(stop.rect.center().x() - x) < std::abs(nearest->rect.center().x() - x))
+                nearest = &stop;
+        choose(*nearest);
         return;
     }
     default:
@@ -412,13 +461,28 @@ void DesktopHallGridPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void DesktopHallGridPanel::chooseByKey(const QString& id) {
+    const bool wasFree = m_free.has_value();
+    m_free.reset();
     if (m_selection != id) {
         m_selection = id;
         update();
         revealSelection();
         emit selectionChanged(m_selection);
     } else {
+        if (wasFree)
+            update();
         revealSelection();
+    }
+}
+
+void DesktopHallGridPanel::chooseFreeByKey(const FreeStop& free) {
+    m_free = free;
+    update();
+    reveal(currentLayout().days.at(free.day).lanes.at(free.lane).gaps.at(free.gap).rect);
+    // A free time is no hall time: the inspector shows none.
+    if (m_selection) {
+        m_selection.reset();
+        emit selectionChanged(m_selection);
     }
 }
 
@@ -431,6 +495,10 @@ void DesktopHallGridPanel::revealSelection() {
             for (const Block& block : lane.blocks)
                 if (block.slotID == *m_selection && block.rect.width() > 0)
                     shown = block.rect;
+    reveal(shown);
+}
+
+void DesktopHallGridPanel::reveal(const QRectF& shown) {
     if (shown.isEmpty())
         return;
     for (QWidget* p = parentWidget(); p; p = p->parentWidget())
@@ -599,6 +667,13 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 captions.draw(p, gap.rect, QObject::tr("Free"), text, gap.times, secondary);
                 if (clip)
                     p.restore();
+                // The free time the keyboard is on, outlined as a chosen time is.
+                if (m_free && &day == &layout.days.at(m_free->day) && &lane == &day.lanes.at(m_free->lane) &&
+                    &gap == &lane.gaps.at(m_free->gap)) {
+                    p.setPen(QPen(C::tint.resolve(scheme), 2));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawPath(BC::roundedRect(gap.rect.adjusted(1, 1, -1, -1), 7));
+                }
             }
             if (lane.closed) {
                 const ClosedLane& closed = *lane.closed;

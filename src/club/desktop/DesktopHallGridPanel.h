@@ -85,6 +85,19 @@ public:
 
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(std::optional<QString> id);
+    // A free time by its place in the grid: the day, the lane, the gap.
+    struct FreeStop {
+        int day = 0;
+        int lane = 0;
+        int gap = 0;
+        bool operator==(const FreeStop&) const = default;
+    };
+    // The free time the arrows are on, where they are on one (no hall time is selected then).
+    std::optional<FreeStop> freeStop() const { return m_free; }
+    // Puts the keyboard on a free time of the grid again (a panel rebuilt for the same week);
+    // a place the grid does not have is none.
+    void setFreeStop(std::optional<FreeStop> free);
+    const HallGrid::Grid& grid() const { return m_grid; }
     // The layout at the panel's width (720 before it has one), laid out when first asked for.
     const Layout& currentLayout() const;
     QSize sizeHint() const override;
@@ -98,6 +111,8 @@ signals:
     void selectionChanged(const std::optional<QString>& id);
     // Return or Enter on the selected time.
     void activated(const QString& id);
+    // Return or Enter on a free time the arrows reached: a new hall time there.
+    void freeActivated(int weekday, const QString& hallSectionId, const QString& startTime, const QString& endTime);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,11 +121,14 @@ protected:
 
 private:
     void chooseByKey(const QString& id);
+    void chooseFreeByKey(const FreeStop& free);
+    void reveal(const QRectF& shown);
 
     HallTimes m_hallTimes;
     HallGrid::Grid m_grid;
     double m_labelWidth;
     std::optional<QString> m_selection;
+    std::optional<FreeStop> m_free; // the free time the keyboard is on, where it is on one
     mutable Layout m_layout;
     mutable double m_layoutWidth = -1; // the width m_layout is for
     BCShapeStamps m_stamps{2048};      // block fills and free times' dashes, a few shapes each

@@ -1,6 +1,7 @@
 // The Drills section's "Your categories": the team's own categories as filters, and a
 // coach's new, rename and archive.
 #include "design/BCAlert.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
@@ -54,10 +55,7 @@ void DesktopDrillCatalog::rebuildCategories() {
         const QString id = category.id;
         connect(row, &QToolButton::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         if (coach) {
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, this, [this, row, category](const QPoint& at) {
-                categoryMenuFor(category)->popup(row->mapToGlobal(at));
-            });
+            BCRowMenuBinder::install(row, [this, category](QWidget*) { return categoryMenuFor(category); });
         } else {
             row->setContextMenuPolicy(Qt::NoContextMenu);
         }

@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopPhaseNavigator.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
@@ -63,7 +64,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu menu(this);
         if (m_navigator.fillRowMenu(menu, m_id))
-            menu.exec(event->globalPos());
+            menu.exec(BCRowMenuBinder::place(event, this));
     }
 
 private:

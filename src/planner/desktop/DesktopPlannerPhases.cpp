@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopPlannerPhases.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
@@ -112,7 +113,7 @@ void PlannerPhaseChip::keyPressEvent(QKeyEvent* event) {
 
 void PlannerPhaseChip::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    emit contextMenuWanted(event->globalPos());
+    emit contextMenuWanted(BCRowMenuBinder::place(event, this));
 }
 
 // --- The strip -----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopRunSheetView.h"
+#include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
@@ -636,7 +637,7 @@ protected:
         if (menu->isEmpty())
             menu->deleteLater();
         else
-            menu->popup(event->globalPos());
+            menu->popup(BCRowMenuBinder::place(event, this));
     }
 
 private:

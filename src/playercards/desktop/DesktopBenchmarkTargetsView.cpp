@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+#include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -418,12 +419,10 @@ QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, scope] { removeTarget(scope); });
     layout->addWidget(remove);
-    row->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(row, &QWidget::customContextMenuRequested, this, [this, row, scope](const QPoint& at) {
-        auto* menu = new QMenu(row);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
+    BCRowMenuBinder::install(row, [this, scope](QWidget* parent) {
+        auto* menu = new QMenu(parent);
         menu->addAction(QStringLiteral("Remove Target"), this, [this, scope] { removeTarget(scope); });
-        menu->popup(row->mapToGlobal(at));
+        return menu;
     });
     return row;
 }

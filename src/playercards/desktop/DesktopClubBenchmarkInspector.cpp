@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCCharacterLimit.h"
 #include "base/TypedNumber.h"
 #include "design/BCAvatar.h"
@@ -512,12 +513,14 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         }
         line->setContextMenuPolicy(Qt::CustomContextMenu);
         if (editable) {
-            connect(line, &QWidget::customContextMenuRequested, this, [this, line, team](const QPoint& at) {
-                auto* menu = new QMenu(line);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
+            // The line takes the keyboard, so that its menu opens by keys too.
+            line->setFocusPolicy(Qt::StrongFocus);
+            line->setProperty("bc.focusRing", true);
+            BCRowMenuBinder::install(line, [this, team](QWidget* parent) {
+                auto* menu = new QMenu(parent);
                 menu->addAction(literalTitle(QStringLiteral("Remove from ") + m_group.name), this,
                                 [this, id = team.id] { removeTeam(id); });
-                menu->popup(line->mapToGlobal(at));
+                return menu;
             });
         }
         rows.append(line);

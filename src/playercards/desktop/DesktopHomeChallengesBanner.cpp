@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
 
+#include "design/BCDesktopTable.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCEnvironment.h"
@@ -127,6 +128,7 @@ DesktopHomeChallengeReviewSheet::DesktopHomeChallengeReviewSheet(HomeChallengeSt
     header->resizeSection(3, 70);
     header->resizeSection(4, 70);
     header->setStretchLastSection(true);
+    BCDesktopTable::installRowKeys(m_table);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &DesktopHomeChallengeReviewSheet::selectionChanged);
     layout->addWidget(m_table, 1);
     auto* bottom = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
+#include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -335,6 +336,7 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     }
     m_table->horizontalHeader()->resizeSection(4, 110);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    BCDesktopTable::installRowKeys(m_table);
     controls->addWidget(m_table, 1);
     m_valueReason = new BCFieldMessage(std::nullopt, std::nullopt);
     m_valueReason->setObjectName(QStringLiteral("test-day-value-reason"));

@@ -1,5 +1,6 @@
 #include "playercards/ui/TeamBenchmarksScreen.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "base/async/TaskKeeper.h"
@@ -113,6 +114,17 @@ QAction* teamBenchmarksMenuEntry(QWidget* row, const QString& title, const QStri
     QObject::connect(action, &QAction::triggered, row, std::move(run));
     row->addAction(action);
     return action;
+}
+
+// The row's menu is its actions, by the pointer, the Menu key and Shift+F10 at the row.
+void teamBenchmarksRowMenu(QWidget* row) {
+    BCRowMenuBinder::install(
+        row,
+        [row](QWidget* parent) {
+            auto* menu = new QMenu(parent);
+            menu->addActions(row->actions());
+            return menu;
+        });
 }
 
 } // namespace
@@ -371,7 +383,7 @@ QWidget* TeamBenchmarksScreen::inheritedRow(const Benchmark& b) {
     row->setAccessibleName(spoken.join(QStringLiteral(", ")));
     row->setAccessibleDescription(QString::fromUtf8("Sets your team’s values"));
     connect(row, &QAbstractButton::clicked, this, [this, b] { openOverride(b); });
-    row->setContextMenuPolicy(Qt::ActionsContextMenu);
+    teamBenchmarksRowMenu(row);
     QAction* reset = teamBenchmarksMenuEntry(row, QStringLiteral("Reset to Club Value"), QStringLiteral("arrow.uturn.backward"),
                                           [this, b] { this->reset(b); });
     reset->setEnabled(overridden);
@@ -394,7 +406,10 @@ QWidget* TeamBenchmarksScreen::ownRow(const Benchmark& b) {
     line->addLayout(texts, 1);
     row->setAccessibleName(b.name + QStringLiteral(", ") + targetLine(b));
     row->setProperty("benchmarkID", b.id);
-    row->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The row takes the keyboard, so that its menu opens by keys too.
+    row->setFocusPolicy(Qt::StrongFocus);
+    row->setProperty("bc.focusRing", true);
+    teamBenchmarksRowMenu(row);
     teamBenchmarksMenuEntry(row, QString::fromUtf8("Archive…"), QStringLiteral("archivebox"), [this, b] { askArchive(b); });
     return row;
 }

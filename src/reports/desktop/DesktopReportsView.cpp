@@ -1,5 +1,6 @@
 #include "reports/desktop/DesktopReportsView.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "base/async/Cancellation.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -477,12 +478,8 @@ void DesktopReportsView::applySidebar(const Model& model) {
                 const DesktopReportSelection value = row.value;
                 connect(button, &QToolButton::clicked, this, [this, value] { select(value); });
                 if (value.kind == DesktopReportSelection::Case::mine) {
-                    button->setContextMenuPolicy(Qt::CustomContextMenu);
-                    connect(button, &QToolButton::customContextMenuRequested, this,
-                            [this, button, id = value.id](const QPoint& at) {
-                                if (QMenu* menu = contextMenuFor(id))
-                                    menu->popup(button->mapToGlobal(at));
-                            });
+                    BCRowMenuBinder::install(button,
+                                             [this, id = value.id](QWidget*) { return contextMenuFor(id); });
                 }
                 m_rowsLayout->addWidget(button);
                 m_rows.insert(row.identifier, button);

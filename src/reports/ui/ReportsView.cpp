@@ -1,5 +1,6 @@
 #include "reports/ui/ReportsView.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCDivider.h"
 #include "design/BCSurface.h"
 #include "design/BCRefresh.h"
@@ -148,11 +149,8 @@ void ReportsSections::apply(const Model& model) {
                                    systemImage(report.sentence.kind), nullptr);
             connect(row, &QAbstractButton::clicked, this, [this, report] { emit savedRequested(report, true); });
             // Rename, share and delete.
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, this, [this, row, report](const QPoint& at) {
-                if (QMenu* menu = MyReportActions::menu(m_store, m_mineHeld, report, this))
-                    menu->popup(row->mapToGlobal(at));
-            });
+            BCRowMenuBinder::install(
+                row, [this, report](QWidget*) { return MyReportActions::menu(m_store, m_mineHeld, report, this); });
             section->addWidget(reportsSurface(row, section));
         }
         m_column->addWidget(section);

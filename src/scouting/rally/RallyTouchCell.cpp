@@ -1,5 +1,6 @@
 #include "scouting/rally/RallyTouchCell.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAccessible.h"
 #include "design/BCPaint.h"
 #include "design/BCSpring.h"
@@ -67,11 +68,10 @@ RallyTouchCell::RallyTouchCell(ScoutingWorkspace& workspace, const ScoutTouch& t
     setObjectName(QStringLiteral("scoutRallyTouch"));
     setFixedSize(cellWidth, cellHeight);
     setFocusPolicy(Qt::StrongFocus);
-    setContextMenuPolicy(Qt::CustomContextMenu);
     setToolTip(tr("Click to check it. Drag it across the net line to move it to the other team"));
     BCAccessible::setHint(this, tr("Plays this Touch in the video and loads it into the entry bar to check it"));
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { contextMenu()->popup(mapToGlobal(at)); });
+    // Its menu by the pointer, the Menu key and Shift+F10, at the card.
+    BCRowMenuBinder::install(this, [this](QWidget*) { return contextMenu(); });
     // Space and the accessibility press reach the card as a click, like the mouse.
     connect(this, &QAbstractButton::clicked, this, [this] { activate(); });
     refresh();

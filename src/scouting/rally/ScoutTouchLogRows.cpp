@@ -1,5 +1,6 @@
 #include "scouting/rally/ScoutTouchLogRows.h"
 
+#include "design/BCRowMenuBinder.h"
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCSymbolLabel.h"
@@ -54,7 +55,6 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
                                      std::optional<PointWithoutTouches> point, Fix fix, QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_call(std::move(call)) {
     setObjectName(QStringLiteral("scoutRallyCallRow"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
     // What a click does, offered by name to assistive technologies.
     {
         QPointer<ScoutingWorkspace> ws(&workspace);
@@ -64,11 +64,9 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
                                                  ws->playRallyCall(callID);
                                          }}});
     }
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = contextMenu();
-        if (!menu->isEmpty())
-            menu->popup(mapToGlobal(at));
-    });
+    // Its menu by the pointer, and by the Menu key and Shift+F10 from its buttons (an empty
+    // one opens nothing).
+    BCRowMenuBinder::install(this, [this](QWidget*) { return contextMenu(); });
     const ScoutTouchLogTexts::RallyCallStatus status = ScoutTouchLogTexts::rallyCallStatus(workspace, m_call);
     const bool failed = m_call.state == RallyCall::State::failed;
     const bool draft = touchLogIsDraft(workspace);

@@ -1,4 +1,5 @@
 #include "video/ui/TrainingVideoEventView.h"
+#include "design/BCRowMenuBinder.h"
 #include "base/DateFieldFormat.h"
 
 #include "base/async/Cancellation.h"
@@ -96,7 +97,7 @@ protected:
         QAction* remove = menu.addAction(QStringLiteral("Delete local attempt"));
         remove->setObjectName(QStringLiteral("trainingAttempt-delete"));
         connect(remove, &QAction::triggered, this, [this] { m_remove(); });
-        menu.exec(event->globalPos());
+        menu.exec(BCRowMenuBinder::place(event, this));
     }
 
 private:

@@ -936,8 +936,8 @@ TEST_F(ClubScreensTest, OnlyACoachIsOfferedTheDutyRewardsBoard) {
 
 TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSeason) {
     // A coach reaches the grid with Tab from the toolbar's Inspector, moves from time to time
-    // with the arrows (the inspector following each) and opens the selected one with Return;
-    // the season's grid likewise.
+    // with the arrows, free times too (the inspector following each hall time) and opens the
+    // selected one with Return, a free time as a new hall time there; the season's grid likewise.
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     DesktopClubHallTimesView halls(*store, [] { return QStringLiteral("2026-03-11"); });
     halls.resize(1300, 900);
@@ -947,15 +947,41 @@ TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSe
     ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, std::chrono::seconds(10)));
     settle();
     const auto grid = [&] { return find<DesktopHallGridPanel>(&halls, "hallGridPanel"); };
-    // The hall times in reading order, as the grid shows them.
+    const auto freeName = [](int day, int lane, int gap) { return QStringLiteral("free %1 %2 %3").arg(day).arg(lane).arg(gap); };
+    // The stops in reading order, as the grid shows them: hall times by their identifiers, free
+    // times by their places; and the lane of each.
+    struct Stop {
+        QString name;
+        int lane = 0;
+        QRectF rect;
+    };
     const auto shownOrder = [&] {
-        QStringList ids;
-        for (const auto& day : grid()->currentLayout().days)
-            for (const auto& lane : day.lanes)
+        QList<Stop> stops;
+        const auto& days = grid()->currentLayout().days;
+        int laneIndex = 0;
+        for (int d = 0; d < days.size(); ++d)
+            for (int l = 0; l < days.at(d).lanes.size(); ++l) {
+                const auto& lane = days.at(d).lanes.at(l);
+                QList<Stop> inLane;
                 for (const auto& block : lane.blocks)
                     if (block.rect.width() > 0)
-                        ids << block.slotID;
-        return ids;
+                        inLane.append({block.slotID, laneIndex, block.rect});
+                if (!lane.closed)
+                    for (int g = 0; g < lane.gaps.size(); ++g)
+                        if (lane.gaps.at(g).rect.width() > 0)
+                            inLane.append({freeName(d, l, g), laneIndex, lane.gaps.at(g).rect});
+                std::stable_sort(inLane.begin(), inLane.end(),
+                                 [](const Stop& a, const Stop& b) { return a.rect.left() < b.rect.left(); });
+                stops << inLane;
+                if (!inLane.isEmpty())
+                    ++laneIndex;
+            }
+        return stops;
+    };
+    const auto current = [&] {
+        if (const auto free = grid()->freeStop())
+            return freeName(free->day, free->lane, free->gap);
+        return halls.selection().value_or(QString());
     };
     for (const bool season : {false, true}) {
         SCOPED_TRACE(season ? "season" : "week");
@@ -966,8 +992,10 @@ TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSe
         halls.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&halls));
         ASSERT_TRUE(grid());
-        const QStringList order = shownOrder();
+        const QList<Stop> order = shownOrder();
         ASSERT_GE(order.size(), 2);
+        const auto isFree = [](const Stop& stop) { return stop.name.startsWith(QStringLiteral("free ")); };
+        ASSERT_TRUE(std::any_of(order.begin(), order.end(), isFree)) << "the demo week has free times";
         auto* inspectorButton = find<QWidget>(&halls, "hallTimes-inspector");
         inspectorButton->setFocus(Qt::TabFocusReason);
         QTest::keyClick(inspectorButton, Qt::Key_Tab);
@@ -982,28 +1010,73 @@ TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSe
             SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
             QTest::keyClick(QApplication::focusWidget(), step.key);
             settle();
-            EXPECT_EQ(halls.selection(), order.at(step.at));
+            EXPECT_EQ(current(), order.at(step.at).name);
             EXPECT_EQ(QApplication::focusWidget(), grid()) << "the grid rebuilt for the time keeps the focus";
-            EXPECT_FALSE(find<QWidget>(&halls, "hallSlotInspector-team")->isHidden()) << "the inspector shows the time";
+            if (!isFree(order.at(step.at))) {
+                EXPECT_FALSE(find<QWidget>(&halls, "hallSlotInspector-team")->isHidden()) << "the inspector shows the time";
+            }
         }
-        // Down goes to a time in another lane, and Up back to one in the first lane.
+        // Right walks every stop, free times too, in reading order.
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(grid(), Qt::Key_Right);
+            settle();
+            EXPECT_EQ(current(), order.at(i).name) << i;
+        }
+        // Down goes to a stop in another lane, and Up back to one in the first lane.
+        QTest::keyClick(grid(), Qt::Key_Home);
         QTest::keyClick(grid(), Qt::Key_Down);
         settle();
-        const QString below = halls.selection().value_or(QString());
-        EXPECT_NE(below, order.first());
+        const auto laneOf = [&](const QString& name) {
+            for (const Stop& stop : order)
+                if (stop.name == name)
+                    return stop.lane;
+            return -1;
+        };
+        EXPECT_EQ(laneOf(current()), 1);
         QTest::keyClick(grid(), Qt::Key_Up);
         settle();
-        EXPECT_EQ(halls.selection(), order.first());
+        EXPECT_EQ(laneOf(current()), 0);
+        // Return on a hall time edits it.
+        const auto firstTime = std::find_if_not(order.begin(), order.end(), isFree);
+        ASSERT_NE(firstTime, order.end());
+        QTest::keyClick(grid(), Qt::Key_Home);
+        for (auto it = order.begin(); it != firstTime; ++it)
+            QTest::keyClick(grid(), Qt::Key_Right);
+        settle();
+        ASSERT_EQ(current(), firstTime->name);
         QTest::keyClick(grid(), Qt::Key_Return);
         settle();
         auto* editor = qobject_cast<DesktopHallSlotEditor*>(halls.presented().data());
         ASSERT_TRUE(editor) << "Return opens the selected time";
         const HallTimes plan = *store->hallTimes();
         for (const HallTimes::Slot& slot : plan.hallSlots)
-            if (slot.id == order.first()) {
+            if (slot.id == firstTime->name) {
                 EXPECT_EQ(editor->draft(), HallSlotDraft::from(slot)) << "the editor holds the selected time";
             }
         editor->close();
+        settle();
+        // Return on a free time opens Add hall time for that day, section and time.
+        const auto firstFree = std::find_if(order.begin(), order.end(), isFree);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Home);
+        for (auto it = order.begin(); it != firstFree; ++it)
+            QTest::keyClick(grid(), Qt::Key_Right);
+        settle();
+        ASSERT_EQ(current(), firstFree->name);
+        EXPECT_EQ(halls.selection(), std::nullopt) << "a free time is no hall time";
+        const auto free = *grid()->freeStop();
+        const HallGrid::Lane lane = grid()->grid().days.at(free.day).lanes.at(free.lane);
+        const HallGrid::Gap gap = lane.gaps.at(free.gap);
+        const int weekday = grid()->grid().days.at(free.day).weekday;
+        QTest::keyClick(grid(), Qt::Key_Return);
+        settle();
+        auto* adding = qobject_cast<DesktopHallSlotEditor*>(halls.presented().data());
+        ASSERT_TRUE(adding) << "Return on a free time adds a hall time there";
+        EXPECT_EQ(adding->draft().weekday, weekday);
+        EXPECT_EQ(adding->draft().hallSectionId, lane.section.id);
+        EXPECT_EQ(adding->draft().startTime, gap.startTime);
+        EXPECT_EQ(adding->draft().endTime, gap.endTime);
+        adding->close();
         settle();
     }
 }

@@ -1,5 +1,6 @@
 #include "club/leagues/ui/DesktopLeagueView.h"
 
+#include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
 #include "club/leagues/LeagueDates.h"
@@ -409,6 +410,7 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The figures are one line each; their columns and the rows are fitted to them below.
     m_table->setWordWrap(false);
+    BCDesktopTable::installRowKeys(m_table);
     const QString nextOpponent = league.upcoming.isEmpty() ? QString() : league.upcoming.first().opponent.uuid;
     const QLocale locale;
     for (int r = 0; r < league.table.size(); ++r) {

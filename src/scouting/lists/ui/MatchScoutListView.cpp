@@ -1,4 +1,5 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCRefresh.h"
 
 #include "api/APIError.h"
@@ -281,9 +282,7 @@ void MatchScoutListView::render() {
     for (const MatchScoutDraft& draft : overview.drafts) {
         auto* row = new ScoutDraftRow(draft, now);
         connect(row, &QAbstractButton::clicked, this, [this, draft] { open(draft); });
-        connect(row, &QWidget::customContextMenuRequested, this, [this, row, draft](const QPoint& at) {
-            contextMenuFor(draft)->popup(row->mapToGlobal(at));
-        });
+        BCRowMenuBinder::install(row, [this, draft](QWidget*) { return contextMenuFor(draft); });
         BCAccessible::setActions(row, {{QStringLiteral("Delete scout"), [self = QPointer(this), draft] {
                                              if (self)
                                                  self->confirmDelete(draft);
@@ -303,9 +302,7 @@ void MatchScoutListView::render() {
             m_editButtons.append(editButton);
         }
         connect(row, &TeamScoutRow::editRequested, this, [this, scout] { spawn(edit(scout)); });
-        connect(row, &QWidget::customContextMenuRequested, this, [this, row, scout](const QPoint& at) {
-            contextMenuFor(scout)->popup(row->mapToGlobal(at));
-        });
+        BCRowMenuBinder::install(row, [this, scout](QWidget*) { return contextMenuFor(scout); });
         BCAccessible::setActions(row, {{QStringLiteral("Delete scout"), [self = QPointer(this), scout] {
                                              if (self)
                                                  self->confirmDeleteTeamScout(scout);

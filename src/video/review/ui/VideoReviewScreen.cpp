@@ -644,19 +644,21 @@ void VideoReviewScreen::applyFilters(const Model& model) {
         card->setCheckable(true);
         card->setAutoRaise(true);
         card->setMinimumHeight(40);
-        card->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(card, &QToolButton::clicked, this, [this, card] {
             m_review->setSelectedFilterID(card->property("filterID").toString());
             m_review->setSelectedResultKey(std::nullopt);
         });
-        connect(card, &QToolButton::customContextMenuRequested, this, [this, card](const QPoint& at) {
-            const auto review = m_review->review();
-            if (!review)
-                return;
-            for (const ReviewFilter& f : review->filters)
-                if (f.id == card->property("filterID").toString())
-                    filterContextMenu(f)->popup(card->mapToGlobal(at));
-        });
+        BCRowMenuBinder::install(
+            card,
+            [this, card](QWidget*) -> QMenu* {
+                const auto review = m_review->review();
+                if (!review)
+                    return nullptr;
+                for (const ReviewFilter& f : review->filters)
+                    if (f.id == card->property("filterID").toString())
+                        return filterContextMenu(f);
+                return nullptr;
+            });
         m_filterRow->insertWidget(m_filterButtons.size(), card);
         m_filterButtons.append(card);
     }

@@ -96,4 +96,62 @@ TEST_F(KeyboardKeptShellTest, GoingBackKeepsTheKeyboardInTheContent) {
     }
 }
 
+// The account's deletion sheets in Settings give the keyboard back to the button that opened
+// them when they close by Cancel or by Escape, also when it was opened with the keyboard on
+// nothing in the window (a click of the pointer where no control had it).
+TEST_F(KeyboardKeptShellTest, TheSettingsDeletionSheetsGiveTheKeyboardBackToTheirButton) {
+    ASSERT_TRUE(signedIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail)));
+    app->openSettings();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    for (const char* buttonName : {"settings-delete-account", "settings-delete-team"}) {
+        for (const bool byKeys : {true, false}) {
+            for (const bool escape : {true, false}) {
+                SCOPED_TRACE(std::string(buttonName) + (byKeys ? ", opened by Space" : ", opened by a click") +
+                             (escape ? ", closed by Escape" : ", closed by Cancel"));
+                QAbstractButton* button = nullptr;
+                ASSERT_TRUE(waitFor([&] {
+                    button = settings->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+                    return button && button->isVisible();
+                }));
+                if (byKeys) {
+                    button->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(button, Qt::Key_Space);
+                } else {
+                    if (QWidget* focus = QApplication::focusWidget())
+                        focus->clearFocus();
+                    button->click();
+                }
+                BCSheet* sheet = nullptr;
+                ASSERT_TRUE(waitFor([&] {
+                    sheet = settings->findChild<BCSheet*>();
+                    return sheet && sheet->isVisible() && QApplication::focusWidget() &&
+                           sheet->isAncestorOf(QApplication::focusWidget());
+                }));
+                if (escape) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                } else {
+                    QAbstractButton* cancel = nullptr;
+                    for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
+                        if (!cancel && b->text() == QStringLiteral("Cancel") && b->isVisible())
+                            cancel = b;
+                    ASSERT_TRUE(cancel);
+                    cancel->click();
+                }
+                const auto onButton = [&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    return focus && focus->isVisible() && focus->objectName() == QString::fromLatin1(buttonName);
+                };
+                EXPECT_TRUE(waitFor(onButton)) << keyboardKeptName(QApplication::focusWidget()).toStdString();
+                ASSERT_TRUE(waitFor([&] {
+                    auto* open = settings->findChild<BCSheet*>();
+                    return !open || !open->isVisible();
+                }));
+            }
+        }
+    }
+}
+
 } // namespace

@@ -8,14 +8,10 @@
 #include "design/BCSheet.h"
 
 #include <QAbstractButton>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 using namespace shelltest;
 using testsupport::ui::waitFor;

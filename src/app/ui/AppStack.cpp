@@ -175,9 +175,16 @@ void AppStack::pop() {
     m_path.removeLast();
     removeTopScreen();
     refreshBar();
-    // The keyboard goes back to the row or control the screen was opened from.
-    if (!m_returns.isEmpty())
-        m_returns.takeLast().restore();
+    // The keyboard goes back to the row or control the screen was opened from; one opened
+    // from beyond the stack (the sidebar) or with the keyboard nowhere gives it to the screen
+    // shown again, so that going back keeps the keyboard in the pane it was in.
+    if (!m_returns.isEmpty()) {
+        Return back = m_returns.takeLast();
+        if (back.fromStack)
+            back.focus.restore();
+        else if (isVisible())
+            focusFirstControl();
+    }
     emit pathChanged();
 }
 
@@ -309,8 +316,11 @@ void AppStack::addScreen(QWidget* screen) {
     // A screen may retitle itself while shown (an event renamed): the bar follows.
     screen->installEventFilter(this);
     if (screen != m_root) {
-        m_returns.append(BCFocusReturn());
-        m_returns.last().remember(window());
+        QWidget* focused = window()->focusWidget();
+        m_returns.append(Return{});
+        m_returns.last().fromStack = focused && isAncestorOf(focused);
+        if (m_returns.last().fromStack)
+            m_returns.last().focus.remember(window());
     }
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);

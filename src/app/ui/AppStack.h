@@ -90,7 +90,13 @@ private:
     std::optional<QString> m_teamID;
     QList<Destination> m_path;
     // For each pushed screen, where the keyboard was when it was pushed: Back gives it back.
-    QList<BCFocusReturn> m_returns;
+    // Pushed while the keyboard was elsewhere (the sidebar) or nowhere, there is no control of
+    // the stack to give back: the screen shown again takes it instead (`fromStack` false).
+    struct Return {
+        BCFocusReturn focus;
+        bool fromStack = false;
+    };
+    QList<Return> m_returns;
     QWidget* m_bar;
     QToolButton* m_back;
     QLabel* m_title;

@@ -243,6 +243,14 @@ void DesktopAccountSettings::apply(const Model& model) {
 void DesktopAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
     if (m_sheet)
         m_sheet->close();
+    // The sheet gives the keyboard back to the control that had it when it opened. Opened with
+    // the keyboard on no control of the window, that control is the button that opened it:
+    // else the keyboard would come back to nothing, and the next Tab start over at the tabs.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !focused->isVisible() || !focused->isEnabled())
+        if (auto* opener = findChild<QWidget*>(teamID ? QStringLiteral("settings-delete-team")
+                                                      : QStringLiteral("settings-delete-account")))
+            opener->setFocus(Qt::OtherFocusReason);
     QWidget* content = teamID ? PhaseScreens::deleteTeam(m_store, *teamID) : PhaseScreens::deleteAccount(m_store);
     m_sheet = new BCSheet(QString(), this);
     m_sheet->setObjectName(teamID ? QStringLiteral("settings-deleteTeamSheet") : QStringLiteral("settings-deleteAccountSheet"));

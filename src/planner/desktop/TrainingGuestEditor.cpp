@@ -1,5 +1,8 @@
 #include "planner/desktop/TrainingGuestEditor.h"
 
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
+
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "design/BCAnnouncer.h"
@@ -64,6 +67,9 @@ TrainingGuestEditor::TrainingGuestEditor(AppStore& app, Event event, std::functi
     m_field->setPlaceholderText(QStringLiteral("Guest name"));
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { setName(text); });
     layout->addWidget(m_field);
+    m_nameReason = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
+    m_nameReason->setObjectName(QStringLiteral("training-guest-name-reason"));
+    layout->addWidget(m_nameReason);
     auto* help = new BCTextLabel(QStringLiteral("Adds a guest as Going for this training. An existing guest with the "
                                                 "same name in your organization will be reused."),
                                  [] { return BC::Typography::caption(); }, BC::Colors::muted, m_form);
@@ -125,7 +131,15 @@ QList<PredefinedGuest> TrainingGuestEditor::availablePreviousGuests(const QList<
 }
 
 bool TrainingGuestEditor::nameAccepted(const QString& name) {
-    return !name.trimmed().isEmpty() && guestEditorCharacters(name) <= 100;
+    return !nameRefusal(name);
+}
+
+std::optional<QString> TrainingGuestEditor::nameRefusal(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QString::fromUtf8("Enter the guest’s name.");
+    if (guestEditorCharacters(name) > 100)
+        return QStringLiteral("Enter a name up to 100 characters.");
+    return std::nullopt;
 }
 
 QList<PredefinedGuest> TrainingGuestEditor::offeredGuests() const {
@@ -134,6 +148,7 @@ QList<PredefinedGuest> TrainingGuestEditor::offeredGuests() const {
 
 void TrainingGuestEditor::setName(const QString& name) {
     m_name = name;
+    m_nameTouched = true;
     if (m_field->text() != name)
         m_field->setText(name);
     refresh();
@@ -251,5 +266,9 @@ void TrainingGuestEditor::refresh() {
                                                                     }),
                                                                     m_notices));
     m_savingLine->setVisible(m_saving);
-    m_save->setEnabled(nameAccepted(m_name));
+    // Add guest carries the reason from the start; the line under the name waits for typing,
+    // so the empty editor does not open on a refusal.
+    const auto reason = nameRefusal(m_name);
+    m_nameReason->setReason(m_nameTouched ? reason : std::nullopt);
+    BCRefusal::apply(m_save, reason);
 }

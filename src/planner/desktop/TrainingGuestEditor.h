@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class BCViewTasks;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
                                                           const QList<PredefinedGuest>& previous);
     // Enabled when the trimmed name is not empty and the typed one has at most 100 characters.
     static bool nameAccepted(const QString& name);
+    // Why a name cannot be added, in words for under the field, or nothing.
+    static std::optional<QString> nameRefusal(const QString& name);
 
     QString name() const { return m_name; }
     void setName(const QString& name);
@@ -63,6 +66,8 @@ private:
     BCViewTasks* m_tasks = nullptr;
     QWidget* m_form = nullptr;
     QLineEdit* m_field = nullptr;
+    BCFieldMessage* m_nameReason = nullptr;
+    bool m_nameTouched = false;
     QWidget* m_loadingLine = nullptr;
     QToolButton* m_previousMenu = nullptr;
     QWidget* m_notices = nullptr;

@@ -1,6 +1,8 @@
 #include "scouting/ui/ScoutDraftLineupSheet.h"
 
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
 
@@ -37,6 +39,7 @@ ScoutDraftLineupSheet::ScoutDraftLineupSheet(ScoutingWorkspace& workspace, Scout
         connect(player, &QComboBox::activated, this, [this, i, player](int index) {
             const QVariant data = player->itemData(index);
             m_numbers[i] = data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+            m_touched = true;
             rebuild();
         });
         connect(role, &QComboBox::activated, this, [this, i, role](int index) {
@@ -57,6 +60,9 @@ ScoutDraftLineupSheet::ScoutDraftLineupSheet(ScoutingWorkspace& workspace, Scout
         "changed. From what each player plays, the entry bar suggests who made your team\u2019s Touches. You still "
         "confirm or change every one."));
     column->addWidget(section);
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_refusal->setObjectName(QStringLiteral("scoutDraftLineupRefusal"));
+    column->addWidget(m_refusal);
     m_failure = makeScoutFailureRow(content);
     column->addWidget(m_failure);
     column->addStretch();
@@ -121,14 +127,26 @@ void ScoutDraftLineupSheet::rebuild() {
     refresh();
 }
 
-bool ScoutDraftLineupSheet::canSave() const {
+std::optional<QString> ScoutDraftLineupSheet::refusal() const {
     // A rally without touches has nowhere to put a lineup: nothing to save.
-    return !m_rally.touches.isEmpty() &&
-           std::all_of(m_numbers.begin(), m_numbers.end(), [](const auto& n) { return n.has_value(); });
+    if (m_rally.touches.isEmpty())
+        return QStringLiteral("This Rally has no Touches to start a lineup at.");
+    if (!std::all_of(m_numbers.begin(), m_numbers.end(), [](const auto& n) { return n.has_value(); }))
+        return QStringLiteral("Choose a player for each of the six places.");
+    return std::nullopt;
+}
+
+bool ScoutDraftLineupSheet::canSave() const {
+    return !refusal();
 }
 
 void ScoutDraftLineupSheet::refresh() {
-    setConfirmEnabled(canSave());
+    const auto reason = refusal();
+    // Save carries the reason from the start; the line beside the players waits for a choice,
+    // so an empty sheet does not open on a refusal. A rally without touches says so at once:
+    // no choice would change it.
+    m_refusal->setReason(m_touched || m_rally.touches.isEmpty() ? reason : std::nullopt);
+    setConfirmRefusal(reason);
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

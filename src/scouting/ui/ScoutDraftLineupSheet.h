@@ -4,6 +4,7 @@
 #include "design/BCSheet.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+class BCFieldMessage;
 class QComboBox;
 class QLabel;
 
@@ -12,6 +13,8 @@ class ScoutDraftLineupSheet : public BCSheet {
 public:
     ScoutDraftLineupSheet(ScoutingWorkspace& workspace, ScoutingWorkspace::RallyCheck rally, QWidget* parent = nullptr);
 
+    // Why Save is greyed, or nothing.
+    std::optional<QString> refusal() const;
     bool canSave() const;
     void save();
     QList<std::optional<qint64>> numbers() const { return m_numbers; }
@@ -30,7 +33,9 @@ private:
     QList<std::optional<qint64>> m_numbers;
     QMap<qint64, QString> m_positions;
     bool m_loaded = false;
+    bool m_touched = false;
     QList<QComboBox*> m_players;
     QList<QComboBox*> m_roles;
+    BCFieldMessage* m_refusal;
     QLabel* m_failure;
 };

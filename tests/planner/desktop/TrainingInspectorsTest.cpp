@@ -10,6 +10,8 @@
 #include "planner/desktop/TrainingEventInspector.h"
 #include "planner/desktop/TrainingGroupsInspector.h"
 #include "planner/desktop/TrainingGuestEditor.h"
+#include "design/BCTextField.h"
+#include "design/BCRefusal.h"
 #include "planner/desktop/TrainingGuestsInspector.h"
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "planner/desktop/TrainingResponseEditor.h"
@@ -467,6 +469,34 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     BCAlert::button(editor->currentAlert(), "Convert")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !conversion.isEmpty() && !page->draft(); }));
     EXPECT_EQ(conversion, (QJsonObject{{"guestUserId", "g2"}}));
+}
+
+// A greyed Add guest says why, under the name once one is typed.
+TEST_F(TrainingInspectorTest, TheGuestEditorSaysWhyANameIsRefusedWhileTyping) {
+    signInAs("COACH");
+    auto page = openAttendance();
+    find<QToolButton>(page.get(), "training-attendance-add-guest")->click();
+    settle();
+    TrainingGuestEditor* editor = page->guestEditor();
+    ASSERT_TRUE(editor);
+    auto* save = find<QPushButton>(editor, "training-guest-save");
+    auto* reason = find<BCFieldMessage>(editor, "training-guest-name-reason");
+    const QString noName = QString::fromUtf8("Enter the guest’s name.");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(BCRefusal::reason(save), noName);
+    EXPECT_EQ(reason->shownText(), "");
+    auto* name = find<QLineEdit>(editor, "training-guest-name");
+    name->setFocus();
+    QTest::keyClicks(name, QString(101, 'a'));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(reason->shownText(), "Enter a name up to 100 characters.");
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(reason->shownText(), noName);
+    QTest::keyClicks(name, "Ida");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(reason->shownText(), "");
+    EXPECT_EQ(BCRefusal::reason(save), std::nullopt);
 }
 
 TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAnAdd) {

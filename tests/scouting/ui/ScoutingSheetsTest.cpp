@@ -9,6 +9,8 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 #include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
@@ -419,6 +421,43 @@ TEST_F(ScoutingScreenTest, DraftLineupSaveNeedsARallyWithTouches) {
     EXPECT_TRUE(role->isVisibleTo(&sheet));
     EXPECT_EQ(options(role),
               (QStringList{"No Position", "Outside hitter", "Opposite", "Setter", "Middle blocker", "Universal"}));
+}
+
+// A greyed Save says why, beside the players: at once for a rally that can take no lineup,
+// after a choice for a place left without a player.
+TEST_F(ScoutingScreenTest, DraftLineupSaveSaysWhyItIsGreyed) {
+    auto ws = started();
+    ScoutingWorkspace::RallyCheck empty;
+    empty.setNumber = 1;
+    empty.rallyNumber = 1;
+    ScoutDraftLineupSheet bare(*ws, empty);
+    bare.show();
+    settle();
+    auto* bareSave = find<BCButton>(&bare, "scoutDraftLineupSave");
+    EXPECT_FALSE(bareSave->isEnabled());
+    EXPECT_EQ(BCRefusal::reason(bareSave), QString("This Rally has no Touches to start a lineup at."));
+    EXPECT_EQ(find<BCFieldMessage>(&bare, "scoutDraftLineupRefusal")->shownText(), BCRefusal::reason(bareSave));
+
+    ScoutRecord record = workspaceRecord();
+    record.readFromVideo = true;
+    record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home), sheetsAce(1, true)};
+    auto video = open(newDraft(record));
+    const auto rally = video->currentRallyCheck();
+    ASSERT_TRUE(rally);
+    ScoutDraftLineupSheet sheet(*video, *rally);
+    sheet.show();
+    settle();
+    auto* save = find<BCButton>(&sheet, "scoutDraftLineupSave");
+    auto* line = find<BCFieldMessage>(&sheet, "scoutDraftLineupRefusal");
+    ASSERT_TRUE(save->isEnabled());
+    EXPECT_EQ(line->shownText(), "");
+    choose(find<QComboBox>(&sheet, "scoutDraftLineup-3"), "Choose");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(BCRefusal::reason(save), QString("Choose a player for each of the six places."));
+    EXPECT_EQ(line->shownText(), "Choose a player for each of the six places.");
+    choose(find<QComboBox>(&sheet, "scoutDraftLineup-3"), "#3 P3");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(line->shownText(), "");
 }
 
 TEST_F(ScoutingScreenTest, DraftLineupPrefillsAndSavesThePositions) {

@@ -64,7 +64,7 @@ public:
         const QWidget* content = widget();
         if (!content)
             return QSize(0, 0);
-        const QSize hint = content->sizeHint().expandedTo(least());
+        const QSize hint = wanted(content).expandedTo(least());
         return QSize(std::min(hint.width() + barBeside(), roomAcross()), contentHeight(hint.width()));
     }
     QSize minimumSizeHint() const override {
@@ -83,6 +83,18 @@ protected:
     }
 
 private:
+    // What the content asks. Content that scrolls inside itself (a form in its own area) asks
+    // what its form does, with the bar beside it: an area's own hint is the size it has now,
+    // which would keep the sheet at its width as the text grows.
+    static QSize wanted(const QWidget* content) {
+        const auto* area = qobject_cast<const QScrollArea*>(content);
+        if (!area || !area->widget() || !area->widgetResizable())
+            return content->sizeHint();
+        const QSize inner = area->widget()->sizeHint().expandedTo(area->widget()->minimumSizeHint());
+        const int frame = 2 * area->frameWidth();
+        const int bar = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : area->verticalScrollBar()->sizeHint().width();
+        return QSize(inner.width() + frame + bar, inner.height() + frame);
+    }
     QSize least() const {
         const QWidget* content = widget();
         if (!content)
@@ -210,6 +222,43 @@ void BCSheet::setConfirmRefusal(const std::optional<QString>& reason, bool busy)
 void BCSheet::setConfirmPending(bool pending) {
     if (m_confirm)
         m_confirm->setPending(pending);
+}
+
+bool BCSheet::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+    case QEvent::FontChange:
+        growAcross();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void BCSheet::growAcross() {
+    QScreen* screen = this->screen();
+    if (!screen || !layout() || m_growing)
+        return;
+    // The frame a window manager puts round it takes room on the screen too.
+    const int frame = isVisible() ? std::max(0, frameGeometry().width() - width()) : 0;
+    const int room = std::max(1, screen->availableGeometry().width() - frame);
+    const int wanted = std::min(layout()->sizeHint().width(), room);
+    if (wanted <= width())
+        return;
+    m_growing = true;
+    resize(wanted, height());
+    m_growing = false;
+    // Grown while it shows: it stays on its screen.
+    if (isVisible()) {
+        const QRect area = screen->availableGeometry();
+        const QRect outer = frameGeometry();
+        const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+        if (left != outer.left())
+            move(left, outer.top());
+    }
 }
 
 void BCSheet::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCFrameWatch.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
@@ -160,6 +161,8 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     // Texts that wrap (a message after a send, a larger text size) make the sheet taller
     // rather than push its fields under one another.
     BCWindowHeight::follow(this);
+    // A manager frames the sheet after it shows: its width then leaves the frame room.
+    BCFrameWatch::follow(this, [this] { growAcross(); });
 }
 
 // The content goes after this body: the focus moving off it reaches nothing of the sheet's.
@@ -246,10 +249,14 @@ void BCSheet::growAcross() {
     const int frame = isVisible() ? std::max(0, frameGeometry().width() - width()) : 0;
     const int room = std::max(1, screen->availableGeometry().width() - frame);
     const int wanted = std::min(layout()->sizeHint().width(), room);
-    if (wanted <= width())
+    // Grown before the manager framed it, it gives the frame its room.
+    const int across = width() > room ? room : wanted;
+    if (across == width() || (across < width() && width() <= room))
         return;
     m_growing = true;
-    resize(wanted, height());
+    if (minimumWidth() > across)
+        setMinimumWidth(across);
+    resize(across, height());
     m_growing = false;
     // Grown while it shows: it stays on its screen.
     if (isVisible()) {

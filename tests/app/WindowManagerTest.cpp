@@ -156,6 +156,8 @@ TEST_F(WindowManagerTest, RestoredAfterMaximisingItComesBackAsItWas) {
     expectOnScreen(window, "the window as it opens");
     // Smaller than the screen, so that a restore that fills it shows.
     const QSize room = WindowPlacement::room(window);
+    if (window->minimumWidth() >= room.width())
+        GTEST_SKIP() << "the screen has no room for a window smaller than it";
     if (window->width() >= room.width())
         window->resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(window->minimumSize()));
     ASSERT_TRUE(waitFor([&] { return window->size().width() < room.width(); }, std::chrono::seconds(20)));

@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCFrameWatch.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
@@ -64,7 +65,7 @@ public:
         const QWidget* content = widget();
         if (!content)
             return QSize(0, 0);
-        const QSize hint = content->sizeHint().expandedTo(least());
+        const QSize hint = wanted(content).expandedTo(least());
         return QSize(std::min(hint.width() + barBeside(), roomAcross()), contentHeight(hint.width()));
     }
     QSize minimumSizeHint() const override {
@@ -83,6 +84,18 @@ protected:
     }
 
 private:
+    // What the content asks. Content that scrolls inside itself (a form in its own area) asks
+    // what its form does, with the bar beside it: an area's own hint is the size it has now,
+    // which would keep the sheet at its width as the text grows.
+    static QSize wanted(const QWidget* content) {
+        const auto* area = qobject_cast<const QScrollArea*>(content);
+        if (!area || !area->widget() || !area->widgetResizable())
+            return content->sizeHint();
+        const QSize inner = area->widget()->sizeHint().expandedTo(area->widget()->minimumSizeHint());
+        const int frame = 2 * area->frameWidth();
+        const int bar = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : area->verticalScrollBar()->sizeHint().width();
+        return QSize(inner.width() + frame + bar, inner.height() + frame);
+    }
     QSize least() const {
         const QWidget* content = widget();
         if (!content)
@@ -148,6 +161,8 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     // Texts that wrap (a message after a send, a larger text size) make the sheet taller
     // rather than push its fields under one another.
     BCWindowHeight::follow(this);
+    // A manager frames the sheet after it shows: its width then leaves the frame room.
+    BCFrameWatch::follow(this, [this] { growAcross(); });
 }
 
 // The content goes after this body: the focus moving off it reaches nothing of the sheet's.
@@ -210,6 +225,47 @@ void BCSheet::setConfirmRefusal(const std::optional<QString>& reason, bool busy)
 void BCSheet::setConfirmPending(bool pending) {
     if (m_confirm)
         m_confirm->setPending(pending);
+}
+
+bool BCSheet::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+    case QEvent::FontChange:
+        growAcross();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void BCSheet::growAcross() {
+    QScreen* screen = this->screen();
+    if (!screen || !layout() || m_growing)
+        return;
+    // The frame a window manager puts round it takes room on the screen too.
+    const int frame = isVisible() ? std::max(0, frameGeometry().width() - width()) : 0;
+    const int room = std::max(1, screen->availableGeometry().width() - frame);
+    const int wanted = std::min(layout()->sizeHint().width(), room);
+    // Grown before the manager framed it, it gives the frame its room.
+    const int across = width() > room ? room : wanted;
+    if (across == width() || (across < width() && width() <= room))
+        return;
+    m_growing = true;
+    if (minimumWidth() > across)
+        setMinimumWidth(across);
+    resize(across, height());
+    m_growing = false;
+    // Grown while it shows: it stays on its screen.
+    if (isVisible()) {
+        const QRect area = screen->availableGeometry();
+        const QRect outer = frameGeometry();
+        const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+        if (left != outer.left())
+            move(left, outer.top());
+    }
 }
 
 void BCSheet::showEvent(QShowEvent* event) {

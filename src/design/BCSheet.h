@@ -78,6 +78,7 @@ public slots:
     void reject() override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +96,7 @@ private:
     bool m_defaultChosen = false;
     bool m_refuseDismiss = false;
     bool m_discarding = false;
+    bool m_growing = false;
     QString m_discardTitle;
     QPointer<QMessageBox> m_discard;
     // The text each text field of the content held just before the person first typed into it.
@@ -105,5 +107,7 @@ private:
     QList<TypedFrom> m_typedFrom;
     QMetaObject::Connection m_focusWatch;
     void noteTextField(QWidget* field);
+    // Widens the sheet to what its content asks at the text size, within its screen.
+    void growAcross();
     BCFocusReturn m_focusReturn;
 };

@@ -94,8 +94,10 @@ private:
         // as wide as its layout needs, as far as the screen allows, else its content is squeezed.
         if (QLayout* layout = m_window->layout()) {
             int least = layout->totalMinimumSize().width();
-            if (QScreen* screen = m_window->screen())
-                least = std::min(least, screen->availableGeometry().width());
+            if (QScreen* screen = m_window->screen()) {
+                const int frame = m_window->isVisible() ? std::max(0, m_window->frameGeometry().width() - m_window->width()) : 0;
+                least = std::min(least, screen->availableGeometry().width() - frame);
+            }
             if (m_window->minimumWidth() < least)
                 m_window->setMinimumWidth(least);
         }

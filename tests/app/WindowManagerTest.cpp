@@ -14,7 +14,9 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using shelltest::ShellTest;
 using testsupport::ui::find;
@@ -26,6 +28,34 @@ namespace {
 std::string describe(const QRect& r) {
     return std::to_string(r.width()) + "×" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
            std::to_string(r.y());
+}
+
+// What the maximise button of the manager's title bar does: the request goes to the manager,
+// which then changes the window's state and size itself (the application only learns of it).
+void askTheManagerToMaximise(QWidget* window, bool maximise) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && window->windowHandle());
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->windowHandle()->winId());
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = maximise ? 1 : 0; // add, remove
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2; // from a pager or the manager's own controls
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 bool managed() {
@@ -114,6 +144,37 @@ TEST_F(WindowManagerTest, TheWindowItsSheetsAndTheSettingsLieWithinTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     expectOnScreen(settings, "the settings at the largest text");
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// Maximised by the manager and restored, the window comes back as it was, as any other
+// program's does: the placement leaves a restore to the manager.
+TEST_F(WindowManagerTest, RestoredAfterMaximisingItComesBackAsItWas) {
+    if (!managed())
+        GTEST_SKIP() << "needs a window manager to maximise and restore the window";
+    QMainWindow* window = app->mainWindow();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    expectOnScreen(window, "the window as it opens");
+    // Smaller than the screen, so that a restore that fills it shows.
+    const QSize room = WindowPlacement::room(window);
+    if (window->minimumWidth() >= room.width())
+        GTEST_SKIP() << "the screen has no room for a window smaller than it";
+    if (window->width() >= room.width())
+        window->resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(window->minimumSize()));
+    ASSERT_TRUE(waitFor([&] { return window->size().width() < room.width(); }, std::chrono::seconds(20)));
+    settle();
+    const QRect before = window->geometry();
+
+    askTheManagerToMaximise(window, true);
+    ASSERT_TRUE(waitFor([&] { return window->isMaximized() && window->width() > before.width(); },
+                        std::chrono::seconds(20)));
+    settle();
+    askTheManagerToMaximise(window, false);
+    EXPECT_TRUE(waitFor([&] { return !window->isMaximized() && window->geometry() == before; },
+                        std::chrono::seconds(20)));
+    // Nothing fits it afterwards either.
+    settle();
+    settle();
+    EXPECT_EQ(window->geometry(), before) << describe(window->geometry()) << ", was " << describe(before);
 }
 
 TEST_F(WindowManagerTest, WithoutAManagerTheWindowOpensInTheMiddleOfTheScreen) {

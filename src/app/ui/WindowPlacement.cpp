@@ -32,9 +32,17 @@ public:
             window->move(area.topLeft() + QPoint(margin.width(), margin.height()));
         }
         window->installEventFilter(this);
-        // A window manager frames the window after it shows (and again when its theme
-        // changes): the room is then less by the frame.
-        BCFrameWatch::follow(window, [this] { QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection); });
+        // A window manager frames the window after it shows: the room is then less by the frame.
+        // Only that first framing is fitted. The frame changes again as the manager maximises
+        // and restores the window, and a restore reports its frame before its size: fitting
+        // then would take the maximised size still on the window for the one the manager is
+        // giving back, and keep it.
+        BCFrameWatch::follow(window, [this] {
+            if (m_framed)
+                return;
+            m_framed = WindowPlacement::frame(m_window).height() > 0;
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+        });
         // A screen unplugged moves its windows to another.
         connect(qApp, &QGuiApplication::screenRemoved, this,
                 [this] { QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection); });
@@ -50,11 +58,29 @@ protected:
             // The frame may be known once the window shows.
             QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
             break;
+        case QEvent::Hide:
+            m_framed = false;
+            break;
         case QEvent::Resize:
             // A size the user gave it, not one this placement set.
             if (m_storage && !m_key.isEmpty() && m_window->isVisible() && !m_fitting && m_window->size() != m_placed &&
-                !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-                m_storage->setValue(m_key, m_window->size());
+                !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+                m_beforeLastSaved = m_storage->value(m_key);
+                m_lastSaved = m_window->size();
+                m_storage->setValue(m_key, m_lastSaved);
+            }
+            break;
+        case QEvent::WindowStateChange:
+            // A manager may give the window its maximised size before it says it maximised it:
+            // that size is not one the user left it at, the one before it is.
+            if (m_storage && !m_key.isEmpty() && (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+                m_lastSaved.isValid() && m_window->size() == m_lastSaved) {
+                if (m_beforeLastSaved.isValid())
+                    m_storage->setValue(m_key, m_beforeLastSaved);
+                else
+                    m_storage->remove(m_key);
+                m_lastSaved = QSize();
+            }
             break;
         default:
             break;
@@ -107,6 +133,11 @@ private:
     QMetaObject::Connection m_screenWatch;
     bool m_handleWatched = false;
     bool m_fitting = false;
+    // Framed by a manager since it last showed.
+    bool m_framed = false;
+    // The size last kept as the user's, and what was kept before it.
+    QSize m_lastSaved;
+    QVariant m_beforeLastSaved;
 };
 
 } // namespace

@@ -26,7 +26,41 @@ using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
 namespace {
-class PlannerWindowTest : public ShellTest {};
+class PlannerWindowTest : public ShellTest {
+protected:
+    // Signs in as the coach and opens the court editor of the first block of the first
+    // training; null where it did not open.
+    DesktopCourtEditor* openCourtEditor() {
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+        if (!waitForPhase(AppStore::Phase::ready))
+            return nullptr;
+        QMainWindow* window = app->mainWindow();
+        mainView()->select(DesktopSection::trainings);
+        QAbstractButton* open = nullptr;
+        if (!waitFor([&] {
+                settle();
+                open = window->findChild<QAbstractButton*>("openTrainingPlanner");
+                return open && open->isEnabled() && open->isVisible();
+            }, std::chrono::seconds(10)))
+            return nullptr;
+        open->click();
+        DesktopTrainingWorkspace* workspace = nullptr;
+        if (!waitFor([&] {
+                settle();
+                workspace = window->findChild<DesktopTrainingWorkspace*>();
+                return workspace && workspace->isVisible() && !workspace->planner()->blocks().isEmpty();
+            }, std::chrono::seconds(10)))
+            return nullptr;
+        workspace->editDiagram(workspace->planner()->blocks().first().id);
+        DesktopCourtEditor* editor = nullptr;
+        waitFor([&] {
+            settle();
+            editor = workspace->findChild<DesktopCourtEditor*>();
+            return editor && editor->isVisible();
+        }, std::chrono::seconds(10));
+        return editor && editor->isVisible() ? editor : nullptr;
+    }
+};
 }
 
 TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmallestWindow) {
@@ -150,4 +184,50 @@ TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmalles
     EXPECT_TRUE(tools->isVisible());
     EXPECT_TRUE(waitFor([&] { settle(); return rows() == firstRead; })) << "first:\n"
         << firstRead.join(u'\n').toStdString() << "\nnow:\n" << rows().join(u'\n').toStdString();
+}
+
+// In the smallest window everything of the editor is in view at once: the page does not
+// scroll, and its toolbar, court, bench, Snap and the inspector's first field all lie within
+// the window (a court sized by the width alone pushed the bench and Snap below it, and the
+// page scrolled the toolbar away to reach them).
+TEST_F(PlannerWindowTest, TheCourtEditorShowsAllOfItselfInTheSmallestWindow) {
+    DesktopCourtEditor* editor = openCourtEditor();
+    ASSERT_TRUE(editor);
+    QMainWindow* window = app->mainWindow();
+    window->resize(1000, 640);
+    editor->state().setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    for (int turn = 0; turn < 4; ++turn)
+        settle();
+    ASSERT_EQ(window->size(), QSize(1000, 640));
+    QScrollArea* page = nullptr;
+    for (QWidget* up = editor; up && !page; up = up->parentWidget())
+        page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0)
+        << "the editor asks " << editor->minimumSizeHint().height() << " px, its page shows "
+        << page->viewport()->height();
+    const QRect seen(page->viewport()->mapTo(window, QPoint(0, 0)), page->viewport()->size());
+    const auto inView = [&](QWidget* widget, const char* what) {
+        ASSERT_TRUE(widget) << what;
+        EXPECT_TRUE(widget->isVisible()) << what;
+        const QRect at(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(seen.contains(at)) << what << " at " << at.x() << "," << at.y() << " " << at.width() << "×"
+                                       << at.height() << ", the page shows " << seen.x() << "," << seen.y() << " "
+                                       << seen.width() << "×" << seen.height();
+    };
+    for (const QString& name : {QStringLiteral("Undo"), QStringLiteral("Play"), QStringLiteral("Navigator")}) {
+        QToolButton* button = nullptr;
+        for (auto* candidate : editor->toolbarSlot()->findChildren<QToolButton*>())
+            if (candidate->accessibleName() == name && candidate->isVisible())
+                button = candidate;
+        inView(button, name.toUtf8().constData());
+    }
+    inView(editor->courtArea(), "court");
+    inView(editor->canvas()->benchDock(), "bench");
+    inView(editor->canvas()->snapBox(), "Snap");
+    inView(editor->inspectorSlot()->findChild<QWidget*>("diagramPhaseName"), "the inspector's first field");
+    // The court keeps its shape and takes the room: no band above it as tall as the bench.
+    const QRect court(editor->courtArea()->mapTo(editor->canvas(), QPoint(0, 0)), editor->courtArea()->size());
+    EXPECT_LE(court.top(), 40) << "court " << court.width() << "×" << court.height() << " in a canvas "
+                               << editor->canvas()->width() << "×" << editor->canvas()->height();
 }

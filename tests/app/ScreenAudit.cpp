@@ -317,6 +317,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTabOrder(window);
     checkFit(window);
     checkSqueezedTables(window);
+    checkPageHeight(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
     checkRowMenus(window);

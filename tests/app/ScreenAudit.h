@@ -158,6 +158,10 @@ public:
     void checkKept(QWidget* window, QWidget* from, const QString& state, const QString& screen, const QString& action,
                    const std::function<void()>& act, std::chrono::milliseconds settleWithin = std::chrono::seconds(2));
 
+    // A page taller than the smallest window that scrolls its toolbar or primary action
+    // out of view (ScreenAuditHeight.cpp; also run by audit()).
+    void checkPageHeight(QWidget* window);
+
     QList<Fault> faults;
     Counts counts;
     QStringList showsNoServerText;

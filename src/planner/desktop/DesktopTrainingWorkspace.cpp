@@ -858,6 +858,11 @@ void DesktopTrainingWorkspace::refresh() {
         if (left)
             m_editorFocusReturn.restore();
     }
+    // The page behind asks no room: the run sheet's height made the court editor's page
+    // scroll in a short window, its toolbar going out of view to reach the bench.
+    for (QWidget* page : {m_frame, m_editorHost})
+        page->setSizePolicy(page == m_content->currentWidget() ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                                                : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
     refreshToolbar();
     refreshCourtArea();
     refreshInspector();

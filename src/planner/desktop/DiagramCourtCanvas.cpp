@@ -461,6 +461,18 @@ QSizeF DiagramCourtCanvas::courtSize(QSizeF canvas, bool half, bool showsNavigat
     return {w, w / ratio};
 }
 
+QPointF DiagramCourtCanvas::courtOrigin() const {
+    const QSizeF court = m_projection.size;
+    const double x = (width() - court.width()) * 0.5;
+    const double centred = (height() - court.height()) * 0.5;
+    // With the bench and Snap on the canvas the court stands at the top, the bench row under
+    // it: centred, a court as wide as its room left a band above it as tall as the bench
+    // row's room below, and in a short window pushed the bench out of the page.
+    if (m_state.showsNavigator())
+        return {x, centred};
+    return {x, std::min(centred, double(courtOverlayMargin))};
+}
+
 QRectF DiagramCourtCanvas::courtFrame() const {
     return QRectF(m_view->mapTo(m_view->window(), QPoint(0, 0)), QSizeF(m_projection.size));
 }
@@ -595,9 +607,7 @@ void DiagramCourtCanvas::relayout() {
         else
             m_ticker.stop();
     }
-    const QSizeF court = m_projection.size;
-    m_view->setGeometry(QRectF(QPointF((width() - court.width()) * 0.5, (height() - court.height()) * 0.5), court)
-                            .toRect());
+    m_view->setGeometry(QRectF(courtOrigin(), m_projection.size).toRect());
     m_view->setAccessibleName(courtAccessibilityLabel());
     syncElements();
     placeOverlay();
@@ -706,14 +716,17 @@ void DiagramCourtCanvas::placeOverlay() {
     if (snap->isChecked() != editor().snapping())
         snap->setChecked(editor().snapping());
     syncBench();
-    const QRect area = rect().adjusted(14, 14, -14, -14);
+    const QRect area = rect().adjusted(courtOverlayMargin, courtOverlayMargin, -courtOverlayMargin, -courtOverlayMargin);
     const QSize paletteSize = m_palette->sizeHint();
     m_palette->setGeometry(QRect(QPoint(area.left(), area.center().y() - paletteSize.height() / 2), paletteSize));
+    // The bench and Snap stand just under the court, within the canvas.
     const QSize dockSize = m_benchDock->sizeHint();
-    m_benchDock->setGeometry(
-        QRect(QPoint(area.center().x() - dockSize.width() / 2, area.bottom() - dockSize.height() + 1), dockSize));
     const QSize snapSize = m_snap->sizeHint();
-    m_snap->setGeometry(QRect(area.bottomRight() - QPoint(snapSize.width() - 1, snapSize.height() - 1), snapSize));
+    const int rowHeight = std::max(dockSize.height(), snapSize.height());
+    const int rowBottom = std::min(area.bottom(), m_view->geometry().bottom() + courtOverlayGap + rowHeight);
+    m_benchDock->setGeometry(
+        QRect(QPoint(area.center().x() - dockSize.width() / 2, rowBottom - dockSize.height() + 1), dockSize));
+    m_snap->setGeometry(QRect(QPoint(area.right() - snapSize.width() + 1, rowBottom - snapSize.height() + 1), snapSize));
     m_palette->raise();
     m_benchDock->raise();
     m_snap->raise();
@@ -787,10 +800,9 @@ std::optional<QPointF> DiagramCourtCanvas::selectionBarAnchor() const {
     }
     meanX /= double(n);
     const double W = width();
-    const double H = height();
-    const QSizeF court = m_projection.size;
-    const double x = std::min(std::max((W - court.width()) * 0.5 + meanX, 200.0), W - 200);
-    const double y = std::max((H - court.height()) * 0.5 + topY - 44, 28.0);
+    const QPointF origin = courtOrigin();
+    const double x = std::min(std::max(origin.x() + meanX, 200.0), W - 200);
+    const double y = std::max(origin.y() + topY - 44, 28.0);
     return QPointF(x, y);
 }
 

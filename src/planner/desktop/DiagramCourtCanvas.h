@@ -48,6 +48,12 @@ public:
     static QSizeF courtSize(QSizeF canvas, bool half, bool showsNavigator);
     DiagramProjection projection() const { return m_projection; }
     QWidget* courtView() const;
+    // Where the court view's top-left corner stands in the canvas.
+    QPointF courtOrigin() const;
+    // The tool palette's, bench's and Snap's distance from the canvas's edges, and the bench
+    // row's from the court.
+    static constexpr int courtOverlayMargin = 14;
+    static constexpr int courtOverlayGap = 8;
     // The court view's frame in window coordinates.
     QRectF courtFrame() const;
 

@@ -12,9 +12,14 @@ namespace {
 constexpr int kFocusReturnTickMs = 30;
 constexpr int kFocusReturnTicks = 100; // 3 seconds
 
+// A Tab stop, or a screen that holds the keyboard for keys of its own (scouting: its typed
+// codes) without being one: given back to one of its tools instead, Return would press the tool.
 bool focusReturnTakes(const QWidget* widget, const QWidget* window) {
-    return widget && widget->window() == window && widget->isVisible() && widget->isEnabled() &&
-           (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    if (!widget || widget->window() != window || !widget->isVisible() || !widget->isEnabled() ||
+        widget->focusProxy())
+        return false;
+    return (widget->focusPolicy() & Qt::TabFocus) ||
+           ((widget->focusPolicy() & Qt::ClickFocus) && widget->property("bc.typedKeys").toBool());
 }
 
 bool focusReturnUsable(const QWidget* focused) {

@@ -13,6 +13,8 @@
 // - else the nearest control of the same pane: the first of the closest container that is
 //   still there, one of the same kind first. Never a control of another pane (the sidebar),
 //   so that the keyboard is never nowhere and stays where the person was.
+// A control here is a Tab stop, or a screen that is none but holds the keyboard for keys of its
+// own (marked "bc.typedKeys": the scouting screen).
 #include <QByteArray>
 #include <QList>
 #include <QPointer>

@@ -318,6 +318,34 @@ QList<int> cellWidgetsLeast(const QTableView* table) {
 }
 } // namespace
 
+int BCDesktopTable::figuresWidth() const {
+    if (!m_columns || !m_table->model())
+        return 0;
+    QHeaderView* header = m_columns;
+    const int stretched = stretchedColumn();
+    int width = 2 * m_table->frameWidth();
+    if (m_table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    if (m_table->verticalHeader() && m_table->verticalHeader()->isVisible())
+        width += m_table->verticalHeader()->width();
+    for (int column = 0; column < m_table->model()->columnCount(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        int normal = 0;
+        for (const auto& [c, w] : m_options.columnWidths)
+            if (c == column)
+                normal = columnWidth(column, w);
+        const int title = header->sectionSizeHint(column);
+        if (m_options.wrapColumns.contains(column))
+            width += std::max(title, normal / 2); // the least a wrapping column gives way to
+        else if (column == stretched)
+            width += std::max({title, normal, header->minimumSectionSize()});
+        else
+            width += header->sectionSize(column);
+    }
+    return width;
+}
+
 int BCDesktopTable::stretchedColumn() const {
     if (!m_columns || !m_columns->stretchLastSection())
         return -1;

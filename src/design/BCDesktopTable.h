@@ -86,6 +86,11 @@ public:
     void fitRows();
     // Replaces the columns' normal-size widths (for tables whose columns change) and fits.
     void setColumnWidths(QList<std::pair<int, int>> widths);
+    // The width the table needs for every column to show whole, its wrapping columns narrowed
+    // as far as they give way and the stretched last column at its least: a side pane or an
+    // empty inspector beside it gives way (narrows, goes below) before the table is narrower,
+    // so its figures, status and row actions stay in view without a sideways scroll.
+    int figuresWidth() const;
     // The width `column` gets for a normal-size width of `normal` at the current text size.
     int columnWidth(int column, int normal) const;
     // The alignment `column`'s title is drawn with: the model's own, else the header's default.

@@ -301,6 +301,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkElidedAlike(window);
     checkShortElided(window);
     checkColumnsAtEdge(window);
+    checkFiguresBesidePanes(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkOverlappingControls(window);

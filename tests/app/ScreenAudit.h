@@ -197,6 +197,8 @@ private:
     void checkShortElidedCells(const QWidget* viewport, const QList<testsupport::ui::DrawnText>& texts);
     // A table's last column past its edge (ScreenAuditColumns.cpp).
     void checkColumnsAtEdge(QWidget* window);
+    // A table's columns past its view beside a side pane, at the smallest window (ScreenAuditFigures.cpp).
+    void checkFiguresBesidePanes(QWidget* window);
     // A table that shows fewer than two of its rows (ScreenAuditSqueezed.cpp).
     void checkSqueezedTables(QWidget* window);
     // A wrapped text broken inside a word (ScreenAuditWords.cpp), from the lines it drew.

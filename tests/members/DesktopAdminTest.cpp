@@ -829,7 +829,7 @@ TEST_F(DesktopAdmin, TheFineBoardFitsANarrowPane) {
         bool beside;
     } cases[] = {{BC::DynamicTypeSize::large, 1040, true},
                  {BC::DynamicTypeSize::accessibility5, 600, false},
-                 {BC::DynamicTypeSize::accessibility5, 1400, true}};
+                 {BC::DynamicTypeSize::accessibility5, 1800, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
         BCEnvironment::instance().setTypeSize(c.size);
@@ -861,7 +861,8 @@ TEST_F(DesktopAdmin, TheFinesSidePanelKeepsEachAmountOnOneLine) {
         SCOPED_TRACE(int(size));
         BCEnvironment::instance().setTypeSize(size);
         DesktopFinesView view(*store);
-        view.resize(1100, 700);
+        // Wide enough for the table's figures beside the totals at the largest text.
+        view.resize(1800, 700);
         view.show();
         ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
         settle();

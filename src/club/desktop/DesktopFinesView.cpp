@@ -719,7 +719,10 @@ void DesktopFinesView::placeSide() {
     const int least = std::max(column, sideLeast) + margins.left() + margins.right();
     if (m_loaded->minimumWidth() != least)
         m_loaded->setMinimumWidth(least);
-    const bool beside = width() >= column + m_loadedRow->spacing() + sideLeast + margins.left() + margins.right();
+    // The totals stand beside only where the table keeps its amounts and statuses in view
+    // there: below, they leave the table the page's width before any of its columns scrolls away.
+    const int tableLeast = std::max(column, m_tableKit->figuresWidth());
+    const bool beside = width() >= tableLeast + m_loadedRow->spacing() + sideLeast + margins.left() + margins.right();
     if (beside == isSideBeside() && m_sideArea->isBelow() == !beside) {
         // Beside, its width follows the text size as it changes.
         if (beside && (m_sideArea->minimumWidth() != side || m_sideArea->maximumWidth() != side))

@@ -281,6 +281,16 @@ QRectF PlannerCourtView::courtFrame() const {
     return QRectF(m_courtWidget->mapTo(window(), QPoint(0, 0)), m_court);
 }
 
+QVariant PlannerCourtView::drillPictureMarks() const {
+    DrillPictureMarks marks;
+    marks.landscape = m_landscape;
+    marks.court = QRectF(m_courtWidget->geometry());
+    if (const auto phase = m_planner->selectedPhase(); phase && m_courtWidget->isVisible())
+        for (const auto& marker : phase->markers)
+            marks.markers.append({displayPoint(marker), marks.court.topLeft() + project(displayPoint(marker))});
+    return QVariant::fromValue(marks);
+}
+
 std::optional<QColor> PlannerCourtView::inkColour(const QString& text) {
     QString hex = text;
     hex.remove(QLatin1Char('#'));

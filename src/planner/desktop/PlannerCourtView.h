@@ -61,6 +61,8 @@ public:
     QPointF project(DrillContent::Point point) const;
     DrillContent::Point unproject(QPointF view) const;
     QRectF courtFrame() const;
+    // Its court and where it places each marker, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
     QWidget* court() const { return m_courtWidget; }
     QString accessibilityLabel() const;
     QString accessibilityValue() const;

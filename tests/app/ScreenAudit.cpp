@@ -102,6 +102,8 @@ QString checkName(Check check) {
         return QStringLiteral("kept");
     case Check::rowMenu:
         return QStringLiteral("rowMenu");
+    case Check::drills:
+        return QStringLiteral("drills");
     }
     return {};
 }
@@ -306,6 +308,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkDrawnTexts(window);
     checkOverlappingControls(window);
     checkStock(window);
+    checkDrillPictures(window);
     // Escape closes the overlay: the Tab and wheel checks then walk the screen under it.
     checkModal(window);
     const qsizetype writesBefore = writes ? writes().size() : 0;

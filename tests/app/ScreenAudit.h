@@ -44,7 +44,9 @@
 //   holds, renamed on the server, shows renamed after F5;
 // - kept (`checkKept`, around an action the walk takes): the keyboard stays on a control, in
 //   the pane acted in; rowMenu: a menu the pointer opens on a row the Menu key and Shift+F10
-//   open too (ScreenAuditKeyboardKept.cpp).
+//   open too (ScreenAuditKeyboardKept.cpp);
+// - drills: every picture of a drill puts each marker where the court editor's placement puts it
+//   in its court, within 2 px (ScreenAuditDrills.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QList>
@@ -64,7 +66,7 @@ struct DrawnText;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu };
+                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills };
 QString checkName(Check check);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
@@ -205,6 +207,8 @@ private:
     void checkBrokenWords(const QWidget* w, const QList<testsupport::ui::DrawnText>& lines);
     // A text in the font of another text size (ScreenAuditTypeSize.cpp).
     void checkTypeSize(QWidget* window);
+    // A drill picture that places a marker elsewhere than the court editor (ScreenAuditDrills.cpp).
+    void checkDrillPictures(QWidget* window);
 
     QString m_state;
     QString m_screen;

@@ -1,6 +1,7 @@
 #include "planner/desktop/CourtFloor.h"
 
 #include "design/BrindleTokens.h"
+#include "planner/desktop/DiagramProjection.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -27,14 +28,15 @@ double CourtFloor::netPosition(QSizeF size, const DrillContent::Court& court, bo
     const double l = landscape ? size.width() : size.height();
     if (court.mode == u"FULL")
         return l / 2;
-    return landscape ? size.width() - 2 : 2;
+    // A half court's net lies at its start, left or top, as the court editor shows it.
+    return 2;
 }
 
 QList<double> CourtFloor::attackLines(QSizeF size, const DrillContent::Court& court, bool landscape) {
     const double l = landscape ? size.width() : size.height();
     if (court.mode == u"FULL")
         return {l / 3, 2 * l / 3};
-    return {landscape ? 2 * size.width() / 3 : size.height() / 3};
+    return {l / 3};
 }
 
 void CourtFloor::paint(QPainter& painter, QSizeF size, const DrillContent::Court& court, bool landscape) {
@@ -67,9 +69,8 @@ void CourtFloor::paint(QPainter& painter, QSizeF size, const DrillContent::Court
         painter.setFont(BC::font(BC::TextStyle::title2, QFont::Normal));
         painter.setPen(QColor(0, 0, 0, qRound(0.35 * 255)));
         for (qsizetype zone = 0; zone < zones.size(); ++zone) {
-            const double a = zones[zone].x();
-            const double b = zones[zone].y();
-            const QPointF centre = landscape ? QPointF((1 - b) * w, a * h) : QPointF(a * w, b * h);
+            const QPointF centre =
+                placeOnCourt(QRectF(0, 0, w, h), {zones[zone].x(), zones[zone].y()}, landscape);
             painter.drawText(QRectF(centre - QPointF(40, 20), QSizeF(80, 40)), Qt::AlignCenter,
                              QString::number(zone + 1));
         }

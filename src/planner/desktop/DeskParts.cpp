@@ -468,6 +468,23 @@ void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillConten
     painter.restore();
 }
 
+QVariant DeskDrillDiagram::drillPictureMarks(const DrillContent& content, int phaseIndex, QRectF canvas) {
+    const DrillThumbnailFrame box = DrillThumbnailFrame::make(content);
+    const bool half = content.isHalfCourt();
+    DrillPictureMarks marks;
+    marks.court = courtRect(box, half, canvas.size()).translated(canvas.topLeft());
+    if (phaseIndex >= 0 && phaseIndex < content.phases.size())
+        for (const auto& marker : content.phases[phaseIndex].markers)
+            if (marker.kind != u"note")
+                marks.markers.append({{marker.x, marker.y},
+                                      canvas.topLeft() + canvasPoint(box, {marker.x, marker.y}, half, canvas.size())});
+    return QVariant::fromValue(marks);
+}
+
+QVariant DeskDrillDiagram::drillPictureMarks() const {
+    return drillPictureMarks(m_content, m_phaseIndex, canvasRect(size()));
+}
+
 void DeskDrillDiagram::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -481,6 +498,10 @@ DeskDiagramThumb::DeskDiagramThumb(DrillContent content, QList<TrainingBlock::As
     : QWidget(parent), m_content(std::move(content)), m_assignments(std::move(assignments)) {
     setObjectName(QStringLiteral("deskDiagramThumb"));
     setFixedSize(96, 48);
+}
+
+QVariant DeskDiagramThumb::drillPictureMarks() const {
+    return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(0, 0, 96, 48));
 }
 
 void DeskDiagramThumb::paintEvent(QPaintEvent*) {

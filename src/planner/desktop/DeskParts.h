@@ -117,6 +117,10 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width / 2; }
     QSize sizeHint() const override { return {200, 100}; }
+    // Its court and where it draws each marker, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
+    // The same for `content` drawn in the `canvas` rectangle of a widget.
+    static QVariant drillPictureMarks(const DrillContent& content, int phaseIndex, QRectF canvas);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +136,8 @@ class DeskDiagramThumb : public QWidget {
     Q_OBJECT
 public:
     DeskDiagramThumb(DrillContent content, QList<TrainingBlock::Assignment> assignments, QWidget* parent = nullptr);
+    // Its court and where it draws each marker, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -473,6 +473,15 @@ QPointF DiagramCourtCanvas::courtOrigin() const {
     return {x, std::min(centred, double(courtOverlayMargin))};
 }
 
+QVariant DiagramCourtCanvas::drillPictureMarks() const {
+    DrillPictureMarks marks;
+    const QPointF at = m_view->mapTo(this, QPoint(0, 0));
+    marks.court = m_projection.courtRect().translated(at);
+    for (const auto& marker : m_phase.markers)
+        marks.markers.append({{marker.x, marker.y}, at + m_projection.viewPoint({marker.x, marker.y})});
+    return QVariant::fromValue(marks);
+}
+
 QRectF DiagramCourtCanvas::courtFrame() const {
     return QRectF(m_view->mapTo(m_view->window(), QPoint(0, 0)), QSizeF(m_projection.size));
 }

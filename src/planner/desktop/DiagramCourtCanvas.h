@@ -56,6 +56,8 @@ public:
     static constexpr int courtOverlayGap = 8;
     // The court view's frame in window coordinates.
     QRectF courtFrame() const;
+    // Its court and where it draws each marker of the phase shown, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
 
     // The phase drawn now: the playback's frame, else the displayed phase, else an empty one.
     const DrillContent::Phase& framePhase() const { return m_phase; }

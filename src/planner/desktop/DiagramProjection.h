@@ -4,9 +4,12 @@
 // the court's length running left to right) or width (portrait).
 #include "planner/diagram/CourtSpace.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <utility>
 
 // Where a drill's point lies in a picture whose court (its lines, not the free zone round
 // it) fills `court`. Lying on its side, the length runs left to right from y = 0 (a half
@@ -16,6 +19,15 @@
 QPointF placeOnCourt(const QRectF& court, DrillContent::Point point, bool landscape = true);
 // The exact inverse of placeOnCourt; an empty court never divides by zero.
 DrillContent::Point pointOnCourt(const QRectF& court, QPointF view, bool landscape = true);
+
+// What a shown picture of a drill draws, for the checks that hold every picture to the court
+// editor: its court's lines in the widget, how it lies, and where its own placement puts each
+// marker of the phase it shows. Pictures answer it from `drillPictureMarks()`.
+struct DrillPictureMarks {
+    QRectF court;
+    bool landscape = true;
+    QList<std::pair<DrillContent::Point, QPointF>> markers;
+};
 
 struct DiagramProjection {
     QSizeF size;
@@ -30,3 +42,5 @@ struct DiagramProjection {
     // The exact inverse of viewPoint, unclamped; an empty view never divides by zero.
     DrillContent::Point courtPoint(QPointF view) const;
 };
+
+Q_DECLARE_METATYPE(DrillPictureMarks)

@@ -24,6 +24,24 @@ void DiagramThumbnail::setPhase(DrillContent::Phase phase, DrillContent::Court c
     update();
 }
 
+QRectF DiagramThumbnail::courtLines(QSizeF size, const DrillContent::Court& court) {
+    const double s = size.height() / 15.0;
+    return {3 * s, 3 * s, (court.mode == u"HALF" ? 9.0 : 18.0) * s, 9 * s};
+}
+
+QPointF DiagramThumbnail::markerPoint(QSizeF size, const DrillContent::Court& court, DrillContent::Point p) {
+    return placeOnCourt(courtLines(size, court), p);
+}
+
+QVariant DiagramThumbnail::drillPictureMarks() const {
+    DrillPictureMarks marks;
+    marks.court = courtLines(QSizeF(size()), m_court);
+    for (const auto& marker : m_phase.markers)
+        if (marker.kind != u"note")
+            marks.markers.append({{marker.x, marker.y}, markerPoint(QSizeF(size()), m_court, {marker.x, marker.y})});
+    return QVariant::fromValue(marks);
+}
+
 void DiagramThumbnail::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint(painter, QSizeF(size()), m_phase, m_court, m_assignments, BCEnvironment::instance().colorScheme(this));
@@ -34,10 +52,9 @@ void DiagramThumbnail::paint(QPainter& painter, QSizeF size, const DrillContent:
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool half = court.mode == u"HALF";
-    const double L = half ? 9.0 : 18.0;
     const double s = size.height() / 15.0;
-    const QRectF lines(3 * s, 3 * s, L * s, 9 * s);
-    const auto map = [&](const DrillContent::Point& p) { return placeOnCourt(lines, p); };
+    const QRectF lines = courtLines(size, court);
+    const auto map = [&](const DrillContent::Point& p) { return markerPoint(size, court, p); };
     painter.fillRect(QRectF(QPointF(0, 0), size), DiagramPalette::surround.resolve(scheme));
     painter.fillRect(lines, DiagramPalette::courtFloor.resolve(scheme));
     const double net = half ? 3 * s : 12 * s;

@@ -22,6 +22,12 @@ public:
     static void paint(QPainter& painter, QSizeF size, const DrillContent::Phase& phase, const DrillContent::Court& court,
                       const Assignments& assignments, BCColorScheme scheme);
 
+    // The court's lines in a drawing of `size`, and where a drill's point is drawn there.
+    static QRectF courtLines(QSizeF size, const DrillContent::Court& court);
+    static QPointF markerPoint(QSizeF size, const DrillContent::Court& court, DrillContent::Point p);
+    // Its court and where it draws each marker, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

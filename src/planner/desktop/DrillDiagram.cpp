@@ -63,6 +63,27 @@ int DrillDiagram::heightForWidth(int width) const { return qRound(width / aspect
 
 QSize DrillDiagram::sizeHint() const { return {200, heightForWidth(200)}; }
 
+QVariant DrillDiagram::drillPictureMarks() const {
+    // Fitted into the widget as paintFitted places it.
+    const double ratio = aspectRatio(m_content);
+    QSizeF fitted(width(), width() / ratio);
+    if (fitted.height() > height())
+        fitted = QSizeF(height() * ratio, height());
+    const QPointF offset((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
+    DrillPictureMarks marks;
+    marks.court = courtRect(fitted, m_content, m_showsInitials).translated(offset);
+    if (m_phaseIndex >= 0 && m_phaseIndex < m_content.phases.size())
+        for (const auto& marker : m_content.phases[m_phaseIndex].markers)
+            if (marker.kind != u"note")
+                marks.markers.append({{marker.x, marker.y},
+                                      offset + markerPoint(fitted, m_content, m_showsInitials, {marker.x, marker.y})});
+    return QVariant::fromValue(marks);
+}
+
+QPointF DrillDiagram::markerPoint(QSizeF size, const DrillContent& content, bool showsInitials, DrillContent::Point p) {
+    return placeOnCourt(courtRect(size, content, showsInitials), p);
+}
+
 void DrillDiagram::paintEvent(QPaintEvent*) {
     if (std::exchange(m_skipNextPaint, false))
         return;
@@ -152,7 +173,7 @@ void DrillDiagram::paint(QPainter& painter, QSizeF size, const DrillContent& con
     const bool half = content.court.mode == u"HALF";
     const QRectF outer(QPointF(0, 0), size);
     const QRectF R = courtRect(size, content, showsInitials);
-    const auto map = [&](const DrillContent::Point& p) { return placeOnCourt(R, p); };
+    const auto map = [&](const DrillContent::Point& p) { return markerPoint(size, content, showsInitials, p); };
     QPainterPath surface;
     surface.addRoundedRect(outer, 6, 6);
     painter.fillPath(surface, QColor::fromRgbF(0.89f, 0.74f, 0.5f));

@@ -19,6 +19,8 @@ public:
     static double markerRadius(QSizeF size, bool showsInitials);
     // The court's lines in a picture of `size`, inside a margin that holds a marker whole.
     static QRectF courtRect(QSizeF size, const DrillContent& content, bool showsInitials);
+    // Where a drill's point is drawn in a picture of `size`.
+    static QPointF markerPoint(QSizeF size, const DrillContent& content, bool showsInitials, DrillContent::Point p);
     // What a player's disc reads in a large picture: the cast player's initials, else the
     // slot's position as stored, else nothing.
     static QString playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
@@ -26,6 +28,8 @@ public:
     static void paint(QPainter& painter, QSizeF size, const DrillContent& content,
                       const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials);
 
+    // Its court and where it draws each marker, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
     // Another drill's drawing in the same place (a card shown again for another drill).
     void setContent(DrillContent content);
     // Paints what paintEvent paints at the painter's origin, for a widget of `size`.

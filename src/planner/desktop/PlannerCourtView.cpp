@@ -2,6 +2,7 @@
 
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DiagramProjection.h"
 
 #include "api/contracts/NonBlank.h"
 #include "design/BCIcon.h"
@@ -269,19 +270,25 @@ QSizeF PlannerCourtView::interactionSize() const {
 }
 
 QPointF PlannerCourtView::project(DrillContent::Point p) const {
-    if (m_landscape)
-        return {(1 - p.y) * m_court.width(), p.x * m_court.height()};
-    return {p.x * m_court.width(), p.y * m_court.height()};
+    return placeOnCourt(QRectF(QPointF(), m_court), p, m_landscape);
 }
 
 DrillContent::Point PlannerCourtView::unproject(QPointF view) const {
-    const double nx = m_court.width() >= 1 ? view.x() / m_court.width() : view.x();
-    const double ny = m_court.height() >= 1 ? view.y() / m_court.height() : view.y();
-    return m_landscape ? DrillContent::Point{ny, 1 - nx} : DrillContent::Point{nx, ny};
+    return pointOnCourt(QRectF(QPointF(), m_court), view, m_landscape);
 }
 
 QRectF PlannerCourtView::courtFrame() const {
     return QRectF(m_courtWidget->mapTo(window(), QPoint(0, 0)), m_court);
+}
+
+QVariant PlannerCourtView::drillPictureMarks() const {
+    DrillPictureMarks marks;
+    marks.landscape = m_landscape;
+    marks.court = QRectF(m_courtWidget->geometry());
+    if (const auto phase = m_planner->selectedPhase(); phase && m_courtWidget->isVisible())
+        for (const auto& marker : phase->markers)
+            marks.markers.append({displayPoint(marker), marks.court.topLeft() + project(displayPoint(marker))});
+    return QVariant::fromValue(marks);
 }
 
 std::optional<QColor> PlannerCourtView::inkColour(const QString& text) {

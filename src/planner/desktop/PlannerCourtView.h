@@ -3,8 +3,8 @@
 // painted floor, its arrows, ink, the drag preview and bend handles drawn in one pass, and
 // one clickable token per shown marker. Drags and taps go to the court interaction object,
 // which edits the plan; the markers glide to their places on a phase change while
-// `animateMovement` is on. Court points are the diagram's; this court lies a half turn
-// from the court editor's (the far end of the court on the right in landscape).
+// `animateMovement` is on. Court points are the diagram's, placed as the court editor places
+// them (a half court's net on the left in landscape).
 #include "planner/store/CourtInteraction.h"
 #include "planner/data/PlannerContracts.h"
 
@@ -61,6 +61,8 @@ public:
     QPointF project(DrillContent::Point point) const;
     DrillContent::Point unproject(QPointF view) const;
     QRectF courtFrame() const;
+    // Its court and where it places each marker, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const;
     QWidget* court() const { return m_courtWidget; }
     QString accessibilityLabel() const;
     QString accessibilityValue() const;

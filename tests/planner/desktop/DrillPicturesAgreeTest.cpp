@@ -1,11 +1,15 @@
 // Every picture of a drill puts each marker where the court editor shows it: the Drills
-// page's cards and detail court, the run sheet's court and thumbnails, the phase navigator.
+// page's cards and detail court, the run sheet's court and thumbnails, the phase navigator,
+// the training planner's court.
 // Each marker is found in the painted pixels (what one marker adds to the picture) and
 // measured against the picture's own court lines.
 #include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DrillDiagram.h"
+#include "planner/desktop/PlannerCourtView.h"
+#include "planner/store/CourtInteraction.h"
+#include "PlannerFixture.h"
 #include "planner/data/TrainingRun.h"
 
 #include <QImage>
@@ -67,6 +71,23 @@ std::optional<QPointF> drillPicturesCentre(const QImage& empty, const QImage& ma
     return QPointF(sx / n, sy / n);
 }
 
+// The planner court, its floor and tokens, drawn as a window shows them.
+void drillPicturesPlannerCourt(QPainter& painter, const DrillContent& content, QSize size) {
+    TrainingBlock block = TrainingBlock::make(QStringLiteral("Drill"));
+    block.id = QStringLiteral("B");
+    block.drillContent = content;
+    plannertest::Planner planner(block);
+    CourtInteraction interaction(planner.store);
+    PlannerCourtView view(planner.store, interaction, true);
+    view.resize(size);
+    view.render(&painter);
+}
+
+QRectF drillPicturesPlannerFrame(const DrillContent& content, QSize size) {
+    const QSizeF court = fittedCourtSize(content.isHalfCourt(), true, size.width(), size.height());
+    return {QPointF((size.width() - court.width()) / 2, (size.height() - court.height()) / 2), court};
+}
+
 QList<DrillPicture> drillPictures(bool half) {
     const QSize wide = half ? QSize(300, 300) : QSize(480, 240);
     const auto deskCourt = [](QSizeF canvas) {
@@ -80,6 +101,7 @@ QList<DrillPicture> drillPictures(bool half) {
         };
     };
     const QSize thumbnail = half ? QSize(300, 300) : QSize(480, 300);
+    const QSize planner = half ? QSize(300, 300) : QSize(600, 300);
     return {
         {"library card", wide,
          [wide](QPainter& painter, const DrillContent& content) {
@@ -104,6 +126,10 @@ QList<DrillPicture> drillPictures(bool half) {
              const double s = thumbnail.height() / 15.0;
              return QRectF(3 * s, 3 * s, (content.isHalfCourt() ? 9 : 18) * s, 9 * s);
          }},
+        // Large enough that no token near an edge is held back inside the view.
+        {"planner court", planner,
+         [planner](QPainter& painter, const DrillContent& content) { drillPicturesPlannerCourt(painter, content, planner); },
+         [planner](const DrillContent& content) { return drillPicturesPlannerFrame(content, planner); }},
     };
 }
 

@@ -84,8 +84,9 @@ TEST(PlannerCourtViewRules, ProjectionTapsDragsAndGlide) {
     EXPECT_EQ(view.courtSize(), QSizeF(600, 300));
     EXPECT_EQ(view.interactionSize(), QSizeF(300, 600));
     EXPECT_DOUBLE_EQ(view.scale(), 1.0);
-    EXPECT_EQ(view.project({0.25, 0.1}), QPointF(540, 75));
-    const auto back = view.unproject({540, 75});
+    // As the court editor lies: the far end line on the left, the left sideline at the bottom.
+    EXPECT_EQ(view.project({0.25, 0.1}), QPointF(60, 225));
+    const auto back = view.unproject({60, 225});
     EXPECT_NEAR(back.x, 0.25, 1e-12);
     EXPECT_NEAR(back.y, 0.1, 1e-12);
     view.resize(1200, 500);
@@ -109,7 +110,7 @@ TEST(PlannerCourtViewRules, ProjectionTapsDragsAndGlide) {
     const QPointF cone = view.project({0.25, 0.1});
     courtDrag(view.court(), cone, cone + QPointF(5, 0));
     EXPECT_NEAR(planner.store->selectedPhase()->markers.first().y, 0.1, 1e-9) << "under 8 points: no drag";
-    courtDrag(view.court(), cone, cone + QPointF(-60, 0));
+    courtDrag(view.court(), cone, cone + QPointF(60, 0));
     EXPECT_NEAR(planner.store->selectedPhase()->markers.first().y, 0.2, 0.01);
     EXPECT_EQ(view.court()->accessibleDescription(), "1 ink stroke");
 
@@ -117,7 +118,7 @@ TEST(PlannerCourtViewRules, ProjectionTapsDragsAndGlide) {
     auto* token = view.findChild<PlannerCourtMarker*>("planner-marker-cone1");
     ASSERT_TRUE(token);
     EXPECT_EQ(token->accessibleName(), "cone");
-    EXPECT_EQ(token->accessibleDescription(), "x 25 percent, y 19 percent");
+    EXPECT_EQ(token->accessibleDescription(), "x 25 percent, y 20 percent");
     QTest::mouseClick(token, Qt::LeftButton, Qt::NoModifier, QPoint(token->width() / 2, token->height() / 2));
     EXPECT_EQ(planner.store->selectedMarkerID(), "cone1");
 
@@ -278,8 +279,11 @@ TEST(CourtFloorDrawing, NetLinesAndZones) {
     half.mode = "";
     EXPECT_DOUBLE_EQ(CourtFloor::netPosition({180, 360}, full, false), 180);
     EXPECT_EQ(CourtFloor::attackLines({180, 360}, full, false), (QList<double>{120, 240}));
-    EXPECT_DOUBLE_EQ(CourtFloor::netPosition({300, 300}, half, true), 298);
-    EXPECT_EQ(CourtFloor::attackLines({300, 300}, half, true), (QList<double>{200}));
+    // A half court lying on its side has its net on the left, as the court editor draws it.
+    EXPECT_DOUBLE_EQ(CourtFloor::netPosition({300, 300}, half, true), 2);
+    EXPECT_EQ(CourtFloor::attackLines({300, 300}, half, true), (QList<double>{100}));
+    EXPECT_DOUBLE_EQ(CourtFloor::netPosition({300, 300}, half, false), 2);
+    EXPECT_EQ(CourtFloor::attackLines({300, 300}, half, false), (QList<double>{100}));
 
     QImage image(300, 300, QImage::Format_ARGB32);
     half.showPositionOverlay = true;
@@ -287,8 +291,11 @@ TEST(CourtFloorDrawing, NetLinesAndZones) {
         QPainter painter(&image);
         CourtFloor::paint(painter, image.size(), half, true);
     }
-    EXPECT_EQ(image.pixelColor(298, 150), QColor(Qt::white)) << "the net's white core";
-    EXPECT_EQ(image.pixelColor(200, 150), QColor(Qt::white)) << "the attack line";
-    EXPECT_EQ(image.pixelColor(1, 150), QColor(Qt::white)) << "the outline's white core";
-    EXPECT_LT(image.pixelColor(3, 150).lightness(), image.pixelColor(10, 100).lightness()) << "its dark edge";
+    EXPECT_EQ(image.pixelColor(2, 150), QColor(Qt::white)) << "the net's white core";
+    EXPECT_LT(image.pixelColor(5, 150).lightness(), image.pixelColor(295, 150).lightness())
+        << "the net's shadow on the left, the far side bare";
+    EXPECT_EQ(image.pixelColor(100, 150), QColor(Qt::white)) << "the attack line, 3 m from the net";
+    EXPECT_NE(image.pixelColor(200, 150), QColor(Qt::white)) << "no attack line at the far side";
+    EXPECT_EQ(image.pixelColor(298, 150), QColor(Qt::white)) << "the outline's white core";
+    EXPECT_LT(image.pixelColor(296, 150).lightness(), image.pixelColor(290, 100).lightness()) << "its dark edge";
 }

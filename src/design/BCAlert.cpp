@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSpacerItem>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace {
@@ -69,6 +72,64 @@ private:
     QPointer<QMessageBox> m_box;
     QPointer<QWidget> m_before;
 };
+// A destructive answer is no Tab stop, so the ring never rests where Return would not press:
+// the keys reach it by Alt and the letter it shows underlined. Its text stays the answer as
+// written (callers and tests find it by its title); only the painting marks the letter.
+class BCAlertDestructiveButton : public QPushButton {
+public:
+    explicit BCAlertDestructiveButton(const QString& title) : QPushButton(title) {
+        setAutoDefault(false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // Takes the first letter of its title in no use by the box's other buttons; false when
+    // every letter is.
+    bool takeMnemonic(QSet<QChar>& taken) {
+        const QString title = text();
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar letter = title.at(i).toLower();
+            if (!title.at(i).isLetter() || taken.contains(letter))
+                continue;
+            taken.insert(letter);
+            m_mnemonic = i;
+            setShortcut(QKeySequence::mnemonic(u'&' + QString(title.at(i))));
+            return true;
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString title = text();
+        if (m_mnemonic >= 0 && m_mnemonic < title.size()) {
+            QString marked = title.left(m_mnemonic);
+            marked.replace(u'&', QStringLiteral("&&"));
+            marked += u'&' + QString(title.mid(m_mnemonic)).replace(u'&', QStringLiteral("&&"));
+            option.text = marked;
+        }
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+
+private:
+    qsizetype m_mnemonic = -1;
+};
+
+// The letter a button answers to by Alt: its marked one, else the first of its title (the
+// letter a person would try for it).
+QChar bcAlertLetterOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text.at(i) == u'&') {
+            if (text.at(i + 1) != u'&')
+                return text.at(i + 1).toLower();
+            ++i;
+        }
+    for (const QChar c : text)
+        if (c.isLetter())
+            return c.toLower();
+    return {};
+}
 } // namespace
 
 QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString& message,
@@ -86,20 +147,23 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
     box->setIcon(QMessageBox::NoIcon);
     QPushButton* confirm = nullptr;
     QPushButton* cancel = nullptr;
+    QList<BCAlertDestructiveButton*> destructive;
     for (const Button& b : buttons) {
-        const auto role = b.role == Role::cancel        ? QMessageBox::RejectRole
-                          : b.role == Role::destructive ? QMessageBox::DestructiveRole
-                                                        : QMessageBox::AcceptRole;
-        QPushButton* pb = box->addButton(b.title, role);
+        QPushButton* pb = nullptr;
+        if (b.role == Role::destructive) {
+            // Return never destroys: a destructive button is pressed by a click or its Alt key.
+            auto* destroy = new BCAlertDestructiveButton(b.title);
+            box->addButton(destroy, QMessageBox::DestructiveRole);
+            destructive.append(destroy);
+            pb = destroy;
+        } else {
+            pb = box->addButton(b.title, b.role == Role::cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        }
         if (b.role == Role::cancel) {
             box->setEscapeButton(pb);
             cancel = cancel ? cancel : pb;
         } else if (b.role == Role::confirm) {
             confirm = confirm ? confirm : pb;
-        } else {
-            // Return never destroys: a destructive button is pressed by a click or the space bar
-            // only, even while it has the focus.
-            pb->setAutoDefault(false);
         }
         if (b.action)
             QObject::connect(pb, &QPushButton::clicked, box, b.action);
@@ -111,6 +175,15 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
         cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         box->setEscapeButton(cancel);
     }
+    // Each destructive answer's Alt letter is one no other button of the box claims, so Alt+C
+    // never cancels a training where a person meant Cancel.
+    QSet<QChar> taken;
+    for (QAbstractButton* other : box->buttons())
+        if (!destructive.contains(other))
+            taken.insert(bcAlertLetterOf(other->text()));
+    for (BCAlertDestructiveButton* destroy : std::as_const(destructive))
+        if (!destroy->takeMnemonic(taken))
+            destroy->setFocusPolicy(Qt::TabFocus); // no letter left: the keys still reach it by Tab
     // Wide enough for its title in the window's title bar as well as in the box (a message box
     // sizes itself to its text and ignores a minimum width, but not a spacer in its grid).
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {

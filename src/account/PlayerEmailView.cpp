@@ -2,6 +2,7 @@
 
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
+#include "design/BCRefusal.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
@@ -115,9 +116,16 @@ void PlayerEmailView::refresh() {
     m_confirm->setVisible(confirming);
     m_change->setVisible(confirming);
     m_send->setVisible(!confirming);
-    m_confirm->setEnabled(!m_codeField->text().isEmpty() && !m_writing);
+    // An empty field is nothing typed yet: each button says what it waits for.
+    const auto hint = [](bool waits, const QString& what) { return waits ? std::optional(what) : std::nullopt; };
+    const std::optional<QString> codeHint = hint(m_codeField->text().isEmpty(), tr("Enter the code first."));
+    BCRefusal::apply(m_confirm, codeHint, m_writing && !codeHint);
+    m_confirm->setToolTip(codeHint.value_or(QString()));
     m_change->setEnabled(!m_writing);
-    m_send->setEnabled(!m_emailField->text().trimmed().isEmpty() && !m_writing);
+    const std::optional<QString> emailHint =
+        hint(m_emailField->text().trimmed().isEmpty(), tr("Enter your email address first."));
+    BCRefusal::apply(m_send, emailHint, m_writing && !emailHint);
+    m_send->setToolTip(emailHint.value_or(QString()));
     m_later->setEnabled(!m_writing);
     m_progress->setVisible(m_writing);
     m_error->setVisible(m_errorText.has_value());

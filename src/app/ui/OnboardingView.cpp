@@ -3,6 +3,7 @@
 #include "app/ui/JoinTeamSheet.h"
 #include "app/ui/ShellTasks.h"
 #include "app/ui/TeamCrest.h"
+#include "design/BCRefusal.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCTextLabel.h"
@@ -125,7 +126,16 @@ void OnboardingView::apply(const Model& model) {
     m_field->setError(model.fieldError);
     m_field->setEnabled(!model.creating);
     m_create->setPending(model.creating);
-    m_create->setEnabled(model.createEnabled);
+    // While the team is made Create stays on, pending; otherwise a greyed Create says why:
+    // over-long names are refused under the field, an empty one is nothing typed yet.
+    if (model.creating || model.createEnabled) {
+        BCRefusal::apply(m_create, std::nullopt);
+    } else {
+        const std::optional<QString> reason =
+            model.fieldError ? model.fieldError : std::optional(QStringLiteral("Enter your team’s name first."));
+        BCRefusal::apply(m_create, reason);
+    }
+    m_create->setToolTip(BCRefusal::reason(m_create).value_or(QString()));
     m_find->setEnabled(!model.creating);
     m_email->setText(model.email);
 }

@@ -5,6 +5,7 @@
 #include "club/guests/GuestViewSupport.h"
 #include "club/guests/InviteGuestsParts.h"
 #include "club/guests/PlacesMeter.h"
+#include "design/BCRefusal.h"
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
@@ -326,7 +327,16 @@ void InviteGuestsSheet::apply(const Model& model) {
     m_sendBar->setVisible(model.content == Content::editing);
     if (model.draft) {
         m_send->setTitle(model.draft->sendTitle());
-        m_send->setEnabled(model.draft->canSend());
+        const GuestInvitationDraft& draft = *model.draft;
+        std::optional<QString> reason;
+        if (draft.newInviteeIDs().isEmpty())
+            reason = tr("Choose a guest first.");
+        else if (draft.message.trimmed().isEmpty())
+            reason = tr("Write a message first.");
+        else if (!draft.canSend())
+            reason = tr("Use up to %1 characters in the message.").arg(GuestInvitationDraft::maxMessageLength);
+        BCRefusal::apply(m_send, reason);
+        m_send->setToolTip(reason.value_or(QString()));
     }
     m_send->setPending(model.sending);
 }

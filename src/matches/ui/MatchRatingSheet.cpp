@@ -6,6 +6,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
 #include "design/BCDateTile.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
@@ -592,8 +593,14 @@ void MatchRatingSheet::refresh() {
     const bool hasRating = m_overall.has_value();
     m_submit->setTitle(hasRating ? QStringLiteral("Submit rating") : QStringLiteral("Pick your stars to submit"));
     m_submit->setPending(saving);
-    m_submit->setEnabled(hasRating);
-    setConfirmEnabled(hasRating && !saving);
+    // Nothing is wrong before a star is picked: both buttons say what to do first.
+    const std::optional<QString> hint =
+        hasRating ? std::nullopt : std::optional(QStringLiteral("Choose a rating first."));
+    BCRefusal::apply(m_submit, hint);
+    m_submit->setToolTip(hint.value_or(QString()));
+    setConfirmRefusal(hint, hasRating && saving);
+    if (confirmButton())
+        confirmButton()->setToolTip(hint.value_or(QString()));
     cancelButton()->setVisible(!blocking);
     cancelButton()->setEnabled(!saving);
     m_form->setEnabled(!saving);

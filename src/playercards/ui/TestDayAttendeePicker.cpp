@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCRefusal.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -225,6 +226,9 @@ void TestDayAttendeePicker::render() {
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
     m_confirm->setTitle(confirmTitle(m_action, selected.size()));
-    m_confirm->setEnabled(!selected.isEmpty());
+    const std::optional<QString> hint =
+        selected.isEmpty() ? std::optional(QStringLiteral("Choose at least one player first.")) : std::nullopt;
+    BCRefusal::apply(m_confirm, hint);
+    m_confirm->setToolTip(hint.value_or(QString()));
     m_confirm->setPending(m_saving);
 }

@@ -4,6 +4,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCRefusal.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
@@ -248,6 +249,12 @@ void CountedMatchScoutSheet::apply(const Model& model) {
     m_errorLine->setVisible(model.error.has_value());
     m_errorLine->setText(model.error.value_or(QString()));
     m_leaveOut->setEnabled(!model.saving);
-    setConfirmEnabled(model.canCount);
+    // Nothing is wrong before a scout is picked: the button says what to do first.
+    const std::optional<QString> hint = model.saving || model.canCount
+                                            ? std::nullopt
+                                            : std::optional(QStringLiteral("Choose a Match Scout first."));
+    setConfirmRefusal(hint, model.saving);
+    if (confirmButton())
+        confirmButton()->setToolTip(hint.value_or(QString()));
     cancelButton()->hide();
 }

@@ -1,6 +1,7 @@
 #include "reports/ui/ReportTouchesSheet.h"
 
 #include "api/APIError.h"
+#include "design/BCRefusal.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -350,5 +351,9 @@ void ReportTouchesSheet::apply(const Model& model) {
         create->setVisible(model.canCreate);
         create->setToolTip(model.createHelp);
     }
-    setConfirmEnabled(model.canCreate && !model.creating);
+    // Shown only when a review can be made: it greys only while one is being made.
+    if (model.canCreate)
+        setConfirmRefusal(std::nullopt, model.creating);
+    else
+        setConfirmEnabled(false);
 }

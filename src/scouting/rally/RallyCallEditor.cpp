@@ -59,8 +59,14 @@ void RallyCallEditor::showEvent(QShowEvent* event) {
 
 // Without the server's recognition the words could not be resent and would be lost.
 void RallyCallEditor::refreshSend() {
-    setConfirmEnabled(!m_words->toPlainText().trimmed().isEmpty() && m_workspace &&
-                      m_workspace->rallyCallsAvailable());
+    std::optional<QString> reason;
+    if (!m_workspace || !m_workspace->rallyCallsAvailable())
+        reason = tr("Rally Calls can’t be sent now: the server doesn’t take them.");
+    else if (m_words->toPlainText().trimmed().isEmpty())
+        reason = tr("Type what happened in the Rally first.");
+    setConfirmRefusal(reason);
+    if (confirmButton())
+        confirmButton()->setToolTip(reason.value_or(QString()));
 }
 
 void RallyCallEditor::send() {

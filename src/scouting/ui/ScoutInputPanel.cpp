@@ -1,5 +1,6 @@
 #include "scouting/ui/ScoutInputPanel.h"
 
+#include "design/BCRefusal.h"
 #include "design/BCAccessible.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -411,9 +412,12 @@ void ScoutInputPanel::refresh() {
 
     // Confirm.
     const bool canConfirm = edit ? step.value != ScoutingStep::player : step.value == ScoutingStep::confirm;
-    m_confirm->setEnabled(canConfirm);
+    // Greyed, Confirm says the step the Touch waits for, as the hint above it shows.
+    BCRefusal::apply(m_confirm, canConfirm ? std::nullopt : std::optional(detail));
+    m_confirm->setToolTip(canConfirm ? QString() : detail);
     m_confirm->setChosen(canConfirm);
-    m_confirm->setAccessibleDescription(edit ? QStringLiteral("Saves the corrected Touch") : QString());
+    if (canConfirm)
+        m_confirm->setAccessibleDescription(edit ? QStringLiteral("Saves the corrected Touch") : QString());
 
     // Qualities.
     const auto qualities = allCases<ScoutQuality>();

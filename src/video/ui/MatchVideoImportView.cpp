@@ -2,6 +2,7 @@
 
 #include "base/JsonFiles.h"
 #include "base/async/OffMainThread.h"
+#include "design/BCRefusal.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCFileChooser.h"
@@ -427,11 +428,12 @@ void MatchVideoImportView::render() {
                                      : QStringLiteral("Loading video ") + QString::number(m_loadingPhoto->position) +
                                            QStringLiteral(" of ") + QString::number(m_loadingPhoto->count) +
                                            QStringLiteral(" from the Videos folder…"));
-    m_startButton->setEnabled(canStart());
     const QString hint = startHint();
     m_startHint->setText(hint);
     m_startHint->setVisible(!hint.isEmpty());
-    m_startButton->setAccessibleDescription(hint);
+    // Starting or loading a video greys Start as busy; otherwise its hint says what it waits for.
+    BCRefusal::apply(m_startButton, hint.isEmpty() ? std::nullopt : std::optional(hint),
+                     m_starting || m_loadingPhoto.has_value());
     m_checking->setVisible(m_starting);
     m_failureLabel->setVisible(m_failure.has_value());
     m_failureLabel->setText(m_failure.value_or(QString()));

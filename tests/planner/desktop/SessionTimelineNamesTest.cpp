@@ -41,10 +41,10 @@ protected:
 };
 
 TEST_F(SessionTimelineNamesTest, TheDemoPlansNamesShowWholeAtTheSmallestWindow) {
-    // At 1000×640 the trainings preview beside the 220 px sidebar and the 300 px list is 479 px
-    // wide; its 24 px margins leave the timeline 431 px.
+    // The width the trainings preview gives the timeline in a 1000×640 main window, beside the
+    // sidebar and the trainings list: a track of 361 px.
     DesktopSessionTimeline timeline(planner.store, start);
-    timeline.resize(431, 200);
+    timeline.resize(393, 200);
     timeline.show();
     testsupport::ui::settle();
     const QList<SessionTimelineBlock*> buttons = timeline.blockButtons();

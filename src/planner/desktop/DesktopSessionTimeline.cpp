@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -32,6 +33,44 @@ int sessionTimelineGrown(int length) {
 
 QFont sessionTimelineTitleFont() { return BC::font(BC::TextStyle::caption, QFont::DemiBold); }
 
+// A title broken where its first line ends in `room` px, at a space or after a hyphen: the
+// first line and the rest, both trimmed. The rest is empty when the title fits on one line.
+std::pair<QString, QString> sessionTimelineSplit(const QString& title, const QFont& font, int room) {
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    int cut = int(title.size());
+    if (first.isValid()) {
+        first.setLineWidth(std::max(1, room));
+        cut = first.textStart() + first.textLength();
+    }
+    layout.endLayout();
+    return {title.left(cut).trimmed(), title.mid(cut).trimmed()};
+}
+
+bool sessionTimelineFits(const QString& title, const QFont& font, int room) {
+    const auto [head, rest] = sessionTimelineSplit(title, font, room);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(head) <= room && metrics.horizontalAdvance(rest) <= room;
+}
+
+// The narrowest room in which `title` shows whole on at most two lines.
+int sessionTimelineTwoLineRoom(const QString& title, const QFont& font) {
+    int low = 1;
+    int high = std::max(1, QFontMetrics(font).horizontalAdvance(title));
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (sessionTimelineFits(title, font, middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high;
+}
+
 // The track: the scale lies behind the block buttons, which are its children.
 class SessionTimelineTrack : public QWidget {
 public:
@@ -39,8 +78,10 @@ public:
         setObjectName(QStringLiteral("macSessionTimelineTrack"));
         fitToTextSize();
     }
-    void fitToTextSize() { setFixedHeight(sessionTimelineGrown(sessionTimelineTrackHeight)); }
+    void fitToTextSize() { setFixedHeight(sessionTimelineGrown(sessionTimelineTrackHeight) + titleLineExtra); }
     qint64 span = 60;
+    // The height a second title line adds to the blocks, and so to the track and its ticks.
+    int titleLineExtra = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -61,7 +102,7 @@ protected:
                 painter.drawText(QPointF(x, metrics.ascent()), time);
                 free = right + metrics.horizontalAdvance(QLatin1Char(' '));
             }
-            painter.fillRect(QRectF(x, metrics.height() + 2, 1, sessionTimelineGrown(sessionTimelineTickLength)),
+            painter.fillRect(QRectF(x, metrics.height() + 2, 1, sessionTimelineGrown(sessionTimelineTickLength) + titleLineExtra),
                              BC::Desktop::Colors::separator.resolve());
         }
     }
@@ -85,9 +126,17 @@ SessionTimelineBlock::SessionTimelineBlock(const TrainingBlock& block, bool sele
 
 void SessionTimelineBlock::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
-    // A short block elides its title: the whole title shows as its tool tip.
-    const int room = width() - 16;
-    setToolTip(QFontMetrics(font()).horizontalAdvance(text()) > room ? text() : QString());
+    // A block too short for its title on two lines elides it: the whole title shows as its tool tip.
+    setToolTip(sessionTimelineFits(text(), font(), width() - 16) ? QString() : text());
+}
+
+QStringList SessionTimelineBlock::titleLines(const QString& title, const QFont& font, int room) {
+    const auto [head, rest] = sessionTimelineSplit(title, font, room);
+    const QFontMetrics metrics(font);
+    QStringList lines{metrics.elidedText(head, Qt::ElideRight, room)};
+    if (!rest.isEmpty())
+        lines << metrics.elidedText(rest, Qt::ElideRight, room);
+    return lines;
 }
 
 void SessionTimelineBlock::paintEvent(QPaintEvent*) {
@@ -110,16 +159,19 @@ void SessionTimelineBlock::paintEvent(QPaintEvent*) {
     QColor text = m_selected ? onFill : BC::Desktop::Colors::text.resolve();
     painter.setFont(title);
     painter.setPen(text);
-    const int titleTop = inner.center().y() - (titleMetrics.height() + 2 + QFontMetrics(detail).height()) / 2;
-    painter.drawText(QRect(inner.left(), titleTop, inner.width(), titleMetrics.height()), Qt::AlignLeft,
-                     titleMetrics.elidedText(this->text(), Qt::ElideRight, inner.width()));
+    const QStringList lines = titleLines(this->text(), title, inner.width());
+    const int titleHeight = int(lines.size()) * titleMetrics.height();
+    const int titleTop = inner.center().y() - (titleHeight + 2 + QFontMetrics(detail).height()) / 2;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QRect(inner.left(), titleTop + int(i) * titleMetrics.height(), inner.width(), titleMetrics.height()),
+                         Qt::AlignLeft, lines[i]);
     QColor second = onFill;
     second.setAlphaF(0.85);
     if (!m_selected)
         second = BC::Desktop::Colors::textSecondary.resolve();
     painter.setFont(detail);
     painter.setPen(second);
-    painter.drawText(QRect(inner.left(), titleTop + titleMetrics.height() + 2, inner.width(), QFontMetrics(detail).height()),
+    painter.drawText(QRect(inner.left(), titleTop + titleHeight + 2, inner.width(), QFontMetrics(detail).height()),
                      Qt::AlignLeft, QFontMetrics(detail).elidedText(m_detail, Qt::ElideRight, inner.width()));
 }
 
@@ -256,16 +308,47 @@ void DesktopSessionTimeline::layoutTrack() {
     const QList<TrainingBlock>& blocks = m_planner->blocks();
     track->span = spanMinutes(blocks);
     const double width = track->width();
-    double x = 0;
+    QList<SessionTimelineBlock*> buttons;
+    QList<double> proportionals;
+    QList<double> widths;
+    QList<double> slack;
+    double used = 0;
     for (const TrainingBlock& block : blocks) {
         auto* button = track->findChild<SessionTimelineBlock*>(QStringLiteral("macSessionTimelineBlock-") + block.id,
                                                                Qt::FindDirectChildrenOnly);
         if (!button)
             continue;
-        const double w = blockWidth(block, width, track->span);
-        button->setGeometry(QRect(int(std::round(x)), sessionTimelineGrown(sessionTimelineBlockTop), int(std::round(w)),
-                                  sessionTimelineGrown(sessionTimelineBlockHeight)));
-        x += w + 2;
+        // A block is as wide as its minutes, or as its title needs on two lines where the track
+        // has room for that: the free end of the scale first, then what longer blocks can spare.
+        const double proportional = blockWidth(block, width, track->span);
+        const double needed = std::max(24.0, double(sessionTimelineTwoLineRoom(button->text(), button->font()) + 16));
+        buttons << button;
+        proportionals << proportional;
+        widths << std::max(proportional, needed);
+        slack << std::max(0.0, proportional - needed);
+        used += widths.last() + 2;
+    }
+    const double excess = used - 2 - width;
+    if (excess > 0) {
+        double spare = 0;
+        for (const double s : slack)
+            spare += s;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            widths[i] = spare >= excess ? widths[i] - slack[i] * excess / spare
+                                        : proportionals[i];
+    }
+    bool twoLines = false;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        twoLines = twoLines || SessionTimelineBlock::titleLines(buttons[i]->text(), buttons[i]->font(),
+                                                                int(std::round(widths[i])) - 16).size() > 1;
+    track->titleLineExtra = twoLines ? QFontMetrics(sessionTimelineTitleFont()).height() : 0;
+    track->fitToTextSize();
+    double x = 0;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setGeometry(QRect(int(std::round(x)), sessionTimelineGrown(sessionTimelineBlockTop),
+                                      int(std::round(widths[i])),
+                                      sessionTimelineGrown(sessionTimelineBlockHeight) + track->titleLineExtra));
+        x += widths[i] + 2;
     }
     track->update();
 }

@@ -18,6 +18,9 @@ public:
     SessionTimelineBlock(const TrainingBlock& block, bool selected, QWidget* parent = nullptr);
     bool selected() const { return m_selected; }
     QString detailLine() const { return m_detail; }
+    // The title as a block `room` px wide inside draws it: on one line, or broken at a word onto
+    // two, a line that still does not fit elided.
+    static QStringList titleLines(const QString& title, const QFont& font, int room);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

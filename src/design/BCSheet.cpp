@@ -4,6 +4,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCFrameWatch.h"
+#include "design/BCWindowEdge.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
@@ -163,6 +164,8 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     BCWindowHeight::follow(this);
     // A manager frames the sheet after it shows: its width then leaves the frame room.
     BCFrameWatch::follow(this, [this] { growAcross(); });
+    // Without a manager's border it would melt into the page under it.
+    BCWindowEdge::follow(this);
 }
 
 // The content goes after this body: the focus moving off it reaches nothing of the sheet's.

@@ -10,8 +10,10 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSheet.h"
+#include "design/BrindleTokens.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
@@ -190,3 +192,93 @@ TEST_F(WindowManagerTest, WithoutAManagerTheWindowOpensInTheMiddleOfTheScreen) {
 }
 
 } // namespace
+
+// The settings open over the main window, not at the screen's corner, and at the largest text
+// their height keeps within the screen's free area (their pages scroll).
+TEST_F(WindowManagerTest, TheSettingsOpenOverTheMainWindowWithinTheScreen) {
+    QMainWindow* window = app->mainWindow();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    expectOnScreen(window, "the main window");
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(size == BC::DynamicTypeSize::large ? "normal text" : "largest text");
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        app->openSettings();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        expectOnScreen(settings, "the settings");
+        const QRect screen = area(settings);
+        // Its centre is the main window's, as far as the screen lets it be.
+        const QRect frame = settings->frameGeometry();
+        const QPoint centre = window->frameGeometry().center();
+        const int x = std::clamp(centre.x() - frame.width() / 2, screen.left(), screen.right() + 1 - frame.width());
+        const int y = std::clamp(centre.y() - frame.height() / 2, screen.top(), screen.bottom() + 1 - frame.height());
+        // It is placed before the manager frames it: the frame then takes a little of the room
+        // the placement gave it.
+        const QSize slack = WindowPlacement::frame(settings) / 2 + QSize(2, 2);
+        EXPECT_TRUE(waitFor([&] {
+            const QRect now = settings->frameGeometry();
+            return std::abs(now.x() - x) <= slack.width() && std::abs(now.y() - y) <= slack.height();
+        })) << "the settings at " << describe(settings->frameGeometry()) << ", the main window at "
+            << describe(window->frameGeometry());
+        settings->close();
+        settle();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// Without a manager a sheet and the settings have no border or shadow of the system's: each
+// draws its own 1 px edge in the separator colour, in both appearances, so that it stands out
+// from the page under it.
+TEST_F(WindowManagerTest, WithoutAManagerSheetsAndTheSettingsDrawTheirEdge) {
+    if (managed())
+        GTEST_SKIP() << "the manager frames every window";
+    QMainWindow* window = app->mainWindow();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    expectOnScreen(window, "the main window");
+    const auto expectEdge = [&](QWidget* shown, const char* what) {
+        SCOPED_TRACE(what);
+        const QImage picture = shown->grab().toImage();
+        const QColor separator =
+            BC::Desktop::Colors::separator.resolve(BCEnvironment::instance().colorScheme(shown));
+        const struct {
+            const char* side;
+            QPoint at, inside;
+        } sides[] = {{"left", {0, picture.height() / 2}, {4, picture.height() / 2}},
+                     {"right", {picture.width() - 1, picture.height() / 2}, {picture.width() - 5, picture.height() / 2}},
+                     {"bottom", {picture.width() / 2, picture.height() - 1}, {picture.width() / 2, picture.height() - 5}}};
+        for (const auto& side : sides) {
+            const QColor page = picture.pixelColor(side.inside);
+            const QColor edge = picture.pixelColor(side.at);
+            // The separator over the page, as it is drawn.
+            const double a = separator.alphaF();
+            const auto over = [a](double ink, double ground) { return int(std::lround((ink * a + ground * (1 - a)) * 255)); };
+            const int off = std::abs(edge.red() - over(separator.redF(), page.redF())) +
+                            std::abs(edge.green() - over(separator.greenF(), page.greenF())) +
+                            std::abs(edge.blue() - over(separator.blueF(), page.blueF()));
+            EXPECT_LE(off, 6) << side.side << " edge " << edge.name().toStdString() << " over a page of "
+                                  << page.name().toStdString();
+        }
+    };
+    for (const char* appearance : {"light", "dark"}) {
+        SCOPED_TRACE(appearance);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+        settle();
+        auto* sheet = new BCSheet(QStringLiteral("New event"), window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setContent(new QWidget);
+        sheet->resize(520, 300);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        expectEdge(sheet, "a sheet");
+        sheet->reject();
+        settle();
+        app->openSettings();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        expectEdge(settings, "the settings");
+        settings->close();
+        settle();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}

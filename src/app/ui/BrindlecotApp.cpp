@@ -27,7 +27,10 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides) {
     installScreenSeams();
@@ -181,6 +184,20 @@ void BrindlecotApp::show() {
 
 void BrindlecotApp::openSettings() {
     QWidget& settings = ensureSettingsWindow();
+    // It opens over the main window it belongs to, within the screen's free area: else a
+    // manager (or, without one, the window system) leaves it at the screen's corner, away from
+    // what the person was doing.
+    if (!settings.isVisible() && m_main) {
+        if (QScreen* screen = m_main->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QRect over = m_main->frameGeometry();
+            const QSize size = settings.frameGeometry().size();
+            QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+            settings.move(at);
+        }
+    }
     settings.show();
     settings.raise();
     settings.activateWindow();

@@ -8,6 +8,7 @@
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
 #include "design/BCFrameWatch.h"
+#include "design/BCWindowEdge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -290,6 +291,8 @@ DesktopSettingsView::DesktopSettingsView(AppStore& store, QWidget* parent) : QWi
     });
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // Without a manager's border it would melt into the main window under it.
+    BCWindowEdge::follow(this);
     // Queued: the tabs' views make bindings, never inside the store's notification.
     connect(&store, &AppStore::phaseChanged, this, &DesktopSettingsView::refresh, Qt::QueuedConnection);
     refresh();

@@ -254,18 +254,20 @@ void BCSheet::growAcross() {
     const int wanted = std::min(layout()->sizeHint().width(), room);
     // Grown before the manager framed it, it gives the frame its room.
     const int across = width() > room ? room : wanted;
-    if (across == width() || (across < width() && width() <= room))
-        return;
-    m_growing = true;
-    if (minimumWidth() > across)
-        setMinimumWidth(across);
-    resize(across, height());
-    m_growing = false;
-    // Grown while it shows: it stays on its screen.
+    if (across != width() && !(across < width() && width() <= room)) {
+        m_growing = true;
+        if (minimumWidth() > across)
+            setMinimumWidth(across);
+        resize(across, height());
+        m_growing = false;
+    }
+    // While it shows it stays on its screen, frame and all: the frame the manager draws is
+    // as wide as the sheet now plus its borders, which the frame geometry may not show yet.
     if (isVisible()) {
         const QRect area = screen->availableGeometry();
         const QRect outer = frameGeometry();
-        const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+        const int outerWidth = width() + frame;
+        const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outerWidth));
         if (left != outer.left())
             move(left, outer.top());
     }

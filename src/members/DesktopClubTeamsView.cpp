@@ -247,10 +247,11 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     m_newTeam->setObjectName(QStringLiteral("macClubTeams-new"));
     connect(m_newTeam, &QAbstractButton::clicked, this, [this] { newTeam(); });
     bar->addWidget(m_newTeam);
-    auto* inspectorButton = new QPushButton(
-        BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text), QStringLiteral("Administrators"));
+    // The pane's toggle in the kit's plain toolbar look, beside the kit's primary button.
+    auto* inspectorButton = new BCButton(QStringLiteral("Administrators"), QStringLiteral("sidebar.trailing"),
+                                         BCButton::Variant::ghost, BCButton::Size::small);
     inspectorButton->setObjectName(QStringLiteral("macClubTeams-inspector"));
-    connect(inspectorButton, &QPushButton::clicked, this, [this] { toggleInspector(); });
+    connect(inspectorButton, &QAbstractButton::clicked, this, [this] { toggleInspector(); });
     bar->addWidget(inspectorButton);
     outer->addLayout(bar);
 

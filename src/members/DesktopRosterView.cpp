@@ -678,10 +678,11 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_add->setObjectName(QStringLiteral("macRoster-add"));
     connect(m_add, &QAbstractButton::clicked, this, [this] { addMember(); });
     bar->addWidget(m_add);
-    m_inspectorButton = new QPushButton(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text),
-                                        QStringLiteral("Member"));
+    // The pane's toggle in the kit's plain toolbar look, beside the kit's primary button.
+    m_inspectorButton = new BCButton(QStringLiteral("Member"), QStringLiteral("sidebar.trailing"), BCButton::Variant::ghost,
+                                     BCButton::Size::small);
     m_inspectorButton->setObjectName(QStringLiteral("macRoster-inspector"));
-    connect(m_inspectorButton, &QPushButton::clicked, this, [this] { toggleInspector(); });
+    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { toggleInspector(); });
     bar->addWidget(m_inspectorButton);
     outer->addWidget(toolbar);
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppStore;
+class BCButton;
 class BCEmptyState;
 class BCProgressBar;
 class BCTextLabel;
@@ -23,7 +24,6 @@ class BCViewTasks;
 class QLineEdit;
 class QMenu;
 class QAbstractButton;
-class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
@@ -176,7 +176,7 @@ private:
     BCViewTasks* m_tasks = nullptr;
     QLineEdit* m_searchField = nullptr;
     QAbstractButton* m_add = nullptr;
-    QPushButton* m_inspectorButton = nullptr;
+    BCButton* m_inspectorButton = nullptr;
     QStackedWidget* m_content = nullptr;
     BCProgressBar* m_loading = nullptr;
     QWidget* m_failed = nullptr;

@@ -1,15 +1,12 @@
 // The audit's check of a page's height in the smallest window: a page whose content needs
-// more height than the window shows scrolls, and where its key controls (the buttons of a
-// toolbar, the page's primary action) scroll with it, reaching the bottom of the page takes
-// them out of view (the court editor's bench lay under its court, and scrolling to it hid
-// Undo and Play).
+// more height than the window shows scrolls, and where its own toolbar (an editor's controls)
+// scrolls with it, reaching the bottom of the page takes them out of view (the court editor's
+// bench lay under its court, and scrolling to it hid Undo and Play). Buttons of the content
+// itself (a row's "Open", a form's primary action at its foot) scroll with what they act on.
 #include "ScreenAudit.h"
-
-#include "design/BCButton.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -26,13 +23,6 @@ bool screenAuditHeightInToolbar(const QWidget* widget, const QWidget* page) {
         if (qobject_cast<const QToolBar*>(up) || up->objectName().contains(QLatin1String("toolbar"), Qt::CaseInsensitive))
             return true;
     return false;
-}
-
-bool screenAuditHeightPrimary(const QAbstractButton* button) {
-    if (const auto* push = qobject_cast<const QPushButton*>(button); push && push->isDefault())
-        return true;
-    const auto* kit = qobject_cast<const BCButton*>(button);
-    return kit && kit->variant() == BCButton::Variant::primary;
 }
 
 } // namespace
@@ -54,7 +44,7 @@ void Auditor::checkPageHeight(QWidget* window) {
         for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
             if (!button->isVisible() || button->window() != window)
                 continue;
-            if (!screenAuditHeightInToolbar(button, content) && !screenAuditHeightPrimary(button))
+            if (!screenAuditHeightInToolbar(button, content))
                 continue;
             // The nearest page scrolls it: a button in a pane that scrolls on its own
             // inside the page is that pane's to answer for.

@@ -1,6 +1,6 @@
-// The audit's check of a page taller than the smallest window while its toolbar or primary
-// action scroll with it, on pages that fit, scroll only what is below their toolbar, or
-// scroll the toolbar away.
+// The audit's check of a page taller than the smallest window while its toolbar scrolls with
+// it, on pages that fit, scroll only what is below their toolbar, or scroll the toolbar away;
+// a primary button at the foot of the content scrolls with the content and is no toolbar.
 #include "ScreenAuditCase.h"
 
 #include "support/ui/ViewFixture.h"
@@ -33,7 +33,8 @@ TEST_F(ScreenAuditHeight, FaultsAPageThatScrollsItsKeyControlsOutOfTheSmallestWi
         {"fits", QSize(1000, 640), 400, true, true, {}},
         {"toolbar-scrolls-away", QSize(1000, 640), 900, true, false, QStringLiteral("out of view")},
         {"toolbar-above-the-page", QSize(1000, 640), 900, false, false, {}},
-        {"primary-below-the-window", QSize(1000, 640), 900, false, true, QStringLiteral("\"Save\" out of view")},
+        {"primary-below-the-window", QSize(1000, 640), 900, false, true, {}},
+        {"toolbar-and-primary-scroll", QSize(1000, 640), 900, true, true, QStringLiteral("\"Undo\" out of view")},
         {"larger-window", QSize(1280, 800), 1200, true, false, {}},
     };
     for (const Case& c : cases) {

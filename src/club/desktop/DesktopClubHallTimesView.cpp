@@ -135,6 +135,8 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
         hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"), {}, QStringLiteral("sidebar.trailing"));
     connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
     bar->addWidget(inspectorToggle);
+    // Above the page at every text size: flowed onto several lines it still stays in view while
+    // the grid below scrolls, so the period and the actions are never scrolled away.
     outer->addWidget(toolbar);
 
     // The inspector is a trailing column the user may widen or narrow between 280 and 400.
@@ -180,11 +182,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadHallTimes(); });
     // The inspector's rows stack at the accessibility text sizes.
-    BCKit::onTypeSizeChanged(this, [this] {
-        placeToolbar();
-        scheduleRefresh();
-    });
-    placeToolbar();
+    BCKit::onTypeSizeChanged(this, [this] { scheduleRefresh(); });
     BCRefresh::provide(this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
     refresh();
 }
@@ -292,19 +290,6 @@ void DesktopClubHallTimesView::placeInspector() {
         m_columnLayout->addWidget(m_inspectorHost);
     }
     m_inspectorHost->setVisible(m_inspector);
-}
-
-void DesktopClubHallTimesView::placeToolbar() {
-    // At the accessibility sizes the toolbar flows onto several lines: it scrolls away with the
-    // page above the grid, so that the grid keeps the pane's height for its halls.
-    const bool inPage = BCKit::accessibilitySize();
-    if (inPage == (m_toolbar->parentWidget() != this))
-        return;
-    if (inPage)
-        m_columnLayout->insertWidget(0, m_toolbar);
-    else
-        m_outer->insertWidget(0, m_toolbar);
-    m_toolbar->show();
 }
 
 void DesktopClubHallTimesView::setInspectorShown(bool shown) {

@@ -59,7 +59,6 @@ protected:
 
 private:
     void placeInspector();
-    void placeToolbar();
     void scheduleRefresh();
     void refresh();
     void present(QWidget* sheet);

@@ -338,12 +338,12 @@ TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
         settle();
         EXPECT_LE(halls.minimumSizeHint().width(), c.width);
         EXPECT_EQ(halls.isInspectorBeside(), c.beside);
-        // Flowing onto several lines at the largest text, the toolbar scrolls away with the
-        // page above the grid instead of keeping the pane's height from its halls.
+        // Flowing onto several lines at the largest text, the toolbar still stands above the
+        // page: scrolling down to the halls never takes the period and the actions away.
         bool toolbarScrolls = false;
         for (QWidget* w = find<QWidget>(&halls, "hallTimes-toolbar"); w && w != &halls; w = w->parentWidget())
             toolbarScrolls = toolbarScrolls || qobject_cast<QScrollArea*>(w);
-        EXPECT_EQ(toolbarScrolls, c.size == BC::DynamicTypeSize::accessibility5);
+        EXPECT_FALSE(toolbarScrolls);
         if (c.size == BC::DynamicTypeSize::accessibility5 && c.width >= 1000) {
             // The halls' names in the grid's first column read whole (squeezed beside the
             // inspector, "Riverside S…").

@@ -250,7 +250,11 @@ void BCSheet::growAcross() {
         return;
     // The frame a window manager puts round it takes room on the screen too.
     const int frame = isVisible() ? std::max(0, frameGeometry().width() - width()) : 0;
-    const int room = std::max(1, screen->availableGeometry().width() - frame);
+    int room = std::max(1, screen->availableGeometry().width() - frame);
+    // Over a window of its own (the Settings window, or a sheet it opened) it stays within that
+    // window: it sits on it and is read with it, so it grows no wider than it is.
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        room = std::min(room, std::max(1, owner->width() - frame));
     const int wanted = std::min(layout()->sizeHint().width(), room);
     // Grown before the manager framed it, it gives the frame its room.
     const int across = width() > room ? room : wanted;

@@ -107,7 +107,8 @@ private:
     QList<TypedFrom> m_typedFrom;
     QMetaObject::Connection m_focusWatch;
     void noteTextField(QWidget* field);
-    // Widens the sheet to what its content asks at the text size, within its screen.
+    // Widens the sheet to what its content asks at the text size, within its screen and the
+    // window it sits on.
     void growAcross();
     BCFocusReturn m_focusReturn;
 };

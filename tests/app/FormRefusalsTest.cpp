@@ -350,7 +350,8 @@ TEST_F(FormRefusalsTest, TheNewTeamSheetKeepsItsNameUntilTheTeamIsMade) {
     ASSERT_TRUE(sheet && sheet->isVisible());
     EXPECT_EQ(name->text(), tooLong);
     EXPECT_EQ(message->shownText(), "Use up to 100 characters.");
-    EXPECT_TRUE(message->showsError());
+    // The name's own reason, as every reason beside a field; only a failed create reads in danger.
+    EXPECT_FALSE(message->showsError());
     EXPECT_FALSE(create->isEnabled());
 
     // Thirty flags are thirty characters on both sides: the sheet takes them and so does the

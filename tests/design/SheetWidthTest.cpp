@@ -67,4 +67,30 @@ TEST(SheetWidth, GrowsWithTheTextUpToTheScreen) {
     }
 }
 
+// Over a narrow window of its own (the Settings window) a sheet grows only as far as that window.
+TEST(SheetWidth, GrowsNoWiderThanTheWindowItSitsOn) {
+    testsupport::ui::resetEnvironment();
+    QWidget owner;
+    owner.setFixedSize(560, 560);
+    owner.show();
+    auto* sheet = new BCSheet(QStringLiteral("Account"), &owner);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* form = new QWidget;
+    auto* fields = new QFormLayout(form);
+    auto* label = new QLabel(QStringLiteral("Training at the hall on Thursdays, then the match at the club"));
+    label->setWordWrap(true);
+    fields->addRow(QStringLiteral("Team"), label);
+    sheet->setContent(form);
+    sheet->resize(400, 300);
+    sheet->open();
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    EXPECT_GT(sheet->width(), 400);
+    EXPECT_LE(sheet->frameGeometry().width(), owner.width());
+    sheet->close();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    settle();
+}
+
 } // namespace

@@ -73,7 +73,9 @@ TEST_F(ScoutingScreenTest, TheEntryBarShowsTheCorrectionAndTheInsertItIsIn) {
     EXPECT_FALSE(editLine->isVisibleTo(screen));
     EXPECT_FALSE(insertLine->isVisibleTo(screen));
     EXPECT_FALSE(confirm->isEnabled()); // a new touch confirms only at its last step
-    EXPECT_TRUE(confirm->accessibleDescription().isEmpty());
+    // Greyed, it says the step the touch waits for, as the hint does.
+    EXPECT_FALSE(screen->inputPanel()->hintDetail().isEmpty());
+    EXPECT_EQ(confirm->accessibleDescription(), screen->inputPanel()->hintDetail());
 
     // Correcting the second serve: the edit line names its rally and place.
     const QUuid second = workspace->session().state().touches.at(1).id;

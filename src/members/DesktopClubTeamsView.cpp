@@ -290,6 +290,10 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::AscendingOrder});
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    // The stretched counts never narrow below the width their section had when the stretch
+    // began (the header's default, wider than the counts need), which the wrapping names
+    // took for room to give: they start at the counts' own width.
+    m_table->horizontalHeader()->resizeSection(2, 80);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         sortBy(section == 0 ? desktopclub::SortKey::name
                : section == 1 ? desktopclub::SortKey::coach

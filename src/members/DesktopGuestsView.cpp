@@ -337,11 +337,14 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     m_table->setAlternatingRowColors(true);
     // A name over its e-mail note; the position menus and actions take their own height.
     m_table->horizontalHeader()->setStretchLastSection(true);
-    // The actions fill what the other columns leave, and at least their buttons' room.
+    // The actions fill what the other columns leave, and at least their buttons' room. Where
+    // the columns outgrow a small window, the attendance and then the names wrap, so that the
+    // row's buttons keep their titles whole and in view.
     m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
                                                    .minimumRowHeight = 44,
                                                    .fitRowsToContents = true,
                                                    .columnWidths = {{0, 220}, {1, 150}, {2, 140}, {3, 70}, {4, 320}},
+                                                   .wrapColumns = {2, 0},
                                                    // The guests' names stay where the rest scrolls.
                                                    .keptColumns = 1});
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);

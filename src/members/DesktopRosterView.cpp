@@ -941,16 +941,14 @@ int DesktopRosterView::inspectorIdeal() {
 bool DesktopRosterView::tooNarrowForInspector() const {
     if (!isVisible())
         return false;
-    const QHeaderView* header = m_table->horizontalHeader();
-    int kept = 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width();
-    for (const DesktopRosterModel::Column column : {DesktopRosterModel::jersey, DesktopRosterModel::name})
-        if (const int section = m_model->sectionOf(column); section >= 0)
-            kept += header->sectionSize(section);
-    return m_split->width() < kept + m_split->handleWidth() + inspectorIdeal();
+    // An empty inspector keeps its room only where every column of the table still shows whole
+    // beside it: the positions, accounts and figures come before a pane with nobody in it.
+    const BCDesktopTable* kit = BCDesktopTable::of(m_table);
+    return kit && m_split->width() < kit->figuresWidth() + m_split->handleWidth() + inspectorIdeal();
 }
 
 void DesktopRosterView::showInspector(const Model& model) {
-    // Where the view leaves the table too little room for its numbers and names beside the
+    // Where the view leaves the table too little room for all its columns beside the
     // inspector, an inspector with nobody to show gives way; choosing a member brings it back
     // with that member's page, and the table scrolls sideways beside it.
     const bool shown = model.inspectorShown && (model.inspected || !m_narrow);

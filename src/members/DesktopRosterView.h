@@ -161,7 +161,7 @@ private:
     void sizeInspector();
     // Shows the inspector as `model` asks, where the view leaves the table its room.
     void showInspector(const Model& model);
-    // Whether the view is too narrow for the table's number and names beside the inspector.
+    // Whether the view is too narrow for every column of the table beside the inspector.
     bool tooNarrowForInspector() const;
     // The member list in use: the coach's roster, else the teammates.
     std::optional<TeamMember> findMember(const QString& memberID) const;

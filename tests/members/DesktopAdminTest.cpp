@@ -298,7 +298,8 @@ protected:
 TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     signInAs("COACH");
     DesktopRosterView view(*store);
-    view.resize(1000, 700);
+    // Wide enough for every column beside the empty inspector.
+    view.resize(1100, 700);
     view.show();
     ASSERT_TRUE(waitFor([&] { return store->rosterLoaded() && store->leaderboard(); }));
     settle();

@@ -251,9 +251,9 @@ TEST_F(DesktopRosterJourney, TheAvatarsGrowWithTheTextUpToOneAndAHalfTimes) {
 }
 
 // Every name reads whole, its coach's caption beside it, in the pane a small window leaves at
-// any text size: the figures scroll sideways instead. Where the pane has no room for the
-// names beside the inspector, an inspector with nobody to show gives way, and choosing a member
-// brings it back with that member's page.
+// any text size: the figures scroll sideways instead. Where the pane has no room for all the
+// columns beside the inspector, an inspector with nobody to show gives way, and choosing a
+// member brings it back with that member's page.
 TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarrowPane) {
     struct SizeAfter {
         BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
@@ -264,10 +264,11 @@ TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarr
         BC::DynamicTypeSize size;
         int width;
         bool emptyInspector;
-    } cases[] = {{BC::DynamicTypeSize::large, 758, true},
+    } cases[] = {{BC::DynamicTypeSize::large, 758, false},
                  {BC::DynamicTypeSize::large, 1200, true},
                  {BC::DynamicTypeSize::accessibility5, 615, false},
-                 {BC::DynamicTypeSize::accessibility5, 1100, true}};
+                 {BC::DynamicTypeSize::accessibility5, 1100, false},
+                 {BC::DynamicTypeSize::accessibility5, 1950, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
         BCEnvironment::instance().setTypeSize(c.size);

@@ -170,6 +170,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)),
       m_render(this, [this] { return compute(m_store, m_eventID); }, [this](const Model& m) { apply(m); }) {
     setObjectName("event-detail");
+    m_responseSheets = new ResponseSheetPresenter(m_store, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 4, 20, 24);
     auto* column = new QWidget(this);
@@ -397,14 +398,14 @@ void EventDetailView::apply(const Model& model) {
         m_cardPlace->setVisible(place.has_value());
         m_cardPlace->setText(place.value_or(QString()));
         if (!m_controls) {
-            m_controls = new ResponseControls(m_store, *model.event, true, m_card);
+            m_controls = new ResponseControls(m_store, *model.event, true, m_card, m_responseSheets);
             m_cardLayout->addWidget(m_controls);
         }
     } else {
         delete m_controls;
         m_controls = nullptr;
         if (!m_featured) {
-            m_featured = new FeaturedEventView(m_store, *model.event, m_featuredHolder);
+            m_featured = new FeaturedEventView(m_store, *model.event, m_featuredHolder, m_responseSheets);
             m_featuredHolder->layout()->addWidget(m_featured);
         } else {
             m_featured->setEvent(*model.event);

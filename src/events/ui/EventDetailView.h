@@ -18,6 +18,7 @@ class BCTextLabel;
 class BCViewTasks;
 class QVBoxLayout;
 class ResponseControls;
+class ResponseSheetPresenter;
 class EventEditorView;
 class HallMoveSheet;
 class QMenu;
@@ -99,6 +100,9 @@ private:
     BCTextLabel* m_cardWhen = nullptr;
     BCTextLabel* m_cardPlace = nullptr;
     QVBoxLayout* m_cardLayout = nullptr;
+    // The response sheet outlives the answer controls, which are made anew when the event turns
+    // into another kind.
+    ResponseSheetPresenter* m_responseSheets = nullptr;
     ResponseControls* m_controls = nullptr;
     QWidget* m_descriptionBlock = nullptr;
     BCTextLabel* m_description = nullptr;

@@ -55,12 +55,14 @@ FeaturedEventView::Model FeaturedEventView::compute(const AppStore& store, const
     return model;
 }
 
-FeaturedEventView::FeaturedEventView(AppStore& store, Event event, QWidget* parent)
+FeaturedEventView::FeaturedEventView(AppStore& store, Event event, QWidget* parent, ResponseSheetPresenter* sheets)
     : QWidget(parent), m_store(store), m_event(std::move(event)) {
     setObjectName("featured-event");
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_controls = new ResponseControls(m_store, m_event, false, this);
+    // An open response sheet stays up when the controls are made anew for another event.
+    m_sheets = sheets ? sheets : new ResponseSheetPresenter(m_store, this);
+    m_controls = new ResponseControls(m_store, m_event, false, this, m_sheets);
     for (auto signal : {&AppStore::attendeesChanged, &AppStore::detailsChanged, &AppStore::detailErrorsChanged})
         connect(&m_store, signal, this, [this] { refresh(); });
     m_tasks = new BCViewTasks(this);
@@ -78,7 +80,7 @@ void FeaturedEventView::setEvent(Event event) {
     if (!sameEvent) {
         // The controls are made for one event; another one needs its own.
         delete m_controls;
-        m_controls = new ResponseControls(m_store, m_event, false, this);
+        m_controls = new ResponseControls(m_store, m_event, false, this, m_sheets);
     }
     m_shown.reset();
     m_tasks->setKey("attendance", m_event.id);

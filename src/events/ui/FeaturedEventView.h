@@ -14,11 +14,14 @@ class AppStore;
 class BCViewTasks;
 class QVBoxLayout;
 class ResponseControls;
+class ResponseSheetPresenter;
 
 class FeaturedEventView : public QWidget {
     Q_OBJECT
 public:
-    FeaturedEventView(AppStore& store, Event event, QWidget* parent = nullptr);
+    // `sheets`: the screen's response sheet, which outlives the controls made for each event.
+    FeaturedEventView(AppStore& store, Event event, QWidget* parent = nullptr,
+                      ResponseSheetPresenter* sheets = nullptr);
 
     struct Model {
         BCEventSummary summary;
@@ -42,6 +45,7 @@ private:
     Event m_event;
     QVBoxLayout* m_layout = nullptr;
     BCEventCard* m_card = nullptr;
+    ResponseSheetPresenter* m_sheets = nullptr;
     ResponseControls* m_controls = nullptr;
     std::optional<Model> m_shown;
     BCViewTasks* m_tasks = nullptr;

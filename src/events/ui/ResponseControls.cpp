@@ -10,6 +10,7 @@
 #include "matches/ui/MatchRatingSheet.h"
 #include "store/AppStore.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimeZone>
@@ -89,10 +90,29 @@ std::optional<QString> ResponseControls::savedReason(const AppStore& store, cons
     return reason;
 }
 
-ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent)
+ResponseSheetPresenter::ResponseSheetPresenter(AppStore& store, QWidget* host)
+    : QObject(host), m_store(store),
+      m_sheet(host, &m_draft,
+              [this](const ResponseDraft& draft) -> QDialog* { return new ResponseSheet(m_store, draft, {}); }) {
+    m_sheet.setFocusStandIn([this]() -> QWidget* {
+        QAbstractButton* picked = m_controls && m_picked ? m_controls->answerButton(*m_picked) : nullptr;
+        // The options are one Tab stop, which rebuilt controls put on the saved answer: the
+        // answer picked takes it back as the keyboard goes to it (the row then moves its stop).
+        if (picked && picked->isVisible() && picked->isEnabled())
+            picked->setFocusPolicy(Qt::TabFocus);
+        return picked;
+    });
+}
+
+void ResponseSheetPresenter::open(const ResponseDraft& draft) {
+    m_picked = draft.selected;
+    m_draft = draft;
+}
+
+ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent,
+                                   ResponseSheetPresenter* sheets)
     : QWidget(parent), m_store(store), m_event(std::move(event)), m_showsHeading(showsHeading),
-      m_sheet(this, &m_draft,
-              [this](const ResponseDraft& draft) -> QDialog* { return new ResponseSheet(m_store, draft, {}); }),
+      m_sheets(sheets ? sheets : new ResponseSheetPresenter(store, this)),
       m_ratingSheet(this, &m_rating,
                     [this](const MatchRatingTarget& target) -> QDialog* {
                         if (ratingBuilder())
@@ -102,6 +122,7 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
       m_render(this, [this] { return compute(m_store, currentEvent(), m_store.now()); },
                [this](const Model& model) { apply(model); }) {
     setObjectName("response-controls");
+    m_sheets->answerFrom(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -157,7 +178,9 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
     m_render.flush();
 }
 
-QDialog* ResponseControls::presentedSheet() const { return m_sheet.current(); }
+QDialog* ResponseControls::presentedSheet() const { return m_sheets->current(); }
+
+QAbstractButton* ResponseControls::answerButton(ResponseStatus status) const { return m_group->option(status); }
 
 void ResponseControls::apply(const Model& model) {
     const bool gated = model.gate.has_value();
@@ -193,8 +216,8 @@ void ResponseControls::pick(ResponseStatus status) {
     else if (auto d = details.constFind(m_event.id); d != details.cend() && d->viewerRsvp && d->viewerRsvp->reason)
         previousReason = *d->viewerRsvp->reason;
     const Event event = currentEvent();
-    m_draft = ResponseDraft{QUuid::createUuid(), event.id, event.title, std::nullopt, std::nullopt,
-                            m_store.responseStatus(event), previousReason, status, false, std::nullopt};
+    m_sheets->open(ResponseDraft{QUuid::createUuid(), event.id, event.title, std::nullopt, std::nullopt,
+                                 m_store.responseStatus(event), previousReason, status, false, std::nullopt});
 }
 
 Event ResponseControls::currentEvent() const {

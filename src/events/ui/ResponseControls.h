@@ -7,12 +7,14 @@
 #include "matches/PendingMatchRating.h"
 #include "records/Event.h"
 
+#include <QPointer>
 #include <QProperty>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class AppStore;
+class QAbstractButton;
 class BCButton;
 class BCRSVPGroup;
 class BCTextLabel;
@@ -24,13 +26,38 @@ struct MatchRatingTarget {
     bool operator==(const MatchRatingTarget&) const = default;
 };
 
+class ResponseControls;
+
+// The response sheet of one screen. A screen that rebuilds its answer controls (for another
+// event, or for the event turned into another kind) keeps one for all of them: an open sheet
+// stays up through the rebuild and, closed, gives the keyboard to the rebuilt controls' answer
+// the person picked, as it would to the one they used.
+class ResponseSheetPresenter : public QObject {
+public:
+    ResponseSheetPresenter(AppStore& store, QWidget* host);
+    void open(const ResponseDraft& draft);
+    std::optional<ResponseDraft> draft() const { return m_draft.value(); }
+    QDialog* current() const { return m_sheet.current(); }
+    // The controls built last answer from now on.
+    void answerFrom(ResponseControls* controls) { m_controls = controls; }
+
+private:
+    AppStore& m_store;
+    QPointer<ResponseControls> m_controls;
+    std::optional<ResponseStatus> m_picked;
+    QProperty<std::optional<ResponseDraft>> m_draft;
+    BCPresentation<ResponseDraft> m_sheet;
+};
+
 class ResponseControls : public QWidget {
     Q_OBJECT
 public:
     // Builds the match-rating sheet in place of the standard one (tests).
     using RatingSheetBuilder = std::function<QDialog*(const MatchRatingTarget&)>;
 
-    ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent = nullptr);
+    // Without `sheets`, the controls present their response sheet themselves.
+    ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent = nullptr,
+                     ResponseSheetPresenter* sheets = nullptr);
     static void setRatingSheetBuilder(RatingSheetBuilder builder);
 
     struct Model {
@@ -54,9 +81,11 @@ public:
 
     // A pick of the options group.
     void pick(ResponseStatus status);
-    std::optional<ResponseDraft> draft() const { return m_draft.value(); }
+    std::optional<ResponseDraft> draft() const { return m_sheets->draft(); }
     std::optional<MatchRatingTarget> rating() const { return m_rating.value(); }
     QDialog* presentedSheet() const;
+    // The option that picks `status`.
+    QAbstractButton* answerButton(ResponseStatus status) const;
 
 private:
     void apply(const Model& model);
@@ -68,7 +97,7 @@ private:
     AppStore& m_store;
     Event m_event;
     bool m_showsHeading;
-    QProperty<std::optional<ResponseDraft>> m_draft;
+    ResponseSheetPresenter* m_sheets;
     QProperty<std::optional<MatchRatingTarget>> m_rating;
     BCTextLabel* m_heading = nullptr;
     QWidget* m_gate = nullptr;
@@ -79,7 +108,6 @@ private:
     BCTextLabel* m_noResponse = nullptr;
     BCTextLabel* m_reason = nullptr;
     PendingMatchRating::Match m_gateMatch;
-    BCPresentation<ResponseDraft> m_sheet;
     BCPresentation<MatchRatingTarget> m_ratingSheet;
     BCRender<Model> m_render;
 };

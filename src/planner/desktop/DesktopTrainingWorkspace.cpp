@@ -499,15 +499,32 @@ void DesktopTrainingWorkspace::openLibrary() {
                                               // The sheet may be gone; the workspace hears only while it stands.
                                               if (!self)
                                                   return;
-                                              self->m_planner->selectBlock(blockID);
                                               if (openCourt) {
+                                                  self->m_planner->selectBlock(blockID);
                                                   self->m_editingDiagram = true;
                                                   self->refresh();
+                                              } else {
+                                                  self->showAddedBlock(blockID);
                                               }
                                           },
                                           window());
     connect(m_palette, &QDialog::finished, m_palette, [palette = m_palette] { palette->deleteLater(); });
     m_palette->open();
+}
+
+void DesktopTrainingWorkspace::showAddedBlock(const QString& blockID) {
+    m_planner->selectBlock(blockID);
+    // The sheet that had the keyboard is gone (the library closed) or rebuilt its card: the
+    // keyboard goes to the run sheet, on the added block, once the sheet shows it (the plan's
+    // first block brings the sheet in place of the empty plan in the next render).
+    const QPointer<QWidget> sheet = qobject_cast<DesktopRunSheetView*>(m_runSheet);
+    QMetaObject::invokeMethod(
+        this,
+        [sheet] {
+            if (sheet && sheet->isVisible() && sheet->isEnabled())
+                sheet->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopTrainingWorkspace::fillActionsMenu(QMenu& menu) {
@@ -1003,7 +1020,7 @@ void DesktopTrainingWorkspace::refreshInspector() {
             const QPointer<DesktopTrainingWorkspace> self(this);
             auto* drills = new DesktopDrillsSidebar(m_planner, [self](const QString& blockID) {
                 if (self)
-                    self->m_planner->selectBlock(blockID);
+                    self->showAddedBlock(blockID);
             }, m_pages);
             // Its chips wrap onto more lines in a narrower column: the inspector keeps room for them.
             connect(drills, &DesktopDrillsSidebar::leastHeightChanged, this, [this] {

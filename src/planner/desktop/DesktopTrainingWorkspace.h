@@ -123,6 +123,9 @@ public:
     // Opens the drill library sheet while the plan may be edited.
     void openLibrary();
     DesktopLibraryPalette* libraryPalette() const { return m_palette; }
+    // A drill added from the library: its block is chosen and the keyboard goes to its row in
+    // the run sheet, where the person goes on with it.
+    void showAddedBlock(const QString& blockID);
     // The actions menu's entries, rebuilt for the current state.
     void fillActionsMenu(QMenu& menu);
     QWidget* page(TrainingSidebar page) const;

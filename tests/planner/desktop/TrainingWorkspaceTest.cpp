@@ -13,6 +13,7 @@
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "planner/desktop/DesktopPlannerPhases.h"
 #include "planner/desktop/DesktopPlannerView.h"
+#include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/TrainingPlannerFactory.h"
@@ -71,6 +72,61 @@ protected:
     Event training;
     std::shared_ptr<TrainingPlannerStore> planner;
 };
+
+// A drill added from the library, by the inline library's "+" or by Return in the library sheet,
+// takes the keyboard to its block in the run sheet, never to the window's sidebar.
+TEST_F(TrainingWorkspaceTest, AnAddedDrillTakesTheKeyboardToItsBlock) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    for (const bool fromSheet : {false, true}) {
+        SCOPED_TRACE(fromSheet ? "Return in the library sheet" : "+ in the inline library");
+        QWidget window;
+        auto* split = new QSplitter(Qt::Horizontal, &window);
+        (new QHBoxLayout(&window))->addWidget(split);
+        auto* sidebar = new QPushButton(QStringLiteral("Team"));
+        sidebar->setObjectName(QStringLiteral("team-switcher"));
+        split->addWidget(sidebar);
+        auto* view = new DesktopPlannerView(*store, planner, training, [] {});
+        split->addWidget(view);
+        window.resize(1400, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(waitFor([&] { settle(); return view->state() == "workspace"; }, std::chrono::seconds(10)));
+        DesktopTrainingWorkspace& workspace = *view->workspace();
+        const qsizetype before = planner->blocks().size();
+        if (fromSheet) {
+            workspace.openLibrary();
+            DesktopLibraryPalette* palette = workspace.libraryPalette();
+            ASSERT_TRUE(palette);
+            ASSERT_TRUE(waitFor([&] { settle(); return palette->loaded() && palette->previewDrill().has_value(); },
+                                std::chrono::seconds(10)));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+            QTest::keyClick(palette->searchField(), Qt::Key_Return);
+        } else {
+            workspace.showPage(TrainingSidebar::drills);
+            QToolButton* add = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                settle();
+                for (auto* button : workspace.findChildren<QToolButton*>())
+                    if (button->objectName().startsWith("macDrillsSidebarAdd-") && button->isVisible())
+                        return (add = button) != nullptr;
+                return false;
+            }, std::chrono::seconds(10)));
+            add->setFocus();
+            QTest::keyClick(add, Qt::Key_Space);
+        }
+        ASSERT_TRUE(waitFor([&] { settle(); return planner->blocks().size() == before + 1; }, std::chrono::seconds(10)));
+        const QString added = planner->blocks().last().id;
+        EXPECT_EQ(planner->selectedBlockID(), added);
+        auto* sheet = workspace.findChild<DesktopRunSheetView*>();
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(waitFor([&] { settle(); return window.focusWidget() == sheet; }))
+            << (window.focusWidget() ? window.focusWidget()->objectName().toStdString() : "nothing");
+        settle();
+        EXPECT_EQ(window.focusWidget(), sheet) << "and it stays there";
+        EXPECT_EQ(planner->selectedBlockID(), added);
+    }
+}
 
 } // namespace
 

@@ -469,7 +469,15 @@ void Auditor::checkTexts(QWidget* window) {
             int needs = 0;
             for (const QString& line : lines)
                 needs = std::max(needs, button->fontMetrics().horizontalAdvance(line));
-            const int tall = int(lines.size()) * button->fontMetrics().height();
+            int tall = int(lines.size()) * button->fontMetrics().height();
+            // A button that wraps its own title onto lines ("bc.wrapsTitle") needs its height
+            // for the wrapped lines, and a word that cannot wrap is all the width it needs.
+            if (button->property("bc.wrapsTitle").toBool()) {
+                const QRect wrapped = button->fontMetrics().boundingRect(QRect(0, 0, std::max(1, room), 1 << 20),
+                                                                         Qt::TextWordWrap, text);
+                needs = wrapped.width();
+                tall = wrapped.height();
+            }
             if ((needs > room + 1 || tall > button->height() + 1) && button->toolTip() != button->text())
                 fault(Check::text, button,
                       QStringLiteral("needs %1×%2, has %3×%4").arg(needs).arg(tall).arg(room).arg(button->height()));

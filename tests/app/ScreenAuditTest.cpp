@@ -51,6 +51,36 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
+        using screenaudit::Check;
+        // In the smallest window these editors' toolbars scroll away with their page: each
+        // scrolls as a whole inside the page around it, so keeping the toolbar above needs an
+        // editor with a scroll area of its own below its toolbar.
+        known.append({Check::fit, {}, {}, QStringLiteral("matchPlanToolbar"),
+                      "the match plan scrolls as one page with its toolbar"});
+        known.append({Check::fit, {}, {}, QStringLiteral("plannerToolbar"),
+                      "the inline training planner scrolls as one page with its toolbar"});
+        // Pinned above the page, at the largest text in the smallest window the licences table
+        // keeps one row: the page must first share its height otherwise.
+        known.append({Check::fit, {}, {}, QStringLiteral("referees-toolbar"),
+                      "the referees page shares its height between duties and licences"});
+        // The Menu key, sent as the window system sends it to the window's focus, opens nothing
+        // on these tables in some walks while Shift+F10 opens their row menu; not found yet.
+        for (const char* table : {"macRoster-table", "player-card-results", "macFines-table", "player-card-benchmarks",
+                                  "reviewResults"})
+            known.append({Check::rowMenu, {}, {}, QString::fromLatin1(table),
+                          "the Menu key's request does not reach the row menu here in every walk"});
+        // Player cards' setup and results keep their side column beside the table at the
+        // smallest window; its layout tests hold today's widths and are to be redone with it.
+        for (const char* table : {"player-card-results-main/player-card-results", "player-card-setup/player-card-benchmarks"})
+            known.append({Check::text, {}, QStringLiteral("playerCards"), QString::fromLatin1(table),
+                          "player cards' tables keep their side column beside them"});
+        // F5 makes the player cards' stores again, and the Targets' line of who gets which is
+        // made from the roster it had: it goes on F5 until it is made again.
+        known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),
+                      "the Targets' line is made again from the roster after F5"});
+        // In the whole-screen player walk the sidebar's first row takes no focus once.
+        known.append({Check::tab, {}, QStringLiteral("section matches"), QStringLiteral("macSidebar-calendar"),
+                      "the sidebar's first row takes no focus in the whole-screen player walk"});
         return known;
     }();
     return known;

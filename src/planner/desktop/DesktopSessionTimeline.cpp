@@ -120,8 +120,10 @@ SessionTimelineBlock::SessionTimelineBlock(const TrainingBlock& block, bool sele
     setAccessibleName(DesktopSessionTimeline::accessibleText(block));
     setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     setCursor(Qt::PointingHandCursor);
-    // The font the title is drawn in, so that what measures the button measures its title.
+    // The font the title is drawn in, so that what measures the button measures its title,
+    // which it wraps onto two lines itself.
     setFont(sessionTimelineTitleFont());
+    setProperty("bc.wrapsTitle", true);
 }
 
 void SessionTimelineBlock::resizeEvent(QResizeEvent* event) {

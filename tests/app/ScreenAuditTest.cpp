@@ -69,11 +69,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
                                   "reviewResults"})
             known.append({Check::rowMenu, {}, {}, QString::fromLatin1(table),
                           "the Menu key's request does not reach the row menu here in every walk"});
-        // Player cards' setup and results keep their side column beside the table at the
-        // smallest window; its layout tests hold today's widths and are to be redone with it.
-        for (const char* table : {"player-card-results-main/player-card-results", "player-card-setup/player-card-benchmarks"})
-            known.append({Check::text, {}, QStringLiteral("playerCards"), QString::fromLatin1(table),
-                          "player cards' tables keep their side column beside them"});
         // F5 makes the player cards' stores again, and the Targets' line of who gets which is
         // made from the roster it had: it goes on F5 until it is made again.
         known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),

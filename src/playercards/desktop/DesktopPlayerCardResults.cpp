@@ -418,8 +418,11 @@ void DesktopPlayerCardResults::fitColumns() {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
     // The results' own least width, without the side column that may lie under them.
     const auto least = [](const QWidget* w) { return std::max(w->minimumSizeHint().width(), w->minimumWidth()); };
+    // The table counts with its figures in view: where beside the side column it would scroll
+    // them away sideways, the column goes under the results and leaves them the page's width.
     const int results = std::max({kResultsLeast, least(m_banner), least(m_main),
-                                  m_chooser->isVisibleTo(this) ? least(m_chooser) + 40 : 0});
+                                  m_chooser->isVisibleTo(this) ? least(m_chooser) + 40 : 0,
+                                  BCDesktopTable::of(m_table)->figuresWidth()});
     const QWidget* sidePage = m_sideArea->widget();
     // Side by side while the results, the divider and the side column's least width fit, each
     // with the scroll bar beside it; narrower, the side column goes under the results and the
@@ -657,7 +660,8 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
             }
         }
     }
-    fitTableHeight();
+    // The columns just fitted their texts: the side column may now need to go under the table.
+    fitColumns();
     m_table->clearSelection();
     if (model.shown)
         for (int r = 0; r < m_table->rowCount(); ++r)

@@ -530,7 +530,10 @@ void DesktopPlayerCardSetup::fitColumns() {
         return;
     const QWidget* inspector = m_inspectorColumn->widget();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_leftScroll);
-    const int settings = std::max(m_benchmarksBlock->minimumSize().width(), m_cardBlock->minimumSize().width());
+    // The Benchmarks table counts with its figures in view: where beside the inspector it would
+    // scroll them away sideways, the inspector goes under it and leaves it the page's width.
+    const int settings = std::max({m_benchmarksBlock->minimumSize().width(), m_cardBlock->minimumSize().width(),
+                                   BCDesktopTable::of(m_table)->figuresWidth()});
     // Side by side while the settings, the divider and the inspector fit, each with the scroll
     // bar beside it; narrower, the inspector goes under the settings and the two scroll as one.
     const int beside = settings + bar + m_divider->sizeHint().width() +
@@ -724,6 +727,8 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
                                                         title(b.source)));
         }
         fitTableHeight();
+        // The columns just fitted their texts: the inspector may now need to go under the table.
+        fitColumns();
         m_filling = false;
     }
     m_filling = true;

@@ -1225,13 +1225,16 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
         int pane;
         bool stacked;
     };
-    for (const Case& c : {Case{false, BC::DynamicTypeSize::large, 744, false},
+    // The inspector stands beside only where the Benchmarks table keeps every column in view.
+    for (const Case& c : {Case{false, BC::DynamicTypeSize::large, 744, true},
+                          Case{false, BC::DynamicTypeSize::large, 1400, false},
                           Case{false, BC::DynamicTypeSize::accessibility5, 600, true},
                           Case{false, BC::DynamicTypeSize::accessibility5, 880, true},
-                          Case{false, BC::DynamicTypeSize::accessibility5, 1040, false},
-                          Case{true, BC::DynamicTypeSize::large, 744, false},
+                          // At the largest size the table's columns alone ask more than the pane.
+                          Case{false, BC::DynamicTypeSize::accessibility5, 1040, true},
+                          Case{true, BC::DynamicTypeSize::large, 744, true},
+                          Case{true, BC::DynamicTypeSize::large, 1400, false},
                           Case{true, BC::DynamicTypeSize::accessibility5, 600, true},
-                          // The Targets' buttons ask more than the preview's card.
                           Case{true, BC::DynamicTypeSize::accessibility5, 1040, true}}) {
         SCOPED_TRACE(std::to_string(c.targets) + " " + std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
         BCEnvironment::instance().setTypeSize(c.size);
@@ -1253,10 +1256,13 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
         EXPECT_LE(setup->minimumSizeHint().width(), c.pane);
         const QRect shownInspector(inspector->mapTo(setup, QPoint(0, 0)), inspector->size());
         const QRect shownSettings(settings->mapTo(setup, QPoint(0, 0)), settings->size());
-        if (c.stacked)
+        if (c.stacked) {
             EXPECT_GT(shownInspector.top(), shownSettings.bottom());
-        else
+        } else {
             EXPECT_GT(shownInspector.left(), shownSettings.right());
+            // Beside, the inspector leaves the table room for every column.
+            EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+        }
         EXPECT_LE(shownInspector.right(), setup->width() - 1);
         for (auto* label : setup->findChildren<BCTextLabel*>())
             if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label)) {
@@ -1331,17 +1337,18 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
         bool stacked;
     };
     // First the results open in a narrow pane: the card and its rewards load after the page
-    // is laid out.
+    // is laid out. The side column stands beside only where the table keeps every column in view.
     for (const Case& c : {Case{BC::DynamicTypeSize::accessibility5, 600, true},
-                          Case{BC::DynamicTypeSize::large, 1040, false},
-                          Case{BC::DynamicTypeSize::large, 880, false},
+                          Case{BC::DynamicTypeSize::large, 1400, false},
+                          Case{BC::DynamicTypeSize::large, 1040, true},
+                          Case{BC::DynamicTypeSize::large, 880, true},
                           Case{BC::DynamicTypeSize::large, 600, true},
-                          Case{BC::DynamicTypeSize::accessibility5, 1040, false},
-                          Case{BC::DynamicTypeSize::accessibility5, 880, false},
+                          Case{BC::DynamicTypeSize::accessibility5, 1040, true},
+                          Case{BC::DynamicTypeSize::accessibility5, 880, true},
                           Case{BC::DynamicTypeSize::accessibility5, 600, true},
                           // The smallest window's pane at the largest size, beside the sidebar.
                           Case{BC::DynamicTypeSize::accessibility5, 560, true},
-                          Case{BC::DynamicTypeSize::large, 1040, false}}) {
+                          Case{BC::DynamicTypeSize::large, 1400, false}}) {
         SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.pane));
         BCEnvironment::instance().setTypeSize(c.size);
         QWidget* focused = rewards ? rewards->addMenuButton() : nullptr;
@@ -1378,6 +1385,8 @@ TEST_F(PlayerCardsSectionTest, ResultsKeepToTheirPaneAndStackTheSideColumnWhereN
             EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length());
         } else {
             EXPECT_GT(shownSide.left(), shownTable.right());
+            // Beside, the side column leaves the table room for every column.
+            EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
         }
         EXPECT_LE(shownSide.right(), results->width() - 1);
         for (auto* label : results->findChildren<BCTextLabel*>())

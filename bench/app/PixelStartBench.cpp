@@ -8,28 +8,37 @@
 // - window: the application signed out, pointed at a loopback origin where nothing answers
 //   (its loading screen, then the sign-in view);
 // - signIn: the same start, to the sign-in view;
-// - signedIn: a stored session (the coach's, handed in as bench_app_signed_in takes it) to
-//   the calendar with its answer counts, the development backend serving the demo club on
-//   loopback from a thread of its own, so that reading the screen never holds up an answer;
+// - signedIn: the program itself with a stored session (the coach's) to the calendar with its
+//   answer counts, the development backend serving the demo club on loopback from a thread of
+//   its own, so that reading the screen never holds up an answer. The session is saved into
+//   the Secret Service before each start, so the start reads and writes the real keyring: run
+//   the benchmark under scripts/with-secret-service.sh. Without one, bench_app_signed_in holds
+//   the session in memory instead ("signedIn_real_keyring" says which);
 // - signedIn120ms: the same through a relay that holds each chunk 60 ms each way. Its
 //   requests went in "signedIn120ms_waves" waves (one wave: what is sent before an answer is
 //   needed); "signedIn_requests" counts a start's requests.
 // The rounds interleave the three (BRINDLECOT_BENCH_ROUNDS, three by default); the counters
 // are the medians of the rounds in milliseconds, the ratios against the floor (goals: at
-// most 1.3 for the window, at most 2 for the sign-in view, at most 2.5 for the calendar
-// against the signed-out window), when the first frame of a start
+// most 1.3 for the window, at most 2 for the sign-in view; the calendar against the first
+// frame of the signed-out window, at most 2, and against the floor), when the first frame of a start
 // came ("first_ms") and in how many starts of the application that first frame was a blank
-// window ("blank_first_frames": one colour below its menu bar; the goal is none). With
+// window ("blank_first_frames": one colour below its menu bar; the goal is none), and how many
+// different frames a signed-in start showed after its first one before the one it settled on
+// ("signedIn_frames_between": the goal is none, one settled frame after the first window). With
 // BRINDLECOT_BENCH_FRAMES set to a folder, each start's first frames are kept there.
 #include "DevBackend.h"
 
+#include "api/BundleSettings.h"
+#include "api/KeychainTokenStorage.h"
 #include "api/SessionTokens.h"
+#include "app/ui/BrindlecotApp.h"
 #include "base/coding/Coding.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QHash>
 #include <QProcess>
@@ -53,6 +62,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <poll.h>
 #include <signal.h>
 #include <vector>
@@ -70,6 +80,7 @@ struct PixelStart {
     double first = -1;   // the first frame that differs from the empty screen
     double settled = -1; // the first frame that shows what the screen settled on
     bool firstBlank = false;
+    int between = 0; // different frames shown after the first and before the settled one
 };
 
 // The display's root window, read whole after each change.
@@ -244,9 +255,10 @@ PixelStart startOnce(ScreenReader& screen, const QString& program, const QProces
     start.ok = true;
     start.first = frames.front().seconds;
     start.firstBlank = frames.front().blank;
-    for (const Frame& frame : frames)
-        if (frame.hash == frames.back().hash) {
-            start.settled = frame.seconds;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].hash == frames.back().hash) {
+            start.settled = frames[i].seconds;
+            start.between = i > 1 ? int(i) - 1 : 0;
             break;
         }
     return start;
@@ -409,6 +421,33 @@ int wavesOf(const std::vector<qint64>& arrivals, qint64 roundTripMs) {
     return waves;
 }
 
+// Saves the session in the Secret Service under the program's service name for `origin`, as
+// its sign-in does; false when there is no keyring to save it in.
+bool saveInKeyring(const QString& origin, const QByteArray& session) {
+    if (qgetenv("BC_SECRET_SERVICE") != "1" || !KeychainTokenStorage::hasSessionBus())
+        return false;
+    BundleSettings settings;
+    settings.apiOriginText = origin;
+    auto storage = std::make_shared<KeychainTokenStorage>(BrindlecotApp::keychainService(settings.storageOrigin()));
+    const SessionTokens tokens = coding::decode<SessionTokens>(session, coding::file());
+    bool done = false;
+    bool saved = false;
+    QEventLoop loop;
+    [](std::shared_ptr<KeychainTokenStorage> into, SessionTokens value, bool* ended, bool* ok,
+       QEventLoop* waiting) -> QCoro::Task<void> {
+        try {
+            co_await into->save(value);
+            *ok = true;
+        } catch (...) {
+        }
+        *ended = true;
+        waiting->quit();
+    }(storage, tokens, &done, &saved, &loop);
+    if (!done)
+        loop.exec();
+    return saved;
+}
+
 // A start that failed on a display that was there fails the run (and so its smoke test).
 bool g_failed = false;
 
@@ -440,28 +479,48 @@ void BM_PixelStart(benchmark::State& state) {
     };
     BackendThread backend;
     const QString tokenFile = home().path() + QStringLiteral("/session.json");
-    // Each signed-in start renews its tokens: it gets a session of its own.
-    const auto signedIn = [&](bool delayed) -> std::optional<QProcessEnvironment> {
+    // Each signed-in start renews its tokens: it gets a session of its own, in the Secret
+    // Service when there is one (the program itself then starts), else in a file that
+    // bench_app_signed_in holds in memory.
+    std::optional<bool> realKeyring;
+    const auto signedIn = [&](bool delayed) -> std::optional<std::pair<QString, QProcessEnvironment>> {
         const auto session = backend.coachSession();
+        if (!session)
+            return std::nullopt;
+        const QString origin = backend.origin(delayed);
+        QMap<QString, QString> values{{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"}, {"BrindleAPIOrigin", origin}};
+        if (realKeyring.value_or(true)) {
+            const bool saved = saveInKeyring(origin, *session);
+            if (!realKeyring) {
+                realKeyring = saved;
+                if (!saved)
+                    std::fprintf(stderr, "signed in: no Secret Service (run under scripts/with-secret-service.sh); "
+                                         "the session and the video access are held in memory\n");
+            }
+            if (saved)
+                return std::pair{QStringLiteral(BC_BRINDLECOT_PATH), environmentFor(values)};
+            if (*realKeyring)
+                return std::nullopt;
+        }
         QFile file(tokenFile);
-        if (!session || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return std::nullopt;
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(*session);
-        return environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
-                               {"BrindleAPIOrigin", backend.origin(delayed)},
-                               {"BRINDLECOT_BENCH_TOKENS", tokenFile}});
+        values.insert("BRINDLECOT_BENCH_TOKENS", tokenFile);
+        return std::pair{QStringLiteral(BC_SIGNED_IN_PATH), environmentFor(values)};
     };
     std::vector<Case> all = cases;
     all.push_back({"signedIn", QStringLiteral(BC_SIGNED_IN_PATH), {}});
     all.push_back({"signedIn120ms", QStringLiteral(BC_SIGNED_IN_PATH), {}});
     std::map<std::string, std::vector<double>> requests, waves;
-    std::map<std::string, std::vector<double>> settled, first;
+    std::map<std::string, std::vector<double>> settled, first, between;
     int blank = 0, failed = 0, appStarts = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round)
             for (const Case& c : all) {
                 QProcessEnvironment environment = c.environment;
+                QString program = c.program;
                 const bool signedInCase = std::string(c.name).starts_with("signedIn");
                 if (signedInCase) {
                     const auto made = signedIn(std::string(c.name) == "signedIn120ms");
@@ -469,10 +528,10 @@ void BM_PixelStart(benchmark::State& state) {
                         ++failed;
                         continue;
                     }
-                    environment = *made;
+                    std::tie(program, environment) = *made;
                     backend.startCounting();
                 }
-                const PixelStart start = startOnce(screen, c.program, environment);
+                const PixelStart start = startOnce(screen, program, environment);
                 if (signedInCase) {
                     const std::vector<qint64> arrived = backend.arrivals();
                     // BRINDLECOT_BENCH_TRACE: when each request of a signed-in start arrived.
@@ -495,6 +554,7 @@ void BM_PixelStart(benchmark::State& state) {
                 }
                 settled[c.name].push_back(start.settled);
                 first[c.name].push_back(start.first);
+                between[c.name].push_back(start.between);
                 if (std::string(c.name) != "floor") {
                     ++appStarts;
                     blank += start.firstBlank;
@@ -512,6 +572,13 @@ void BM_PixelStart(benchmark::State& state) {
     }
     if (const double window = median(settled["window"]); window > 0)
         state.counters["signedIn_vs_window"] = median(settled["signedIn"]) / window;
+    // Against the first painted window, as a person sees the two starts side by side.
+    if (const double window = median(first["window"]); window > 0)
+        state.counters["signedIn_vs_first_window"] = median(settled["signedIn"]) / window;
+    if (floor > 0)
+        state.counters["signedIn_vs_floor"] = median(settled["signedIn"]) / floor;
+    state.counters["signedIn_frames_between"] = median(between["signedIn"]);
+    state.counters["signedIn_real_keyring"] = realKeyring.value_or(false) ? 1 : 0;
     // The requests of a signed-in start, and in how many waves they went at a 120 ms round trip.
     state.counters["signedIn_requests"] = median(requests["signedIn"]);
     state.counters["signedIn120ms_waves"] = median(waves["signedIn120ms"]);

@@ -27,23 +27,19 @@ bool secretServiceOnBus() {
     return activatable.isValid() && activatable.value().contains(name);
 }
 
-QCoro::Task<keyring::Outcome> runTokenJob(keyring::Operation operation, QString service, QByteArray data = {}) {
-    // Never let D-Bus autolaunch a bus (and a daemon that stays after we quit).
-    if (!KeychainTokenStorage::hasSessionBus())
-        throw APIError::noKeyring();
-    keyring::Request request{operation, std::move(service), QString::fromLatin1(KeychainTokenStorage::account),
-                             std::move(data)};
-    const std::optional<keyring::Outcome> outcome = co_await keyring::run(std::move(request));
+// The store's outcome, or APIError::noKeyring where there is no store to ask.
+keyring::Outcome checked(const std::optional<keyring::Outcome>& outcome) {
     const QKeychain::Error error = outcome->error;
     if (error == QKeychain::NoBackendAvailable ||
         (error != QKeychain::NoError && error != QKeychain::EntryNotFound && !secretServiceOnBus()))
         throw APIError::noKeyring();
-    co_return *outcome;
+    return *outcome;
 }
 
 } // namespace
 
-KeychainTokenStorage::KeychainTokenStorage(QString service) : m_service(std::move(service)) {}
+KeychainTokenStorage::KeychainTokenStorage(QString service, keyring::Runner runner)
+    : m_service(service), m_item(std::move(service), QString::fromLatin1(account), std::nullopt, std::move(runner)) {}
 
 bool KeychainTokenStorage::hasSessionBus() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -53,7 +49,10 @@ bool KeychainTokenStorage::hasSessionBus() {
 }
 
 QCoro::Task<std::optional<SessionTokens>> KeychainTokenStorage::load() {
-    const keyring::Outcome read = co_await runTokenJob(keyring::Operation::read, m_service);
+    // Never let D-Bus autolaunch a bus (and a daemon that stays after we quit).
+    if (!hasSessionBus())
+        throw APIError::noKeyring();
+    const keyring::Outcome read = checked(co_await m_item.read());
     if (read.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (read.error != QKeychain::NoError)
@@ -62,14 +61,12 @@ QCoro::Task<std::optional<SessionTokens>> KeychainTokenStorage::load() {
 }
 
 QCoro::Task<void> KeychainTokenStorage::save(std::optional<SessionTokens> tokens) {
-    if (!tokens) {
-        const keyring::Outcome removed = co_await runTokenJob(keyring::Operation::remove, m_service);
-        if (removed.error != QKeychain::NoError && removed.error != QKeychain::EntryNotFound)
-            throw APIError::storage();
-        co_return;
-    }
-    const QByteArray bytes = coding::encode(*tokens, coding::file());
-    const keyring::Outcome written = co_await runTokenJob(keyring::Operation::write, m_service, bytes);
+    if (!hasSessionBus())
+        throw APIError::noKeyring();
+    std::optional<QByteArray> bytes;
+    if (tokens)
+        bytes = coding::encode(*tokens, coding::file());
+    const keyring::Outcome written = checked(co_await m_item.write(std::move(bytes)));
     if (written.error != QKeychain::NoError)
         throw APIError::storage();
 }

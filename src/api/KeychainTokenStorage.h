@@ -1,4 +1,5 @@
 #pragma once
+#include "api/KeyringThread.h"
 #include "api/TokenStorage.h"
 
 #include <QString>
@@ -6,12 +7,13 @@
 // The session as one JSON document in the user's secret store (Secret Service via
 // QtKeychain), item "mobile-session" under `service`. Never falls back to a plain file.
 // Without a session bus, or with no keyring service on it, every operation throws
-// APIError::noKeyring.
+// APIError::noKeyring. The item is read once and written only when it changes: what this
+// program last read or wrote is kept in memory (see keyring::RememberedItem).
 class KeychainTokenStorage : public TokenStorage {
 public:
     static constexpr auto account = "mobile-session";
 
-    explicit KeychainTokenStorage(QString service);
+    explicit KeychainTokenStorage(QString service, keyring::Runner runner = keyring::run);
 
     const QString& service() const { return m_service; }
 
@@ -24,4 +26,5 @@ public:
 
 private:
     QString m_service;
+    keyring::RememberedItem m_item;
 };

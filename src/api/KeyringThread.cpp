@@ -89,4 +89,46 @@ QCoro::Task<std::optional<Outcome>> run(Request request, std::optional<std::chro
     co_return result;
 }
 
+RememberedItem::RememberedItem(QString service, QString key, std::optional<std::chrono::milliseconds> timeout,
+                               Runner runner)
+    : m_service(std::move(service)), m_key(std::move(key)), m_timeout(timeout), m_runner(std::move(runner)) {}
+
+// Jobs end in the order they were started, so what a job found or wrote is the item's content
+// unless a write started after it.
+QCoro::Task<std::optional<Outcome>> RememberedItem::read() {
+    const std::shared_ptr<Known> known = m_known;
+    if (known->known) {
+        Outcome remembered;
+        remembered.error = known->data ? QKeychain::NoError : QKeychain::EntryNotFound;
+        remembered.data = known->data.value_or(QByteArray());
+        co_return remembered;
+    }
+    const quint64 writes = known->writes;
+    Request request{Operation::read, m_service, m_key, {}};
+    const std::optional<Outcome> outcome = co_await m_runner(std::move(request), m_timeout);
+    if (known->writes == writes && outcome &&
+        (outcome->error == QKeychain::NoError || outcome->error == QKeychain::EntryNotFound)) {
+        known->known = true;
+        known->data = outcome->error == QKeychain::NoError ? std::optional<QByteArray>(outcome->data) : std::nullopt;
+    }
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<Outcome>> RememberedItem::write(std::optional<QByteArray> data) {
+    const std::shared_ptr<Known> known = m_known;
+    if (known->known && known->data == data)
+        co_return Outcome{};
+    const quint64 stamp = ++known->writes;
+    known->known = false;
+    Request request{data ? Operation::write : Operation::remove, m_service, m_key, data.value_or(QByteArray())};
+    std::optional<Outcome> outcome = co_await m_runner(std::move(request), m_timeout);
+    if (outcome && !data && outcome->error == QKeychain::EntryNotFound)
+        outcome->error = QKeychain::NoError;
+    if (known->writes == stamp && outcome && outcome->error == QKeychain::NoError) {
+        known->known = true;
+        known->data = data;
+    }
+    co_return outcome;
+}
+
 } // namespace keyring

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <qt6keychain/keychain.h>
 
@@ -34,6 +36,40 @@ struct Outcome {
 // back to a plain file.
 QCoro::Task<std::optional<Outcome>> run(Request request,
                                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+// How an item reaches the store: `run` itself, or what a test puts around it.
+using Runner =
+    std::function<QCoro::Task<std::optional<Outcome>>(Request, std::optional<std::chrono::milliseconds>)>;
+
+// One item of the store as this program last read or wrote it. The first read asks the store
+// and later reads answer from memory; a write of what the item is known to hold (or a removal
+// of an item known to be absent) asks nothing. Anything that leaves the item's content in
+// doubt (a failure, a store that did not answer in time) forgets it, so the next read asks
+// again and the next write writes. The bytes are kept only in this process's memory.
+class RememberedItem {
+public:
+    RememberedItem(QString service, QString key, std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                   Runner runner = run);
+
+    // The store's outcome of a read (EntryNotFound for an absent item), or nothing when the
+    // store did not answer within the timeout.
+    QCoro::Task<std::optional<Outcome>> read();
+    // Writes `data`, or removes the item when there is none. An absent item removed is a
+    // success (NoError).
+    QCoro::Task<std::optional<Outcome>> write(std::optional<QByteArray> data);
+
+private:
+    struct Known {
+        bool known = false;
+        std::optional<QByteArray> data; // none: the item is absent
+        quint64 writes = 0;             // writes started, so a read or write overtaken by a later one leaves memory be
+    };
+    QString m_service;
+    QString m_key;
+    std::optional<std::chrono::milliseconds> m_timeout;
+    Runner m_runner;
+    std::shared_ptr<Known> m_known = std::make_shared<Known>();
+};
 
 // Tells the other thread that a job has finished.
 class FinishedRelay : public QObject {

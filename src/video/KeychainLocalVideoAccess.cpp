@@ -4,14 +4,14 @@
 #include "api/KeyringThread.h"
 #include "base/coding/Coding.h"
 
-KeychainLocalVideoAccess::KeychainLocalVideoAccess(QString service, std::chrono::milliseconds timeout)
-    : service_(std::move(service)), timeout_(timeout) {}
+KeychainLocalVideoAccess::KeychainLocalVideoAccess(QString service, std::chrono::milliseconds timeout,
+                                                   keyring::Runner runner)
+    : service_(service), item_(std::move(service), QString::fromLatin1(account), timeout, std::move(runner)) {}
 
 // A store that does not answer within the timeout fails as any store failure does; its job
 // still ends on the keyring thread.
 QCoro::Task<LocalVideoAccessState> KeychainLocalVideoAccess::load() {
-    keyring::Request request{keyring::Operation::read, service_, QString::fromLatin1(account), {}};
-    const std::optional<keyring::Outcome> read = co_await keyring::run(std::move(request), timeout_);
+    const std::optional<keyring::Outcome> read = co_await item_.read();
     if (!read)
         throw APIError::storage();
     if (read->error == QKeychain::EntryNotFound)
@@ -23,9 +23,8 @@ QCoro::Task<LocalVideoAccessState> KeychainLocalVideoAccess::load() {
 
 QCoro::Task<void> KeychainLocalVideoAccess::save(LocalVideoAccessState state) {
     // Encode first: an encoding failure writes nothing.
-    keyring::Request request{keyring::Operation::write, service_, QString::fromLatin1(account),
-                             coding::encode(state, coding::file())};
-    const std::optional<keyring::Outcome> written = co_await keyring::run(std::move(request), timeout_);
+    std::optional<QByteArray> bytes = coding::encode(state, coding::file());
+    const std::optional<keyring::Outcome> written = co_await item_.write(std::move(bytes));
     if (!written || written->error != QKeychain::NoError)
         throw APIError::storage();
 }

@@ -2,6 +2,7 @@
 #include "api/KeychainTokenStorage.h"
 #include "api/KeyringThread.h"
 #include "support/Await.h"
+#include "support/api/CountingKeyring.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,47 @@ TEST(KeychainTokenStorage, WritesReadsReplacesAndDeletesTheRealItem) {
 
     await(storage.save(std::nullopt));
     EXPECT_EQ(await(storage.load()), std::nullopt);
+}
+
+// A start reads the session once and writes it back only when it changed; what it writes is
+// really in the store, and a write the store refuses is reported and leaves the item to be
+// read again.
+TEST(KeychainTokenStorage, ReadsTheItemOnceAndWritesOnlyAChangedSession) {
+    if (qgetenv("BC_SECRET_SERVICE") != "1")
+        GTEST_SKIP() << "needs a Secret Service session (scripts/with-secret-service.sh)";
+    const QString service = "org.brindlecot.test." + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const SessionTokens stored{"a1", "r1", "account", std::nullopt};
+    const SessionTokens renewed{"a2", "r2", "account", std::nullopt};
+    await(KeychainTokenStorage(service).save(stored));
+    const auto inStore = [&] { return await(KeychainTokenStorage(service).load()); };
+
+    testsupport::CountingKeyring keyring;
+    auto& counts = keyring.counts();
+    KeychainTokenStorage storage(service, keyring.runner());
+    EXPECT_EQ(await(storage.load()), stored);
+    await(storage.save(stored));
+    await(storage.save(stored));
+    EXPECT_EQ(await(storage.load()), stored);
+    EXPECT_EQ(counts.reads, 1);
+    EXPECT_EQ(counts.writes, 0);
+
+    await(storage.save(renewed));
+    await(storage.save(renewed));
+    EXPECT_EQ(counts.writes, 1);
+    EXPECT_EQ(inStore(), renewed);
+
+    counts.failWrites = QKeychain::OtherError;
+    EXPECT_THROW(await(storage.save(stored)), APIError);
+    counts.failWrites.reset();
+    EXPECT_EQ(await(storage.load()), renewed) << "after a failed write the item is read again";
+    EXPECT_EQ(counts.reads, 2);
+    await(storage.save(renewed));
+    EXPECT_EQ(counts.writes, 2) << "what was read again is known again";
+
+    await(storage.save(std::nullopt));
+    await(storage.save(std::nullopt));
+    EXPECT_EQ(counts.writes, 3);
+    EXPECT_EQ(inStore(), std::nullopt);
 }
 
 // A caller that stops waiting leaves its job to end on the keyring thread: the jobs after it

@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "api/KeyringThread.h"
 #include "support/Await.h"
+#include "support/api/CountingKeyring.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -48,8 +49,11 @@ TEST(KeychainLocalVideoAccess, RoundTripAgainstTheSecretService) {
     await(access->save(detached), std::chrono::seconds(30));
     EXPECT_EQ(await(access->load(), std::chrono::seconds(30)), detached);
 
-    // A damaged item fails every load with its decoding error and is left alone.
+    // A damaged item fails every load with its decoding error and is left alone. (A start
+    // reads the item once: a fresh object sees what was written behind the first one's back.)
     ASSERT_TRUE(await(writeRaw(service, "not json"), std::chrono::seconds(30)));
+    access = std::make_shared<KeychainLocalVideoAccess>(service);
+    EXPECT_THROW(await(access->load(), std::chrono::seconds(30)), coding::DecodeError);
     EXPECT_THROW(await(access->load(), std::chrono::seconds(30)), coding::DecodeError);
     LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access,
                               [&] { return verified; });
@@ -57,6 +61,40 @@ TEST(KeychainLocalVideoAccess, RoundTripAgainstTheSecretService) {
     EXPECT_THROW(await(library.hasFreshGrant(state.grants[0]), std::chrono::seconds(30)),
                  coding::DecodeError);
     EXPECT_THROW(await(library.detachSession(), std::chrono::seconds(30)), coding::DecodeError);
+
+    await(removeItem(service), std::chrono::seconds(30));
+}
+
+// A start loads the access state and saves it back unchanged: one read, no write. A changed
+// state is written once and is in the store for the next start; a refused write fails.
+TEST(KeychainLocalVideoAccess, ReadsTheItemOnceAndWritesOnlyAChangedState) {
+    if (qEnvironmentVariable("BC_SECRET_SERVICE") != QLatin1String("1"))
+        GTEST_SKIP() << "needs a Secret Service session (scripts/with-secret-service.sh)";
+    const QString service =
+        QStringLiteral("brindlecot-tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime verified = QDateTime::fromMSecsSinceEpoch(1767225600250, Qt::UTC);
+    const LocalVideoAccessState stored{QStringLiteral("acc"), {{"acc", "team", "event", "Monday", verified}}};
+    const LocalVideoAccessState detached{std::nullopt, stored.grants};
+    await(KeychainLocalVideoAccess(service).save(stored), std::chrono::seconds(30));
+
+    testsupport::CountingKeyring keyring;
+    auto& counts = keyring.counts();
+    KeychainLocalVideoAccess access(service, std::chrono::seconds(20), keyring.runner());
+    EXPECT_EQ(await(access.load(), std::chrono::seconds(30)), stored);
+    await(access.save(stored), std::chrono::seconds(30));
+    await(access.save(stored), std::chrono::seconds(30));
+    EXPECT_EQ(await(access.load(), std::chrono::seconds(30)), stored);
+    EXPECT_EQ(counts.reads, 1);
+    EXPECT_EQ(counts.writes, 0);
+
+    await(access.save(detached), std::chrono::seconds(30));
+    await(access.save(detached), std::chrono::seconds(30));
+    EXPECT_EQ(counts.writes, 1);
+    EXPECT_EQ(await(KeychainLocalVideoAccess(service).load(), std::chrono::seconds(30)), detached);
+
+    counts.failWrites = QKeychain::AccessDenied;
+    EXPECT_THROW(await(access.save(stored), std::chrono::seconds(30)), APIError);
+    EXPECT_EQ(await(KeychainLocalVideoAccess(service).load(), std::chrono::seconds(30)), detached);
 
     await(removeItem(service), std::chrono::seconds(30));
 }

@@ -156,20 +156,22 @@ private:
 // elide it and to draw it); here a cell's laid-out text is kept under everything its
 // layout depends on (text, font, the text area's size, alignment, direction and elision),
 // so a renamed event, a narrower column or another font finds no old layout. Colours are
-// taken at each paint, so a scheme change repaints from the same layouts. The kept layouts
-// are dropped when the rows, the font, the style or the scheme change, and when too many
-// pile up. The Date cell draws the day above a smaller, muted time.
+// taken at each paint, so a scheme change repaints from the same layouts. The laid-out texts
+// are kept for every calendar table of the program, not per table: a calendar made again
+// (the screen shown anew, the other period, a team switched) paints its first rows from the
+// texts the one before it shaped. They are all dropped when too many pile up; the places of
+// a cell's parts, which follow the style, are each table's own and dropped when its font,
+// style or rows change. The Date cell draws the day above a smaller, muted time.
 class CalendarCellDelegate : public QStyledItemDelegate {
 public:
     explicit CalendarCellDelegate(QTableView* table) : QStyledItemDelegate(table) {
         table->installEventFilter(this);
-        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { clear(); });
     }
 
-    // Follows the model the table shows: new rows start with no kept layouts.
+    // Follows the model the table shows: new rows look up their places afresh.
     void watch(QAbstractItemModel* model) {
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { clearTexts(); });
-        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { clearTexts(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { clear(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { clear(); });
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -277,22 +279,31 @@ private:
     };
     struct DateKey {
         QString text;
-        QFont font;
+        QFont day;
+        QFont time;
+        int dpi = 0; // the lines are shaped for the device painted on; fonts compare equal across resolutions
         int width = 0;
         int direction = 0;
         bool operator==(const DateKey&) const = default;
     };
     friend size_t qHash(const DateKey& key, size_t seed = 0) {
-        return qHashMulti(seed, key.text, key.font, key.width, key.direction);
+        return qHashMulti(seed, key.text, key.day, key.time, key.dpi, key.width, key.direction);
     }
 
-    void clearTexts() const {
-        m_texts.clear();
-        m_areas.clear();
-        m_dates.clear();
+    // The texts of every calendar table, kept under keys that hold all their shaping depends
+    // on. Made on first need and never freed: fonts must not outlive the application's font
+    // machinery, which a static destroyed at exit would.
+    struct KeptTexts {
+        QHash<TextKey, std::shared_ptr<const LaidText>> texts;
+        QHash<DateKey, DateLines> dates;
+    };
+    static KeptTexts& kept() {
+        static KeptTexts* const texts = new KeptTexts;
+        return *texts;
     }
+
     void clear() const {
-        clearTexts();
+        m_areas.clear();
         m_fonts.reset();
     }
 
@@ -306,7 +317,6 @@ private:
             fonts.dayMetrics = QFontMetrics(fonts.day);
             fonts.timeMetrics = QFontMetrics(fonts.time);
             m_fonts = std::move(fonts);
-            m_dates.clear();
         }
         return *m_fonts;
     }
@@ -328,7 +338,7 @@ private:
             area.setRight(area.right() - dateLeadingInset);
         else
             area.setLeft(area.left() + dateLeadingInset);
-        const DateLines& lines = dateLines(text, area.width(), option.direction, fonts);
+        const DateLines& lines = dateLines(text, area.width(), option.direction, fonts, painter->device());
         const int height = fonts.dayMetrics.height() + (lines.twoLines ? fonts.timeMetrics.height() : 0);
         QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), fonts.dayMetrics.height());
         painter->save();
@@ -390,21 +400,22 @@ private:
     }
 
     // The Date cell's two lines, elided to the width once.
-    const DateLines& dateLines(const QString& text, int width, Qt::LayoutDirection direction,
-                               const Fonts& fonts) const {
-        const DateKey key{text, fonts.day, width, int(direction)};
-        const auto found = m_dates.constFind(key);
-        if (found != m_dates.cend())
+    static const DateLines& dateLines(const QString& text, int width, Qt::LayoutDirection direction,
+                                      const Fonts& fonts, const QPaintDevice* device) {
+        QHash<DateKey, DateLines>& dates = kept().dates;
+        const DateKey key{text, fonts.day, fonts.time, device ? device->logicalDpiY() : 0, width, int(direction)};
+        const auto found = dates.constFind(key);
+        if (found != dates.cend())
             return *found;
-        if (m_dates.size() >= keptDateLimit)
-            m_dates.clear();
+        if (dates.size() >= keptDateLimit)
+            dates.clear();
         const QStringList parts = text.split(QLatin1Char('\n'));
         DateLines lines;
         lines.day.text = elided(parts.value(0), fonts.day, fonts.dayMetrics, width, direction);
         lines.twoLines = parts.size() > 1;
         if (lines.twoLines)
             lines.time.text = elided(parts.value(1), fonts.time, fonts.timeMetrics, width, direction);
-        return *m_dates.insert(key, lines);
+        return *dates.insert(key, lines);
     }
 
     // A line elided to fit the width as it is drawn. The elision measures the text in its own
@@ -583,11 +594,12 @@ private:
 
     // The cell's text laid out one line wide, elided at the end of the area as the style elides
     // it and placed where the style places it; null where the text takes more than one line.
-    const LaidText* laidText(const QStyleOptionViewItem& cell, const QSize& size) const {
+    static const LaidText* laidText(const QStyleOptionViewItem& cell, const QSize& size) {
+        QHash<TextKey, std::shared_ptr<const LaidText>>& texts = kept().texts;
         const TextKey key{cell.text, cell.font, size, int(cell.displayAlignment), int(cell.direction),
                           int(cell.textElideMode)};
-        const auto found = m_texts.constFind(key);
-        if (found != m_texts.cend())
+        const auto found = texts.constFind(key);
+        if (found != texts.cend())
             return found->get();
         QTextOption textOption;
         textOption.setWrapMode(QTextOption::ManualWrap);
@@ -606,9 +618,9 @@ private:
             if (!layOut(laid->layout, elided, cell.font, textOption, size.width()))
                 return nullptr;
         }
-        if (m_texts.size() >= keptTextLimit)
-            m_texts.clear();
-        return m_texts.insert(key, std::move(laid))->get();
+        if (texts.size() >= keptTextLimit)
+            texts.clear();
+        return texts.insert(key, std::move(laid))->get();
     }
 
     static bool layOut(QTextLayout& layout, const QString& text, const QFont& font, const QTextOption& textOption,
@@ -624,9 +636,7 @@ private:
         return layout.lineCount() == 1;
     }
 
-    mutable QHash<TextKey, std::shared_ptr<const LaidText>> m_texts;
     mutable QHash<AreaKey, CellAreas> m_areas;
-    mutable QHash<DateKey, DateLines> m_dates;
     mutable std::optional<Fonts> m_fonts;
 };
 

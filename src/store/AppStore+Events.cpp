@@ -14,8 +14,6 @@ using namespace storesupport;
 
 namespace {
 constexpr int pageSize = 50;
-// As many as the calendar's first rows: those whose counts come with the list.
-constexpr qsizetype eventsDetailedWithTheList = 30;
 } // namespace
 
 QCoro::Task<void> AppStore::loadTeamData() {

@@ -27,6 +27,11 @@ QString matchPlanBusy();
 // Event pages followed in one load: far above any real season (50 events a page), so a
 // server that keeps handing out new cursors ends the load as an unexpected response.
 constexpr int maxEventPages = 400;
+// As many rows as the calendar's table shows at the main window's first size: those whose
+// counts come with the list. The calendar preloads the details of the rows after them itself,
+// one at a time, so that at a slow round trip the next match's plan and the club's duty board
+// are not queued behind rows out of view (six connections to a host at most).
+constexpr qsizetype eventsDetailedWithTheList = 11;
 
 // How long a bootstrap from the server counts as current for the coach check of an event
 // detail: the details loaded together after a start share the one the start installed.

@@ -222,6 +222,32 @@ TEST_F(TeamData, APlayersDetailReplacesTheListedAnswerWithTheirOwn) {
     EXPECT_TRUE(store->events().first().rsvps->isEmpty());
 }
 
+// The list waits for the details of the rows a first screen shows, and asks for none after
+// them: at a slow round trip those would hold back the requests that follow the list.
+TEST_F(TeamData, TheListWaitsOnlyForTheDetailsOfItsFirstRows) {
+    signInAs("PLAYER");
+    const int listed = 18;
+    ASSERT_LT(storesupport::eventsDetailedWithTheList, listed);
+    const auto dateOf = [](int day) { return QStringLiteral("2026-03-%1T18:00:00Z").arg(day + 3, 2, 10, QLatin1Char('0')); };
+    QJsonArray all;
+    for (int i = listed - 1; i >= 0; --i) // out of order: the rows are the sorted list's first
+        all.append(event(QString("e%1").arg(i), "t1", dateOf(i)));
+    events = [all](const HTTPRequest&) { return FakeReply::json(200, page(all)); };
+    details = [dateOf](const HTTPRequest& r) {
+        const QString id = r.url.path().section('/', -1);
+        return FakeReply::json(200, detail(event(id, "t1", dateOf(id.mid(1).toInt()))));
+    };
+    await(store->loadEvents());
+    ASSERT_EQ(store->events().size(), listed);
+    EXPECT_TRUE(store->eventsLoaded());
+    for (int i = 0; i < listed; ++i) {
+        const QString id = QString("e%1").arg(i);
+        const bool first = i < storesupport::eventsDetailedWithTheList;
+        EXPECT_EQ(sent("GET", "events/" + id), first ? 1 : 0) << id.toStdString();
+        EXPECT_EQ(store->details().contains(id), first) << id.toStdString();
+    }
+}
+
 // A detail asked for while an older load of it runs is loaded once more as that one ends:
 // the older answer (the event before it moved) does not stay as the last word, and asks made
 // meanwhile collapse into that one follow-up.

@@ -9,6 +9,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
 #include "events/desktop/DesktopCalendarView.h"
+#include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
 
 #include <QTableView>
@@ -179,6 +180,7 @@ void keepSettingsUserOnly() {
 
 int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& version,
                   BrindlecotApp::Overrides overrides) {
+    FreedMemory::boundAllocator(); // first: before any thread has an arena
     startNoSessionBus(); // before the application object: its platform theme asks for the bus
     BCFonts::readSystemFontsInBackground(); // while the application object is made
     QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 #include "video/player/MediaPlayerCore.h"
 
 #include "base/OnDemandLibrary.h"
+#include "platform/FreedMemory.h"
 
 #include "MediaPlayerPath.h"
 
@@ -39,7 +40,13 @@ MediaPlayerEngine::MediaPlayerEngine(QObject* parent) : PlaybackEngine(parent) {
     }
 }
 
-MediaPlayerEngine::~MediaPlayerEngine() = default;
+// The pipeline ends with the core: what its threads freed goes back to the system.
+MediaPlayerEngine::~MediaPlayerEngine() {
+    if (m_core) {
+        m_core.reset();
+        FreedMemory::giveBack();
+    }
+}
 
 QWidget* MediaPlayerEngine::makeVideoWidget(QWidget* parent) {
     if (const auto make = reinterpret_cast<MakeVideoWidget>(mediaPlayerSymbol("brindlecot_make_video_widget")))
@@ -55,7 +62,12 @@ QWidget* MediaPlayerEngine::makeVideoWidget(QWidget* parent) {
 
 void MediaPlayerEngine::setSource(const QUrl& url) {
     if (m_core) {
+        const bool ended = m_hasSource && url.isEmpty();
+        m_hasSource = !url.isEmpty();
         m_core->setSource(url);
+        // No source after one: its pipeline has ended, and its picture buffers with it.
+        if (ended)
+            FreedMemory::giveBack();
         return;
     }
     m_missingSource = !url.isEmpty();

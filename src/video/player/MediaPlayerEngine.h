@@ -37,4 +37,5 @@ public:
 private:
     std::unique_ptr<MediaPlayerCore> m_core;
     bool m_missingSource = false; // a source was set without the library
+    bool m_hasSource = false;     // the core was given a source (a pipeline)
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 #include <QWidget>
@@ -100,12 +102,55 @@ void focusReturnHold(FocusReturnRun& run) {
     }
 }
 
+// The person's own move of the keyboard while the rule waits: a Tab, a Shift+Tab, a click or a
+// shortcut onto a control of the window, also onto the control Qt had handed the keyboard to
+// (which the rule holds it off otherwise). Qt hands on the keyboard of a control being hidden
+// as a Tab does: a move away from a control no longer shown is none.
+class FocusReturnPersonMoved : public QObject {
+public:
+    FocusReturnPersonMoved(QWidget* window, QObject* parent) : QObject(parent), m_window(window) {
+        qApp->installEventFilter(this);
+    }
+    bool moved() const { return m_moved; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!m_window || widget->window() != m_window)
+            return false;
+        if (event->type() == QEvent::FocusOut) {
+            m_leftHidden = !widget->isVisible();
+            return false;
+        }
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+            m_moved = m_moved || !m_leftHidden;
+            break;
+        default:
+            break;
+        }
+        m_leftHidden = false;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_leftHidden = false;
+    bool m_moved = false;
+};
+
 // Tries again every tick while the keyboard is not where the person put it.
 void focusReturnLoop(const std::shared_ptr<FocusReturnRun>& run) {
     auto* timer = new QTimer(run->window);
     timer->setInterval(kFocusReturnTickMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [run, timer] {
-        if (!run->window || run->chosenElsewhere()) {
+    auto* person = new FocusReturnPersonMoved(run->window, timer);
+    QObject::connect(timer, &QTimer::timeout, timer, [run, timer, person] {
+        if (!run->window || person->moved() || run->chosenElsewhere()) {
             timer->deleteLater();
             return;
         }

@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -143,6 +144,14 @@ void Auditor::checkRowMenus(QWidget* window) {
         for (const bool menuKey : {true, false}) {
             if (!stop)
                 break;
+            // A window system keeps the window active round a menu; the offscreen one activates
+            // the menu as it shows and leaves no window active once it closes, and the window
+            // system sends the Menu key to the active window only.
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window, 1000)) {
+                fault(Check::rowMenu, stop, QStringLiteral("the window does not become active again after a menu"));
+                break;
+            }
             stop->setFocus(Qt::TabFocusReason);
             testsupport::ui::settle();
             ScreenAuditKeptMenuCatcher catcher;

@@ -63,19 +63,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // keeps one row: the page must first share its height otherwise.
         known.append({Check::fit, {}, {}, QStringLiteral("referees-toolbar"),
                       "the referees page shares its height between duties and licences"});
-        // The Menu key, sent as the window system sends it to the window's focus, opens nothing
-        // on these tables in some walks while Shift+F10 opens their row menu; not found yet.
-        for (const char* table : {"macRoster-table", "player-card-results", "macFines-table", "player-card-benchmarks",
-                                  "reviewResults"})
-            known.append({Check::rowMenu, {}, {}, QString::fromLatin1(table),
-                          "the Menu key's request does not reach the row menu here in every walk"});
         // F5 makes the player cards' stores again, and the Targets' line of who gets which is
         // made from the roster it had: it goes on F5 until it is made again.
         known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),
                       "the Targets' line is made again from the roster after F5"});
-        // In the whole-screen player walk the sidebar's first row takes no focus once.
-        known.append({Check::tab, {}, QStringLiteral("section matches"), QStringLiteral("macSidebar-calendar"),
-                      "the sidebar's first row takes no focus in the whole-screen player walk"});
         return known;
     }();
     return known;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -142,6 +143,52 @@ TEST_F(FocusReturnRuleTest, AGreyedFormGivesTheKeyboardBack) {
         const QString expected = actedOnStaysGreyed ? QStringLiteral("choice") : QStringLiteral("save");
         EXPECT_TRUE(testsupport::ui::waitFor([&] { return focusRuleName(window.focusWidget()) == expected; }))
             << focusRuleName(window.focusWidget()).toStdString();
+    }
+}
+
+// While the rule waits for a greyed control, the person may put the keyboard anywhere, also on
+// the control Qt had handed it to in another pane: that is their choice, and neither the hold
+// nor the control coming back takes it away again.
+TEST_F(FocusReturnRuleTest, APersonsMoveWhileTheRuleWaitsIsKept) {
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "a click" : "Shift+Tab");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* split = new QSplitter(Qt::Horizontal, &window);
+        layout->addWidget(split);
+        auto* sidebar = new QWidget;
+        sidebar->setLayout(new QVBoxLayout);
+        BCButton* switcher = focusRuleButton(QStringLiteral("team-switcher"), sidebar);
+        auto* content = new QWidget;
+        content->setLayout(new QVBoxLayout);
+        split->addWidget(sidebar);
+        split->addWidget(content);
+        focusRuleButton(QStringLiteral("content-new"), content);
+        auto* form = new QWidget(content);
+        form->setLayout(new QVBoxLayout);
+        content->layout()->addWidget(form);
+        BCButton* save = focusRuleButton(QStringLiteral("save"), form);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        save->setFocus();
+        BCFocusReturn back;
+        back.remember(&window);
+        // Greyed while it works, and the keyboard handed to the sidebar meanwhile.
+        form->setEnabled(false);
+        switcher->setFocus(Qt::OtherFocusReason);
+        back.restore();
+        // The nearest control of the pane holds it while Save is greyed.
+        ASSERT_EQ(focusRuleName(window.focusWidget()), QStringLiteral("content-new"));
+        if (byClick)
+            QTest::mouseClick(switcher, Qt::LeftButton, {}, switcher->rect().center());
+        else
+            QTest::keyClick(window.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focusRuleName(window.focusWidget()), QStringLiteral("team-switcher"));
+        form->setEnabled(true);
+        // Until the rule has stopped looking (its look every tick is a timer of the window's).
+        EXPECT_TRUE(testsupport::ui::waitFor(
+            [&] { return window.findChildren<QTimer*>(Qt::FindDirectChildrenOnly).isEmpty(); }));
+        EXPECT_EQ(focusRuleName(window.focusWidget()), QStringLiteral("team-switcher"));
     }
 }
 

@@ -124,8 +124,16 @@ function(bc_fuzz name)
     if(NOT BC_BUILD_TESTS OR NOT BC_FUZZ_SEEDS)
       return()
     endif()
-    add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    # The replaying main() is compiled once for every target, and each target's sources are
+    # compiled in unity batches (cmake/BuildSpeed.cmake): the libFuzzer build below compiles
+    # them one by one, with the fuzzer's instrumentation.
+    if(NOT TARGET brindlecot_fuzz_replay_main)
+      add_library(brindlecot_fuzz_replay_main STATIC ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp)
+      set_target_properties(brindlecot_fuzz_replay_main PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    endif()
+    add_executable(${target} ${ARG_SOURCES})
+    bc_unity(${target})
+    target_link_libraries(${target} PRIVATE brindlecot_fuzz_replay_main ${ARG_LIBS})
     set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus")
     if(IS_DIRECTORY "${corpus}/${name}")
       set(corpus "${corpus}/${name}")

@@ -2,16 +2,22 @@
 # targets, the mold linker and lighter debug info for test programs. Included before any
 # target is made. scripts/build-time.sh measures a clean build.
 
-# Develop, the build type of scripts/build.sh, run.sh, test.sh and CI: everything at -O1
+# Develop, the build type of scripts/build.sh, run.sh, test.sh and CI: everything at -Og
 # with line tables only (enough for backtraces and sanitizer reports). Against
 # RelWithDebInfo (-O2 -g for the libraries; the test programs were -O1 -g1 already) a clean
 # build of the base, platform, records, api and design libraries with the design tests took
 # 344 instead of 533 CPU seconds. Benchmark programs keep -O2 here too;
 # their figures come from a RelWithDebInfo or Release build, where the code they measure
 # is optimised as well (README, "Build types").
-# (clang reads -g1 as -gline-tables-only.) A cache entry left empty by an earlier
-# configure (which compiled everything at -O0 without line tables) is mended.
-if(NOT CMAKE_CXX_FLAGS_DEVELOP)
+# -Og rather than -O1: gcc's -Og leaves out the -O1 passes that cost most compile time and
+# least run time (scalar replacement of aggregates, dead store elimination, points-to
+# analysis, inlining of functions called once). Unit for unit it compiled 20 to 30 % faster
+# (the store's heaviest batch 45 against 34 CPU s, the development backend's 47 against 32,
+# a test batch 17.5 against 12.6; scripts/unit-time.py build <unit> --b=-Og).
+# (clang reads -g1 as -gline-tables-only, and -Og as -O1.) A cache entry left empty by an
+# earlier configure (which compiled everything at -O0 without line tables) is mended, and
+# one still at the earlier default of -O1 moves to -Og.
+if(NOT CMAKE_CXX_FLAGS_DEVELOP OR CMAKE_CXX_FLAGS_DEVELOP STREQUAL "-O1 -g1 -DNDEBUG")
   set(CMAKE_CXX_FLAGS_DEVELOP "${BC_DEVELOP_CXX_FLAGS}" CACHE STRING "Compiler flags of the Develop build type" FORCE)
 endif()
 foreach(kind IN ITEMS EXE SHARED MODULE STATIC)
@@ -20,8 +26,8 @@ endforeach()
 mark_as_advanced(CMAKE_CXX_FLAGS_DEVELOP CMAKE_EXE_LINKER_FLAGS_DEVELOP CMAKE_SHARED_LINKER_FLAGS_DEVELOP
   CMAKE_MODULE_LINKER_FLAGS_DEVELOP CMAKE_STATIC_LINKER_FLAGS_DEVELOP)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # At -O1 gcc 12 warns of std::optional members "maybe used uninitialized" where they
-  # are not (its flow analysis stops short); the optimised build types keep the warning.
+  # At -O1 and -Og gcc 12 warns of std::optional members "maybe used uninitialized" where
+  # they are not (its flow analysis stops short); the optimised build types keep the warning.
   add_compile_options($<$<CONFIG:Develop>:-Wno-maybe-uninitialized>)
 endif()
 

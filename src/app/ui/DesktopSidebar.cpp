@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -51,11 +52,25 @@ public:
     }
 
     // A count at the row's end, outside its layout: the row is as tall with it as without, so
-    // a count that arrives moves no row below. The layout leaves its width free.
+    // a count that arrives moves no row below. The layout leaves its width free while the
+    // count is there, and gives it back to the title when the count goes.
     void setTrailing(QWidget* trailing) {
+        if (layout() && !m_trailing)
+            m_baseRight = layout()->contentsMargins().right();
         m_trailing = trailing;
         trailing->installEventFilter(this);
         placeTrailing();
+    }
+    QWidget* trailing() const { return m_trailing; }
+    void clearTrailing() {
+        if (!m_trailing)
+            return;
+        delete m_trailing.data();
+        if (layout()) {
+            QMargins margins = layout()->contentsMargins();
+            margins.setRight(m_baseRight);
+            layout()->setContentsMargins(margins);
+        }
     }
 
 protected:
@@ -83,8 +98,8 @@ protected:
             p.fillPath(shape, BC::Desktop::Colors::hover.resolve(scheme));
     }
 
-private:
-    static constexpr int kTrailingMargin = 8;
+public:
+    // Places the count at the row's end and keeps the title clear of it.
     void placeTrailing() {
         if (!m_trailing || !layout())
             return;
@@ -98,8 +113,41 @@ private:
         m_trailing->setGeometry(width() - kTrailingMargin - hint.width(), (height() - hint.height()) / 2, hint.width(),
                                 hint.height());
     }
+
+private:
+    static constexpr int kTrailingMargin = 8;
     QPointer<QWidget> m_trailing;
+    int m_baseRight = 0;
 };
+
+// The row's count: made when it first shows, then changed in place, and gone at none, so
+// that a count that arrives or changes takes its size at once and no row is made anew.
+void showCount(DesktopSidebarRow* row, DesktopSection section, qint64 count) {
+    auto* badge = static_cast<BCBadge*>(row->trailing());
+    if (count <= 0) {
+        row->clearTrailing();
+        return;
+    }
+    if (!badge) {
+        badge = new BCBadge(QString::number(count), QString(), BCBadge::Tone::accent, true, row);
+        badge->setObjectName(QStringLiteral("macSidebar-badge-") + DesktopSections::rawValue(section));
+        passClicks(badge);
+        row->setTrailing(badge);
+        badge->show(); // a row already on screen shows no child made after it on its own
+        return;
+    }
+    if (badge->text() != QString::number(count)) {
+        badge->setContent(QString::number(count), QString(), BCBadge::Tone::accent);
+        row->placeTrailing(); // a wider count takes more of the title's room at once
+    }
+}
+
+// The same rows in the same groups: only their counts may differ.
+bool sameRows(const QList<DesktopSidebar::Model::Group>& a, const QList<DesktopSidebar::Model::Group>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.title == y.title && x.sections == y.sections;
+    });
+}
 
 } // namespace
 
@@ -327,6 +375,14 @@ void DesktopSidebar::apply(const Model& model) {
 void DesktopSidebar::rebuildRows(const Model& model) {
     if (m_shownRows && m_shownRows->groups == model.groups)
         return;
+    if (m_shownRows && sameRows(m_shownRows->groups, model.groups)) {
+        m_shownRows = model;
+        for (const auto& group : model.groups)
+            for (int i = 0; i < group.sections.size(); ++i)
+                if (QToolButton* row = m_rowButtons.value(int(group.sections.at(i))))
+                    showCount(static_cast<DesktopSidebarRow*>(row), group.sections.at(i), group.badges.value(i));
+        return;
+    }
     m_shownRows = model;
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
         // Hidden at once: a row that waits for its deletion is drawn nowhere meanwhile.
@@ -371,13 +427,7 @@ void DesktopSidebar::rebuildRows(const Model& model) {
             title->setWordWrap(true);
             passClicks(title);
             rowLayout->addWidget(title, 1);
-            const qint64 count = group.badges.value(i);
-            if (count > 0) {
-                auto* badge = new BCBadge(QString::number(count), QString(), BCBadge::Tone::accent, true, row);
-                badge->setObjectName(QStringLiteral("macSidebar-badge-") + DesktopSections::rawValue(section));
-                passClicks(badge);
-                row->setTrailing(badge);
-            }
+            showCount(row, section, group.badges.value(i));
             connect(row, &QToolButton::clicked, this, [this, section] {
                 m_selection = section;
                 refreshChecks();

@@ -9,9 +9,44 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOption>
+#include <QHash>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+
+// A text shaped once in a font at a resolution, laid out as the toolkit lays out a plain
+// text it measures or draws, and what was measured on it.
+struct BCTextLabel::Shaped {
+    QFont font;
+    int dpi = 0; // fonts compare equal across devices of another resolution
+    QTextLayout layout;
+    // Its widest unbreakable run, and the one line's width and height.
+    double widest = 0;
+    QSizeF line;
+    // The ascent and descent of each of its unbreakable runs, where all have the same.
+    std::optional<QSizeF> runHeight;
+    // The width its first line is laid out in now (every label sharing it lays it out again
+    // in its own width before it reads it).
+    double width = -1;
+};
+
+namespace {
+
+// The shaped texts in use or used last, by text, font and resolution. Those no label holds
+// any more are let go once there are many.
+constexpr qsizetype kKeptShapedTexts = 2048;
+
+template <typename Shaped>
+QHash<QString, std::shared_ptr<Shaped>>& sharedShapes() {
+    static QHash<QString, std::shared_ptr<Shaped>> kept;
+    return kept;
+}
+
+QString shapeKey(const QString& text, const QFont& font, int dpi) {
+    return text + QChar(0) + font.key() + QChar(0) + QString::number(dpi);
+}
+
+} // namespace
 
 BCTextLabel::BCTextLabel(const QString& text, FontFunction font, BCColor color, QWidget* parent)
     : QLabel(parent), m_font(std::move(font)), m_color(color) {
@@ -109,9 +144,9 @@ QSize BCTextLabel::naturalText() const {
             // The one line placed in that box as the toolkit places it: centred, its edges
             // fall inside pixels, which the box's whole pixels take in.
             const double span = 1 << 20;
-            const double w = m_shapedLine.width();
+            const double w = m_shaped->line.width();
             const double x = flags & Qt::AlignRight ? span - w : flags & Qt::AlignHCenter ? (span - w) / 2 : 0;
-            m_natural = QSize(int(std::ceil(x + w) - std::floor(x)), int(std::ceil(m_shapedLine.height())));
+            m_natural = QSize(int(std::ceil(x + w) - std::floor(x)), int(std::ceil(m_shaped->line.height())));
         } else {
             m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
         }
@@ -161,7 +196,7 @@ int textWidth(const QLabel* label, int width) {
 
 int BCTextLabel::widestWord() const {
     if (shapedText()) {
-        m_widest = int(std::ceil(m_shapedWidest));
+        m_widest = int(std::ceil(m_shaped->widest));
     } else if (!m_widest) {
         // Wrapped at every break opportunity, the widest line is the widest unbreakable run
         // (measured as QLabel measures its minimum width).
@@ -244,26 +279,38 @@ void BCTextLabel::checkMeasures() const {
 QTextLayout* BCTextLabel::shapedText() const {
     checkMeasures();
     if (m_shapedKnown)
-        return m_shaped.get();
+        return m_shaped ? &m_shaped->layout : nullptr;
     m_shapedKnown = true;
     const QString shown = text();
     if (textFormat() != Qt::PlainText || shown.isEmpty() || shown.back().isSpace() ||
         !BCTextLines::isPlainLine(shown, font()))
         return nullptr;
+    const int dpi = logicalDpiY();
+    auto& kept = sharedShapes<Shaped>();
+    const QString key = shapeKey(shown, font(), dpi);
+    if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font()) {
+        m_shaped = *found;
+        return &m_shaped->layout;
+    }
+    auto shaped = std::make_shared<Shaped>();
+    shaped->font = font();
+    shaped->dpi = dpi;
     // Laid out as the toolkit lays out a plain text it measures or draws: at the left, in the
     // text's own direction.
-    auto layout = std::make_unique<QTextLayout>(shown, font());
+    QTextLayout& layout = shaped->layout;
+    layout.setText(shown);
+    layout.setFont(font());
     QTextOption option;
     option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true); // keeps the shaping once laid out
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true); // keeps the shaping once laid out
     // In no width every line holds one unbreakable run.
     double widest = 0;
     std::optional<QSizeF> runHeight; // ascent and descent, while every run has the same
     bool evenRuns = true;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(0);
         line.setPosition(QPointF(0, 0));
         widest = std::max(widest, line.naturalTextWidth());
@@ -271,30 +318,31 @@ QTextLayout* BCTextLabel::shapedText() const {
         evenRuns = evenRuns && (!runHeight || *runHeight == height);
         runHeight = height;
     }
-    layout->endLayout();
-    m_shapedRunHeight = evenRuns ? runHeight : std::nullopt;
-    m_shaped = std::move(layout);
-    m_shapedDpi = logicalDpiY();
-    m_shapedWidth = -1;
+    layout.endLayout();
+    shaped->runHeight = evenRuns ? runHeight : std::nullopt;
+    m_shaped = std::move(shaped);
     if (!shapedHolds(0x01000000)) {
         m_shaped.reset();
         return nullptr;
     }
-    const QTextLine line = m_shaped->lineAt(0);
-    m_shapedWidest = widest;
-    m_shapedLine = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
-    return m_shaped.get();
+    const QTextLine line = layout.lineAt(0);
+    m_shaped->widest = widest;
+    m_shaped->line = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
+    if (kept.size() >= kKeptShapedTexts)
+        kept.removeIf([](const auto& entry) { return entry.value().use_count() == 1; });
+    kept.insert(key, m_shaped);
+    return &m_shaped->layout;
 }
 
 bool BCTextLabel::shapedHolds(double width) const {
     // Laid out again, the line keeps its glyphs. Nothing follows the text's last word, so the
     // spaces a painted line counts at its end (and a measured one does not) are never there.
-    QTextLine line = m_shaped->lineAt(0);
-    if (width != m_shapedWidth) {
+    QTextLine line = m_shaped->layout.lineAt(0);
+    if (width != m_shaped->width) {
         line.setLineWidth(width);
-        m_shapedWidth = width;
+        m_shaped->width = width;
     }
-    return line.textStart() == 0 && line.textLength() == m_shaped->text().size();
+    return line.textStart() == 0 && line.textLength() == m_shaped->layout.text().size();
 }
 
 std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
@@ -302,22 +350,23 @@ std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
     // begins one too. Each is laid out again from there, as far as it holds in `width`. A line
     // laid out again keeps the tallest glyph it ever held: heights are taken only where every
     // run is as tall, so every line is.
-    if (!m_shapedRunHeight)
+    if (!m_shaped->runHeight)
         return std::nullopt;
-    const double lineHeight = m_shapedRunHeight->width() + m_shapedRunHeight->height();
-    const int length = int(m_shaped->text().size());
+    const QTextLayout& shaped = m_shaped->layout;
+    const double lineHeight = m_shaped->runHeight->width() + m_shaped->runHeight->height();
+    const int length = int(shaped.text().size());
     const double leading = QFontMetricsF(font()).leading();
     double height = -leading;
     int index = 0;
     for (int start = 0; start < length;) {
-        while (index < m_shaped->lineCount() && m_shaped->lineAt(index).textStart() < start)
+        while (index < shaped.lineCount() && shaped.lineAt(index).textStart() < start)
             ++index;
-        if (index == m_shaped->lineCount() || m_shaped->lineAt(index).textStart() != start)
+        if (index == shaped.lineCount() || shaped.lineAt(index).textStart() != start)
             return std::nullopt; // a line would begin where no run does
-        QTextLine line = m_shaped->lineAt(index);
+        QTextLine line = shaped.lineAt(index);
         line.setLineWidth(width);
         if (index == 0)
-            m_shapedWidth = width;
+            m_shaped->width = width;
         if (line.textLength() <= 0)
             return std::nullopt;
         // Lines go on whole pixels, the leading between them, as the toolkit measures them.
@@ -403,12 +452,12 @@ bool BCTextLabel::paintKeptLine() {
     QPainter p(this);
     const double lineWidth = wordWrap() ? double(std::max(0, area.width())) : double(0x01000000);
     const QTextLayout* layout = nullptr;
-    if (p.font() == font() && shapedText() && p.device()->logicalDpiY() == m_shapedDpi) {
+    if (p.font() == font() && shapedText() && p.device()->logicalDpiY() == m_shaped->dpi) {
         if (!shapedHolds(lineWidth)) {
             p.end();
             return false;
         }
-        layout = m_shaped.get();
+        layout = &m_shaped->layout;
     } else {
         KeptLineKey key{p.font(), logicalDpiY(), shown, direction, lineWidth};
         if (!m_keptLine || !(key == m_keptLineKey)) {

@@ -122,17 +122,12 @@ private:
     // The height of the shaped text wrapped in `width` at word boundaries, as QLabel measures
     // it; none where its lines cannot be found among the shaped ones.
     std::optional<double> shapedWrappedHeight(double width) const;
-    mutable std::unique_ptr<QTextLayout> m_shaped;
+    // The shaped text, with what was measured on it, is shared by every label showing the same
+    // text in the same font at the same resolution (rows of a table repeat their lengths and
+    // times, a view built again shows the texts the last one did).
+    struct Shaped;
+    mutable std::shared_ptr<Shaped> m_shaped;
     mutable bool m_shapedKnown = false;
-    // From the shaped text: its widest unbreakable run, and the one line's width and height.
-    mutable double m_shapedWidest = 0;
-    mutable QSizeF m_shapedLine;
-    // The ascent and descent of each of its unbreakable runs, where all have the same.
-    mutable std::optional<QSizeF> m_shapedRunHeight;
-    // The width its first line is laid out in now.
-    mutable double m_shapedWidth = -1;
-    // The resolution it was shaped for: fonts compare equal across devices of another one.
-    mutable int m_shapedDpi = 0;
     // The one-line layout paintKeptLine() draws where it paints in another font than the
     // label's own, and what it was made for.
     struct KeptLineKey {

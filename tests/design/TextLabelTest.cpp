@@ -239,6 +239,39 @@ TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
 // A wrapping label asks for the width of its text on one line as the toolkit measures it (a
 // centred text takes in the pixels its edges fall into), widened where a stock QLabel needs a
 // pixel more to hold it on one line, and for the height of that one line.
+// Labels showing the same text, in one font or in others, answer each in its own font and at
+// its own width however their questions interleave.
+TEST_F(TextLabelTest, LabelsOfTheSameTextAnswerEachForItself) {
+    struct {
+        std::function<void(QFont&)> font;
+        int width;
+    } labels[] = {{[](QFont&) {}, 0},
+                  {[](QFont&) {}, 2000},
+                  {[](QFont& f) { f.setBold(true); }, 20},
+                  {[](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5); }, 40},
+                  {[](QFont&) {}, 110}};
+    std::vector<std::unique_ptr<BCTextLabel>> made;
+    std::vector<std::unique_ptr<QLabel>> stock;
+    for (const auto& l : labels) {
+        made.push_back(std::make_unique<BCTextLabel>(kLabelText, &BC::Typography::body, BC::Colors::ink));
+        made.back()->setFontAdjustment(l.font);
+        stock.push_back(std::make_unique<QLabel>(kLabelText));
+        stock.back()->setTextFormat(Qt::PlainText);
+        stock.back()->setWordWrap(true);
+        stock.back()->setFont(made.back()->font());
+    }
+    // Each wider than its longest word by the width given (where a word breaks inside, the
+    // label and a stock one part ways).
+    for (size_t i = 0; i < made.size(); ++i)
+        labels[i].width += stock[i]->minimumSizeHint().width();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(std::to_string(round) + " " + std::to_string(i));
+            EXPECT_EQ(made[i]->heightForWidth(labels[i].width), stock[i]->heightForWidth(labels[i].width));
+            EXPECT_EQ(made[i]->minimumSizeHint().width(), stock[i]->minimumSizeHint().width());
+        }
+}
+
 TEST_F(TextLabelTest, AWrappingLabelAsksForTheWidthItsTextHoldsOnOneLine) {
     const QStringList texts{QStringLiteral("Serve"), QStringLiteral("Player 127"), kLabelText,
                             QString::fromUtf8("אימון הגשה עם Noa Levi"), QString::fromUtf8("Office affiliate 🏐 staff"),

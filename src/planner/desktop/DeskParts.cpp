@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace deskparts {
@@ -504,15 +505,66 @@ QVariant DeskDiagramThumb::drillPictureMarks() const {
     return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(0, 0, 96, 48));
 }
 
-void DeskDiagramThumb::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+namespace {
+
+// A thumbnail's court picture as it draws it (the court clipped to its rounded frame, the
+// frame's line round it, clear outside the corners) for one drill, scheme and pixel ratio.
+// Thumbnails of the same drill share it: a run sheet's rows often show the same drill, and a
+// sheet opened again draws what the last one drew. The latest few are kept, the latest used
+// first.
+struct DeskThumbPicture {
+    DrillContent content;
+    QList<TrainingBlock::Assignment> assignments;
+    BCColorScheme scheme;
+    qreal ratio = 1;
+    QImage image;
+};
+
+constexpr qsizetype kKeptThumbPictures = 64;
+
+QList<DeskThumbPicture>& deskThumbPictures() {
+    static QList<DeskThumbPicture> kept;
+    return kept;
+}
+
+QImage drawThumbPicture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments, qreal ratio) {
     const QRectF frame(0, 0, 96, 48);
+    QImage image((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
     painter.setClipPath(BC::roundedRect(frame, 6));
-    DeskDrillDiagram::paint(painter, frame.size(), m_content, 0, DeskDrillDiagram::Size::thumb, m_assignments);
+    DeskDrillDiagram::paint(painter, frame.size(), content, 0, DeskDrillDiagram::Size::thumb, assignments);
     painter.restore();
     painter.setPen(QPen(BC::Desktop::Colors::separator.resolve(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(BC::roundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+    return image;
+}
+
+} // namespace
+
+const QImage& DeskDiagramThumb::picture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                        qreal ratio) {
+    // The thumbnail draws in the application's scheme (its tokens resolve against it).
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme();
+    QList<DeskThumbPicture>& kept = deskThumbPictures();
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const DeskThumbPicture& p) {
+        return p.scheme == scheme && p.ratio == ratio && p.content == content && p.assignments == assignments;
+    });
+    if (found == kept.end()) {
+        if (kept.size() >= kKeptThumbPictures)
+            kept.removeLast();
+        kept.prepend({content, assignments, scheme, ratio, drawThumbPicture(content, assignments, ratio)});
+    } else if (found != kept.begin()) {
+        std::rotate(kept.begin(), found, std::next(found));
+    }
+    return kept.first().image;
+}
+
+void DeskDiagramThumb::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
 }

@@ -8,6 +8,7 @@
 #include "planner/data/TrainingPlan.h"
 #include "planner/data/TrainingRun.h"
 
+#include <QImage>
 #include <QWidget>
 #include <optional>
 
@@ -138,6 +139,9 @@ public:
     DeskDiagramThumb(DrillContent content, QList<TrainingBlock::Assignment> assignments, QWidget* parent = nullptr);
     // Its court and where it draws each marker, as a DrillPictureMarks.
     Q_INVOKABLE QVariant drillPictureMarks() const;
+    // The picture a thumbnail of the drill draws at the pixel ratio, in the scheme in effect.
+    static const QImage& picture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                 qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

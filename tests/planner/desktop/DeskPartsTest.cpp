@@ -1,6 +1,8 @@
 // The planner's desk parts: focus colours and mix, the fit badge's looks, and the drill
 // diagram's geometry and drawing at two scales.
 #include "planner/desktop/DeskParts.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "support/ui/ViewFixture.h"
 
@@ -160,6 +162,44 @@ TEST_F(DeskPartsTest, DiagramGeometryAndDrawing) {
     const QImage bareMinus = drawn(content, -1, DeskDrillDiagram::Size::thumb, QSize(96, 48));
     EXPECT_NE(bare1.pixelColor(marker.toPoint()), nearSide);
     EXPECT_EQ(bare1, bareMinus);
+}
+
+// Thumbnails drawn one after another, of other drills and in either scheme, each show their
+// own drill in the scheme in effect: the court clipped to the rounded frame and its line.
+TEST_F(DeskPartsTest, ThumbnailsShowTheirOwnDrillInTheSchemeInEffect) {
+    DrillContent plain;
+    DrillContent marked = plain;
+    DrillContent::Phase phase;
+    phase.id = "P";
+    phase.markers = {DrillContent::Marker{"m1", "cone", std::nullopt, {}, 0.3, 0.4, true}};
+    marked.phases = {phase};
+    const auto expected = [](const DrillContent& content) {
+        QImage image(96, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.save();
+        painter.setClipPath(BC::roundedRect(QRectF(0, 0, 96, 48), 6));
+        DeskDrillDiagram::paint(painter, QSizeF(96, 48), content, 0, DeskDrillDiagram::Size::thumb, {});
+        painter.restore();
+        painter.setPen(QPen(BC::Desktop::Colors::separator.resolve(), 1));
+        painter.drawPath(BC::roundedRect(QRectF(0.5, 0.5, 95, 47), 6));
+        return image;
+    };
+    const auto cleanup = qScopeGuard([] { BCEnvironment::instance().setPreferredAppearance(QString()); });
+    const struct {
+        const DrillContent* content;
+        const char* appearance;
+    } cases[] = {{&plain, "light"}, {&marked, "light"}, {&plain, "dark"}, {&marked, "dark"}, {&plain, "light"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.appearance) + (c.content == &marked ? " marked" : " plain"));
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(c.appearance));
+        DeskDiagramThumb thumb(*c.content, {});
+        QImage shown(96, 48, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        thumb.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(shown, expected(*c.content));
+    }
 }
 
 // A focus chip or mix left showing while the text size changes (as the app's setting changes

@@ -93,7 +93,12 @@ std::optional<QString> ResponseControls::savedReason(const AppStore& store, cons
 ResponseSheetPresenter::ResponseSheetPresenter(AppStore& store, QWidget* host)
     : QObject(host), m_store(store),
       m_sheet(host, &m_draft,
-              [this](const ResponseDraft& draft) -> QDialog* { return new ResponseSheet(m_store, draft, {}); }) {
+              [this](const ResponseDraft& draft) -> QDialog* { return new ResponseSheet(m_store, draft, {}); }),
+      m_ratingSheet(host, &m_rating, [this](const MatchRatingTarget& target) -> QDialog* {
+          if (ratingBuilder())
+              return ratingBuilder()(target);
+          return new MatchRatingSheet(m_store, target.eventID, {});
+      }) {
     m_sheet.setFocusStandIn([this]() -> QWidget* {
         QAbstractButton* picked = m_controls && m_picked ? m_controls->answerButton(*m_picked) : nullptr;
         // The options are one Tab stop, which rebuilt controls put on the saved answer: the
@@ -101,6 +106,12 @@ ResponseSheetPresenter::ResponseSheetPresenter(AppStore& store, QWidget* host)
         if (picked && picked->isVisible() && picked->isEnabled())
             picked->setFocusPolicy(Qt::TabFocus);
         return picked;
+    });
+    // Rated (or no longer held back), the controls show the answer row in the gate's place.
+    m_ratingSheet.setFocusStandIn([this]() -> QWidget* {
+        if (!m_controls)
+            return nullptr;
+        return m_controls->gated() ? static_cast<QWidget*>(m_controls->rateButton()) : m_controls->answerStop();
     });
 }
 
@@ -113,12 +124,6 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
                                    ResponseSheetPresenter* sheets)
     : QWidget(parent), m_store(store), m_event(std::move(event)), m_showsHeading(showsHeading),
       m_sheets(sheets ? sheets : new ResponseSheetPresenter(store, this)),
-      m_ratingSheet(this, &m_rating,
-                    [this](const MatchRatingTarget& target) -> QDialog* {
-                        if (ratingBuilder())
-                            return ratingBuilder()(target);
-                        return new MatchRatingSheet(m_store, target.eventID, {});
-                    }),
       m_render(this, [this] { return compute(m_store, currentEvent(), m_store.now()); },
                [this](const Model& model) { apply(model); }) {
     setObjectName("response-controls");
@@ -151,10 +156,10 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
     noticeRow->addWidget(m_gateText, 1);
     BCAccessible::setCombined(notice);
     gateLayout->addWidget(notice);
-    auto* rate = new BCButton("Rate match", "star.fill", BCButton::Variant::primary, BCButton::Size::medium, true, false,
-                              [this] { m_rating = MatchRatingTarget{m_gateMatch.id}; }, m_gate);
-    rate->setObjectName("match-rating-gate");
-    gateLayout->addWidget(rate);
+    m_rate = new BCButton("Rate match", "star.fill", BCButton::Variant::primary, BCButton::Size::medium, true, false,
+                          [this] { m_sheets->rate(MatchRatingTarget{m_gateMatch.id}); }, m_gate);
+    m_rate->setObjectName("match-rating-gate");
+    gateLayout->addWidget(m_rate);
     layout->addWidget(m_gate);
 
     m_group = new BCRSVPGroup(std::nullopt, BCRSVPState::idle(), false, [this](ResponseStatus s) { pick(s); }, {}, this);
@@ -181,6 +186,13 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
 QDialog* ResponseControls::presentedSheet() const { return m_sheets->current(); }
 
 QAbstractButton* ResponseControls::answerButton(ResponseStatus status) const { return m_group->option(status); }
+
+QAbstractButton* ResponseControls::answerStop() const {
+    for (ResponseStatus status : ResponseStatuses::allCases)
+        if (QAbstractButton* option = m_group->option(status); option && (option->focusPolicy() & Qt::TabFocus))
+            return option;
+    return nullptr;
+}
 
 void ResponseControls::apply(const Model& model) {
     const bool gated = model.gate.has_value();

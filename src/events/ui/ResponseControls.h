@@ -28,16 +28,21 @@ struct MatchRatingTarget {
 
 class ResponseControls;
 
-// The response sheet of one screen. A screen that rebuilds its answer controls (for another
-// event, or for the event turned into another kind) keeps one for all of them: an open sheet
-// stays up through the rebuild and, closed, gives the keyboard to the rebuilt controls' answer
-// the person picked, as it would to the one they used.
+// The sheets of the own answer on one screen: the response sheet a pick opens, and the match
+// rating sheet the gate's "Rate match" opens. A screen that rebuilds its answer controls (for
+// another event, or for the event turned into another kind) keeps one for all of them: an open
+// sheet stays up through the rebuild and, closed, gives the keyboard to the rebuilt controls'
+// counterpart of the control that opened it, as it would to the one the person used: the answer
+// they picked; "Rate match", or the answer row once no rating holds the answer back.
 class ResponseSheetPresenter : public QObject {
 public:
     ResponseSheetPresenter(AppStore& store, QWidget* host);
     void open(const ResponseDraft& draft);
     std::optional<ResponseDraft> draft() const { return m_draft.value(); }
     QDialog* current() const { return m_sheet.current(); }
+    void rate(const MatchRatingTarget& target) { m_rating = target; }
+    std::optional<MatchRatingTarget> rating() const { return m_rating.value(); }
+    QDialog* currentRating() const { return m_ratingSheet.current(); }
     // The controls built last answer from now on.
     void answerFrom(ResponseControls* controls) { m_controls = controls; }
 
@@ -47,6 +52,8 @@ private:
     std::optional<ResponseStatus> m_picked;
     QProperty<std::optional<ResponseDraft>> m_draft;
     BCPresentation<ResponseDraft> m_sheet;
+    QProperty<std::optional<MatchRatingTarget>> m_rating;
+    BCPresentation<MatchRatingTarget> m_ratingSheet;
 };
 
 class ResponseControls : public QWidget {
@@ -55,7 +62,7 @@ public:
     // Builds the match-rating sheet in place of the standard one (tests).
     using RatingSheetBuilder = std::function<QDialog*(const MatchRatingTarget&)>;
 
-    // Without `sheets`, the controls present their response sheet themselves.
+    // Without `sheets`, the controls present their sheets themselves.
     ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent = nullptr,
                      ResponseSheetPresenter* sheets = nullptr);
     static void setRatingSheetBuilder(RatingSheetBuilder builder);
@@ -82,10 +89,17 @@ public:
     // A pick of the options group.
     void pick(ResponseStatus status);
     std::optional<ResponseDraft> draft() const { return m_sheets->draft(); }
-    std::optional<MatchRatingTarget> rating() const { return m_rating.value(); }
+    std::optional<MatchRatingTarget> rating() const { return m_sheets->rating(); }
     QDialog* presentedSheet() const;
+    QDialog* presentedRatingSheet() const { return m_sheets->currentRating(); }
     // The option that picks `status`.
     QAbstractButton* answerButton(ResponseStatus status) const;
+    // Whether a match rating holds the answer back: the gate's "Rate match" stands in the
+    // options' place.
+    bool gated() const { return m_render.model().gate.has_value(); }
+    QAbstractButton* rateButton() const { return m_rate; }
+    // The option that holds the row's one Tab stop.
+    QAbstractButton* answerStop() const;
 
 private:
     void apply(const Model& model);
@@ -98,16 +112,15 @@ private:
     Event m_event;
     bool m_showsHeading;
     ResponseSheetPresenter* m_sheets;
-    QProperty<std::optional<MatchRatingTarget>> m_rating;
     BCTextLabel* m_heading = nullptr;
     QWidget* m_gate = nullptr;
     BCTextLabel* m_gateText = nullptr;
+    BCButton* m_rate = nullptr;
     BCRSVPGroup* m_group = nullptr;
     QWidget* m_loading = nullptr;
     eventsui::RecoveryBlock* m_recovery = nullptr;
     BCTextLabel* m_noResponse = nullptr;
     BCTextLabel* m_reason = nullptr;
     PendingMatchRating::Match m_gateMatch;
-    BCPresentation<MatchRatingTarget> m_ratingSheet;
     BCRender<Model> m_render;
 };

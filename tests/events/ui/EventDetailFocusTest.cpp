@@ -1,4 +1,5 @@
-// Where the keyboard goes on an event's screen once the response sheet closes.
+// Where the keyboard goes on an event's screen once the response sheet or the match rating
+// sheet closes.
 #include "EventViewFixture.h"
 
 #include "design/BCRSVPGroup.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,6 +107,91 @@ TEST_F(EventDetailFocusTest, TheResponseSheetGivesTheKeyboardBackToTheRebuiltAns
             stops += (controls()->answerButton(status)->focusPolicy() & Qt::TabFocus) ? 1 : 0;
         EXPECT_EQ(stops, 1) << "the options stay one Tab stop";
         EXPECT_FALSE(controls()->draft()) << "closing the sheet ends the draft";
+    }
+}
+
+// The rating sheet "Rate match" opened stays up while the screen rebuilds the answer controls
+// underneath (the training turned into a match, and maybe back), and closed gives the keyboard
+// to the rebuilt controls: their "Rate match" while the rating still holds the answer back,
+// else their answer row; never to the sidebar.
+TEST_F(EventDetailFocusTest, TheRatingSheetGivesTheKeyboardBackToTheRebuiltControls) {
+    struct Case {
+        const char* name;
+        QStringList turnsInto;
+        const char* lands;
+    };
+    const QList<Case> cases{
+        {"a training turned into a match", {"GAME"}, "answer"},
+        {"a training turned into a match and back", {"GAME", "TRAINING"}, "match-rating-gate"},
+    };
+    QPointer<QDialog> sheet;
+    ResponseControls::setRatingSheetBuilder([&](const MatchRatingTarget&) -> QDialog* {
+        auto* dialog = new QDialog;
+        dialog->setObjectName("rating-sheet");
+        (new QVBoxLayout(dialog))->addWidget(new QPushButton("Save", dialog));
+        sheet = dialog;
+        return dialog;
+    });
+    const auto unset = qScopeGuard([] { ResponseControls::setRatingSheetBuilder({}); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setDetails({});
+        PendingMatchRating pending;
+        pending.event = {"m9", "U18 vs. Falcons", store->now().addDays(-1), std::nullopt, "t1"};
+        pending.blocking = true;
+        store->setPendingMatchRatings({pending});
+        shown = event("e1", "t1", "2026-03-03T18:00:00Z", "TRAINING");
+        QWidget window;
+        auto* split = new QSplitter(Qt::Horizontal, &window);
+        (new QVBoxLayout(&window))->addWidget(split);
+        auto* sidebar = new QPushButton("Team");
+        sidebar->setObjectName("team-switcher");
+        split->addWidget(sidebar);
+        auto* view = new EventDetailView(*store, "e1");
+        split->addWidget(view);
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const auto controls = [&] { return view->findChild<ResponseControls*>("response-controls"); };
+        const auto rate = [&]() -> QAbstractButton* {
+            ResponseControls* now = controls();
+            return now ? now->findChild<QAbstractButton*>("match-rating-gate") : nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return rate() && rate()->isVisible() && !store->loadingDetails().contains("e1");
+        }));
+        QPointer<ResponseControls> before = controls();
+        rate()->setFocus();
+        QTest::keyClick(rate(), Qt::Key_Space);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+
+        for (const QString& type : c.turnsInto) {
+            QPointer<ResponseControls> last = controls();
+            Event changed = store->details().value("e1").event;
+            changed.type = type;
+            store->editDetails([&](auto& map) { map[changed.id].event = changed; });
+            ASSERT_TRUE(waitFor([&] { settle(); return !last && controls(); })) << "the controls are rebuilt";
+        }
+        ASSERT_FALSE(before);
+        ASSERT_TRUE(sheet) << "the open sheet stays up";
+        EXPECT_TRUE(sheet->isVisible());
+
+        const auto expected = [&]() -> QWidget* {
+            ResponseControls* now = controls();
+            if (!now)
+                return nullptr;
+            if (QString(c.lands) == "answer")
+                return now->answerButton(ResponseStatus::notGoing);
+            return now->findChild<QAbstractButton*>(c.lands);
+        };
+        sheet->reject();
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return expected() && expected()->isVisible() && window.focusWidget() == expected();
+        })) << eventDetailFocusName(window.focusWidget()).toStdString();
+        EXPECT_FALSE(controls()->rating()) << "closing the sheet ends the rating";
     }
 }
 

@@ -52,17 +52,17 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
         using screenaudit::Check;
-        // In the smallest window these editors' toolbars scroll away with their page: each
-        // scrolls as a whole inside the page around it, so keeping the toolbar above needs an
-        // editor with a scroll area of its own below its toolbar.
-        known.append({Check::fit, {}, {}, QStringLiteral("matchPlanToolbar"),
-                      "the match plan scrolls as one page with its toolbar"});
+        // In the smallest window the inline planner's toolbar scrolls away with the event's page:
+        // the planner stands inside that page, below the event, so keeping its toolbar above
+        // needs the page to share its height with the planner first.
         known.append({Check::fit, {}, {}, QStringLiteral("plannerToolbar"),
                       "the inline training planner scrolls as one page with its toolbar"});
-        // Pinned above the page, at the largest text in the smallest window the licences table
-        // keeps one row: the page must first share its height otherwise.
-        known.append({Check::fit, {}, {}, QStringLiteral("referees-toolbar"),
-                      "the referees page shares its height between duties and licences"});
+        // At the largest text in the smallest window, where the duties stand above the licences,
+        // the referees' toolbar (four controls on three lines, 215 px) is the page's first line
+        // and scrolls with it: kept above, it leaves the licences room for one of their rows
+        // (each some 170 px), where they must show two at once.
+        known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("referees-toolbar"),
+                      "kept above the page at the largest text, the toolbar leaves the licences one row"});
         // F5 makes the player cards' stores again, and the Targets' line of who gets which is
         // made from the roster it had: it goes on F5 until it is made again.
         known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),

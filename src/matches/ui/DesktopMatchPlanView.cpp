@@ -23,10 +23,13 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 #include "design/BCWordFlow.h"
+#include "design/BCFillArea.h"
 
 #include <QMenu>
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -83,6 +86,24 @@ DesktopMatchPlanView::Model DesktopMatchPlanView::compute(const AppStore& store,
     return model;
 }
 
+namespace {
+
+// The states one over another, asking the height the state shown needs at a width: a hidden
+// one (the empty or the failed state, its text wrapped at the largest size) asks none, or the
+// editor grew past a short window and its toolbar scrolled away.
+class ShownStateLayout : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+    int heightForWidth(int width) const override {
+        const QWidget* shown = currentWidget();
+        if (!shown || !shown->hasHeightForWidth())
+            return -1;
+        return shown->layout() ? shown->layout()->totalHeightForWidth(width) : shown->heightForWidth(width);
+    }
+};
+
+} // namespace
+
 DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
                                            std::function<void(bool)> onCardEditingChange, QWidget* parent)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)),
@@ -95,7 +116,7 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
                },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("desktopMatchPlan"));
-    m_states = new QStackedLayout(this);
+    m_states = new ShownStateLayout(this);
 
     m_loading = new BCProgressBar(tr("Loading match plan…"), std::nullopt);
     auto* loadingHost = new QWidget;
@@ -147,12 +168,23 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
     bar->addWidget(m_fromScout);
     m_loadedColumn->addWidget(m_toolbar);
+    // What stands under the toolbar scrolls on its own where the window is shorter than it, so
+    // that the toolbar stays in view above it.
+    m_body = new BCFillArea;
+    m_body->setObjectName(QStringLiteral("matchPlanBody"));
+    auto* scrolled = new QWidget;
+    scrolled->setAutoFillBackground(false);
+    m_bodyColumn = new QVBoxLayout(scrolled);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(0);
+    m_body->setWidget(scrolled);
+    m_loadedColumn->addWidget(m_body, 1);
     // The outline keeps its width; the detail takes what the outline and the inspector leave.
     // Where the pane is too narrow for them side by side, they stand one under another.
     m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(0);
-    m_loadedColumn->addLayout(m_columns, 1);
+    m_bodyColumn->addLayout(m_columns, 1);
     m_outlineScroll = new BCSideArea;
     m_outlineScroll->setObjectName(QStringLiteral("matchPlanOutlineColumn"));
     m_columns->addWidget(m_outlineScroll);
@@ -323,7 +355,8 @@ void DesktopMatchPlanView::arrange() {
     const int least = std::max({m_toolbar->minimumSizeHint().width(), outlineLeast, detail, inspector});
     if (m_loaded->minimumWidth() != least)
         m_loaded->setMinimumWidth(least);
-    const int width = m_loaded->width();
+    // The body's own scroll bar, where it shows, takes its width from the columns.
+    const int width = m_loaded->width() - (m_body->verticalScrollBar()->isVisible() ? bar : 0);
     Arrangement next = Arrangement::stacked;
     if (width >= outlineNarrowest + divider + detail + inspectorBeside)
         next = Arrangement::beside;
@@ -344,12 +377,12 @@ void DesktopMatchPlanView::arrange() {
     if (!m_evidence)
         return;
     const bool below = next != Arrangement::beside;
-    if (below && m_evidence->parentWidget() != m_loaded) {
+    if (below && m_evidence->parentWidget() != m_body->widget()) {
         // Under the outline and the detail, as wide as the editor and as tall as its content.
         m_evidence->setStacked(true);
         m_evidence->setMinimumWidth(0);
         m_evidence->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_loadedColumn->addWidget(m_evidence);
+        m_bodyColumn->addWidget(m_evidence);
         m_evidence->show();
     } else if (!below && m_evidence->parentWidget() != m_split) {
         placeInspectorBeside();

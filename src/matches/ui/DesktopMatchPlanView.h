@@ -29,6 +29,7 @@ class DesktopMatchPlanSectionEditor;
 class DesktopScoutEvidence;
 class MatchPlanCardEditor;
 class QFrame;
+class QScrollArea;
 class QToolButton;
 class QBoxLayout;
 class QVBoxLayout;
@@ -148,6 +149,8 @@ private:
     BCButton* m_startButton = nullptr;
     QWidget* m_loaded = nullptr;
     QVBoxLayout* m_loadedColumn = nullptr;
+    QScrollArea* m_body = nullptr; // under the toolbar
+    QVBoxLayout* m_bodyColumn = nullptr;
     QBoxLayout* m_columns = nullptr;
     QWidget* m_detailColumn = nullptr;
     Arrangement m_arrangement = Arrangement::beside;

@@ -115,6 +115,10 @@ ResponseSheetPresenter::ResponseSheetPresenter(AppStore& store, QWidget* host)
     });
 }
 
+QAbstractButton* ResponseControls::rateButton() const {
+    return m_rate;
+}
+
 void ResponseSheetPresenter::open(const ResponseDraft& draft) {
     m_picked = draft.selected;
     m_draft = draft;

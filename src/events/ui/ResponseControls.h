@@ -97,7 +97,7 @@ public:
     // Whether a match rating holds the answer back: the gate's "Rate match" stands in the
     // options' place.
     bool gated() const { return m_render.model().gate.has_value(); }
-    QAbstractButton* rateButton() const { return m_rate; }
+    QAbstractButton* rateButton() const;
     // The option that holds the row's one Tab stop.
     QAbstractButton* answerStop() const;
 

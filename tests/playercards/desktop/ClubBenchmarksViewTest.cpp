@@ -2,6 +2,8 @@
 // with its keyboard moves, search and clicks; the inspector's values and single save; the
 // add-benchmark sheet; the screen's one alert; and a club administrator's journey.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "design/BCComponentKit.h"
+#include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "api/URLSessionTransport.h"
@@ -542,6 +544,12 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         EXPECT_EQ(refused->isVisibleTo(sheet), !c.refusal.isEmpty()) << label;
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(refused->property("text").toString(), c.refusal) << label;
+            {
+                // A typing mistake, not a failure: the kit's reason colour.
+                auto* line = qobject_cast<BCTextLabel*>(refused);
+                ASSERT_TRUE(line);
+                EXPECT_EQ(line->resolvedColor(), BCKit::color(line, BCRefusal::reasonColor)) << label;
+            }
             settle();
             EXPECT_TRUE(testsupport::ui::labelTextFits(qobject_cast<QLabel*>(refused))) << label;
         }

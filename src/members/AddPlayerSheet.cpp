@@ -125,7 +125,11 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent, const QString& 
     layout->addWidget(m_position);
     m_jersey = new BCTextField(QStringLiteral("Jersey number (optional)"));
     m_jersey->setObjectName(QStringLiteral("player-jersey"));
-    m_jersey->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    if (auto* line = qobject_cast<QLineEdit*>(m_jersey->input())) {
+        BCCharacterLimit::markNumber(line);
+        // A jersey number is whole: the digits' keyboard, not the decimals'.
+        line->setInputMethodHints(Qt::ImhDigitsOnly);
+    }
     connect(m_jersey, &BCTextField::textChanged, this, [this](const QString& text) {
         m_draft.jersey = text;
         refresh();

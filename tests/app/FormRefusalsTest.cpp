@@ -411,6 +411,33 @@ TEST_F(FormRefusalsTest, HallTextsCountTowardTheirLimit) {
     settle();
 }
 
+// A number field keeps every key typed up to the typed number's limit, whichever sheet holds it.
+TEST_F(FormRefusalsTest, NumberFieldsKeepToTheTypedNumbersLimit) {
+    const struct {
+        const char* name;
+        std::function<QDialog*()> open;
+        QString field;
+    } cases[] = {
+        {"jersey number", [&] { return new AddPlayerSheet(*store); }, "player-jersey"},
+        {"catalogue price", [&] { return new FineCatalogItemEditor(*store, std::nullopt); }, "catalog-amount"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog(c.open());
+        dialog->show();
+        settle();
+        auto* line = qobject_cast<QLineEdit*>(dialog->findChild<QWidget*>(c.field));
+        if (!line)
+            line = find<QWidget>(dialog.get(), c.field)->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(BCCharacterLimit::limitOf(line), TypedNumber::kLongestText);
+        retype(dialog.get(), c.field, QString(TypedNumber::kLongestText + 6, u'7'));
+        EXPECT_EQ(line->text(), QString(TypedNumber::kLongestText, u'7'));
+        dialog->close();
+        settle();
+    }
+}
+
 // The walk of numbers finds a field off the rule: a spin box that drops keys (a plain one made
 // "12.5" 125), a line edit whose validator drops them, and a form that stays on for a text the
 // rule refuses; the program's spin box keeps to it.

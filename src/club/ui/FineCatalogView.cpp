@@ -119,7 +119,7 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     amountRow->addWidget(catalogText(tr("Amount (€)"), [] { return BC::Typography::body(); }, BC::Colors::ink, m_form));
     m_amountField = new QLineEdit(m_item ? amountText(m_item->defaultAmountCents) : QString(), m_form);
     m_amountField->setObjectName(QStringLiteral("catalog-amount"));
-    m_amountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    BCCharacterLimit::markNumber(m_amountField);
     m_amountField->setPlaceholderText(QStringLiteral("1.00"));
     m_amountField->setAccessibleName(tr("Amount (€)"));
     m_amountField->setAlignment(Qt::AlignRight);

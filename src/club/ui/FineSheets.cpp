@@ -331,7 +331,7 @@ void IssueFineSheet::refresh() {
     }
     if (item && item->unitLabel && !m_quantityShown) {
         auto* refused = fineSheetText(BC::spinRangeText(*m_quantityBox), [] { return BC::Typography::footnote(); },
-                                      BC::Colors::danger, nullptr);
+                                      BCRefusal::reasonColor, nullptr);
         refused->setObjectName(QStringLiteral("fine-quantity-error"));
         m_quantityRows->addWidget(refused);
     } else if (item && item->unitLabel) {

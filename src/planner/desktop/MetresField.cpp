@@ -1,19 +1,25 @@
 #include "planner/desktop/MetresField.h"
 
 #include "base/TypedNumber.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCTextField.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <algorithm>
+#include <QVBoxLayout>
 
 MetresField::MetresField(const QString& title, const QString& help, double value, double minimum, double maximum,
                          std::function<void(double)> commit, QWidget* parent)
     : QWidget(parent), m_value(value), m_minimum(minimum), m_maximum(maximum), m_commit(std::move(commit)) {
     setToolTip(help);
-    auto* layout = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    column->addLayout(layout);
     auto* label = new QLabel(title, this);
     layout->addWidget(label);
     layout->addStretch(1);
@@ -21,14 +27,16 @@ MetresField::MetresField(const QString& title, const QString& help, double value
     m_field->setAccessibleName(title);
     m_field->setAlignment(Qt::AlignRight);
     m_field->setFixedWidth(60);
+    BCCharacterLimit::markNumber(m_field);
     layout->addWidget(m_field);
     auto* unit = new QLabel(QStringLiteral("m"), this);
     unit->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(unit);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // The one rule for typed numbers: a text that is no such number ("nan", "7,5") is no
-        // draft, never the number typed before it.
-        m_draft = TypedNumber::decimal(text);
+    m_reason = new BCFieldMessage(std::nullopt, std::nullopt, this);
+    column->addWidget(m_reason);
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        m_typed = true;
+        m_reason->setReason(refusal());
     });
     connect(m_field, &QLineEdit::returnPressed, this, &MetresField::commitDraft);
     showNumber(m_value);
@@ -36,34 +44,53 @@ MetresField::MetresField(const QString& title, const QString& help, double value
 
 MetresField::~MetresField() {
     // The row going away hands over what was typed.
-    if (m_draft) {
-        const double number = std::clamp(*m_draft, m_minimum, m_maximum);
-        m_draft.reset();
+    if (const auto number = draft()) {
+        m_typed = false;
         if (m_commit)
-            m_commit(number);
+            m_commit(*number);
     }
 }
 
-void MetresField::showNumber(double number) { m_field->setText(QString::number(number, 'f', 1)); }
+std::optional<double> MetresField::draft() const {
+    if (!m_typed)
+        return std::nullopt;
+    // The one reading of typed numbers: "7,5" is 7.5; "nan" or "-2" is no number at all.
+    const auto number = TypedNumber::decimal(m_field->text());
+    if (!number || *number < m_minimum || *number > m_maximum)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<QString> MetresField::refusal() const {
+    if (!m_typed || draft())
+        return std::nullopt;
+    return QStringLiteral("Enter a distance from ") + TypedNumber::text(m_minimum) + QStringLiteral(" to ") +
+           TypedNumber::text(m_maximum) + QStringLiteral(" m.");
+}
+
+void MetresField::showNumber(double number) {
+    m_typed = false;
+    m_field->setText(QString::number(number, 'f', 1));
+    m_reason->setReason(std::nullopt);
+}
 
 void MetresField::setValue(double value) {
     if (value == m_value)
         return;
     m_value = value;
-    m_draft.reset();
+    if (m_typed && m_field->hasFocus())
+        return;
     showNumber(m_value);
 }
 
 void MetresField::commitDraft() {
-    if (!m_draft) {
-        // A text that is no length ("-2", "nan") gives way to the length held.
-        showNumber(m_value);
+    // A refused text stays as typed with its reason, and nothing is handed over.
+    const auto number = draft();
+    if (!number)
         return;
-    }
-    const double number = std::clamp(*m_draft, m_minimum, m_maximum);
-    m_draft.reset();
+    m_typed = false;
     if (m_commit)
-        m_commit(number);
+        m_commit(*number);
     showNumber(m_value);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // A labelled distance in metres for the diagram inspector: it shows the value it is
 // given, takes a typed number without touching the diagram, and hands the number over
-// once, clamped into its range, on Return or when the row goes away.
+// once on Return or when the row goes away. A text that is no distance in its range stays
+// as typed, says why under the field and hands nothing over.
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLabel;
+class BCFieldMessage;
 class QLineEdit;
 
 class MetresField : public QWidget {
@@ -17,11 +18,15 @@ public:
     ~MetresField() override;
 
     double value() const { return m_value; }
-    // A new value drops a pending draft without committing it.
+    // The model's value: shown, dropping what was typed, unless the person is typing here.
     void setValue(double value);
-    std::optional<double> draft() const { return m_draft; }
+    // The distance typed and not yet handed over; none for a refused text.
+    std::optional<double> draft() const;
+    // Why the text typed is no distance of this field, or nothing.
+    std::optional<QString> refusal() const;
     QLineEdit* field() const { return m_field; }
-    // Commits a pending draft, clamped; nothing without one.
+    BCFieldMessage* reason() const { return m_reason; }
+    // Hands over a pending draft; nothing for none or a refused text.
     void commitDraft();
 
 protected:
@@ -34,6 +39,8 @@ private:
     double m_minimum;
     double m_maximum;
     std::function<void(double)> m_commit;
-    std::optional<double> m_draft;
+    // The text shows what the person typed, not the value.
+    bool m_typed = false;
     QLineEdit* m_field = nullptr;
+    BCFieldMessage* m_reason = nullptr;
 };

@@ -101,7 +101,7 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     custom->addRow(tr("Target"), m_target);
     m_valueError = new BCTextLabel(
         tr("Enter Floor and Target as numbers, such as 12.5."), [] { return BC::Typography::body(); },
-        BC::Desktop::Colors::danger);
+        BCRefusal::reasonColor);
     m_valueError->setObjectName(QStringLiteral("club-add-benchmark-value-error"));
     m_valueError->setTextFormat(Qt::PlainText);
     m_valueError->setWordWrap(true);

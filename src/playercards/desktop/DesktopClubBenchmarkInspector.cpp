@@ -218,7 +218,25 @@ void DesktopClubBenchmarkInspector::loadValues() {
     const auto benchmark = cellBenchmark();
     m_floorText = benchmark ? inspectorNumber(benchmark->floor) : QString();
     m_targetText = benchmark ? inspectorNumber(benchmark->target) : QString();
+    m_loadedFloor = m_floorText;
+    m_loadedTarget = m_targetText;
     rebuild();
+}
+
+void DesktopClubBenchmarkInspector::followValues(const ClubBenchmarks::Benchmark& benchmark) {
+    const auto follow = [](QString& text, QString& loaded, const QString& now, ClubValueField* field) {
+        if (now == loaded)
+            return;
+        const bool typing = field && field->hasFocus() && text != loaded;
+        loaded = now;
+        if (typing)
+            return;
+        text = now;
+        if (field && field->text() != now)
+            field->setText(now);
+    };
+    follow(m_floorText, m_loadedFloor, inspectorNumber(benchmark.floor), m_floor);
+    follow(m_targetText, m_loadedTarget, inspectorNumber(benchmark.target), m_target);
 }
 
 void DesktopClubBenchmarkInspector::save() {
@@ -282,6 +300,8 @@ void DesktopClubBenchmarkInspector::rebuild() {
     // A reload for the same Benchmark keeps its value fields as they are: the text being typed,
     // its caret, its undo and the focus stay, whatever the window's state.
     const auto benchmark = cellBenchmark();
+    if (benchmark)
+        followValues(*benchmark);
     const QString key = valuesKey(benchmark);
     QWidget* kept = !key.isEmpty() && key == m_valuesKey && m_floor && m_target ? m_values.data() : nullptr;
     if (!kept)

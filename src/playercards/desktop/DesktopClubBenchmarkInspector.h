@@ -72,6 +72,9 @@ private:
     void rebuild();
     // What the value fields are built from; the same key keeps them across a rebuild.
     QString valuesKey(const std::optional<ClubBenchmarks::Benchmark>& benchmark) const;
+    // A Floor or Target the store holds anew (a reload, an undo, another admin's change) shows
+    // in its field, unless that field is being typed in.
+    void followValues(const ClubBenchmarks::Benchmark& benchmark);
     QWidget* headerSection();
     QWidget* valuesSection(const ClubBenchmarks::Benchmark& benchmark);
     QWidget* chainSection(const ClubBenchmarks::Benchmark& benchmark);
@@ -85,6 +88,9 @@ private:
     Runner m_run;
     QString m_floorText;
     QString m_targetText;
+    // The store's Floor and Target as last shown.
+    QString m_loadedFloor;
+    QString m_loadedTarget;
 
     QVBoxLayout* m_content = nullptr;
     QPointer<QWidget> m_values;

@@ -210,7 +210,7 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
     m_amountLayout->addWidget(m_stepper, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_column->addWidget(m_amountBox);
     m_amountError = dutySheetText(BC::spinRangeText(*m_stepper), [] { return BC::Typography::footnote(); },
-                                  BC::Colors::danger, body);
+                                  BCRefusal::reasonColor, body);
     m_amountError->setObjectName(QStringLiteral("duty-reward-amount-error"));
     m_amountError->setVisible(false);
     m_column->addWidget(m_amountError);

@@ -1,6 +1,7 @@
 // The club's screens offscreen, by identifier: the fine board's states and menus, the fine
 // catalogue, the hall grid's geometry, the hall editors' rules and the referee texts.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "design/BCRefusal.h"
 
 #include "club/FineMoney.h"
 #include "club/RefereeTexts.h"
@@ -241,6 +242,12 @@ TEST_F(ClubScreensTest, AnIssuedFineCountsTheQuantityTheBoxShows) {
         EXPECT_TRUE(testsupport::ui::findAll(issue, "fine-per-person").isEmpty()) << typed;
         EXPECT_EQ(find<QWidget>(issue, "fine-quantity-error")->property("text").toString(),
                   "Enter a whole number from 1 to 999.");
+        {
+            // A typing mistake, not a failure: the kit's reason colour.
+            auto* line = qobject_cast<BCTextLabel*>(find<QWidget>(issue, "fine-quantity-error"));
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->resolvedColor(), BCKit::color(line, BCRefusal::reasonColor)) << typed;
+        }
         EXPECT_FALSE(issue->confirmButton()->isEnabled()) << typed;
         EXPECT_FALSE(issue->canIssue()) << typed;
     }

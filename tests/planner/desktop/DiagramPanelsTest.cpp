@@ -306,7 +306,14 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     along->field()->clear();
     QTest::keyClicks(along->field(), "25");
     along->commitDraft();
-    EXPECT_DOUBLE_EQ(editor.marker(ann)->y, 1.0) << "clamped to 18 m";
+    EXPECT_EQ(along->reason()->shownText(), "Enter a distance from 0 to 18 m.");
+    const double before = editor.marker(ann)->y;
+    EXPECT_EQ(along->field()->text(), "25") << "refused, not clamped";
+    along->field()->clear();
+    QTest::keyClicks(along->field(), "18");
+    along->commitDraft();
+    EXPECT_NE(before, 1.0);
+    EXPECT_DOUBLE_EQ(editor.marker(ann)->y, 1.0);
     auto* pinned = inspector.findChild<QCheckBox*>("diagramPinned");
     pinned->click();
     EXPECT_TRUE(editor.marker(ann)->pinned.value_or(false));

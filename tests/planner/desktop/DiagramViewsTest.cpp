@@ -12,6 +12,9 @@
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/MetresField.h"
+#include "base/TypedNumber.h"
+#include "design/BCCharacterLimit.h"
+#include "design/BCTextField.h"
 #include <vector>
 #include <QLineEdit>
 #include <QTest>
@@ -669,43 +672,65 @@ TEST(DiagramStatusLineTexts, SelectionCountsAndSnapping) {
     }
 }
 
-TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
+TEST(MetresFieldEntry, TypedDistancesCommitOnceOrSayWhy) {
     QLocale::setDefault(QLocale(QLocale::English));
     // A std::vector: Qt compares two empty lists of doubles by handing memcmp null pointers.
     std::vector<double> commits;
     struct Case {
         QString typed;
-        std::optional<double> committed; // none: no length, the held one shows again
+        std::optional<double> committed; // none: refused, the text stays as typed with its reason
     };
-    for (const Case& c : QList<Case>{{"25", 18}, {"0", 0}, {"7.5", 7.5}, {"-2", {}}, {"nan", {}}, {"7,5", 7.5}, {"7,5,0", {}}}) {
+    for (const Case& c : QList<Case>{{"0", 0}, {"7.5", 7.5}, {"7,5", 7.5}, {"18", 18}, {"25", {}}, {"18.01", {}},
+                                     {"-2", {}}, {"nan", {}}, {"7,5,0", {}}, {"", {}}}) {
         commits.clear();
         MetresField field("Along", "Distance from the end line", 18, 0, 18, [&](double d) { commits.push_back(d); });
+        EXPECT_EQ(BCCharacterLimit::limitOf(field.field()), TypedNumber::kLongestText);
         EXPECT_EQ(field.field()->text(), "18.0");
-        field.field()->clear();
+        QTest::keyClick(field.field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field.field(), Qt::Key_Backspace);
         QTest::keyClicks(field.field(), c.typed);
         EXPECT_EQ(field.draft().has_value(), c.committed.has_value()) << c.typed.toStdString();
         QTest::keyClick(field.field(), Qt::Key_Return);
         EXPECT_EQ(commits, c.committed ? std::vector<double>{*c.committed} : std::vector<double>{}) << c.typed.toStdString();
         EXPECT_FALSE(field.draft());
-        if (!c.committed) {
-            EXPECT_EQ(field.field()->text(), "18.0");
+        if (c.committed) {
+            EXPECT_EQ(field.reason()->shownText(), "") << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(field.field()->text(), c.typed) << "no put-back";
+            EXPECT_EQ(field.reason()->shownText(), "Enter a distance from 0 to 18 m.") << c.typed.toStdString();
         }
     }
 
-    // A new value drops the draft; going away commits a pending one once, and nothing without.
+    // The model's value replaces what was typed, except in the field being typed in; going
+    // away commits a pending distance once, and nothing for none or a refused one.
+    commits.clear();
+    {
+        QWidget window;
+        auto* field = new MetresField("Across", "", 4.5, 0, 9, [&](double d) { commits.push_back(d); }, &window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->field()->setFocus();
+        QTest::keyClick(field->field(), Qt::Key_Backspace);
+        QTest::keyClicks(field->field(), "3");
+        EXPECT_EQ(field->field()->text(), "4.3");
+        field->setValue(5);
+        EXPECT_EQ(field->field()->text(), "4.3") << "typing in it";
+        field->field()->clearFocus();
+        field->setValue(6);
+        EXPECT_FALSE(field->draft());
+        EXPECT_EQ(field->field()->text(), "6.0");
+        field->field()->clear();
+        QTest::keyClicks(field->field(), "3");
+        window.hide();
+    }
+    EXPECT_EQ(commits, std::vector<double>{3}) << "hiding hands 3 over, once";
     commits.clear();
     {
         MetresField field("Across", "", 4.5, 0, 9, [&](double d) { commits.push_back(d); });
         field.field()->clear();
-        QTest::keyClicks(field.field(), "3");
-        field.setValue(5);
-        EXPECT_FALSE(field.draft());
-        EXPECT_EQ(field.field()->text(), "5.0");
-        field.field()->clear();
         QTest::keyClicks(field.field(), "30");
     }
-    EXPECT_EQ(commits, std::vector<double>{9}) << "30 clamped to 9, once";
-    commits.clear();
+    EXPECT_TRUE(commits.empty()) << "30 is no distance across";
     { MetresField idle("Across", "", 4.5, 0, 9, [&](double d) { commits.push_back(d); }); }
     EXPECT_TRUE(commits.empty());
 }

@@ -2,6 +2,8 @@
 // with its keyboard moves, search and clicks; the inspector's values and single save; the
 // add-benchmark sheet; the screen's one alert; and a club administrator's journey.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "design/BCComponentKit.h"
+#include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "api/URLSessionTransport.h"
@@ -19,6 +21,7 @@
 #include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -542,6 +545,12 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         EXPECT_EQ(refused->isVisibleTo(sheet), !c.refusal.isEmpty()) << label;
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(refused->property("text").toString(), c.refusal) << label;
+            {
+                // A typing mistake, not a failure: the kit's reason colour.
+                auto* line = qobject_cast<BCTextLabel*>(refused);
+                ASSERT_TRUE(line);
+                EXPECT_EQ(line->resolvedColor(), BCKit::color(line, BCRefusal::reasonColor)) << label;
+            }
             settle();
             EXPECT_TRUE(testsupport::ui::labelTextFits(qobject_cast<QLabel*>(refused))) << label;
         }
@@ -778,4 +787,51 @@ TEST_F(ClubBenchmarksViewTest, AReloadKeepsTheValueBeingTyped) {
     EXPECT_EQ(shown->text(), "110");
     EXPECT_EQ(shown->cursorPosition(), 1);
     EXPECT_TRUE(find<QPushButton>(inspector, "club-benchmark-save")->isEnabled());
+}
+
+// A Floor or Target another admin changes for the same Benchmark shows after the reload, in
+// every field but the one being typed in.
+TEST_F(ClubBenchmarksViewTest, AReloadShowsNewValuesExceptWhereTyping) {
+    const struct {
+        const char* what;
+        QString typedFloor; // "" = nothing typed, the focus in neither field
+        double newFloor;
+        double newTarget;
+        QString floor;
+        QString target;
+    } cases[] = {
+        {"nothing typed", "", 10.5, 7.5, "10.5", "7.5"},
+        {"typing the Floor", "10", 11, 7, "10", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& view = open();
+        view.select({QStringLiteral("line-run"), 0});
+        DesktopClubBenchmarkInspector* inspector = view.inspector();
+        ASSERT_TRUE(inspector);
+        auto* floor = find<ClubValueField>(inspector, "club-benchmark-floor");
+        if (!c.typedFloor.isEmpty()) {
+            QApplication::setActiveWindow(screen.get());
+            floor->setFocus();
+            floor->selectAll();
+            QTest::keyClicks(floor, c.typedFloor);
+        }
+        ClubBenchmarkStore other(&store->api(), [](std::exception_ptr) {});
+        testsupport::await(other.load());
+        std::optional<ClubBenchmarks::Benchmark> lineRun;
+        const auto list = other.list();
+        ASSERT_TRUE(list);
+        for (const auto& group : list->groups)
+            for (const auto& b : group.benchmarks)
+                if (!lineRun && group.name == u"Youth" && b.name == u"Line run")
+                    lineRun = b;
+        ASSERT_TRUE(lineRun);
+        testsupport::await(other.updateValues(*lineRun, c.newFloor, c.newTarget));
+        testsupport::await(view.benchmarks()->load());
+        settle();
+        ASSERT_EQ(view.inspector(), inspector);
+        EXPECT_EQ(find<ClubValueField>(inspector, "club-benchmark-floor")->text(), c.floor);
+        EXPECT_EQ(find<ClubValueField>(inspector, "club-benchmark-target")->text(), c.target);
+        screen.reset();
+    }
 }

@@ -2,6 +2,8 @@
 // row's parts by status, the sheet's choices, limits and give outcomes on a held give
 // operation, and against the loopback development backend a coach rewarding a duty.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "design/BCComponentKit.h"
+#include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -208,6 +210,12 @@ TEST_F(DutyRewardPartsTest, ATypedAmountOutOfRangeIsRefusedNotReplaced) {
         EXPECT_EQ(stepper->text(), shown);
         EXPECT_TRUE(refused->isVisible()) << typed;
         EXPECT_EQ(refused->property("text").toString(), "Enter a whole number from 1 to 100.");
+        {
+            // A typing mistake, not a failure: the kit's reason colour.
+            auto* line = qobject_cast<BCTextLabel*>(refused);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->resolvedColor(), BCKit::color(line, BCRefusal::reasonColor)) << typed;
+        }
         EXPECT_FALSE(sheet.giveButton()->isEnabled()) << typed;
         EXPECT_FALSE(sheet.giveButton()->title().contains("+5")) << typed;
         sheet.giveButton()->click();

@@ -113,6 +113,8 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
         int threadsAfter = 0;
         const double before = residentMegabytes();
         const double heapBefore = heapInUseMegabytes();
+        std::fprintf(stderr, "before the first open: rss %.1f MB (anonymous %.1f, files %.1f), heap in use %.1f MB, %d threads\n",
+                     before, statusMegabytes("RssAnon"), statusMegabytes("RssFile"), heapBefore, threadsBefore);
         double largest = 0;
         double last = 0;
         for (int round = 0; round < rounds; ++round) {

@@ -4,6 +4,8 @@
 
 #include "platform/speech/SpeechLibrary.h"
 
+#include "platform/MediaDeviceProviders.h"
+
 #include <QAudioDevice>
 #include <QAudioSource>
 #include <QMediaDevices>
@@ -20,6 +22,7 @@ struct QtAudioInput::Capture {
 };
 
 QtAudioInput::QtAudioInput() : m_capture(std::make_unique<Capture>()) {
+    MediaDeviceProviders::leaveOutUnused(); // before the first Qt Multimedia object
     m_capture->device = QMediaDevices::defaultAudioInput();
     if (!m_capture->device.isNull())
         m_capture->format = m_capture->device.preferredFormat();

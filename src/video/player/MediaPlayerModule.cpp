@@ -2,6 +2,8 @@
 // and the video widget the surfaces draw into. Only this library links Qt Multimedia.
 #include "video/player/MediaPlayerCore.h"
 
+#include "platform/MediaDeviceProviders.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QGraphicsVideoItem>
@@ -223,11 +225,14 @@ private:
 
 } // namespace
 
+// Both before the first Qt Multimedia object: its device monitor starts with it.
 extern "C" Q_DECL_EXPORT MediaPlayerCore* brindlecot_make_media_player_core(MediaPlayerCore::Events events) {
+    MediaDeviceProviders::leaveOutUnused();
     return new QtMediaPlayerCore(std::move(events));
 }
 
 // Fits the whole picture into its bounds (letterboxed, never cropped or stretched).
 extern "C" Q_DECL_EXPORT QWidget* brindlecot_make_video_widget(QWidget* parent) {
+    MediaDeviceProviders::leaveOutUnused();
     return new SinkVideoWidget(parent);
 }

@@ -8,6 +8,7 @@
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/FfmpegReviewCopyMaker.h"
 #include "video/VideoDurationText.h"
+#include "platform/MediaDeviceProviders.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -379,3 +380,24 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
 }
 
 } // namespace
+
+// A media player keeps GStreamer's device monitor from the devices the program never uses
+// (Vulkan devices, capture cards, cameras: their plug-ins and the drivers behind them stay
+// unloaded); the sound devices' provider keeps its rank, for sound out and in.
+TEST(MediaDevices, APlayerLeavesOutTheProvidersOfDevicesNeverUsed) {
+    MediaPlayerEngine engine;
+    int present = 0;
+    for (const char* provider : MediaDeviceProviders::unused) {
+        const int rank = MediaDeviceProviders::rankOf(provider);
+        if (rank < 0)
+            continue; // not on this machine
+        ++present;
+        EXPECT_EQ(rank, 0) << provider;
+    }
+    if (present == 0)
+        GTEST_SKIP() << "no such device provider on this machine";
+    const int sound = MediaDeviceProviders::rankOf("pulsedeviceprovider");
+    if (sound >= 0) {
+        EXPECT_GT(sound, 0);
+    }
+}

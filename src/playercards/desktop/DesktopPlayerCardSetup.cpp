@@ -7,6 +7,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFormLayout.h"
 #include "design/BCIcon.h"
 #include "design/BCSideArea.h"
 #include "design/BCStacking.h"
@@ -319,7 +320,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     }, BC::Desktop::Colors::text));
     m_settingsForm = new QWidget;
     m_settingsForm->setObjectName(QStringLiteral("player-card-settings"));
-    auto* form = new QFormLayout(m_settingsForm);
+    auto* form = new BCFormLayout(m_settingsForm);
     // The swatches and the colourway's name flow onto a further line where the field is narrow.
     auto* swatchHost = new QWidget;
     auto* swatchRow = new BCWordFlow(10, swatchHost);

@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -1268,6 +1269,38 @@ TEST_F(PlayerCardsSectionTest, SetupKeepsToItsPaneAndStacksTheInspectorWhereNarr
             if (label->isVisible() && !label->text().isEmpty() && !table->isAncestorOf(label)) {
                 EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
             }
+    }
+}
+
+// The setup's facts ("Gold from 6, …") wrap into more lines at the largest text size, under the
+// settings' labels. A layout pass may measure the form at its width and then at its preferred
+// one before it places the rows: the facts were placed with the lines they take at the
+// preferred width, cut to one line in the page of a 1440 wide window.
+TEST_F(PlayerCardsSectionTest, SetupFactsShowWholeWhenTheFormIsMeasuredAtAnotherWidth) {
+    signInAsCoach();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    auto view = openWorkspace();
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    auto* settings = find<QWidget>(setup, "player-card-settings");
+    // The page in a 1440 wide window, and in the smallest.
+    for (const int pane : {1040, 640}) {
+        SCOPED_TRACE(pane);
+        view->resize(pane, 900);
+        ASSERT_TRUE(waitFor([&] { settle(); return setup->isStacked(); }));
+        QLayout* form = settings->layout();
+        form->invalidate();
+        const int height = form->heightForWidth(settings->width());
+        (void)form->heightForWidth(settings->sizeHint().width());
+        form->setGeometry(QRect(0, 0, settings->width(), height));
+        int wrapped = 0;
+        for (auto* label : settings->findChildren<BCTextLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) {
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+                wrapped += label->heightForWidth(label->width()) > label->sizeHint().height() ? 1 : 0;
+            }
+        EXPECT_GE(wrapped, 2) << "the facts wrap in this pane";
+        settle();
     }
 }
 

@@ -244,6 +244,7 @@ protected:
 };
 
 TEST_F(RefereeWrites, CandidatesQuery) {
+    store->setRefereeDuties(std::nullopt); // the one the start loaded
     EXPECT_EQ(textOf([&] {
                   try {
                       await(store->refereeDutyCandidates("2025-03-08", "15:00", RefereeDutyRole::scorer, std::nullopt));

@@ -13,9 +13,11 @@ bool AppStore::canManageClub() const {
     return boot->user.isCoach;
 }
 
+bool AppStore::administersClub(const APIContracts::Bootstrap& boot) { return boot.user.role == QStringLiteral("ADMIN"); }
+
 bool AppStore::isClubAdministrator() const {
     const auto boot = bootstrap();
-    return boot && boot->user.role == QStringLiteral("ADMIN");
+    return boot && administersClub(*boot);
 }
 
 QString AppStore::clubName() const {

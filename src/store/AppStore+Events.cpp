@@ -16,8 +16,8 @@ namespace {
 constexpr int pageSize = 50;
 } // namespace
 
-QCoro::Task<void> AppStore::loadTeamData() {
-    // All four start before any is awaited; each reports into its own properties.
+QCoro::Task<void> AppStore::loadTeamData(bool clubAdministrator) {
+    // All start before any is awaited; each reports into its own properties.
     auto events = [](AppStore* self) -> QCoro::Task<void> {
         co_await self->guarded(self->loadEvents());
         co_await self->guarded(self->prefetchNextMatchPlan());
@@ -25,10 +25,21 @@ QCoro::Task<void> AppStore::loadTeamData() {
     auto ranks = loadLeaderboard();
     auto fines = loadFineBoard();
     auto ratings = loadPendingMatchRatings();
+    // An administrator's sidebar shows the club's open referee duties: the board goes out with
+    // the team's first requests, not once the shell is built, where at a slow round trip it
+    // comes after the list and its details. It is the club's, so a team switch keeps the one
+    // held; the load is the coalesced one the sidebar and the referees screen share.
+    auto duties = [](AppStore* self, bool ask) -> QCoro::Task<void> {
+        if (!ask)
+            co_return;
+        co_await self->guarded(
+            self->m_loads.run(QStringLiteral("refereeDuties"), [self]() { return self->fetchRefereeDuties(); }));
+    }(this, clubAdministrator && !refereeDuties());
     co_await guarded(std::move(events));
     co_await guarded(std::move(ranks));
     co_await guarded(std::move(fines));
     co_await guarded(std::move(ratings));
+    co_await guarded(std::move(duties));
 }
 
 QCoro::Task<void> AppStore::loadEvents() {

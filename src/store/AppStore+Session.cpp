@@ -226,7 +226,7 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
     // bootstrap and phase are announced: the screens those rebuild take the main thread
     // in queued calls, and the requests would wait behind them. The loads read the team
     // and scope set above, and every answer arrives after the phase is set.
-    QCoro::Task<void> loads = loadTeamData();
+    QCoro::Task<void> loads = loadTeamData(administersClub(boot));
     setBootstrap(std::move(boot));
     setPhase(Phase::ready);
     co_await guarded(std::move(loads));
@@ -342,7 +342,7 @@ QCoro::Task<void> AppStore::selectTeam(Team team) {
     setScope(QUuid::createUuid());
     setActiveTeam(team);
     resetTeamState();
-    co_await guarded(loadTeamData());
+    co_await guarded(loadTeamData(isClubAdministrator()));
 }
 
 void AppStore::reportError(std::exception_ptr error) {

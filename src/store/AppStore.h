@@ -402,6 +402,7 @@ public:
     // Club rights, the club and its referees
     bool canManageClub() const;
     bool isClubAdministrator() const;
+    static bool administersClub(const APIContracts::Bootstrap& boot);
     bool isAdmin() const { return isClubAdministrator(); }
     QString clubName() const;
     QCoro::Task<void> loadClub();
@@ -467,7 +468,10 @@ public:
     QList<Event> eventsNeedingResponse() const;
     // Team selection and team data
     QCoro::Task<void> selectTeam(Team team);
-    QCoro::Task<void> loadTeamData();
+    // The team's first loads, all started before any is awaited. `clubAdministrator`: the
+    // account's rights as the bootstrap being installed gives them (it is announced after
+    // these requests are on their way), for the club's duty board.
+    QCoro::Task<void> loadTeamData(bool clubAdministrator);
     QCoro::Task<void> loadEvents();
     QCoro::Task<void> fetchEvents();
     QCoro::Task<void> loadEventDetail(QString eventID);

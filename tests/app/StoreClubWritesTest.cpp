@@ -3,6 +3,9 @@
 // given back whatever happened while a change was under way.
 #include "store/StoreFixture.h"
 
+#include "app/ui/DesktopSidebar.h"
+#include "support/ui/ViewFixture.h"
+
 #include "base/async/Cancellation.h"
 #include "club/RefereeInputs.h"
 #include "store/StoreSupport.h"
@@ -108,6 +111,28 @@ protected:
     bool hold = false;
     QJsonArray licences;
 };
+
+// The administrator's sidebar shows the board the start loaded; it asks for one only when
+// none is held.
+TEST_F(ClubWrites, TheSidebarAsksForTheDutyBoardOnlyWhenNoneIsHeld) {
+    testsupport::ui::resetEnvironment();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "none held");
+        if (held)
+            await(store->loadRefereeDuties());
+        else
+            store->setRefereeDuties(std::nullopt);
+        ASSERT_EQ(bool(store->refereeDuties()), held);
+        const int before = sent("GET", "club/referee-duties");
+        DesktopSidebar sidebar(*store);
+        sidebar.resize(260, 700);
+        sidebar.show();
+        testsupport::ui::settle();
+        ASSERT_TRUE(spinUntil([&] { return !store->refereeDutiesLoading(); }));
+        EXPECT_EQ(sent("GET", "club/referee-duties"), before + (held ? 0 : 1));
+        EXPECT_TRUE(store->refereeDuties());
+    }
+}
 
 TEST_F(ClubWrites, ClubChangesNeedAnEditableClub) {
     const auto before = transport->requests.size();
@@ -219,6 +244,7 @@ protected:
 };
 
 TEST_F(RefereeWrites, CandidatesQuery) {
+    store->setRefereeDuties(std::nullopt); // the one the start loaded
     EXPECT_EQ(textOf([&] {
                   try {
                       await(store->refereeDutyCandidates("2025-03-08", "15:00", RefereeDutyRole::scorer, std::nullopt));

@@ -230,8 +230,9 @@ protected:
         storeTokens();
         testsupport::await(store->start());
         ASSERT_EQ(store->phase(), AppStore::Phase::ready);
-        transport->requests.clear();
+        startRequests = std::exchange(transport->requests, {});
     }
+    QList<HTTPRequest> startRequests; // what the start in signInAs sent, in order
 
     QStringList eventIDs() const {
         QStringList ids;

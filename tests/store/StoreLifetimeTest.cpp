@@ -37,7 +37,7 @@ TEST_F(TeamData, DestroyingTheStoreWithLoadsInFlightResumesNoneOfThem) {
 
         // Every team load, nested operations and a queued follow-up of the events load.
         QString teamData, followUp, detailLoad;
-        auto first = storeOutcome(store->loadTeamData(), &teamData);
+        auto first = storeOutcome(store->loadTeamData(store->isAdmin()), &teamData);
         auto second = storeOutcome(store->loadEvents(), &followUp);
         auto third = storeOutcome(store->loadEventDetail("e2"), &detailLoad);
         ASSERT_TRUE(spinUntil([&] { return transport->heldCount() >= 3; }));

@@ -248,6 +248,54 @@ TEST_F(TeamData, TheListWaitsOnlyForTheDetailsOfItsFirstRows) {
     }
 }
 
+// An administrator's club duty board goes out with the team's first loads, ahead of the event
+// details (at a slow round trip it would otherwise queue behind them); it is the club's, so a
+// team switch keeps the one held. Others never ask for it.
+TEST_F(TeamData, AnAdministratorsDutyBoardIsAskedForWithTheTeamsFirstLoads) {
+    struct Case {
+        const char* name;
+        QJsonObject account;
+        int boards;
+    };
+    QJsonObject coach = user("u1");
+    coach.insert("isCoach", true);
+    const Case cases[] = {{"administrator", user("u1", QString("ADMIN")), 1}, {"coach", coach, 0}, {"player", user("u1"), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        transport->on("GET", kApi + "club/referee-duties", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"organization", QJsonObject{{"id", "o1"}, {"name", "Harbour VC"}}},
+                                                    {"canEdit", true},
+                                                    {"matches", QJsonArray{}},
+                                                    {"openCount", 2},
+                                                    {"matchEvents", QJsonArray{}}});
+        });
+        events = [](const HTTPRequest&) { return FakeReply::json(200, page({event("e1", "t1", "2026-03-03T18:00:00Z")})); };
+        details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("e1", "t1", "2026-03-03T18:00:00Z"))); };
+        signInAs("COACH", c.account);
+        qsizetype board = -1, firstDetail = -1;
+        int boards = 0;
+        for (qsizetype i = 0; i < startRequests.size(); ++i) {
+            const QString key = FakeTransport::routeKey(startRequests.at(i));
+            if (key == kApi + "club/referee-duties") {
+                ++boards;
+                board = i;
+            } else if (key.startsWith(kApi + "events/") && firstDetail < 0) {
+                firstDetail = i;
+            }
+        }
+        EXPECT_EQ(boards, c.boards);
+        ASSERT_GE(firstDetail, 0);
+        if (c.boards > 0) {
+            EXPECT_LT(board, firstDetail);
+            ASSERT_TRUE(store->refereeDuties());
+            EXPECT_EQ(store->openRefereeDutyCount(), 2);
+        }
+        await(store->selectTeam(teamNamed("t2")));
+        EXPECT_EQ(sent("GET", "club/referee-duties"), 0);
+    }
+}
+
 // A detail asked for while an older load of it runs is loaded once more as that one ends:
 // the older answer (the event before it moved) does not stay as the last word, and asks made
 // meanwhile collapse into that one follow-up.

@@ -303,14 +303,16 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     accountMargins->addWidget(m_account);
     layout->addWidget(accountBox);
 
-    // Administrators keep the club's duty board loaded for the "Referees" badge. The load
-    // is coalesced by the store itself, so it is called directly here.
+    // Administrators keep the club's duty board loaded for the "Referees" badge. The team's
+    // first loads already ask for it, so a board held or on its way is not asked for again.
     auto adminKey = [this] { return QVariant(m_store.isAdmin()); };
     QPointer<DesktopSidebar> self(this);
     m_tasks->task(
         QStringLiteral("refereeDuties"),
         [self](CancellationToken) -> QCoro::Task<void> {
             if (!self || !self->m_store.isAdmin() || !self->m_store.canManageClub())
+                co_return;
+            if (self->m_store.refereeDuties() || self->m_store.refereeDutiesLoading())
                 co_return;
             co_await self->m_store.loadRefereeDuties();
         },

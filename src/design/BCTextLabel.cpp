@@ -30,7 +30,27 @@ struct BCTextLabel::Shaped {
     double width = -1;
 };
 
+struct BCTextLabel::Measures {
+    QFont font;
+    // The extent as one block, by the flags it was measured with.
+    QHash<int, QSize> natural;
+    std::optional<int> widest;
+    // The height broken inside words, by the horizontal alignment and the width laid out in.
+    QHash<qint64, double> broken;
+};
+
 namespace {
+
+// The measures of texts in use or used last, as the shaped ones below.
+constexpr qsizetype kKeptMeasures = 2048;
+// Heights kept for one text: a layout tries a handful of widths, a window resized many.
+constexpr qsizetype kKeptBrokenHeights = 64;
+
+template <typename Measures>
+QHash<QString, std::shared_ptr<Measures>>& sharedMeasures() {
+    static QHash<QString, std::shared_ptr<Measures>> kept;
+    return kept;
+}
 
 // The shaped texts in use or used last, by text, font and resolution. Those no label holds
 // any more are let go once there are many.
@@ -148,7 +168,12 @@ QSize BCTextLabel::naturalText() const {
             const double x = flags & Qt::AlignRight ? span - w : flags & Qt::AlignHCenter ? (span - w) / 2 : 0;
             m_natural = QSize(int(std::ceil(x + w) - std::floor(x)), int(std::ceil(m_shaped->line.height())));
         } else {
-            m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
+            Measures& kept = keptMeasures();
+            auto found = kept.natural.constFind(flags);
+            if (found == kept.natural.constEnd())
+                found = kept.natural.insert(
+                    flags, QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size());
+            m_natural = *found;
         }
     }
     return *m_natural;
@@ -200,9 +225,12 @@ int BCTextLabel::widestWord() const {
     } else if (!m_widest) {
         // Wrapped at every break opportunity, the widest line is the widest unbreakable run
         // (measured as QLabel measures its minimum width).
-        m_widest = QFontMetrics(font())
-                       .boundingRect(QRect(0, 0, 0, 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, text())
-                       .width();
+        Measures& kept = keptMeasures();
+        if (!kept.widest)
+            kept.widest = QFontMetrics(font())
+                              .boundingRect(QRect(0, 0, 0, 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, text())
+                              .width();
+        m_widest = kept.widest;
     }
     return *m_widest;
 }
@@ -274,6 +302,25 @@ void BCTextLabel::checkMeasures() const {
         entry = MeasuredHeight{};
     m_shaped.reset();
     m_shapedKnown = false;
+    m_kept.reset();
+}
+
+BCTextLabel::Measures& BCTextLabel::keptMeasures() const {
+    checkMeasures();
+    if (m_kept)
+        return *m_kept;
+    auto& kept = sharedMeasures<Measures>();
+    const QString key = shapeKey(text(), font(), logicalDpiY());
+    if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font()) {
+        m_kept = *found;
+        return *m_kept;
+    }
+    m_kept = std::make_shared<Measures>();
+    m_kept->font = font();
+    if (kept.size() >= kKeptMeasures)
+        kept.removeIf([](const auto& entry) { return entry.value().use_count() == 1; });
+    kept.insert(key, m_kept);
+    return *m_kept;
 }
 
 QTextLayout* BCTextLabel::shapedText() const {
@@ -408,9 +455,19 @@ int BCTextLabel::measureHeightForWidth(int width) const {
         }
         return QLabel::heightForWidth(width);
     }
-    QTextLayout layout;
+    // Broken inside words the text is as high in the same room whatever label lays it out.
+    const int room = std::max(1, textWidth(this, width));
+    Measures& kept = keptMeasures();
+    const qint64 key = (qint64(alignment() & Qt::AlignHorizontal_Mask) << 32) | room;
+    auto found = kept.broken.constFind(key);
+    if (found == kept.broken.constEnd()) {
+        if (kept.broken.size() >= kKeptBrokenHeights)
+            kept.broken.clear();
+        QTextLayout layout;
+        found = kept.broken.insert(key, layOutBreakingWords(layout, room));
+    }
     const QMargins m = contentsMargins();
-    return int(std::ceil(layOutBreakingWords(layout, textWidth(this, width)))) + m.top() + m.bottom() + 2 * margin();
+    return int(std::ceil(*found)) + m.top() + m.bottom() + 2 * margin();
 }
 
 void BCTextLabel::paintEvent(QPaintEvent* event) {

@@ -128,6 +128,13 @@ private:
     struct Shaped;
     mutable std::shared_ptr<Shaped> m_shaped;
     mutable bool m_shapedKnown = false;
+    // What was measured of the text in the font at the resolution, whichever label measured
+    // it (its extent as one block, its widest run, its height broken inside words at a width),
+    // shared by every label showing the same text in the same font: a view built again, or a
+    // row repeated, measures nothing again.
+    struct Measures;
+    Measures& keptMeasures() const;
+    mutable std::shared_ptr<Measures> m_kept;
     // The one-line layout paintKeptLine() draws where it paints in another font than the
     // label's own, and what it was made for.
     struct KeptLineKey {

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QPainter>
 #include <QTest>
+#include <QTextLayout>
+#include <cmath>
 #include <string_view>
 #include <algorithm>
 #include <functional>
@@ -270,6 +272,70 @@ TEST_F(TextLabelTest, LabelsOfTheSameTextAnswerEachForItself) {
             EXPECT_EQ(made[i]->heightForWidth(labels[i].width), stock[i]->heightForWidth(labels[i].width));
             EXPECT_EQ(made[i]->minimumSizeHint().width(), stock[i]->minimumSizeHint().width());
         }
+}
+
+// The height of `text` laid out in `width` breaking inside words where one is wider, as the
+// label draws it.
+int brokenHeight(const QString& text, const QFont& font, int width) {
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+// Labels of one text in fonts that differ only in weight, spacing or size, measured one after
+// another in either order, each answer its own font's: what one label measured never answers
+// for another font.
+TEST_F(TextLabelTest, LabelsOfOneTextInOtherFontsMeasureEachTheirOwn) {
+    const std::function<void(QFont&)> fonts[] = {
+        [](QFont&) {},
+        [](QFont& f) { f.setWeight(QFont::Bold); },
+        [](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5); },
+        [](QFont& f) { f.setPixelSize(f.pixelSize() + 1); },
+    };
+    // A long word on one line and several on the next (one block per paragraph).
+    const QString texts[] = {QStringLiteral("Supercalifragilisticexpialidocious"),
+                             QStringLiteral("Supercalifragilisticexpialidocious\nserve receive in pairs")};
+    // A width at which the long word takes more lines in bold than in the plain font: a measure
+    // kept for one would be wrong for the other.
+    const QString word = texts[0];
+    QFont plain = BC::Typography::body(), bold = plain;
+    bold.setWeight(QFont::Bold);
+    int half = 40;
+    while (half < 400 && brokenHeight(word, plain, half) == brokenHeight(word, bold, half))
+        ++half;
+    ASSERT_LT(half, 400);
+    for (const QString& text : texts)
+        for (const bool reversed : {false, true})
+            for (int n = 0; n < int(std::size(fonts)); ++n) {
+                const int i = reversed ? int(std::size(fonts)) - 1 - n : n;
+                SCOPED_TRACE(text.toStdString() + (reversed ? ", reversed " : ", ") + std::to_string(i));
+                BCTextLabel label(text, &BC::Typography::body, BC::Colors::ink);
+                label.setFontAdjustment(fonts[i]);
+                QLabel stock(text);
+                stock.setTextFormat(Qt::PlainText);
+                stock.setWordWrap(true);
+                stock.setFont(label.font());
+                // The longest word, and the text at a width every word holds in.
+                EXPECT_EQ(label.minimumSizeHint().width(), stock.minimumSizeHint().width());
+                EXPECT_EQ(label.heightForWidth(1000), stock.heightForWidth(1000));
+                // Narrower than the long word, which breaks inside.
+                for (const int width : {60, half}) {
+                    ASSERT_TRUE(label.breaksWordsAt(width));
+                    EXPECT_EQ(label.heightForWidth(width), brokenHeight(text, label.font(), width)) << width;
+                }
+            }
 }
 
 TEST_F(TextLabelTest, AWrappingLabelAsksForTheWidthItsTextHoldsOnOneLine) {

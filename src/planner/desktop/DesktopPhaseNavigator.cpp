@@ -2,6 +2,7 @@
 
 #include "design/BCRowMenuBinder.h"
 #include "design/BCComponentKit.h"
+#include "design/BCFocusRingSource.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopBenchChip.h"
@@ -11,7 +12,8 @@
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/store/TrainingPlannerStore.h"
 
-#include <QContextMenuEvent>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QFrame>
@@ -46,13 +48,30 @@ QLabel* navigatorLabel(const QString& text, BC::TextStyle style, bool secondary,
 
 } // namespace
 
-// One phase: its number, drawing and name; clicks select, double clicks rename.
-class DesktopPhaseNavigator::PhaseRow : public QWidget {
+// One phase: its number, drawing and name; clicks select, double clicks rename. It takes the
+// keyboard: Up and Down go to the phase before or after and show it, Return shows its own, and
+// the Menu key or Shift+F10 open its menu below it.
+class DesktopPhaseNavigator::PhaseRow : public QWidget, public BCFocusRingSource {
 public:
     PhaseRow(DesktopPhaseNavigator& navigator, QString phaseID, QWidget* parent)
-        : QWidget(parent), m_navigator(navigator), m_id(std::move(phaseID)) {}
+        : QWidget(parent), m_navigator(navigator), m_id(std::move(phaseID)) {
+        setFocusPolicy(Qt::StrongFocus);
+        BCRowMenuBinder::install(this, [navigator = &m_navigator, id = m_id](QWidget* parent) {
+            auto* menu = new QMenu(parent);
+            if (!navigator->fillRowMenu(*menu, id)) {
+                delete menu;
+                return static_cast<QMenu*>(nullptr);
+            }
+            return menu;
+        });
+    }
+    const QString& phaseID() const { return m_id; }
 
 protected:
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QWidget::event(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_navigator.m_state.editor().selectPhase(m_id);
@@ -61,10 +80,17 @@ protected:
         if (event->button() == Qt::LeftButton && m_navigator.m_state.editor().planner().canEdit())
             m_navigator.startRenaming(m_id);
     }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu menu(this);
-        if (m_navigator.fillRowMenu(menu, m_id))
-            menu.exec(BCRowMenuBinder::place(event, this));
+    void keyPressEvent(QKeyEvent* event) override {
+        const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            m_navigator.stepPhase(m_id, event->key() == Qt::Key_Up ? -1 : 1);
+            return;
+        }
+        if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            m_navigator.m_state.editor().selectPhase(m_id);
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -210,6 +236,10 @@ void DesktopPhaseNavigator::rebuildPhases() {
     m_seenPhases = phases;
     m_seenAssignments = assignments;
     m_nameField = nullptr;
+    // The keyboard stays on the phase it was on, in its row as built anew.
+    std::optional<QString> focused;
+    if (auto* row = dynamic_cast<PhaseRow*>(QApplication::focusWidget()); row && isAncestorOf(row))
+        focused = row->phaseID();
     diagramwidgets::discardItems(m_phases);
 
     const QColor accent = DiagramPalette::accent.resolve(BCColorScheme::light);
@@ -288,6 +318,43 @@ void DesktopPhaseNavigator::rebuildPhases() {
     }
     if (m_nameField)
         m_nameField->setFocus(Qt::OtherFocusReason);
+    else if (focused)
+        focusPhase(*focused);
+}
+
+DesktopPhaseNavigator::PhaseRow* DesktopPhaseNavigator::phaseRow(const QString& phaseID) const {
+    for (int i = 0; i < m_phases->count(); ++i)
+        if (auto* row = dynamic_cast<PhaseRow*>(m_phases->itemAt(i)->widget()); row && row->phaseID() == phaseID)
+            return row;
+    return nullptr;
+}
+
+void DesktopPhaseNavigator::focusPhase(const QString& phaseID) {
+    // A phase gone meanwhile (deleted) leaves the keyboard on the phase shown.
+    PhaseRow* row = phaseRow(phaseID);
+    if (!row)
+        if (const auto current = m_state.editor().planner().selectedPhaseID())
+            row = phaseRow(*current);
+    if (row)
+        row->setFocus(Qt::OtherFocusReason);
+}
+
+void DesktopPhaseNavigator::stepPhase(const QString& fromPhaseID, int step) {
+    const auto block = m_state.editor().planner().selectedBlock();
+    if (!block)
+        return;
+    const auto& phases = block->drillContent.phases;
+    for (qsizetype i = 0; i < phases.size(); ++i) {
+        if (phases[i].id != fromPhaseID)
+            continue;
+        const qsizetype next = i + step;
+        if (next < 0 || next >= phases.size())
+            return;
+        const QString id = phases[next].id;
+        m_state.editor().selectPhase(id);
+        focusPhase(id);
+        return;
+    }
 }
 
 int DesktopPhaseNavigator::thumbnailWidth() const {

@@ -47,6 +47,11 @@ private:
     class PhaseRow;
 
     int thumbnailWidth() const;
+    PhaseRow* phaseRow(const QString& phaseID) const;
+    // Puts the keyboard on the row of a phase.
+    void focusPhase(const QString& phaseID);
+    // Shows the phase `step` rows before or after the given one, the keyboard on its row.
+    void stepPhase(const QString& fromPhaseID, int step);
 
     void refresh();
     void rebuildPhases();

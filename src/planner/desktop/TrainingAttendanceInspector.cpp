@@ -7,6 +7,8 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCBadge.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFocusRingSource.h"
+#include "design/BCRowMenuBinder.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -78,6 +80,18 @@ QFrame* attendanceInspectorDivider(QWidget* parent) {
     line->setObjectName(QStringLiteral("trainingAttendanceDivider"));
     return line;
 }
+
+// A coach's row of one person: it takes the keyboard, with a ring, and its menu opens below it.
+class AttendanceCoachRow : public QFrame, public BCFocusRingSource {
+public:
+    explicit AttendanceCoachRow(QWidget* parent) : QFrame(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QFrame::event(event);
+    }
+};
 
 void attendanceInspectorClear(QWidget* host) {
     for (QWidget* child : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -743,15 +757,6 @@ bool TrainingAttendanceInspector::eventFilter(QObject* watched, QEvent* event) {
             hover(true, memberID);
         else if (event->type() == QEvent::Leave)
             hover(false, memberID);
-        else if (event->type() == QEvent::ContextMenu && m_app.isCoach()) {
-            if (const auto entry = entryFor(memberID)) {
-                auto* menu = new QMenu(this);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                fillRowMenu(*menu, *entry);
-                menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-            }
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -903,6 +908,10 @@ void TrainingAttendanceInspector::renderList() {
 
     // The reason field moves into its row; while the rows are rebuilt its focus loss means nothing.
     const bool reasonHadFocus = m_reasonField->hasFocus();
+    // The keyboard on a row, or on one of its answers, stays on it in the rows built anew.
+    QString focusedName;
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != m_reasonField && m_rows->isAncestorOf(focus))
+        focusedName = focus->objectName();
     m_rebuilding = true;
     m_reasonField->hide();
     m_reasonField->setParent(this);
@@ -987,6 +996,14 @@ void TrainingAttendanceInspector::renderList() {
                                            "Right-click a person for Event Position and guest options.")
                           : QStringLiteral("Only people with a saved response appear here."));
     restyleRows();
+    if (!focusedName.isEmpty())
+        for (QWidget* row : std::as_const(m_rowWidgets))
+            if (QWidget* kept = row->objectName() == focusedName ? row : row->findChild<QWidget*>(focusedName)) {
+                // Shown now rather than when its layout comes to it: a hidden widget takes no focus.
+                row->show();
+                kept->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     m_rebuilding = false;
     if (m_reasonFor && m_reasonField->parentWidget() != this) {
         m_reasonField->show();
@@ -1068,8 +1085,17 @@ QWidget* TrainingAttendanceInspector::plainRow(const AttendanceEntry& entry, QWi
 QWidget* TrainingAttendanceInspector::coachRow(const AttendanceEntry& entry, QWidget* parent) {
     const QString memberID = entry.user.id;
     const bool editing = m_reasonFor == memberID;
-    auto* row = new QFrame(parent);
+    auto* row = new AttendanceCoachRow(parent);
     row->setObjectName("training-attendance-member-" + memberID);
+    // The menu belongs to the inspector: a render while it is open builds the rows anew.
+    BCRowMenuBinder::install(row, [this, memberID](QWidget*) -> QMenu* {
+        const auto entry = entryFor(memberID);
+        if (!m_app.isCoach() || !entry)
+            return nullptr;
+        auto* menu = new QMenu(this);
+        fillRowMenu(*menu, *entry);
+        return menu;
+    });
     row->setProperty("trainingMemberID", memberID);
     row->setMinimumHeight(44);
     row->setAttribute(Qt::WA_Hover);

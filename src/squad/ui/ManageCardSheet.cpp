@@ -142,6 +142,7 @@ ManageCardSheet::ManageCardSheet(AppStore& store, QWidget* parent)
     : BCSheet(QStringLiteral("Pick a card"), parent), m_store(store),
       m_confirm(this, &m_confirmed, [this](const SquadHome::Card& card) { return confirmation(card); }) {
     setObjectName(QStringLiteral("manage-card-sheet"));
+    m_responseSheets = new ResponseSheetPresenter(m_store, this);
     setMinimumSize(480, 480);
     resize(480, 560);
     cancelButton()->setText(QStringLiteral("Done"));
@@ -235,7 +236,7 @@ QWidget* ManageCardSheet::listPage() {
             column->addWidget(text);
             for (const Event& event : m_store.events())
                 if (event.id == training.id) {
-                    column->addWidget(new ResponseControls(m_store, event, false, content));
+                    column->addWidget(new ResponseControls(m_store, event, false, content, m_responseSheets));
                     break;
                 }
         } else if (squad->cards.isEmpty()) {

@@ -15,6 +15,7 @@ class AppStore;
 class BCTextLabel;
 class BCViewTasks;
 class QStackedWidget;
+class ResponseSheetPresenter;
 class QVBoxLayout;
 
 namespace ManageCardRules {
@@ -74,4 +75,7 @@ private:
     bool m_responseSeen = false;
     std::optional<ResponseStatus> m_lastResponse;
     BCPresentation<SquadHome::Card> m_confirm;
+    // The answer's sheets, kept by the sheet: the answer controls are made anew on every
+    // rebuild, and a sheet they opened stays up through it and closes onto the new ones.
+    ResponseSheetPresenter* m_responseSheets = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DiagramToolbar.h"
 #include "planner/desktop/MetresField.h"
+#include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -188,6 +189,45 @@ TEST(DesktopPhaseNavigatorPanel, RowsRenamingMenusAndBench) {
     QMenu none;
     EXPECT_FALSE(navigator.fillRowMenu(none, "P1"));
     EXPECT_FALSE(navigator.duplicateButton()->isEnabled());
+}
+
+// The phases by keys: each row takes the keyboard, the Menu key and Shift+F10 open its menu
+// below it, the arrows walk the phases showing each, and Return shows the row's own; the
+// keyboard stays on the phase's row as the rows are built anew.
+TEST(DesktopPhaseNavigatorPanel, RowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
+    Planner planner(threePhases());
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopPhaseNavigator navigator(state, [](const QString&, QPointF) {}, [](const QString&, QPointF) {});
+    navigator.resize(232, 700);
+    navigator.show();
+    const auto row = [&](int position) {
+        return navigator.findChild<QWidget*>("planner-phase-" + QString::number(position));
+    };
+    for (const bool shiftF10 : {false, true}) {
+        SCOPED_TRACE(shiftF10 ? "Shift+F10" : "Menu key");
+        ASSERT_TRUE(row(2));
+        EXPECT_TRUE(row(2)->focusPolicy() & Qt::TabFocus) << "the row takes the keyboard";
+        const auto menu = testsupport::ui::openRowMenuByKey(row(2), shiftF10);
+        EXPECT_TRUE(testsupport::ui::opensBelowRow(menu, row(2)));
+        EXPECT_EQ(menu.items.value(0), QString::fromUtf8("Rename…"));
+    }
+
+    struct Step {
+        int from;
+        Qt::Key key;
+        QString shown;
+        int focused;
+    };
+    for (const Step& step : {Step{2, Qt::Key_Down, "P3", 3}, Step{3, Qt::Key_Down, "P3", 3}, Step{2, Qt::Key_Up, "P1", 1},
+                             Step{1, Qt::Key_Up, "P1", 1}, Step{2, Qt::Key_Return, "P2", 2}}) {
+        SCOPED_TRACE(testing::Message() << "row " << step.from << " key " << step.key);
+        row(step.from)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return row(step.from)->hasFocus(); }));
+        QTest::keyClick(row(step.from), step.key);
+        testsupport::ui::settle();
+        EXPECT_EQ(planner.store->selectedPhaseID(), step.shown);
+        EXPECT_TRUE(row(step.focused)->hasFocus()) << QApplication::focusWidget();
+    }
 }
 
 // A player filling in on a related position is told so in words that read in both appearances,

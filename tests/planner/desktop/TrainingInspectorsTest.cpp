@@ -16,6 +16,7 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "planner/desktop/TrainingResponseEditor.h"
 #include "support/ManualClock.h"
+#include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QCheckBox>
@@ -400,6 +401,32 @@ TEST_F(TrainingInspectorTest, ReasonsMarkAllGoingAndTheRowMenu) {
     ASSERT_TRUE(queueDrained(*page));
     EXPECT_EQ(saves, (QStringList{"u4:YES:", "u5:YES:"}));
     EXPECT_FALSE(page->lastChange()); // no toast for these
+}
+
+// A coach's rows by keys: each takes the keyboard, the Menu key and Shift+F10 open its menu
+// below it, and the keyboard stays on the person's row, or answer, as the rows are built anew.
+TEST_F(TrainingInspectorTest, ACoachsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
+    signInAs("COACH");
+    auto page = openAttendance();
+    const auto row = [&] { return find<QWidget>(page.get(), "training-attendance-member-u3"); };
+    for (const bool shiftF10 : {false, true}) {
+        SCOPED_TRACE(shiftF10 ? "Shift+F10" : "Menu key");
+        EXPECT_TRUE(row()->focusPolicy() & Qt::TabFocus) << "the row takes the keyboard";
+        const auto menu = testsupport::ui::openRowMenuByKey(row(), shiftF10);
+        EXPECT_TRUE(testsupport::ui::opensBelowRow(menu, row()));
+        EXPECT_EQ(menu.items, (QStringList{"Edit reason", QString::fromUtf8("Edit response…")}));
+    }
+    for (const QString& focused : {QString("training-attendance-member-u3"), QString("training-attendance-u3-NO")}) {
+        SCOPED_TRACE(focused.toStdString());
+        QWidget* before = find<QWidget>(page.get(), focused);
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return before->hasFocus(); }));
+        page->setSearch(focused.endsWith("NO") ? QString() : QString("Bea"));
+        settle();
+        QWidget* after = find<QWidget>(page.get(), focused);
+        ASSERT_NE(after, before) << "the rows were built anew";
+        EXPECT_TRUE(after->hasFocus()) << QApplication::focusWidget();
+    }
 }
 
 TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestByItsOwnName) {

@@ -15,6 +15,7 @@
 #include "support/ui/FormChecks.h"
 #include "scouting/lists/ui/ScoutListRows.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QDir>
@@ -510,6 +511,32 @@ TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
     ASSERT_TRUE(waitFor([&] { return draftRows().isEmpty(); }));
     EXPECT_FALSE(view->failure());
     EXPECT_TRUE(scouts().store().drafts("t1", "e1").isEmpty());
+}
+
+// The team's rows by keys, with an Edit button or without: each row takes the keyboard, the
+// Menu key and Shift+F10 open its menu below it, and Return edits an in-app scout.
+TEST_F(MatchScoutListViewTest, TheTeamsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
+    published = {teamScout("s-app-2", PlayerMatch::Source::app), teamScout("s-dvw", PlayerMatch::Source::dvw, {})};
+    showList();
+    ASSERT_EQ(teamRows().size(), 2);
+    const struct {
+        int row;
+        int edits;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const auto& c : cases) {
+        TeamScoutRow* row = teamRows()[c.row];
+        for (const bool shiftF10 : {false, true}) {
+            SCOPED_TRACE(row->scout().id.toStdString() + (shiftF10 ? ", Shift+F10" : ", Menu key"));
+            EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus) << "the row takes the keyboard";
+            const auto menu = testsupport::ui::openRowMenuByKey(row, shiftF10);
+            EXPECT_TRUE(testsupport::ui::opensBelowRow(menu, row));
+            EXPECT_EQ(menu.items, QStringList{"Delete scout"});
+        }
+        int edits = 0;
+        QObject::connect(row, &TeamScoutRow::editRequested, row, [&edits] { ++edits; });
+        QTest::keyClick(row, Qt::Key_Return);
+        EXPECT_EQ(edits, c.edits) << row->scout().id.toStdString();
+    }
 }
 
 TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {

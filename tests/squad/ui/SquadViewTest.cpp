@@ -10,6 +10,8 @@
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/ScreenContent.h"
+#include "events/ui/ResponseControls.h"
+#include "events/ui/ResponseSheet.h"
 #include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
 #include "squad/ui/SideQuestViews.h"
@@ -645,6 +647,56 @@ TEST_F(SquadScreenTest, TheKeyboardGoesBackToThePacksTileRebuiltWhileTheQuestion
     ASSERT_TRUE(waitFor([&] { return !question; }));
     EXPECT_TRUE(waitFor([&] { return view.focusWidget() == find<SquadTile>(&view, "squad-open-pack"); }))
         << (view.focusWidget() ? view.focusWidget()->objectName().toStdString() : "no focus");
+}
+
+// "Pick a card" for a player not yet Going holds the answer controls, made anew on every
+// rebuild: the response sheet a pick opened stays up through a rebuild and, closed, gives the
+// keyboard to the rebuilt controls' answer.
+TEST_F(SquadScreenTest, TheResponseSheetOfPickACardGivesTheKeyboardBackToTheRebuiltAnswer) {
+    // The player has answered nothing yet.
+    const QString email = playerEmail();
+    auto& world = backend->world();
+    world.responses.removeIf([&](const auto& response) {
+        const auto* person = world.person(response.userId);
+        return person && person->email == email;
+    });
+    signIn(email);
+    SquadView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().state == SquadView::Model::State::loaded; },
+                        std::chrono::seconds(10)));
+    ManageCardSheet sheet(*store);
+    sheet.now = [] { return kSquadNow; };
+    sheet.rebuild();
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ASSERT_EQ(ManageCardRules::body(store->squad(), kSquadNow), ManageCardRules::Body::needsGoing);
+    const auto controls = [&] { return sheet.findChild<ResponseControls*>("response-controls"); };
+    for (const ResponseStatus picked : {ResponseStatus::going, ResponseStatus::maybe}) {
+        SCOPED_TRACE(ResponseStatuses::rawValue(picked).toStdString());
+        const auto answer = [&]() -> QAbstractButton* {
+            ResponseControls* now = controls();
+            return now ? now->answerButton(picked) : nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] { settle(); return answer() && answer()->isVisible() && answer()->isEnabled(); }));
+        QPointer<ResponseControls> before = controls();
+        answer()->setFocus();
+        QTest::keyClick(answer(), Qt::Key_Space);
+        QPointer<QDialog> response;
+        ASSERT_TRUE(waitFor([&] {
+            response = qobject_cast<ResponseSheet*>(QApplication::activeModalWidget());
+            return response && response->isVisible();
+        }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(response));
+
+        sheet.rebuild();
+        ASSERT_TRUE(waitFor([&] { settle(); return !before && controls(); })) << "the controls are made anew";
+        ASSERT_TRUE(response) << "the open sheet stays up";
+        EXPECT_TRUE(response->isVisible());
+        response->reject();
+        EXPECT_TRUE(waitFor([&] { settle(); return answer() && sheet.focusWidget() == answer(); }))
+            << (sheet.focusWidget() ? sheet.focusWidget()->objectName().toStdString() : "no focus");
+    }
 }
 
 TEST_F(SquadScreenTest, TheSquadKeepsToTheSmallestPaneAtTheLargestTextSize) {

@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -167,6 +168,7 @@ void ScoutDraftRow::paintEvent(QPaintEvent*) {
 TeamScoutRow::TeamScoutRow(const PlayerMatch::Scout& scout, QWidget* parent) : QWidget(parent), m_scout(scout) {
     setObjectName(QStringLiteral("scoutTeamScout"));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(44);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
@@ -210,6 +212,20 @@ TeamScoutRow::TeamScoutRow(const PlayerMatch::Scout& scout, QWidget* parent) : Q
         arrange();
         connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, arrange);
     }
+}
+
+bool TeamScoutRow::event(QEvent* event) {
+    BCShadowPainter::follow(this, event);
+    return QWidget::event(event);
+}
+
+void TeamScoutRow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_edit && m_edit->isEnabled()) {
+        emit editRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString TeamScoutRow::detailLine() const {

@@ -1,5 +1,6 @@
 #pragma once
 // Rows and small pieces the scout lists share.
+#include "design/BCFocusRingSource.h"
 #include "design/BrindleTokens.h"
 #include "scouting/PlayerMatchScout.h"
 #include "scouting/library/MatchScoutDraft.h"
@@ -46,8 +47,9 @@ private:
     QString m_symbol;
 };
 
-// One scout saved for the team; an in-app scout offers "Edit".
-class TeamScoutRow : public QWidget {
+// One scout saved for the team; an in-app scout offers "Edit", which Return on the row asks
+// for too. The row takes the keyboard, with a ring, so its menu opens from it.
+class TeamScoutRow : public QWidget, public BCFocusRingSource {
     Q_OBJECT
 public:
     TeamScoutRow(const PlayerMatch::Scout& scout, QWidget* parent = nullptr);
@@ -57,6 +59,10 @@ public:
 
 signals:
     void editRequested();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PlayerMatch::Scout m_scout;

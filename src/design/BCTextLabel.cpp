@@ -328,25 +328,27 @@ QTextLayout* BCTextLabel::shapedText() const {
     if (m_shapedKnown)
         return m_shaped ? &m_shaped->layout : nullptr;
     m_shapedKnown = true;
-    const QString shown = text();
-    if (textFormat() != Qt::PlainText || shown.isEmpty() || shown.back().isSpace() ||
-        !BCTextLines::isPlainLine(shown, font()))
+    if (textFormat() != Qt::PlainText)
         return nullptr;
-    const int dpi = logicalDpiY();
+    m_shaped = sharedShape(text(), font(), logicalDpiY());
+    return m_shaped ? &m_shaped->layout : nullptr;
+}
+
+std::shared_ptr<BCTextLabel::Shaped> BCTextLabel::sharedShape(const QString& shown, const QFont& font, int dpi) {
+    if (shown.isEmpty() || shown.back().isSpace() || !BCTextLines::isPlainLine(shown, font))
+        return nullptr;
     auto& kept = sharedShapes<Shaped>();
-    const QString key = shapeKey(shown, font(), dpi);
-    if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font()) {
-        m_shaped = *found;
-        return &m_shaped->layout;
-    }
+    const QString key = shapeKey(shown, font, dpi);
+    if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font)
+        return *found;
     auto shaped = std::make_shared<Shaped>();
-    shaped->font = font();
+    shaped->font = font;
     shaped->dpi = dpi;
     // Laid out as the toolkit lays out a plain text it measures or draws: at the left, in the
     // text's own direction.
     QTextLayout& layout = shaped->layout;
     layout.setText(shown);
-    layout.setFont(font());
+    layout.setFont(font);
     QTextOption option;
     option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
@@ -367,29 +369,42 @@ QTextLayout* BCTextLabel::shapedText() const {
     }
     layout.endLayout();
     shaped->runHeight = evenRuns ? runHeight : std::nullopt;
-    m_shaped = std::move(shaped);
-    if (!shapedHolds(0x01000000)) {
-        m_shaped.reset();
+    if (!holds(*shaped, 0x01000000))
         return nullptr;
-    }
     const QTextLine line = layout.lineAt(0);
-    m_shaped->widest = widest;
-    m_shaped->line = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
+    shaped->widest = widest;
+    shaped->line = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
     if (kept.size() >= kKeptShapedTexts)
         kept.removeIf([](const auto& entry) { return entry.value().use_count() == 1; });
-    kept.insert(key, m_shaped);
-    return &m_shaped->layout;
+    kept.insert(key, shaped);
+    return shaped;
 }
 
-bool BCTextLabel::shapedHolds(double width) const {
+std::optional<BCTextLabel::PlainRun> BCTextLabel::plainRun(const QString& text, const QFont& font, int dpi) {
+    const std::shared_ptr<Shaped> shaped = sharedShape(text, font, dpi);
+    if (!shaped)
+        return std::nullopt;
+    // The one line at the left of its box, its right edge taken in by the box's whole pixels,
+    // as naturalText() measures it; a wrapping label's hint keeps that width only where the
+    // line holds in it.
+    const PlainRun run{int(std::ceil(shaped->line.width())), int(std::ceil(shaped->line.height())),
+                       int(std::ceil(shaped->widest))};
+    if (!holds(*shaped, run.width))
+        return std::nullopt;
+    return run;
+}
+
+bool BCTextLabel::shapedHolds(double width) const { return holds(*m_shaped, width); }
+
+bool BCTextLabel::holds(Shaped& shaped, double width) {
     // Laid out again, the line keeps its glyphs. Nothing follows the text's last word, so the
     // spaces a painted line counts at its end (and a measured one does not) are never there.
-    QTextLine line = m_shaped->layout.lineAt(0);
-    if (width != m_shaped->width) {
+    QTextLine line = shaped.layout.lineAt(0);
+    if (width != shaped.width) {
         line.setLineWidth(width);
-        m_shaped->width = width;
+        shaped.width = width;
     }
-    return line.textStart() == 0 && line.textLength() == m_shaped->layout.text().size();
+    return line.textStart() == 0 && line.textLength() == shaped.layout.text().size();
 }
 
 std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {

@@ -39,6 +39,18 @@ public:
     // True when at `width` some word is wider than the line and breaks inside.
     bool breaksWordsAt(int width) const;
 
+    // What a label in `font` with no margins, indent or minimum size of its own measures for a
+    // plain `text` (one run the toolkit lays out on one line, left aligned): the width its one
+    // line asks for, wrapping or not, the line's height and the widest unbreakable run. The
+    // measure is the one every label showing that text in that font shares; none where the
+    // text is not such a run. A table can size its rows from it without a label per row.
+    struct PlainRun {
+        int width = 0;
+        int height = 0;
+        int widest = 0;
+    };
+    static std::optional<PlainRun> plainRun(const QString& text, const QFont& font, int dpi);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -126,6 +138,10 @@ private:
     // text in the same font at the same resolution (rows of a table repeat their lengths and
     // times, a view built again shows the texts the last one did).
     struct Shaped;
+    // The shared shaped text of `text` in `font`, shaped now if no label holds it; null where
+    // the text is not one plain run.
+    static std::shared_ptr<Shaped> sharedShape(const QString& text, const QFont& font, int dpi);
+    static bool holds(Shaped& shaped, double width);
     mutable std::shared_ptr<Shaped> m_shaped;
     mutable bool m_shapedKnown = false;
     // What was measured of the text in the font at the resolution, whichever label measured

@@ -49,6 +49,26 @@ struct RunSheetMeasure {
     std::optional<int> sameHeightFrom;
 };
 
+// What the cells of a row of one shape measure besides its texts (its handle, focus chip or
+// dash, court, actions), and where its texts go: the same for every row of the shape, so it is
+// measured once on a built row of the shape.
+struct RunSheetFrame {
+    QFont startFont, lengthFont, titleFont, objectiveFont, groupsFont;
+    int dpi = 0;
+    QMargins lengthMargins;
+    // The fixed columns' widths together, the row's margins and the drill column's.
+    int fixedWidth = 0;
+    QMargins margins;
+    int drillRight = 0;
+    int drillSpacing = 0;
+    // The tallest preferred and least heights among the cells without a text of the row's own.
+    int hintHeight = 0;
+    int minimumHeight = 0;
+    // False where the rows of the shape cannot be measured from their texts: a cell of its own
+    // wraps, or the row has no height for its width.
+    bool fromTexts = false;
+};
+
 // What a dash measures in the font it was last measured in.
 struct RunSheetDashMeasure {
     QFont font;
@@ -480,6 +500,8 @@ public:
     QString shape;
     // A row the sheet measures others on: never shown, in no layout of the sheet.
     bool measuring = false;
+    // What such a row measures of its shape, until its font or screen changes.
+    std::optional<RunSheetFrame> frame;
     // A row not built yet measures as its cells will: what it has measured is forgotten
     // when what it shows changes (its start, its length, the text size).
     void forgetMeasure() {
@@ -1695,11 +1717,20 @@ RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
         for (QWidget* child : measure->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->setVisible(true);
     }
-    if (measure->font() != row->font())
+    if (measure->font() != row->font()) {
         measure->setFont(row->font());
-    if (measure->screen() != row->screen())
+        measure->frame.reset();
+    }
+    if (measure->screen() != row->screen()) {
         measure->setScreen(row->screen());
+        measure->frame.reset();
+    }
     measure->ensurePolished();
+    return measure;
+}
+
+RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
+    RunSheetRow* measure = measureRow(row);
     // What the row's cells would hold. A focus chip is as high for every focus and its cell
     // as wide; the court and the actions measure the same for every block.
     const TrainingBlock block = m_rowBlocks.value(row->id());
@@ -1717,8 +1748,108 @@ RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
     return measure;
 }
 
+const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
+    if (measure->frame)
+        return *measure->frame;
+    RunSheetFrame frame;
+    frame.startFont = measure->start->font();
+    frame.lengthFont = measure->length->font();
+    frame.lengthMargins = measure->length->contentsMargins();
+    frame.titleFont = measure->title->font();
+    if (measure->objective)
+        frame.objectiveFont = measure->objective->font();
+    if (measure->groups)
+        frame.groupsFont = measure->groups->font();
+    frame.dpi = measure->title->logicalDpiY();
+    QLayout* line = measure->layout();
+    frame.margins = line->contentsMargins();
+    frame.fromTexts = line->hasHeightForWidth();
+    frame.hintHeight = frame.minimumHeight = -1;
+    int drillHint = 0;
+    for (int i = 0; i < line->count(); ++i) {
+        QLayoutItem* item = line->itemAt(i);
+        QWidget* widget = item->widget();
+        if (QLayout* column = item->layout(); column && column->indexOf(measure->title) >= 0) {
+            drillHint = item->sizeHint().width();
+            frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
+            frame.drillSpacing = column->spacing();
+            continue;
+        }
+        if (widget && (widget == measure->start || widget == measure->length || widget == measure->groups))
+            continue;
+        if (item->isEmpty())
+            continue;
+        if (item->hasHeightForWidth())
+            frame.fromTexts = false;
+        frame.hintHeight = std::max(frame.hintHeight, item->sizeHint().height());
+        frame.minimumHeight = std::max(frame.minimumHeight, item->minimumSize().height());
+    }
+    frame.fixedWidth = line->sizeHint().width() - frame.margins.left() - frame.margins.right() - drillHint;
+    measure->frame = frame;
+    return *measure->frame;
+}
+
+std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSheetRow* row) {
+    // At an accessibility text size a wrapping text asks for less than its widest word, and a
+    // cell's text may wrap in its fixed width: such rows are measured on a row of their shape.
+    if (BCKit::accessibilitySize())
+        return std::nullopt;
+    const RunSheetFrame& frame = frameOf(measureRow(row));
+    if (!frame.fromTexts)
+        return std::nullopt;
+    const TrainingBlock block = m_rowBlocks.value(row->id());
+    using Run = BCTextLabel::PlainRun;
+    // A text in a fixed-width cell: on one line in it, else none.
+    const auto inCell = [&frame](const QString& text, const QFont& font, const QMargins& m, int room) -> std::optional<int> {
+        const std::optional<Run> run = BCTextLabel::plainRun(text, font, frame.dpi);
+        if (!run || run->width + m.left() + m.right() > room)
+            return std::nullopt;
+        return run->height + m.top() + m.bottom();
+    };
+    const std::optional<int> start = inCell(row->startText, frame.startFont, {}, runSheetStartWidth());
+    QFont lengthFont = frame.lengthFont;
+    lengthFont.setWeight(row->minutes < 1 ? QFont::Normal : QFont::DemiBold);
+    const std::optional<int> length = inCell(lengthText(row->minutes), lengthFont, frame.lengthMargins, runSheetLengthWidth());
+    if (!start || !length)
+        return std::nullopt;
+    int cells = std::max({frame.hintHeight, *start, *length});
+    int least = std::max({frame.minimumHeight, *start, *length});
+    if (!runSheetBlank(block.groups ? std::optional<QString>(block.groups->label()) : std::nullopt)) {
+        const std::optional<int> groups = inCell(block.groups->label(), frame.groupsFont, {}, runSheetGroupsWidth());
+        if (!groups)
+            return std::nullopt;
+        cells = std::max(cells, *groups);
+        least = std::max(least, *groups);
+    }
+    // The drill column: the title over the objective, each wrapping in the column.
+    const std::optional<Run> title = BCTextLabel::plainRun(blockTitle(block), frame.titleFont, frame.dpi);
+    if (!title)
+        return std::nullopt;
+    int natural = title->width, widest = title->widest, drill = title->height;
+    if (!runSheetBlank(block.objective)) {
+        const std::optional<Run> objective = BCTextLabel::plainRun(*block.objective, frame.objectiveFont, frame.dpi);
+        if (!objective)
+            return std::nullopt;
+        natural = std::max(natural, objective->width);
+        widest = std::max(widest, objective->widest);
+        drill += frame.drillSpacing + objective->height;
+    }
+    const int across = frame.fixedWidth + frame.margins.left() + frame.margins.right() + frame.drillRight;
+    const int down = frame.margins.top() + frame.margins.bottom();
+    RunSheetMeasure measured;
+    measured.heightForWidth = true;
+    measured.hint = QSize(across + natural, std::max(cells, drill) + down);
+    measured.minimum = QSize(across + widest, std::max(least, drill) + down);
+    // Every text holds on its line at the preferred width and beyond; narrower, the row is
+    // measured on a row of its shape.
+    measured.sameHeightFrom = measured.hint.width();
+    return measured;
+}
+
 RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
-    RunSheetRow* measure = measureRow(row);
+    if (std::optional<RunSheetMeasure> measured = measureFromTexts(row))
+        return *measured;
+    RunSheetRow* measure = measureRowHolding(row);
     RunSheetMeasure measured{measure->sizeHint(), measure->minimumSizeHint(), measure->hasHeightForWidth(), {}};
     // Its preferred height is its height at its preferred width, where its texts take one
     // line each: where that is its height in all the room there is, every width from there
@@ -1740,7 +1871,7 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
 }
 
 int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, int width) {
-    return measureRow(row)->layout()->totalHeightForWidth(width);
+    return measureRowHolding(row)->layout()->totalHeightForWidth(width);
 }
 
 void DesktopRunSheetView::rowPlaced(RunSheetRow* row) {

@@ -33,6 +33,7 @@ class QPushButton;
 class QVBoxLayout;
 class RunSheetRow;
 struct RunSheetDashMeasure;
+struct RunSheetFrame;
 struct RunSheetMeasure;
 class RunSheetAccessWatch;
 class TrainingPlannerStore;
@@ -124,8 +125,13 @@ private:
     void rowPlaced(RunSheetRow* row);
     // Makes the row's cells: the row is then built (its controls' actions are the sheet's).
     void buildCells(RunSheetRow* row, const TrainingBlock& block, bool manage);
-    // A row not built yet measures as a built row of its shape holding its texts does.
+    // A row not built yet measures as a built row of its shape holding its texts does: from
+    // what the shape's cells measure and its texts' one-line measures where each text holds
+    // on its line, else on a row of its shape holding its texts.
     RunSheetRow* measureRow(const RunSheetRow* row);
+    RunSheetRow* measureRowHolding(const RunSheetRow* row);
+    const RunSheetFrame& frameOf(RunSheetRow* measure);
+    std::optional<RunSheetMeasure> measureFromTexts(const RunSheetRow* row);
     RunSheetMeasure measureUnbuilt(const RunSheetRow* row);
     int measuredHeightForWidth(const RunSheetRow* row, int width);
     void forgetMeasureRows();

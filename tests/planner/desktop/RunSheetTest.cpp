@@ -527,7 +527,7 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
 
 // A row not built yet stands where, and as high as, it stands built: a sheet of rows of every
 // shape (an objective or not, a focus or not, groups or not), with names and notes that wrap
-// and a word wider than its column, has the same rows, content and scroll ranges before its
+// and a word wider than its column, has the same rows, row size hints, content and scroll ranges before its
 // rows are built as a sheet with every row built, also after the text size changes while it
 // shows, at every text size and in a sheet narrow enough to scroll sideways.
 TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
@@ -557,6 +557,8 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
     };
     struct Stand {
         QList<QRect> rows;
+        // What each row asks of the sheet's layout: its preferred and its least size.
+        QList<QSize> hints;
         QSize content;
         int verticalRange = 0;
         int horizontalRange = 0;
@@ -565,8 +567,10 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
     };
     const auto stand = [&](DesktopRunSheetView& sheet) {
         Stand s;
-        for (const TrainingBlock& block : planner.store->blocks())
+        for (const TrainingBlock& block : planner.store->blocks()) {
             s.rows << sheet.row(block.id)->geometry();
+            s.hints << sheet.row(block.id)->sizeHint() << sheet.row(block.id)->minimumSizeHint();
+        }
         s.content = sheet.widget()->size();
         s.verticalRange = sheet.verticalScrollBar()->maximum();
         s.horizontalRange = sheet.horizontalScrollBar()->maximum();

@@ -10,8 +10,8 @@ set -euo pipefail
 root="$1"
 build="$2"
 table=()
-# The entries on an X server exist where xvfb-run is installed.
-if command -v xvfb-run >/dev/null; then
+# The entries on an X server exist where Xvfb is installed.
+if command -v Xvfb >/dev/null; then
   table+=(video_player_xvfb tests/video/test_video_player
     video_review_ui_xvfb tests/video/review/test_video_review_ui
     app_smoke_xvfb tests/app/app_smoke)

@@ -19,6 +19,9 @@ size_t mappedBytes() {
 } // namespace
 
 TEST(FreedMemory, LargeBlocksStayMappedOnTheirOwnAfterALargerOneIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for glibc's, whose mappings this reads";
+#endif
     FreedMemory::boundAllocator();
     FreedMemory::boundAllocator(); // a second call changes nothing
     // A block far above the threshold, freed: glibc alone would raise its threshold now.

@@ -1,9 +1,9 @@
 #include "design/BCStacking.h"
 
 #include "design/BCEnvironment.h"
+#include "design/BCFormLayout.h"
 
 #include <QBoxLayout>
-#include <QFormLayout>
 #include <QPointer>
 
 namespace BCKit {
@@ -21,8 +21,8 @@ void stackAtAccessibilitySizes(QBoxLayout* row, QObject* context, int besideSpac
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, arrange);
 }
 
-void labelsAboveAtAccessibilitySizes(QFormLayout* form, QObject* context) {
-    const QPointer<QFormLayout> guarded(form);
+void labelsAboveAtAccessibilitySizes(BCFormLayout* form, QObject* context) {
+    const QPointer<BCFormLayout> guarded(form);
     const auto arrange = [guarded] {
         if (guarded)
             guarded->setRowWrapPolicy(BCEnvironment::instance().isAccessibilitySize() ? QFormLayout::WrapAllRows

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include "design/BCDateTimeEdit.h"
+#include "design/BCFormLayout.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -245,7 +246,7 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     if (isLocked())
         form()->addWidget(hallEditorFooter(tr("Team and weekday stay while a training series is linked.")));
 
-    auto* second = new QFormLayout;
+    auto* second = new BCFormLayout;
     m_starts = BCDateTimeEdit::timeField(this);
     m_starts->setObjectName(QStringLiteral("hallSlot-starts"));
     m_ends = BCDateTimeEdit::timeField(this);
@@ -385,7 +386,7 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     : DesktopHallSheet(hall ? tr("Edit hall") : tr("New hall"), parent), m_store(store), m_hall(std::move(hall)),
       m_draft(m_hall ? HallDraft::from(*m_hall) : HallDraft{}) {
     setObjectName(QStringLiteral("hallEditor"));
-    auto* first = new QFormLayout;
+    auto* first = new BCFormLayout;
     m_name = new QLineEdit(m_draft.name, this);
     m_name->setObjectName(QStringLiteral("hall-name"));
     m_name->setPlaceholderText(tr("e.g. Sporthalle Mitte"));
@@ -546,7 +547,7 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
         m_draft.startsOn = day;
         m_draft.endsOn = day;
     }
-    auto* fields = new QFormLayout;
+    auto* fields = new BCFormLayout;
     m_hall = new QComboBox(this);
     m_hall->setObjectName(QStringLiteral("closure-hall"));
     for (const HallTimes::Hall& hall : m_hallTimes.halls)

@@ -9,6 +9,7 @@
 #include "club/RefereeTexts.h"
 #include "design/BCTextLabel.h"
 #include "design/BCWindowHeight.h"
+#include "design/BCFormLayout.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -276,7 +277,7 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
         m_events.append(RefereeDuties::MatchEvent{m_match->event->id, m_match->event->title, m_match->event->team,
                                                   m_match->date, m_match->time, std::nullopt});
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    auto* form = new BCFormLayout;
     m_eventPicker = new QComboBox(this);
     m_eventPicker->setObjectName(QStringLiteral("match-event"));
     m_eventPicker->addItem(tr("None"), QVariant());
@@ -515,7 +516,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     setWindowModality(Qt::WindowModal);
     setMinimumSize(420, 380);
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    auto* form = new BCFormLayout;
     m_form = form;
     m_holderKind = new QComboBox(this);
     m_holderKind->setObjectName(QStringLiteral("licence-holderKind"));

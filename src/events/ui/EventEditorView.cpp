@@ -14,6 +14,7 @@
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
+#include "design/BCFormLayout.h"
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
@@ -97,7 +98,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
 
     // One form for every field, so all of them start at one left edge; the section headers
     // span its two columns.
-    auto* basics = new QFormLayout;
+    auto* basics = new BCFormLayout;
     basics->setHorizontalSpacing(12);
     basics->setVerticalSpacing(10);
     basics->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);

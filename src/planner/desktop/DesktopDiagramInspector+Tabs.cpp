@@ -7,6 +7,7 @@
 #include "planner/desktop/DesktopDiagramInspector.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
+#include "design/BCFormLayout.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/store/TrainingPlannerStore.h"
 
@@ -60,7 +61,7 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
     const qsizetype count = phases.size();
 
     auto* section = inspectorTabSection(QStringLiteral("Phase ") + QString::number(index + 1), column);
-    auto* rows = new QFormLayout;
+    auto* rows = new BCFormLayout;
     rows->addRow(QStringLiteral("Name"), liveField(
                                              QStringLiteral("diagramPhaseName"),
                                              [&planner, id]() -> QString {

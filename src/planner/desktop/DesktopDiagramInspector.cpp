@@ -6,6 +6,7 @@
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "design/BCFormLayout.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/MetresField.h"
@@ -260,7 +261,7 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
         const auto player = planner.participant(m);
         if (player) {
             auto* role = inspectorSection(QStringLiteral("Role"), column);
-            auto* rows = new QFormLayout;
+            auto* rows = new BCFormLayout;
             const QString usually =
                 player->position ? QStringLiteral("Usually ") + positionTitle(*player->position) : QString();
             rows->addRow(inspectorText(player->displayName(), false, role), inspectorText(usually, false, role));
@@ -502,7 +503,7 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
     };
     auto* keys = inspectorSection(QStringLiteral("Keyboard"), column);
     keys->setObjectName(QStringLiteral("diagramInspectorShortcuts"));
-    auto* rows = new QFormLayout;
+    auto* rows = new BCFormLayout;
     // Keys never break; where a row has no room left, its words go below its keys.
     rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const auto& [keysText, action] : shortcuts) {

@@ -9,6 +9,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "design/BCFormLayout.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
@@ -60,7 +61,7 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     outer->addLayout(form);
 
     m_customBox = new QWidget;
-    auto* custom = new QFormLayout(m_customBox);
+    auto* custom = new BCFormLayout(m_customBox);
     custom->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QLabel(tr("Custom benchmark"));
     heading->setObjectName(QStringLiteral("club-add-benchmark-custom"));

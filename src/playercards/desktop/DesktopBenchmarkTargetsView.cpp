@@ -10,6 +10,7 @@
 #include "design/BCTextField.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
+#include "design/BCFormLayout.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
@@ -251,7 +252,7 @@ DesktopBenchmarkTargetsView::DesktopBenchmarkTargetsView(Benchmark benchmark, Pl
     sections->setSpacing(12);
     QVBoxLayout* team = nullptr;
     sections->addWidget(targetsSection(QStringLiteral("Team"), team));
-    auto* everyone = new QFormLayout;
+    auto* everyone = new BCFormLayout;
     QPointer<DesktopBenchmarkTargetsView> self(this);
     m_teamField = new DesktopTargetField(benchmark, benchmark.teamTarget, [self](double value) -> QCoro::Task<void> {
         if (self)

@@ -8,6 +8,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "design/BCFormLayout.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/services/ClubBenchmarkStore.h"
@@ -369,7 +370,7 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     // height of their first line when the text grows.
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* form = new QFormLayout;
+    auto* form = new BCFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
     column->addLayout(form);
     m_floor = nullptr;

@@ -7,6 +7,7 @@
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "design/BCFormLayout.h"
 #include "reports/ReportTasks.h"
 #include "reports/ui/SheetDecision.h"
 
@@ -43,7 +44,7 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
-    auto* form = new QFormLayout;
+    auto* form = new BCFormLayout;
     m_first = BCDateTimeEdit::dateField(content);
     m_first->setObjectName(QStringLiteral("seasonFirstDay"));
     m_first->setCalendarPopup(true);

@@ -3,6 +3,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
+#include "design/BCFormLayout.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/rally/RallyViewSupport.h"
 
@@ -21,7 +22,7 @@ RallyCallEditor::RallyCallEditor(ScoutingWorkspace& workspace, ScoutingWorkspace
       m_rally(std::move(rally)) {
     setObjectName(QStringLiteral("scoutRallyCallEditor"));
     auto* content = new QWidget(this);
-    auto* form = new QFormLayout(content);
+    auto* form = new BCFormLayout(content);
     m_words = new QPlainTextEdit(content);
     m_words->setObjectName(QStringLiteral("scoutRallyCallWords"));
     m_words->setPlaceholderText(tr("What happened in the Rally"));

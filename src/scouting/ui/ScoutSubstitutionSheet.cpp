@@ -3,6 +3,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
+#include "design/BCFormLayout.h"
 #include "design/BCTextField.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"

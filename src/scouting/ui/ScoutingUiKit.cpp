@@ -2,6 +2,7 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFormLayout.h"
 #include "design/BCIcon.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -323,7 +324,7 @@ ScoutFormSection::ScoutFormSection(const QString& header, QWidget* parent) : QWi
                               this);
     m_header->setVisible(!header.isEmpty());
     column->addWidget(m_header);
-    m_form = new QFormLayout;
+    m_form = new BCFormLayout;
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     column->addLayout(m_form);
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <functional>
 
+class BCFormLayout;
 class ScoutingWorkspace;
 class ScoutingSession;
 
@@ -113,12 +114,12 @@ public:
     void setFooter(const QString& footer);
     void addRow(QWidget* row);
     void addRow(const QString& label, QWidget* field);
-    class QFormLayout* form() const { return m_form; }
+    BCFormLayout* form() const { return m_form; }
 
 private:
     QLabel* m_header;
     QLabel* m_footer = nullptr;
-    class QFormLayout* m_form;
+    BCFormLayout* m_form;
 };
 
 // The workspace's failure text as the last row of a sheet, in "NotGoing"; hidden without one.

@@ -9,6 +9,7 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCFormLayout.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "support/ui/FormChecks.h"
@@ -1019,4 +1020,32 @@ TEST_F(ScoutingScreenTest, SetEndWarningRowsReviewAndKeep) {
             b->click();
     settle();
     EXPECT_TRUE(rows().isEmpty());
+}
+
+// The sheets' sections are forms: one measured at its preferred width between measuring the
+// width it is given and placing its rows (a scroll area sizing its content may ask) still gives
+// a wrapping row the lines it takes at its width, beside its label and across the section.
+TEST(ScoutFormSectionTest, AWrappingRowKeepsItsLinesWhenMeasuredAtAnotherWidth) {
+    for (const bool labelled : {true, false}) {
+        SCOPED_TRACE(labelled ? "beside a label" : "across the section");
+        ScoutFormSection section(QStringLiteral("End the set"));
+        auto* text = new QLabel(QStringLiteral("The set ends with the score as it stands, and the next set starts "
+                                               "from the lineups chosen for it."));
+        text->setWordWrap(true);
+        if (labelled)
+            section.addRow(QStringLiteral("Score"), text);
+        else
+            section.addRow(text);
+        section.addRow(QStringLiteral("Set"), new QLineEdit);
+        section.show();
+        settle();
+        QFormLayout* form = section.form();
+        const int narrow = form->sizeHint().width() / 2;
+        form->invalidate();
+        const int height = form->heightForWidth(narrow);
+        (void)form->heightForWidth(form->sizeHint().width());
+        form->setGeometry(QRect(0, 0, narrow, height));
+        ASSERT_GT(text->heightForWidth(text->width()), text->sizeHint().height()) << "the text wraps at that width";
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
 }

@@ -11,6 +11,7 @@
 #include "design/BCStacking.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
+#include "design/BCFormLayout.h"
 #include "scouting/lists/NewScoutDraft.h"
 #include "scouting/lists/ScoutListTexts.h"
 #include "scouting/lists/ui/ScoutListRows.h"
@@ -84,7 +85,7 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     auto* column = new QVBoxLayout(form);
     column->setSpacing(20);
 
-    auto* match = new QFormLayout;
+    auto* match = new BCFormLayout;
     BCKit::labelsAboveAtAccessibilitySizes(match, this);
     m_side = BCSegmentedControl::create<int>(
         QStringLiteral("Your team is"), {0, 1}, 0,
@@ -111,7 +112,7 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     column->addWidget(newScoutSection(QStringLiteral("Match"), QString(), match, form));
 
     if (m_videoRead) {
-        auto* read = new QFormLayout;
+        auto* read = new BCFormLayout;
         BCKit::labelsAboveAtAccessibilitySizes(read, this);
         auto* value = newScoutText(summary(*m_videoRead), [] { return BC::Typography::body(); },
                                    BC::Assets::primaryText, form);

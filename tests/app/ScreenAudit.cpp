@@ -907,14 +907,14 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, co
             }
             if (!focused.rect().contains(at))
                 continue;
-            const QColor a = focused.pixelColor(at), b = plain.pixelColor(at);
+            const QRgb a = focused.pixel(at), b = plain.pixel(at);
             if (a == b)
                 continue;
             if (testsupport::ui::contrastRatio(a, b) >= kRingContrast)
                 ++strong;
             // A designed field's focused border: a point turned to the ring's own colour.
-            ringColour = ringColour || std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
-                                               std::abs(a.blue() - ring.blue()) <
+            ringColour = ringColour || std::abs(qRed(a) - ring.red()) + std::abs(qGreen(a) - ring.green()) +
+                                               std::abs(qBlue(a) - ring.blue()) <
                                            40;
         }
         if (strong >= 2 || ringColour)

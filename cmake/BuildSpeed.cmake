@@ -347,10 +347,12 @@ function(bc_program_flags target)
   endif()
 endfunction()
 
-# Benchmark programs: -O2 in every optimised build type, Develop included.
+# Benchmark programs: the build type's level. Their figures for a person come from an
+# optimised build (RelWithDebInfo at -O2, Release at -O3; see README.md); in Develop
+# only their smoke pass runs under ctest, which -Og serves as well: their objects compile in
+# about 113 s of CPU instead of 147.
 function(bc_bench_flags target)
   bc_program_flags(${target})
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Develop>:-O2>)
 endfunction()
 
 # Test programs: their own code is fixtures and assertions, which -O1 compiles about a

@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <QtTest/qtestspontaneevent.h>
 #include <QElapsedTimer>
 #include <ctime>
@@ -106,6 +107,12 @@ QString checkName(Check check) {
         return QStringLiteral("drills");
     }
     return {};
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 QString Fault::line() const {
@@ -295,7 +302,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     ++counts.screenStates;
     counts.widgets += int(shownWidgets(window).size());
     // First, on the screen as it settled: the other checks press, scroll and resize.
-    checkIdle();
+    checkIdle(std::exchange(stillSince, std::nullopt));
     checkNative(window);
     checkTitles(window);
     checkTexts(window);
@@ -327,7 +334,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkRowMenus(window);
 }
 
-void Auditor::checkIdle() {
+void Auditor::checkIdle(std::optional<StillSince> since) {
     // A settled screen waits: a few timers may fire, but a layout that answers itself again
     // and again keeps a core busy with no one at the keyboard. The thread's own CPU time,
     // which other programs on the machine cannot add to.
@@ -340,16 +347,19 @@ void Auditor::checkIdle() {
 #else
     constexpr double kMostBusy = 0.5;
 #endif
-    const auto threadTime = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-    };
+    // The stretch the caller watched the screen stand still counts: only the rest is waited.
     QElapsedTimer wall;
-    wall.start();
-    const double before = threadTime();
-    QTest::qWait(kIdleMilliseconds);
-    const double busy = (threadTime() - before) / std::max<qint64>(1, wall.elapsed());
+    double before = 0;
+    if (since && since->wall.isValid()) {
+        wall = since->wall;
+        before = since->threadMs;
+    } else {
+        wall.start();
+        before = threadCpuMs();
+    }
+    if (const qint64 rest = kIdleMilliseconds - wall.elapsed(); rest > 0)
+        QTest::qWait(int(rest));
+    const double busy = (threadCpuMs() - before) / std::max<qint64>(1, wall.elapsed());
     if (busy > kMostBusy)
         fault(Check::idle, nullptr,
               QStringLiteral("the main thread worked %1 % of %2 ms with no input (at most %3 %)")
@@ -907,14 +917,14 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, co
             }
             if (!focused.rect().contains(at))
                 continue;
-            const QColor a = focused.pixelColor(at), b = plain.pixelColor(at);
+            const QRgb a = focused.pixel(at), b = plain.pixel(at);
             if (a == b)
                 continue;
             if (testsupport::ui::contrastRatio(a, b) >= kRingContrast)
                 ++strong;
             // A designed field's focused border: a point turned to the ring's own colour.
-            ringColour = ringColour || std::abs(a.red() - ring.red()) + std::abs(a.green() - ring.green()) +
-                                               std::abs(a.blue() - ring.blue()) <
+            ringColour = ringColour || std::abs(qRed(a) - ring.red()) + std::abs(qGreen(a) - ring.green()) +
+                                               std::abs(qBlue(a) - ring.blue()) <
                                            40;
         }
         if (strong >= 2 || ringColour)

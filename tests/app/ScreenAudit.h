@@ -49,6 +49,7 @@
 //   in its court, within 2 px (ScreenAuditDrills.cpp).
 #include "design/BrindleTokens.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -68,6 +69,8 @@ namespace screenaudit {
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills };
 QString checkName(Check check);
+// The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
+double threadCpuMs();
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
 QList<QPointer<QWidget>> tabStops(QWidget* window);
@@ -139,6 +142,15 @@ public:
     QStringList moreGrids;
     // The text size the screens were built at, where the walk changed it while they show.
     std::optional<BC::DynamicTypeSize> builtAt;
+    // Where the caller has just watched the screen stand still (nothing pressed, its layout
+    // unchanged), when that began: the main thread's CPU time then (in ms, threadCpuMs()) and
+    // a wall clock started then. The idle check counts that stretch as part of its own wait.
+    // The next audit() takes it and leaves it unset.
+    struct StillSince {
+        double threadMs = 0;
+        QElapsedTimer wall;
+    };
+    std::optional<StillSince> stillSince;
 
     // Audits `window` as it shows `screen` now. Scrolls its pages (the Tab check) and
     // wheels over its value controls, so the window is left as a user would leave it.
@@ -171,7 +183,7 @@ public:
 private:
     void fault(Check check, const QWidget* widget, const QString& detail);
     // The main thread's work while nobody touches the settled screen.
-    void checkIdle();
+    void checkIdle(std::optional<StillSince> since);
     void checkNative(QWidget* window);
     void checkTitles(QWidget* window);
     void checkTexts(QWidget* window);

@@ -166,4 +166,36 @@ TEST_F(ScreenAuditFit, AWindowThatWorksWhileIdleIsFaulted) {
     }
 }
 
+// The stretch a walk watched the screen stand still before the audit counts in the idle check:
+// a thread kept busy through that stretch is faulted though the screen then waits, and one that
+// waited through it is not.
+TEST_F(ScreenAuditFit, TheStillStretchBeforeTheAuditCountsAsIdle) {
+    for (const bool busyBefore : {false, true}) {
+        QWidget window;
+        window.resize(400, 300);
+        new QLabel(QStringLiteral("Results"), &window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        screenaudit::Auditor auditor;
+        auditor.screen = kScreen;
+        screenaudit::Auditor::StillSince since;
+        since.threadMs = screenaudit::threadCpuMs();
+        since.wall.start();
+        // Busy for longer than the check's own wait, so that it waits no more.
+        if (busyBefore)
+            while (screenaudit::threadCpuMs() - since.threadMs < 600) {
+            }
+        else
+            QTest::qWait(280);
+        auditor.stillSince = since;
+        auditor.audit(&window, QStringLiteral("test"), QStringLiteral("still"));
+        EXPECT_FALSE(auditor.stillSince.has_value());
+        QStringList idle;
+        for (const screenaudit::Fault& f : auditor.faults)
+            if (f.check == screenaudit::Check::idle)
+                idle << f.line();
+        EXPECT_EQ(idle.size(), busyBefore ? 1 : 0) << idle.join(u'\n').toStdString();
+    }
+}
+
 } // namespace

@@ -272,12 +272,15 @@ private:
         return made;
     }
 
-    // Waits until the backend has answered everything and the window stops changing.
-    void waitQuiet(QWidget* window) {
+    // Waits until the backend has answered everything and the window stops changing; returns
+    // since when it stood still, for the audit's idle check (Auditor::stillSince), or nothing
+    // for a window that never stood still.
+    std::optional<screenaudit::Auditor::StillSince> waitQuiet(QWidget* window) {
         QString last;
         int same = 0;
         QElapsedTimer timer;
         timer.start();
+        screenaudit::Auditor::StillSince still;
         while (timer.elapsed() < 8000) {
             testsupport::ui::settle();
             QTest::qWait(40);
@@ -289,9 +292,15 @@ private:
             // Three looks alike in a row: on a busy machine (the audits run beside the rest of
             // the suite) a layout's next step can lag one look behind.
             if (same >= 3)
-                return;
+                return still;
+            if (same == 0) {
+                // The window as it stands from this look on.
+                still.threadMs = screenaudit::threadCpuMs();
+                still.wall.start();
+            }
             last = now;
         }
+        return std::nullopt;
     }
 
     void auditScreen(QWidget* window, const QString& screen) {
@@ -315,15 +324,16 @@ private:
             window->resize(m_size);
             testsupport::ui::settle();
         }
-        waitQuiet(window);
+        std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(window);
         if (m_switchWhileShown) {
             switchTo(QStringLiteral("dark"), kTypeSizes[1]);
-            waitQuiet(window);
+            still = waitQuiet(window);
         }
         // For a person looking into a fault: the widgets of the screens whose name holds
         // BRINDLECOT_AUDIT_TREE, with their geometry.
         if (const QString tree = qEnvironmentVariable("BRINDLECOT_AUDIT_TREE"); !tree.isEmpty() && (m_state + screen).contains(tree))
             printTree(window, 0);
+        m_auditor.stillSince = still;
         m_auditor.audit(window, m_state, screen);
         checkSheetsBelowMenus(screen);
         if (m_switchWhileShown)

@@ -5,6 +5,7 @@
 
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -358,3 +360,38 @@ TEST_F(ScreenAuditTexts, FaultsAWordBrokenAcrossLinesAndNoTextWrappedBetweenWord
 }
 
 } // namespace
+
+// The contrast check reads thousands of pixels per text from a table of channel levels and keeps
+// only the darkest and the lightest: its figures are the WCAG formula's, worked out per pixel.
+TEST(ScreenAuditContrast, PixelsMeasureAsTheWcagFormulaPerPixel) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const auto ratio = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (int level = 0; level < 256; ++level)
+        for (const QRgb rgb : {qRgb(level, 0, 0), qRgb(0, level, 0), qRgb(0, 0, level), qRgb(level, 255 - level, level / 2)})
+            ASSERT_EQ(testsupport::ui::relativeLuminance(QColor::fromRgb(rgb)), luminance(QColor::fromRgb(rgb))) << level;
+    // A colour between 8-bit levels keeps its own channels.
+    const QColor between = QColor::fromRgba64(12345, 40000, 777);
+    EXPECT_EQ(testsupport::ui::relativeLuminance(between), luminance(between));
+
+    // Mid-grey ground with a darker and a lighter mark, and noise: either side of the ground wins.
+    for (const QRgb mark : {qRgb(20, 30, 40), qRgb(250, 240, 230), qRgb(128, 128, 129)}) {
+        QImage image(40, 12, QImage::Format_RGB32);
+        image.fill(qRgb(120, 124, 128));
+        for (int x = 0; x < 40; x += 7)
+            image.setPixel(x, (x * 5) % 12, qRgb((x * 37) % 256, (x * 91) % 256, (x * 13) % 256));
+        image.setPixel(33, 6, mark);
+        const QRect area(1, 1, 38, 10);
+        const QColor ground = testsupport::ui::backgroundOf(image, area);
+        double best = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = std::max(best, ratio(QColor::fromRgb(image.pixel(x, y)), ground));
+        EXPECT_EQ(testsupport::ui::textContrast(image, area), best) << QColor(mark).name().toStdString();
+    }
+}

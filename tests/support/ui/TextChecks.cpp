@@ -14,19 +14,48 @@
 #include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace testsupport::ui {
 
-double relativeLuminance(const QColor& c) {
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+namespace {
+double linearChannel(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+
+// The linear value of each 8-bit channel level, worked out as for a colour of that level (its
+// floating-point channel), so that a pixel's luminance from the table is the colour's to the bit.
+// A grab's thousands of pixels per text otherwise take three powers each.
+const std::array<double, 256>& linearLevels() {
+    static const std::array<double, 256> levels = [] {
+        std::array<double, 256> table{};
+        for (int level = 0; level < 256; ++level)
+            table[level] = linearChannel(QColor(level, 0, 0).redF());
+        return table;
+    }();
+    return levels;
 }
 
-double contrastRatio(const QColor& a, const QColor& b) {
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+double ratioOf(double la, double lb) { return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05); }
+} // namespace
+
+double relativeLuminance(QRgb rgb) {
+    const std::array<double, 256>& linear = linearLevels();
+    return 0.2126 * linear[qRed(rgb)] + 0.7152 * linear[qGreen(rgb)] + 0.0722 * linear[qBlue(rgb)];
 }
+
+double relativeLuminance(const QColor& c) {
+    // A colour of 8-bit channels (every pixel of a grab) is looked up.
+    if (c.spec() == QColor::Rgb) {
+        const QRgba64 wide = c.rgba64();
+        if (wide.red() % 257 == 0 && wide.green() % 257 == 0 && wide.blue() % 257 == 0)
+            return relativeLuminance(c.rgb());
+    }
+    return 0.2126 * linearChannel(c.redF()) + 0.7152 * linearChannel(c.greenF()) + 0.0722 * linearChannel(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) { return ratioOf(relativeLuminance(a), relativeLuminance(b)); }
+
+double contrastRatio(QRgb a, QRgb b) { return ratioOf(relativeLuminance(a), relativeLuminance(b)); }
 
 QColor backgroundOf(const QImage& image, const QRect& area) {
     QHash<QRgb, int> counts;
@@ -45,13 +74,18 @@ QColor backgroundOf(const QImage& image, const QRect& area) {
 }
 
 double textContrast(const QImage& image, const QRect& area) {
-    const QColor background = backgroundOf(image, area);
+    const double background = relativeLuminance(backgroundOf(image, area));
     const QRect inside = area.intersected(image.rect());
-    double best = 1;
+    // The ratio grows with the distance of a pixel's luminance from the background's, on
+    // either side: the darkest and the lightest pixel hold the best of it.
+    double darkest = background, lightest = background;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            best = std::max(best, contrastRatio(QColor::fromRgb(image.pixel(x, y)), background));
-    return best;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double luminance = relativeLuminance(image.pixel(x, y));
+            darkest = std::min(darkest, luminance);
+            lightest = std::max(lightest, luminance);
+        }
+    return std::max({1.0, ratioOf(darkest, background), ratioOf(lightest, background)});
 }
 
 double textContrast(QWidget* widget, int inset) {

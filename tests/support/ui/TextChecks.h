@@ -17,9 +17,12 @@ namespace testsupport::ui {
 
 // WCAG relative luminance of an opaque colour, 0 (black) to 1 (white).
 double relativeLuminance(const QColor& c);
+// The same for a pixel (its alpha left out).
+double relativeLuminance(QRgb rgb);
 
 // WCAG contrast ratio of two opaque colours.
 double contrastRatio(const QColor& a, const QColor& b);
+double contrastRatio(QRgb a, QRgb b);
 
 // The most common colour of `area` in `image`: the background text is painted on.
 QColor backgroundOf(const QImage& image, const QRect& area);

@@ -310,7 +310,9 @@ private:
         return out.size() == stored.video.sizeBytes;
     }
 
-    // The demo video's file is made on first use: 20 seconds of test picture and tone.
+    // The demo video's file is made on first use: 20 seconds of test picture and tone. The
+    // fastest preset: a test picture needs no finer coding, and each backend (each test program
+    // that opens a video) makes it afresh, in about 3 s of CPU instead of 5.
     bool ensureFile(const StoredVideo& stored) {
         const QString path = filePath(stored.video.id);
         if (QFileInfo::exists(path))
@@ -320,7 +322,7 @@ private:
         const int exit = QProcess::execute(
             QStringLiteral("ffmpeg"),
             {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30:duration=20",
-             "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast",
+             "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "ultrafast",
              "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", "-shortest", "file:" + path});
         return exit == 0 && QFileInfo::exists(path);
     }

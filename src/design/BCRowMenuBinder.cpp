@@ -79,6 +79,8 @@ BCRowMenuBinder::BCRowMenuBinder(QWidget* owner) : QObject(owner) {}
 BCRowMenuBinder* BCRowMenuBinder::install(QAbstractItemView* view, MenuFor menuFor, Action main) {
     auto* rows = new BCRowMenuBinder(view);
     rows->m_view = view;
+    rows->m_viewObject = view;
+    rows->m_viewport = view->viewport();
     rows->m_menuFor = std::move(menuFor);
     rows->m_main = std::move(main);
     // The menu is this one's: no signal of the view's opens a second one at the pointer.
@@ -184,7 +186,7 @@ bool BCRowMenuBinder::openRowAt(QPoint global) {
 }
 
 bool BCRowMenuBinder::eventFilter(QObject* watched, QEvent* event) {
-    const bool onView = m_view && (watched == m_view || watched == m_view->viewport());
+    const bool onView = m_view && (watched == m_viewObject || watched == m_viewport);
     const bool onRow = m_row && watched == m_row;
     if (!onView && !onRow)
         return QObject::eventFilter(watched, event);

@@ -56,6 +56,10 @@ private:
     QPoint keyboardPlace();
 
     QAbstractItemView* m_view = nullptr;
+    // The view and its viewport as the events name them, kept apart from m_view: a view being
+    // destroyed still sends its hide events through here after its own part has gone.
+    const QObject* m_viewObject = nullptr;
+    const QObject* m_viewport = nullptr;
     QWidget* m_row = nullptr;
     MenuFor m_menuFor;
     std::function<QMenu*(QWidget*)> m_rowMenuFor;

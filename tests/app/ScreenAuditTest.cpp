@@ -63,10 +63,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // (each some 170 px), where they must show two at once.
         known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("referees-toolbar"),
                       "kept above the page at the largest text, the toolbar leaves the licences one row"});
-        // F5 makes the player cards' stores again, and the Targets' line of who gets which is
-        // made from the roster it had: it goes on F5 until it is made again.
-        known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),
-                      "the Targets' line is made again from the roster after F5"});
         return known;
     }();
     return known;

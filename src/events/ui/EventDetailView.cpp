@@ -172,6 +172,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     setObjectName("event-detail");
     m_responseSheets = new ResponseSheetPresenter(m_store, this);
     auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(20, 4, 20, 24);
     auto* column = new QWidget(this);
     column->setMaximumWidth(600);
@@ -242,7 +243,8 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_trainingBlock = new QWidget(column);
     m_trainingLayout = new QVBoxLayout(m_trainingBlock);
     m_trainingLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_trainingBlock);
+    // The plan takes the height the event leaves under it (applyExtras).
+    layout->addWidget(m_trainingBlock, 1);
 
     const auto section = [column](const QString& title, QVBoxLayout** inner) {
         auto* block = new QWidget(column);
@@ -493,6 +495,17 @@ void EventDetailView::applyExtras() {
         m_planPreviewFor = m_eventID;
     }
     m_trainingBlock->setVisible(training && m_planPreview);
+    // A training's plan fills the page under the event, so that the planner's toolbar stays in
+    // view and what is under it scrolls inside the planner; any other event stands at the top
+    // of the page, the room under it left empty.
+    const bool planFills = training && m_planPreview;
+    for (int i = 0; i < m_outer->count(); ++i) {
+        QLayoutItem* item = m_outer->itemAt(i);
+        if (item->spacerItem())
+            m_outer->setStretch(i, planFills ? 0 : 1);
+        else if (item->layout())
+            m_outer->setStretch(i, planFills ? 1 : 0);
+    }
     // A training shown by its plan's preview has its place, notes and answers there; any other
     // (a new training without a plan) shows them here, as every other event does.
     const bool inspected = training && m_planPreview;

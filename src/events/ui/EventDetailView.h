@@ -116,6 +116,7 @@ private:
     bool m_deletionCancelsTraining = false;
     QWidget* m_trainingBlock = nullptr;
     QVBoxLayout* m_trainingLayout = nullptr;
+    QVBoxLayout* m_outer = nullptr; // the actions, the centred column and the room under it
     QWidget* m_planPreview = nullptr;
     QString m_planPreviewFor;
     QWidget* m_hallNote = nullptr;

@@ -1484,6 +1484,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         m_rowKeys.insert(block.id, key);
         m_rowBlocks.insert(block.id, block);
         auto* fresh = new RunSheetRow(*this, block.id, widget());
+        // A row that replaces a built one is built too (a reload keeps what the sheet showed).
+        const bool wasBuilt = row && row->built;
         if (row) {
             // In the place of the row it replaces until the sheet lays it out: it is built now
             // where that row was in view.
@@ -1507,6 +1509,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         // Its controls take the keyboard's turn once it is built; until then the row takes it.
         if (manage)
             row->setFocusPolicy(Qt::TabFocus);
+        if (wasBuilt && !row->built)
+            buildRow(row);
     }
     diagramwidgets::discardExcept(m_rows, kept);
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)

@@ -1,9 +1,12 @@
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 
+#include "design/BCFillArea.h"
+
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
 #include "design/BCPanes.h"
 #include "design/BCAlert.h"
+#include "design/BCFillArea.h"
 #include "design/BCArrangedLayout.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -244,7 +247,11 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->addWidget(makeToolbar());
-    m_split = new QSplitter(Qt::Horizontal, m_frame);
+    // What stands under the toolbar scrolls on its own where the planner is shorter than it
+    // (the event's page in a small window), so that the toolbar stays in view above it.
+    m_body = new BCFillArea(m_frame);
+    m_body->setObjectName(QStringLiteral("plannerBody"));
+    m_split = new QSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);
     m_courtArea = new QStackedWidget(m_split);
     m_courtArea->setObjectName(QStringLiteral("plannerCourtArea"));
@@ -286,7 +293,9 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     inspector->addWidget(m_pages, 1);
     m_split->addWidget(m_inspector);
     BCPanes::mark(m_inspector);
-    frame->addWidget(m_split, 1);
+    m_body->setWidget(m_split);
+    m_body->viewport()->installEventFilter(this);
+    frame->addWidget(m_body, 1);
     m_syncBanner = new QWidget(m_frame);
     m_syncBanner->setObjectName(QStringLiteral("plannerSyncBanner"));
     auto* banner = new QHBoxLayout(m_syncBanner);
@@ -1046,7 +1055,13 @@ void DesktopTrainingWorkspace::refreshLayout() {
         // few drills), never less than 180.
         const int inspector = std::max(180, m_inspector->layout()->minimumSize().height());
         m_courtArea->setMinimumWidth(0);
-        m_courtArea->setMinimumHeight(compactCourtMinimumHeight(m_split->height(), inspector));
+        // Measured on the room under the toolbar, not on the split, which is at least as tall
+        // as its court asks and would never give back height once taken.
+        // Never below what the page it shows needs (the run view's controls and phases): the
+        // room under the toolbar scrolls instead.
+        const QWidget* shown = m_courtArea->currentWidget();
+        m_courtArea->setMinimumHeight(std::max(compactCourtMinimumHeight(m_body->viewport()->height(), inspector),
+                                               shown ? shown->minimumSizeHint().height() : 0));
         if (m_inspector->minimumSize() != QSize(0, inspector))
             m_inspector->setMinimumSize(0, inspector);
         m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -1089,6 +1104,9 @@ void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
 
 bool DesktopTrainingWorkspace::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_inspector && event->type() == QEvent::LayoutRequest && isCompact())
+        QMetaObject::invokeMethod(this, [this] { refreshLayout(); }, Qt::QueuedConnection);
+    // The room under the toolbar changes without the planner resizing (the sync banner shows).
+    if (m_body && watched == m_body->viewport() && event->type() == QEvent::Resize && isCompact())
         QMetaObject::invokeMethod(this, [this] { refreshLayout(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

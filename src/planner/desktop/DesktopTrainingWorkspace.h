@@ -28,6 +28,7 @@ class CourtInteraction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QUrl;
@@ -195,6 +196,7 @@ private:
     QToolButton* m_toggleInspector = nullptr;
     QToolButton* m_run = nullptr;
     QToolButton* m_actions = nullptr;
+    QScrollArea* m_body = nullptr; // under the toolbar, holding the split
     QSplitter* m_split = nullptr;
     QStackedWidget* m_courtArea = nullptr;
     QWidget* m_runSheet = nullptr;

@@ -85,6 +85,7 @@ public:
 
     Model model() const { return m_render.model(); }
     void setBenchmark(const PlayerCards::Benchmark& benchmark);
+    const PlayerCardTargetStore* targetStore() const { return m_targets; }
     DesktopTargetField* teamField() const { return m_teamField; }
     QToolButton* addPositionButton() const { return m_addPosition; }
     QToolButton* addAgeGroupButton() const { return m_addAgeGroup; }

@@ -190,7 +190,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
                    model.error = m_cards->error();
                    model.settings = m_cards->settings();
                    model.coach = m_store.isCoach();
-                   model.hasTargets = m_targets;
+                   model.targets = m_targets;
                    if (m_targets)
                        model.overrides = m_targets->overrides();
                    model.selection = m_selection.value();
@@ -712,7 +712,7 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             const qsizetype count =
                 std::count_if(model.overrides.begin(), model.overrides.end(),
                                [&](const TargetOverride& o) { return o.benchmarkId == b.id; });
-            if (model.hasTargets && count >= 1) {
+            if (model.targets && count >= 1) {
                 auto* more = setupCapsule(QStringLiteral("+") + QString::number(count),
                                           QStringLiteral("Position or age-group Targets"),
                                           cardsetup::overrideCountText(count));
@@ -798,10 +798,16 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
                 selected = b;
                 break;
             }
-    const bool offersTargets = model.hasTargets && selected;
+    const bool offersTargets = model.targets && selected;
     m_inspectorPicker->setVisible(offersTargets);
     m_previewSegment->setChecked(model.inspector == Inspector::preview);
     m_targetsSegment->setChecked(model.inspector == Inspector::targets);
+    if (m_targetsView && m_targetsView->targetStore() != model.targets) {
+        // Made for a Target store since replaced: it would show and change nothing more.
+        m_inspectorStack->removeWidget(m_targetsView);
+        desktopcards::retire(m_targetsView);
+        m_targetsView = nullptr;
+    }
     if (offersTargets && model.inspector == Inspector::targets) {
         if (!m_targetsView) {
             m_targetsView = new DesktopBenchmarkTargetsView(*selected, m_cards, m_targets);

@@ -67,7 +67,8 @@ public:
         std::optional<QString> error;
         std::optional<PlayerCards::Settings> settings;
         bool coach = false;
-        bool hasTargets = false;
+        // A coach's Target store; the "targets" task replaces it, and the Targets view with it.
+        const PlayerCardTargetStore* targets = nullptr;
         QList<PlayerCards::TargetOverride> overrides;
         std::optional<QString> selection;
         Inspector inspector = Inspector::preview;

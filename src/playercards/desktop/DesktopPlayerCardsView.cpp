@@ -215,6 +215,11 @@ void DesktopPlayerCardsView::setPage(Page page) {
 void DesktopPlayerCardsView::makeStores(const QString& teamID) {
     // Stores of an earlier run are replaced, never reused: a load still running for the
     // last team can only fill stores no longer shown.
+    // A reload of the same team (F5) keeps where the person was in the setup: the Benchmark
+    // chosen, the inspector's panel and the player previewed.
+    std::optional<DesktopPlayerCardSetup::Model> kept;
+    if (m_setup && m_cards && m_cards->teamID() == teamID)
+        kept = m_setup->model();
     for (QObject* old : std::initializer_list<QObject*>{m_cards, m_testDays, m_results})
         if (old)
             old->deleteLater();
@@ -227,6 +232,12 @@ void DesktopPlayerCardsView::makeStores(const QString& teamID) {
     m_testDays = new TestDayStore(&m_store.api(), teamID, onError, this);
     m_results = new TestDayResultsStore(&m_store.api(), teamID, onError, this);
     m_setup = new DesktopPlayerCardSetup(m_store, m_cards, m_art);
+    if (kept) {
+        if (kept->previewed)
+            m_setup->setPreviewPlayer(kept->previewed->userId);
+        m_setup->select(kept->selection);
+        m_setup->setInspector(kept->inspector);
+    }
     m_resultsPage = new DesktopPlayerCardResults(m_store, m_results, m_cards, m_art);
     m_content->addWidget(m_setup);
     m_content->addWidget(m_resultsPage);

@@ -525,6 +525,32 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     }
 }
 
+// A row built once and scrolled out of view, whose block changes (a reload brings a new title):
+// its new row is built too and shows the new title; it once waited, unbuilt, for the view.
+TEST_F(RunSheetTest, AChangedRowOnceBuiltIsBuiltAgainOutOfView) {
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    for (int i = 0; i < 30; ++i)
+        blocks << runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
+    planner.store->commit(blocks);
+    const auto sheet = makeSheet();
+    sheet->resize(1100, 500);
+    testsupport::ui::settle();
+    const QString last = blocks.last().id;
+    const auto title = [&](const QString& id) { return sheet->row(id)->findChild<QLabel*>("macRunSheetRowTitle"); };
+    sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
+    testsupport::ui::settle();
+    ASSERT_TRUE(title(last));
+    sheet->verticalScrollBar()->setValue(0);
+    testsupport::ui::settle();
+
+    blocks.last().title = QStringLiteral("Rally renamed");
+    planner.store->commit(blocks);
+    testsupport::ui::settle();
+    ASSERT_TRUE(title(last)) << "the new row waits for the view";
+    EXPECT_EQ(title(last)->text(), "Rally renamed");
+    EXPECT_EQ(sheet->verticalScrollBar()->value(), 0) << "the view stays where it was";
+}
+
 // A row not built yet stands where, and as high as, it stands built: a sheet of rows of every
 // shape (an objective or not, a focus or not, groups or not), with names and notes that wrap
 // and a word wider than its column, has the same rows, row size hints, content and scroll ranges before its

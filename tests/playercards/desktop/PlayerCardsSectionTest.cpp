@@ -6,6 +6,7 @@
 #include "design/BCAlert.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
+#include "design/BCRefresh.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/CrestImage.h"
@@ -1170,6 +1171,86 @@ TEST_F(PlayerCardsSectionTest, ATargetCommittedByClickingAnotherRowLeavesThatRow
     QTest::qWait(200);
     settle();
     EXPECT_EQ(serverSetter(), setter);
+}
+
+// The lines under "Who gets which Target" in the setup's open Targets panel, one a member.
+QStringList whoGetsWhichTarget(DesktopPlayerCardSetup* setup) {
+    QStringList lines;
+    if (!setup || !setup->targetsView())
+        return lines;
+    const auto* who = setup->targetsView()->findChild<QWidget*>(QStringLiteral("player-card-who-gets-which-target"));
+    if (!who)
+        return lines;
+    for (const QLabel* label : who->findChildren<QLabel*>())
+        if (label->isVisibleTo(who) && label->text().contains(u'\u00B7'))
+            lines << label->text();
+    return lines;
+}
+
+// F5 makes the section's stores again; the setup made for them once started with no Benchmark
+// chosen and the preview in place of the Targets the person had open.
+TEST_F(PlayerCardsSectionTest, RefreshKeepsTheChosenBenchmarksTargetsOpen) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    const QList<Benchmark> benchmarks = view->cards()->benchmarks();
+    ASSERT_GE(benchmarks.size(), 2);
+    const Benchmark chosen = benchmarks.at(1);
+    view->setupPage()->select(chosen.id);
+    ASSERT_TRUE(waitFor([&] { settle(); return !whoGetsWhichTarget(view->setupPage()).isEmpty(); },
+                        std::chrono::seconds(10)));
+    const QStringList before = whoGetsWhichTarget(view->setupPage());
+    const QPointer<DesktopPlayerCardSetup> old = view->setupPage();
+
+    ASSERT_TRUE(BCRefresh::refresh(view.get()));
+    ASSERT_TRUE(waitFor([&] { settle(); return !old && view->setupPage() && view->cards()->settings(); },
+                        std::chrono::seconds(10)));
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    EXPECT_EQ(setup->model().selection, chosen.id);
+    EXPECT_EQ(setup->model().inspector, DesktopPlayerCardSetup::Inspector::targets);
+    ASSERT_TRUE(waitFor([&] { settle(); return whoGetsWhichTarget(setup) == before; }, std::chrono::seconds(10)))
+        << whoGetsWhichTarget(setup).join(u'\n').toStdString();
+    EXPECT_EQ(setup->targetsView()->model().benchmark.id, chosen.id);
+}
+
+// The setup makes its Target store again each time it shows; the Targets panel left open
+// kept the store it was made with, deleted by then, and a Target added there went nowhere.
+TEST_F(PlayerCardsSectionTest, TheOpenTargetsFollowTheSetupsNewTargetStore) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    const Benchmark chosen = view->cards()->benchmarks().value(0);
+    ASSERT_FALSE(chosen.id.isEmpty());
+    setup->select(chosen.id);
+    ASSERT_TRUE(waitFor([&] { settle(); return setup->targetsView() && setup->targetsView()->model().targets; },
+                        std::chrono::seconds(10)));
+    const QPointer<PlayerCardTargetStore> first = setup->targets();
+
+    // Away to the results and back: the setup shows again and replaces its store.
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return !setup->isVisible(); }, std::chrono::seconds(5)));
+    view->setPage(DesktopPlayerCardsView::Page::setup);
+    ASSERT_TRUE(waitFor([&] { settle(); return !first && setup->targets() && setup->targetsView() &&
+                                               setup->targetsView()->model().targets; },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(setup->targetsView()->targetStore(), setup->targets());
+
+    // A Target added in the panel reaches the server and shows there.
+    DesktopBenchmarkTargetsView* targets = setup->targetsView();
+    const QList<QAction*> offered = targets->addPositionButton()->menu()->actions();
+    ASSERT_FALSE(offered.isEmpty());
+    const QString position = offered.first()->text();
+    offered.first()->trigger();
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        const auto* panel = setup->targetsView();
+        const auto shown = panel ? panel->model().targets : std::nullopt; // a value: held while the loop reads it
+        if (!shown)
+            return false;
+        for (const TargetOverride& o : shown->overrides)
+            if (o.scope.kind == TargetScope::Kind::position && positionName(o.scope.position) == position)
+                return true;
+        return false;
+    }, std::chrono::seconds(10)));
 }
 
 // A player's card draws each bar against her own Target, her position's where it has one, the

@@ -85,9 +85,14 @@ void Auditor::checkSheetFields(QWidget* window) {
                                           : QSize();
     if (room.isEmpty())
         return;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
+    // The window itself where it is a sheet, and the sheets open over it.
+    QList<QWidget*> tops{window};
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && screenAuditSheetOver(top, window))
+            tops.append(top);
+    for (QWidget* top : std::as_const(tops)) {
         auto* sheet = qobject_cast<QDialog*>(top);
-        if (!sheet || !sheet->isVisible() || !screenAuditSheetOver(sheet, window))
+        if (!sheet || !sheet->isVisible() || !sheet->parentWidget())
             continue;
         // The room it may grow into: the screen's, and the window it sits on's, less the frame
         // a manager draws round it.

@@ -28,16 +28,19 @@ TEST_F(ScreenAuditSheets, FaultsAFieldPastTheSheetsEdgeWhereItHadRoomToGrow) {
         int fieldWidth;     // the field's least width
         int labelWidth;     // its label's
         bool scrolls;       // the form is a page in a scroll area
+        bool sheetAudited;  // the audit is of the sheet itself, else of the window under it
         QString faultHolds; // empty: no fault
     };
     const Case cases[] = {
-        {"fits", 1000, 200, 80, false, {}},
-        {"field past the edge", 1000, 600, 80, false, QStringLiteral("a field runs to")},
-        {"label past the edge", 1000, 20, 520, false, QStringLiteral("a field's label runs to")},
-        {"scrolls sideways", 1000, 600, 80, true, QStringLiteral("a sideways scroll bar shows it")},
-        {"fits in its page", 1000, 200, 80, true, {}},
+        {"fits", 1000, 200, 80, false, false, {}},
+        {"field past the edge", 1000, 600, 80, false, false, QStringLiteral("a field runs to 620 of the 420 px sheet")},
+        {"audited as its own window", 1000, 600, 80, false, true, QStringLiteral("a field runs to 620")},
+        {"label past the edge", 1000, 20, 520, false, false, QStringLiteral("a field's label runs to")},
+        {"scrolls sideways", 1000, 600, 80, true, false, QStringLiteral("a sideways scroll bar shows it")},
+        {"fits in its page", 1000, 200, 80, true, false, {}},
         // The sheet is as wide as the window it sits on: it has no room to grow.
-        {"no room to grow", 420, 600, 80, false, {}},
+        {"no room to grow", 420, 600, 80, false, false, {}},
+        {"no room to grow, audited as its own window", 420, 600, 80, false, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +77,7 @@ TEST_F(ScreenAuditSheets, FaultsAFieldPastTheSheetsEdgeWhereItHadRoomToGrow) {
         testsupport::ui::settle();
         ASSERT_EQ(sheet->width(), 420);
 
-        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), c.name,
+        screenaudit::expectCaseFault(c.sheetAudited ? static_cast<QWidget*>(sheet) : window.get(), QSize(1280, 800), c.name,
                                      [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::sheetEdge; },
                                      c.faultHolds);
         window.reset();

@@ -923,6 +923,20 @@ QSize BCStockStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
             size.setHeight(std::max(size.height(), contents.height() + 8));
         }
         break;
+    case CT_MenuItem:
+        // Fusion draws a menu row's check column as wide as four fifths of the row's height,
+        // but measures the row with a column of a fixed width: from a large text on, the text
+        // is pushed right by the difference and elided in its middle ("Check f…pdates…"). A
+        // menu is never elided: the row asks for the column it is drawn with.
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item && item->menuItemType != QStyleOptionMenuItem::Separator) {
+            // The fixed column is 21 px at 96 dpi, more on a denser screen: taken at its least,
+            // the row may get a few pixels more than it needs, never fewer.
+            const int measured = std::max(item->maxIconWidth, 21);
+            const int drawn = std::max(int(std::ceil(size.height() * 0.79)), measured);
+            size.rwidth() += drawn - measured;
+        }
+        break;
     case CT_TabBarTab:
         // Room for the ring round the focused tab, inside the tab itself.
         size += QSize(2 * BC::focusRingReach, 2 * BC::focusRingReach);

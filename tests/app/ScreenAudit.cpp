@@ -105,6 +105,10 @@ QString checkName(Check check) {
         return QStringLiteral("rowMenu");
     case Check::drills:
         return QStringLiteral("drills");
+    case Check::menuItem:
+        return QStringLiteral("menuItem");
+    case Check::sheetEdge:
+        return QStringLiteral("sheetEdge");
     }
     return {};
 }
@@ -327,6 +331,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkRings(window);
     checkTabOrder(window);
     checkFit(window);
+    checkSheetFields(window);
+    checkMenuItems(window);
     checkSqueezedTables(window);
     checkPageHeight(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.

@@ -46,7 +46,12 @@
 //   the pane acted in; rowMenu: a menu the pointer opens on a row the Menu key and Shift+F10
 //   open too (ScreenAuditKeyboardKept.cpp);
 // - drills: every picture of a drill puts each marker where the court editor's placement puts it
-//   in its court, within 2 px (ScreenAuditDrills.cpp).
+//   in its court, within 2 px (ScreenAuditDrills.cpp);
+// - menuItem: every item of the menu bar's menus shows its whole text within its row, before its
+//   shortcut (menus are never elided; ScreenAuditMenus.cpp);
+// - sheetEdge: no field of a sheet, nor its label, runs past the sheet's edge or under a sideways
+//   scroll bar while the screen and the window it sits on leave room for a wider sheet
+//   (ScreenAuditSheets.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -67,7 +72,7 @@ struct DrawnText;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills };
+                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -221,9 +226,14 @@ private:
     void checkTypeSize(QWidget* window);
     // A drill picture that places a marker elsewhere than the court editor (ScreenAuditDrills.cpp).
     void checkDrillPictures(QWidget* window);
+    // A sheet's field or label past its edge while it has room to grow (ScreenAuditSheets.cpp).
+    void checkSheetFields(QWidget* window);
+    // A menu bar's item whose text runs past its row or into its shortcut (ScreenAuditMenus.cpp).
+    void checkMenuItems(QWidget* window);
 
     QString m_state;
     QString m_screen;
+    QSet<QString> m_menusCheckedIn; // the states whose menus were checked
 };
 
 } // namespace screenaudit

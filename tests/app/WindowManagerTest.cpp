@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -63,6 +65,35 @@ void askTheManagerToMaximise(QWidget* window, bool maximise) {
 bool managed() {
     return qEnvironmentVariableIsSet("BRINDLECOT_TEST_WINDOW_MANAGER");
 }
+
+// A window that fits itself again once the manager restores it, and keeps the maximised size
+// it still has then: what a placement that re-fits a window being restored does.
+class KeepsItsMaximisedSize : public QWidget {
+public:
+    KeepsItsMaximisedSize() {
+        setWindowTitle(QStringLiteral("Keeps its maximised size"));
+        resize(600, 400);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange)
+            return;
+        if (isMaximized())
+            m_maximised = size();
+        else if (m_maximised.isValid())
+            QMetaObject::invokeMethod(this, [this] { resize(m_maximised); }, Qt::QueuedConnection);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (isMaximized())
+            m_maximised = size();
+    }
+
+private:
+    QSize m_maximised;
+};
 
 class WindowManagerTest : public ShellTest {
 protected:
@@ -148,35 +179,96 @@ TEST_F(WindowManagerTest, TheWindowItsSheetsAndTheSettingsLieWithinTheScreen) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
-// Maximised by the manager and restored, the window comes back as it was, as any other
-// program's does: the placement leaves a restore to the manager.
-TEST_F(WindowManagerTest, RestoredAfterMaximisingItComesBackAsItWas) {
+// Maximised by the manager and restored, each kind of window the program opens comes back as it
+// was, as any other program's does, at the normal text size and the largest: the placement
+// leaves a restore to the manager. A window of a fixed size (the settings) is not the manager's
+// to maximise: it stays as it stood while the main window is maximised and restored.
+TEST_F(WindowManagerTest, RestoredAfterMaximisingEachWindowComesBackAsItWas) {
     if (!managed())
-        GTEST_SKIP() << "needs a window manager to maximise and restore the window";
-    QMainWindow* window = app->mainWindow();
+        GTEST_SKIP() << "needs a window manager to maximise and restore the windows";
+    QMainWindow* main = app->mainWindow();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
-    expectOnScreen(window, "the window as it opens");
-    // Smaller than the screen, so that a restore that fills it shows.
-    const QSize room = WindowPlacement::room(window);
-    if (window->minimumWidth() >= room.width())
-        GTEST_SKIP() << "the screen has no room for a window smaller than it";
-    if (window->width() >= room.width())
-        window->resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(window->minimumSize()));
-    ASSERT_TRUE(waitFor([&] { return window->size().width() < room.width(); }, std::chrono::seconds(20)));
-    settle();
-    const QRect before = window->geometry();
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    // Maximises or restores `window` through the manager and waits until it has.
+    const auto maximise = [&](QWidget* window, bool on) {
+        askTheManagerToMaximise(window, on);
+        return waitFor([&] { return window->isMaximized() == on; }, std::chrono::seconds(20));
+    };
+    struct Kind {
+        const char* name;
+        std::function<QWidget*()> open;
+        bool comesBack;
+    };
+    std::unique_ptr<KeepsItsMaximisedSize> refits;
+    const Kind kinds[] = {
+        {"the main window", [&]() -> QWidget* { return main; }, true},
+        {"the settings", [&] {
+             app->openSettings();
+             return app->settingsWindow();
+         }, true},
+        // The comparison finds a window the placement re-fitted as the manager restored it.
+        {"a window that keeps its maximised size", [&]() -> QWidget* {
+             refits = std::make_unique<KeepsItsMaximisedSize>();
+             refits->show();
+             return refits.get();
+         }, false},
+    };
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(size == BC::DynamicTypeSize::large ? "normal text" : "largest text");
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            QWidget* window = kind.open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            expectOnScreen(window, kind.name);
+            const bool fixed = window->minimumSize() == window->maximumSize();
+            // Smaller than the screen, so that a restore that fills it shows.
+            const QSize room = WindowPlacement::room(window);
+            if (!fixed && window->minimumWidth() >= room.width()) {
+                std::printf("%s: the screen has no room for it smaller than the screen\n", kind.name);
+                continue;
+            }
+            if (!fixed && window->width() >= room.width())
+                window->resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(window->minimumSize()));
+            ASSERT_TRUE(waitFor([&] { return fixed || window->width() < room.width(); }, std::chrono::seconds(20)));
+            settle();
+            const QRect before = window->geometry();
 
-    askTheManagerToMaximise(window, true);
-    ASSERT_TRUE(waitFor([&] { return window->isMaximized() && window->width() > before.width(); },
-                        std::chrono::seconds(20)));
-    settle();
-    askTheManagerToMaximise(window, false);
-    EXPECT_TRUE(waitFor([&] { return !window->isMaximized() && window->geometry() == before; },
-                        std::chrono::seconds(20)));
-    // Nothing fits it afterwards either.
-    settle();
-    settle();
-    EXPECT_EQ(window->geometry(), before) << describe(window->geometry()) << ", was " << describe(before);
+            askTheManagerToMaximise(window, true);
+            if (fixed) {
+                // The manager answers in turn: once the main window is maximised, it has answered
+                // this one too.
+                ASSERT_TRUE(maximise(main, true));
+                EXPECT_FALSE(window->isMaximized());
+                ASSERT_TRUE(maximise(main, false));
+            } else {
+                ASSERT_TRUE(waitFor([&] { return window->isMaximized() && window->width() > before.width(); },
+                                    std::chrono::seconds(20)));
+            }
+            settle();
+            askTheManagerToMaximise(window, false);
+            EXPECT_TRUE(waitFor([&] { return !window->isMaximized(); }, std::chrono::seconds(20)));
+            if (kind.comesBack) {
+                EXPECT_TRUE(waitFor([&] { return window->geometry() == before; }, std::chrono::seconds(20)))
+                    << describe(window->geometry()) << ", was " << describe(before);
+            }
+            // Nothing fits it afterwards either.
+            settle();
+            settle();
+            if (kind.comesBack) {
+                EXPECT_EQ(window->geometry(), before) << describe(window->geometry()) << ", was " << describe(before);
+            } else {
+                EXPECT_NE(window->geometry().size(), before.size()) << "the window came back at " << describe(before);
+            }
+            if (window != main) {
+                window->close();
+                settle();
+            }
+        }
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(WindowManagerTest, WithoutAManagerTheWindowOpensInTheMiddleOfTheScreen) {

@@ -569,6 +569,30 @@ TEST_F(StockStyleTest, SymbolsOnStockControlsGrowWithTheText) {
     }
 }
 
+// A menu is never elided: at every text size each item shows its whole text, beside its
+// shortcut (Fusion widens the check column with the row's height).
+TEST_F(StockStyleTest, AMenuShowsEveryItemWholeAtEveryTextSize) {
+    const BC::DynamicTypeSize previous = BCEnvironment::instance().typeSize();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge,
+                                           BC::DynamicTypeSize::accessibility3, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Settings…"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+        menu.addAction(QStringLiteral("Check for Updates…"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Refresh"))->setShortcut(QKeySequence(QStringLiteral("F5")));
+        menu.ensurePolished();
+        menu.resize(menu.sizeHint());
+        QStringList drawn;
+        for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(&menu))
+            drawn << text.text;
+        for (const char* whole : {"Settings…", "Ctrl+,", "Check for Updates…", "Refresh", "F5"})
+            EXPECT_TRUE(drawn.contains(QString::fromUtf8(whole))) << whole << " in " << drawn.join(u'|').toStdString();
+    }
+    BCEnvironment::instance().setTypeSize(previous);
+}
+
 } // namespace stock_style_test
 
 namespace stock_style_test {

@@ -57,12 +57,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // needs the page to share its height with the planner first.
         known.append({Check::fit, {}, {}, QStringLiteral("plannerToolbar"),
                       "the inline training planner scrolls as one page with its toolbar"});
-        // At the largest text in the smallest window, where the duties stand above the licences,
-        // the referees' toolbar (four controls on three lines, 215 px) is the page's first line
-        // and scrolls with it: kept above, it leaves the licences room for one of their rows
-        // (each some 170 px), where they must show two at once.
-        known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("referees-toolbar"),
-                      "kept above the page at the largest text, the toolbar leaves the licences one row"});
         // F5 makes the player cards' stores again, and the Targets' line of who gets which is
         // made from the roster it had: it goes on F5 until it is made again.
         known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),

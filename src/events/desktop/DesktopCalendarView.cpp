@@ -925,11 +925,14 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table->setShowGrid(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
-    // The Date cell's day over its time.
+    // The Date cell's day over its time. The free texts give way to the answer and the counts:
+    // "Where" takes what the others leave (from 120 px, elided), and the event's title narrows
+    // (elided, down to half its width) before a count scrolls out of view.
     BCDesktopTable::install(m_table, {.rowLines = 2,
                                       .rowPadding = 6,
                                       .minimumRowHeight = 40,
-                                      .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 160}},
+                                      .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 120}},
+                                      .wrapColumns = {DesktopCalendarTableModel::event},
                                       // The date stays where the rest scrolls sideways.
                                       .keptColumns = 1,
                                       .sortColumn = m_sort.key == desktopevents::CalendarSortKey::date

@@ -57,6 +57,12 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // needs the page to share its height with the planner first.
         known.append({Check::fit, {}, {}, QStringLiteral("plannerToolbar"),
                       "the inline training planner scrolls as one page with its toolbar"});
+        // At the largest text in the smallest window the referees' section is some 460 px tall:
+        // under the toolbar (one line, 74 px) the licences, standing below the duties, have some
+        // 380 px, and two of their rows (173 px each) with their titles need 407. Their rows
+        // would need to shorten, or the toolbar to share the stack's title line.
+        known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("referees-licences"),
+                      "under the toolbar kept above, the licences show one row at the largest text"});
         // F5 makes the player cards' stores again, and the Targets' line of who gets which is
         // made from the roster it had: it goes on F5 until it is made again.
         known.append({Check::refresh, {}, {}, QStringLiteral("player-card-who-gets-which-target"),

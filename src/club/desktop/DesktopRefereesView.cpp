@@ -534,11 +534,11 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
-    // The names take what the other columns leave; at the accessibility sizes, where the
-    // columns need more than the table's width, they keep the width of their title (and at
-    // least 200 points) and the table scrolls sideways: stretched, "Name" was squeezed and cut.
-    // The names alone take the stretch at the normal sizes: the counts keep their width, where a
-    // stretched last column shared the room with the names and kept at least a default width.
+    // The names alone take what the other columns leave (a stretched last column shared that
+    // room with them and kept at least a default width, past the counts' own); at the
+    // accessibility sizes, where the columns need more than the table's width, they keep the
+    // width of their title (and at least 200 points) and the table scrolls sideways: stretched,
+    // "Name" was squeezed and cut.
     const auto fitNames = [this] {
         QHeaderView* header = m_table->horizontalHeader();
         const bool large = BCEnvironment::instance().isAccessibilitySize();

@@ -723,6 +723,8 @@ void DesktopCalendarTableModel::multiData(const QModelIndex& index, QModelRoleDa
         break;
     case Column::event:
         set(Qt::DisplayRole, [&] { return event.title; });
+        // The column narrows before the counts scroll away: an elided title shows whole here.
+        set(Qt::ToolTipRole, [&] { return event.title; });
         set(Qt::FontRole, [&] { return titleFont(); }); // the title in medium weight
         set(Qt::DecorationRole, [&] {
             return icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill") : QStringLiteral("figure.volleyball"),
@@ -764,8 +766,10 @@ void DesktopCalendarTableModel::multiData(const QModelIndex& index, QModelRoleDa
             set(Qt::DecorationRole, [&] {
                 return icon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning.resolve());
             });
-            set(Qt::ToolTipRole, [&] { return cell.tooltip; });
         }
+        // The place takes what the other columns leave: elided, it shows whole here. A closure
+        // is told by the symbol, the cell's accessible text and the event's detail.
+        set(Qt::ToolTipRole, [&] { return cell.text; });
         set(Qt::AccessibleTextRole, [&] { return cell.accessibleText; });
         break;
     }

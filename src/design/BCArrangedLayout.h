@@ -41,6 +41,8 @@ public:
     explicit BCBarLayout(int gap, QWidget* parent = nullptr) : BCArrangedLayout(parent), m_gap(gap) {}
     QSize minimumSize() const override;
     QSize sizeHint() const override;
+    // The room between two items on a line.
+    int gap() const { return m_gap; }
 
 protected:
     QList<QLayoutItem*> shown() const;

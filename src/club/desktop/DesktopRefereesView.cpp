@@ -12,6 +12,7 @@
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFillArea.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
@@ -440,16 +441,16 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    // The toolbar stands above the page; where the duties stand above the licences it is the
-    // page's first line and scrolls with it, which leaves the rows the window's height.
+    // The toolbar stands above the page at every size: the page scrolls under it.
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("referees-toolbar"));
     auto* toolbarRow = new QHBoxLayout(m_toolbar);
     toolbarRow->setContentsMargins(20, 8, 20, 8);
     // The subtitle is the window's, which the stack shows under the title.
     toolbarRow->addStretch(1);
-    // The tools wrap onto a second line where the pane is narrower than they are (a large
-    // text size in a small window), so that the screen never asks more than the window has.
+    // Where the tools do not fit on one line beside the search (a large text size in a small
+    // window), the actions go into a menu after it, so that the toolbar keeps one line; what
+    // is narrower still wraps rather than asking more than the window has.
     auto* tools = new QWidget(this);
     tools->setObjectName(QStringLiteral("referees-tools"));
     auto* toolbar = new BCWordFlow(6, tools);
@@ -476,16 +477,26 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_addLicence->setDefault(true);
     connect(m_addLicence, &QPushButton::clicked, this, [this] { openLicenceSheet(std::nullopt); });
     toolbar->addWidget(m_addLicence);
+    // The folded actions: the buttons' own, by their names, each as it is offered now.
+    m_moreTools = new BCRowMenu(tr("More actions"), [this](QMenu& menu) {
+        for (QPushButton* button : {m_dutyRewards, m_addMatch, m_addLicence}) {
+            if (!button->property("offered").toBool())
+                continue;
+            QAction* action = menu.addAction(button->icon(), button->text());
+            action->setObjectName(button->objectName() + QStringLiteral("-action"));
+            connect(action, &QAction::triggered, button, &QPushButton::click);
+        }
+    }, this);
+    m_moreTools->setObjectName(QStringLiteral("referees-moreActions"));
+    m_moreTools->hide();
+    toolbar->addWidget(m_moreTools);
     outer->addWidget(m_toolbar);
 
     // The duties and the licences side by side, or one above the other where the screen is too
     // narrow for both: then the page scrolls down from the duties to the licences.
-    m_page = new QScrollArea(this);
+    // It takes the height the toolbar leaves and scrolls its content within it.
+    m_page = new BCFillArea(this);
     m_page->setObjectName(QStringLiteral("referees-page"));
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setWidgetResizable(true);
-    m_page->setFocusPolicy(Qt::NoFocus);
-    m_page->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     m_pageColumn = new QVBoxLayout(page);
@@ -523,15 +534,19 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
-    // The names take what the other columns leave; at the accessibility sizes, where the
-    // columns need more than the table's width, they keep the width of their title (and at
-    // least 200 points) and the table scrolls sideways: stretched, "Name" was squeezed and cut.
+    // The names alone take what the other columns leave (a stretched last column shared that
+    // room with them and kept at least a default width, past the counts' own); at the
+    // accessibility sizes, where the columns need more than the table's width, they keep the
+    // width of their title (and at least 200 points) and the table scrolls sideways: stretched,
+    // "Name" was squeezed and cut.
     const auto fitNames = [this] {
         QHeaderView* header = m_table->horizontalHeader();
         const bool large = BCEnvironment::instance().isAccessibilitySize();
         header->setSectionResizeMode(0, large ? QHeaderView::Interactive : QHeaderView::Stretch);
+        header->setStretchLastSection(large);
         if (large)
             header->resizeSection(0, std::max({200, header->sectionSizeHint(0), static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(0)}));
+        m_tableKit->fitRows();
     };
     fitNames();
     BCKit::onTypeSizeChanged(m_table, fitNames);
@@ -597,36 +612,76 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
 }
 
 bool DesktopRefereesView::besideFits(int width) const {
-    // The licences keep room for a dozen letters of the names, kept as the columns scroll, and
-    // as much again for the columns that pass under them.
-    const int names = 12 * QFontMetrics(m_table->font()).averageCharWidth();
-    const int table = 2 * m_table->frameWidth() + m_table->verticalScrollBar()->sizeHint().width() + 2 * names;
+    // The licences keep every column in view beside the duties, the names (which take what the
+    // others leave) at a dozen letters: where they cannot, the duties go above them, before a
+    // state or a count scrolls away sideways.
     const QMargins margins = m_area->contentsMargins();
-    return width >= DesktopRefereeDutiesPane::besideWidth() + 1 + margins.left() + margins.right() + table;
+    return width >= DesktopRefereeDutiesPane::besideWidth() + 1 + margins.left() + margins.right() + licencesLeast();
+}
+
+int DesktopRefereesView::licencesLeast() const {
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int names = std::max(12 * QFontMetrics(m_table->font()).averageCharWidth(), header->sectionSizeHint(0));
+    return m_tableKit->figuresWidth() - header->sectionSize(0) + names;
 }
 
 void DesktopRefereesView::arrange() {
+    foldTools();
     const bool beside = besideFits(width());
     if (beside != m_pane->isBeside()) {
         m_pane->setBeside(beside);
         m_body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        // The toolbar moves between the view and the page; what has the focus in it (the search
-        // being typed in) keeps it.
-        const QPointer<QWidget> focused = QApplication::focusWidget();
-        const bool inToolbar = focused && m_toolbar->isAncestorOf(focused);
-        auto* outer = static_cast<QVBoxLayout*>(layout());
-        if (beside) {
-            m_pageColumn->removeWidget(m_toolbar);
-            outer->insertWidget(0, m_toolbar);
-        } else {
-            outer->removeWidget(m_toolbar);
-            m_pageColumn->insertWidget(0, m_toolbar);
-        }
-        m_toolbar->show();
-        if (inToolbar && focused)
-            focused->setFocus(Qt::OtherFocusReason);
+        // Below the duties the licences' line under them parts the two: the rows keep the
+        // height a margin would take.
+        m_area->setContentsMargins(12, beside ? 12 : 4, 12, beside ? 12 : 4);
     }
+    // Beside, the duties narrow (to their least) before the licences do below their columns.
+    m_table->setMinimumWidth(beside ? licencesLeast() : 0);
     fitHeights();
+}
+
+void DesktopRefereesView::foldTools() {
+    // Until the view has a width of its own (shown, or resized), the tools stand on one line:
+    // a view shown at its size hint is then wide enough for them.
+    if (!testAttribute(Qt::WA_Resized) && !isVisible())
+        return;
+    const QList<QPushButton*> offered = [this] {
+        QList<QPushButton*> buttons;
+        for (QPushButton* button : {m_dutyRewards, m_addMatch, m_addLicence})
+            if (button->property("offered").toBool())
+                buttons.append(button);
+        return buttons;
+    }();
+    const auto* flow = static_cast<BCWordFlow*>(m_searchField->parentWidget()->layout());
+    const int gap = flow->gap();
+    const QMargins margins = m_toolbar->layout()->contentsMargins();
+    const QMargins inner = flow->contentsMargins();
+    int line = margins.left() + margins.right() + std::max(0, m_toolbar->layout()->spacing()) + inner.left() +
+               inner.right() + m_searchField->sizeHint().boundedTo(m_searchField->maximumSize()).width();
+    for (const QPushButton* button : offered)
+        line += gap + button->sizeHint().width();
+    const bool folded = !offered.isEmpty() && line > width();
+    if (folded == m_toolsFolded)
+        return;
+    m_toolsFolded = folded;
+    showTools();
+}
+
+void DesktopRefereesView::showTools() {
+    // What has the focus among the tools that fold keeps the keyboard on the toolbar.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    bool offeredAny = false;
+    for (QPushButton* button : {m_dutyRewards, m_addMatch, m_addLicence}) {
+        const bool offered = button->property("offered").toBool();
+        offeredAny = offeredAny || offered;
+        button->setVisible(offered && !m_toolsFolded);
+    }
+    m_moreTools->setVisible(offeredAny && m_toolsFolded);
+    // Folded, the toolbar's line is as tall as its largest text: it keeps less room around it.
+    const int around = m_toolsFolded ? 4 : 8;
+    m_toolbar->layout()->setContentsMargins(20, around, 20, around);
+    if (focused && !focused->isVisible() && m_toolbar->isAncestorOf(focused))
+        (m_moreTools->isVisible() ? static_cast<QWidget*>(m_moreTools) : m_searchField)->setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopRefereesView::fitHeights() {
@@ -659,7 +714,9 @@ void DesktopRefereesView::scheduleFit() {
     m_fitScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_fitScheduled = false;
-        fitHeights();
+        // The columns may have grown with their rows: the duties go above them where they no
+        // longer fit beside.
+        arrange();
     });
 }
 
@@ -748,9 +805,12 @@ void DesktopRefereesView::refresh() {
     const auto reg = m_store.refereeLicences();
     const auto board = m_store.refereeDuties();
     setProperty("navigationSubtitle", subtitle());
-    m_dutyRewards->setVisible(m_store.isCoach());
-    m_addMatch->setVisible(board && board->canEdit);
-    m_addLicence->setVisible(reg && reg->canEdit);
+    m_dutyRewards->setProperty("offered", m_store.isCoach());
+    m_addMatch->setProperty("offered", board && board->canEdit);
+    m_addLicence->setProperty("offered", reg && reg->canEdit);
+    // Which tools are offered changes how wide they are on one line.
+    foldTools();
+    showTools();
     m_table->setVisible(reg.has_value());
     m_retry->setVisible(!reg && m_store.refereeLicencesError());
     const QList<RefereeLicences::Licence> rows = visibleLicences();

@@ -1,9 +1,10 @@
 #pragma once
 // The club's referee screen: on the left the duty board of the matches the club provides
 // referees for, on the right the register of referee licences as a sortable, searchable
-// table. Where the screen is too narrow for both side by side (a large text size in a small
-// window), the board stands above the register and the page scrolls down from one to the
-// other. Administrators add matches and licences, edit and remove them.
+// table. Where the screen is too narrow for both side by side with every column of the
+// register in view (a small window, a large text size), the board stands above the register
+// and the page scrolls down from one to the other under the toolbar, which stays in view.
+// Administrators add matches and licences, edit and remove them.
 #include "club/RefereeModels.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 class AppStore;
 class BCDesktopTable;
+class BCRowMenu;
 class BCTextLabel;
 class BCViewTasks;
 class QBoxLayout;
@@ -93,8 +95,14 @@ private:
     void present(QWidget* sheet);
     // Beside or stacked, for the screen's width and the text size.
     void arrange();
-    // Whether the duties at their least width leave the licences room beside them at `width`.
+    // Whether the duties at their least width leave the licences room beside them at `width`
+    // for every column, the names at a dozen letters.
     bool besideFits(int width) const;
+    // The licences' least width with every column whole, the names at a dozen letters.
+    int licencesLeast() const;
+    // The tools on one line where they fit the width, else the search and a menu of the rest.
+    void foldTools();
+    void showTools();
     // Stacked, each is as tall as its rows, at most the page's view.
     void fitHeights();
     void scheduleFit();
@@ -121,6 +129,9 @@ private:
     QPushButton* m_addMatch = nullptr;
     QPushButton* m_addLicence = nullptr;
     QLineEdit* m_searchField = nullptr;
+    // The actions the toolbar holds when they do not fit beside the search.
+    BCRowMenu* m_moreTools = nullptr;
+    bool m_toolsFolded = false;
     QTableWidget* m_table = nullptr;
     BCDesktopTable* m_tableKit = nullptr;
     BCTextLabel* m_state = nullptr;

@@ -723,6 +723,8 @@ void DesktopCalendarTableModel::multiData(const QModelIndex& index, QModelRoleDa
         break;
     case Column::event:
         set(Qt::DisplayRole, [&] { return event.title; });
+        // The column narrows before the counts scroll away: an elided title shows whole here.
+        set(Qt::ToolTipRole, [&] { return event.title; });
         set(Qt::FontRole, [&] { return titleFont(); }); // the title in medium weight
         set(Qt::DecorationRole, [&] {
             return icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill") : QStringLiteral("figure.volleyball"),
@@ -764,8 +766,10 @@ void DesktopCalendarTableModel::multiData(const QModelIndex& index, QModelRoleDa
             set(Qt::DecorationRole, [&] {
                 return icon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning.resolve());
             });
-            set(Qt::ToolTipRole, [&] { return cell.tooltip; });
         }
+        // The place takes what the other columns leave: elided, it shows whole here. A closure
+        // is told by the symbol, the cell's accessible text and the event's detail.
+        set(Qt::ToolTipRole, [&] { return cell.text; });
         set(Qt::AccessibleTextRole, [&] { return cell.accessibleText; });
         break;
     }
@@ -925,11 +929,14 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table->setShowGrid(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
-    // The Date cell's day over its time.
+    // The Date cell's day over its time. The free texts give way to the answer and the counts:
+    // "Where" takes what the others leave (from 120 px, elided), and the event's title narrows
+    // (elided, down to half its width) before a count scrolls out of view.
     BCDesktopTable::install(m_table, {.rowLines = 2,
                                       .rowPadding = 6,
                                       .minimumRowHeight = 40,
-                                      .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 160}},
+                                      .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 120}},
+                                      .wrapColumns = {DesktopCalendarTableModel::event},
                                       // The date stays where the rest scrolls sideways.
                                       .keptColumns = 1,
                                       .sortColumn = m_sort.key == desktopevents::CalendarSortKey::date

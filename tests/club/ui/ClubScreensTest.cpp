@@ -686,8 +686,10 @@ bool reachableWhole(QWidget* w, QWidget* root) {
 // duties and the licences share it so that each is usable: the licences keep their names as
 // the columns scroll (at least a line's width of them, at most half the table) and show two
 // rows at once, and the duties come into view whole with no text cut. At the normal size the
-// duties stay beside the licences, 340 to 520 px wide. The view follows a live switch of the
-// text size and a live resize, and the search being typed in keeps the focus through them.
+// duties stand beside the licences, 340 to 520 px wide, where the room holds them and every
+// column of the licences, else above them. The toolbar stays above the page throughout. The view
+// follows a live switch of the text size and a live resize, and the search being typed in keeps
+// the focus through them.
 TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicencesShareTheRoom) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     struct NormalSizeAfter {
@@ -715,14 +717,18 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
     const struct {
         BC::DynamicTypeSize size;
         QSize room;
+        bool beside;
     } steps[] = {
-        {BC::DynamicTypeSize::large, smallest},
-        {BC::DynamicTypeSize::accessibility5, smallest},
-        {BC::DynamicTypeSize::accessibility5, QSize(612, 497)},
-        {BC::DynamicTypeSize::accessibility5, QSize(1400, 800)},
-        {BC::DynamicTypeSize::accessibility5, smallest},
-        {BC::DynamicTypeSize::large, smallest},
+        {BC::DynamicTypeSize::large, smallest, false},
+        {BC::DynamicTypeSize::accessibility5, smallest, false},
+        {BC::DynamicTypeSize::accessibility5, QSize(612, 497), false},
+        {BC::DynamicTypeSize::accessibility5, QSize(1400, 800), false},
+        {BC::DynamicTypeSize::accessibility5, smallest, false},
+        {BC::DynamicTypeSize::large, smallest, false},
+        {BC::DynamicTypeSize::large, QSize(1400, 800), true},
     };
+    auto* toolbar = find<QWidget>(&view, "referees-toolbar");
+    auto* page = find<QScrollArea>(&view, "referees-page");
     for (const auto& step : steps) {
         SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(step.size)).arg(step.room.width()).arg(step.room.height()).toStdString());
         BCEnvironment::instance().setTypeSize(step.size);
@@ -730,11 +736,16 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
         settle();
         settle();
         EXPECT_EQ(QApplication::focusWidget(), search) << "the search lost the focus";
-        if (step.size == BC::DynamicTypeSize::large) {
+        EXPECT_FALSE(page->isAncestorOf(toolbar)) << "the toolbar scrolls with the page";
+        EXPECT_TRUE(shownWhole(toolbar, &view));
+        if (step.beside) {
             EXPECT_GE(pane->width(), 340);
             EXPECT_LE(pane->width(), 520);
             EXPECT_LE(pane->mapTo(&view, QPoint(pane->width(), 0)).x(), table->mapTo(&view, QPoint()).x())
                 << "the duties stand beside the licences";
+        } else {
+            EXPECT_LE(pane->mapTo(&view, QPoint(0, pane->height())).y(), table->mapTo(&view, QPoint()).y())
+                << "the duties stand above the licences";
         }
         // The duties: brought into view whole, their rows and texts uncut.
         EXPECT_TRUE(reachableWhole(pane, &view)) << "the duties cannot be brought into view whole";
@@ -1086,4 +1097,129 @@ TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSe
         adding->close();
         settle();
     }
+}
+
+
+// The licences keep every column in view (no sideways scroll to a state or a count) wherever
+// the page is wide enough for them: the duties narrow or go above them first. At 1000×640 with
+// the normal text the page is 780 px wide, where beside the duties the states and the counts
+// had scrolled out of view.
+TEST_F(ClubScreensTest, TheLicencesKeepEveryColumnInViewBeforeTheDutiesTakeRoom) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    DesktopRefereesView view(*store);
+    view.resize(780, 588);
+    view.show();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return store->refereeLicences().has_value() && store->refereeDuties().has_value();
+    }));
+    const struct {
+        BC::DynamicTypeSize size;
+        QSize room; // the section in a window of ...
+    } cases[] = {
+        {BC::DynamicTypeSize::large, QSize(780, 588)},            // 1000×640
+        {BC::DynamicTypeSize::large, QSize(1000, 700)},           // 1220×750
+        {BC::DynamicTypeSize::large, QSize(1060, 748)},           // 1280×800
+        {BC::DynamicTypeSize::accessibility5, QSize(1400, 800)},  // 1800×870
+        {BC::DynamicTypeSize::accessibility5, QSize(1600, 900)},  // 2000×970
+    };
+    QTableWidget* table = view.table();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(c.size)).arg(c.room.width()).arg(c.room.height()).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        view.resize(c.room);
+        settle();
+        settle();
+        ASSERT_GT(table->rowCount(), 0);
+        const QHeaderView* header = table->horizontalHeader();
+        QStringList out;
+        for (int column = 0; column < header->count(); ++column)
+            if (header->sectionViewportPosition(column) + header->sectionSize(column) > table->viewport()->width() + 1)
+                out.append(table->horizontalHeaderItem(column)->text());
+        EXPECT_TRUE(out.isEmpty()) << out.join(", ").toStdString() << " past a view of " << table->viewport()->width() << " px";
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// Where the actions do not fit beside the search (the largest text in the smallest window),
+// they go into a menu after it: the toolbar keeps one line, and each action is still there by
+// its name, reached by Tab from the search and opened by the keyboard. With room they are
+// buttons again.
+TEST_F(ClubScreensTest, AToolbarTooNarrowForItsActionsHoldsThemInAMenuAfterTheSearch) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    DesktopRefereesView view(*store);
+    view.resize(780, 588);
+    view.show();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return store->refereeLicences().has_value() && store->refereeDuties().has_value();
+    }));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* toolbar = find<QWidget>(&view, "referees-toolbar");
+    auto* search = find<QLineEdit>(&view, "referees-search");
+    auto* more = find<BCRowMenu>(&view, "referees-moreActions");
+    const QStringList actions{"referees-dutyRewards", "referees-addMatch", "referees-addLicence"};
+    const struct {
+        BC::DynamicTypeSize size;
+        QSize room;
+        bool folded;
+    } cases[] = {
+        {BC::DynamicTypeSize::large, QSize(780, 588), false},
+        {BC::DynamicTypeSize::accessibility5, QSize(600, 567), true},
+        {BC::DynamicTypeSize::large, QSize(600, 567), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(c.size)).arg(c.room.width()).arg(c.room.height()).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        view.resize(c.room);
+        settle();
+        settle();
+        EXPECT_EQ(more->isVisible(), c.folded);
+        for (const QString& name : actions)
+            EXPECT_EQ(find<QPushButton>(&view, name)->isVisible(), !c.folded) << name.toStdString();
+        // One line: no taller than its tallest control and the room around it.
+        int tallest = 0;
+        for (QWidget* w : toolbar->findChildren<QWidget*>())
+            if (w->isVisible() && w->parentWidget() && w->parentWidget()->objectName() == "referees-tools")
+                tallest = std::max(tallest, w->height());
+        EXPECT_LE(toolbar->height(), tallest + 16);
+        if (auto* tools = find<QWidget>(&view, "referees-tools")) {
+            EXPECT_GE(tools->x(), 0);
+            EXPECT_LE(tools->geometry().right(), toolbar->width());
+        }
+    }
+    // Folded: Tab goes from the search to the menu, Space opens it, and it holds each action by
+    // its name; the one chosen does what its button does.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    view.resize(600, 567);
+    settle();
+    settle();
+    ASSERT_TRUE(more->isVisible());
+    EXPECT_FALSE(more->accessibleName().isEmpty());
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(search, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), more);
+    QTimer::singleShot(0, [&] {
+        QMenu* menu = more->menu();
+        QStringList names;
+        for (QAction* action : menu->actions())
+            names << action->text();
+        EXPECT_EQ(names, (QStringList{"Duty rewards", "Add match", "Add licence"}));
+        for (QAction* action : menu->actions())
+            if (action->text() == "Add licence")
+                action->trigger();
+        menu->close();
+    });
+    QTest::keyClick(more, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(qobject_cast<DesktopLicenceSheet*>(view.presented().data()));
+    if (view.presented())
+        view.presented()->close();
 }

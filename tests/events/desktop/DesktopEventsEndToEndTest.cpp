@@ -13,6 +13,8 @@
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/DesktopMovesTimeline.h"
 #include "planner/desktop/DesktopSessionTimeline.h"
+#include "design/BCDesktopTable.h"
+#include "design/BCEnvironment.h"
 #include "design/BCPopover.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/EditCommands.h"
@@ -22,6 +24,8 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -444,3 +448,55 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     EXPECT_TRUE(std::any_of(first.markers.begin(), first.markers.end(),
                             [&](const DrillContent::Marker& m) { return m.id == note && m.label == "Pass high"; }));
 }
+
+namespace {
+
+// At 1000×640 (the section 780 px wide) and at the common 1280×800 with the normal text, the
+// calendar's answer, counts and place stay in view without a sideways scroll: the event's title
+// and the place give way (elided) first. At the largest text, where they cannot all fit, the
+// title gives up its room before the counts and the dates stay as the rest scrolls.
+TEST_F(DesktopEventsEndToEndTest, TheCalendarsCountsAndPlaceStayInViewBeforeTheTitleTakesRoom) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    DesktopCalendarView view(*store);
+    view.resize(780, 588);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->eventsLoaded(); }, std::chrono::seconds(10)));
+    const struct {
+        BC::DynamicTypeSize size;
+        QSize room; // the section in a window of ...
+        bool whole; // every column fits
+    } cases[] = {
+        {BC::DynamicTypeSize::large, QSize(780, 588), true},            // 1000×640
+        {BC::DynamicTypeSize::large, QSize(1060, 748), true},           // 1280×800
+        {BC::DynamicTypeSize::accessibility5, QSize(600, 567), false},  // 1000×640
+    };
+    QTableView* table = view.table();
+    const QHeaderView* header = table->horizontalHeader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(c.size)).arg(c.room.width()).arg(c.room.height()).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        view.resize(c.room);
+        settle();
+        settle();
+        ASSERT_GT(table->model()->rowCount(), 0);
+        const int room = table->viewport()->width();
+        if (c.whole) {
+            QStringList out;
+            for (int column = 0; column < header->count(); ++column)
+                if (header->sectionPosition(column) + header->sectionSize(column) > room + 1)
+                    out.append(table->model()->headerData(column, Qt::Horizontal).toString());
+            EXPECT_TRUE(out.isEmpty()) << out.join(", ").toStdString() << " past a view of " << room << " px";
+            EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        } else {
+            // The title narrower than it is at this size where the columns fit, the counts after it.
+            const int titled = BCDesktopTable::of(table)->columnWidth(DesktopCalendarTableModel::event, 260);
+            EXPECT_LT(header->sectionSize(DesktopCalendarTableModel::event), titled);
+            EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+}
+
+} // namespace

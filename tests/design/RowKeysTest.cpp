@@ -60,7 +60,7 @@ TEST_F(RowKeys, HomeEndAndThePageKeysGoByRowsInTheColumn) {
     for (const Case& c : {Case{Qt::Key_Home, Qt::NoModifier, 5, 0}, Case{Qt::Key_End, Qt::NoModifier, 5, 39},
                           Case{Qt::Key_Home, Qt::ControlModifier, 30, 0}, Case{Qt::Key_End, Qt::ControlModifier, 5, 39},
                           Case{Qt::Key_PageDown, Qt::NoModifier, 5, -1}, Case{Qt::Key_PageUp, Qt::NoModifier, 3, 0}}) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers).toString()));
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         table.setCurrentCell(c.from, 1);
         QTest::keyClick(&table, c.key, c.modifiers);
         const QModelIndex now = table.currentIndex();

@@ -11,6 +11,7 @@
 #include "events/desktop/DesktopAttendanceView.h"
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -183,7 +184,7 @@ TEST_F(DesktopAttendanceViewTest, TheGridIsOneTabStopWalkedWithTheArrowKeys) {
     for (const auto& step : steps) {
         QTest::keyClick(QApplication::focusWidget(), step.key);
         ASSERT_EQ(QApplication::focusWidget(), cells[step.row][step.column])
-            << QTest::toString(step.key) << " to " << step.row << "," << step.column;
+            << QKeySequence(step.key).toString().toStdString() << " to " << step.row << "," << step.column;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(opened, (QStringList{"attendance:p1"}));

@@ -55,7 +55,9 @@ public:
         int idColumn = 0;
     };
 
-    // Sets `table` up and keeps it so; owned by the table.
+    // Sets `table` up and keeps it so; owned by the table. The table's stock horizontal header
+    // gives way to the kit's (which keeps what was set on it: sections, their sizes and modes,
+    // the sort indicator): connect to its signals after this.
     static BCDesktopTable* install(QTableView* table, Options options);
     static BCDesktopTable* install(QTableView* table) { return install(table, Options{}); }
     static BCDesktopTable* of(const QTableView* table);

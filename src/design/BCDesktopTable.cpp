@@ -7,6 +7,7 @@
 
 #include <QScopedValueRollback>
 #include <QEvent>
+#include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -68,7 +70,7 @@ private:
 // and every table of a screen asks for the same few titles: measured once, for the program.
 struct BCDesktopHeaderKey {
     QString text;
-    QString font;
+    QFont font; // compares and hashes by what it asks for, not by the resolution (dpi below)
     qint64 icon = 0;
     const QStyle* style = nullptr;
     int dpi = 0;
@@ -108,7 +110,7 @@ protected:
         const QIcon icon = qvariant_cast<QIcon>(decoration);
         const qint64 iconKey = !icon.isNull() ? icon.cacheKey() : qvariant_cast<QPixmap>(decoration).cacheKey();
         BCDesktopHeaderKey key{m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString(),
-                               shown.key(),
+                               shown,
                                iconKey,
                                style(),
                                logicalDpiY(),
@@ -132,11 +134,12 @@ private:
     }
 };
 
-// Gives `table` the header above in place of the stock one, keeping what was set on it.
-void useDesktopTableHeader(QTableView* table) {
+} // namespace
+
+void BCDesktopTable::useHeader(QTableView* table) {
     QHeaderView* stock = table->horizontalHeader();
-    if (!stock || stock->metaObject() != &QHeaderView::staticMetaObject)
-        return; // a header of the table's own, which measures its titles itself
+    if (!stock || typeid(*stock) != typeid(QHeaderView))
+        return; // the kit's already, or a header of the table's own that measures its titles itself
     auto* header = new BCDesktopTableHeader(Qt::Horizontal, table);
     header->setObjectName(stock->objectName());
     if (stock->testAttribute(Qt::WA_SetFont))
@@ -151,8 +154,6 @@ void useDesktopTableHeader(QTableView* table) {
     header->restoreState(state);
 }
 
-} // namespace
-
 BCDesktopTable* BCDesktopTable::install(QTableView* table, Options options) {
     if (BCDesktopTable* existing = of(table))
         return existing;
@@ -166,7 +167,7 @@ BCDesktopTable* BCDesktopTable::of(const QTableView* table) {
 BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     : QObject(table), m_table(table), m_options(options) {
     table->setProperty(kDesktopTableProperty, QVariant::fromValue<QObject*>(this));
-    useDesktopTableHeader(table);
+    useHeader(table);
     m_rows = table->verticalHeader();
     m_columns = table->horizontalHeader();
     // Arrows move inside the table; Tab and Shift+Tab move on to the controls around it.

@@ -1,22 +1,8 @@
 #include "design/BCTextLines.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
-
-namespace {
-
-void lineUp(QTextLayout& layout, double lineWidth) {
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(0.0, lineWidth));
-        line.setPosition(QPointF(0, 0));
-    }
-    layout.endLayout();
-}
-
-} // namespace
 
 BCTextLines::BCTextLines(int kept) : m_layouts(kept) {}
 
@@ -44,30 +30,13 @@ QTextLayout* BCTextLines::layOut(const QString& text, const QFont& font, Qt::Lay
     option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    lineUp(*layout, lineWidth);
-    return layout;
-}
-
-QTextLayout& BCTextLines::keptLayout(const QString& text, const QFont& font, const QPaintDevice* device,
-                                     Qt::LayoutDirection direction) {
-    const Key key{font, device ? device->logicalDpiY() : 0, direction, text};
-    QTextLayout* layout = m_layouts.object(key);
-    if (!layout) {
-        // In the font as a painter on `device` holds it, as draw() lays it out.
-        layout = layOut(text, device ? QFont(font, device) : font, direction);
-        m_layouts.insert(key, layout);
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(0.0, lineWidth));
+        line.setPosition(QPointF(0, 0));
     }
-    return *layout;
-}
-
-bool BCTextLines::holdsOnOneLine(QTextLayout& layout, double width) {
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(width);
-    const bool holds = line.isValid() && line.textStart() == 0 && line.textLength() == layout.text().size();
-    layout.endLayout();
-    lineUp(layout, 0x01000000);
-    return holds;
+    layout->endLayout();
+    return layout;
 }
 
 void BCTextLines::drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, const QTextLayout& layout) {
@@ -105,5 +74,11 @@ void BCTextLines::draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const 
         p.drawText(r, int(flags), text);
         return;
     }
-    drawLine(p, r, flags, keptLayout(text, font, p.device(), p.layoutDirection()));
+    const Key key{font, p.device() ? p.device()->logicalDpiY() : 0, p.layoutDirection(), text};
+    QTextLayout* layout = m_layouts.object(key);
+    if (!layout) {
+        layout = layOut(text, font, p.layoutDirection());
+        m_layouts.insert(key, layout);
+    }
+    drawLine(p, r, flags, *layout);
 }

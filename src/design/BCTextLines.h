@@ -8,7 +8,6 @@
 #include <QRectF>
 #include <QString>
 
-class QPaintDevice;
 class QPainter;
 class QTextLayout;
 
@@ -36,14 +35,6 @@ public:
                                double lineWidth = 0x01000000);
     // Draws a layout from layOut() into `r` as draw() does (also at the right, Qt::AlignRight).
     static void drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, const QTextLayout& layout);
-    // The layout draw() keeps for `text` in `font` painted on `device` in `direction`, made
-    // now where there is none: a view that measures the lines it draws shapes each text once.
-    // Valid until the next layout is kept.
-    QTextLayout& keptLayout(const QString& text, const QFont& font, const QPaintDevice* device,
-                            Qt::LayoutDirection direction);
-    // Whether `layout` (from layOut() or keptLayout()) holds its whole text on one line `width`
-    // wide; it is laid out again as it was (on one line as long as it needs) after.
-    static bool holdsOnOneLine(QTextLayout& layout, double width);
 
 private:
     struct Key {

@@ -40,7 +40,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -145,40 +144,42 @@ BCTextLines& rankingRowLines() {
     return lines;
 }
 
-// A text's one-line extent as a plain label measures it (see BCTextLabel), kept per font,
-// resolution and text; a wrapping label's widened until the whole text holds on its line at
-// that width. A plain line is measured on the layout the rows draw it from (shaped once).
-QSize rankingLineSize(const QFont& font, const QString& text, bool wraps, const QWidget* device) {
-    struct Key {
-        QFont font;
-        int dpi;
-        bool wraps;
-        QString text;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const {
-            return qHashMulti(0, key.font, key.dpi, key.wraps, key.text);
-        }
-    };
-    static std::unordered_map<Key, QSize, KeyHash> kept;
-    Key key{font, device->logicalDpiY(), wraps, text};
-    if (const auto it = kept.find(key); it != kept.end())
-        return it->second;
+// A text's one-line extent as a plain label measures it (see BCTextLabel), kept per font and
+// text; a wrapping label's widened until the whole text holds on its line at that width.
+QSize rankingLineSize(const QFont& font, const QString& text, bool wraps) {
+    static QHash<std::pair<QFont, QString>, QSize> kept;
+    const std::pair<QFont, QString> key(font, QLatin1Char(wraps ? 'w' : 'n') + text);
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
     if (kept.size() > 4096)
         kept.clear();
     QSize size;
     if (BCTextLines::isPlainLine(text, font) && !text.isEmpty() && !text.back().isSpace()) {
-        QTextLayout& layout = rankingRowLines().keptLayout(
-            text, font, device, text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        const QTextLine line = layout.lineAt(0);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
         size = QSize(int(std::ceil(line.naturalTextWidth())), int(std::ceil(line.ascent() + line.descent())));
-        for (int i = 0; wraps && i < 4 && !BCTextLines::holdsOnOneLine(layout, size.width()); ++i)
+        layout.endLayout();
+        for (int i = 0; wraps && i < 4; ++i) {
+            layout.beginLayout();
+            QTextLine at = layout.createLine();
+            at.setLineWidth(size.width());
+            const bool holds = at.textStart() == 0 && at.textLength() == text.size();
+            layout.endLayout();
+            if (holds)
+                break;
             size.rwidth() += 1;
+        }
     } else {
-        size = QFontMetrics(font, device).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+        size = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
     }
-    kept.emplace(std::move(key), size);
+    kept.insert(key, size);
     return size;
 }
 
@@ -310,9 +311,9 @@ void RankingRow::measure() const {
     d.pictureSize = QSize(side, side);
     const QFont headline = BC::Typography::headline();
     d.nameText = shownName(m_entry.name);
-    d.nameSize = rankingLineSize(headline, d.nameText, true, this);
+    d.nameSize = rankingLineSize(headline, d.nameText, true);
     d.valueText = BCRankRow::formattedValue(RankMetrics::value(m_metric, m_entry));
-    d.valueSize = rankingLineSize(headline, d.valueText, false, this);
+    d.valueSize = rankingLineSize(headline, d.valueText, false);
     // After the name: the badges, then the marks.
     d.trailing.clear();
     const QFont badgeFont = rankingBadgeFont();

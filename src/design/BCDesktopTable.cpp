@@ -7,7 +7,11 @@
 
 #include <QScopedValueRollback>
 #include <QEvent>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QPainter>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -60,7 +65,94 @@ private:
     QTableView* m_table;
 };
 
+// What a column title needs, by what the style measures it from. A table's header asks again
+// for every title each time the table lays itself out (several times before it first shows),
+// and every table of a screen asks for the same few titles: measured once, for the program.
+struct BCDesktopHeaderKey {
+    QString text;
+    QFont font; // compares and hashes by what it asks for, not by the resolution (dpi below)
+    qint64 icon = 0;
+    const QStyle* style = nullptr;
+    int dpi = 0;
+    int typeSize = 0;
+    bool sortIndicator = false;
+    Qt::Orientation orientation = Qt::Horizontal;
+    bool operator==(const BCDesktopHeaderKey&) const = default;
+};
+
+size_t qHash(const BCDesktopHeaderKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.icon, quintptr(key.style), key.dpi, key.typeSize,
+                      key.sortIndicator, int(key.orientation));
+}
+
+constexpr qsizetype kKeptHeaderSizes = 1024;
+
+class BCDesktopTableHeader : public QHeaderView {
+public:
+    BCDesktopTableHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const QAbstractItemModel* m = model();
+        if (!m)
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        // What the stock header measures a title from: its text and icon, its font made bold,
+        // the room for a sort indicator, the style's margins and icon size (which grow with the
+        // text size).
+        const QVariant own = m->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+        if (own.isValid())
+            return own.toSize();
+        const QVariant fontData = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+        QFont shown = fontData.isValid() && fontData.canConvert<QFont>() ? qvariant_cast<QFont>(fontData) : font();
+        shown.setBold(true);
+        const QVariant decoration = m->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+        const QIcon icon = qvariant_cast<QIcon>(decoration);
+        const qint64 iconKey = !icon.isNull() ? icon.cacheKey() : qvariant_cast<QPixmap>(decoration).cacheKey();
+        BCDesktopHeaderKey key{m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString(),
+                               shown,
+                               iconKey,
+                               style(),
+                               logicalDpiY(),
+                               int(BCEnvironment::instance().typeSize()),
+                               isSortIndicatorShown(),
+                               orientation()};
+        auto& kept = keptSizes();
+        if (const auto found = kept.constFind(key); found != kept.constEnd())
+            return *found;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (kept.size() >= kKeptHeaderSizes)
+            kept.clear();
+        kept.insert(std::move(key), size);
+        return size;
+    }
+
+private:
+    static QHash<BCDesktopHeaderKey, QSize>& keptSizes() {
+        static QHash<BCDesktopHeaderKey, QSize> kept;
+        return kept;
+    }
+};
+
 } // namespace
+
+void BCDesktopTable::useHeader(QTableView* table) {
+    QHeaderView* stock = table->horizontalHeader();
+    if (!stock || typeid(*stock) != typeid(QHeaderView))
+        return; // the kit's already, or a header of the table's own that measures its titles itself
+    auto* header = new BCDesktopTableHeader(Qt::Horizontal, table);
+    header->setObjectName(stock->objectName());
+    if (stock->testAttribute(Qt::WA_SetFont))
+        header->setFont(stock->font());
+    header->setMinimumSize(stock->minimumSize());
+    header->setMaximumSize(stock->maximumSize());
+    header->setTextElideMode(stock->textElideMode());
+    header->setHidden(stock->isHidden());
+    const QByteArray state = stock->saveState();
+    table->setHorizontalHeader(header);
+    // Sections, their sizes and resize modes, the sort indicator, alignment, clickability.
+    header->restoreState(state);
+}
 
 BCDesktopTable* BCDesktopTable::install(QTableView* table, Options options) {
     if (BCDesktopTable* existing = of(table))
@@ -75,6 +167,7 @@ BCDesktopTable* BCDesktopTable::of(const QTableView* table) {
 BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     : QObject(table), m_table(table), m_options(options) {
     table->setProperty(kDesktopTableProperty, QVariant::fromValue<QObject*>(this));
+    useHeader(table);
     m_rows = table->verticalHeader();
     m_columns = table->horizontalHeader();
     // Arrows move inside the table; Tab and Shift+Tab move on to the controls around it.

@@ -55,10 +55,16 @@ public:
         int idColumn = 0;
     };
 
-    // Sets `table` up and keeps it so; owned by the table.
+    // Sets `table` up and keeps it so; owned by the table. The table's stock horizontal header
+    // gives way to the kit's (which keeps what was set on it: sections, their sizes and modes,
+    // the sort indicator): connect to its signals after this.
     static BCDesktopTable* install(QTableView* table, Options options);
     static BCDesktopTable* install(QTableView* table) { return install(table, Options{}); }
     static BCDesktopTable* of(const QTableView* table);
+    // Gives `table` the kit's horizontal header, which measures each column title once for
+    // the program, keeping what was set on the stock one (install does it too). Called before
+    // the table's model is set, the stock header does not measure its titles first for nothing.
+    static void useHeader(QTableView* table);
     // Only the keys by rows (Home, End, the page keys), for a table that keeps its own look.
     static void installRowKeys(QTableView* table);
     // Home and End (Ctrl too) go to the first and last row shown, Page Up and Page Down a page

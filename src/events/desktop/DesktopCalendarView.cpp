@@ -919,6 +919,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_model = new DesktopCalendarTableModel(m_store, this);
     m_table = new QTableView(m_tablePage);
     m_table->setObjectName(QStringLiteral("macCalendar-table"));
+    BCDesktopTable::useHeader(m_table);
     m_table->setModel(m_model);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* delegate = new CalendarCellDelegate(m_table);

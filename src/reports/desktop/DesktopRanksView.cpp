@@ -317,10 +317,6 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->viewport()->installEventFilter(this);
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == 0)
-            fitColumns();
-    });
     // The rank and the figures take the width their header and numbers need at the text size
     // (the figures in fitColumns).
     BCDesktopTable::Options options;
@@ -331,6 +327,10 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     // The rank and the name stay where the figures scroll sideways.
     options.keptColumns = 2;
     BCDesktopTable::install(m_table, options);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == 0)
+            fitColumns();
+    });
     // Cell widgets take their new fonts from the same change; measured once they have.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] {

@@ -64,6 +64,19 @@ private:
     QPointer<QWidget> m_taken;
 };
 
+// Runs the item of `menu` named `mainItem` when it offers it enabled, and lets the menu go.
+void rowMenuRunItem(QMenu* menu, const QString& mainItem) {
+    if (!menu)
+        return;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == mainItem && action->isEnabled() && action->isVisible())
+            chosen = action;
+    if (chosen)
+        chosen->trigger();
+    menu->deleteLater();
+}
+
 } // namespace
 
 void BCRowMenuBinder::shiftF10Everywhere() {
@@ -94,16 +107,7 @@ BCRowMenuBinder* BCRowMenuBinder::install(QAbstractItemView* view, MenuFor menuF
     const MenuFor build = menuFor;
     return install(view, std::move(menuFor), [view, build, mainItem](const QModelIndex& index) {
         // The item as the menu would offer it now, enabled or not.
-        QMenu* menu = build(index, view);
-        if (!menu)
-            return;
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->text() == mainItem && action->isEnabled() && action->isVisible())
-                chosen = action;
-        if (chosen)
-            chosen->trigger();
-        menu->deleteLater();
+        rowMenuRunItem(build(index, view), mainItem);
     });
 }
 
@@ -113,6 +117,12 @@ BCRowMenuBinder* BCRowMenuBinder::install(QWidget* row, std::function<QMenu*(QWi
     rows->m_rowMenuFor = std::move(menuFor);
     row->setContextMenuPolicy(Qt::DefaultContextMenu);
     row->installEventFilter(rows);
+    return rows;
+}
+
+BCRowMenuBinder* BCRowMenuBinder::install(QWidget* row, std::function<QMenu*(QWidget*)> menuFor, const QString& mainItem) {
+    BCRowMenuBinder* rows = install(row, menuFor);
+    rows->m_rowMain = [row, build = std::move(menuFor), mainItem] { rowMenuRunItem(build(row), mainItem); };
     return rows;
 }
 
@@ -188,6 +198,9 @@ bool BCRowMenuBinder::openRowAt(QPoint global) {
 bool BCRowMenuBinder::eventFilter(QObject* watched, QEvent* event) {
     const bool onView = m_view && (watched == m_viewObject || watched == m_viewport);
     const bool onRow = m_row && watched == m_row;
+    // Return from a control inside the row that left it unused stays unused: the row's main
+    // action is for the row itself.
+    const bool rowMain = onRow && m_rowMain && m_row->hasFocus();
     if (!onView && !onRow)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -211,7 +224,7 @@ bool BCRowMenuBinder::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
         // Shift+F10 is the row menu's here, whatever the window binds it to.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (rowMenuIsShiftF10(key) || (onView && m_main && rowMenuIsReturn(key))) {
+        if (rowMenuIsShiftF10(key) || (((onView && m_main) || rowMain) && rowMenuIsReturn(key))) {
             event->accept();
             return true;
         }
@@ -227,6 +240,10 @@ bool BCRowMenuBinder::eventFilter(QObject* watched, QEvent* event) {
             const QModelIndex current = m_view->currentIndex();
             if (current.isValid())
                 m_main(current);
+            return true;
+        }
+        if (rowMain && rowMenuIsReturn(key)) {
+            m_rowMain();
             return true;
         }
         break;

@@ -32,6 +32,10 @@ public:
     // and for the keyboard while the focus is in it (Return stays the row's: a row that is a
     // button presses itself). Owned by the row.
     static BCRowMenuBinder* install(QWidget* row, std::function<QMenu*(QWidget* parent)> menuFor);
+    // The same, and Return on the row itself (not on a control inside it) runs this item of
+    // its menu when the menu holds it enabled.
+    static BCRowMenuBinder* install(QWidget* row, std::function<QMenu*(QWidget* parent)> menuFor,
+                                    const QString& mainItem);
     // Shift+F10 asks the focused widget for its menu as the Menu key does, in the whole
     // program: a widget with a menu of its own and no binder opens it too. Once is enough.
     static void shiftF10Everywhere();
@@ -64,5 +68,6 @@ private:
     MenuFor m_menuFor;
     std::function<QMenu*(QWidget*)> m_rowMenuFor;
     Action m_main;
+    std::function<void()> m_rowMain;
     QPointer<QMenu> m_menu;
 };

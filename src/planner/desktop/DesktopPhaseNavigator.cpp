@@ -335,8 +335,12 @@ void DesktopPhaseNavigator::focusPhase(const QString& phaseID) {
     if (!row)
         if (const auto current = m_state.editor().planner().selectedPhaseID())
             row = phaseRow(*current);
-    if (row)
-        row->setFocus(Qt::OtherFocusReason);
+    if (!row)
+        return;
+    // A row just built is shown when its layout comes to it, and a hidden widget takes no focus.
+    if (isVisible())
+        row->show();
+    row->setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopPhaseNavigator::stepPhase(const QString& fromPhaseID, int step) {
@@ -428,10 +432,15 @@ void DesktopPhaseNavigator::commitRename() {
         return;
     const QString id = *m_renamingID;
     m_renamingID.reset();
+    // Return in the field leaves the keyboard on the renamed phase's row; a click elsewhere
+    // took it already.
+    const bool hadKeyboard = m_nameField && m_nameField->hasFocus();
     if (m_nameField)
         m_name = m_nameField->text();
     m_state.editor().renamePhase(id, m_name.trimmed());
     rebuildPhases();
+    if (hadKeyboard)
+        focusPhase(id);
 }
 
 bool DesktopPhaseNavigator::fillRowMenu(QMenu& menu, const QString& phaseID) {

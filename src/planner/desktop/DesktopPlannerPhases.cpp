@@ -199,6 +199,7 @@ void DesktopPlannerPhases::commitRename() {
     if (!m_editingID)
         return;
     const QString id = *m_editingID;
+    const bool hadKeyboard = m_editor && m_editor->hasFocus();
     if (m_editor)
         m_name = m_editor->text();
     m_editingID.reset();
@@ -211,11 +212,29 @@ void DesktopPlannerPhases::commitRename() {
         });
     }
     refresh();
+    if (hadKeyboard)
+        focusChip(id);
 }
 
 void DesktopPlannerPhases::cancelRename() {
+    if (!m_editingID)
+        return;
+    const QString id = *m_editingID;
+    const bool hadKeyboard = m_editor && m_editor->hasFocus();
     m_editingID.reset();
     refresh();
+    if (hadKeyboard)
+        focusChip(id);
+}
+
+void DesktopPlannerPhases::focusChip(const QString& phaseID) {
+    PlannerPhaseChip* renamed = chip(phaseID);
+    if (!renamed)
+        return;
+    // A chip just built is shown when its layout comes to it, and a hidden widget takes no focus.
+    if (isVisible())
+        renamed->show();
+    renamed->setFocus(Qt::OtherFocusReason);
 }
 
 QMenu* DesktopPlannerPhases::contextMenuFor(const QString& phaseID) {

@@ -71,6 +71,8 @@ protected:
 private:
     void scheduleRefresh();
     void refresh();
+    // A rename ended from its field by the keyboard leaves the keyboard on the phase's chip.
+    void focusChip(const QString& phaseID);
     void rebuild();
 
     const std::shared_ptr<TrainingPlannerStore> m_planner;

@@ -81,6 +81,11 @@ QFrame* attendanceInspectorDivider(QWidget* parent) {
     return line;
 }
 
+// The row menu's item that is also Return's on a coach's row.
+QString attendanceEditResponseItem() {
+    return QString::fromUtf8("Edit response…");
+}
+
 // A coach's row of one person: it takes the keyboard, with a ring, and its menu opens below it.
 class AttendanceCoachRow : public QFrame, public BCFocusRingSource {
 public:
@@ -728,7 +733,7 @@ void TrainingAttendanceInspector::fillRowMenu(QMenu& menu, const AttendanceEntry
             menu.addAction(reason(entry).isEmpty() ? QStringLiteral("Add reason") : QStringLiteral("Edit reason"));
         connect(reasonItem, &QAction::triggered, this, [this, entry] { beginReason(entry); });
     }
-    QAction* edit = menu.addAction(QString::fromUtf8("Edit response…"));
+    QAction* edit = menu.addAction(attendanceEditResponseItem());
     edit->setEnabled(!isWriting() && m_pending.isEmpty());
     connect(edit, &QAction::triggered, this, [this, entry] { editResponse(entry); });
 }
@@ -1088,14 +1093,18 @@ QWidget* TrainingAttendanceInspector::coachRow(const AttendanceEntry& entry, QWi
     auto* row = new AttendanceCoachRow(parent);
     row->setObjectName("training-attendance-member-" + memberID);
     // The menu belongs to the inspector: a render while it is open builds the rows anew.
-    BCRowMenuBinder::install(row, [this, memberID](QWidget*) -> QMenu* {
-        const auto entry = entryFor(memberID);
-        if (!m_app.isCoach() || !entry)
-            return nullptr;
-        auto* menu = new QMenu(this);
-        fillRowMenu(*menu, *entry);
-        return menu;
-    });
+    // Return on the row edits the person's response.
+    BCRowMenuBinder::install(
+        row,
+        [this, memberID](QWidget*) -> QMenu* {
+            const auto entry = entryFor(memberID);
+            if (!m_app.isCoach() || !entry)
+                return nullptr;
+            auto* menu = new QMenu(this);
+            fillRowMenu(*menu, *entry);
+            return menu;
+        },
+        attendanceEditResponseItem());
     row->setProperty("trainingMemberID", memberID);
     row->setMinimumHeight(44);
     row->setAttribute(Qt::WA_Hover);

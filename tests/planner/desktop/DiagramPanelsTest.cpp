@@ -11,10 +11,12 @@
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DesktopMovesTimeline.h"
 #include "planner/desktop/DesktopPhaseNavigator.h"
+#include "planner/desktop/DesktopPlannerPhases.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DiagramToolbar.h"
 #include "planner/desktop/MetresField.h"
+#include "support/ui/FocusRingChecks.h"
 #include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -34,6 +36,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using plannertest::Planner;
@@ -191,10 +194,11 @@ TEST(DesktopPhaseNavigatorPanel, RowsRenamingMenusAndBench) {
     EXPECT_FALSE(navigator.duplicateButton()->isEnabled());
 }
 
-// The phases by keys: each row takes the keyboard, the Menu key and Shift+F10 open its menu
-// below it, the arrows walk the phases showing each, and Return shows the row's own; the
-// keyboard stays on the phase's row as the rows are built anew.
+// The phases by keys: each row takes the keyboard with its ring, the Menu key and Shift+F10
+// open its menu below it, the arrows walk the phases showing each, and Return shows the row's
+// own; the keyboard stays on the phase's row as the rows are built anew.
 TEST(DesktopPhaseNavigatorPanel, RowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
+    testsupport::ui::resetEnvironment(); // the house style, which draws the ring
     Planner planner(threePhases());
     DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
     DesktopPhaseNavigator navigator(state, [](const QString&, QPointF) {}, [](const QString&, QPointF) {});
@@ -203,6 +207,8 @@ TEST(DesktopPhaseNavigatorPanel, RowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
     const auto row = [&](int position) {
         return navigator.findChild<QWidget*>("planner-phase-" + QString::number(position));
     };
+    ASSERT_TRUE(row(2));
+    EXPECT_TRUE(testsupport::ui::showsFocusRingOutside(row(2)));
     for (const bool shiftF10 : {false, true}) {
         SCOPED_TRACE(shiftF10 ? "Shift+F10" : "Menu key");
         ASSERT_TRUE(row(2));
@@ -227,6 +233,45 @@ TEST(DesktopPhaseNavigatorPanel, RowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
         testsupport::ui::settle();
         EXPECT_EQ(planner.store->selectedPhaseID(), step.shown);
         EXPECT_TRUE(row(step.focused)->hasFocus()) << QApplication::focusWidget();
+    }
+}
+
+// A rename ended from its field by the keyboard, Return in the court editor's phases and Return
+// or Escape in the phase bar, leaves the keyboard on the renamed phase.
+TEST(DesktopPhaseNavigatorPanel, ARenameEndedByTheKeyboardLeavesItOnThePhase) {
+    Planner planner(threePhases());
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* bar = new DesktopPlannerPhases(planner.store);
+    auto* navigator = new DesktopPhaseNavigator(state, [](const QString&, QPointF) {}, [](const QString&, QPointF) {});
+    column->addWidget(bar);
+    column->addWidget(navigator, 1);
+    window.resize(480, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case {
+        bool onBar;
+        Qt::Key key;
+        QString typed;
+        QString stored;
+    };
+    for (const Case& c : {Case{false, Qt::Key_Return, "Dig", "Dig"}, Case{true, Qt::Key_Return, "Set", "Set"},
+                          Case{true, Qt::Key_Escape, "Lost", "Set"}}) {
+        SCOPED_TRACE(testing::Message() << (c.onBar ? "phase bar" : "court editor") << " key " << c.key);
+        const auto field = [&]() -> QLineEdit* { return c.onBar ? bar->editor() : navigator->nameField(); };
+        if (c.onBar)
+            bar->beginRename("P2");
+        else
+            navigator->startRenaming("P2");
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return field() && field()->hasFocus(); }));
+        field()->setText(c.typed);
+        QTest::keyClick(field(), c.key);
+        testsupport::ui::settle();
+        EXPECT_EQ(planner.store->selectedBlock()->drillContent.phases[1].label, c.stored);
+        QWidget* phase = c.onBar ? static_cast<QWidget*>(bar->chip("P2")) : navigator->findChild<QWidget*>("planner-phase-2");
+        ASSERT_TRUE(phase);
+        EXPECT_TRUE(phase->hasFocus()) << QApplication::focusWidget();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "planner/desktop/TrainingResponseEditor.h"
 #include "support/ManualClock.h"
+#include "support/ui/FocusRingChecks.h"
 #include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 
@@ -403,12 +404,14 @@ TEST_F(TrainingInspectorTest, ReasonsMarkAllGoingAndTheRowMenu) {
     EXPECT_FALSE(page->lastChange()); // no toast for these
 }
 
-// A coach's rows by keys: each takes the keyboard, the Menu key and Shift+F10 open its menu
-// below it, and the keyboard stays on the person's row, or answer, as the rows are built anew.
+// A coach's rows by keys: each takes the keyboard with its ring, the Menu key and Shift+F10 open
+// its menu below it, Return edits the person's response, and the keyboard stays on the person's
+// row, or answer, as the rows are built anew.
 TEST_F(TrainingInspectorTest, ACoachsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
     signInAs("COACH");
     auto page = openAttendance();
     const auto row = [&] { return find<QWidget>(page.get(), "training-attendance-member-u3"); };
+    EXPECT_TRUE(testsupport::ui::showsFocusRingOutside(row()));
     for (const bool shiftF10 : {false, true}) {
         SCOPED_TRACE(shiftF10 ? "Shift+F10" : "Menu key");
         EXPECT_TRUE(row()->focusPolicy() & Qt::TabFocus) << "the row takes the keyboard";
@@ -427,6 +430,15 @@ TEST_F(TrainingInspectorTest, ACoachsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow
         ASSERT_NE(after, before) << "the rows were built anew";
         EXPECT_TRUE(after->hasFocus()) << QApplication::focusWidget();
     }
+    // Return on an answer is the answer's; on the row it edits the person's response.
+    QTest::keyClick(find<QWidget>(page.get(), "training-attendance-u3-NO"), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(page->responseEditor());
+    row()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return row()->hasFocus(); }));
+    QTest::keyClick(row(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { settle(); return page->responseEditor() != nullptr; }));
+    EXPECT_EQ(page->responseEditor()->draft().memberID, "u3");
 }
 
 TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestByItsOwnName) {

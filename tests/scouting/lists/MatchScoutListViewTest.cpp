@@ -15,6 +15,7 @@
 #include "support/ui/FormChecks.h"
 #include "scouting/lists/ui/ScoutListRows.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/ui/FocusRingChecks.h"
 #include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 
@@ -513,8 +514,8 @@ TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
     EXPECT_TRUE(scouts().store().drafts("t1", "e1").isEmpty());
 }
 
-// The team's rows by keys, with an Edit button or without: each row takes the keyboard, the
-// Menu key and Shift+F10 open its menu below it, and Return edits an in-app scout.
+// The team's rows by keys, with an Edit button or without: each row takes the keyboard with its
+// ring, the Menu key and Shift+F10 open its menu below it, and Return edits an in-app scout.
 TEST_F(MatchScoutListViewTest, TheTeamsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
     published = {teamScout("s-app-2", PlayerMatch::Source::app), teamScout("s-dvw", PlayerMatch::Source::dvw, {})};
     showList();
@@ -525,6 +526,7 @@ TEST_F(MatchScoutListViewTest, TheTeamsRowsTakeTheKeyboardAndOpenTheirMenuAtTheR
     } cases[] = {{0, 1}, {1, 0}};
     for (const auto& c : cases) {
         TeamScoutRow* row = teamRows()[c.row];
+        EXPECT_TRUE(testsupport::ui::showsFocusRingOutside(row)) << row->scout().id.toStdString();
         for (const bool shiftF10 : {false, true}) {
             SCOPED_TRACE(row->scout().id.toStdString() + (shiftF10 ? ", Shift+F10" : ", Menu key"));
             EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus) << "the row takes the keyboard";

@@ -27,6 +27,7 @@
 // ("signedIn_frames_between": the goal is none, one settled frame after the first window). With
 // BRINDLECOT_BENCH_FRAMES set to a folder, each start's first frames are kept there.
 #include "DevBackend.h"
+#include "KeyringSession.h"
 
 #include "api/BundleSettings.h"
 #include "api/KeychainTokenStorage.h"
@@ -426,26 +427,7 @@ int wavesOf(const std::vector<qint64>& arrivals, qint64 roundTripMs) {
 bool saveInKeyring(const QString& origin, const QByteArray& session) {
     if (qgetenv("BC_SECRET_SERVICE") != "1" || !KeychainTokenStorage::hasSessionBus())
         return false;
-    BundleSettings settings;
-    settings.apiOriginText = origin;
-    auto storage = std::make_shared<KeychainTokenStorage>(BrindlecotApp::keychainService(settings.storageOrigin()));
-    const SessionTokens tokens = coding::decode<SessionTokens>(session, coding::file());
-    bool done = false;
-    bool saved = false;
-    QEventLoop loop;
-    [](std::shared_ptr<KeychainTokenStorage> into, SessionTokens value, bool* ended, bool* ok,
-       QEventLoop* waiting) -> QCoro::Task<void> {
-        try {
-            co_await into->save(value);
-            *ok = true;
-        } catch (...) {
-        }
-        *ended = true;
-        waiting->quit();
-    }(storage, tokens, &done, &saved, &loop);
-    if (!done)
-        loop.exec();
-    return saved;
+    return startbench::saveInKeyring(origin, coding::decode<SessionTokens>(session, coding::file()));
 }
 
 // A start that failed on a display that was there fails the run (and so its smoke test).

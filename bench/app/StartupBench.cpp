@@ -31,6 +31,7 @@
 // program is started under that command, e.g. a tracer, and may take up to 30 minutes to
 // paint: tools/code-order.sh records the code a start runs this way.
 #include "DevBackend.h"
+#include "KeyringSession.h"
 
 #include "api/BundleSettings.h"
 #include "api/KeychainTokenStorage.h"
@@ -212,30 +213,6 @@ QProcessEnvironment signInViewEnvironment(const QString& platform) {
     return environmentWith(platform, {{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "signIn"}});
 }
 
-// Saves the session in the Secret Service under the program's service name for `origin`,
-// as its sign-in does; false when there is no keyring to save it in.
-bool saveInKeyring(const QUrl& origin, const SessionTokens& tokens) {
-    BundleSettings settings;
-    settings.apiOriginText = origin.toString();
-    auto storage = std::make_shared<KeychainTokenStorage>(BrindlecotApp::keychainService(settings.storageOrigin()));
-    bool done = false;
-    bool saved = false;
-    QEventLoop loop;
-    [](std::shared_ptr<KeychainTokenStorage> into, SessionTokens value, bool* ended, bool* ok,
-       QEventLoop* waiting) -> QCoro::Task<void> {
-        try {
-            co_await into->save(value);
-            *ok = true;
-        } catch (...) {
-        }
-        *ended = true;
-        waiting->quit();
-    }(storage, tokens, &done, &saved, &loop);
-    if (!done)
-        loop.exec();
-    return saved;
-}
-
 // Whether the signed-in starts keep their session in a Secret Service (decided by the
 // first save; without one they hold it in memory).
 std::optional<bool> g_keyring;
@@ -253,7 +230,7 @@ std::optional<std::pair<QString, QProcessEnvironment>> signedInStart(const QStri
     QMap<QString, QString> values{{"BrindleAPIOrigin", server.origin().toString()},
                                   {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"}};
     if (g_keyring.value_or(true)) {
-        const bool saved = saveInKeyring(server.origin(), tokens);
+        const bool saved = startbench::saveInKeyring(server.origin().toString(), tokens);
         if (!g_keyring) {
             g_keyring = saved;
             std::fprintf(stderr, saved ? "signed in: the session is kept in the Secret Service\n"

@@ -70,6 +70,7 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
                                                                                      : QString();
                                              },
                                              [&editor, id](const QString& text) { editor.renamePhase(id, text.trimmed()); },
+                                             DiagramEditing::kLongestPhaseName,
                                              [](const QString& text) {
                                                  const QString kept = text.trimmed();
                                                  return kept.isEmpty() ? QStringLiteral("Phase") : kept;
@@ -177,6 +178,7 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
                                                   return b ? b->title.value_or(QString()) : QString();
                                               },
                                               [&planner, id](const QString& text) { planner.setTitle(text.trimmed(), id); },
+                                              DiagramEditing::kLongestDrillTitle,
                                               [](const QString& text) { return text.trimmed(); }, drill));
     auto* length = new QLabel(drill);
     length->setObjectName(QStringLiteral("diagramDrillLength"));

@@ -7,6 +7,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "design/BCFormLayout.h"
+#include "design/BCCharacterLimit.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/MetresField.h"
@@ -233,10 +234,12 @@ void DesktopDiagramInspector::rebuild() {
 }
 
 QLineEdit* DesktopDiagramInspector::liveField(const QString& name, std::function<QString()> stored,
-                                              std::function<void(const QString&)> write,
+                                              std::function<void(const QString&)> write, qsizetype limit,
                                               std::function<QString(const QString&)> kept, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
+    // Typing and pasting stop at what the diagram keeps, before anything is written.
+    BCCharacterLimit::attach(field, limit, nullptr);
     field->setText(stored());
     connect(field, &QLineEdit::textEdited, this, [write](const QString& text) { write(text); });
     // Leaving the field shows what was stored.
@@ -302,9 +305,10 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
                                  return marker ? marker->label.value_or(QString()) : QString();
                              },
                              [&editor, id](const QString& text) { editor.setNoteText(text, id); },
+                             DiagramEditing::kLongestNoteText,
                              [](const QString& text) {
                                  const QString kept = text.trimmed();
-                                 return kept.isEmpty() ? QStringLiteral("Note") : kept.left(200);
+                                 return kept.isEmpty() ? QStringLiteral("Note") : kept.left(DiagramEditing::kLongestNoteText);
                              },
                              note));
             static_cast<QVBoxLayout*>(note->layout())->addLayout(rows);

@@ -41,8 +41,8 @@ private:
     // `kept` is what the store keeps of a typed text (trimmed, a blank one named): while the
     // field shows a text the store keeps as it holds, it is left as typed; when the store
     // holds another (an undo, a redo, another person's change) the field shows that, also
-    // while it has the focus.
-    QLineEdit* liveField(const QString& name, std::function<QString()> stored, std::function<void(const QString&)> write,
+    // while it has the focus. It takes up to `limit` characters, as the store keeps them.
+    QLineEdit* liveField(const QString& name, std::function<QString()> stored, std::function<void(const QString&)> write, qsizetype limit,
                          std::function<QString(const QString&)> kept, QWidget* parent);
 
     DesktopDiagramState& m_state;

@@ -251,7 +251,7 @@ void setNoteText(const QString& text, const QString& markerID, int phaseIndex, D
     QString label = text.trimmed();
     if (label.isEmpty())
         label = QStringLiteral("Note");
-    label = label.left(200);
+    label = label.left(kLongestNoteText);
     const QString key = crossPhaseKey(*note);
     for (auto& phase : content.phases)
         if (auto* namesake = firstWithKey(phase, key))

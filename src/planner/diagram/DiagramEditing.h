@@ -33,6 +33,11 @@ void distributeMarkers(const QSet<QString>& ids, int phaseIndex, DrillContent& c
 void addMarker(const DrillContent::Marker& marker, double x, double y, DrillContent& content);
 void deleteMarker(const QString& key, DrillContent& content);
 void setPinned(bool pinned, const QSet<QString>& markerIDs, int phaseIndex, DrillContent& content);
+// The longest text a note marker keeps; setNoteText cuts there.
+inline constexpr qsizetype kLongestNoteText = 200;
+// The longest phase name and drill title the diagram's fields take, in characters as people count them.
+inline constexpr qsizetype kLongestPhaseName = 60;
+inline constexpr qsizetype kLongestDrillTitle = 120;
 void setNoteText(const QString& text, const QString& markerID, int phaseIndex, DrillContent& content);
 void placeBall(int phaseIndex, const QString& id, double x, double y, DrillContent& content);
 std::optional<int> addPhase(int after, const QString& id, DrillContent& content);

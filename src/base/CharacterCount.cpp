@@ -25,6 +25,29 @@ qsizetype countUpTo(const QString& text, qsizetype stopAfter) {
 
 } // namespace
 
+QString leftGraphemes(const QString& text, qsizetype limit) {
+    if (text.size() <= limit)
+        return text;
+    if (limit <= 0)
+        return QString();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !iterator)
+        return text.left(limit);
+    const icu::UnicodeString unicode(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    iterator->setText(unicode);
+    iterator->first();
+    int32_t end = 0;
+    for (qsizetype kept = 0; kept < limit; ++kept) {
+        const int32_t next = iterator->next();
+        if (next == icu::BreakIterator::DONE)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
 qsizetype graphemeCount(const QString& text) {
     return countUpTo(text, text.size());
 }

@@ -7,3 +7,6 @@
 qsizetype graphemeCount(const QString& text);
 // True when `text` has at most `limit` user-perceived characters; stops counting early.
 bool fitsGraphemeLimit(const QString& text, qsizetype limit);
+// The first `limit` user-perceived characters of `text`, never cutting one in two (a plain
+// left() can split an emoji's surrogate pair or take a letter without its accent).
+QString leftGraphemes(const QString& text, qsizetype limit);

@@ -149,6 +149,14 @@ TEST(DiagramEditingRules, TableOfSmallerEdits) {
     EXPECT_EQ(content.phases[0].markers[3].label, "Note");
     setNoteText(QString(250, 'x'), "n", 0, content);
     EXPECT_EQ(content.phases[0].markers[3].label->size(), 200);
+    // Counted as a person counts: 250 emoji keep 200 whole (400 units), a letter keeps its accent.
+    QString faces;
+    for (int i = 0; i < 250; ++i)
+        faces += QString::fromUtf8("\xF0\x9F\x98\x80");
+    setNoteText(faces, "n", 0, content);
+    EXPECT_EQ(*content.phases[0].markers[3].label, faces.left(400));
+    setNoteText(QString(199, 'x') + QString::fromUtf8("e\xCC\x81") + "y", "n", 0, content);
+    EXPECT_EQ(*content.phases[0].markers[3].label, QString(199, 'x') + QString::fromUtf8("e\xCC\x81"));
     setNoteText("text", "a", 0, content);
     EXPECT_FALSE(content.phases[0].markers[0].label);
 

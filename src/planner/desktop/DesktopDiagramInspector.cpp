@@ -1,4 +1,6 @@
 #include "planner/desktop/DesktopDiagramInspector.h"
+
+#include "base/CharacterCount.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "base/TypedNumber.h"
 
@@ -308,7 +310,7 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
                              DiagramEditing::kLongestNoteText,
                              [](const QString& text) {
                                  const QString kept = text.trimmed();
-                                 return kept.isEmpty() ? QStringLiteral("Note") : kept.left(DiagramEditing::kLongestNoteText);
+                                 return kept.isEmpty() ? QStringLiteral("Note") : leftGraphemes(kept, DiagramEditing::kLongestNoteText);
                              },
                              note));
             static_cast<QVBoxLayout*>(note->layout())->addLayout(rows);

@@ -1,5 +1,7 @@
 #include "planner/diagram/DiagramEditing.h"
 
+#include "base/CharacterCount.h"
+
 #include "planner/diagram/CourtSpace.h"
 
 #include <algorithm>
@@ -251,7 +253,7 @@ void setNoteText(const QString& text, const QString& markerID, int phaseIndex, D
     QString label = text.trimmed();
     if (label.isEmpty())
         label = QStringLiteral("Note");
-    label = label.left(kLongestNoteText);
+    label = leftGraphemes(label, kLongestNoteText);
     const QString key = crossPhaseKey(*note);
     for (auto& phase : content.phases)
         if (auto* namesake = firstWithKey(phase, key))

@@ -17,6 +17,7 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     setGroupSeparatorShown(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_edited = text; });
 }
 
 bool BCSpinBox::keepsAffixes(const QString& shown) const {
@@ -64,13 +65,14 @@ bool BCSpinBox::showsValue() const {
 
 template <typename Base>
 void BCSpinBox::keepingRefusedText(Base&& base) {
-    if (showsValue()) {
+    QLineEdit* editor = lineEdit();
+    // Only what the person typed: a box not shown yet has no text, which its first show fills.
+    if (showsValue() || editor->text() != m_edited) {
         base();
         return;
     }
     // The base reads the text it cannot take as the last value and shows that; the refused text
     // stays instead, so the field keeps saying what is wrong with what the person typed.
-    QLineEdit* editor = lineEdit();
     const QString typed = editor->text();
     const int cursor = editor->cursorPosition();
     base();

@@ -48,6 +48,8 @@ private:
     // cannot read) and puts a refused text back as it was typed, with its cursor.
     template <typename Base>
     void keepingRefusedText(Base&& base);
+    // The text as the person last typed or pasted it, whatever the box showed since.
+    std::optional<QString> m_edited;
     // How much wider than Qt's own hint the longest refused text needs the box.
     int widthForRefusedText() const;
     // Keeps an editing key to the number between prefix and suffix; true when it is spent.

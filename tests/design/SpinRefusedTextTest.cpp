@@ -131,6 +131,23 @@ TEST_F(SpinRefusedTextTest, ARefusedTextStaysAsTypedWhenTheFieldIsLeft) {
     }
 }
 
+// A text the program left (none yet, before the box first shows) is no typed text to keep: the
+// box shows its value as it shows, also again on a page that goes and comes back.
+TEST_F(SpinRefusedTextTest, ABoxShowsItsValueOnceShown) {
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* box = new BCSpinBox;
+    box->setRange(0, 8);
+    layout->addWidget(box);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(box->text(), QStringLiteral("0"));
+    page.hide();
+    page.show();
+    EXPECT_EQ(box->text(), QStringLiteral("0"));
+    EXPECT_EQ(BC::shownSpinValue(*box), std::optional(0));
+}
+
 // The arrows step on from the value the box held before the refused text, as they would from
 // a text read as that value; and the number the box shows then is its value.
 TEST_F(SpinRefusedTextTest, AnArrowStepsOnFromTheValueHeldBefore) {

@@ -17,6 +17,7 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     setGroupSeparatorShown(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_edited = text; });
 }
 
 bool BCSpinBox::keepsAffixes(const QString& shown) const {
@@ -62,17 +63,51 @@ bool BCSpinBox::showsValue() const {
     return BC::shownSpinValue(*this).has_value();
 }
 
-void BCSpinBox::focusOutEvent(QFocusEvent* event) {
-    if (showsValue()) {
-        QSpinBox::focusOutEvent(event);
+template <typename Base>
+void BCSpinBox::keepingRefusedText(Base&& base) {
+    QLineEdit* editor = lineEdit();
+    // Only what the person typed: a box not shown yet has no text, which its first show fills.
+    if (showsValue() || editor->text() != m_edited) {
+        base();
         return;
     }
-    // The base puts the last value back; the refused text stays instead, so the field keeps
-    // saying what is wrong with what the person typed.
-    const QString typed = lineEdit()->text();
-    QSpinBox::focusOutEvent(event);
-    if (lineEdit()->text() != typed)
-        lineEdit()->setText(typed);
+    // The base reads the text it cannot take as the last value and shows that; the refused text
+    // stays instead, so the field keeps saying what is wrong with what the person typed.
+    const QString typed = editor->text();
+    const int cursor = editor->cursorPosition();
+    base();
+    if (editor->text() != typed) {
+        editor->setText(typed);
+        editor->setCursorPosition(cursor);
+    }
+}
+
+void BCSpinBox::focusOutEvent(QFocusEvent* event) {
+    keepingRefusedText([&] { QSpinBox::focusOutEvent(event); });
+}
+
+// A page of steps that goes and comes back: Qt reads the text as it hides and shows the last
+// value again as it shows.
+void BCSpinBox::hideEvent(QHideEvent* event) {
+    keepingRefusedText([&] { QSpinBox::hideEvent(event); });
+}
+
+void BCSpinBox::showEvent(QShowEvent* event) {
+    keepingRefusedText([&] { QSpinBox::showEvent(event); });
+}
+
+void BCSpinBox::changeEvent(QEvent* event) {
+    // The window losing the activation, a change of locale.
+    keepingRefusedText([&] { QSpinBox::changeEvent(event); });
+}
+
+void BCSpinBox::stepBy(int steps) {
+    // Qt takes no step from a text it cannot read and only puts the last value back, which then
+    // stands where the refused text was as if it had been read from it ("7" for "٧"). The step
+    // is taken from that value instead, and what the box then shows is its value.
+    if (!showsValue())
+        lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    QSpinBox::stepBy(steps);
 }
 
 void BCSpinBox::keyPressEvent(QKeyEvent* event) {

@@ -13,9 +13,10 @@ class QLineEdit;
 class QObject;
 
 // Every key stays on screen up to the longest number text; a text that is no whole number of
-// the box's range stays as typed (also when the focus leaves or Return is pressed) with no value
-// until it is mended; the arrows step on from the last value it held. Its prefix and suffix
-// stay whole around the number: no key edits them.
+// the box's range stays as typed (also when the focus leaves, the window loses the activation,
+// the box is hidden and shown again or Return is pressed) with no value until it is mended; the
+// arrows step on from the last value it held. Its prefix and suffix stay whole around the
+// number: no key edits them.
 class BCSpinBox : public QSpinBox {
 public:
     explicit BCSpinBox(QWidget* parent = nullptr);
@@ -26,11 +27,15 @@ public:
     // bound with a sign and a decimal, and never under six digits, in the box's font now.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void stepBy(int steps) override;
 
 protected:
     int valueFromText(const QString& text) const override;
     QString textFromValue(int value) const override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -39,6 +44,12 @@ private:
     // Whether `shown` still holds the whole prefix and suffix, apart.
     bool keepsAffixes(const QString& shown) const;
     bool showsValue() const;
+    // Runs `base` (a handler of QAbstractSpinBox that puts the last value back over a text it
+    // cannot read) and puts a refused text back as it was typed, with its cursor.
+    template <typename Base>
+    void keepingRefusedText(Base&& base);
+    // The text as the person last typed or pasted it, whatever the box showed since.
+    std::optional<QString> m_edited;
     // How much wider than Qt's own hint the longest refused text needs the box.
     int widthForRefusedText() const;
     // Keeps an editing key to the number between prefix and suffix; true when it is spent.

@@ -696,9 +696,7 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         testsupport::ui::FormWatch watch;
         // Each number, date and time field is typed into with the table of texts, and a Save
         // left on for a refused one is pressed: the backend is this test's own.
-        // Not yet the league link's zones: once the sheet loses the activation while a zone holds
-        // a refused digit of another script ("٧"), the zone shows "7"; left for its own fix.
-        watch.setTypesNumbers(std::string_view(c.name) != "League link, the places");
+        watch.setTypesNumbers(true);
         watch.setPressesConfirm(true);
         [&] {
         QPointer<QDialog> dialog = c.open();

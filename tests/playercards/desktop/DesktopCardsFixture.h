@@ -1,6 +1,8 @@
 #pragma once
 // The desktop player-card screens against the development backend, signed in through a
 // transport that counts what it sends, in a British English locale.
+#include "records/TeamMember.h"
+#include "support/Await.h"
 #include "support/ui/FormChecks.h"
 #include "api/URLSessionTransport.h"
 #include "base/async/WaitUntil.h"
@@ -73,6 +75,14 @@ protected:
         ASSERT_TRUE(store->activeTeam());
         ASSERT_TRUE(store->isCoach());
         teamID = store->activeTeam()->id;
+    }
+    // The roster's first player, loaded first; empty when the team has none.
+    QString firstPlayerID() {
+        testsupport::await(store->loadRoster());
+        for (const TeamMember& m : store->teamMembers())
+            if (m.role == u"PLAYER")
+                return m.userId;
+        return {};
     }
     static QStringList menuTexts(QToolButton* button) {
         QStringList texts;

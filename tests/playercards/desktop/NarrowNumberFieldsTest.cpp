@@ -26,11 +26,7 @@ TEST_F(NarrowNumberFieldsTest, ARefusedNumberStaysWholeAndSaysWhyInView) {
     PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
     PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
     testsupport::await(cards.load(false));
-    testsupport::await(store->loadRoster());
-    QString memberID;
-    for (const TeamMember& m : store->teamMembers())
-        if (memberID.isEmpty() && m.role == u"PLAYER")
-            memberID = m.userId;
+    const QString memberID = firstPlayerID();
     ASSERT_FALSE(memberID.isEmpty());
     DesktopBenchmarkTargetsView targetsView(cards.benchmarks().first(), &cards, &targets);
     DesktopBenchmarkRewardsView rewardsView(*store, memberID, QStringLiteral("Player"), cards.benchmarks());

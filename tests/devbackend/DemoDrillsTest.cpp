@@ -11,6 +11,7 @@ using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::PrintedLines;
 using devbackendtest::printingInto;
+using devbackendtest::nextTrainingOf;
 using devbackendtest::signedInAPI;
 using testsupport::await;
 
@@ -19,11 +20,7 @@ TEST(DevBackendDemoDrills, SixOnSixStandsInTwoRotations) {
     DevBackend backend(printingInto(printed));
     const DemoWorld& world = backend.world();
     const DemoTeam& team = world.teams.first();
-    QString training;
-    for (const Event& event : world.events)
-        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
-            event.date > QDateTime::currentDateTimeUtc())
-            training = event.id;
+    const QString training = nextTrainingOf(world, team.id);
     ASSERT_FALSE(training.isEmpty());
     auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     auto coach =

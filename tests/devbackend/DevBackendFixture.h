@@ -17,6 +17,14 @@
 
 namespace devbackendtest {
 
+// The id of the team's first training still to come in the demo world; empty when none is.
+inline QString nextTrainingOf(const devbackend::DemoWorld& world, const QString& teamID) {
+    for (const Event& event : world.events)
+        if (event.teamId == teamID && event.type == u"TRAINING" && event.date > QDateTime::currentDateTimeUtc())
+            return event.id;
+    return {};
+}
+
 // A backend whose printed lines (the sign-in codes among them) go into `printed`.
 inline devbackend::DevBackend::Options printingInto(PrintedLines& printed) {
     devbackend::DevBackend::Options options;

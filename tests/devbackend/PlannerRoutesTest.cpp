@@ -14,6 +14,7 @@ using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::PrintedLines;
 using devbackendtest::printingInto;
+using devbackendtest::nextTrainingOf;
 using devbackendtest::signedInAPI;
 using testsupport::await;
 using testsupport::spinUntil;
@@ -43,11 +44,7 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     DevBackend backend(printingInto(printed));
     const DemoWorld& world = backend.world();
     const DemoTeam& team = world.teams.first();
-    QString training;
-    for (const Event& event : world.events)
-        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
-            event.date > QDateTime::currentDateTimeUtc())
-            training = event.id;
+    const QString training = nextTrainingOf(world, team.id);
     ASSERT_FALSE(training.isEmpty());
     QString playerEmail;
     for (const TeamMember& member : team.members)
@@ -168,11 +165,7 @@ TEST(DevBackendPlanner, AGuestAddedByNameIsOnTheBenchByThatName) {
     options.print = [&printed](const QString& line) { printed.lines << line; };
     DevBackend backend(options);
     const DemoTeam& team = backend.world().teams.first();
-    QString training;
-    for (const Event& event : backend.world().events)
-        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
-            event.date > QDateTime::currentDateTimeUtc())
-            training = event.id;
+    const QString training = nextTrainingOf(backend.world(), team.id);
     ASSERT_FALSE(training.isEmpty());
     auto coachAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const HTTPResult added = await(coachAPI->send(QStringLiteral("events/") + training + QStringLiteral("/guests"),
@@ -193,11 +186,7 @@ TEST(DevBackendPlanner, TwoCoachesEditingOneBlockKeepBothEdits) {
     PrintedLines printed;
     DevBackend backend(printingInto(printed));
     const DemoTeam& team = backend.world().teams.first();
-    QString training;
-    for (const Event& event : backend.world().events)
-        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
-            event.date > QDateTime::currentDateTimeUtc())
-            training = event.id;
+    const QString training = nextTrainingOf(backend.world(), team.id);
     ASSERT_FALSE(training.isEmpty());
     auto samAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
     auto benAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);

@@ -9,13 +9,16 @@
 #include "app/ui/WindowPlacement.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFrameWatch.h"
 #include "design/BCSheet.h"
 #include "design/BrindleTokens.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -373,4 +376,42 @@ TEST_F(WindowManagerTest, WithoutAManagerSheetsAndTheSettingsDrawTheirEdge) {
         settle();
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
+// A manager that starts after a window shows (or one on a busy machine that frames it late)
+// frames it where it stands: the window is not moved, so nothing of its own tells it of its
+// frame. The frame watch still sees it, and the window's frame geometry follows.
+TEST(LateWindowManager, AWindowFramedWhereItStandsLearnsItsFrame) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (the ctest entries give it one)";
+    if (managed())
+        GTEST_SKIP() << "a manager runs already";
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "needs openbox";
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Framed late"));
+    window.resize(400, 300);
+    window.move(100, 100);
+    int told = 0;
+    BCFrameWatch::follow(&window, [&] { ++told; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // It grows as its content comes in: it has heard from its window once, with no frame yet.
+    window.resize(410, 310);
+    EXPECT_TRUE(waitFor([&] { return window.windowHandle()->geometry().width() == 410; }));
+    settle();
+    ASSERT_EQ(WindowPlacement::frame(&window), QSize(0, 0)) << "framed with no manager";
+
+    QProcess manager;
+    manager.start(openbox, {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(manager.waitForStarted());
+    const auto framed = [&] { return WindowPlacement::frame(&window).height() > 0; };
+    EXPECT_TRUE(waitFor(framed, std::chrono::seconds(20))) << "the window never learnt its frame";
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(window.frameGeometry().size() - window.size(),
+              window.windowHandle()->frameGeometry().size() - window.windowHandle()->geometry().size());
+    window.hide();
+    manager.terminate();
+    manager.waitForFinished(5000);
 }

@@ -941,6 +941,9 @@ TEST_F(ClubScreensTest, OnlyACoachIsOfferedTheDutyRewardsBoard) {
     }
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     DesktopRefereesView view(*store);
+    // Wide enough for every tool on one line, whenever the board and the register arrive (a
+    // narrower toolbar folds them into its menu).
+    view.resize(1400, 800);
     view.show();
     settle();
     std::optional<QString> opened;

@@ -57,12 +57,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // by themselves: the planner's toolbar cannot be in view before the page scrolls.
         known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("plannerToolbar"),
                       "at the largest text the event above the planner is taller than the window"});
-        // At the largest text in the smallest window the referees' section is some 460 px tall:
-        // under the toolbar (one line, 74 px) the licences, standing below the duties, have some
-        // 380 px, and two of their rows (173 px each) with their titles need 407. Their rows
-        // would need to shorten, or the toolbar to share the stack's title line.
-        known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("referees-licences"),
-                      "under the toolbar kept above, the licences show one row at the largest text"});
         return known;
     }();
     return known;

@@ -36,6 +36,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
@@ -536,20 +537,19 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
     // The names alone take what the other columns leave (a stretched last column shared that
     // room with them and kept at least a default width, past the counts' own); at the
-    // accessibility sizes, where the columns need more than the table's width, they keep the
-    // width of their title (and at least 200 points) and the table scrolls sideways: stretched,
-    // "Name" was squeezed and cut.
-    const auto fitNames = [this] {
+    // accessibility sizes the names are fitted to the room (fitNames): stretched, "Name" was
+    // squeezed and cut.
+    const auto fitLarge = [this] {
         QHeaderView* header = m_table->horizontalHeader();
         const bool large = BCEnvironment::instance().isAccessibilitySize();
         header->setSectionResizeMode(0, large ? QHeaderView::Interactive : QHeaderView::Stretch);
         header->setStretchLastSection(large);
-        if (large)
-            header->resizeSection(0, std::max({200, header->sectionSizeHint(0), static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(0)}));
+        m_namesFitted = -1;
+        fitNames();
         m_tableKit->fitRows();
     };
-    fitNames();
-    BCKit::onTypeSizeChanged(m_table, fitNames);
+    fitLarge();
+    BCKit::onTypeSizeChanged(m_table, fitLarge);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
@@ -637,7 +637,33 @@ void DesktopRefereesView::arrange() {
     }
     // Beside, the duties narrow (to their least) before the licences do below their columns.
     m_table->setMinimumWidth(beside ? licencesLeast() : 0);
+    fitNames();
     fitHeights();
+}
+
+void DesktopRefereesView::fitNames() {
+    if (!BCEnvironment::instance().isAccessibilitySize())
+        return;
+    QHeaderView* header = m_table->horizontalHeader();
+    const int current = header->sectionSize(0);
+    if (m_namesFitted >= 0 && current != m_namesFitted)
+        return; // the width the person dragged the column to
+    // A name and its teams on a line each where the column is as wide as the longer of the
+    // two: at the largest text a narrower column broke the name too, and a row of three or
+    // four lines let the smallest window show one licence at a time. The names keep the width
+    // of their title and at least 200 points; with every column in view they take what the
+    // others leave, up to their lines' width (the last column fills the rest); where the
+    // columns scroll sideways anyway, their lines' width, up to the table's view.
+    const int least = std::max(200, header->sectionSizeHint(0));
+    const int lines = std::max(least, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(0));
+    const int room = m_table->width() - (m_tableKit->figuresWidth() - current);
+    int view = m_table->width() - 2 * m_table->frameWidth();
+    if (m_table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        view -= m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    const int names = room >= least ? std::min(room, lines) : std::max(least, std::min(lines, view));
+    if (names != current)
+        header->resizeSection(0, names);
+    m_namesFitted = names;
 }
 
 void DesktopRefereesView::foldTools() {

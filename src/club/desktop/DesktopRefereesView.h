@@ -100,6 +100,9 @@ private:
     bool besideFits(int width) const;
     // The licences' least width with every column whole, the names at a dozen letters.
     int licencesLeast() const;
+    // At the accessibility sizes, the names' column as wide as its lines where the room allows
+    // (a width the person dragged stays until the text size changes).
+    void fitNames();
     // The tools on one line where they fit the width, else the search and a menu of the rest.
     void foldTools();
     void showTools();
@@ -116,6 +119,8 @@ private:
     bool m_scheduled = false;
     bool m_fitScheduled = false;
     bool m_fitting = false;
+    // The names' width fitNames gave them last; -1 before it has.
+    int m_namesFitted = -1;
     DesktopRefereeDutiesPane* m_pane = nullptr;
     QScrollArea* m_page = nullptr;
     // What the view watches: the page's view (its size) and the duties' rows (rebuilt).

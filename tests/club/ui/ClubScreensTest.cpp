@@ -695,7 +695,7 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
     struct NormalSizeAfter {
         ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
     } normalSizeAfter;
-    const QSize smallest(600, 567); // the section in a 1000×640 window at the largest text
+    const QSize smallest(600, 457); // the section in a 1000×640 window at the largest text
     DesktopRefereesView view(*store);
     view.resize(smallest);
     view.show();
@@ -775,6 +775,40 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
             sideways->setValue(0);
         }
     }
+}
+
+// At the largest text the names' column follows the room, but a width the person drags it to
+// stays as the window changes and the rows are built again, until the text size changes.
+TEST_F(ClubScreensTest, ADraggedNamesWidthStaysUntilTheTextSizeChanges) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopRefereesView view(*store);
+    view.resize(600, 457);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
+    settle();
+    QHeaderView* header = view.table()->horizontalHeader();
+    const int fitted = header->sectionSize(0);
+    const int dragged = fitted + 40;
+    header->resizeSection(0, dragged); // what a drag of its edge does
+    settle();
+    view.resize(1400, 800);
+    settle();
+    view.setSearch(QStringLiteral("a"));
+    settle();
+    view.setSearch(QString());
+    view.resize(600, 457);
+    settle();
+    EXPECT_EQ(header->sectionSize(0), dragged);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility4);
+    settle();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    settle();
+    EXPECT_EQ(header->sectionSize(0), fitted);
 }
 
 TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWireState) {

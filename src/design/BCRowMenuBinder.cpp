@@ -64,15 +64,21 @@ private:
     QPointer<QWidget> m_taken;
 };
 
+// The item of `menu` named `mainItem` when it offers it enabled.
+QAction* rowMenuMainItem(const QMenu* menu, const QString& mainItem) {
+    QAction* chosen = nullptr;
+    if (menu)
+        for (QAction* action : menu->actions())
+            if (action->text() == mainItem && action->isEnabled() && action->isVisible())
+                chosen = action;
+    return chosen;
+}
+
 // Runs the item of `menu` named `mainItem` when it offers it enabled, and lets the menu go.
 void rowMenuRunItem(QMenu* menu, const QString& mainItem) {
     if (!menu)
         return;
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == mainItem && action->isEnabled() && action->isVisible())
-            chosen = action;
-    if (chosen)
+    if (QAction* chosen = rowMenuMainItem(menu, mainItem))
         chosen->trigger();
     menu->deleteLater();
 }
@@ -105,10 +111,25 @@ BCRowMenuBinder* BCRowMenuBinder::install(QAbstractItemView* view, MenuFor menuF
 
 BCRowMenuBinder* BCRowMenuBinder::install(QAbstractItemView* view, MenuFor menuFor, const QString& mainItem) {
     const MenuFor build = menuFor;
-    return install(view, std::move(menuFor), [view, build, mainItem](const QModelIndex& index) {
+    BCRowMenuBinder* rows = install(view, std::move(menuFor));
+    rows->m_main = [rows, view, build, mainItem](const QModelIndex& index) {
         // The item as the menu would offer it now, enabled or not.
-        rowMenuRunItem(build(index, view), mainItem);
-    });
+        QMenu* menu = build(index, view);
+        QAction* chosen = rowMenuMainItem(menu, mainItem);
+        if (chosen && chosen->menu())
+            rows->openSubmenu(menu, chosen->menu());
+        else
+            rowMenuRunItem(menu, mainItem);
+    };
+    return rows;
+}
+
+void BCRowMenuBinder::openSubmenu(QMenu* menu, QMenu* submenu) {
+    // The row's menu never shows: it goes when its submenu closes, after the chosen item ran.
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(submenu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
+    m_menu = submenu;
+    submenu->popup(keyboardPlace());
 }
 
 BCRowMenuBinder* BCRowMenuBinder::install(QWidget* row, std::function<QMenu*(QWidget*)> menuFor) {
@@ -148,6 +169,13 @@ QPoint BCRowMenuBinder::keyboardPlace() {
 bool BCRowMenuBinder::openForCurrent() {
     if (m_row)
         return openRowAt(keyboardPlace());
+    const QModelIndex current = chosenRow();
+    if (!current.isValid())
+        return false;
+    return openAt(current, keyboardPlace());
+}
+
+QModelIndex BCRowMenuBinder::chosenRow() {
     QModelIndex current = m_view->currentIndex();
     // The row shown as chosen is the one the menu is for: where the current row is not among
     // the selected ones (a reload selected its row again, a click elsewhere moved only the
@@ -160,9 +188,7 @@ bool BCRowMenuBinder::openForCurrent() {
             selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         }
     }
-    if (!current.isValid())
-        return false;
-    return openAt(current, keyboardPlace());
+    return current;
 }
 
 bool BCRowMenuBinder::openAt(const QModelIndex& index, QPoint global) {
@@ -237,7 +263,8 @@ bool BCRowMenuBinder::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (onView && m_main && rowMenuIsReturn(key)) {
-            const QModelIndex current = m_view->currentIndex();
+            // The row shown as chosen, as for the menu.
+            const QModelIndex current = chosenRow();
             if (current.isValid())
                 m_main(current);
             return true;

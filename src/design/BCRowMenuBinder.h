@@ -23,10 +23,11 @@ public:
     using MenuFor = std::function<QMenu*(const QModelIndex& index, QWidget* parent)>;
     using Action = std::function<void(const QModelIndex& index)>;
 
-    // Owned by the view. `main` runs on Return for the current row (none: Return stays the
+    // Owned by the view. `main` runs on Return for the row shown as chosen (none: Return stays the
     // view's own, its activation).
     static BCRowMenuBinder* install(QAbstractItemView* view, MenuFor menuFor, Action main = {});
-    // The row's main action is this item of its own menu, when the menu holds it enabled.
+    // The row's main action is this item of its own menu, when the menu holds it enabled; an
+    // item that is a submenu opens at the row, as the keyboard's menu does.
     static BCRowMenuBinder* install(QAbstractItemView* view, MenuFor menuFor, const QString& mainItem);
     // A row that is a widget of its own (a card, a line of a list): its menu, for the pointer
     // and for the keyboard while the focus is in it (Return stays the row's: a row that is a
@@ -58,6 +59,11 @@ private:
     bool openRowAt(QPoint global);
     // Where the keyboard's menu opens: below the start of the current row, in view.
     QPoint keyboardPlace();
+    // The row the keyboard acts on: the current one, or the selected one where the current
+    // row is not among the selected (which then becomes current).
+    QModelIndex chosenRow();
+    // Shows `submenu` of `menu` at the current row; `menu` goes when it closes.
+    void openSubmenu(QMenu* menu, QMenu* submenu);
 
     QAbstractItemView* m_view = nullptr;
     // The view and its viewport as the events name them, kept apart from m_view: a view being

@@ -299,10 +299,15 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
                : section == 1 ? desktopclub::SortKey::coach
                               : desktopclub::SortKey::members);
     });
-    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) -> QMenu* {
-        const QTableWidgetItem* first = m_table->item(index.row(), 0);
-        return contextMenuFor(first ? first->data(Qt::UserRole).toString() : QString(), this);
-    });
+    // A team has no page of its own to open: its main action, on Return, is the one its menu
+    // offers, the coaches that can be added, shown at the row.
+    BCRowMenuBinder::install(
+        m_table,
+        [this](const QModelIndex& index, QWidget*) -> QMenu* {
+            const QTableWidgetItem* first = m_table->item(index.row(), 0);
+            return contextMenuFor(first ? first->data(Qt::UserRole).toString() : QString(), this);
+        },
+        QStringLiteral("Add coach"));
     tableLayout->addWidget(m_table);
     m_empty = new BCEmptyState(QStringLiteral("No teams yet"), QString(), QStringLiteral("person.3.sequence"));
     m_empty->setObjectName(QStringLiteral("macClubTeams-empty"));

@@ -122,6 +122,63 @@ TEST_F(RowKeys, TheMenuKeyAndShiftF10OpenTheChosenRowsMenuAtItsRowAndReturnRunsT
     closeMenu();
 }
 
+// Return runs the main item for the row shown as chosen; a main item that is a submenu opens
+// below the row, and its items act; a disabled one does nothing.
+TEST_F(RowKeys, ReturnRunsTheMainItemOrOpensItsSubmenuAtTheChosenRow) {
+    struct Case {
+        const char* mainItem;
+        int selected; // -1: the current row stays the chosen one
+        QStringList ran; // after Return, and after the first item of an opened submenu
+        QStringList submenu; // the items of the submenu that opens, none: none opens
+    };
+    const QStringList coaches{"Ann", "Bo"};
+    for (const Case& c : {Case{"Edit\u2026", -1, {"edit r5c0"}, {}}, Case{"Edit\u2026", 8, {"edit r8c0"}, {}},
+                          Case{"Add coach", -1, {"Ann r5c0"}, coaches}, Case{"Add coach", 8, {"Ann r8c0"}, coaches},
+                          Case{"Move to", -1, {}, {}}}) {
+        SCOPED_TRACE(std::string(c.mainItem) + " selected " + std::to_string(c.selected));
+        QStringList ran;
+        BCRowMenuBinder* binder = BCRowMenuBinder::install(
+            &table,
+            [&](const QModelIndex& index, QWidget* parent) {
+                auto* menu = new QMenu(parent);
+                const QString row = table.item(index.row(), 0)->text();
+                QObject::connect(menu->addAction(QStringLiteral("Edit\u2026")), &QAction::triggered,
+                                 [&ran, row] { ran << "edit " + row; });
+                QMenu* add = menu->addMenu(QStringLiteral("Add coach"));
+                for (const QString& coach : coaches)
+                    QObject::connect(add->addAction(coach), &QAction::triggered, [&ran, row, coach] { ran << coach + ' ' + row; });
+                menu->addMenu(QStringLiteral("Move to"))->setEnabled(false);
+                return menu;
+            },
+            QString::fromUtf8(c.mainItem));
+        table.setCurrentCell(5, 1);
+        if (c.selected >= 0)
+            table.selectionModel()->select(table.model()->index(c.selected, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(&table, Qt::Key_Return);
+        settle();
+        if (c.submenu.isEmpty()) {
+            EXPECT_EQ(openMenu(), nullptr);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return openMenu() != nullptr; }));
+            QStringList items;
+            for (const QAction* action : openMenu()->actions())
+                items << action->text();
+            EXPECT_EQ(items, c.submenu);
+            const QRect row = table.visualRect(table.currentIndex());
+            EXPECT_LE(std::abs(openMenu()->geometry().top() - table.viewport()->mapToGlobal(row.bottomLeft()).y()), 2);
+            EXPECT_TRUE(ran.isEmpty());
+            QMenu* shown = openMenu();
+            shown->actions().first()->trigger();
+            shown->close();
+            settle();
+        }
+        EXPECT_EQ(ran, c.ran);
+        closeMenu();
+        delete binder;
+    }
+}
+
 TEST_F(RowKeys, AnEmptyMenuOpensNothingAndTheViewKeepsReturnWithoutAMainAction) {
     BCRowMenuBinder::install(&table, [](const QModelIndex&, QWidget* parent) { return new QMenu(parent); });
     int activated = 0;

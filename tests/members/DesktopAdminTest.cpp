@@ -31,6 +31,7 @@
 #include "design/views/ShareMenuButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -46,6 +47,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace accounttest;
 using testsupport::ui::settle;
@@ -966,6 +968,64 @@ TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {
     make->trigger();
     ASSERT_TRUE(waitFor([&] { return view.actionError().has_value(); }));
     EXPECT_EQ(*view.actionError(), "Only someone who has signed in can become administrator.");
+}
+
+// A team row's main action by keys: Return opens its coach candidates below the row, and the
+// one chosen is added; where the club is not the person's to edit, Return opens nothing.
+TEST_F(DesktopAdmin, ReturnOnATeamRowOffersItsCoachesAtTheRow) {
+    signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user("u1", QString("ADMIN"))));
+    struct Case {
+        bool canEdit;
+        QStringList offered;
+    };
+    for (const Case& c : {Case{true, {"Bo Block"}}, Case{false, {}}}) {
+        SCOPED_TRACE(c.canEdit ? "editor" : "view only");
+        const QJsonObject club{{"organization", QJsonObject{{"id", "o"}, {"name", "Club"}}},
+                               {"canEdit", c.canEdit},
+                               {"teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "Team t1"}, {"memberCount", 4},
+                                                                {"coaches", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Me"}}}}}}},
+                               {"administrators", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Me"}}}},
+                               {"people", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Me"}, {"isAdministrator", true}},
+                                                     QJsonObject{{"id", "u2"}, {"name", "Bo Block"}, {"isAdministrator", false}}}}};
+        transport->on("GET", storetest::kApi + "club", [club](const HTTPRequest&) { return FakeReply::json(200, club); });
+        QStringList added;
+        transport->on("PUT", storetest::kApi + "club/teams/t1/coaches/*", [&added, club](const HTTPRequest& request) {
+            added << request.url.path().section(u'/', -1);
+            return FakeReply::json(200, QJsonObject{{"team", club["teams"].toArray().first()}});
+        });
+        DesktopClubTeamsView view(*store);
+        view.resize(900, 500);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        ASSERT_TRUE(waitFor([&] {
+            return view.model().content == DesktopClubTeamsView::Content::loaded && store->club() &&
+                   store->club()->canEdit == c.canEdit && view.table()->rowCount() == 1;
+        }));
+        settle();
+        QTableWidget* table = view.table();
+        table->setFocus();
+        ASSERT_TRUE(waitFor([&] { return table->hasFocus(); }));
+        table->setCurrentCell(0, 1);
+        QTest::keyClick(table, Qt::Key_Return);
+        settle();
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (c.offered.isEmpty()) {
+            EXPECT_EQ(shown, nullptr);
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        QStringList offered;
+        for (const QAction* action : shown->actions())
+            offered << action->text();
+        EXPECT_EQ(offered, c.offered);
+        const int rowBottom = table->viewport()->mapToGlobal(table->visualRect(table->currentIndex()).bottomLeft()).y();
+        EXPECT_LE(std::abs(shown->geometry().top() - rowBottom), 2);
+        QTest::keyClick(shown, Qt::Key_Down);
+        QTest::keyClick(shown, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !added.isEmpty(); }));
+        EXPECT_EQ(added, QStringList{"u2"});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(DesktopAdmin, ClubTeamsPutTheAdministratorsBelowTheTeamsInANarrowPane) {

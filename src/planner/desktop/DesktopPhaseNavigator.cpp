@@ -306,6 +306,7 @@ void DesktopPhaseNavigator::rebuildPhases() {
             m_nameField->setText(m_name);
             connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& text) { m_name = text; });
             connect(m_nameField, &QLineEdit::editingFinished, this, &DesktopPhaseNavigator::commitRename);
+            m_nameField->installEventFilter(this);
             body->addWidget(m_nameField);
         } else {
             auto* name = navigatorLabel(phase.label.value_or(QStringLiteral("Phase ") + QString::number(position)),
@@ -373,6 +374,17 @@ int DesktopPhaseNavigator::thumbnailWidth() const {
 bool DesktopPhaseNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_phaseScroll && event->type() == QEvent::Resize)
         rebuildPhases();
+    // Escape in the name field gives the rename up: the field's, whatever the window binds
+    // Escape to.
+    if (watched == m_nameField && m_nameField && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                cancelRename();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -438,6 +450,18 @@ void DesktopPhaseNavigator::commitRename() {
     if (m_nameField)
         m_name = m_nameField->text();
     m_state.editor().renamePhase(id, m_name.trimmed());
+    rebuildPhases();
+    if (hadKeyboard)
+        focusPhase(id);
+}
+
+void DesktopPhaseNavigator::cancelRename() {
+    if (!m_renamingID)
+        return;
+    const QString id = *m_renamingID;
+    m_renamingID.reset();
+    const bool hadKeyboard = m_nameField && m_nameField->hasFocus();
+    m_name.clear();
     rebuildPhases();
     if (hadKeyboard)
         focusPhase(id);

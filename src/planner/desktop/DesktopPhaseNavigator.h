@@ -34,6 +34,8 @@ public:
     bool fillRowMenu(QMenu& menu, const QString& phaseID);
     void startRenaming(const QString& phaseID);
     void commitRename();
+    // Gives the rename up, the name kept as it was, the keyboard back on the phase's row.
+    void cancelRename();
     std::optional<QString> renamingID() const { return m_renamingID; }
     QLineEdit* nameField() const { return m_nameField; }
     QToolButton* duplicateButton() const { return m_duplicate; }

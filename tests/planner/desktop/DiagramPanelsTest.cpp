@@ -236,8 +236,8 @@ TEST(DesktopPhaseNavigatorPanel, RowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
     }
 }
 
-// A rename ended from its field by the keyboard, Return in the court editor's phases and Return
-// or Escape in the phase bar, leaves the keyboard on the renamed phase.
+// A rename ended from its field by the keyboard, Return or Escape in the court editor's phases
+// and in the phase bar, leaves the keyboard on the renamed phase; Escape keeps the name it had.
 TEST(DesktopPhaseNavigatorPanel, ARenameEndedByTheKeyboardLeavesItOnThePhase) {
     Planner planner(threePhases());
     DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
@@ -257,7 +257,7 @@ TEST(DesktopPhaseNavigatorPanel, ARenameEndedByTheKeyboardLeavesItOnThePhase) {
         QString stored;
     };
     for (const Case& c : {Case{false, Qt::Key_Return, "Dig", "Dig"}, Case{true, Qt::Key_Return, "Set", "Set"},
-                          Case{true, Qt::Key_Escape, "Lost", "Set"}}) {
+                          Case{true, Qt::Key_Escape, "Lost", "Set"}, Case{false, Qt::Key_Escape, "Gone", "Set"}}) {
         SCOPED_TRACE(testing::Message() << (c.onBar ? "phase bar" : "court editor") << " key " << c.key);
         const auto field = [&]() -> QLineEdit* { return c.onBar ? bar->editor() : navigator->nameField(); };
         if (c.onBar)

@@ -338,13 +338,24 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
         if (key && (!shown || shown->key != *key))
             m_review->setSelectedResultKey(key);
     });
-    BCRowMenuBinder::install(m_results, [this](const QModelIndex& index, QWidget*) -> QMenu* {
+    const auto resultAt = [this](const QModelIndex& index) -> std::optional<ReviewResult> {
         const QString key = index.data(kReviewKeyRole).toString();
         for (const ReviewResult& r : m_review->selectedResults())
             if (r.key == key)
-                return resultContextMenu(r);
-        return nullptr;
-    });
+                return r;
+        return std::nullopt;
+    };
+    // Return on a result plays its moment, as choosing it does.
+    BCRowMenuBinder::install(
+        m_results,
+        [this, resultAt](const QModelIndex& index, QWidget*) -> QMenu* {
+            const std::optional<ReviewResult> result = resultAt(index);
+            return result ? resultContextMenu(*result) : nullptr;
+        },
+        [this, resultAt](const QModelIndex& index) {
+            if (const std::optional<ReviewResult> result = resultAt(index))
+                playResult(*result);
+        });
     // A row is as tall as its widget asks; its widget's texts follow a change of text size,
     // and the rows are measured again once they have.
     BCKit::onTypeSizeChanged(m_results, [list = m_results] {
@@ -837,6 +848,18 @@ QMenu* VideoReviewScreen::resultContextMenu(const ReviewResult& result) {
                                      QStringLiteral("Watch whole Rally"));
     connect(whole, &QAction::triggered, this, [this, result] { watchWholeRally(result); });
     return menu;
+}
+
+// A result chosen anew starts through the selection; the one chosen already plays again from
+// three seconds before its touch.
+void VideoReviewScreen::playResult(const ReviewResult& result) {
+    const std::optional<QString> before = m_playedKey;
+    m_review->setSelectedResultKey(result.key);
+    m_render.flush();
+    if (before != result.key || m_playedKey != result.key)
+        return;
+    ReviewVideo* video = m_video;
+    m_playing = TaskHandle([video, result](CancellationToken) { return video->play(result, false); });
 }
 
 // Selects the result, lets its ordinary request start, then asks for the whole rally:

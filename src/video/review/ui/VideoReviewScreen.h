@@ -102,6 +102,8 @@ public:
     QMenu* matchesMenu();
     QCoro::Task<void> addMatch(ScoutedMatch match);
     void watchWholeRally(const ReviewResult& result);
+    // Chooses the result and plays its moment, also when it was chosen already (Return on its row).
+    void playResult(const ReviewResult& result);
     void retry();
 
     QListWidget* results() const { return m_results; }

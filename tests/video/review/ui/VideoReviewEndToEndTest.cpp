@@ -1,6 +1,6 @@
 // A coach's video review on the development backend: started from the demo match in the
 // reviews list, a filter of three chained steps, a pinned and a hidden rally and a note,
-// a rally watched and then watched whole, renamed, reopened with every edit kept, deleted.
+// a rally watched, watched whole and watched again by Return, renamed, reopened with every edit kept, deleted.
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCAlert.h"
@@ -147,6 +147,24 @@ TEST_F(VideoReviewEndToEndTest, ACoachBuildsWatchesRenamesAndDeletesAReview) {
     screen->watchWholeRally(found.at(0));
     ASSERT_TRUE(waitFor([&] { return engine->seeks.last() == *found.at(0).startMs(); }));
     EXPECT_EQ(review->selectedResultKey(), found.at(0).key);
+    // Return on a result plays its moment again, as choosing it does.
+    const ReviewResult pinned = found.at(1);
+    review->setSelectedResultKey(pinned.key);
+    ASSERT_TRUE(waitFor([&] { settle(); return engine->seeks.last() == *ReviewVideo::startMs(pinned, false); }));
+    QListWidget* rows = screen->results();
+    int shown = -1;
+    for (int i = 0; i < rows->count(); ++i)
+        if (rows->item(i)->isSelected())
+            shown = i;
+    ASSERT_GE(shown, 0);
+    rows->setFocus();
+    ASSERT_TRUE(waitFor([&] { return rows->hasFocus(); }));
+    rows->setCurrentRow(shown, QItemSelectionModel::NoUpdate);
+    const qsizetype before = engine->seeks.size();
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { settle(); return engine->seeks.size() > before; }));
+    EXPECT_EQ(engine->seeks.last(), *ReviewVideo::startMs(pinned, false));
+    EXPECT_EQ(review->selectedResultKey(), pinned.key);
 
     // 4. Renamed, left (the pending save goes at once) and reopened: every edit is kept.
     screen->openRename();

@@ -52,11 +52,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
         using screenaudit::Check;
-        // At the largest text in the smallest window the event's card and its hall closure note
-        // (430 and 333 px) stand above the inline planner and are taller than the 520 px in view
-        // by themselves: the planner's toolbar cannot be in view before the page scrolls.
-        known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("plannerToolbar"),
-                      "at the largest text the event above the planner is taller than the window"});
         // At the largest text in the smallest window the referees' section is some 460 px tall:
         // under the toolbar (one line, 74 px) the licences, standing below the duties, have some
         // 380 px, and two of their rows (173 px each) with their titles need 407. Their rows

@@ -73,6 +73,14 @@ public:
         m_layout->setContentsMargins(ring, ring, ring, ring);
         hostLayout->addWidget(m_content);
         setWidget(host);
+        // The content's own layout ends at the viewport: the part asks its new height itself.
+        host->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
     }
 
     QVBoxLayout* contentLayout() const { return m_layout; }
@@ -109,7 +117,7 @@ private:
     // Only a part cut at its cap scrolls: one shown whole never shows a bar, which narrowed
     // its content, made it taller than the part and kept the bar.
     void followCap() { setVerticalScrollBarPolicy(capped() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff); }
-    int wholeHeight(int width) const { return widget()->heightForWidth(width); }
+    int wholeHeight(int width) const { return widget() ? widget()->heightForWidth(width) : 0; }
     int shownHeight() const { return heightForWidth(width() > 0 ? width() : widget()->sizeHint().width()); }
 
     QVBoxLayout* m_layout = nullptr;

@@ -51,12 +51,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
-        using screenaudit::Check;
-        // At the largest text in the smallest window the event's card and its hall closure note
-        // (430 and 333 px) stand above the inline planner and are taller than the 520 px in view
-        // by themselves: the planner's toolbar cannot be in view before the page scrolls.
-        known.append({Check::fit, QStringLiteral("accessibility5"), {}, QStringLiteral("plannerToolbar"),
-                      "at the largest text the event above the planner is taller than the window"});
         return known;
     }();
     return known;

@@ -32,13 +32,98 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QHBoxLayout>
+#include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
+#include "design/ScreenContent.h"
 
+#include <QEvent>
 #include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLocale>
 #include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+
+// The event's own part of the page: shown whole, as tall as it is at its width, up to a cap
+// where one is set; past the cap it keeps that height and scrolls inside itself.
+class EventDetailView::EventPart : public QScrollArea {
+public:
+    explicit EventPart(QWidget* parent) : QScrollArea(parent) {
+        setObjectName("event-part");
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes to the card's answers, scrolled into view; the part itself shows no focus.
+        setFocusPolicy(Qt::NoFocus);
+        BC::scrollFollowsFocus(this);
+        viewport()->setAutoFillBackground(false);
+        // The host asks no height of its own beyond its column's height for its width: a
+        // word-wrapped note measured at its narrowest asked some thousand pixels.
+        auto* host = new QWidget;
+        host->setAutoFillBackground(false);
+        auto* hostLayout = new BCColumnLayout(QWIDGETSIZE_MAX, true, host);
+        m_content = new QWidget;
+        m_content->setAutoFillBackground(false);
+        m_layout = new QVBoxLayout(m_content);
+        // Room for the focus rings of the answers at the edges, which the part clips.
+        const int ring = BC::focusRingReach;
+        m_layout->setContentsMargins(ring, ring, ring, ring);
+        hostLayout->addWidget(m_content);
+        setWidget(host);
+        // The content's own layout ends at the viewport: the part asks its new height itself.
+        host->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    QVBoxLayout* contentLayout() const { return m_layout; }
+    std::optional<int> cap() const { return m_cap; }
+    void setCap(std::optional<int> cap) {
+        if (cap == m_cap)
+            return;
+        m_cap = cap;
+        followCap();
+        updateGeometry();
+    }
+    // Whether the part is shorter than its content and scrolls.
+    bool capped() const { return m_cap && wholeHeight(width()) > *m_cap; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int whole = wholeHeight(width);
+        return m_cap ? std::min(whole, std::max(*m_cap, 0)) : whole;
+    }
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), shownHeight()}; }
+    // As tall as it shows at its width: a window holding the screen keeps the event whole.
+    QSize minimumSizeHint() const override {
+        const int bar = capped() ? verticalScrollBar()->sizeHint().width() : 0;
+        return {widget()->minimumSizeHint().width() + bar, shownHeight()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        followCap();
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    // Only a part cut at its cap scrolls: one shown whole never shows a bar, which narrowed
+    // its content, made it taller than the part and kept the bar.
+    void followCap() { setVerticalScrollBarPolicy(capped() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff); }
+    int wholeHeight(int width) const { return widget() ? widget()->heightForWidth(width) : 0; }
+    int shownHeight() const { return heightForWidth(width() > 0 ? width() : widget()->sizeHint().width()); }
+
+    QVBoxLayout* m_layout = nullptr;
+    QWidget* m_content = nullptr;
+    std::optional<int> m_cap;
+};
 
 namespace {
 
@@ -175,6 +260,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_outer = outer;
     outer->setContentsMargins(20, 4, 20, 24);
     auto* column = new QWidget(this);
+    column->setObjectName("event-column");
     column->setMaximumWidth(600);
     BCKit::addCentredColumn(outer, column);
     outer->addStretch(1);
@@ -201,6 +287,9 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_team->setTextFormat(Qt::PlainText);
     layout->addWidget(m_team);
 
+    m_eventPart = new EventPart(column);
+    m_eventPart->contentLayout()->setSpacing(layout->spacing());
+    layout->addWidget(m_eventPart);
     m_card = new QWidget(column);
     m_card->setObjectName("event-card");
     m_cardLayout = new QVBoxLayout(m_card);
@@ -216,16 +305,16 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
         label->setTextFormat(Qt::PlainText);
         m_cardLayout->addWidget(label);
     }
-    layout->addWidget(m_card);
+    m_eventPart->contentLayout()->addWidget(m_card);
     m_featuredHolder = new QWidget(column);
     m_featuredHolder->setLayout(new QVBoxLayout);
     m_featuredHolder->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_featuredHolder);
+    m_eventPart->contentLayout()->addWidget(m_featuredHolder);
 
     m_hallNote = new QWidget(column);
     m_hallNote->setLayout(new QVBoxLayout);
     m_hallNote->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_hallNote);
+    m_eventPart->contentLayout()->addWidget(m_hallNote);
 
     m_descriptionBlock = new QWidget(column);
     m_descriptionBlock->setObjectName("event-description-block");
@@ -237,7 +326,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_description->setObjectName("event-description");
     m_description->setTextFormat(Qt::PlainText);
     description->addWidget(m_description);
-    layout->addWidget(m_descriptionBlock);
+    m_eventPart->contentLayout()->addWidget(m_descriptionBlock);
 
     // The training's plan, from the planner.
     m_trainingBlock = new QWidget(column);
@@ -383,6 +472,7 @@ void EventDetailView::apply(const Model& model) {
     m_team->setVisible(loaded && !model.training && model.teamName.has_value());
     m_team->setText(model.teamName.value_or(QString()));
     m_card->setVisible(loaded);
+    m_eventPart->setVisible(loaded);
     m_featuredHolder->setVisible(false);
     m_description->setText(model.description.value_or(QString()));
     applyExtras();
@@ -506,6 +596,7 @@ void EventDetailView::applyExtras() {
         else if (item->layout())
             m_outer->setStretch(i, planFills ? 1 : 0);
     }
+    boundEventPart();
     // A training shown by its plan's preview has its place, notes and answers there; any other
     // (a new training without a plan) shows them here, as every other event does.
     const bool inspected = training && m_planPreview;
@@ -564,6 +655,49 @@ void EventDetailView::applyExtras() {
         remove->setObjectName("event-action-delete");
         connect(remove, &QAction::triggered, this, [this] { confirmDelete(); });
     }
+}
+
+void EventDetailView::boundEventPart() {
+    // The page this screen is shown in (it scrolls when the screen is taller than its window);
+    // outside one, the screen's own height.
+    auto* page = parentWidget() ? qobject_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    QWidget* shownIn = page && page->widget() == this ? page->viewport() : nullptr;
+    if (shownIn != m_shownIn) {
+        if (m_shownIn)
+            m_shownIn->removeEventFilter(this);
+        m_shownIn = shownIn;
+        if (shownIn)
+            shownIn->installEventFilter(this);
+    }
+    std::optional<int> cap;
+    if (m_trainingBlock->isVisibleTo(this)) {
+        // The plan keeps its toolbar in view and scrolls under it: the event above it takes what
+        // the rest of the page leaves, as the layout measures the rest at this width, and scrolls
+        // inside itself past that. However short the window, it keeps a third of it.
+        const int room = shownIn ? shownIn->height() : height();
+        const int rest = layout()->totalHeightForWidth(width()) - m_eventPart->heightForWidth(m_eventPart->width());
+        cap = std::max(room - rest, room / 3);
+    }
+    m_eventPart->setCap(cap);
+}
+
+bool EventDetailView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // What stands beside the event part took another height (a text size, an error line).
+    if (event->type() == QEvent::LayoutRequest)
+        boundEventPart();
+    return handled;
+}
+
+void EventDetailView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    boundEventPart();
+}
+
+bool EventDetailView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_shownIn && event->type() == QEvent::Resize)
+        boundEventPart();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EventDetailView::rebuildAttendees(const Event& event) {

@@ -72,6 +72,11 @@ public:
     using PlanPreviewBuilder = std::function<QWidget*(AppStore&, const Event&, QWidget* parent)>;
     static void setPlanPreviewBuilder(PlanPreviewBuilder builder);
 
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // Navigation the screen asks of the stack around it: a destination case name and the event.
     void destinationRequested(const QString& destination, const QString& eventID);
@@ -82,7 +87,10 @@ signals:
     void dismissRequested();
 
 private:
+    class EventPart;
     void apply(const Model& model);
+    // Bounds the event part's height while a training's plan fills the page under it.
+    void boundEventPart();
     void applyExtras();
     void rebuildAttendees(const Event& event);
     static QCoro::Task<void> runDelete(QPointer<EventDetailView> self, AppStore* store, QString eventID);
@@ -95,6 +103,11 @@ private:
     eventsui::RecoveryBlock* m_loadError = nullptr;
     eventsui::RecoveryBlock* m_refreshError = nullptr;
     BCTextLabel* m_team = nullptr;
+    // The card, the featured event, the hall closure note and the description, which scroll
+    // inside their part above a training's plan when they would push its toolbar out of view.
+    EventPart* m_eventPart = nullptr;
+    // The page's viewport this screen is shown in, whose height the event part shares.
+    QPointer<QWidget> m_shownIn;
     QWidget* m_card = nullptr;
     BCTextLabel* m_cardTitle = nullptr;
     BCTextLabel* m_cardWhen = nullptr;

@@ -25,6 +25,8 @@
 #include <QLocale>
 #include <QDateTimeEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,7 +130,7 @@ TEST_F(EventEditingViewTest, TheEventsColumnTakesItsWholeWidthInAWidePane) {
     auto view = open();
     view->resize(1250, 900);
     settle();
-    QWidget* column = find<QWidget>(view.get(), "event-card")->parentWidget();
+    QWidget* column = find<QWidget>(view.get(), "event-column");
     EXPECT_EQ(column->width(), column->maximumWidth());
     // Centred: the room left over lies evenly on both sides.
     const int left = column->mapTo(view.get(), QPoint(0, 0)).x();
@@ -248,6 +250,47 @@ TEST_F(EventEditingViewTest, DeletingAsksFirstThenLeavesTheScreenOrShowsWhyNot) 
 
 // The hall closure's "Cancel Training…" asks what the training's preview asks, not the
 // general deletion question, and its yes cancels the training as the deletion does.
+// A training's plan fills the page under the event and keeps its top (the planner's toolbar)
+// in view: in a page of the stack too short for the card and the hall closure note above the
+// plan, the event scrolls inside its own part and the page does not scroll; with room, the
+// event shows whole. The note's height is taken at the width it has, not at its narrowest.
+TEST_F(EventEditingViewTest, ATrainingsPlanKeepsItsTopInViewUnderTheEventInAnyPage) {
+    signInAs("COACH");
+    withHallClosure();
+    EventDetailView::setPlanPreviewBuilder([](AppStore&, const Event&, QWidget* parent) -> QWidget* {
+        auto* plan = new QWidget(parent);
+        plan->setObjectName("plan");
+        plan->setMinimumHeight(150);
+        return plan;
+    });
+    const auto reset = qScopeGuard([] { EventDetailView::setPlanPreviewBuilder({}); });
+    struct Case {
+        int height;
+        bool eventScrolls;
+    };
+    for (const Case& c : {Case{900, false}, Case{420, true}}) {
+        SCOPED_TRACE(c.height);
+        QScrollArea page; // as the stack shows each screen
+        page.setFrameShape(QFrame::NoFrame);
+        page.setWidgetResizable(true);
+        auto* view = new EventDetailView(*store, "e1");
+        page.setWidget(view);
+        page.resize(700, c.height);
+        page.show();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            const auto* plan = view->findChild<QWidget*>("plan");
+            return plan && plan->isVisibleTo(view) && view->findChild<BCBanner*>("hallClosureNote");
+        }));
+        settle();
+        EXPECT_EQ(page.verticalScrollBar()->maximum(), 0);
+        auto* plan = find<QWidget>(view, "plan");
+        const QRect shown(plan->mapTo(page.viewport(), QPoint()), plan->size());
+        EXPECT_TRUE(page.viewport()->rect().contains(shown)) << shown.y() << " " << shown.height();
+        EXPECT_EQ(find<QScrollArea>(view, "event-part")->verticalScrollBar()->maximum() > 0, c.eventScrolls);
+    }
+}
+
 TEST_F(EventEditingViewTest, TheHallClosuresCancelAsksToCancelTheTrainingThenCancelsIt) {
     withHallClosure();
     signInAs("COACH");

@@ -11,6 +11,7 @@
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QFile>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -117,6 +118,15 @@ double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+double threadWaitMs() {
+    // "time on a core, time waiting on the run queue (both in ns), time slices"
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toDouble() / 1e6 : 0;
 }
 
 QString Fault::line() const {
@@ -343,7 +353,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
 void Auditor::checkIdle(std::optional<StillSince> since) {
     // A settled screen waits: a few timers may fire, but a layout that answers itself again
     // and again keeps a core busy with no one at the keyboard. The thread's own CPU time,
-    // which other programs on the machine cannot add to.
+    // which other programs on the machine cannot add to, of the time it could run: the time it
+    // waited for a core other programs held is not its own.
     constexpr int kIdleMilliseconds = 300;
     // A loop keeps the thread busy all of the time; a screen's own timers (a video's frames)
     // take a few per cent, several times that under the sanitizers (up to 56 % for the video
@@ -356,16 +367,20 @@ void Auditor::checkIdle(std::optional<StillSince> since) {
     // The stretch the caller watched the screen stand still counts: only the rest is waited.
     QElapsedTimer wall;
     double before = 0;
+    double waitedBefore = 0;
     if (since && since->wall.isValid()) {
         wall = since->wall;
         before = since->threadMs;
+        waitedBefore = since->waitMs;
     } else {
         wall.start();
         before = threadCpuMs();
+        waitedBefore = threadWaitMs();
     }
     if (const qint64 rest = kIdleMilliseconds - wall.elapsed(); rest > 0)
         QTest::qWait(int(rest));
-    const double busy = (threadCpuMs() - before) / std::max<qint64>(1, wall.elapsed());
+    const double couldRun = std::max(1.0, double(wall.elapsed()) - (threadWaitMs() - waitedBefore));
+    const double busy = (threadCpuMs() - before) / couldRun;
     if (busy > kMostBusy)
         fault(Check::idle, nullptr,
               QStringLiteral("the main thread worked %1 % of %2 ms with no input (at most %3 %)")

@@ -76,6 +76,9 @@ enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
+// How long the calling thread has waited, ready to run, for a core other programs held (in ms;
+// 0 where the system does not tell): on a loaded machine a busy thread runs only part of the time.
+double threadWaitMs();
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
 QList<QPointer<QWidget>> tabStops(QWidget* window);
@@ -148,11 +151,12 @@ public:
     // The text size the screens were built at, where the walk changed it while they show.
     std::optional<BC::DynamicTypeSize> builtAt;
     // Where the caller has just watched the screen stand still (nothing pressed, its layout
-    // unchanged), when that began: the main thread's CPU time then (in ms, threadCpuMs()) and
-    // a wall clock started then. The idle check counts that stretch as part of its own wait.
+    // unchanged), when that began: the main thread's CPU time and wait for a core then (in ms,
+    // threadCpuMs() and threadWaitMs()) and a wall clock started then. The idle check counts that stretch as part of its own wait.
     // The next audit() takes it and leaves it unset.
     struct StillSince {
         double threadMs = 0;
+        double waitMs = 0;
         QElapsedTimer wall;
     };
     std::optional<StillSince> stillSince;

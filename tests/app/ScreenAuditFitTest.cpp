@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <atomic>
+#include <sched.h>
+#include <thread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -141,9 +144,14 @@ TEST_F(ScreenAuditFit, FaultsWhatAsksMoreThanTheScreenAndNothingThatScrolls) {
 }
 
 // A settled window that keeps the main thread busy on its own: a layout that answers its own
-// resize again on the next turn, against one that waits.
+// resize again on the next turn, against one that waits; and the loop again on a loaded machine,
+// where another program takes the core half of the time.
 TEST_F(ScreenAuditFit, AWindowThatWorksWhileIdleIsFaulted) {
-    for (const bool loops : {false, true}) {
+    const struct {
+        bool loops, loaded;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded ? "loaded" : "alone");
         QWidget window;
         window.resize(400, 300);
         auto* label = new QLabel(QStringLiteral("Results"), &window);
@@ -158,11 +166,34 @@ TEST_F(ScreenAuditFit, AWindowThatWorksWhileIdleIsFaulted) {
         });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        if (loops)
+        // The other program: a thread that spins on the core this thread is kept to.
+        cpu_set_t before;
+        CPU_ZERO(&before);
+        ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+        std::atomic_bool stop = false;
+        std::thread other;
+        if (c.loaded) {
+            int core = 0;
+            while (!CPU_ISSET(core, &before))
+                ++core;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+            other = std::thread([&stop] {
+                while (!stop) {
+                }
+            });
+        }
+        if (c.loops)
             again.start();
-        screenaudit::expectCaseFault(&window, kScreen, loops ? "loops" : "waits",
+        screenaudit::expectCaseFault(&window, kScreen, c.loops ? "loops" : "waits",
                                      [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::idle; },
-                                     loops ? QStringLiteral("with no input") : QString());
+                                     c.loops ? QStringLiteral("with no input") : QString());
+        stop = true;
+        if (other.joinable())
+            other.join();
+        sched_setaffinity(0, sizeof before, &before);
     }
 }
 
@@ -180,6 +211,7 @@ TEST_F(ScreenAuditFit, TheStillStretchBeforeTheAuditCountsAsIdle) {
         auditor.screen = kScreen;
         screenaudit::Auditor::StillSince since;
         since.threadMs = screenaudit::threadCpuMs();
+        since.waitMs = screenaudit::threadWaitMs();
         since.wall.start();
         // Busy for longer than the check's own wait, so that it waits no more.
         if (busyBefore)

@@ -280,6 +280,7 @@ private:
             if (same == 0) {
                 // The window as it stands from this look on.
                 still.threadMs = screenaudit::threadCpuMs();
+                still.waitMs = screenaudit::threadWaitMs();
                 still.wall.start();
             }
             last = now;

@@ -63,7 +63,6 @@ public:
         // The host asks no height of its own beyond its column's height for its width: a
         // word-wrapped note measured at its narrowest asked some thousand pixels.
         auto* host = new QWidget;
-        host->setAutoFillBackground(false);
         auto* hostLayout = new BCColumnLayout(QWIDGETSIZE_MAX, true, host);
         m_content = new QWidget;
         m_content->setAutoFillBackground(false);
@@ -73,6 +72,7 @@ public:
         m_layout->setContentsMargins(ring, ring, ring, ring);
         hostLayout->addWidget(m_content);
         setWidget(host);
+        host->setAutoFillBackground(false); // setWidget turns it on; the page shows through
         // The content's own layout ends at the viewport: the part asks its new height itself.
         host->installEventFilter(this);
     }

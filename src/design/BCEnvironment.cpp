@@ -35,6 +35,8 @@
 namespace {
 const char* const kPreferredAppearance = "preferredAppearance";
 const char* const kAccentTint = "bc.accentTint";
+// Set on a widget that was given a window's palette while it stood on its own.
+const char* const kWindowPalette = "bc.windowPalette";
 const char* const kSchemeOverride = "bc.colorScheme";
 
 // The text size BRINDLECOT_TYPE_SIZE names (for tests and development), if any.
@@ -218,6 +220,7 @@ void BCEnvironment::applyToWindow(QWidget* window) {
     const bool accent = window->property(kAccentTint).toBool();
     const QPalette windowPalette = palette(colorScheme(window), accent);
     window->setPalette(windowPalette);
+    window->setProperty(kWindowPalette, true);
     // A combo box draws its drop-down list's items as menu items, whose colours come from
     // the application's menu palette wherever the list's own palette does not set them: an
     // inherited palette sets none, so the list's palette is set outright (here, and for a
@@ -369,6 +372,15 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
                 BCOneLine::attach(edit);
             if (w->isWindow())
                 applyToWindow(w);
+        }
+        break;
+    case QEvent::ParentChange:
+        // A view polished before it was put in its place (measured while it stood on its own)
+        // was given a window's palette then; inside a window it takes the window's, else it
+        // would keep the appearance of that moment through every switch.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && !w->isWindow() && w->property(kWindowPalette).toBool()) {
+            w->setProperty(kWindowPalette, QVariant());
+            w->setPalette(QPalette());
         }
         break;
     case QEvent::Show:

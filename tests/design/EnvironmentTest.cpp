@@ -115,6 +115,28 @@ TEST_F(EnvironmentTest, SwitchingRepaintsEveryOpenWindowAndNewOnes) {
 
 // A combo box's drop-down list is a window of its own: it takes the appearance as the window
 // with the combo box does, opened in dark, after a switch, and opened again.
+// A view measured before it is put in its window (polished while it stood on its own) follows
+// the window's appearance once inside it, through a switch.
+TEST_F(EnvironmentTest, AViewPolishedBeforeItsWindowFollowsTheWindowsAppearance) {
+    auto& env = BCEnvironment::instance();
+    env.setPreferredAppearance(QStringLiteral("light"));
+    QWidget window;
+    window.resize(200, 200);
+    auto* view = new QWidget;
+    view->ensurePolished();
+    (void)view->sizeHint();
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    env.setPreferredAppearance(QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->palette().color(QPalette::Window), window.palette().color(QPalette::Window));
+    EXPECT_NE(view->palette().color(QPalette::Window),
+              BCEnvironment::palette(BCColorScheme::light, false).color(QPalette::Window));
+    env.setPreferredAppearance(QString());
+}
+
 TEST_F(EnvironmentTest, ADropDownListTakesTheAppearance) {
     auto& env = BCEnvironment::instance();
     QWidget window;

@@ -704,11 +704,17 @@ BENCHMARK(BM_CardSweepVersusPlain)->Unit(benchmark::kMillisecond)
 
 // The first paint of the first ranks screen of the process, its kit's kept texts and measures
 // not made yet, then the floor's (its places taken untimed before it). The toolkit's fonts and
-// the glyphs of both are made before either, drawn once in every font the screen uses, so
-// that neither pays for them.
+// the glyphs of both are made before either, drawn in every font the screen uses, so that
+// neither pays for them: at every fraction of a pixel the font keeps a glyph of its own for
+// (texts centred in a box start between pixels), else the first of the two to draw there made it.
 void warmGlyphs() {
     QImage image(800, 40, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
+    const auto drawAcross = [&](const QString& text) {
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y)
+                p.drawText(QPointF(2 + x / 4.0, 30 + y / 4.0), text);
+    };
     const QString glyphs = QStringLiteral("0123456789, First Team Leaderboard Benchmarks My card Ranked by Points "
                                           "Player You Guest PG");
     QFont badge = BC::Typography::caption();
@@ -717,13 +723,13 @@ void warmGlyphs() {
                               BC::Typography::footnote(), BC::Typography::labelSm(),
                               BC::font(BC::TextStyle::title3, QFont::DemiBold), QApplication::font()}) {
         p.setFont(font);
-        p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, glyphs);
+        drawAcross(glyphs);
     }
     // The avatars' initials, in their own font and size.
     QFont initials = BC::systemFont(1, QFont::DemiBold);
     initials.setPixelSize(qMax(1, qRound(BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize())) * 0.36)));
     p.setFont(initials);
-    p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, glyphs);
+    drawAcross(glyphs);
     // The symbols font at the sizes of the medals and the guest badge's symbol (its glyphs
     // alone: the kit's table of symbol names is the screen's own to read).
     const double badgeSymbol = badge.pixelSize() * 0.8;
@@ -737,7 +743,7 @@ void warmGlyphs() {
         QFont symbols(BCFonts::iconFamily());
         symbols.setPixelSize(qMax(1, int(BCIcon::boxSize(pixels))));
         p.setFont(symbols);
-        p.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, symbolGlyphs);
+        drawAcross(symbolGlyphs);
     }
 }
 

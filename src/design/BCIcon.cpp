@@ -51,21 +51,30 @@ const SortedCodepoints& codepoints() {
     return table;
 }
 
-char32_t findCodepoint(const QString& name) {
+char32_t findCodepoint(QAnyStringView name) {
     const auto& entries = codepoints().entries;
     // The last entry not after the name.
-    const auto after = std::upper_bound(entries.begin(), entries.end(), name, [](const QString& n, const CodepointEntry* e) {
-        return QStringView(n).compare(QLatin1StringView(e->name)) < 0;
+    const auto after = std::upper_bound(entries.begin(), entries.end(), name, [](QAnyStringView n, const CodepointEntry* e) {
+        return QAnyStringView::compare(n, QLatin1StringView(e->name)) < 0;
     });
     if (after == entries.begin())
         return 0;
     const CodepointEntry* found = *(after - 1);
-    return QLatin1StringView(found->name) == name ? found->codepoint : 0;
+    return QAnyStringView::compare(name, QLatin1StringView(found->name)) == 0 ? found->codepoint : 0;
 }
 
+// The table of symbol names as read, its lines cut in place: the first symbol a screen draws
+// reads it, and finds its name by halving, as the codepoints are found. The codepoints of a
+// name are looked up when it is drawn, not for every name at the read.
+struct SymbolEntry {
+    QByteArrayView sfName, material, badge;
+};
+
+bool symbolNameLess(const SymbolEntry& a, const SymbolEntry& b) { return a.sfName < b.sfName; }
+
 struct SymbolTable {
-    QList<BCIcon::Row> rows;
-    QHash<QString, BCIcon::Glyph> glyphs;
+    QByteArray data; // the entries' texts point into it
+    std::vector<SymbolEntry> entries; // by name; of a name listed twice the later one counts
 };
 
 const SymbolTable& symbols() {
@@ -75,9 +84,8 @@ const SymbolTable& symbols() {
         QFile file(QStringLiteral(":/bc/icons/symbols.tsv"));
         if (!file.open(QIODevice::ReadOnly))
             return t;
-        // Read whole and cut in place: the table is read at the first symbol a screen draws.
-        const QByteArray data = file.readAll();
-        for (QByteArrayView rest(data); !rest.isEmpty();) {
+        t.data = file.readAll();
+        for (QByteArrayView rest(t.data); !rest.isEmpty();) {
             const qsizetype end = rest.indexOf('\n');
             QByteArrayView line = end < 0 ? rest : rest.first(end);
             rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
@@ -85,24 +93,35 @@ const SymbolTable& symbols() {
                 line.chop(1);
             if (line.isEmpty() || line.startsWith('#'))
                 continue;
-            QStringList parts;
-            for (QByteArrayView field = line;;) {
+            QByteArrayView fields[3];
+            int count = 0;
+            for (QByteArrayView field = line; count < 3;) {
                 const qsizetype tab = field.indexOf('\t');
-                parts.append(QString::fromUtf8(tab < 0 ? field : field.first(tab)));
+                fields[count++] = tab < 0 ? field : field.first(tab);
                 if (tab < 0)
                     break;
                 field = field.sliced(tab + 1);
             }
-            if (parts.size() < 2)
+            if (count < 2)
                 continue;
-            BCIcon::Row row{parts[0], parts[1], parts.size() > 2 ? parts[2] : QString()};
-            t.rows.append(row);
-            t.glyphs.insert(row.sfName, {BCIcon::materialCodepoint(row.material),
-                                         row.badge.isEmpty() ? 0 : BCIcon::materialCodepoint(row.badge)});
+            t.entries.push_back({fields[0], fields[1], count > 2 ? fields[2] : QByteArrayView()});
         }
+        if (!std::is_sorted(t.entries.begin(), t.entries.end(), symbolNameLess))
+            std::stable_sort(t.entries.begin(), t.entries.end(), symbolNameLess);
         return t;
     }();
     return table;
+}
+
+// The entry of a name, if the table lists it.
+const SymbolEntry* findSymbol(const QString& sfName) {
+    const auto& entries = symbols().entries;
+    const auto after = std::upper_bound(entries.begin(), entries.end(), sfName, [](const QString& n, const SymbolEntry& e) {
+        return QAnyStringView::compare(n, QLatin1StringView(e.sfName)) < 0;
+    });
+    if (after == entries.begin() || QAnyStringView::compare(sfName, QLatin1StringView((after - 1)->sfName)) != 0)
+        return nullptr;
+    return &*(after - 1);
 }
 
 QSet<QString>& unknown() {
@@ -117,22 +136,26 @@ char32_t BCIcon::materialCodepoint(const QString& materialName) { return findCod
 
 char32_t BCIcon::placeholder() { return materialCodepoint(QStringLiteral("help_outline")); }
 
-QList<BCIcon::Row> BCIcon::table() { return symbols().rows; }
+QList<BCIcon::Row> BCIcon::table() {
+    QList<Row> rows;
+    for (const SymbolEntry& e : symbols().entries)
+        rows.append({QString::fromUtf8(e.sfName), QString::fromUtf8(e.material), QString::fromUtf8(e.badge)});
+    return rows;
+}
 
 std::optional<BCIcon::Glyph> BCIcon::glyph(const QString& sfName) {
-    const auto& glyphs = symbols().glyphs;
-    const auto it = glyphs.constFind(sfName);
-    if (it == glyphs.constEnd() || it->main == 0) {
+    const SymbolEntry* entry = findSymbol(sfName);
+    const char32_t main = entry ? findCodepoint(QLatin1StringView(entry->material)) : 0;
+    if (main == 0) {
         unknown().insert(sfName);
         return std::nullopt;
     }
-    return *it;
+    return Glyph{main, entry->badge.isEmpty() ? 0 : findCodepoint(QLatin1StringView(entry->badge))};
 }
 
 bool BCIcon::isKnown(const QString& sfName) {
-    const auto& glyphs = symbols().glyphs;
-    const auto it = glyphs.constFind(sfName);
-    return it != glyphs.constEnd() && it->main != 0;
+    const SymbolEntry* entry = findSymbol(sfName);
+    return entry && findCodepoint(QLatin1StringView(entry->material)) != 0;
 }
 
 double BCIcon::boxSize(double pixelSize) { return qRound(pixelSize * 1.25); }

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace BC {
 
@@ -103,41 +105,111 @@ QMargins shadowMargins(const QList<ShadowLayer>& layers) {
 }
 
 namespace {
-// Three box blurs approximate a Gaussian of sigma ~ blur / 2 on an alpha image.
+// Three box blurs approximate a Gaussian of sigma ~ blur / 2 on an alpha image. Each pass
+// slides a window of 2r + 1 pixels along the rows (or down the columns), the edge pixel standing
+// for those past it; the window's mean is looked up rather than divided for at every pixel.
+// Both passes read the pixels past the edges from a copy padded with the edge's values, so the
+// inner loops clamp nothing, and the columns' pass runs along the rows, a window sum per column,
+// rather than down each column across the whole image.
+// An image that is its own mirror image from left to right (or from top to bottom), as a shape's
+// mask mostly is, stays so through every pass: only its first half is blurred, the pixels past its
+// middle read from their mirror images, and the other half is copied from it at the end.
 void boxBlurAlpha(QImage& img, int r) {
     if (r <= 0)
         return;
     const int w = img.width(), h = img.height();
+    if (w <= 0 || h <= 0)
+        return;
     // Straight into the pixels: scanLine() asks whether to detach at every pixel.
     uchar* const bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
-    std::vector<int> line(std::max(w, h));
-    // Each window's mean looked up rather than divided for at every pixel.
+    const auto row = [&](int y) { return bits + y * stride; };
+    bool mirrorX = true;
+    for (int y = 0; y < h && mirrorX; ++y) {
+        const uchar* const line = row(y);
+        for (int x = 0; x < w / 2; ++x)
+            if (line[x] != line[w - 1 - x]) {
+                mirrorX = false;
+                break;
+            }
+    }
+    bool mirrorY = true;
+    for (int y = 0; y < h / 2 && mirrorY; ++y)
+        mirrorY = std::equal(row(y), row(y) + w, row(h - 1 - y));
+    // The columns and rows blurred, and where the pixel of any place (past the edges included) is.
+    const int cw = mirrorX ? (w + 1) / 2 : w;
+    const int ch = mirrorY ? (h + 1) / 2 : h;
+    const auto columnAt = [&](int x) {
+        x = std::clamp(x, 0, w - 1);
+        return mirrorX && x >= cw ? w - 1 - x : x;
+    };
+    const auto rowAt = [&](int y) {
+        y = std::clamp(y, 0, h - 1);
+        return mirrorY && y >= ch ? h - 1 - y : y;
+    };
     const int window = 2 * r + 1;
     std::vector<uchar> mean(size_t(255 * window + 1));
     for (size_t sum = 0; sum < mean.size(); ++sum)
         mean[sum] = uchar(int(sum) / window);
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            uchar* const start = horizontal ? bits + o * stride : bits + o;
-            const qsizetype step = horizontal ? 1 : stride;
-            auto px = [&](int i) -> uchar& { return start[i * step]; };
-            for (int i = 0; i < inner; ++i)
-                line[i] = px(i);
+    const uchar* const means = mean.data();
+    // One row and the r pixels past either of its ends.
+    std::vector<uchar> padded(size_t(cw + 2 * r + 1));
+    // The image as the columns' pass found it, and which of its rows stands at each place of
+    // the window from r above the first to r below the last.
+    std::vector<uchar> before(size_t(cw) * size_t(ch));
+    std::vector<const uchar*> rows(size_t(ch + 2 * r + 1));
+    std::vector<int> sums(static_cast<size_t>(cw));
+    const auto alongRows = [&] {
+        for (int y = 0; y < ch; ++y) {
+            uchar* const line = row(y);
+            for (int k = 0; k < r; ++k)
+                padded[size_t(k)] = line[columnAt(k - r)];
+            std::copy_n(line, cw, padded.begin() + r);
+            for (int k = r + cw; k < cw + 2 * r + 1; ++k)
+                padded[size_t(k)] = line[columnAt(k - r)];
+            const uchar* const in = padded.data();
             int sum = 0;
-            for (int i = -r; i <= r; ++i)
-                sum += line[std::clamp(i, 0, inner - 1)];
-            for (int i = 0; i < inner; ++i) {
-                px(i) = mean[size_t(sum)];
-                sum += line[std::min(i + r + 1, inner - 1)] - line[std::max(i - r, 0)];
+            for (int i = 0; i < window; ++i)
+                sum += in[i];
+            for (int i = 0; i < cw; ++i) {
+                line[i] = means[sum];
+                sum += in[i + window] - in[i];
+            }
+        }
+    };
+    const auto downColumns = [&] {
+        for (int y = 0; y < ch; ++y)
+            std::copy_n(row(y), cw, before.begin() + qsizetype(y) * cw);
+        for (int k = 0; k < ch + 2 * r + 1; ++k)
+            rows[size_t(k)] = before.data() + qsizetype(rowAt(k - r)) * cw;
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int k = 0; k < window; ++k) {
+            const uchar* const in = rows[size_t(k)];
+            for (int x = 0; x < cw; ++x)
+                sums[size_t(x)] += in[x];
+        }
+        int* const sum = sums.data();
+        for (int y = 0; y < ch; ++y) {
+            uchar* const out = row(y);
+            const uchar* const entering = rows[size_t(y + window)];
+            const uchar* const leaving = rows[size_t(y)];
+            for (int x = 0; x < cw; ++x) {
+                out[x] = means[sum[x]];
+                sum[x] += entering[x] - leaving[x];
             }
         }
     };
     for (int k = 0; k < 3; ++k) {
-        pass(true);
-        pass(false);
+        alongRows();
+        downColumns();
     }
+    for (int y = 0; y < ch; ++y) {
+        uchar* const line = row(y);
+        for (int x = cw; x < w; ++x)
+            line[x] = line[w - 1 - x];
+    }
+    for (int y = ch; y < h; ++y)
+        std::copy_n(row(h - 1 - y), w, row(y));
 }
 } // namespace
 
@@ -159,6 +231,21 @@ QImage shadowMask(QSizeF size, double radius, double blur) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         p.drawPath(roundedRect(QRectF(pad, pad, size.width(), size.height()), radius));
+    }
+    // The rasterizer's coverage differs by a level here and there between a corner and its
+    // mirror image: the top left quarter stands for all four, so that the blur takes the mask
+    // as the mirror image it is (and blurs a quarter of it).
+    {
+        const int w = mask.width(), h = mask.height();
+        uchar* const bits = mask.bits();
+        const qsizetype stride = mask.bytesPerLine();
+        for (int y = 0; y < (h + 1) / 2; ++y) {
+            uchar* const line = bits + y * stride;
+            for (int x = (w + 1) / 2; x < w; ++x)
+                line[x] = line[w - 1 - x];
+        }
+        for (int y = (h + 1) / 2; y < h; ++y)
+            std::copy_n(bits + (h - 1 - y) * stride, w, bits + y * stride);
     }
     boxBlurAlpha(mask, int(std::round(blur / 2)));
     cache.insert(key, new QImage(mask));

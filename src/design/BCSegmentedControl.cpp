@@ -91,7 +91,7 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetricsF title(titleFont());
-        const QFontMetricsF value(font());
+        const QFontMetricsF value(valueFont());
         double widest = 0;
         for (int i = 0; i < count(); ++i)
             widest = std::max(widest, value.horizontalAdvance(itemText(i)));
@@ -101,7 +101,7 @@ public:
     }
     // The title gives way first; every option keeps its whole width ("System", not "Syste…").
     QSize minimumSizeHint() const override {
-        const QFontMetricsF value(font());
+        const QFontMetricsF value(valueFont());
         double widest = 48;
         for (int i = 0; i < count(); ++i)
             widest = std::max(widest, value.horizontalAdvance(itemText(i)));
@@ -147,17 +147,33 @@ protected:
 private:
     static constexpr double kPad = BC::Space::s3_5;
     QFont titleFont() const { return BC::Typography::subheadline(); }
-    double chevronSide() const { return BCIcon::boxSize(font().pixelSize()); }
+    // The picker's own font and its list's; measured from the text style, as the picker takes
+    // it only once it shows.
+    static QFont valueFont() { return BC::Typography::body(); }
+    double chevronSide() const { return BCIcon::boxSize(valueFont().pixelSize()); }
     int bodyHeight() const {
-        const double text = QFontMetricsF(font()).height() + 2 * BC::Space::s2_5;
+        const double text = QFontMetricsF(valueFont()).height() + 2 * BC::Space::s2_5;
         return int(std::ceil(std::max(kMinHeight, text)));
     }
+    // A font set on a combo box makes its list (a popup window with a view) and lays its items
+    // out: a hidden picker, which a wide enough row never shows, takes it when it shows.
     void refreshFont() {
-        setFont(BC::Typography::body());
+        if (!isVisible()) {
+            m_fontDue = true;
+            updateGeometry();
+            return;
+        }
+        m_fontDue = false;
+        setFont(valueFont());
         if (view())
             view()->setFont(font());
         updateGeometry();
         update();
+    }
+    void showEvent(QShowEvent* event) override {
+        if (m_fontDue)
+            refreshFont();
+        QComboBox::showEvent(event);
     }
     // A label beside the control (a form's row label, a buddy) names it already: the picker
     // then shows the chosen option alone, not its title a second time.
@@ -172,6 +188,7 @@ private:
     }
 
     QString m_title;
+    bool m_fontDue = false;
 };
 
 // The segmented layout: container background, thumb and the segments placed side by side

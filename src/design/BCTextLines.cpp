@@ -74,11 +74,15 @@ void BCTextLines::draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const 
         p.drawText(r, int(flags), text);
         return;
     }
-    const Key key{font, p.device() ? p.device()->logicalDpiY() : 0, p.layoutDirection(), text};
+    drawLine(p, r, flags, kept(text, font, p.device() ? p.device()->logicalDpiY() : 0, p.layoutDirection()));
+}
+
+QTextLayout& BCTextLines::kept(const QString& text, const QFont& font, int dpi, Qt::LayoutDirection direction) {
+    const Key key{font, dpi, direction, text};
     QTextLayout* layout = m_layouts.object(key);
     if (!layout) {
-        layout = layOut(text, font, p.layoutDirection());
+        layout = layOut(text, font, direction);
         m_layouts.insert(key, layout);
     }
-    drawLine(p, r, flags, *layout);
+    return *layout;
 }

@@ -25,6 +25,11 @@ public:
     // struck-out font, and a right-to-left text that is not centred go through drawText.
     void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text);
     void clear();
+    // The layout draw() keeps for `text` (a plain line, see isPlainLine) in `font` on a device
+    // of `dpi`, made now where none is kept: a view that measures a text before it draws it
+    // shapes it once. Kept until the oldest go; the caller may lay its line out at other
+    // widths as long as it lays it out again at layOut()'s width before it returns.
+    QTextLayout& kept(const QString& text, const QFont& font, int dpi, Qt::LayoutDirection direction);
 
     // The steps of draw(), for a view that keeps its layouts under a key of its own.
     // Whether `text` in `font` is a line draw() keeps (else it goes through drawText).

@@ -230,6 +230,22 @@ TEST(Shadows, AShapeThatGrowsCastsTheShadowOfItsNewSize) {
     }
 }
 
+// A rounded rectangle is its own mirror image across both of its middles, and so is its shadow:
+// the four corners of a card cast the same shade, to the level.
+TEST(Shadows, AMaskIsItsOwnMirrorImageBothWays) {
+    struct Case {
+        QSizeF size;
+        double radius, blur;
+    };
+    for (const Case& c : QList<Case>{{{67, 67}, 16, 10}, {{49, 49}, 16, 1.5}, {{67, 57}, 16, 10}, {{120, 44}, 12, 3},
+                                     {{30, 30}, 15, 16}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 r%3 b%4").arg(c.size.width()).arg(c.size.height()).arg(c.radius).arg(c.blur).toStdString());
+        const QImage mask = BC::shadowMask(c.size, c.radius, c.blur);
+        EXPECT_EQ(mask, mask.mirrored(true, false));
+        EXPECT_EQ(mask, mask.mirrored(false, true));
+    }
+}
+
 TEST(Shadows, MasksAreCachedPerSizeRadiusAndBlur) {
     const QImage a = BC::shadowMask({100, 44}, 12, 10);
     const QImage b = BC::shadowMask({100, 44}, 12, 10);

@@ -3,6 +3,7 @@
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QFormLayout>
@@ -144,6 +145,9 @@ TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSele
     EXPECT_TRUE(control->isMenuLayout());
     QComboBox* menu = control->menu();
     EXPECT_TRUE(menu->isVisible());
+    // The picker and its list in the text style of the size in effect, from the first show.
+    EXPECT_EQ(menu->font().pixelSize(), BC::Typography::body().pixelSize());
+    EXPECT_EQ(menu->view()->font().pixelSize(), BC::Typography::body().pixelSize());
     EXPECT_EQ(menu->accessibleName(), "Range");
     EXPECT_EQ(menu->currentIndex(), 1);
     EXPECT_EQ(menu->itemText(2), "Season");

@@ -1,11 +1,13 @@
 // A kept line draws what QPainter::drawText draws, for each alignment the grids use, clipped
-// or not, at one and two device pixels to a point, and again from the kept layout.
+// or not, at one and two device pixels to a point, and again from the kept layout, also after
+// a view measured it there.
 #include "design/BCTextLines.h"
 
 #include "design/BrindleTokens.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,4 +63,32 @@ TEST(TextLinesTest, AKeptLineDrawsWhatDrawTextDraws) {
                     EXPECT_EQ(textLinesImage(font, c.rect, c.flags, c.text, dpr, direction, &lines), expected);
                     EXPECT_EQ(textLinesImage(font, c.rect, c.flags, c.text, dpr, direction, &lines), expected);
                 }
+}
+
+// A view measures a line on the layout it draws from: broken at narrower widths, then laid out
+// again at its one line, the kept layout still draws what drawText draws. Left broken, it draws
+// otherwise, so the layout measured is the one draw() takes.
+TEST(TextLinesTest, ALineMeasuredOnItsKeptLayoutDrawsAsBefore) {
+    const QList<QString> texts{"Player 12", "Team member", QString::fromUtf8("Åsa Ørn Lindqvist")};
+    const QRectF rect(4.5, 3.25, 88, 20);
+    const Qt::Alignment flags = Qt::AlignLeft | Qt::AlignVCenter;
+    for (const QFont& font : {BC::systemFont(12, QFont::Normal), BC::systemFont(15, QFont::Bold)})
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            const QImage expected = textLinesImage(font, rect, flags, text, 1, Qt::LeftToRight, nullptr);
+            QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&device);
+            painter.setFont(font);
+            BCTextLines lines;
+            QTextLine line = lines.kept(text, painter.font(), device.logicalDpiY(), Qt::LeftToRight).lineAt(0);
+            const double natural = line.naturalTextWidth();
+            line.setLineWidth(0);
+            line.setLineWidth(natural / 2);
+            ASSERT_LT(line.textLength(), text.size());
+            EXPECT_NE(textLinesImage(font, rect, flags, text, 1, Qt::LeftToRight, &lines), expected);
+            line.setLineWidth(0);
+            line.setLineWidth(0x01000000);
+            EXPECT_EQ(line.textLength(), text.size());
+            EXPECT_EQ(textLinesImage(font, rect, flags, text, 1, Qt::LeftToRight, &lines), expected);
+        }
 }

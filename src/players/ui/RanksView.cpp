@@ -144,37 +144,36 @@ BCTextLines& rankingRowLines() {
     return lines;
 }
 
-// A text's one-line extent as a plain label measures it (see BCTextLabel), kept per font and
-// text; a wrapping label's widened until the whole text holds on its line at that width.
-QSize rankingLineSize(const QFont& font, const QString& text, bool wraps) {
-    static QHash<std::pair<QFont, QString>, QSize> kept;
-    const std::pair<QFont, QString> key(font, QLatin1Char(wraps ? 'w' : 'n') + text);
+// A text's one-line extent as a plain label measures it (see BCTextLabel), kept per font, device
+// resolution and text; a wrapping label's widened until the whole text holds on its line at
+// that width. A plain line is measured on the layout the rows draw it from, so that a row's
+// texts are shaped once, for its measure and its paints alike.
+QSize rankingLineSize(const QFont& font, int dpi, const QString& text, bool wraps) {
+    static QHash<std::pair<std::pair<QFont, int>, QString>, QSize> kept;
+    const std::pair<std::pair<QFont, int>, QString> key({font, dpi}, QLatin1Char(wraps ? 'w' : 'n') + text);
     if (const auto it = kept.constFind(key); it != kept.constEnd())
         return *it;
     if (kept.size() > 4096)
         kept.clear();
     QSize size;
     if (BCTextLines::isPlainLine(text, font) && !text.isEmpty() && !text.back().isSpace()) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
+        QTextLayout& layout =
+            rankingRowLines().kept(text, font, dpi, text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        QTextLine line = layout.lineAt(0);
         size = QSize(int(std::ceil(line.naturalTextWidth())), int(std::ceil(line.ascent() + line.descent())));
-        layout.endLayout();
-        for (int i = 0; wraps && i < 4; ++i) {
-            layout.beginLayout();
-            QTextLine at = layout.createLine();
-            at.setLineWidth(size.width());
-            const bool holds = at.textStart() == 0 && at.textLength() == text.size();
-            layout.endLayout();
-            if (holds)
-                break;
-            size.rwidth() += 1;
+        if (wraps) {
+            // The line broken again over the text already shaped, at each width tried: first laid
+            // out at no width, so that none keeps the breaks of a wider one.
+            for (int i = 0; i < 4; ++i) {
+                line.setLineWidth(0);
+                line.setLineWidth(size.width());
+                if (line.textStart() == 0 && line.textLength() == text.size())
+                    break;
+                size.rwidth() += 1;
+            }
+            // Back to the one line the rows draw.
+            line.setLineWidth(0);
+            line.setLineWidth(0x01000000);
         }
     } else {
         size = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
@@ -309,11 +308,13 @@ void RankingRow::measure() const {
     const double diameter = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
     const int side = int(std::ceil(diameter + (m_isViewer ? 8 : 0)));
     d.pictureSize = QSize(side, side);
-    const QFont headline = BC::Typography::headline();
+    // The headline as the row's painter takes it (see paintEvent), measured on this device.
+    const QFont headline(BC::Typography::headline().resolve(font()), this);
+    const int dpi = logicalDpiY();
     d.nameText = shownName(m_entry.name);
-    d.nameSize = rankingLineSize(headline, d.nameText, true);
+    d.nameSize = rankingLineSize(headline, dpi, d.nameText, true);
     d.valueText = BCRankRow::formattedValue(RankMetrics::value(m_metric, m_entry));
-    d.valueSize = rankingLineSize(headline, d.valueText, false);
+    d.valueSize = rankingLineSize(headline, dpi, d.valueText, false);
     // After the name: the badges, then the marks.
     d.trailing.clear();
     const QFont badgeFont = rankingBadgeFont();

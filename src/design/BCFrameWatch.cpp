@@ -40,7 +40,9 @@ protected:
             m_looks.start(50);
             break;
         case QEvent::Hide:
+            // Shown again, it is framed anew: the owner hears of that frame too.
             m_looks.stop();
+            m_frame = QSize(0, 0);
             break;
         case QEvent::Move:
         case QEvent::Resize:

@@ -49,6 +49,8 @@ public:
     bool openForCurrent();
     // The menu open now, if any.
     QMenu* menu() const { return m_menu; }
+    // Return on a row of the view runs a main action of the binder's.
+    bool hasMainAction() const { return bool(m_main); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,16 +9,21 @@
 #include "ScreenAudit.h"
 
 #include "design/BCPanes.h"
+#include "design/BCRowMenuBinder.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QListWidget>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 namespace screenaudit {
@@ -139,6 +144,28 @@ void Auditor::checkRowMenus(QWidget* window) {
         QCursor::setPos(window->mapToGlobal(QPoint(-40, -40)));
         if (!byPointer || !stop)
             continue;
+        // A row with a menu has a main action, which Return runs: the binder's, or the view's
+        // activation (Qt activates the current row on Return).
+        if (auto* rows = qobject_cast<QAbstractItemView*>(stop.data())) {
+            const BCRowMenuBinder* binder = rows->findChild<BCRowMenuBinder*>(QString(), Qt::FindDirectChildrenOnly);
+            // Whether anything listens to the view's activation (Qt keeps the question to the
+            // object's own class; a pointer to that member asks it from here).
+            struct Listens : QObject {
+                using QObject::isSignalConnected;
+            };
+            const auto listens = &Listens::isSignalConnected;
+            // The item widgets listen to their own activation and pass it on as an item's.
+            QMetaMethod activation = QMetaMethod::fromSignal(&QAbstractItemView::activated);
+            if (qobject_cast<QTableWidget*>(rows))
+                activation = QMetaMethod::fromSignal(&QTableWidget::itemActivated);
+            else if (qobject_cast<QListWidget*>(rows))
+                activation = QMetaMethod::fromSignal(&QListWidget::itemActivated);
+            else if (qobject_cast<QTreeWidget*>(rows))
+                activation = QMetaMethod::fromSignal(&QTreeWidget::itemActivated);
+            const bool activates = (rows->*listens)(activation);
+            if (!activates && !(binder && binder->hasMainAction()))
+                fault(Check::rowMenu, stop, QStringLiteral("the pointer opens a row's menu here, Return does nothing"));
+        }
         // Each key from the stop, as a person would be there (the pointer's menu may have moved it).
         QStringList dead;
         for (const bool menuKey : {true, false}) {

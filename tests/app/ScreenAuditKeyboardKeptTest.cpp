@@ -129,11 +129,17 @@ QTableWidget* keptTable(const char* name) {
     return table;
 }
 
-TEST_F(ScreenAuditKeyboardKept, FaultsARowMenuOnlyThePointerOpens) {
+TEST_F(ScreenAuditKeyboardKept, FaultsARowMenuOnlyThePointerOpensAndARowWithAMenuReturnLeavesAlone) {
     QWidget window;
-    window.resize(640, 480);
+    window.resize(640, 720);
     auto* column = new QVBoxLayout(&window);
-    // Its menu for the row under the pointer, wherever the event says it is asked.
+    const auto rowMenu = [](const QModelIndex&, QWidget* parent) {
+        auto* menu = new QMenu(parent);
+        menu->addAction(QStringLiteral("Mark as paid"));
+        return menu;
+    };
+    // Its menu for the row under the pointer, wherever the event says it is asked; Return
+    // activates its row.
     QTableWidget* pointerOnly = keptTable("pointerOnly");
     pointerOnly->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(pointerOnly, &QWidget::customContextMenuRequested, pointerOnly, [pointerOnly](const QPoint&) {
@@ -145,16 +151,20 @@ TEST_F(ScreenAuditKeyboardKept, FaultsARowMenuOnlyThePointerOpens) {
         menu->addAction(QStringLiteral("Mark as paid"));
         menu->popup(QCursor::pos());
     });
-    // The row menu the keyboard opens as well.
+    QObject::connect(pointerOnly, &QTableWidget::itemActivated, pointerOnly, [] {});
+    // The row menu the keyboard opens as well, with a main action for Return.
     QTableWidget* bound = keptTable("bound");
-    BCRowMenuBinder::install(bound, [](const QModelIndex&, QWidget* parent) {
-        auto* menu = new QMenu(parent);
-        menu->addAction(QStringLiteral("Mark as paid"));
-        return menu;
-    });
+    BCRowMenuBinder::install(bound, rowMenu, [](const QModelIndex&) {});
+    // The same, Return left to the view's activation.
+    QTableWidget* activates = keptTable("activates");
+    BCRowMenuBinder::install(activates, rowMenu);
+    QObject::connect(activates, &QTableWidget::itemActivated, activates, [] {});
+    // A row menu, and nothing on Return.
+    QTableWidget* noMain = keptTable("noMain");
+    BCRowMenuBinder::install(noMain, rowMenu);
     // No menu at all.
     QTableWidget* plain = keptTable("plain");
-    for (QWidget* w : {static_cast<QWidget*>(pointerOnly), static_cast<QWidget*>(bound), static_cast<QWidget*>(plain)})
+    for (QWidget* w : std::initializer_list<QWidget*>{pointerOnly, bound, activates, noMain, plain})
         column->addWidget(w);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -162,14 +172,18 @@ TEST_F(ScreenAuditKeyboardKept, FaultsARowMenuOnlyThePointerOpens) {
 
     screenaudit::Auditor auditor;
     auditor.audit(&window, QStringLiteral("test"), QStringLiteral("rowMenu"));
-    QMap<QString, QString> found;
+    QMap<QString, QStringList> found;
     for (const screenaudit::Fault& f : auditor.faults)
         if (f.check == Check::rowMenu)
-            found.insert(f.widget.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1), f.line());
-    EXPECT_EQ(QStringList(found.keys()), QStringList{QStringLiteral("pointerOnly")})
-        << QStringList(found.values()).join('\n').toStdString();
-    EXPECT_TRUE(found.value(QStringLiteral("pointerOnly")).contains(QStringLiteral("the Menu key and Shift+F10")))
-        << found.value(QStringLiteral("pointerOnly")).toStdString();
+            found[f.widget.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1)] << f.line();
+    EXPECT_EQ(QStringList(found.keys()), (QStringList{QStringLiteral("noMain"), QStringLiteral("pointerOnly")}));
+    const auto says = [&](const char* name, const char* what) {
+        const QStringList lines = found.value(QString::fromLatin1(name));
+        EXPECT_TRUE(lines.size() == 1 && lines.first().contains(QString::fromUtf8(what))) << name << ": "
+                                                                                          << lines.join('\n').toStdString();
+    };
+    says("pointerOnly", "the Menu key and Shift+F10");
+    says("noMain", "Return does nothing");
 }
 
 } // namespace

@@ -481,7 +481,12 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
             header->resizeSection(column, wanted);
         m_fittedWidths.insert(column, wanted);
     }
-    for (const int column : m_options.wrapColumns) {
+    // The width the wrapping columns give way to is the viewport's as the table shows it: one
+    // not yet laid out (a screen still being built) is at a size of its own, and its resize
+    // event, which comes before the first paint, fits them again. Narrowed at that size, every
+    // row's words were measured for a width nobody sees (a season's titles, on every build).
+    const bool widthShown = m_fittingToWidth || !m_table->viewport()->testAttribute(Qt::WA_PendingResizeEvent);
+    for (const int column : widthShown ? m_options.wrapColumns : QList<int>()) {
         const auto fitted = m_fittedWidths.constFind(column);
         if (fitted == m_fittedWidths.cend() || header->sectionSize(column) != *fitted)
             continue;

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -216,6 +217,20 @@ void BCEnvironment::setAccentTint(QWidget* window, bool on) {
     instance().applyToWindow(window);
 }
 
+namespace {
+// The drop-down list of `combo` where it has one already. QComboBox::view() makes one, with
+// the popup window that holds it, and so does any change of its size policy: made for every
+// combo box a screen builds, most of which are never opened, they took a twentieth of a
+// screen's build.
+QAbstractItemView* bcEnvironmentComboList(const QComboBox* combo) {
+    for (QObject* child : combo->children())
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+            if (auto* list = child->findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly))
+                return list;
+    return nullptr;
+}
+} // namespace
+
 void BCEnvironment::applyToWindow(QWidget* window) {
     const bool accent = window->property(kAccentTint).toBool();
     const QPalette windowPalette = palette(colorScheme(window), accent);
@@ -225,11 +240,14 @@ void BCEnvironment::applyToWindow(QWidget* window) {
     // the application's menu palette wherever the list's own palette does not set them: an
     // inherited palette sets none, so the list's palette is set outright (here, and for a
     // combo box that comes later as it is polished). The list's own window is its combo box's.
+    // A list is made when its combo box first opens, as a window of its own whose polish
+    // comes here with the combo box as its owner: a combo box never opened has none to set.
     QList<QComboBox*> combos = window->findChildren<QComboBox*>();
     if (auto* owner = qobject_cast<QComboBox*>(window->parentWidget()))
         combos.append(owner);
     for (QComboBox* combo : combos)
-        combo->view()->setPalette(windowPalette);
+        if (QAbstractItemView* list = bcEnvironmentComboList(combo))
+            list->setPalette(windowPalette);
     window->update();
     for (QWidget* child : window->findChildren<QWidget*>())
         child->update();
@@ -275,11 +293,28 @@ void bcEnvironmentReleaseTab(QWidget* widget) {
 }
 // A combo box is as wide as its items, also those a screen puts in after it first showed (a
 // list that loads): Qt measures them only at the first show by default, so a combo box shown
-// empty cut every item later put in. One that elides by design sets its own policy.
+// empty cut every item later put in. Until its items change the first measure is theirs, and
+// the policy that follows them is set at the first change (or when its own model is replaced,
+// which deletes that one): set at once, it made the drop-down list of every combo box a screen
+// built (bcEnvironmentComboList). One that elides by design sets its own policy.
 void bcEnvironmentFitCombo(QWidget* widget) {
-    if (auto* combo = qobject_cast<QComboBox*>(widget);
-        combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo || combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow || !combo->model())
+        return;
+    QAbstractItemModel* items = combo->model();
+    auto watches = std::make_shared<QList<QMetaObject::Connection>>();
+    const auto follow = [combo, watches] {
+        for (const QMetaObject::Connection& watch : std::as_const(*watches))
+            QObject::disconnect(watch);
+        if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    };
+    *watches = {QObject::connect(items, &QAbstractItemModel::rowsInserted, combo, follow),
+                QObject::connect(items, &QAbstractItemModel::rowsRemoved, combo, follow),
+                QObject::connect(items, &QAbstractItemModel::dataChanged, combo, follow),
+                QObject::connect(items, &QAbstractItemModel::modelReset, combo, follow),
+                // Queued: the box still holds the model going; by the next turn it has its new one.
+                QObject::connect(items, &QObject::destroyed, combo, follow, Qt::QueuedConnection)};
 }
 // A form whose long rows wrap keeps the row heights it measured at an earlier width (a row
 // that wrapped in a narrow window stays two lines tall once the window is wide again): its
@@ -365,7 +400,8 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
             }
             if (auto* combo = qobject_cast<QComboBox*>(w)) {
                 connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
-                combo->view()->setPalette(palette(colorScheme(combo), combo->window()->property(kAccentTint).toBool()));
+                if (QAbstractItemView* list = bcEnvironmentComboList(combo))
+                    list->setPalette(palette(colorScheme(combo), combo->window()->property(kAccentTint).toBool()));
             }
             // Every line edit of the program keeps to one line, typed, pasted or set.
             if (auto* edit = qobject_cast<QLineEdit*>(w))

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QStyle>
 #include <QSettings>
 #include <QSignalSpy>
@@ -181,6 +182,45 @@ TEST_F(EnvironmentTest, ADropDownListTakesTheAppearance) {
             << beside.name().toStdString() << " beside the second item";
         combo->hidePopup();
         testsupport::ui::settle();
+    }
+}
+
+// A combo box grows to items that change after its window showed, however they change; one
+// never opened has no drop-down list made for it yet (made at its polish, the lists of a
+// screen's combo boxes cost a twentieth of its build).
+TEST_F(EnvironmentTest, AComboBoxFollowsItsItemsWithoutMakingItsList) {
+    const QString longest = QStringLiteral("Every training of the season at the sports hall");
+    struct Case {
+        const char* what;
+        std::function<void(QComboBox*)> change;
+    };
+    const Case cases[] = {
+        {"items put in", [&](QComboBox* combo) { combo->addItems({QStringLiteral("Trainings"), longest}); }},
+        {"an item's text", [&](QComboBox* combo) { combo->setItemText(0, longest); }},
+        {"items taken out and put in", [&](QComboBox* combo) {
+             combo->clear();
+             combo->addItem(longest);
+         }},
+        {"its model replaced", [&](QComboBox* combo) { combo->setModel(new QStringListModel({longest}, combo)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* combo = new QComboBox(&window);
+        combo->addItem(QStringLiteral("All"));
+        row->addWidget(combo);
+        row->addStretch(1);
+        window.resize(700, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        testsupport::ui::settle();
+        EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+        const int before = combo->width();
+        c.change(combo);
+        testsupport::ui::settle();
+        EXPECT_GT(combo->width(), before);
+        EXPECT_GE(combo->width(), combo->fontMetrics().horizontalAdvance(longest));
     }
 }
 

@@ -152,17 +152,21 @@ void Auditor::checkRowMenus(QWidget* window) {
             // object's own class; a pointer to that member asks it from here).
             struct Listens : QObject {
                 using QObject::isSignalConnected;
+                using QObject::receivers;
             };
             const auto listens = &Listens::isSignalConnected;
-            // The item widgets listen to their own activation and pass it on as an item's.
-            QMetaMethod activation = QMetaMethod::fromSignal(&QAbstractItemView::activated);
-            if (qobject_cast<QTableWidget*>(rows))
-                activation = QMetaMethod::fromSignal(&QTableWidget::itemActivated);
-            else if (qobject_cast<QListWidget*>(rows))
-                activation = QMetaMethod::fromSignal(&QListWidget::itemActivated);
-            else if (qobject_cast<QTreeWidget*>(rows))
-                activation = QMetaMethod::fromSignal(&QTreeWidget::itemActivated);
-            const bool activates = (rows->*listens)(activation);
+            const auto receivers = &Listens::receivers;
+            // The item widgets listen to their view's activation themselves, once, and pass it
+            // on as an item's.
+            const bool items = qobject_cast<QTableWidget*>(rows) || qobject_cast<QListWidget*>(rows) ||
+                               qobject_cast<QTreeWidget*>(rows);
+            const QMetaMethod itemActivated =
+                qobject_cast<QTableWidget*>(rows)  ? QMetaMethod::fromSignal(&QTableWidget::itemActivated)
+                : qobject_cast<QListWidget*>(rows) ? QMetaMethod::fromSignal(&QListWidget::itemActivated)
+                : qobject_cast<QTreeWidget*>(rows) ? QMetaMethod::fromSignal(&QTreeWidget::itemActivated)
+                                                   : QMetaMethod();
+            const bool activates = (rows->*receivers)(SIGNAL(activated(QModelIndex))) > (items ? 1 : 0) ||
+                                   (itemActivated.isValid() && (rows->*listens)(itemActivated));
             if (!activates && !(binder && binder->hasMainAction()))
                 fault(Check::rowMenu, stop, QStringLiteral("the pointer opens a row's menu here, Return does nothing"));
         }

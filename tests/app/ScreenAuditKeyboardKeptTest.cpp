@@ -158,7 +158,7 @@ TEST_F(ScreenAuditKeyboardKept, FaultsARowMenuOnlyThePointerOpensAndARowWithAMen
     // The same, Return left to the view's activation.
     QTableWidget* activates = keptTable("activates");
     BCRowMenuBinder::install(activates, rowMenu);
-    QObject::connect(activates, &QTableWidget::itemActivated, activates, [] {});
+    QObject::connect(activates, &QAbstractItemView::activated, activates, [] {});
     // A row menu, and nothing on Return.
     QTableWidget* noMain = keptTable("noMain");
     BCRowMenuBinder::install(noMain, rowMenu);

@@ -165,8 +165,11 @@ void Auditor::checkRowMenus(QWidget* window) {
                 : qobject_cast<QListWidget*>(rows) ? QMetaMethod::fromSignal(&QListWidget::itemActivated)
                 : qobject_cast<QTreeWidget*>(rows) ? QMetaMethod::fromSignal(&QTreeWidget::itemActivated)
                                                    : QMetaMethod();
-            const bool activates = (rows->*receivers)(SIGNAL(activated(QModelIndex))) > (items ? 1 : 0) ||
-                                   (itemActivated.isValid() && (rows->*listens)(itemActivated));
+            const bool activates =
+                (rows->*receivers)(SIGNAL(activated(QModelIndex))) > (items ? 1 : 0) ||
+                (itemActivated.isValid() && (rows->*listens)(itemActivated)) ||
+                (qobject_cast<QTableWidget*>(rows) &&
+                 (rows->*listens)(QMetaMethod::fromSignal(&QTableWidget::cellActivated)));
             if (!activates && !(binder && binder->hasMainAction()))
                 fault(Check::rowMenu, stop, QStringLiteral("the pointer opens a row's menu here, Return does nothing"));
         }

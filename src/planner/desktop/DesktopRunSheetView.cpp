@@ -53,9 +53,10 @@ struct RunSheetMeasure {
 // dash, court, actions), and where its texts go: the same for every row of the shape, so it is
 // measured once on a built row of the shape.
 struct RunSheetFrame {
-    QFont startFont, lengthFont, titleFont, objectiveFont, groupsFont;
+    QFont startFont, titleFont, objectiveFont, groupsFont;
+    // The length's font without a length and with one.
+    QFont lengthFont[2];
     int dpi = 0;
-    QMargins lengthMargins;
     // The fixed columns' widths together, the row's margins and the drill column's.
     int fixedWidth = 0;
     QMargins margins;
@@ -152,52 +153,6 @@ void runSheetWrapBeyond(BCTextLabel* label, int room) {
         label->setWordWrap(true);
 }
 
-// A row's length on its pill, painted under the text by the label itself (one widget less
-// per row). The label is see-through and fills nothing else (filling it would leave whatever
-// was on screen before under the text).
-class RunSheetLengthLabel : public BCTextLabel {
-public:
-    // Made with its length, in its weight, from the start.
-    RunSheetLengthLabel(qint64 minutes, QWidget* parent)
-        : BCTextLabel(DesktopRunSheetView::lengthText(minutes), lengthFont(weightFor(minutes)), BC::Desktop::Colors::text,
-                      parent),
-          m_weight(weightFor(minutes)) {}
-    void showMinutes(qint64 minutes) {
-        const QFont::Weight weight = weightFor(minutes);
-        if (weight != m_weight) {
-            m_weight = weight;
-            setFontFunction(lengthFont(weight));
-        }
-        setText(DesktopRunSheetView::lengthText(minutes));
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(BC::Desktop::Colors::control.resolve());
-            painter.drawRoundedRect(QRectF(rect()), 4, 4);
-        }
-        BCTextLabel::paintEvent(event);
-    }
-
-private:
-    // A length shows in semibold, no length ("– min") in the regular weight.
-    static QFont::Weight weightFor(qint64 minutes) { return minutes < 1 ? QFont::Normal : QFont::DemiBold; }
-    static FontFunction lengthFont(QFont::Weight weight) {
-        return [weight] { return BC::font(BC::TextStyle::footnote, weight); };
-    }
-
-    QFont::Weight m_weight;
-};
-
-void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
-    static_cast<RunSheetLengthLabel*>(label)->showMinutes(minutes);
-    runSheetWrapBeyond(label, runSheetLengthWidth());
-}
-
 // The same block but for its length: its row takes the new length in place.
 bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& block) {
     if (shown.durationMin == block.durationMin)
@@ -206,35 +161,6 @@ bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& bloc
     same.durationMin = shown.durationMin;
     return shown == same;
 }
-
-// A row's drag handle: its icon centred in the cell, painted by the cell itself (one widget
-// less per row). Without editing the cell stays and shows nothing.
-class RunSheetHandle : public QWidget {
-public:
-    RunSheetHandle(bool shown, QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("macRunSheetHandle"));
-        setFixedWidth(runSheetHandleWidth());
-        setShown(shown);
-    }
-    void setShown(bool shown) {
-        setCursor(shown ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        // The token icon resolves its colour when drawn: the handle follows the scheme.
-        m_icon = shown ? BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
-                       : QIcon();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_icon.isNull())
-            return;
-        QPainter painter(this);
-        m_icon.paint(&painter, QRect((width() - 12) / 2, (height() - 12) / 2, 12, 12));
-    }
-
-private:
-    QIcon m_icon;
-};
 
 QWidget* runSheetCell(QWidget* content, RunSheetWidth width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
     auto* cell = new QWidget(parent);
@@ -249,16 +175,46 @@ QWidget* runSheetCell(QWidget* content, RunSheetWidth width, QWidget* parent, Qt
     return cell;
 }
 
-// A "—" in a cell with nothing to show, drawn by its row where a label would draw it: as
-// large as the label would be, placed at the left and the middle of its cell as the layout
-// places a label, in the label's font and colour (no widget per empty cell; a sheet has
-// forty rows with two of them). Every dash of a sheet is the same text in the same font, so
-// the sheet measures it once per font for all of them.
-class RunSheetDash : public QLayoutItem {
+// A cell its row draws itself, with no widget of its own (a sheet has forty rows of eight
+// cells): it measures and stands in the row's layout as a widget in its cell would, and the
+// row paints it.
+class RunSheetDrawn : public QLayoutItem {
 public:
-    RunSheetDash(QWidget* row, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
-        : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color), m_measure(std::move(measure)) {}
-    static QString text() { return QStringLiteral("\u2014"); }
+    RunSheetDrawn(QWidget* row, QString name) : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
+    // What the cell shows in words, where it shows a text.
+    virtual QString text() const { return {}; }
+    virtual void paint(QPainter& painter) const = 0;
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    QRect geometry() const override { return m_rect; }
+    // As a widget of this size is placed in its cell: at the cell's start and its middle.
+    void setGeometry(const QRect& r) override {
+        const QSize s = placedSize(r);
+        const Qt::Alignment horizontal = QStyle::visualAlignment(m_row->layoutDirection(), Qt::AlignLeft);
+        const int x = horizontal & Qt::AlignRight ? r.x() + r.width() - s.width() : r.x();
+        m_rect = QRect(x, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+    }
+
+protected:
+    virtual QSize placedSize(const QRect& r) const { return sizeHint().boundedTo(r.size()); }
+    QWidget* const m_row;
+    QRect m_rect;
+
+private:
+    const QString m_name;
+};
+
+// A "—" in a cell with nothing to show, drawn where a label would draw it: as large as the
+// label would be, in the label's font and colour. Every dash of a sheet is the same text in
+// the same font, so the sheet measures it once per font for all of them.
+class RunSheetDash : public RunSheetDrawn {
+public:
+    RunSheetDash(QWidget* row, QString name, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
+        : RunSheetDrawn(row, std::move(name)), m_color(color), m_measure(std::move(measure)) {}
+    QString text() const override { return QStringLiteral("\u2014"); }
     QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
     QSize sizeHint() const override {
         if (!m_size) {
@@ -272,20 +228,9 @@ public:
         }
         return *m_size;
     }
-    QSize minimumSize() const override { return sizeHint(); }
-    QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool isEmpty() const override { return false; }
     void invalidate() override { m_size.reset(); } // the font may have changed (the text size)
-    QRect geometry() const override { return m_rect; }
-    void setGeometry(const QRect& r) override {
-        const QSize s = r.size().boundedTo(sizeHint());
-        const Qt::Alignment horizontal = QStyle::visualAlignment(m_row->layoutDirection(), Qt::AlignLeft);
-        const int x = horizontal & Qt::AlignRight ? r.x() + r.width() - s.width() : r.x();
-        m_rect = QRect(x, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
-    }
     // As a label draws its plain text.
-    void paint(QPainter& painter) const {
+    void paint(QPainter& painter) const override {
         if (m_rect.isEmpty())
             return;
         painter.setFont(font());
@@ -294,12 +239,128 @@ public:
     }
 
 private:
-    QWidget* const m_row;
     const BCColor m_color;
     // Shared with the sheet and its other dashes (rows may outlive the sheet's members).
     const std::shared_ptr<RunSheetDashMeasure> m_measure;
     mutable std::optional<QSize> m_size;
-    QRect m_rect;
+};
+
+// The drag handle: its icon centred in the whole cell. Without editing the cell stays and
+// shows nothing.
+class RunSheetHandleCell : public RunSheetDrawn {
+public:
+    explicit RunSheetHandleCell(QWidget* row) : RunSheetDrawn(row, QStringLiteral("handle")) {}
+    bool shown = false;
+    QSize sizeHint() const override { return {runSheetHandleWidth(), 0}; }
+    void setGeometry(const QRect& r) override { m_rect = QRect(r.x(), r.y(), std::min(r.width(), runSheetHandleWidth()), r.height()); }
+    void paint(QPainter& painter) const override {
+        if (!shown)
+            return;
+        // The token icon resolves its colour when drawn: the handle follows the scheme.
+        BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
+            .paint(&painter, QRect(m_rect.x() + (m_rect.width() - 12) / 2, m_rect.y() + (m_rect.height() - 12) / 2, 12, 12));
+    }
+};
+
+// The length on its pill, in semibold; no length ("– min") in the regular weight. It takes
+// one line, or wraps inside the pill where its cell is narrower (at the largest text sizes).
+class RunSheetLengthCell : public RunSheetDrawn {
+public:
+    static constexpr QMargins margins{8, 2, 8, 2};
+    explicit RunSheetLengthCell(QWidget* row, qint64 minutes) : RunSheetDrawn(row, QStringLiteral("length")) { show(minutes); }
+    void show(qint64 minutes) {
+        m_text = DesktopRunSheetView::lengthText(minutes);
+        m_minutes = minutes;
+        invalidate();
+    }
+    static QFont font(qint64 minutes) { return BC::font(BC::TextStyle::footnote, minutes < 1 ? QFont::Normal : QFont::DemiBold); }
+    QFont font() const { return font(m_minutes).resolve(m_row->font()); }
+    // The pill with its text on one line.
+    static QSize oneLine(const QString& text, const QFont& font) {
+        return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size()
+            .grownBy(margins);
+    }
+    QString text() const override { return m_text; }
+    QSize sizeHint() const override {
+        if (!m_hint)
+            m_hint = oneLine(m_text, font());
+        return *m_hint;
+    }
+    bool hasHeightForWidth() const override { return sizeHint().width() > runSheetLengthWidth(); }
+    int heightForWidth(int width) const override { return wrapped(width).height(); }
+    void invalidate() override { m_hint.reset(); }
+    void paint(QPainter& painter) const override {
+        if (m_rect.isEmpty())
+            return;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BC::Desktop::Colors::control.resolve());
+        painter.drawRoundedRect(QRectF(m_rect), 4, 4);
+        painter.restore();
+        painter.setFont(font());
+        painter.setPen(BC::Desktop::Colors::text.resolve());
+        painter.drawText(m_rect.marginsRemoved(margins), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+    }
+
+protected:
+    QSize placedSize(const QRect& r) const override {
+        const QSize hint = sizeHint();
+        return hint.width() <= r.width() ? hint : wrapped(r.width());
+    }
+
+private:
+    QSize wrapped(int width) const {
+        const QSize text = QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width - margins.left() - margins.right()), 1 << 20),
+                                                             Qt::AlignLeft | Qt::TextWordWrap, m_text).size();
+        return QSize(std::min(width, text.width() + margins.left() + margins.right()), text.height() + margins.top() + margins.bottom());
+    }
+    QString m_text;
+    qint64 m_minutes = 0;
+    mutable std::optional<QSize> m_hint;
+};
+
+// The block's focus on its chip.
+class RunSheetChipCell : public RunSheetDrawn {
+public:
+    RunSheetChipCell(QWidget* row, PlannerContracts::DrillCategory category)
+        : RunSheetDrawn(row, QStringLiteral("focus")), m_category(std::move(category)) {}
+    QString text() const override { return m_category.label; }
+    QSize sizeHint() const override {
+        if (!m_hint)
+            m_hint = DeskFocusChip::measure(m_category);
+        return *m_hint;
+    }
+    void invalidate() override { m_hint.reset(); } // its font follows the text size
+    void paint(QPainter& painter) const override { DeskFocusChip::paint(painter, m_rect, m_category); }
+
+protected:
+    QSize placedSize(const QRect&) const override { return sizeHint(); } // as a chip's least size is its size
+
+private:
+    const PlannerContracts::DrillCategory m_category;
+    mutable std::optional<QSize> m_hint;
+};
+
+// The court thumbnail: the drill's shared picture.
+class RunSheetCourtCell : public RunSheetDrawn {
+public:
+    static constexpr QSize size{96, 48};
+    RunSheetCourtCell(QWidget* row, DrillContent content, QList<TrainingBlock::Assignment> assignments)
+        : RunSheetDrawn(row, QStringLiteral("court")), m_content(std::move(content)), m_assignments(std::move(assignments)) {}
+    QSize sizeHint() const override { return size; }
+    void paint(QPainter& painter) const override {
+        painter.drawImage(QPointF(m_rect.topLeft()),
+                          DeskDiagramThumb::picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
+    }
+    QVariant marks() const { return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(m_rect)); }
+
+protected:
+    QSize placedSize(const QRect&) const override { return size; }
+
+private:
+    const DrillContent m_content;
+    const QList<TrainingBlock::Assignment> m_assignments;
 };
 
 // A row's columns: each cell a fixed width (the drill's takes what is left) and its content
@@ -462,6 +523,7 @@ private:
 // --- A row --------------------------------------------------------------------------------------
 
 class RunSheetRow : public QWidget {
+    Q_OBJECT
 public:
     RunSheetRow(DesktopRunSheetView& sheet, QString id, QWidget* parent) : QWidget(parent), m_sheet(sheet), m_id(std::move(id)) {
         setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
@@ -477,19 +539,19 @@ public:
             // A cell's text wraps or not by its width in the font of the new size.
             if (start)
                 runSheetWrapBeyond(start, runSheetStartWidth());
-            if (length)
-                runSheetWrapBeyond(length, runSheetLengthWidth());
             if (groups)
                 runSheetWrapBeyond(groups, runSheetGroupsWidth());
-            if (focusChip)
-                focusChip->updateGeometry(); // its size comes from the caption font
             if (layout())
-                layout()->invalidate(); // the dashes it draws measure again
+                layout()->invalidate(); // the cells it draws measure again
             update();
         });
         connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
     }
-    QList<const RunSheetDash*> dashes;
+    // The cells the row draws, in their order.
+    QList<const RunSheetDrawn*> drawn;
+    // Its court and where it draws each marker, as a DrillPictureMarks (none before the row
+    // is built).
+    Q_INVOKABLE QVariant drillPictureMarks() const { return court ? court->marks() : QVariant(); }
     const QString& id() const { return m_id; }
     // Until the row comes into view it is only its frame (its height, its name for
     // assistive technologies, its place in the keyboard order): what its cells will show.
@@ -542,16 +604,16 @@ public:
     BCTextLabel* start = nullptr;
     QDateTime startTime; // what `start` shows
     QString startText;   // the start as `start` shows it, formatted once
-    BCTextLabel* length = nullptr;
+    RunSheetLengthCell* length = nullptr;
     BCTextLabel* title = nullptr;
     BCTextLabel* objective = nullptr;
     BCTextLabel* groups = nullptr;
-    QWidget* focusChip = nullptr;
+    RunSheetCourtCell* court = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
     // runs): changed in place, so that the rows are not built again each time. The handle
     // follows only what lasts (the plan can be edited at all), so an add's moment of waiting
     // does not make every handle blink; a drag then waits for it (beginDrag).
-    RunSheetHandle* handle = nullptr;
+    RunSheetHandleCell* handle = nullptr;
     QToolButton* swap = nullptr;
     QToolButton* pin = nullptr;
     bool pinned = false;
@@ -560,8 +622,11 @@ public:
     void setEditable(bool edit, bool movable) {
         if (handleShown != movable) {
             handleShown = movable;
-            if (handle)
-                handle->setShown(movable);
+            if (handle) {
+                handle->shown = movable;
+                followPointer();
+                update();
+            }
         }
         if (editable == edit)
             return;
@@ -586,8 +651,8 @@ protected:
             const QRect line = slot->after ? QRect(0, height() - 2, width(), 2) : QRect(0, 0, width(), 2);
             painter.fillRect(line, BC::Desktop::Colors::tint.resolve());
         }
-        for (const RunSheetDash* dash : dashes)
-            dash->paint(painter);
+        for (const RunSheetDrawn* cell : drawn)
+            cell->paint(painter);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -634,8 +699,11 @@ protected:
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (!m_pressed)
+        m_pointer = event->position().toPoint();
+        if (!m_pressed) {
+            followPointer();
             return;
+        }
         if (!m_sheet.draggingID()) {
             if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
                 return;
@@ -654,12 +722,27 @@ protected:
         else if (rect().contains(event->position().toPoint()))
             m_sheet.open(m_id);
     }
+    void leaveEvent(QEvent* event) override {
+        QWidget::leaveEvent(event);
+        m_pointer.reset();
+        followPointer();
+    }
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu* menu = m_sheet.contextMenuFor(m_id);
         if (menu->isEmpty())
             menu->deleteLater();
         else
             menu->popup(BCRowMenuBinder::place(event, this));
+    }
+
+public:
+    // The pointer over the handle shows that the row can be dragged.
+    void followPointer() {
+        if (!handle)
+            return;
+        const bool grab = handle->shown && m_pointer && handle->geometry().contains(*m_pointer);
+        if (grab != (cursor().shape() == Qt::OpenHandCursor))
+            setCursor(grab ? Qt::OpenHandCursor : Qt::ArrowCursor);
     }
 
 private:
@@ -673,6 +756,8 @@ private:
     const QString m_id;
     QPoint m_pressAt;
     bool m_pressed = false;
+    // Where the pointer is over the row, while it is.
+    std::optional<QPoint> m_pointer;
     mutable std::optional<RunSheetMeasure> m_measure;
     mutable QList<std::pair<int, int>> m_heights; // the last heights measured, by width
 };
@@ -980,6 +1065,14 @@ std::optional<DesktopRunSheetView::Focus> DesktopRunSheetView::focus() const {
 }
 
 QWidget* DesktopRunSheetView::row(const QString& id) const { return m_rows.value(id); }
+
+QList<DesktopRunSheetView::DrawnCell> DesktopRunSheetView::drawnCells(const QString& id) const {
+    QList<DrawnCell> cells;
+    if (const RunSheetRow* row = m_rows.value(id))
+        for (const RunSheetDrawn* cell : row->drawn)
+            cells.append({cell->name(), cell->geometry(), cell->text()});
+    return cells;
+}
 
 // --- Actions --------------------------------------------------------------------------------------
 
@@ -1471,8 +1564,11 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             row->minutes = entry.minutes;
             if (lengthChanged) {
                 *shown = block;
-                if (row->length)
-                    runSheetShowLength(row->length, entry.minutes);
+                if (row->length) {
+                    row->length->show(entry.minutes);
+                    row->layout()->invalidate();
+                    row->update();
+                }
             }
             if (moved || lengthChanged) {
                 row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
@@ -1613,20 +1709,21 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     const std::optional<PlannerContracts::DrillCategory>& focus = row->focus;
     auto* line = new RunSheetRowLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
-    row->handle = new RunSheetHandle(row->handleShown, row);
-    line->addCell(row->handle, runSheetHandleWidth, {});
+    // The cells without a text of their own to select or wrap (the handle, the length, the
+    // focus, the court) are drawn by the row.
+    const auto drawn = [row, line](auto* cell, RunSheetWidth width, int inset = 0) {
+        row->drawn << cell;
+        line->addCell(cell, width, inset);
+        return cell;
+    };
+    row->handle = drawn(new RunSheetHandleCell(row), runSheetHandleWidth);
+    row->handle->shown = row->handleShown;
     auto* start = runSheetLabel(row->startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                 BC::Desktop::Colors::text, row);
     row->start = start;
     runSheetWrapBeyond(start, runSheetStartWidth());
     line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-    auto* length = new RunSheetLengthLabel(row->minutes, row);
-    row->length = length;
-    length->setTextFormat(Qt::PlainText);
-    length->setObjectName(QStringLiteral("macRunSheetLength"));
-    length->setContentsMargins(8, 2, 8, 2);
-    runSheetWrapBeyond(length, runSheetLengthWidth());
-    line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    row->length = drawn(new RunSheetLengthCell(row, row->minutes), runSheetLengthWidth);
     auto* drillColumn = new QVBoxLayout;
     drillColumn->setContentsMargins(0, 0, 16, 0);
     drillColumn->setSpacing(2);
@@ -1642,19 +1739,16 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
         drillColumn->addWidget(row->objective);
     }
     // An empty focus or groups cell shows a dash the row draws.
-    const auto dash = [this, row, line](BCColor color, RunSheetWidth width, int inset) {
-        auto* item = new RunSheetDash(row, color, m_dashMeasure);
-        row->dashes << item;
-        line->addCell(item, width, inset);
+    const auto dash = [this, row, &drawn](const QString& name, BCColor color, RunSheetWidth width, int inset) {
+        drawn(new RunSheetDash(row, name, color, m_dashMeasure), width, inset);
     };
-    QWidget* focusContent = focus ? new DeskFocusChip(*focus, row) : nullptr;
-    if (focusContent)
-        line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+    if (focus)
+        drawn(new RunSheetChipCell(row, *focus), runSheetFocusWidth, 12);
     else
-        dash(BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
+        dash(QStringLiteral("focus"), BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
     const QString groups = block.groups ? block.groups->label() : QString();
     if (groups.trimmed().isEmpty()) {
-        dash(BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
+        dash(QStringLiteral("groups"), BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
     } else {
         auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
                                           BC::Desktop::Colors::textSecondary, row);
@@ -1663,8 +1757,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
         row->groups = groupsLabel;
         line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
-    line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    row->court = drawn(new RunSheetCourtCell(row, block.drillContent, block.playerAssignments), runSheetCourtWidth);
     auto* actionLine = new QHBoxLayout;
     line->addCell(actionLine, runSheetActionsWidth);
     actionLine->setContentsMargins(0, 0, 4, 0);
@@ -1698,10 +1791,8 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     }
     for (QWidget* child : row->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (focusContent)
-        focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->focusChip = focusContent;
+    // The pointer over the handle shows the row can be dragged.
+    row->setMouseTracking(true);
 }
 
 RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
@@ -1740,7 +1831,7 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     const TrainingBlock block = m_rowBlocks.value(row->id());
     measure->start->setText(row->startText);
     runSheetWrapBeyond(measure->start, runSheetStartWidth());
-    runSheetShowLength(measure->length, row->minutes);
+    measure->length->show(row->minutes);
     measure->title->setText(blockTitle(block));
     if (measure->objective)
         measure->objective->setText(block.objective.value_or(QString()));
@@ -1757,8 +1848,8 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
         return *measure->frame;
     RunSheetFrame frame;
     frame.startFont = measure->start->font();
-    frame.lengthFont = measure->length->font();
-    frame.lengthMargins = measure->length->contentsMargins();
+    for (const qint64 minutes : {0, 1})
+        frame.lengthFont[minutes] = RunSheetLengthCell::font(minutes).resolve(measure->font());
     frame.titleFont = measure->title->font();
     if (measure->objective)
         frame.objectiveFont = measure->objective->font();
@@ -1779,7 +1870,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
             frame.drillSpacing = column->spacing();
             continue;
         }
-        if (widget && (widget == measure->start || widget == measure->length || widget == measure->groups))
+        if (item == measure->length || (widget && (widget == measure->start || widget == measure->groups)))
             continue;
         if (item->isEmpty())
             continue;
@@ -1811,9 +1902,9 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
         return run->height + m.top() + m.bottom();
     };
     const std::optional<int> start = inCell(row->startText, frame.startFont, {}, runSheetStartWidth());
-    QFont lengthFont = frame.lengthFont;
-    lengthFont.setWeight(row->minutes < 1 ? QFont::Normal : QFont::DemiBold);
-    const std::optional<int> length = inCell(lengthText(row->minutes), lengthFont, frame.lengthMargins, runSheetLengthWidth());
+    // The length's pill, on one line where it holds in its cell.
+    const QSize pill = RunSheetLengthCell::oneLine(lengthText(row->minutes), frame.lengthFont[row->minutes < 1 ? 0 : 1]);
+    const std::optional<int> length = pill.width() <= runSheetLengthWidth() ? std::optional<int>(pill.height()) : std::nullopt;
     if (!start || !length)
         return std::nullopt;
     int cells = std::max({frame.hintHeight, *start, *length});
@@ -1945,3 +2036,5 @@ void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
     m_emptyBlock->setVisible(manage);
     m_emptyBlock->setEnabled(edit);
 }
+
+#include "DesktopRunSheetView.moc"

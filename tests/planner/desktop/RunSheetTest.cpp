@@ -81,6 +81,23 @@ void scrollThrough(DesktopRunSheetView& sheet) {
     testsupport::ui::settle();
 }
 
+// The cells named `name` that a row draws itself.
+QList<DesktopRunSheetView::DrawnCell> drawnCells(const DesktopRunSheetView& sheet, const QString& id, const QString& name) {
+    QList<DesktopRunSheetView::DrawnCell> cells = sheet.drawnCells(id);
+    cells.removeIf([&name](const DesktopRunSheetView::DrawnCell& cell) { return cell.name != name; });
+    return cells;
+}
+
+// The pointer shape over the middle of a row's drag handle, the pointer brought there.
+Qt::CursorShape handleCursor(const DesktopRunSheetView& sheet, const QString& id) {
+    const QList<DesktopRunSheetView::DrawnCell> handles = drawnCells(sheet, id, QStringLiteral("handle"));
+    QWidget* row = sheet.row(id);
+    if (handles.size() != 1 || !row)
+        return Qt::BlankCursor;
+    QTest::mouseMove(row, handles.first().rect.center());
+    return row->cursor().shape();
+}
+
 class RunSheetTest : public ::testing::Test {
 protected:
     RunSheetTest() : planner(runSheetBlock("A", QString("Serve pass"), 15, 2)) {}
@@ -142,9 +159,9 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
               shortTimeText(start.addSecs(15 * 60)) + ", No timer, Untitled block");
     EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[2]),
               shortTimeText(start.addSecs(15 * 60)) + ", 20 minutes, Untitled block");
-    const auto lengths = testsupport::ui::findAll(sheet->row("B"), "macRunSheetLength");
+    const auto lengths = drawnCells(*sheet, "B", "length");
     ASSERT_EQ(lengths.size(), 1);
-    EXPECT_EQ(static_cast<QLabel*>(lengths.first())->text(), "\u2013 min");
+    EXPECT_EQ(lengths.first().text, "\u2013 min");
     EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetMix")->isVisible());
     EXPECT_NE(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName().indexOf("35 min planned"), -1);
     EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetSwap-C")->accessibleName(), "Swap Untitled block");
@@ -305,9 +322,9 @@ TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
             return nullptr;
         };
         const QWidget* lengthHeader = headerLabel(QStringLiteral("Length"));
-        const QWidget* length = row->findChild<QWidget*>("macRunSheetLength");
-        ASSERT_TRUE(lengthHeader && length);
-        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(), length->mapTo(sheet.get(), QPoint()).x());
+        const auto lengths = drawnCells(*sheet, "A", "length");
+        ASSERT_TRUE(lengthHeader && lengths.size() == 1);
+        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(), row->mapTo(sheet.get(), lengths.first().rect.topLeft()).x());
     }
 }
 
@@ -659,14 +676,14 @@ TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
     const QColor pill = BC::Desktop::Colors::control.resolve();
     for (const QString& id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
         SCOPED_TRACE(id.toStdString());
-        const auto lengths = testsupport::ui::findAll(sheet->row(id), "macRunSheetLength");
+        const auto lengths = drawnCells(*sheet, id, "length");
         ASSERT_EQ(lengths.size(), 1);
-        auto* label = static_cast<QLabel*>(lengths.first());
+        const QRect pillRect = lengths.first().rect;
         // The pill's padding left of the text, halfway down: nothing of what was there before.
-        const QPoint padding = label->mapTo(sheet->window(), QPoint(3, label->height() / 2));
+        const QPoint padding = sheet->row(id)->mapTo(sheet->window(), QPoint(pillRect.x() + 3, pillRect.center().y()));
         EXPECT_EQ(window.pixelColor(padding).rgb(), pill.rgb());
-        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(label->mapTo(sheet->window(), QPoint(0, 0)),
-                                                              label->size())).rgb(),
+        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(sheet->row(id)->mapTo(sheet->window(), pillRect.topLeft()),
+                                                              pillRect.size())).rgb(),
                   pill.rgb());
     }
 }
@@ -725,8 +742,7 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     // length); the controls come back with editing.
     const QPointer<QWidget> rowA = sheet->findChild<QWidget*>("macRunSheetRow-A");
     ASSERT_TRUE(rowA);
-    const auto handleCursor = [&] { return rowA->findChild<QWidget*>("macRunSheetHandle")->cursor().shape(); };
-    EXPECT_EQ(handleCursor(), Qt::OpenHandCursor);
+    EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
     planner.store->setRunning(true);
     testsupport::ui::settle();
     EXPECT_EQ(actionNames(sheet->contextMenuFor("A")), QStringList({"editCourt"}));
@@ -736,7 +752,7 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     EXPECT_FALSE(sheet->addField()->isEnabled());
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetAdd")->isEnabled());
     EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
-    EXPECT_EQ(handleCursor(), Qt::ArrowCursor);
+    EXPECT_EQ(handleCursor(*sheet, "A"), Qt::ArrowCursor);
     sheet->contextMenuFor("A")->findChild<QAction*>("editCourt")->trigger();
     EXPECT_EQ(edited, QStringList({"A"}));
     planner.store->setRunning(false);
@@ -744,7 +760,7 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
     EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
     EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
-    EXPECT_EQ(handleCursor(), Qt::OpenHandCursor);
+    EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
 }
 
 TEST_F(RunSheetTest, KeysChooseMoveDeleteAndOpenTheLibrary) {
@@ -921,9 +937,7 @@ TEST_F(RunSheetTest, TheChosenOrMovedRowStaysInViewAndAHeldDragScrollsOn) {
     ASSERT_TRUE(planner.store->busy());
     testsupport::ui::settle();
     for (const QString& id : {QString("A"), QString("B")}) {
-        auto* handle = sheet->row(id)->findChild<QWidget*>("macRunSheetHandle");
-        ASSERT_TRUE(handle) << id.toStdString();
-        EXPECT_EQ(handle->cursor().shape(), Qt::OpenHandCursor) << id.toStdString();
+        EXPECT_EQ(handleCursor(*sheet, id), Qt::OpenHandCursor) << id.toStdString();
     }
     planner.transport->release();
     EXPECT_TRUE(testsupport::await(std::move(adding)));

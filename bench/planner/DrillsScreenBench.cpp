@@ -761,10 +761,10 @@ const Places& places(DesktopRunSheetView& sheet, const QList<TrainingBlock>& blo
         // The focus and groups cells stand before the court's: 144 and 64 wide.
         p.groupsLeft = p.thumb.left() - 64;
         p.focusLeft = p.groupsLeft - 144;
-        const auto* swap = row->findChild<QToolButton*>(QStringLiteral("macRunSheetSwap-") + blocks.first().id);
-        p.swap = inRow(swap);
-        p.pin = inRow(row->findChild<QToolButton*>(QStringLiteral("macRunSheetPin-") + blocks.first().id));
-        p.toolIconSize = swap->iconSize();
+        p.swap = drawn(QStringLiteral("swap"));
+        p.pin = drawn(QStringLiteral("pin"));
+        // The icon size a tool button of the style takes.
+        p.toolIconSize = QToolButton().iconSize();
         const QScrollBar* bar = sheet.verticalScrollBar();
         p.scrollBar = inSheet(bar, &sheet);
         p.scrollMaximum = bar->maximum();

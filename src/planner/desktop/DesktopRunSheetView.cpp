@@ -6,6 +6,8 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCInnerFocusRing.h"
+#include "design/BCAccessible.h"
 #include "design/BCPopover.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCTextLabel.h"
@@ -16,6 +18,7 @@
 #include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "planner/desktop/DesktopSwapOffer.h"
+#include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -34,6 +37,8 @@
 #include <QTimer>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
+#include <QStyleOptionToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -363,6 +368,104 @@ private:
     const QList<TrainingBlock::Assignment> m_assignments;
 };
 
+// A row's actions (swap, pin): tool buttons the row draws with the style's own tool-button
+// drawing, at the size a tool button takes, right-aligned in their cell a little apart. They
+// answer the pointer (hover, press, a tip) and the keyboard through their row.
+// The size an icon-only tool button of the application's style takes, and its icon size (the
+// style sizes it for the text size): measured on one, once for each text size and style.
+struct RunSheetButtonMeasure {
+    QSize button;
+    QSize icon;
+};
+const RunSheetButtonMeasure& runSheetButtonMeasure() {
+    static std::optional<std::tuple<BC::DynamicTypeSize, const QStyle*, RunSheetButtonMeasure>> kept;
+    const BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+    const QStyle* style = QApplication::style();
+    if (!kept || std::get<0>(*kept) != size || std::get<1>(*kept) != style) {
+        QToolButton button;
+        button.setAutoRaise(true);
+        button.setIcon(BCIcon::icon(QStringLiteral("bookmark"), 12, BC::Desktop::Colors::textTertiary));
+        kept.emplace(size, style, RunSheetButtonMeasure{button.sizeHint(), button.iconSize()});
+    }
+    return std::get<2>(*kept);
+}
+
+struct RunSheetAction {
+    QString name; // "swap" or "pin"
+    QString symbol;
+    BCColor color;
+    QString accessibleName;
+    QString toolTip;
+    bool enabled = true;
+    QRect rect; // in the row
+};
+
+class RunSheetActionsCell : public RunSheetDrawn {
+public:
+    static constexpr int spacing = 2;
+    static constexpr int right = 4;
+    RunSheetActionsCell(QWidget* row, QList<RunSheetAction> actions)
+        : RunSheetDrawn(row, QStringLiteral("actions")), m_actions(std::move(actions)) {}
+    QList<RunSheetAction>& actions() { return m_actions; }
+    const QList<RunSheetAction>& actions() const { return m_actions; }
+    std::optional<int> hovered, pressed, current;
+    // Whether the row has the keyboard (the current action shows it).
+    bool focused = false;
+    std::optional<int> at(const QPoint& point) const {
+        for (qsizetype i = 0; i < m_actions.size(); ++i)
+            if (m_actions[i].rect.contains(point))
+                return int(i);
+        return std::nullopt;
+    }
+    QSize sizeHint() const override {
+        const QSize button = runSheetButtonMeasure().button;
+        const int n = int(m_actions.size());
+        return {n * button.width() + std::max(0, n - 1) * spacing + right, m_actions.isEmpty() ? 0 : button.height()};
+    }
+    void setGeometry(const QRect& r) override {
+        m_rect = r;
+        const QSize button = runSheetButtonMeasure().button;
+        const bool rtl = m_row->layoutDirection() == Qt::RightToLeft;
+        int x = rtl ? r.x() + right : r.x() + r.width() - right - button.width();
+        const int y = r.y() + (r.height() - button.height()) / 2;
+        for (qsizetype i = m_actions.size() - 1; i >= 0; --i) {
+            m_actions[i].rect = QRect(QPoint(x, y), button);
+            x += rtl ? button.width() + spacing : -(button.width() + spacing);
+        }
+    }
+    void paint(QPainter& painter) const override {
+        for (qsizetype i = 0; i < m_actions.size(); ++i) {
+            const RunSheetAction& action = m_actions[i];
+            QStyleOptionToolButton option;
+            option.initFrom(m_row);
+            option.rect = QRect(QPoint(0, 0), action.rect.size());
+            option.state = QStyle::State_AutoRaise;
+            if (action.enabled) {
+                option.state |= QStyle::State_Enabled;
+                if (hovered == i)
+                    option.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+                if (pressed == i && hovered == i)
+                    option.state |= QStyle::State_Sunken;
+            }
+            if (focused && current == i)
+                option.state |= QStyle::State_HasFocus;
+            option.subControls = QStyle::SC_ToolButton;
+            option.activeSubControls = pressed == i ? QStyle::SC_ToolButton : QStyle::SC_None;
+            option.icon = BCIcon::icon(action.symbol, 12, action.color);
+            option.iconSize = runSheetButtonMeasure().icon;
+            option.toolButtonStyle = Qt::ToolButtonIconOnly;
+            option.arrowType = Qt::NoArrow;
+            painter.save();
+            painter.translate(action.rect.topLeft());
+            m_row->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter);
+            painter.restore();
+        }
+    }
+
+private:
+    QList<RunSheetAction> m_actions;
+};
+
 // A row's columns: each cell a fixed width (the drill's takes what is left) and its content
 // aligned in it, the way a box of fixed-width cells would place them, without a widget and
 // a layout per cell (a sheet has forty rows of seven).
@@ -551,7 +654,9 @@ public:
     QList<const RunSheetDrawn*> drawn;
     // Its court and where it draws each marker, as a DrillPictureMarks (none before the row
     // is built).
-    Q_INVOKABLE QVariant drillPictureMarks() const { return court ? court->marks() : QVariant(); }
+    Q_INVOKABLE QVariant drillPictureMarks() const {
+        return court ? court->marks() : QVariant::fromValue(DrillPictureMarks{});
+    }
     const QString& id() const { return m_id; }
     // Until the row comes into view it is only its frame (its height, its name for
     // assistive technologies, its place in the keyboard order): what its cells will show.
@@ -614,9 +719,34 @@ public:
     // follows only what lasts (the plan can be edited at all), so an add's moment of waiting
     // does not make every handle blink; a drag then waits for it (beginDrag).
     RunSheetHandleCell* handle = nullptr;
-    QToolButton* swap = nullptr;
-    QToolButton* pin = nullptr;
+    RunSheetActionsCell* actions = nullptr;
     bool pinned = false;
+    // The action of `name`, where the row has it.
+    RunSheetAction* action(const QString& name) const {
+        if (actions)
+            for (RunSheetAction& a : actions->actions())
+                if (a.name == name)
+                    return &a;
+        return nullptr;
+    }
+    // The actions offered to assistive technologies: the enabled ones.
+    void offerActions() {
+        QList<BCAccessible::Action> offered;
+        if (actions)
+            for (const RunSheetAction& a : actions->actions())
+                if (a.enabled)
+                    offered.append({a.accessibleName, [this, name = a.name] { trigger(name); }});
+        BCAccessible::setActions(this, offered);
+    }
+    void trigger(const QString& name) {
+        const RunSheetAction* a = action(name);
+        if (!a || !a->enabled)
+            return;
+        if (name == QStringLiteral("swap"))
+            m_sheet.setSwapping(m_id);
+        else if (!pinned)
+            m_sheet.pin(m_id);
+    }
     bool editable = false;
     bool handleShown = false;
     void setEditable(bool edit, bool movable) {
@@ -631,10 +761,28 @@ public:
         if (editable == edit)
             return;
         editable = edit;
-        if (swap)
-            swap->setEnabled(edit);
-        if (pin)
-            pin->setEnabled(pinned || edit);
+        if (RunSheetAction* swap = action(QStringLiteral("swap")))
+            swap->enabled = edit;
+        if (RunSheetAction* pin = action(QStringLiteral("pin")))
+            pin->enabled = pinned || edit;
+        if (actions) {
+            if (actions->current && !actions->actions()[*actions->current].enabled)
+                actions->current = firstAction(true);
+            offerActions();
+            update();
+        }
+    }
+    // The first enabled action from the start or from the end.
+    std::optional<int> firstAction(bool fromStart) const {
+        if (!actions)
+            return std::nullopt;
+        const QList<RunSheetAction>& list = actions->actions();
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            const qsizetype i = fromStart ? k : list.size() - 1 - k;
+            if (list[i].enabled)
+                return int(i);
+        }
+        return std::nullopt;
     }
 
 protected:
@@ -653,6 +801,7 @@ protected:
         }
         for (const RunSheetDrawn* cell : drawn)
             cell->paint(painter);
+        BCInnerFocusRing::paint(painter, this, 6);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -674,22 +823,77 @@ protected:
     }
     // The keyboard reaches a row not built yet: it is built and its first control (its last,
     // going back) takes the focus.
+    // The keyboard reaches the row, one Tab stop: it is built if it was not, and its first
+    // action (its last, coming back with Shift+Tab) is the current one; the arrows across go
+    // from one action to the other and Space presses it.
     void focusInEvent(QFocusEvent* event) override {
         QWidget::focusInEvent(event);
         if (!built)
             m_sheet.buildRow(this);
-        setFocusPolicy(Qt::NoFocus);
-        const bool back = event->reason() == Qt::BacktabFocusReason;
-        QList<QWidget*> controls;
-        for (QWidget* control : {static_cast<QWidget*>(swap), static_cast<QWidget*>(pin)})
-            if (control && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
-                controls << control;
-        if (!controls.isEmpty())
-            (back ? controls.last() : controls.first())->setFocus(event->reason());
-        else
-            focusNextPrevChild(!back);
+        const std::optional<int> first = firstAction(event->reason() != Qt::BacktabFocusReason);
+        if (!first) {
+            // Nothing to press (the plan cannot be edited now): the keyboard goes on.
+            focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+            return;
+        }
+        actions->current = first;
+        actions->focused = true;
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        if (actions)
+            actions->focused = false;
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (actions && actions->current && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            if (event->key() == Qt::Key_Space) {
+                if (!event->isAutoRepeat())
+                    trigger(actions->actions()[*actions->current].name);
+                event->accept();
+                return;
+            }
+            if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+                const bool forward = (event->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
+                const QList<RunSheetAction>& list = actions->actions();
+                for (int i = *actions->current + (forward ? 1 : -1); i >= 0 && i < list.size(); i += forward ? 1 : -1)
+                    if (list[i].enabled) {
+                        actions->current = i;
+                        update();
+                        break;
+                    }
+                event->accept();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+    bool event(QEvent* event) override {
+        BCInnerFocusRing::follow(this, event);
+        if (event->type() == QEvent::ToolTip && actions) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (const std::optional<int> i = actions->at(help->pos())) {
+                const RunSheetAction& a = actions->actions()[*i];
+                QToolTip::showText(help->globalPos(), a.toolTip, this, a.rect);
+            } else {
+                QToolTip::hideText();
+                event->ignore();
+            }
+            return true;
+        }
+        return QWidget::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
+        // A press on an action is the action's, as a button's: no drag, no opening.
+        if (const std::optional<int> i = actions ? actions->at(event->position().toPoint()) : std::nullopt) {
+            if (event->button() == Qt::LeftButton && actions->actions()[*i].enabled) {
+                actions->pressed = i;
+                update();
+            }
+            event->accept();
+            return;
+        }
         if (event->button() == Qt::LeftButton) {
             m_pressAt = event->position().toPoint();
             m_pressed = true;
@@ -714,6 +918,13 @@ protected:
         m_sheet.dragMoved(event->globalPosition().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (actions && actions->pressed && event->button() == Qt::LeftButton) {
+            const int i = *std::exchange(actions->pressed, std::nullopt);
+            update();
+            if (actions->at(event->position().toPoint()) == i)
+                trigger(actions->actions()[i].name);
+            return;
+        }
         if (!m_pressed || event->button() != Qt::LeftButton)
             return;
         m_pressed = false;
@@ -738,6 +949,13 @@ protected:
 public:
     // The pointer over the handle shows that the row can be dragged.
     void followPointer() {
+        if (actions) {
+            const std::optional<int> over = m_pointer ? actions->at(*m_pointer) : std::nullopt;
+            if (over != actions->hovered) {
+                actions->hovered = over;
+                update();
+            }
+        }
         if (!handle)
             return;
         const bool grab = handle->shown && m_pointer && handle->geometry().contains(*m_pointer);
@@ -1069,8 +1287,18 @@ QWidget* DesktopRunSheetView::row(const QString& id) const { return m_rows.value
 QList<DesktopRunSheetView::DrawnCell> DesktopRunSheetView::drawnCells(const QString& id) const {
     QList<DrawnCell> cells;
     if (const RunSheetRow* row = m_rows.value(id))
-        for (const RunSheetDrawn* cell : row->drawn)
-            cells.append({cell->name(), cell->geometry(), cell->text()});
+        for (const RunSheetDrawn* cell : row->drawn) {
+            if (cell != row->actions) {
+                cells.append({cell->name(), cell->geometry(), cell->text()});
+                continue;
+            }
+            const RunSheetActionsCell* actions = row->actions;
+            for (qsizetype i = 0; i < actions->actions().size(); ++i) {
+                const RunSheetAction& action = actions->actions()[i];
+                cells.append({action.name, action.rect, action.accessibleName, action.enabled,
+                              actions->focused && actions->current == i});
+            }
+        }
     return cells;
 }
 
@@ -1107,12 +1335,12 @@ void DesktopRunSheetView::openSwapPopover() {
     RunSheetRow* swapped = m_rows.value(*m_swappingID);
     if (swapped)
         buildRow(swapped);
-    QWidget* anchor = swapped ? swapped->findChild<QWidget*>(QStringLiteral("macRunSheetSwap-") + *m_swappingID) : nullptr;
+    const RunSheetAction* anchor = swapped ? swapped->action(QStringLiteral("swap")) : nullptr;
     if (entry == schedule.entries.end() || !anchor) {
         m_swappingID.reset();
         return;
     }
-    auto* popover = new BCPopover(anchor);
+    auto* popover = new BCPopover(swapped);
     popover->setObjectName(QStringLiteral("macRunSheetSwapPopover"));
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -1129,7 +1357,7 @@ void DesktopRunSheetView::openSwapPopover() {
         }
     });
     m_swapPopover = popover;
-    popover->popUp();
+    popover->popUp(anchor->rect);
 }
 
 void DesktopRunSheetView::pin(const QString& id) {
@@ -1681,14 +1909,6 @@ void DesktopRunSheetView::buildRow(RunSheetRow* row) {
         return;
     const TrainingBlock block = m_rowBlocks.value(row->id());
     buildCells(row, block, m_planner->canManage());
-    if (row->swap) {
-        const QString id = block.id;
-        connect(row->swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
-        if (!row->pinned)
-            connect(row->pin, &QToolButton::clicked, this, [this, id] { pin(id); });
-    }
-    if (!row->hasFocus())
-        row->setFocusPolicy(Qt::NoFocus);
     row->followLook();
     // A row built on screen shows its cells in the frame it comes into view in; one already
     // placed lays them out at once.
@@ -1758,37 +1978,21 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
         line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
     }
     row->court = drawn(new RunSheetCourtCell(row, block.drillContent, block.playerAssignments), runSheetCourtWidth);
-    auto* actionLine = new QHBoxLayout;
-    line->addCell(actionLine, runSheetActionsWidth);
-    actionLine->setContentsMargins(0, 0, 4, 0);
-    actionLine->setSpacing(2);
-    actionLine->addStretch(1);
+    QList<RunSheetAction> actions;
     if (manage) {
         const QString name = blockTitle(block);
-        auto* swap = new QToolButton(row);
-        swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
-        swap->setAutoRaise(true);
-        swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
-        swap->setAccessibleName(QStringLiteral("Swap ") + name);
-        swap->setToolTip(QStringLiteral("Swap for another drill"));
-        swap->setEnabled(edit);
-        row->swap = swap;
-        actionLine->addWidget(swap);
+        actions.append({QStringLiteral("swap"), QStringLiteral("arrow.left.arrow.right"), BC::Desktop::Colors::textTertiary,
+                        QStringLiteral("Swap ") + name, QStringLiteral("Swap for another drill"), edit});
         const bool pinned = block.sourceLibraryDrillId.has_value();
-        auto* pinButton = new QToolButton(row);
-        pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
-        pinButton->setAutoRaise(true);
-        pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
-                                        pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary));
-        pinButton->setProperty("symbol", pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
-        pinButton->setAccessibleName(pinned ? name + QStringLiteral(" is in Team drills")
-                                            : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"));
-        pinButton->setToolTip(pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"));
-        pinButton->setEnabled(pinned || edit);
-        row->pin = pinButton;
+        actions.append({QStringLiteral("pin"), pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
+                        pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary,
+                        pinned ? name + QStringLiteral(" is in Team drills")
+                               : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"),
+                        pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"), pinned || edit});
         row->pinned = pinned;
-        actionLine->addWidget(pinButton);
     }
+    row->actions = drawn(new RunSheetActionsCell(row, std::move(actions)), runSheetActionsWidth);
+    row->offerActions();
     for (QWidget* child : row->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The pointer over the handle shows the row can be dragged.

@@ -82,6 +82,9 @@ public:
         QString name;
         QRect rect;
         QString text;
+        // For an action: whether it can be pressed now, and whether the keyboard is on it.
+        bool enabled = true;
+        bool current = false;
     };
     QList<DrawnCell> drawnCells(const QString& id) const;
     BCPopover* swapPopover() const { return m_swapPopover; }

@@ -4,6 +4,7 @@
 #include "design/BCTextField.h"
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "planner/desktop/DeskParts.h"
@@ -88,6 +89,29 @@ QList<DesktopRunSheetView::DrawnCell> drawnCells(const DesktopRunSheetView& shee
     return cells;
 }
 
+// A row's action cell of `name` ("swap", "pin").
+std::optional<DesktopRunSheetView::DrawnCell> actionCell(const DesktopRunSheetView& sheet, const QString& id,
+                                                         const QString& name) {
+    const QList<DesktopRunSheetView::DrawnCell> cells = drawnCells(sheet, id, name);
+    return cells.size() == 1 ? std::optional(cells.first()) : std::nullopt;
+}
+
+// Where the keyboard is: the focused row and its current action ("R5 swap"), else the focus
+// widget's name.
+QString keyboardOn(const DesktopRunSheetView& sheet) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    for (const TrainingSchedule::Entry& entry : sheet.schedule().entries)
+        if (sheet.row(entry.block.id) == focus) {
+            for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(entry.block.id))
+                if (cell.current)
+                    return entry.block.id + " " + cell.name;
+            return entry.block.id;
+        }
+    return focus->objectName();
+}
+
 // The pointer shape over the middle of a row's drag handle, the pointer brought there.
 Qt::CursorShape handleCursor(const DesktopRunSheetView& sheet, const QString& id) {
     const QList<DesktopRunSheetView::DrawnCell> handles = drawnCells(sheet, id, QStringLiteral("handle"));
@@ -164,8 +188,11 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
     EXPECT_EQ(lengths.first().text, "\u2013 min");
     EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetMix")->isVisible());
     EXPECT_NE(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName().indexOf("35 min planned"), -1);
-    EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetSwap-C")->accessibleName(), "Swap Untitled block");
-    EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetPin-C")->accessibleName(), "Pin Untitled block to Team drills");
+    EXPECT_EQ(actionCell(*sheet, "C", "swap")->text, "Swap Untitled block");
+    EXPECT_EQ(actionCell(*sheet, "C", "pin")->text, "Pin Untitled block to Team drills");
+    const QStringList offered = BCAccessible::actionNames(sheet->row("C"));
+    EXPECT_TRUE(offered.contains("Swap Untitled block") && offered.contains("Pin Untitled block to Team drills"))
+        << offered.join(", ").toStdString();
     EXPECT_TRUE(sheet->findChild<QLineEdit*>("macRunSheetAddField")->isVisible());
 
     // Without any length there is no mix; an empty plan ends at the start.
@@ -500,8 +527,8 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     EXPECT_EQ(sheet->row(last)->height(), sheet->row("B")->height());
     const int tall = sheet->widget()->height();
 
-    // Tab goes from the last built row's controls to the next row's, which is built for it,
-    // and Shift+Tab comes back.
+    // Tab goes from the last built row to the next one, which is built for it, and Shift+Tab
+    // comes back to the row before, on its last action.
     QString lastBuilt;
     for (const auto& entry : schedule.entries)
         if (built(entry.block.id))
@@ -509,17 +536,21 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     ASSERT_NE(lastBuilt, last);
     const QString next = schedule.entries[blockIDs(*planner.store).indexOf(lastBuilt) + 1].block.id;
     ASSERT_FALSE(built(next));
-    sheet->findChild<QWidget*>("macRunSheetPin-" + lastBuilt)->setFocus(Qt::TabFocusReason);
+    sheet->row(lastBuilt)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), lastBuilt + " swap");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     testsupport::ui::settle();
-    ASSERT_TRUE(QApplication::focusWidget());
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetSwap-" + next);
+    EXPECT_EQ(keyboardOn(*sheet), next + " swap");
     EXPECT_TRUE(built(next));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetPin-" + next);
+    // Within a row the arrows across go from one action to the other.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(keyboardOn(*sheet), next + " pin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(keyboardOn(*sheet), next + " pin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(keyboardOn(*sheet), next + " swap");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetPin-" + lastBuilt);
+    EXPECT_EQ(keyboardOn(*sheet), lastBuilt + " pin");
 
     // Scrolled to the end, the last rows are built and show their cells; the sheet's height
     // stays what it was.
@@ -688,6 +719,73 @@ TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
     }
 }
 
+// A row's swap and pin are drawn by the row and act as its buttons: a click or Space on the
+// keyboard's current one does what the button does, where it can be done now, and neither opens
+// the row nor starts a drag; the pointer over one lights it.
+TEST_F(RunSheetTest, RowActionsAnswerThePointerAndTheKeyboard) {
+    // The server keeps the plan it is sent (a pin saves the plan first).
+    planner.transport->on("PUT", "/api/mobile/events/e1/training-plan", [](const HTTPRequest& request) {
+        QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
+        plan["blocks"] = QJsonDocument::fromJson(*request.body).object()["blocks"];
+        return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+    });
+    struct Case {
+        const char* name;
+        const char* action;
+        bool bySpace;
+        bool running;
+        bool swaps;
+        bool pins;
+    };
+    for (const Case& c : {Case{"click swap", "swap", false, false, true, false},
+                          Case{"space on swap", "swap", true, false, true, false},
+                          Case{"click pin", "pin", false, false, false, true},
+                          Case{"space on pin", "pin", true, false, false, true},
+                          Case{"click swap while running", "swap", false, true, false, false},
+                          Case{"click pin while running", "pin", false, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        planner.transport->requests.clear();
+        planner.store->setRunning(c.running);
+        const auto sheet = makeSheet();
+        QWidget* row = sheet->row("A");
+        const auto action = actionCell(*sheet, "A", c.action);
+        ASSERT_TRUE(row && action);
+        if (c.bySpace) {
+            row->setFocus(QString(c.action) == "pin" ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            ASSERT_EQ(keyboardOn(*sheet), QString("A ") + c.action);
+            QTest::keyClick(row, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(row, Qt::LeftButton, {}, action->rect.center());
+        }
+        testsupport::ui::settle();
+        EXPECT_EQ(sheet->swappingID().has_value(), c.swaps);
+        EXPECT_EQ(sheet->swapPopover() != nullptr, c.swaps);
+        const auto pinned = [&] {
+            return std::any_of(planner.transport->requests.begin(), planner.transport->requests.end(),
+                               [](const HTTPRequest& r) { return r.url.path().endsWith("/pin"); });
+        };
+        if (c.pins)
+            EXPECT_TRUE(testsupport::ui::waitFor([&] { testsupport::ui::settle(); return pinned(); }));
+        else
+            EXPECT_FALSE(pinned());
+        EXPECT_FALSE(sheet->expandedID().has_value()) << "the row stays closed";
+        EXPECT_FALSE(sheet->draggingID().has_value());
+        sheet->setSwapping(std::nullopt);
+    }
+    planner.store->setRunning(false);
+
+    // The pointer over an action lights it, and off it the row draws as before.
+    const auto sheet = makeSheet();
+    QWidget* row = sheet->row("A");
+    const QRect swap = actionCell(*sheet, "A", "swap")->rect;
+    QTest::mouseMove(row, QPoint(2, 2));
+    const QImage plain = row->grab().toImage();
+    QTest::mouseMove(row, swap.center());
+    EXPECT_NE(row->grab().toImage().copy(swap), plain.copy(swap));
+    QTest::mouseMove(row, QPoint(2, 2));
+    EXPECT_EQ(row->grab().toImage(), plain);
+}
+
 TEST_F(RunSheetTest, OpeningRowsAndTheSelection) {
     const auto sheet = makeSheet();
     sheet->open("A");
@@ -722,10 +820,11 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     planner.store->commit(blocks);
     testsupport::ui::settle();
     EXPECT_TRUE(actionNames(sheet->contextMenuFor("B")).contains("inTeamDrills(off)"));
-    auto* pinned = sheet->findChild<QToolButton*>("macRunSheetPin-B");
-    EXPECT_EQ(pinned->property("symbol").toString(), "bookmark.fill");
-    EXPECT_TRUE(pinned->isEnabled());
-    pinned->click();
+    const auto pinned = actionCell(*sheet, "B", "pin");
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->text, "Untitled block is in Team drills");
+    EXPECT_TRUE(pinned->enabled);
+    QTest::mouseClick(sheet->row("B"), Qt::LeftButton, {}, pinned->rect.center());
     EXPECT_TRUE(planner.transport->requests.isEmpty() ||
                 std::none_of(planner.transport->requests.begin(), planner.transport->requests.end(),
                              [](const HTTPRequest& r) { return r.url.path().endsWith("/pin"); }));
@@ -746,9 +845,10 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     planner.store->setRunning(true);
     testsupport::ui::settle();
     EXPECT_EQ(actionNames(sheet->contextMenuFor("A")), QStringList({"editCourt"}));
-    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
-    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
-    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-B")->isEnabled()) << "a pinned block still says where it is";
+    EXPECT_FALSE(actionCell(*sheet, "A", "swap")->enabled);
+    EXPECT_FALSE(actionCell(*sheet, "A", "pin")->enabled);
+    EXPECT_TRUE(actionCell(*sheet, "B", "pin")->enabled) << "a pinned block still says where it is";
+    EXPECT_FALSE(BCAccessible::actionNames(sheet->row("A")).contains("Swap Serve pass")) << "nothing offered that cannot be done";
     EXPECT_FALSE(sheet->addField()->isEnabled());
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetAdd")->isEnabled());
     EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
@@ -757,8 +857,8 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     EXPECT_EQ(edited, QStringList({"A"}));
     planner.store->setRunning(false);
     testsupport::ui::settle();
-    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
-    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
+    EXPECT_TRUE(actionCell(*sheet, "A", "swap")->enabled);
+    EXPECT_TRUE(actionCell(*sheet, "A", "pin")->enabled);
     EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
     EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
 }

@@ -304,9 +304,10 @@ public:
         painter.drawRoundedRect(QRectF(m_rect), 4, 4);
         painter.restore();
         painter.setFont(font());
-        painter.setPen(BC::Desktop::Colors::text.resolve());
-        painter.drawText(m_rect.marginsRemoved(margins), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+        painter.setPen(BCKit::color(m_row, BC::Desktop::Colors::text));
+        painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
+    QRect textRect() const { return m_rect.marginsRemoved(margins); }
 
 protected:
     QSize placedSize(const QRect& r) const override {
@@ -654,6 +655,16 @@ public:
     QList<const RunSheetDrawn*> drawn;
     // Its court and where it draws each marker, as a DrillPictureMarks (none before the row
     // is built).
+    // The texts the row draws without a label (its length): each where it stands, with its font
+    // and colour, for what reads a screen's texts as a person sees them.
+    Q_INVOKABLE QVariantList drawnTextCells() const {
+        if (!length)
+            return {};
+        return {QVariantMap{{QStringLiteral("rect"), length->textRect()},
+                            {QStringLiteral("text"), length->text()},
+                            {QStringLiteral("font"), length->font()},
+                            {QStringLiteral("color"), BCKit::color(this, BC::Desktop::Colors::text)}}};
+    }
     Q_INVOKABLE QVariant drillPictureMarks() const {
         return court ? court->marks() : QVariant::fromValue(DrillPictureMarks{});
     }

@@ -753,8 +753,8 @@ const Places& places(DesktopRunSheetView& sheet, const QList<TrainingBlock>& blo
         for (const QLabel* label : row->findChildren<QLabel*>())
             if (label->objectName().isEmpty())
                 unnamed << label;
-        p.start = inRow(unnamed.at(0));
-        p.objective = inRow(unnamed.at(1));
+        p.start = drawn(QStringLiteral("start"));
+        p.objective = inRow(unnamed.at(0));
         p.lengthLeft = drawn(QStringLiteral("length")).left();
         p.title0 = inRow(row->findChild<QWidget*>(QStringLiteral("macRunSheetRowTitle")));
         p.thumb = drawn(QStringLiteral("court"));

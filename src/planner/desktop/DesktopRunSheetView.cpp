@@ -267,47 +267,51 @@ public:
     }
 };
 
-// The length on its pill, in semibold; no length ("– min") in the regular weight. It takes
-// one line, or wraps inside the pill where its cell is narrower (at the largest text sizes).
-class RunSheetLengthCell : public RunSheetDrawn {
+// A plain text in a fixed-width cell, as a label there shows it: on one line, or wrapped in
+// the cell where it is wider (at the largest text sizes), in its token font and colour,
+// optionally on a pill of its own.
+class RunSheetTextCell : public RunSheetDrawn {
 public:
-    static constexpr QMargins margins{8, 2, 8, 2};
-    explicit RunSheetLengthCell(QWidget* row, qint64 minutes) : RunSheetDrawn(row, QStringLiteral("length")) { show(minutes); }
-    void show(qint64 minutes) {
-        m_text = DesktopRunSheetView::lengthText(minutes);
-        m_minutes = minutes;
+    using FontFunction = std::function<QFont()>;
+    RunSheetTextCell(QWidget* row, QString name, RunSheetWidth room, BCColor color, QMargins margins, bool pill)
+        : RunSheetDrawn(row, std::move(name)), m_room(room), m_color(color), m_margins(margins), m_pill(pill) {}
+    void show(QString text, FontFunction font) {
+        m_text = std::move(text);
+        m_font = std::move(font);
         invalidate();
     }
-    static QFont font(qint64 minutes) { return BC::font(BC::TextStyle::footnote, minutes < 1 ? QFont::Normal : QFont::DemiBold); }
-    QFont font() const { return font(m_minutes).resolve(m_row->font()); }
-    // The pill with its text on one line.
-    static QSize oneLine(const QString& text, const QFont& font) {
+    QFont font() const { return m_font().resolve(m_row->font()); }
+    // The cell's text on one line, with its margins.
+    static QSize oneLine(const QString& text, const QFont& font, const QMargins& margins) {
         return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size()
             .grownBy(margins);
     }
     QString text() const override { return m_text; }
+    QColor color() const { return BCKit::color(m_row, m_color); }
     QSize sizeHint() const override {
         if (!m_hint)
-            m_hint = oneLine(m_text, font());
+            m_hint = oneLine(m_text, font(), m_margins);
         return *m_hint;
     }
-    bool hasHeightForWidth() const override { return sizeHint().width() > runSheetLengthWidth(); }
+    bool hasHeightForWidth() const override { return sizeHint().width() > m_room(); }
     int heightForWidth(int width) const override { return wrapped(width).height(); }
     void invalidate() override { m_hint.reset(); }
+    QRect textRect() const { return m_rect.marginsRemoved(m_margins); }
     void paint(QPainter& painter) const override {
         if (m_rect.isEmpty())
             return;
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BC::Desktop::Colors::control.resolve());
-        painter.drawRoundedRect(QRectF(m_rect), 4, 4);
-        painter.restore();
+        if (m_pill) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BC::Desktop::Colors::control.resolve());
+            painter.drawRoundedRect(QRectF(m_rect), 4, 4);
+            painter.restore();
+        }
         painter.setFont(font());
-        painter.setPen(BCKit::color(m_row, BC::Desktop::Colors::text));
+        painter.setPen(color());
         painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
-    QRect textRect() const { return m_rect.marginsRemoved(margins); }
 
 protected:
     QSize placedSize(const QRect& r) const override {
@@ -317,13 +321,44 @@ protected:
 
 private:
     QSize wrapped(int width) const {
-        const QSize text = QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width - margins.left() - margins.right()), 1 << 20),
+        const int across = m_margins.left() + m_margins.right();
+        const QSize text = QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width - across), 1 << 20),
                                                              Qt::AlignLeft | Qt::TextWordWrap, m_text).size();
-        return QSize(std::min(width, text.width() + margins.left() + margins.right()), text.height() + margins.top() + margins.bottom());
+        return QSize(std::min(width, text.width() + across), text.height() + m_margins.top() + m_margins.bottom());
     }
+    const RunSheetWidth m_room;
+    const BCColor m_color;
+    const QMargins m_margins;
+    const bool m_pill;
     QString m_text;
-    qint64 m_minutes = 0;
+    FontFunction m_font;
     mutable std::optional<QSize> m_hint;
+};
+
+// The length on its pill, in semibold; no length ("– min") in the regular weight.
+class RunSheetLengthCell : public RunSheetTextCell {
+public:
+    static constexpr QMargins margins{8, 2, 8, 2};
+    RunSheetLengthCell(QWidget* row, qint64 minutes)
+        : RunSheetTextCell(row, QStringLiteral("length"), runSheetLengthWidth, BC::Desktop::Colors::text, margins, true) {
+        show(minutes);
+    }
+    void show(qint64 minutes) {
+        RunSheetTextCell::show(DesktopRunSheetView::lengthText(minutes), [minutes] { return font(minutes); });
+    }
+    static QFont font(qint64 minutes) { return BC::font(BC::TextStyle::footnote, minutes < 1 ? QFont::Normal : QFont::DemiBold); }
+    using RunSheetTextCell::font;
+};
+
+// The block's start, in semibold.
+class RunSheetStartCell : public RunSheetTextCell {
+public:
+    RunSheetStartCell(QWidget* row, QString start)
+        : RunSheetTextCell(row, QStringLiteral("start"), runSheetStartWidth, BC::Desktop::Colors::text, {}, false) {
+        show(std::move(start));
+    }
+    void show(QString start) { RunSheetTextCell::show(std::move(start), font); }
+    static QFont font() { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); }
 };
 
 // The block's focus on its chip.
@@ -641,8 +676,6 @@ public:
     void followLook() {
         BCKit::onTypeSizeChanged(this, [this] {
             // A cell's text wraps or not by its width in the font of the new size.
-            if (start)
-                runSheetWrapBeyond(start, runSheetStartWidth());
             if (groups)
                 runSheetWrapBeyond(groups, runSheetGroupsWidth());
             if (layout())
@@ -658,12 +691,14 @@ public:
     // The texts the row draws without a label (its length): each where it stands, with its font
     // and colour, for what reads a screen's texts as a person sees them.
     Q_INVOKABLE QVariantList drawnTextCells() const {
-        if (!length)
-            return {};
-        return {QVariantMap{{QStringLiteral("rect"), length->textRect()},
-                            {QStringLiteral("text"), length->text()},
-                            {QStringLiteral("font"), length->font()},
-                            {QStringLiteral("color"), BCKit::color(this, BC::Desktop::Colors::text)}}};
+        QVariantList cells;
+        for (const RunSheetTextCell* cell : {static_cast<const RunSheetTextCell*>(start), static_cast<const RunSheetTextCell*>(length)})
+            if (cell)
+                cells << QVariantMap{{QStringLiteral("rect"), cell->textRect()},
+                                     {QStringLiteral("text"), cell->text()},
+                                     {QStringLiteral("font"), cell->font()},
+                                     {QStringLiteral("color"), cell->color()}};
+        return cells;
     }
     Q_INVOKABLE QVariant drillPictureMarks() const {
         return court ? court->marks() : QVariant::fromValue(DrillPictureMarks{});
@@ -717,7 +752,7 @@ public:
     }
     bool selected = false;
     bool expanded = false;
-    BCTextLabel* start = nullptr;
+    RunSheetStartCell* start = nullptr;
     QDateTime startTime; // what `start` shows
     QString startText;   // the start as `start` shows it, formatted once
     RunSheetLengthCell* length = nullptr;
@@ -1795,11 +1830,12 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             if (moved) {
                 row->startTime = entry.start;
                 row->startText = shortTimeText(entry.start);
-                if (row->start)
-                    row->start->setText(row->startText);
+                if (row->start) {
+                    row->start->show(row->startText);
+                    row->layout()->invalidate();
+                    row->update();
+                }
             }
-            if (row->start)
-                runSheetWrapBeyond(row->start, runSheetStartWidth());
             row->minutes = entry.minutes;
             if (lengthChanged) {
                 *shown = block;
@@ -1949,11 +1985,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     };
     row->handle = drawn(new RunSheetHandleCell(row), runSheetHandleWidth);
     row->handle->shown = row->handleShown;
-    auto* start = runSheetLabel(row->startText, BC::TextStyle::subheadline, QFont::DemiBold,
-                                BC::Desktop::Colors::text, row);
-    row->start = start;
-    runSheetWrapBeyond(start, runSheetStartWidth());
-    line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    row->start = drawn(new RunSheetStartCell(row, row->startText), runSheetStartWidth);
     row->length = drawn(new RunSheetLengthCell(row, row->minutes), runSheetLengthWidth);
     auto* drillColumn = new QVBoxLayout;
     drillColumn->setContentsMargins(0, 0, 16, 0);
@@ -2044,8 +2076,7 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     // What the row's cells would hold. A focus chip is as high for every focus and its cell
     // as wide; the court and the actions measure the same for every block.
     const TrainingBlock block = m_rowBlocks.value(row->id());
-    measure->start->setText(row->startText);
-    runSheetWrapBeyond(measure->start, runSheetStartWidth());
+    measure->start->show(row->startText);
     measure->length->show(row->minutes);
     measure->title->setText(blockTitle(block));
     if (measure->objective)
@@ -2062,7 +2093,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     if (measure->frame)
         return *measure->frame;
     RunSheetFrame frame;
-    frame.startFont = measure->start->font();
+    frame.startFont = measure->start->font();  // the start cell's, resolved against the row
     for (const qint64 minutes : {0, 1})
         frame.lengthFont[minutes] = RunSheetLengthCell::font(minutes).resolve(measure->font());
     frame.titleFont = measure->title->font();
@@ -2085,7 +2116,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
             frame.drillSpacing = column->spacing();
             continue;
         }
-        if (item == measure->length || (widget && (widget == measure->start || widget == measure->groups)))
+        if (item == measure->length || item == measure->start || (widget && widget == measure->groups))
             continue;
         if (item->isEmpty())
             continue;
@@ -2116,9 +2147,12 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
             return std::nullopt;
         return run->height + m.top() + m.bottom();
     };
-    const std::optional<int> start = inCell(row->startText, frame.startFont, {}, runSheetStartWidth());
-    // The length's pill, on one line where it holds in its cell.
-    const QSize pill = RunSheetLengthCell::oneLine(lengthText(row->minutes), frame.lengthFont[row->minutes < 1 ? 0 : 1]);
+    // The start and the length's pill, each on one line where it holds in its cell.
+    const QSize startLine = RunSheetTextCell::oneLine(row->startText, frame.startFont, {});
+    const std::optional<int> start =
+        startLine.width() <= runSheetStartWidth() ? std::optional<int>(startLine.height()) : std::nullopt;
+    const QSize pill = RunSheetTextCell::oneLine(lengthText(row->minutes), frame.lengthFont[row->minutes < 1 ? 0 : 1],
+                                                 RunSheetLengthCell::margins);
     const std::optional<int> length = pill.width() <= runSheetLengthWidth() ? std::optional<int>(pill.height()) : std::nullopt;
     if (!start || !length)
         return std::nullopt;

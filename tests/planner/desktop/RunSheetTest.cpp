@@ -216,9 +216,10 @@ TEST_F(RunSheetTest, ALongerBlockMovesTheStartsOfTheRowsAfterIt) {
     const auto sheet = makeSheet();
     const QDateTime start = event.date;
     QWidget* const rows[] = {sheet->row("A"), sheet->row("B"), sheet->row("C")};
-    const auto shows = [](QWidget* row, const QString& text) {
-        const auto labels = row->findChildren<QLabel*>();
-        return std::any_of(labels.begin(), labels.end(), [&text](const QLabel* l) { return l->text() == text; });
+    const auto shows = [&](QWidget* row, const QString& text) {
+        const QString id = row->objectName().section('-', 1);
+        const auto starts = drawnCells(*sheet, id, "start");
+        return starts.size() == 1 && starts.first().text == text;
     };
     sheet->open("A");
     testsupport::ui::settle();
@@ -336,11 +337,13 @@ TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
             EXPECT_LE(label->height(), label->fontMetrics().height() + 2) << "on one line";
         }
-        const auto* start = row->findChildren<QLabel*>().value(0);
-        ASSERT_TRUE(start);
-        EXPECT_EQ(start->text().size(), 5) << start->text().toStdString();
-        EXPECT_LE(start->fontMetrics().horizontalAdvance(start->text()), start->width());
-        EXPECT_LE(start->height(), start->fontMetrics().height() + 2) << "the start on one line";
+        const auto starts = drawnCells(*sheet, "A", "start");
+        ASSERT_EQ(starts.size(), 1);
+        const DesktopRunSheetView::DrawnCell& start = starts.first();
+        const QFontMetrics startMetrics(BC::font(BC::TextStyle::subheadline, QFont::DemiBold));
+        EXPECT_EQ(start.text.size(), 5) << start.text.toStdString();
+        EXPECT_LE(startMetrics.horizontalAdvance(start.text), start.rect.width());
+        EXPECT_LE(start.rect.height(), startMetrics.height() + 2) << "the start on one line";
         // The length header over the row's length.
         const auto headerLabel = [&](const QString& text) -> const QWidget* {
             for (const QLabel* label : header->findChildren<QLabel*>())

@@ -148,16 +148,6 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
     return label;
 }
 
-// A label in a fixed-width cell wraps only when its text is wider than the cell (at large
-// text): a text on one line needs no measuring of a height for each width. Its unwrapped
-// hint is that one line, which the cell's layout asks for anyway.
-void runSheetWrapBeyond(BCTextLabel* label, int room) {
-    if (label->wordWrap())
-        label->setWordWrap(false);
-    if (label->sizeHint().width() > room)
-        label->setWordWrap(true);
-}
-
 // The same block but for its length: its row takes the new length in place.
 bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& block) {
     if (shown.durationMin == block.durationMin)
@@ -349,6 +339,8 @@ public:
     static QFont font(qint64 minutes) { return BC::font(BC::TextStyle::footnote, minutes < 1 ? QFont::Normal : QFont::DemiBold); }
     using RunSheetTextCell::font;
 };
+
+QFont runSheetGroupsFont() { return BC::font(BC::TextStyle::footnote, QFont::Normal); }
 
 // The block's start, in semibold.
 class RunSheetStartCell : public RunSheetTextCell {
@@ -676,8 +668,6 @@ public:
     void followLook() {
         BCKit::onTypeSizeChanged(this, [this] {
             // A cell's text wraps or not by its width in the font of the new size.
-            if (groups)
-                runSheetWrapBeyond(groups, runSheetGroupsWidth());
             if (layout())
                 layout()->invalidate(); // the cells it draws measure again
             update();
@@ -692,7 +682,8 @@ public:
     // and colour, for what reads a screen's texts as a person sees them.
     Q_INVOKABLE QVariantList drawnTextCells() const {
         QVariantList cells;
-        for (const RunSheetTextCell* cell : {static_cast<const RunSheetTextCell*>(start), static_cast<const RunSheetTextCell*>(length)})
+        for (const RunSheetTextCell* cell : {static_cast<const RunSheetTextCell*>(start), static_cast<const RunSheetTextCell*>(length),
+                                              static_cast<const RunSheetTextCell*>(groups)})
             if (cell)
                 cells << QVariantMap{{QStringLiteral("rect"), cell->textRect()},
                                      {QStringLiteral("text"), cell->text()},
@@ -758,7 +749,7 @@ public:
     RunSheetLengthCell* length = nullptr;
     BCTextLabel* title = nullptr;
     BCTextLabel* objective = nullptr;
-    BCTextLabel* groups = nullptr;
+    RunSheetTextCell* groups = nullptr;
     RunSheetCourtCell* court = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
     // runs): changed in place, so that the rows are not built again each time. The handle
@@ -2013,25 +2004,24 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     if (groups.trimmed().isEmpty()) {
         dash(QStringLiteral("groups"), BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
     } else {
-        auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
-                                          BC::Desktop::Colors::textSecondary, row);
-        groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth());
-        row->groups = groupsLabel;
-        line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        row->groups = drawn(new RunSheetTextCell(row, QStringLiteral("groups"), runSheetGroupsWidth,
+                                                 BC::Desktop::Colors::textSecondary, {}, false),
+                            runSheetGroupsWidth);
+        row->groups->show(groups, runSheetGroupsFont);
     }
     row->court = drawn(new RunSheetCourtCell(row, block.drillContent, block.playerAssignments), runSheetCourtWidth);
     QList<RunSheetAction> actions;
     if (manage) {
         const QString name = blockTitle(block);
         actions.append({QStringLiteral("swap"), QStringLiteral("arrow.left.arrow.right"), BC::Desktop::Colors::textTertiary,
-                        QStringLiteral("Swap ") + name, QStringLiteral("Swap for another drill"), edit});
+                        QStringLiteral("Swap ") + name, QStringLiteral("Swap for another drill"), edit, QRect()});
         const bool pinned = block.sourceLibraryDrillId.has_value();
         actions.append({QStringLiteral("pin"), pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
                         pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary,
                         pinned ? name + QStringLiteral(" is in Team drills")
                                : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"),
-                        pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"), pinned || edit});
+                        pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"), pinned || edit,
+                        QRect()});
         row->pinned = pinned;
     }
     row->actions = drawn(new RunSheetActionsCell(row, std::move(actions)), runSheetActionsWidth);
@@ -2082,8 +2072,7 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     if (measure->objective)
         measure->objective->setText(block.objective.value_or(QString()));
     if (measure->groups) {
-        measure->groups->setText(block.groups ? block.groups->label() : QString());
-        runSheetWrapBeyond(measure->groups, runSheetGroupsWidth());
+        measure->groups->show(block.groups ? block.groups->label() : QString(), runSheetGroupsFont);
     }
     measure->layout()->invalidate();
     return measure;
@@ -2109,14 +2098,13 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     int drillHint = 0;
     for (int i = 0; i < line->count(); ++i) {
         QLayoutItem* item = line->itemAt(i);
-        QWidget* widget = item->widget();
         if (QLayout* column = item->layout(); column && column->indexOf(measure->title) >= 0) {
             drillHint = item->sizeHint().width();
             frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
             frame.drillSpacing = column->spacing();
             continue;
         }
-        if (item == measure->length || item == measure->start || (widget && widget == measure->groups))
+        if (item == measure->length || item == measure->start || item == measure->groups)
             continue;
         if (item->isEmpty())
             continue;
@@ -2140,14 +2128,8 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
         return std::nullopt;
     const TrainingBlock block = m_rowBlocks.value(row->id());
     using Run = BCTextLabel::PlainRun;
-    // A text in a fixed-width cell: on one line in it, else none.
-    const auto inCell = [&frame](const QString& text, const QFont& font, const QMargins& m, int room) -> std::optional<int> {
-        const std::optional<Run> run = BCTextLabel::plainRun(text, font, frame.dpi);
-        if (!run || run->width + m.left() + m.right() > room)
-            return std::nullopt;
-        return run->height + m.top() + m.bottom();
-    };
-    // The start and the length's pill, each on one line where it holds in its cell.
+    // The texts in fixed-width cells (the start, the length's pill, the groups), each on one
+    // line where it holds in its cell, else the row is measured on a row of its shape.
     const QSize startLine = RunSheetTextCell::oneLine(row->startText, frame.startFont, {});
     const std::optional<int> start =
         startLine.width() <= runSheetStartWidth() ? std::optional<int>(startLine.height()) : std::nullopt;
@@ -2159,7 +2141,9 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     int cells = std::max({frame.hintHeight, *start, *length});
     int least = std::max({frame.minimumHeight, *start, *length});
     if (!runSheetBlank(block.groups ? std::optional<QString>(block.groups->label()) : std::nullopt)) {
-        const std::optional<int> groups = inCell(block.groups->label(), frame.groupsFont, {}, runSheetGroupsWidth());
+        const QSize groupsLine = RunSheetTextCell::oneLine(block.groups->label(), frame.groupsFont, {});
+        const std::optional<int> groups =
+            groupsLine.width() <= runSheetGroupsWidth() ? std::optional<int>(groupsLine.height()) : std::nullopt;
         if (!groups)
             return std::nullopt;
         cells = std::max(cells, *groups);

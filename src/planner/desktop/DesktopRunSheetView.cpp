@@ -468,7 +468,8 @@ public:
             option.initFrom(m_row);
             option.rect = QRect(QPoint(0, 0), action.rect.size());
             option.state = QStyle::State_AutoRaise;
-            if (action.enabled) {
+            // Off where it cannot be pressed now, or where its row is off (a sheet shown disabled).
+            if (action.enabled && m_row->isEnabled()) {
                 option.state |= QStyle::State_Enabled;
                 if (hovered == i)
                     option.state |= QStyle::State_MouseOver | QStyle::State_Raised;

@@ -741,23 +741,30 @@ const Places& places(DesktopRunSheetView& sheet, const QList<TrainingBlock>& blo
         p.rowHeight = row->height();
         p.rowWidth = row->width();
         const auto inRow = [row](const QWidget* child) { return QRect(child->mapTo(row, QPoint(0, 0)), child->size()); };
-        p.handle = inRow(row->findChild<QWidget*>(QStringLiteral("macRunSheetHandle")));
+        // The cells the row draws itself.
+        const auto drawn = [&sheet, &blocks](const QString& name) {
+            for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(blocks.first().id))
+                if (cell.name == name)
+                    return cell.rect;
+            return QRect();
+        };
+        p.handle = drawn(QStringLiteral("handle"));
         QList<const QLabel*> unnamed;
         for (const QLabel* label : row->findChildren<QLabel*>())
             if (label->objectName().isEmpty())
                 unnamed << label;
-        p.start = inRow(unnamed.at(0));
-        p.objective = inRow(unnamed.at(1));
-        p.lengthLeft = inRow(row->findChild<QWidget*>(QStringLiteral("macRunSheetLength"))).left();
+        p.start = drawn(QStringLiteral("start"));
+        p.objective = inRow(unnamed.at(0));
+        p.lengthLeft = drawn(QStringLiteral("length")).left();
         p.title0 = inRow(row->findChild<QWidget*>(QStringLiteral("macRunSheetRowTitle")));
-        p.thumb = inRow(row->findChild<QWidget*>(QStringLiteral("deskDiagramThumb")));
+        p.thumb = drawn(QStringLiteral("court"));
         // The focus and groups cells stand before the court's: 144 and 64 wide.
         p.groupsLeft = p.thumb.left() - 64;
         p.focusLeft = p.groupsLeft - 144;
-        const auto* swap = row->findChild<QToolButton*>(QStringLiteral("macRunSheetSwap-") + blocks.first().id);
-        p.swap = inRow(swap);
-        p.pin = inRow(row->findChild<QToolButton*>(QStringLiteral("macRunSheetPin-") + blocks.first().id));
-        p.toolIconSize = swap->iconSize();
+        p.swap = drawn(QStringLiteral("swap"));
+        p.pin = drawn(QStringLiteral("pin"));
+        // The icon size a tool button of the style takes.
+        p.toolIconSize = QToolButton().iconSize();
         const QScrollBar* bar = sheet.verticalScrollBar();
         p.scrollBar = inSheet(bar, &sheet);
         p.scrollMaximum = bar->maximum();

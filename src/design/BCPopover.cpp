@@ -7,9 +7,11 @@ BCPopover::BCPopover(QWidget* anchor) : QFrame(anchor, Qt::Popup | Qt::Frameless
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BCPopover::popUp() {
+void BCPopover::popUp() { popUp(m_anchor->rect()); }
+
+void BCPopover::popUp(const QRect& part) {
     adjustSize();
-    QPoint topLeft = m_anchor->mapToGlobal(m_anchor->rect().center()) - QPoint(width() / 2, height() / 2);
+    QPoint topLeft = m_anchor->mapToGlobal(part.center()) - QPoint(width() / 2, height() / 2);
     if (const QScreen* screen = m_anchor->screen()) {
         const QRect area = screen->availableGeometry();
         topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));

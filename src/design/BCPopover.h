@@ -11,6 +11,8 @@ public:
 
     // Shows the popover centred over the anchor, kept on the anchor's screen.
     void popUp();
+    // Centred over a part of the anchor (in the anchor's coordinates).
+    void popUp(const QRect& part);
     QWidget* anchor() const { return m_anchor; }
 
 signals:

@@ -617,6 +617,20 @@ void Auditor::checkContrast(QWidget* window) {
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal)
                 sample(edit, edit->rect().adjusted(2, 2, -2, -2), edit->font(), QString(), edit->text(), std::nullopt);
+        } else if (w->metaObject()->indexOfMethod("drawnTextCells()") >= 0) {
+            // A surface that draws texts of its own without a label each (a table's rows): each
+            // text where it draws it, in its font and colour.
+            QVariantList cells;
+            if (!QMetaObject::invokeMethod(w, "drawnTextCells", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, cells)))
+                continue;
+            for (const QVariant& cell : std::as_const(cells)) {
+                const QVariantMap drawn = cell.toMap();
+                const QString text = drawn.value(QStringLiteral("text")).toString();
+                if (!text.trimmed().isEmpty())
+                    sample(w, drawn.value(QStringLiteral("rect")).toRect(), drawn.value(QStringLiteral("font")).value<QFont>(),
+                           QStringLiteral("\"%1\"").arg(shortText(text)), text,
+                           drawn.value(QStringLiteral("color")).value<QColor>());
+            }
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             QAbstractItemModel* model = view->model();
             if (!model)

@@ -307,6 +307,58 @@ TEST_F(ScreenAuditTexts, ACellScrolledHalfOutSideways) {
     EXPECT_TRUE(contrast.first().contains(QStringLiteral("cell 2,0"))) << contrast.first().toStdString();
 }
 
+// A surface that draws its texts without a label each and tells where (a table's rows).
+class DrawnCells : public QWidget {
+    Q_OBJECT
+public:
+    struct Cell {
+        QRect rect;
+        QString text;
+        QColor color;
+    };
+    explicit DrawnCells(QList<Cell> cells) : m_cells(std::move(cells)) { setFixedSize(300, 80); }
+    Q_INVOKABLE QVariantList drawnTextCells() const {
+        QVariantList cells;
+        for (const Cell& cell : m_cells)
+            cells << QVariantMap{{QStringLiteral("rect"), cell.rect}, {QStringLiteral("text"), cell.text},
+                                 {QStringLiteral("font"), font()}, {QStringLiteral("color"), cell.color}};
+        return cells;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        for (const Cell& cell : m_cells) {
+            p.setPen(cell.color);
+            p.drawText(cell.rect, Qt::AlignLeft | Qt::AlignVCenter, cell.text);
+        }
+    }
+
+private:
+    const QList<Cell> m_cells;
+};
+
+// The contrast check reads the texts such a surface draws: a faint one is a fault, a dark one
+// beside it is not.
+TEST_F(ScreenAuditTexts, ReadsTheContrastOfTextsASurfaceDrawsItself) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* cells = new DrawnCells({{QRect(8, 8, 120, 24), QStringLiteral("15 min"), Qt::black},
+                                  {QRect(8, 40, 120, 24), QStringLiteral("20 min"), QColor(0xe8, 0xe8, 0xe8)}});
+    cells->setObjectName(QStringLiteral("cells"));
+    layout->addWidget(cells);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("drawn cells"));
+    const QStringList contrast = faultsOn(auditor, Check::contrast, "cells");
+    ASSERT_EQ(contrast.size(), 1) << contrast.join(u'\n').toStdString();
+    EXPECT_TRUE(contrast.first().contains(QStringLiteral("20 min"))) << contrast.first().toStdString();
+}
+
 // A wrapped text whose word is wider than its line breaks it ("Gro" / "ups"); one that wraps
 // between its words, at a hyphen, or rows whose names stand one under the other do not.
 TEST_F(ScreenAuditTexts, FaultsAWordBrokenAcrossLinesAndNoTextWrappedBetweenWords) {
@@ -395,3 +447,5 @@ TEST(ScreenAuditContrast, PixelsMeasureAsTheWcagFormulaPerPixel) {
         EXPECT_EQ(testsupport::ui::textContrast(image, area), best) << QColor(mark).name().toStdString();
     }
 }
+
+#include "ScreenAuditTextsTest.moc"

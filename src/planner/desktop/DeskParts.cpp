@@ -148,22 +148,31 @@ DeskFocusChip::DeskFocusChip(PlannerContracts::DrillCategory category, QWidget* 
     setAccessibleName(QStringLiteral("Focus: ") + m_category.label);
 }
 
-QSize DeskFocusChip::sizeHint() const {
+QSize DeskFocusChip::measure(const PlannerContracts::DrillCategory& category) {
     const QFontMetrics metrics(deskChipFont());
-    return {8 + 6 + 6 + metrics.horizontalAdvance(m_category.label) + 8, metrics.height() + 4};
+    return {8 + 6 + 6 + metrics.horizontalAdvance(category.label) + 8, metrics.height() + 4};
 }
 
-void DeskFocusChip::paintEvent(QPaintEvent*) {
-    const deskparts::FocusColors colors = deskparts::focusColors(focusStyle(m_category.key));
-    QPainter painter(this);
+void DeskFocusChip::paint(QPainter& painter, const QRect& rect, const PlannerContracts::DrillCategory& category) {
+    const deskparts::FocusColors colors = deskparts::focusColors(focusStyle(category.key));
+    painter.save();
+    painter.translate(rect.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(BC::roundedRect(QRectF(rect()), 6), colors.surface.resolve());
+    painter.fillPath(BC::roundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())), 6), colors.surface.resolve());
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.strong.resolve());
-    painter.drawEllipse(QRectF(8, height() / 2.0 - 3, 6, 6));
+    painter.drawEllipse(QRectF(8, rect.height() / 2.0 - 3, 6, 6));
     painter.setPen(colors.strong.resolve());
     painter.setFont(deskChipFont());
-    painter.drawText(QRectF(20, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft, m_category.label);
+    painter.drawText(QRectF(20, 0, rect.width() - 28, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, category.label);
+    painter.restore();
+}
+
+QSize DeskFocusChip::sizeHint() const { return measure(m_category); }
+
+void DeskFocusChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, rect(), m_category);
 }
 
 // --- Focus mix ---------------------------------------------------------------------------------

@@ -46,6 +46,9 @@ class DeskFocusChip : public QWidget {
     Q_OBJECT
 public:
     explicit DeskFocusChip(PlannerContracts::DrillCategory category, QWidget* parent = nullptr);
+    // A chip's size and drawing, for a surface that draws chips without a widget for each.
+    static QSize measure(const PlannerContracts::DrillCategory& category);
+    static void paint(QPainter& painter, const QRect& rect, const PlannerContracts::DrillCategory& category);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

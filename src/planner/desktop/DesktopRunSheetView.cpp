@@ -6,6 +6,8 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCInnerFocusRing.h"
+#include "design/BCAccessible.h"
 #include "design/BCPopover.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCTextLabel.h"
@@ -16,6 +18,7 @@
 #include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "planner/desktop/DesktopSwapOffer.h"
+#include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -34,6 +37,8 @@
 #include <QTimer>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
+#include <QStyleOptionToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,9 +58,10 @@ struct RunSheetMeasure {
 // dash, court, actions), and where its texts go: the same for every row of the shape, so it is
 // measured once on a built row of the shape.
 struct RunSheetFrame {
-    QFont startFont, lengthFont, titleFont, objectiveFont, groupsFont;
+    QFont startFont, titleFont, objectiveFont, groupsFont;
+    // The length's font without a length and with one.
+    QFont lengthFont[2];
     int dpi = 0;
-    QMargins lengthMargins;
     // The fixed columns' widths together, the row's margins and the drill column's.
     int fixedWidth = 0;
     QMargins margins;
@@ -142,62 +148,6 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
     return label;
 }
 
-// A label in a fixed-width cell wraps only when its text is wider than the cell (at large
-// text): a text on one line needs no measuring of a height for each width. Its unwrapped
-// hint is that one line, which the cell's layout asks for anyway.
-void runSheetWrapBeyond(BCTextLabel* label, int room) {
-    if (label->wordWrap())
-        label->setWordWrap(false);
-    if (label->sizeHint().width() > room)
-        label->setWordWrap(true);
-}
-
-// A row's length on its pill, painted under the text by the label itself (one widget less
-// per row). The label is see-through and fills nothing else (filling it would leave whatever
-// was on screen before under the text).
-class RunSheetLengthLabel : public BCTextLabel {
-public:
-    // Made with its length, in its weight, from the start.
-    RunSheetLengthLabel(qint64 minutes, QWidget* parent)
-        : BCTextLabel(DesktopRunSheetView::lengthText(minutes), lengthFont(weightFor(minutes)), BC::Desktop::Colors::text,
-                      parent),
-          m_weight(weightFor(minutes)) {}
-    void showMinutes(qint64 minutes) {
-        const QFont::Weight weight = weightFor(minutes);
-        if (weight != m_weight) {
-            m_weight = weight;
-            setFontFunction(lengthFont(weight));
-        }
-        setText(DesktopRunSheetView::lengthText(minutes));
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(BC::Desktop::Colors::control.resolve());
-            painter.drawRoundedRect(QRectF(rect()), 4, 4);
-        }
-        BCTextLabel::paintEvent(event);
-    }
-
-private:
-    // A length shows in semibold, no length ("– min") in the regular weight.
-    static QFont::Weight weightFor(qint64 minutes) { return minutes < 1 ? QFont::Normal : QFont::DemiBold; }
-    static FontFunction lengthFont(QFont::Weight weight) {
-        return [weight] { return BC::font(BC::TextStyle::footnote, weight); };
-    }
-
-    QFont::Weight m_weight;
-};
-
-void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
-    static_cast<RunSheetLengthLabel*>(label)->showMinutes(minutes);
-    runSheetWrapBeyond(label, runSheetLengthWidth());
-}
-
 // The same block but for its length: its row takes the new length in place.
 bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& block) {
     if (shown.durationMin == block.durationMin)
@@ -206,35 +156,6 @@ bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& bloc
     same.durationMin = shown.durationMin;
     return shown == same;
 }
-
-// A row's drag handle: its icon centred in the cell, painted by the cell itself (one widget
-// less per row). Without editing the cell stays and shows nothing.
-class RunSheetHandle : public QWidget {
-public:
-    RunSheetHandle(bool shown, QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("macRunSheetHandle"));
-        setFixedWidth(runSheetHandleWidth());
-        setShown(shown);
-    }
-    void setShown(bool shown) {
-        setCursor(shown ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        // The token icon resolves its colour when drawn: the handle follows the scheme.
-        m_icon = shown ? BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
-                       : QIcon();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_icon.isNull())
-            return;
-        QPainter painter(this);
-        m_icon.paint(&painter, QRect((width() - 12) / 2, (height() - 12) / 2, 12, 12));
-    }
-
-private:
-    QIcon m_icon;
-};
 
 QWidget* runSheetCell(QWidget* content, RunSheetWidth width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
     auto* cell = new QWidget(parent);
@@ -249,16 +170,46 @@ QWidget* runSheetCell(QWidget* content, RunSheetWidth width, QWidget* parent, Qt
     return cell;
 }
 
-// A "—" in a cell with nothing to show, drawn by its row where a label would draw it: as
-// large as the label would be, placed at the left and the middle of its cell as the layout
-// places a label, in the label's font and colour (no widget per empty cell; a sheet has
-// forty rows with two of them). Every dash of a sheet is the same text in the same font, so
-// the sheet measures it once per font for all of them.
-class RunSheetDash : public QLayoutItem {
+// A cell its row draws itself, with no widget of its own (a sheet has forty rows of eight
+// cells): it measures and stands in the row's layout as a widget in its cell would, and the
+// row paints it.
+class RunSheetDrawn : public QLayoutItem {
 public:
-    RunSheetDash(QWidget* row, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
-        : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color), m_measure(std::move(measure)) {}
-    static QString text() { return QStringLiteral("\u2014"); }
+    RunSheetDrawn(QWidget* row, QString name) : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
+    // What the cell shows in words, where it shows a text.
+    virtual QString text() const { return {}; }
+    virtual void paint(QPainter& painter) const = 0;
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    QRect geometry() const override { return m_rect; }
+    // As a widget of this size is placed in its cell: at the cell's start and its middle.
+    void setGeometry(const QRect& r) override {
+        const QSize s = placedSize(r);
+        const Qt::Alignment horizontal = QStyle::visualAlignment(m_row->layoutDirection(), Qt::AlignLeft);
+        const int x = horizontal & Qt::AlignRight ? r.x() + r.width() - s.width() : r.x();
+        m_rect = QRect(x, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+    }
+
+protected:
+    virtual QSize placedSize(const QRect& r) const { return sizeHint().boundedTo(r.size()); }
+    QWidget* const m_row;
+    QRect m_rect;
+
+private:
+    const QString m_name;
+};
+
+// A "—" in a cell with nothing to show, drawn where a label would draw it: as large as the
+// label would be, in the label's font and colour. Every dash of a sheet is the same text in
+// the same font, so the sheet measures it once per font for all of them.
+class RunSheetDash : public RunSheetDrawn {
+public:
+    RunSheetDash(QWidget* row, QString name, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
+        : RunSheetDrawn(row, std::move(name)), m_color(color), m_measure(std::move(measure)) {}
+    QString text() const override { return QStringLiteral("\u2014"); }
     QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
     QSize sizeHint() const override {
         if (!m_size) {
@@ -272,20 +223,9 @@ public:
         }
         return *m_size;
     }
-    QSize minimumSize() const override { return sizeHint(); }
-    QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool isEmpty() const override { return false; }
     void invalidate() override { m_size.reset(); } // the font may have changed (the text size)
-    QRect geometry() const override { return m_rect; }
-    void setGeometry(const QRect& r) override {
-        const QSize s = r.size().boundedTo(sizeHint());
-        const Qt::Alignment horizontal = QStyle::visualAlignment(m_row->layoutDirection(), Qt::AlignLeft);
-        const int x = horizontal & Qt::AlignRight ? r.x() + r.width() - s.width() : r.x();
-        m_rect = QRect(x, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
-    }
     // As a label draws its plain text.
-    void paint(QPainter& painter) const {
+    void paint(QPainter& painter) const override {
         if (m_rect.isEmpty())
             return;
         painter.setFont(font());
@@ -294,12 +234,265 @@ public:
     }
 
 private:
-    QWidget* const m_row;
     const BCColor m_color;
     // Shared with the sheet and its other dashes (rows may outlive the sheet's members).
     const std::shared_ptr<RunSheetDashMeasure> m_measure;
     mutable std::optional<QSize> m_size;
-    QRect m_rect;
+};
+
+// The drag handle: its icon centred in the whole cell. Without editing the cell stays and
+// shows nothing.
+class RunSheetHandleCell : public RunSheetDrawn {
+public:
+    explicit RunSheetHandleCell(QWidget* row) : RunSheetDrawn(row, QStringLiteral("handle")) {}
+    bool shown = false;
+    QSize sizeHint() const override { return {runSheetHandleWidth(), 0}; }
+    void setGeometry(const QRect& r) override { m_rect = QRect(r.x(), r.y(), std::min(r.width(), runSheetHandleWidth()), r.height()); }
+    void paint(QPainter& painter) const override {
+        if (!shown)
+            return;
+        // The token icon resolves its colour when drawn: the handle follows the scheme.
+        BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
+            .paint(&painter, QRect(m_rect.x() + (m_rect.width() - 12) / 2, m_rect.y() + (m_rect.height() - 12) / 2, 12, 12));
+    }
+};
+
+// A plain text in a fixed-width cell, as a label there shows it: on one line, or wrapped in
+// the cell where it is wider (at the largest text sizes), in its token font and colour,
+// optionally on a pill of its own.
+class RunSheetTextCell : public RunSheetDrawn {
+public:
+    using FontFunction = std::function<QFont()>;
+    RunSheetTextCell(QWidget* row, QString name, RunSheetWidth room, BCColor color, QMargins margins, bool pill)
+        : RunSheetDrawn(row, std::move(name)), m_room(room), m_color(color), m_margins(margins), m_pill(pill) {}
+    void show(QString text, FontFunction font) {
+        m_text = std::move(text);
+        m_font = std::move(font);
+        invalidate();
+    }
+    QFont font() const { return m_font().resolve(m_row->font()); }
+    // The cell's text on one line, with its margins.
+    static QSize oneLine(const QString& text, const QFont& font, const QMargins& margins) {
+        return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size()
+            .grownBy(margins);
+    }
+    QString text() const override { return m_text; }
+    QColor color() const { return BCKit::color(m_row, m_color); }
+    QSize sizeHint() const override {
+        if (!m_hint)
+            m_hint = oneLine(m_text, font(), m_margins);
+        return *m_hint;
+    }
+    bool hasHeightForWidth() const override { return sizeHint().width() > m_room(); }
+    int heightForWidth(int width) const override { return wrapped(width).height(); }
+    void invalidate() override { m_hint.reset(); }
+    QRect textRect() const { return m_rect.marginsRemoved(m_margins); }
+    void paint(QPainter& painter) const override {
+        if (m_rect.isEmpty())
+            return;
+        if (m_pill) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BC::Desktop::Colors::control.resolve());
+            painter.drawRoundedRect(QRectF(m_rect), 4, 4);
+            painter.restore();
+        }
+        painter.setFont(font());
+        painter.setPen(color());
+        painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+    }
+
+protected:
+    QSize placedSize(const QRect& r) const override {
+        const QSize hint = sizeHint();
+        return hint.width() <= r.width() ? hint : wrapped(r.width());
+    }
+
+private:
+    QSize wrapped(int width) const {
+        const int across = m_margins.left() + m_margins.right();
+        const QSize text = QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width - across), 1 << 20),
+                                                             Qt::AlignLeft | Qt::TextWordWrap, m_text).size();
+        return QSize(std::min(width, text.width() + across), text.height() + m_margins.top() + m_margins.bottom());
+    }
+    const RunSheetWidth m_room;
+    const BCColor m_color;
+    const QMargins m_margins;
+    const bool m_pill;
+    QString m_text;
+    FontFunction m_font;
+    mutable std::optional<QSize> m_hint;
+};
+
+// The length on its pill, in semibold; no length ("– min") in the regular weight.
+class RunSheetLengthCell : public RunSheetTextCell {
+public:
+    static constexpr QMargins margins{8, 2, 8, 2};
+    RunSheetLengthCell(QWidget* row, qint64 minutes)
+        : RunSheetTextCell(row, QStringLiteral("length"), runSheetLengthWidth, BC::Desktop::Colors::text, margins, true) {
+        show(minutes);
+    }
+    void show(qint64 minutes) {
+        RunSheetTextCell::show(DesktopRunSheetView::lengthText(minutes), [minutes] { return font(minutes); });
+    }
+    static QFont font(qint64 minutes) { return BC::font(BC::TextStyle::footnote, minutes < 1 ? QFont::Normal : QFont::DemiBold); }
+    using RunSheetTextCell::font;
+};
+
+QFont runSheetGroupsFont() { return BC::font(BC::TextStyle::footnote, QFont::Normal); }
+
+// The block's start, in semibold.
+class RunSheetStartCell : public RunSheetTextCell {
+public:
+    RunSheetStartCell(QWidget* row, QString start)
+        : RunSheetTextCell(row, QStringLiteral("start"), runSheetStartWidth, BC::Desktop::Colors::text, {}, false) {
+        show(std::move(start));
+    }
+    void show(QString start) { RunSheetTextCell::show(std::move(start), font); }
+    static QFont font() { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); }
+};
+
+// The block's focus on its chip.
+class RunSheetChipCell : public RunSheetDrawn {
+public:
+    RunSheetChipCell(QWidget* row, PlannerContracts::DrillCategory category)
+        : RunSheetDrawn(row, QStringLiteral("focus")), m_category(std::move(category)) {}
+    QString text() const override { return m_category.label; }
+    QSize sizeHint() const override {
+        if (!m_hint)
+            m_hint = DeskFocusChip::measure(m_category);
+        return *m_hint;
+    }
+    void invalidate() override { m_hint.reset(); } // its font follows the text size
+    void paint(QPainter& painter) const override { DeskFocusChip::paint(painter, m_rect, m_category); }
+
+protected:
+    QSize placedSize(const QRect&) const override { return sizeHint(); } // as a chip's least size is its size
+
+private:
+    const PlannerContracts::DrillCategory m_category;
+    mutable std::optional<QSize> m_hint;
+};
+
+// The court thumbnail: the drill's shared picture.
+class RunSheetCourtCell : public RunSheetDrawn {
+public:
+    static constexpr QSize size{96, 48};
+    RunSheetCourtCell(QWidget* row, DrillContent content, QList<TrainingBlock::Assignment> assignments)
+        : RunSheetDrawn(row, QStringLiteral("court")), m_content(std::move(content)), m_assignments(std::move(assignments)) {}
+    QSize sizeHint() const override { return size; }
+    void paint(QPainter& painter) const override {
+        painter.drawImage(QPointF(m_rect.topLeft()),
+                          DeskDiagramThumb::picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
+    }
+    QVariant marks() const { return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(m_rect)); }
+
+protected:
+    QSize placedSize(const QRect&) const override { return size; }
+
+private:
+    const DrillContent m_content;
+    const QList<TrainingBlock::Assignment> m_assignments;
+};
+
+// A row's actions (swap, pin): tool buttons the row draws with the style's own tool-button
+// drawing, at the size a tool button takes, right-aligned in their cell a little apart. They
+// answer the pointer (hover, press, a tip) and the keyboard through their row.
+// The size an icon-only tool button of the application's style takes, and its icon size (the
+// style sizes it for the text size): measured on one, once for each text size and style.
+struct RunSheetButtonMeasure {
+    QSize button;
+    QSize icon;
+};
+const RunSheetButtonMeasure& runSheetButtonMeasure() {
+    static std::optional<std::tuple<BC::DynamicTypeSize, const QStyle*, RunSheetButtonMeasure>> kept;
+    const BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+    const QStyle* style = QApplication::style();
+    if (!kept || std::get<0>(*kept) != size || std::get<1>(*kept) != style) {
+        QToolButton button;
+        button.setAutoRaise(true);
+        button.setIcon(BCIcon::icon(QStringLiteral("bookmark"), 12, BC::Desktop::Colors::textTertiary));
+        kept.emplace(size, style, RunSheetButtonMeasure{button.sizeHint(), button.iconSize()});
+    }
+    return std::get<2>(*kept);
+}
+
+struct RunSheetAction {
+    QString name; // "swap" or "pin"
+    QString symbol;
+    BCColor color;
+    QString accessibleName;
+    QString toolTip;
+    bool enabled = true;
+    QRect rect; // in the row
+};
+
+class RunSheetActionsCell : public RunSheetDrawn {
+public:
+    static constexpr int spacing = 2;
+    static constexpr int right = 4;
+    RunSheetActionsCell(QWidget* row, QList<RunSheetAction> actions)
+        : RunSheetDrawn(row, QStringLiteral("actions")), m_actions(std::move(actions)) {}
+    QList<RunSheetAction>& actions() { return m_actions; }
+    const QList<RunSheetAction>& actions() const { return m_actions; }
+    std::optional<int> hovered, pressed, current;
+    // Whether the row has the keyboard (the current action shows it).
+    bool focused = false;
+    std::optional<int> at(const QPoint& point) const {
+        for (qsizetype i = 0; i < m_actions.size(); ++i)
+            if (m_actions[i].rect.contains(point))
+                return int(i);
+        return std::nullopt;
+    }
+    QSize sizeHint() const override {
+        const QSize button = runSheetButtonMeasure().button;
+        const int n = int(m_actions.size());
+        return {n * button.width() + std::max(0, n - 1) * spacing + right, m_actions.isEmpty() ? 0 : button.height()};
+    }
+    void setGeometry(const QRect& r) override {
+        m_rect = r;
+        const QSize button = runSheetButtonMeasure().button;
+        const bool rtl = m_row->layoutDirection() == Qt::RightToLeft;
+        int x = rtl ? r.x() + right : r.x() + r.width() - right - button.width();
+        const int y = r.y() + (r.height() - button.height()) / 2;
+        for (qsizetype i = m_actions.size() - 1; i >= 0; --i) {
+            m_actions[i].rect = QRect(QPoint(x, y), button);
+            x += rtl ? button.width() + spacing : -(button.width() + spacing);
+        }
+    }
+    void paint(QPainter& painter) const override {
+        for (qsizetype i = 0; i < m_actions.size(); ++i) {
+            const RunSheetAction& action = m_actions[i];
+            QStyleOptionToolButton option;
+            option.initFrom(m_row);
+            option.rect = QRect(QPoint(0, 0), action.rect.size());
+            option.state = QStyle::State_AutoRaise;
+            // Off where it cannot be pressed now, or where its row is off (a sheet shown disabled).
+            if (action.enabled && m_row->isEnabled()) {
+                option.state |= QStyle::State_Enabled;
+                if (hovered == i)
+                    option.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+                if (pressed == i && hovered == i)
+                    option.state |= QStyle::State_Sunken;
+            }
+            if (focused && current == i)
+                option.state |= QStyle::State_HasFocus;
+            option.subControls = QStyle::SC_ToolButton;
+            option.activeSubControls = pressed == i ? QStyle::SC_ToolButton : QStyle::SC_None;
+            option.icon = BCIcon::icon(action.symbol, 12, action.color);
+            option.iconSize = runSheetButtonMeasure().icon;
+            option.toolButtonStyle = Qt::ToolButtonIconOnly;
+            option.arrowType = Qt::NoArrow;
+            painter.save();
+            painter.translate(action.rect.topLeft());
+            m_row->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter);
+            painter.restore();
+        }
+    }
+
+private:
+    QList<RunSheetAction> m_actions;
 };
 
 // A row's columns: each cell a fixed width (the drill's takes what is left) and its content
@@ -462,6 +655,7 @@ private:
 // --- A row --------------------------------------------------------------------------------------
 
 class RunSheetRow : public QWidget {
+    Q_OBJECT
 public:
     RunSheetRow(DesktopRunSheetView& sheet, QString id, QWidget* parent) : QWidget(parent), m_sheet(sheet), m_id(std::move(id)) {
         setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
@@ -475,21 +669,32 @@ public:
     void followLook() {
         BCKit::onTypeSizeChanged(this, [this] {
             // A cell's text wraps or not by its width in the font of the new size.
-            if (start)
-                runSheetWrapBeyond(start, runSheetStartWidth());
-            if (length)
-                runSheetWrapBeyond(length, runSheetLengthWidth());
-            if (groups)
-                runSheetWrapBeyond(groups, runSheetGroupsWidth());
-            if (focusChip)
-                focusChip->updateGeometry(); // its size comes from the caption font
             if (layout())
-                layout()->invalidate(); // the dashes it draws measure again
+                layout()->invalidate(); // the cells it draws measure again
             update();
         });
         connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
     }
-    QList<const RunSheetDash*> dashes;
+    // The cells the row draws, in their order.
+    QList<const RunSheetDrawn*> drawn;
+    // Its court and where it draws each marker, as a DrillPictureMarks (none before the row
+    // is built).
+    // The texts the row draws without a label (its length): each where it stands, with its font
+    // and colour, for what reads a screen's texts as a person sees them.
+    Q_INVOKABLE QVariantList drawnTextCells() const {
+        QVariantList cells;
+        for (const RunSheetTextCell* cell : {static_cast<const RunSheetTextCell*>(start), static_cast<const RunSheetTextCell*>(length),
+                                              static_cast<const RunSheetTextCell*>(groups)})
+            if (cell)
+                cells << QVariantMap{{QStringLiteral("rect"), cell->textRect()},
+                                     {QStringLiteral("text"), cell->text()},
+                                     {QStringLiteral("font"), cell->font()},
+                                     {QStringLiteral("color"), cell->color()}};
+        return cells;
+    }
+    Q_INVOKABLE QVariant drillPictureMarks() const {
+        return court ? court->marks() : QVariant::fromValue(DrillPictureMarks{});
+    }
     const QString& id() const { return m_id; }
     // Until the row comes into view it is only its frame (its height, its name for
     // assistive technologies, its place in the keyboard order): what its cells will show.
@@ -539,37 +744,83 @@ public:
     }
     bool selected = false;
     bool expanded = false;
-    BCTextLabel* start = nullptr;
+    RunSheetStartCell* start = nullptr;
     QDateTime startTime; // what `start` shows
     QString startText;   // the start as `start` shows it, formatted once
-    BCTextLabel* length = nullptr;
+    RunSheetLengthCell* length = nullptr;
     BCTextLabel* title = nullptr;
     BCTextLabel* objective = nullptr;
-    BCTextLabel* groups = nullptr;
-    QWidget* focusChip = nullptr;
+    RunSheetTextCell* groups = nullptr;
+    RunSheetCourtCell* court = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
     // runs): changed in place, so that the rows are not built again each time. The handle
     // follows only what lasts (the plan can be edited at all), so an add's moment of waiting
     // does not make every handle blink; a drag then waits for it (beginDrag).
-    RunSheetHandle* handle = nullptr;
-    QToolButton* swap = nullptr;
-    QToolButton* pin = nullptr;
+    RunSheetHandleCell* handle = nullptr;
+    RunSheetActionsCell* actions = nullptr;
     bool pinned = false;
+    // The action of `name`, where the row has it.
+    RunSheetAction* action(const QString& name) const {
+        if (actions)
+            for (RunSheetAction& a : actions->actions())
+                if (a.name == name)
+                    return &a;
+        return nullptr;
+    }
+    // The actions offered to assistive technologies: the enabled ones.
+    void offerActions() {
+        QList<BCAccessible::Action> offered;
+        if (actions)
+            for (const RunSheetAction& a : actions->actions())
+                if (a.enabled)
+                    offered.append({a.accessibleName, [this, name = a.name] { trigger(name); }});
+        BCAccessible::setActions(this, offered);
+    }
+    void trigger(const QString& name) {
+        const RunSheetAction* a = action(name);
+        if (!a || !a->enabled)
+            return;
+        if (name == QStringLiteral("swap"))
+            m_sheet.setSwapping(m_id);
+        else if (!pinned)
+            m_sheet.pin(m_id);
+    }
     bool editable = false;
     bool handleShown = false;
     void setEditable(bool edit, bool movable) {
         if (handleShown != movable) {
             handleShown = movable;
-            if (handle)
-                handle->setShown(movable);
+            if (handle) {
+                handle->shown = movable;
+                followPointer();
+                update();
+            }
         }
         if (editable == edit)
             return;
         editable = edit;
-        if (swap)
-            swap->setEnabled(edit);
-        if (pin)
-            pin->setEnabled(pinned || edit);
+        if (RunSheetAction* swap = action(QStringLiteral("swap")))
+            swap->enabled = edit;
+        if (RunSheetAction* pin = action(QStringLiteral("pin")))
+            pin->enabled = pinned || edit;
+        if (actions) {
+            if (actions->current && !actions->actions()[*actions->current].enabled)
+                actions->current = firstAction(true);
+            offerActions();
+            update();
+        }
+    }
+    // The first enabled action from the start or from the end.
+    std::optional<int> firstAction(bool fromStart) const {
+        if (!actions)
+            return std::nullopt;
+        const QList<RunSheetAction>& list = actions->actions();
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            const qsizetype i = fromStart ? k : list.size() - 1 - k;
+            if (list[i].enabled)
+                return int(i);
+        }
+        return std::nullopt;
     }
 
 protected:
@@ -586,8 +837,9 @@ protected:
             const QRect line = slot->after ? QRect(0, height() - 2, width(), 2) : QRect(0, 0, width(), 2);
             painter.fillRect(line, BC::Desktop::Colors::tint.resolve());
         }
-        for (const RunSheetDash* dash : dashes)
-            dash->paint(painter);
+        for (const RunSheetDrawn* cell : drawn)
+            cell->paint(painter);
+        BCInnerFocusRing::paint(painter, this, 6);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -609,22 +861,77 @@ protected:
     }
     // The keyboard reaches a row not built yet: it is built and its first control (its last,
     // going back) takes the focus.
+    // The keyboard reaches the row, one Tab stop: it is built if it was not, and its first
+    // action (its last, coming back with Shift+Tab) is the current one; the arrows across go
+    // from one action to the other and Space presses it.
     void focusInEvent(QFocusEvent* event) override {
         QWidget::focusInEvent(event);
         if (!built)
             m_sheet.buildRow(this);
-        setFocusPolicy(Qt::NoFocus);
-        const bool back = event->reason() == Qt::BacktabFocusReason;
-        QList<QWidget*> controls;
-        for (QWidget* control : {static_cast<QWidget*>(swap), static_cast<QWidget*>(pin)})
-            if (control && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
-                controls << control;
-        if (!controls.isEmpty())
-            (back ? controls.last() : controls.first())->setFocus(event->reason());
-        else
-            focusNextPrevChild(!back);
+        const std::optional<int> first = firstAction(event->reason() != Qt::BacktabFocusReason);
+        if (!first) {
+            // Nothing to press (the plan cannot be edited now): the keyboard goes on.
+            focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+            return;
+        }
+        actions->current = first;
+        actions->focused = true;
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        if (actions)
+            actions->focused = false;
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (actions && actions->current && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            if (event->key() == Qt::Key_Space) {
+                if (!event->isAutoRepeat())
+                    trigger(actions->actions()[*actions->current].name);
+                event->accept();
+                return;
+            }
+            if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+                const bool forward = (event->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
+                const QList<RunSheetAction>& list = actions->actions();
+                for (int i = *actions->current + (forward ? 1 : -1); i >= 0 && i < list.size(); i += forward ? 1 : -1)
+                    if (list[i].enabled) {
+                        actions->current = i;
+                        update();
+                        break;
+                    }
+                event->accept();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+    bool event(QEvent* event) override {
+        BCInnerFocusRing::follow(this, event);
+        if (event->type() == QEvent::ToolTip && actions) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (const std::optional<int> i = actions->at(help->pos())) {
+                const RunSheetAction& a = actions->actions()[*i];
+                QToolTip::showText(help->globalPos(), a.toolTip, this, a.rect);
+            } else {
+                QToolTip::hideText();
+                event->ignore();
+            }
+            return true;
+        }
+        return QWidget::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
+        // A press on an action is the action's, as a button's: no drag, no opening.
+        if (const std::optional<int> i = actions ? actions->at(event->position().toPoint()) : std::nullopt) {
+            if (event->button() == Qt::LeftButton && actions->actions()[*i].enabled) {
+                actions->pressed = i;
+                update();
+            }
+            event->accept();
+            return;
+        }
         if (event->button() == Qt::LeftButton) {
             m_pressAt = event->position().toPoint();
             m_pressed = true;
@@ -634,8 +941,11 @@ protected:
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (!m_pressed)
+        m_pointer = event->position().toPoint();
+        if (!m_pressed) {
+            followPointer();
             return;
+        }
         if (!m_sheet.draggingID()) {
             if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
                 return;
@@ -646,6 +956,13 @@ protected:
         m_sheet.dragMoved(event->globalPosition().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (actions && actions->pressed && event->button() == Qt::LeftButton) {
+            const int i = *std::exchange(actions->pressed, std::nullopt);
+            update();
+            if (actions->at(event->position().toPoint()) == i)
+                trigger(actions->actions()[i].name);
+            return;
+        }
         if (!m_pressed || event->button() != Qt::LeftButton)
             return;
         m_pressed = false;
@@ -654,12 +971,34 @@ protected:
         else if (rect().contains(event->position().toPoint()))
             m_sheet.open(m_id);
     }
+    void leaveEvent(QEvent* event) override {
+        QWidget::leaveEvent(event);
+        m_pointer.reset();
+        followPointer();
+    }
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu* menu = m_sheet.contextMenuFor(m_id);
         if (menu->isEmpty())
             menu->deleteLater();
         else
             menu->popup(BCRowMenuBinder::place(event, this));
+    }
+
+public:
+    // The pointer over the handle shows that the row can be dragged.
+    void followPointer() {
+        if (actions) {
+            const std::optional<int> over = m_pointer ? actions->at(*m_pointer) : std::nullopt;
+            if (over != actions->hovered) {
+                actions->hovered = over;
+                update();
+            }
+        }
+        if (!handle)
+            return;
+        const bool grab = handle->shown && m_pointer && handle->geometry().contains(*m_pointer);
+        if (grab != (cursor().shape() == Qt::OpenHandCursor))
+            setCursor(grab ? Qt::OpenHandCursor : Qt::ArrowCursor);
     }
 
 private:
@@ -673,6 +1012,8 @@ private:
     const QString m_id;
     QPoint m_pressAt;
     bool m_pressed = false;
+    // Where the pointer is over the row, while it is.
+    std::optional<QPoint> m_pointer;
     mutable std::optional<RunSheetMeasure> m_measure;
     mutable QList<std::pair<int, int>> m_heights; // the last heights measured, by width
 };
@@ -981,6 +1322,24 @@ std::optional<DesktopRunSheetView::Focus> DesktopRunSheetView::focus() const {
 
 QWidget* DesktopRunSheetView::row(const QString& id) const { return m_rows.value(id); }
 
+QList<DesktopRunSheetView::DrawnCell> DesktopRunSheetView::drawnCells(const QString& id) const {
+    QList<DrawnCell> cells;
+    if (const RunSheetRow* row = m_rows.value(id))
+        for (const RunSheetDrawn* cell : row->drawn) {
+            if (cell != row->actions) {
+                cells.append({cell->name(), cell->geometry(), cell->text()});
+                continue;
+            }
+            const RunSheetActionsCell* actions = row->actions;
+            for (qsizetype i = 0; i < actions->actions().size(); ++i) {
+                const RunSheetAction& action = actions->actions()[i];
+                cells.append({action.name, action.rect, action.accessibleName, action.enabled,
+                              actions->focused && actions->current == i});
+            }
+        }
+    return cells;
+}
+
 // --- Actions --------------------------------------------------------------------------------------
 
 void DesktopRunSheetView::open(const QString& id) {
@@ -1014,12 +1373,12 @@ void DesktopRunSheetView::openSwapPopover() {
     RunSheetRow* swapped = m_rows.value(*m_swappingID);
     if (swapped)
         buildRow(swapped);
-    QWidget* anchor = swapped ? swapped->findChild<QWidget*>(QStringLiteral("macRunSheetSwap-") + *m_swappingID) : nullptr;
+    const RunSheetAction* anchor = swapped ? swapped->action(QStringLiteral("swap")) : nullptr;
     if (entry == schedule.entries.end() || !anchor) {
         m_swappingID.reset();
         return;
     }
-    auto* popover = new BCPopover(anchor);
+    auto* popover = new BCPopover(swapped);
     popover->setObjectName(QStringLiteral("macRunSheetSwapPopover"));
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -1036,7 +1395,7 @@ void DesktopRunSheetView::openSwapPopover() {
         }
     });
     m_swapPopover = popover;
-    popover->popUp();
+    popover->popUp(anchor->rect);
 }
 
 void DesktopRunSheetView::pin(const QString& id) {
@@ -1463,16 +1822,20 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             if (moved) {
                 row->startTime = entry.start;
                 row->startText = shortTimeText(entry.start);
-                if (row->start)
-                    row->start->setText(row->startText);
+                if (row->start) {
+                    row->start->show(row->startText);
+                    row->layout()->invalidate();
+                    row->update();
+                }
             }
-            if (row->start)
-                runSheetWrapBeyond(row->start, runSheetStartWidth());
             row->minutes = entry.minutes;
             if (lengthChanged) {
                 *shown = block;
-                if (row->length)
-                    runSheetShowLength(row->length, entry.minutes);
+                if (row->length) {
+                    row->length->show(entry.minutes);
+                    row->layout()->invalidate();
+                    row->update();
+                }
             }
             if (moved || lengthChanged) {
                 row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
@@ -1585,14 +1948,6 @@ void DesktopRunSheetView::buildRow(RunSheetRow* row) {
         return;
     const TrainingBlock block = m_rowBlocks.value(row->id());
     buildCells(row, block, m_planner->canManage());
-    if (row->swap) {
-        const QString id = block.id;
-        connect(row->swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
-        if (!row->pinned)
-            connect(row->pin, &QToolButton::clicked, this, [this, id] { pin(id); });
-    }
-    if (!row->hasFocus())
-        row->setFocusPolicy(Qt::NoFocus);
     row->followLook();
     // A row built on screen shows its cells in the frame it comes into view in; one already
     // placed lays them out at once.
@@ -1613,20 +1968,17 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     const std::optional<PlannerContracts::DrillCategory>& focus = row->focus;
     auto* line = new RunSheetRowLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
-    row->handle = new RunSheetHandle(row->handleShown, row);
-    line->addCell(row->handle, runSheetHandleWidth, {});
-    auto* start = runSheetLabel(row->startText, BC::TextStyle::subheadline, QFont::DemiBold,
-                                BC::Desktop::Colors::text, row);
-    row->start = start;
-    runSheetWrapBeyond(start, runSheetStartWidth());
-    line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-    auto* length = new RunSheetLengthLabel(row->minutes, row);
-    row->length = length;
-    length->setTextFormat(Qt::PlainText);
-    length->setObjectName(QStringLiteral("macRunSheetLength"));
-    length->setContentsMargins(8, 2, 8, 2);
-    runSheetWrapBeyond(length, runSheetLengthWidth());
-    line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    // The cells without a text of their own to select or wrap (the handle, the length, the
+    // focus, the court) are drawn by the row.
+    const auto drawn = [row, line](auto* cell, RunSheetWidth width, int inset = 0) {
+        row->drawn << cell;
+        line->addCell(cell, width, inset);
+        return cell;
+    };
+    row->handle = drawn(new RunSheetHandleCell(row), runSheetHandleWidth);
+    row->handle->shown = row->handleShown;
+    row->start = drawn(new RunSheetStartCell(row, row->startText), runSheetStartWidth);
+    row->length = drawn(new RunSheetLengthCell(row, row->minutes), runSheetLengthWidth);
     auto* drillColumn = new QVBoxLayout;
     drillColumn->setContentsMargins(0, 0, 16, 0);
     drillColumn->setSpacing(2);
@@ -1642,66 +1994,43 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
         drillColumn->addWidget(row->objective);
     }
     // An empty focus or groups cell shows a dash the row draws.
-    const auto dash = [this, row, line](BCColor color, RunSheetWidth width, int inset) {
-        auto* item = new RunSheetDash(row, color, m_dashMeasure);
-        row->dashes << item;
-        line->addCell(item, width, inset);
+    const auto dash = [this, row, &drawn](const QString& name, BCColor color, RunSheetWidth width, int inset) {
+        drawn(new RunSheetDash(row, name, color, m_dashMeasure), width, inset);
     };
-    QWidget* focusContent = focus ? new DeskFocusChip(*focus, row) : nullptr;
-    if (focusContent)
-        line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+    if (focus)
+        drawn(new RunSheetChipCell(row, *focus), runSheetFocusWidth, 12);
     else
-        dash(BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
+        dash(QStringLiteral("focus"), BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
     const QString groups = block.groups ? block.groups->label() : QString();
     if (groups.trimmed().isEmpty()) {
-        dash(BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
+        dash(QStringLiteral("groups"), BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
     } else {
-        auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
-                                          BC::Desktop::Colors::textSecondary, row);
-        groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth());
-        row->groups = groupsLabel;
-        line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        row->groups = drawn(new RunSheetTextCell(row, QStringLiteral("groups"), runSheetGroupsWidth,
+                                                 BC::Desktop::Colors::textSecondary, {}, false),
+                            runSheetGroupsWidth);
+        row->groups->show(groups, runSheetGroupsFont);
     }
-    auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
-    line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
-    auto* actionLine = new QHBoxLayout;
-    line->addCell(actionLine, runSheetActionsWidth);
-    actionLine->setContentsMargins(0, 0, 4, 0);
-    actionLine->setSpacing(2);
-    actionLine->addStretch(1);
+    row->court = drawn(new RunSheetCourtCell(row, block.drillContent, block.playerAssignments), runSheetCourtWidth);
+    QList<RunSheetAction> actions;
     if (manage) {
         const QString name = blockTitle(block);
-        auto* swap = new QToolButton(row);
-        swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
-        swap->setAutoRaise(true);
-        swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
-        swap->setAccessibleName(QStringLiteral("Swap ") + name);
-        swap->setToolTip(QStringLiteral("Swap for another drill"));
-        swap->setEnabled(edit);
-        row->swap = swap;
-        actionLine->addWidget(swap);
+        actions.append({QStringLiteral("swap"), QStringLiteral("arrow.left.arrow.right"), BC::Desktop::Colors::textTertiary,
+                        QStringLiteral("Swap ") + name, QStringLiteral("Swap for another drill"), edit, QRect()});
         const bool pinned = block.sourceLibraryDrillId.has_value();
-        auto* pinButton = new QToolButton(row);
-        pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
-        pinButton->setAutoRaise(true);
-        pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
-                                        pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary));
-        pinButton->setProperty("symbol", pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
-        pinButton->setAccessibleName(pinned ? name + QStringLiteral(" is in Team drills")
-                                            : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"));
-        pinButton->setToolTip(pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"));
-        pinButton->setEnabled(pinned || edit);
-        row->pin = pinButton;
+        actions.append({QStringLiteral("pin"), pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
+                        pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary,
+                        pinned ? name + QStringLiteral(" is in Team drills")
+                               : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"),
+                        pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"), pinned || edit,
+                        QRect()});
         row->pinned = pinned;
-        actionLine->addWidget(pinButton);
     }
+    row->actions = drawn(new RunSheetActionsCell(row, std::move(actions)), runSheetActionsWidth);
+    row->offerActions();
     for (QWidget* child : row->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (focusContent)
-        focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->focusChip = focusContent;
+    // The pointer over the handle shows the row can be dragged.
+    row->setMouseTracking(true);
 }
 
 RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
@@ -1738,15 +2067,13 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     // What the row's cells would hold. A focus chip is as high for every focus and its cell
     // as wide; the court and the actions measure the same for every block.
     const TrainingBlock block = m_rowBlocks.value(row->id());
-    measure->start->setText(row->startText);
-    runSheetWrapBeyond(measure->start, runSheetStartWidth());
-    runSheetShowLength(measure->length, row->minutes);
+    measure->start->show(row->startText);
+    measure->length->show(row->minutes);
     measure->title->setText(blockTitle(block));
     if (measure->objective)
         measure->objective->setText(block.objective.value_or(QString()));
     if (measure->groups) {
-        measure->groups->setText(block.groups ? block.groups->label() : QString());
-        runSheetWrapBeyond(measure->groups, runSheetGroupsWidth());
+        measure->groups->show(block.groups ? block.groups->label() : QString(), runSheetGroupsFont);
     }
     measure->layout()->invalidate();
     return measure;
@@ -1756,9 +2083,9 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     if (measure->frame)
         return *measure->frame;
     RunSheetFrame frame;
-    frame.startFont = measure->start->font();
-    frame.lengthFont = measure->length->font();
-    frame.lengthMargins = measure->length->contentsMargins();
+    frame.startFont = measure->start->font();  // the start cell's, resolved against the row
+    for (const qint64 minutes : {0, 1})
+        frame.lengthFont[minutes] = RunSheetLengthCell::font(minutes).resolve(measure->font());
     frame.titleFont = measure->title->font();
     if (measure->objective)
         frame.objectiveFont = measure->objective->font();
@@ -1772,14 +2099,13 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     int drillHint = 0;
     for (int i = 0; i < line->count(); ++i) {
         QLayoutItem* item = line->itemAt(i);
-        QWidget* widget = item->widget();
         if (QLayout* column = item->layout(); column && column->indexOf(measure->title) >= 0) {
             drillHint = item->sizeHint().width();
             frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
             frame.drillSpacing = column->spacing();
             continue;
         }
-        if (widget && (widget == measure->start || widget == measure->length || widget == measure->groups))
+        if (item == measure->length || item == measure->start || item == measure->groups)
             continue;
         if (item->isEmpty())
             continue;
@@ -1803,23 +2129,22 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
         return std::nullopt;
     const TrainingBlock block = m_rowBlocks.value(row->id());
     using Run = BCTextLabel::PlainRun;
-    // A text in a fixed-width cell: on one line in it, else none.
-    const auto inCell = [&frame](const QString& text, const QFont& font, const QMargins& m, int room) -> std::optional<int> {
-        const std::optional<Run> run = BCTextLabel::plainRun(text, font, frame.dpi);
-        if (!run || run->width + m.left() + m.right() > room)
-            return std::nullopt;
-        return run->height + m.top() + m.bottom();
-    };
-    const std::optional<int> start = inCell(row->startText, frame.startFont, {}, runSheetStartWidth());
-    QFont lengthFont = frame.lengthFont;
-    lengthFont.setWeight(row->minutes < 1 ? QFont::Normal : QFont::DemiBold);
-    const std::optional<int> length = inCell(lengthText(row->minutes), lengthFont, frame.lengthMargins, runSheetLengthWidth());
+    // The texts in fixed-width cells (the start, the length's pill, the groups), each on one
+    // line where it holds in its cell, else the row is measured on a row of its shape.
+    const QSize startLine = RunSheetTextCell::oneLine(row->startText, frame.startFont, {});
+    const std::optional<int> start =
+        startLine.width() <= runSheetStartWidth() ? std::optional<int>(startLine.height()) : std::nullopt;
+    const QSize pill = RunSheetTextCell::oneLine(lengthText(row->minutes), frame.lengthFont[row->minutes < 1 ? 0 : 1],
+                                                 RunSheetLengthCell::margins);
+    const std::optional<int> length = pill.width() <= runSheetLengthWidth() ? std::optional<int>(pill.height()) : std::nullopt;
     if (!start || !length)
         return std::nullopt;
     int cells = std::max({frame.hintHeight, *start, *length});
     int least = std::max({frame.minimumHeight, *start, *length});
     if (!runSheetBlank(block.groups ? std::optional<QString>(block.groups->label()) : std::nullopt)) {
-        const std::optional<int> groups = inCell(block.groups->label(), frame.groupsFont, {}, runSheetGroupsWidth());
+        const QSize groupsLine = RunSheetTextCell::oneLine(block.groups->label(), frame.groupsFont, {});
+        const std::optional<int> groups =
+            groupsLine.width() <= runSheetGroupsWidth() ? std::optional<int>(groupsLine.height()) : std::nullopt;
         if (!groups)
             return std::nullopt;
         cells = std::max(cells, *groups);
@@ -1945,3 +2270,5 @@ void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
     m_emptyBlock->setVisible(manage);
     m_emptyBlock->setEnabled(edit);
 }
+
+#include "DesktopRunSheetView.moc"

@@ -75,6 +75,18 @@ public:
     QLineEdit* addField() const { return m_addField; }
     DesktopRunSheetRowDetail* detail() const { return m_detail; }
     QWidget* row(const QString& id) const;
+    // A cell a row draws itself rather than with a widget: what it is ("handle", "length",
+    // "focus", "groups", "court"), where it stands in the row and the text it shows. None
+    // before the row is built.
+    struct DrawnCell {
+        QString name;
+        QRect rect;
+        QString text;
+        // For an action: whether it can be pressed now, and whether the keyboard is on it.
+        bool enabled = true;
+        bool current = false;
+    };
+    QList<DrawnCell> drawnCells(const QString& id) const;
     BCPopover* swapPopover() const { return m_swapPopover; }
 
     // --- Actions ------------------------------------------------------------------------------

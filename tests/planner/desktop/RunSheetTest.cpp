@@ -4,6 +4,7 @@
 #include "design/BCTextField.h"
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "planner/desktop/DeskParts.h"
@@ -81,6 +82,46 @@ void scrollThrough(DesktopRunSheetView& sheet) {
     testsupport::ui::settle();
 }
 
+// The cells named `name` that a row draws itself.
+QList<DesktopRunSheetView::DrawnCell> drawnCells(const DesktopRunSheetView& sheet, const QString& id, const QString& name) {
+    QList<DesktopRunSheetView::DrawnCell> cells = sheet.drawnCells(id);
+    cells.removeIf([&name](const DesktopRunSheetView::DrawnCell& cell) { return cell.name != name; });
+    return cells;
+}
+
+// A row's action cell of `name` ("swap", "pin").
+std::optional<DesktopRunSheetView::DrawnCell> actionCell(const DesktopRunSheetView& sheet, const QString& id,
+                                                         const QString& name) {
+    const QList<DesktopRunSheetView::DrawnCell> cells = drawnCells(sheet, id, name);
+    return cells.size() == 1 ? std::optional(cells.first()) : std::nullopt;
+}
+
+// Where the keyboard is: the focused row and its current action ("R5 swap"), else the focus
+// widget's name.
+QString keyboardOn(const DesktopRunSheetView& sheet) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    for (const TrainingSchedule::Entry& entry : sheet.schedule().entries)
+        if (sheet.row(entry.block.id) == focus) {
+            for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(entry.block.id))
+                if (cell.current)
+                    return entry.block.id + " " + cell.name;
+            return entry.block.id;
+        }
+    return focus->objectName();
+}
+
+// The pointer shape over the middle of a row's drag handle, the pointer brought there.
+Qt::CursorShape handleCursor(const DesktopRunSheetView& sheet, const QString& id) {
+    const QList<DesktopRunSheetView::DrawnCell> handles = drawnCells(sheet, id, QStringLiteral("handle"));
+    QWidget* row = sheet.row(id);
+    if (handles.size() != 1 || !row)
+        return Qt::BlankCursor;
+    QTest::mouseMove(row, handles.first().rect.center());
+    return row->cursor().shape();
+}
+
 class RunSheetTest : public ::testing::Test {
 protected:
     RunSheetTest() : planner(runSheetBlock("A", QString("Serve pass"), 15, 2)) {}
@@ -142,13 +183,16 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
               shortTimeText(start.addSecs(15 * 60)) + ", No timer, Untitled block");
     EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[2]),
               shortTimeText(start.addSecs(15 * 60)) + ", 20 minutes, Untitled block");
-    const auto lengths = testsupport::ui::findAll(sheet->row("B"), "macRunSheetLength");
+    const auto lengths = drawnCells(*sheet, "B", "length");
     ASSERT_EQ(lengths.size(), 1);
-    EXPECT_EQ(static_cast<QLabel*>(lengths.first())->text(), "\u2013 min");
+    EXPECT_EQ(lengths.first().text, "\u2013 min");
     EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetMix")->isVisible());
     EXPECT_NE(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName().indexOf("35 min planned"), -1);
-    EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetSwap-C")->accessibleName(), "Swap Untitled block");
-    EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetPin-C")->accessibleName(), "Pin Untitled block to Team drills");
+    EXPECT_EQ(actionCell(*sheet, "C", "swap")->text, "Swap Untitled block");
+    EXPECT_EQ(actionCell(*sheet, "C", "pin")->text, "Pin Untitled block to Team drills");
+    const QStringList offered = BCAccessible::actionNames(sheet->row("C"));
+    EXPECT_TRUE(offered.contains("Swap Untitled block") && offered.contains("Pin Untitled block to Team drills"))
+        << offered.join(", ").toStdString();
     EXPECT_TRUE(sheet->findChild<QLineEdit*>("macRunSheetAddField")->isVisible());
 
     // Without any length there is no mix; an empty plan ends at the start.
@@ -172,9 +216,10 @@ TEST_F(RunSheetTest, ALongerBlockMovesTheStartsOfTheRowsAfterIt) {
     const auto sheet = makeSheet();
     const QDateTime start = event.date;
     QWidget* const rows[] = {sheet->row("A"), sheet->row("B"), sheet->row("C")};
-    const auto shows = [](QWidget* row, const QString& text) {
-        const auto labels = row->findChildren<QLabel*>();
-        return std::any_of(labels.begin(), labels.end(), [&text](const QLabel* l) { return l->text() == text; });
+    const auto shows = [&](QWidget* row, const QString& text) {
+        const QString id = row->objectName().section('-', 1);
+        const auto starts = drawnCells(*sheet, id, "start");
+        return starts.size() == 1 && starts.first().text == text;
     };
     sheet->open("A");
     testsupport::ui::settle();
@@ -292,11 +337,13 @@ TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
             EXPECT_LE(label->height(), label->fontMetrics().height() + 2) << "on one line";
         }
-        const auto* start = row->findChildren<QLabel*>().value(0);
-        ASSERT_TRUE(start);
-        EXPECT_EQ(start->text().size(), 5) << start->text().toStdString();
-        EXPECT_LE(start->fontMetrics().horizontalAdvance(start->text()), start->width());
-        EXPECT_LE(start->height(), start->fontMetrics().height() + 2) << "the start on one line";
+        const auto starts = drawnCells(*sheet, "A", "start");
+        ASSERT_EQ(starts.size(), 1);
+        const DesktopRunSheetView::DrawnCell& start = starts.first();
+        const QFontMetrics startMetrics(BC::font(BC::TextStyle::subheadline, QFont::DemiBold));
+        EXPECT_EQ(start.text.size(), 5) << start.text.toStdString();
+        EXPECT_LE(startMetrics.horizontalAdvance(start.text), start.rect.width());
+        EXPECT_LE(start.rect.height(), startMetrics.height() + 2) << "the start on one line";
         // The length header over the row's length.
         const auto headerLabel = [&](const QString& text) -> const QWidget* {
             for (const QLabel* label : header->findChildren<QLabel*>())
@@ -305,9 +352,9 @@ TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
             return nullptr;
         };
         const QWidget* lengthHeader = headerLabel(QStringLiteral("Length"));
-        const QWidget* length = row->findChild<QWidget*>("macRunSheetLength");
-        ASSERT_TRUE(lengthHeader && length);
-        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(), length->mapTo(sheet.get(), QPoint()).x());
+        const auto lengths = drawnCells(*sheet, "A", "length");
+        ASSERT_TRUE(lengthHeader && lengths.size() == 1);
+        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(), row->mapTo(sheet.get(), lengths.first().rect.topLeft()).x());
     }
 }
 
@@ -483,8 +530,8 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     EXPECT_EQ(sheet->row(last)->height(), sheet->row("B")->height());
     const int tall = sheet->widget()->height();
 
-    // Tab goes from the last built row's controls to the next row's, which is built for it,
-    // and Shift+Tab comes back.
+    // Tab goes from the last built row to the next one, which is built for it, and Shift+Tab
+    // comes back to the row before, on its last action.
     QString lastBuilt;
     for (const auto& entry : schedule.entries)
         if (built(entry.block.id))
@@ -492,17 +539,21 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     ASSERT_NE(lastBuilt, last);
     const QString next = schedule.entries[blockIDs(*planner.store).indexOf(lastBuilt) + 1].block.id;
     ASSERT_FALSE(built(next));
-    sheet->findChild<QWidget*>("macRunSheetPin-" + lastBuilt)->setFocus(Qt::TabFocusReason);
+    sheet->row(lastBuilt)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), lastBuilt + " swap");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     testsupport::ui::settle();
-    ASSERT_TRUE(QApplication::focusWidget());
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetSwap-" + next);
+    EXPECT_EQ(keyboardOn(*sheet), next + " swap");
     EXPECT_TRUE(built(next));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetPin-" + next);
+    // Within a row the arrows across go from one action to the other.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(keyboardOn(*sheet), next + " pin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(keyboardOn(*sheet), next + " pin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(keyboardOn(*sheet), next + " swap");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "macRunSheetPin-" + lastBuilt);
+    EXPECT_EQ(keyboardOn(*sheet), lastBuilt + " pin");
 
     // Scrolled to the end, the last rows are built and show their cells; the sheet's height
     // stays what it was.
@@ -659,16 +710,83 @@ TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
     const QColor pill = BC::Desktop::Colors::control.resolve();
     for (const QString& id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
         SCOPED_TRACE(id.toStdString());
-        const auto lengths = testsupport::ui::findAll(sheet->row(id), "macRunSheetLength");
+        const auto lengths = drawnCells(*sheet, id, "length");
         ASSERT_EQ(lengths.size(), 1);
-        auto* label = static_cast<QLabel*>(lengths.first());
+        const QRect pillRect = lengths.first().rect;
         // The pill's padding left of the text, halfway down: nothing of what was there before.
-        const QPoint padding = label->mapTo(sheet->window(), QPoint(3, label->height() / 2));
+        const QPoint padding = sheet->row(id)->mapTo(sheet->window(), QPoint(pillRect.x() + 3, pillRect.center().y()));
         EXPECT_EQ(window.pixelColor(padding).rgb(), pill.rgb());
-        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(label->mapTo(sheet->window(), QPoint(0, 0)),
-                                                              label->size())).rgb(),
+        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(sheet->row(id)->mapTo(sheet->window(), pillRect.topLeft()),
+                                                              pillRect.size())).rgb(),
                   pill.rgb());
     }
+}
+
+// A row's swap and pin are drawn by the row and act as its buttons: a click or Space on the
+// keyboard's current one does what the button does, where it can be done now, and neither opens
+// the row nor starts a drag; the pointer over one lights it.
+TEST_F(RunSheetTest, RowActionsAnswerThePointerAndTheKeyboard) {
+    // The server keeps the plan it is sent (a pin saves the plan first).
+    planner.transport->on("PUT", "/api/mobile/events/e1/training-plan", [](const HTTPRequest& request) {
+        QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
+        plan["blocks"] = QJsonDocument::fromJson(*request.body).object()["blocks"];
+        return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+    });
+    struct Case {
+        const char* name;
+        const char* action;
+        bool bySpace;
+        bool running;
+        bool swaps;
+        bool pins;
+    };
+    for (const Case& c : {Case{"click swap", "swap", false, false, true, false},
+                          Case{"space on swap", "swap", true, false, true, false},
+                          Case{"click pin", "pin", false, false, false, true},
+                          Case{"space on pin", "pin", true, false, false, true},
+                          Case{"click swap while running", "swap", false, true, false, false},
+                          Case{"click pin while running", "pin", false, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        planner.transport->requests.clear();
+        planner.store->setRunning(c.running);
+        const auto sheet = makeSheet();
+        QWidget* row = sheet->row("A");
+        const auto action = actionCell(*sheet, "A", c.action);
+        ASSERT_TRUE(row && action);
+        if (c.bySpace) {
+            row->setFocus(QString(c.action) == "pin" ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            ASSERT_EQ(keyboardOn(*sheet), QString("A ") + c.action);
+            QTest::keyClick(row, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(row, Qt::LeftButton, {}, action->rect.center());
+        }
+        testsupport::ui::settle();
+        EXPECT_EQ(sheet->swappingID().has_value(), c.swaps);
+        EXPECT_EQ(sheet->swapPopover() != nullptr, c.swaps);
+        const auto pinned = [&] {
+            return std::any_of(planner.transport->requests.begin(), planner.transport->requests.end(),
+                               [](const HTTPRequest& r) { return r.url.path().endsWith("/pin"); });
+        };
+        if (c.pins)
+            EXPECT_TRUE(testsupport::ui::waitFor([&] { testsupport::ui::settle(); return pinned(); }));
+        else
+            EXPECT_FALSE(pinned());
+        EXPECT_FALSE(sheet->expandedID().has_value()) << "the row stays closed";
+        EXPECT_FALSE(sheet->draggingID().has_value());
+        sheet->setSwapping(std::nullopt);
+    }
+    planner.store->setRunning(false);
+
+    // The pointer over an action lights it, and off it the row draws as before.
+    const auto sheet = makeSheet();
+    QWidget* row = sheet->row("A");
+    const QRect swap = actionCell(*sheet, "A", "swap")->rect;
+    QTest::mouseMove(row, QPoint(2, 2));
+    const QImage plain = row->grab().toImage();
+    QTest::mouseMove(row, swap.center());
+    EXPECT_NE(row->grab().toImage().copy(swap), plain.copy(swap));
+    QTest::mouseMove(row, QPoint(2, 2));
+    EXPECT_EQ(row->grab().toImage(), plain);
 }
 
 TEST_F(RunSheetTest, OpeningRowsAndTheSelection) {
@@ -705,10 +823,11 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     planner.store->commit(blocks);
     testsupport::ui::settle();
     EXPECT_TRUE(actionNames(sheet->contextMenuFor("B")).contains("inTeamDrills(off)"));
-    auto* pinned = sheet->findChild<QToolButton*>("macRunSheetPin-B");
-    EXPECT_EQ(pinned->property("symbol").toString(), "bookmark.fill");
-    EXPECT_TRUE(pinned->isEnabled());
-    pinned->click();
+    const auto pinned = actionCell(*sheet, "B", "pin");
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->text, "Untitled block is in Team drills");
+    EXPECT_TRUE(pinned->enabled);
+    QTest::mouseClick(sheet->row("B"), Qt::LeftButton, {}, pinned->rect.center());
     EXPECT_TRUE(planner.transport->requests.isEmpty() ||
                 std::none_of(planner.transport->requests.begin(), planner.transport->requests.end(),
                              [](const HTTPRequest& r) { return r.url.path().endsWith("/pin"); }));
@@ -725,26 +844,26 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     // length); the controls come back with editing.
     const QPointer<QWidget> rowA = sheet->findChild<QWidget*>("macRunSheetRow-A");
     ASSERT_TRUE(rowA);
-    const auto handleCursor = [&] { return rowA->findChild<QWidget*>("macRunSheetHandle")->cursor().shape(); };
-    EXPECT_EQ(handleCursor(), Qt::OpenHandCursor);
+    EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
     planner.store->setRunning(true);
     testsupport::ui::settle();
     EXPECT_EQ(actionNames(sheet->contextMenuFor("A")), QStringList({"editCourt"}));
-    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
-    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
-    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-B")->isEnabled()) << "a pinned block still says where it is";
+    EXPECT_FALSE(actionCell(*sheet, "A", "swap")->enabled);
+    EXPECT_FALSE(actionCell(*sheet, "A", "pin")->enabled);
+    EXPECT_TRUE(actionCell(*sheet, "B", "pin")->enabled) << "a pinned block still says where it is";
+    EXPECT_FALSE(BCAccessible::actionNames(sheet->row("A")).contains("Swap Serve pass")) << "nothing offered that cannot be done";
     EXPECT_FALSE(sheet->addField()->isEnabled());
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetAdd")->isEnabled());
     EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
-    EXPECT_EQ(handleCursor(), Qt::ArrowCursor);
+    EXPECT_EQ(handleCursor(*sheet, "A"), Qt::ArrowCursor);
     sheet->contextMenuFor("A")->findChild<QAction*>("editCourt")->trigger();
     EXPECT_EQ(edited, QStringList({"A"}));
     planner.store->setRunning(false);
     testsupport::ui::settle();
-    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
-    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
+    EXPECT_TRUE(actionCell(*sheet, "A", "swap")->enabled);
+    EXPECT_TRUE(actionCell(*sheet, "A", "pin")->enabled);
     EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
-    EXPECT_EQ(handleCursor(), Qt::OpenHandCursor);
+    EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
 }
 
 TEST_F(RunSheetTest, KeysChooseMoveDeleteAndOpenTheLibrary) {
@@ -921,9 +1040,7 @@ TEST_F(RunSheetTest, TheChosenOrMovedRowStaysInViewAndAHeldDragScrollsOn) {
     ASSERT_TRUE(planner.store->busy());
     testsupport::ui::settle();
     for (const QString& id : {QString("A"), QString("B")}) {
-        auto* handle = sheet->row(id)->findChild<QWidget*>("macRunSheetHandle");
-        ASSERT_TRUE(handle) << id.toStdString();
-        EXPECT_EQ(handle->cursor().shape(), Qt::OpenHandCursor) << id.toStdString();
+        EXPECT_EQ(handleCursor(*sheet, id), Qt::OpenHandCursor) << id.toStdString();
     }
     planner.transport->release();
     EXPECT_TRUE(testsupport::await(std::move(adding)));

@@ -295,6 +295,30 @@ std::optional<QString> formChecksRefusedOnlyWhenPressed(QWidget* window, QAbstra
     return refusals.join(QStringLiteral(", "));
 }
 
+// The reasons `window` shows in view now: the lines beside its fields (not an error, which is a
+// failure, not a reason) and the reasons its buttons carry where a text of the window shows them.
+QStringList formChecksReasonsInView(QWidget* window) {
+    QStringList found;
+    const auto add = [&](const QString& reason) {
+        if (!reason.isEmpty() && !found.contains(reason) && shownInView(window, reason))
+            found << reason;
+    };
+    for (BCFieldMessage* line : window->findChildren<BCFieldMessage*>())
+        if (!line->showsError())
+            add(line->shownText());
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        add(BCRefusal::reason(button).value_or(QString()));
+    return found;
+}
+
+// A text `field` reads as a number: the value a spin box holds, or what the line edit holds when
+// it reads, else a plain digit.
+QString formChecksReadNumber(QWidget* field, const QString& original) {
+    if (auto* box = qobject_cast<QSpinBox*>(field))
+        return QString::number(box->value());
+    return TypedNumber::decimal(original) ? original : QStringLiteral("7");
+}
+
 } // namespace
 
 QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm) {
@@ -343,6 +367,11 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
         for (QAbstractButton* b : confirmingButtons(window))
             if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
                 on << b;
+        // The reasons shown while the field reads a number: a refused text must add its own.
+        typeInto(field, formChecksReadNumber(field, original));
+        if (!held)
+            continue;
+        const QStringList readReasons = formChecksReasonsInView(window);
         for (const QString& typed : typedNumberTable()) {
             if (!held)
                 break;
@@ -373,6 +402,16 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
                 if (BC::shownSpinValue(*box) != expected)
                     add(name + QStringLiteral(": holds ") + QString::number(box->value()));
                 refused = !expected;
+            }
+            // A refused number says why beside the field as it is typed, with a confirming button
+            // or without (an inspector's field commits as it goes, and nothing else would tell).
+            if (refused && !typed.isEmpty()) {
+                QCoreApplication::processEvents();
+                bool told = false;
+                for (const QString& reason : formChecksReasonsInView(window))
+                    told = told || !readReasons.contains(reason);
+                if (!told)
+                    add(name + QStringLiteral(": refused with no reason beside it"));
             }
             // An empty field may mean "none" where the form allows it.
             if (refused && !typed.isEmpty())

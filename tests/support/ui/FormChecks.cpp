@@ -297,17 +297,19 @@ std::optional<QString> formChecksRefusedOnlyWhenPressed(QWidget* window, QAbstra
 
 // The reasons `window` shows in view now: the lines beside its fields (not an error, which is a
 // failure, not a reason) and the reasons its buttons carry where a text of the window shows them.
+// Each is told from the other ("line: …", "button: …"): a field whose hint reads as its reason
+// says why by its button taking that reason.
 QStringList formChecksReasonsInView(QWidget* window) {
     QStringList found;
-    const auto add = [&](const QString& reason) {
-        if (!reason.isEmpty() && !found.contains(reason) && shownInView(window, reason))
-            found << reason;
+    const auto add = [&](const QString& kind, const QString& reason) {
+        if (!reason.isEmpty() && !found.contains(kind + reason) && shownInView(window, reason))
+            found << kind + reason;
     };
     for (BCFieldMessage* line : window->findChildren<BCFieldMessage*>())
         if (!line->showsError())
-            add(line->shownText());
+            add(QStringLiteral("line: "), line->shownText());
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        add(BCRefusal::reason(button).value_or(QString()));
+        add(QStringLiteral("button: "), BCRefusal::reason(button).value_or(QString()));
     return found;
 }
 
@@ -367,8 +369,13 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
         for (QAbstractButton* b : confirmingButtons(window))
             if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
                 on << b;
-        // The reasons shown while the field reads a number: a refused text must add its own.
+        // The reasons shown while the field reads a number: a refused text must add its own, or
+        // show one the number read brought (a form that refuses that number too, on a rule of
+        // its own, says why the same way).
+        const QStringList startReasons = formChecksReasonsInView(window);
         typeInto(field, formChecksReadNumber(field, original));
+        // A view applies what it reads in a queued step: its reasons show a turn or two later.
+        settle();
         if (!held)
             continue;
         const QStringList readReasons = formChecksReasonsInView(window);
@@ -406,10 +413,12 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
             // A refused number says why beside the field as it is typed, with a confirming button
             // or without (an inspector's field commits as it goes, and nothing else would tell).
             if (refused && !typed.isEmpty()) {
-                QCoreApplication::processEvents();
+                settle();
+                if (!held)
+                    break;
                 bool told = false;
                 for (const QString& reason : formChecksReasonsInView(window))
-                    told = told || !readReasons.contains(reason);
+                    told = told || !readReasons.contains(reason) || !startReasons.contains(reason);
                 if (!told)
                     add(name + QStringLiteral(": refused with no reason beside it"));
             }

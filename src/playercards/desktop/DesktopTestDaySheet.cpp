@@ -5,6 +5,7 @@
 #include "api/APIError.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCAlert.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
 #include "design/BCSpinEntry.h"
@@ -139,6 +140,7 @@ DesktopTestDayValueField::DesktopTestDayValueField(Member member, Benchmark benc
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     m_field = new DesktopCommitField;
+    BCCharacterLimit::markSeconds(m_field, PlayerCards::readsMinutes(m_benchmark.unit));
     m_field->setPlaceholderText(QStringLiteral("–"));
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_field->setAccessibleName(m_member.name + QStringLiteral(", ") + m_benchmark.name);

@@ -823,6 +823,7 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         line->addWidget(parts.changeColumn);
         parts.field = new QLineEdit;
         BCCharacterLimit::markNumber(parts.field);
+        BCCharacterLimit::markSeconds(parts.field, PlayerCards::readsMinutes(b.unit));
         parts.field->setObjectName(QStringLiteral("test-day-value-") + m.id);
         parts.field->setProperty("memberID", m.id);
         parts.field->setPlaceholderText(QString::fromUtf8("–"));

@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCRefusal.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyCallEditor.h"
@@ -553,6 +554,7 @@ TEST_F(TheaterTouchEditorTest, ConfirmingAnOwnTouchWithoutPlayerKeepsThePopoverO
     EXPECT_TRUE(failure->isVisibleTo(editor));
     EXPECT_EQ(failure->text(), workspace->failure().value_or(QString()));
     EXPECT_FALSE(failure->text().isEmpty());
+    EXPECT_EQ(failure->colorToken(), BC::Assets::notGoing);
     QTest::keyClick(editor, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(pill->isEditing());
@@ -591,8 +593,10 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
         EXPECT_EQ(fields->numberRefusal().has_value(), !number);
         if (!number) {
             EXPECT_FALSE(save->isEnabled());
-            EXPECT_EQ(find<BCTextLabel>(editor, "scoutTheaterEditorFailure")->text(),
-                      "Enter a shirt number from 0 to 99.");
+            auto* reason = find<BCTextLabel>(editor, "scoutTheaterEditorFailure");
+            EXPECT_EQ(reason->text(), "Enter a shirt number from 0 to 99.");
+            // In the reason's colour: nothing failed.
+            EXPECT_EQ(reason->colorToken(), BCRefusal::reasonColor);
         }
     }
     fields->opponentNumberField()->selectAll();

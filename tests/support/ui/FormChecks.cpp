@@ -379,7 +379,13 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
         if (!held)
             continue;
         const QStringList readReasons = formChecksReasonsInView(window);
-        for (const QString& typed : typedNumberTable()) {
+        // A field of seconds reads "1:05" as 65: it refuses a time no clock shows instead.
+        const bool seconds = BCCharacterLimit::readsSeconds(field);
+        QStringList texts = typedNumberTable();
+        if (seconds)
+            for (const QString& time : {QStringLiteral("1:75"), QStringLiteral(":30"), QStringLiteral("1 :05")})
+                texts.insert(texts.size() - 2, time);
+        for (const QString& typed : std::as_const(texts)) {
             if (!held)
                 break;
             typeInto(field, typed);
@@ -401,7 +407,7 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
             // Far too many digits need not fit; the longest a person plausibly types does.
             if (typed.size() <= 6 && !showsTextWhole(*editor))
                 add(name + QStringLiteral(": too narrow to show it whole"));
-            bool refused = !TypedNumber::decimal(typed).has_value();
+            bool refused = !(seconds ? TypedNumber::seconds(typed) : TypedNumber::decimal(typed)).has_value();
             if (box) {
                 const auto whole = TypedNumber::whole(typed);
                 const std::optional<int> expected =

@@ -15,6 +15,7 @@
 #include "scouting/rally/ScoutTheaterView.h"
 #include "scouting/rally/ScoutTouchFields.h"
 #include "scouting/rally/TheaterTouchPill.h"
+#include "support/ui/FormChecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -578,6 +579,11 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
     EXPECT_TRUE(fields->opponentNumberField()->isVisibleTo(fields));
     EXPECT_FALSE(fields->playerPicker()->isVisibleTo(fields));
     EXPECT_EQ(fields->opponentNumberField()->text(), "");
+    // The walk of every form: a refused number says why beside the field as it is typed.
+    {
+        const QStringList faults = testsupport::ui::numberRuleFaults(editor);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
     // Every key of a number stays; one that is no number holds Save back with the reason, and
     // keeps no number it held before.
     auto* save = find<BCButton>(editor, "scoutTheaterSave");

@@ -334,8 +334,11 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root->window()) || !w->isEnabled())
             continue;
-        if (qobject_cast<QSpinBox*>(w))
-            fields << w;
+        // A spin box takes typing unless it only steps (its text read-only: a stepper beside a field).
+        if (auto* box = qobject_cast<QSpinBox*>(w)) {
+            if (QLineEdit* text = box->findChild<QLineEdit*>(); !box->isReadOnly() && text && !text->isReadOnly())
+                fields << w;
+        }
         else if (auto* line = qobject_cast<QLineEdit*>(w);
                  line && !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(line->parentWidget()) &&
                  (line->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)))

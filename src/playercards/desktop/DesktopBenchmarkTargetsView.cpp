@@ -1,4 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+
+#include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
 
@@ -124,6 +126,7 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     row->setSpacing(4);
     column->addLayout(row);
     m_field = new DesktopCommitField;
+    BCCharacterLimit::markSeconds(m_field, readsMinutes(m_benchmark.unit));
     m_field->setAccessibleName(QStringLiteral("Target"));
     m_field->setAlignment(Qt::AlignRight);
     m_field->setWidthAtNormalSize(64, QStringLiteral("-1000.55"));

@@ -145,8 +145,10 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     m_reason->setVisible(false);
     column->addWidget(m_reason);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // A reason shown is kept up to date while the text is mended, and goes with the mistake.
-        if (m_reason->isVisible())
+        // A reason shown is kept up to date while the text is mended, and goes with the mistake;
+        // a text that reads as no number says so as it is typed (a value the Benchmark can't
+        // have waits for the commit).
+        if (m_reason->isVisible() || (!text.trimmed().isEmpty() && !m_benchmark.value(text)))
             showRefusal(refusal(text));
     });
     setBenchmark(m_benchmark, m_value);

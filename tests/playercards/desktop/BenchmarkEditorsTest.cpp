@@ -15,6 +15,7 @@
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
 #include "design/BCEnvironment.h"
+#include "support/ui/FormChecks.h"
 #include "support/Await.h"
 
 #include <QApplication>
@@ -553,4 +554,22 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndAMistakeSaysWhyUn
                     if (entry.kind == ClubBenchmarks::ChainEntry::Kind::team && entry.name == teamName)
                         clubTeamNow = entry.value;
     EXPECT_EQ(clubTeamNow, 7.5);
+}
+
+// The walk of every form over a Target field standing alone: a typed number it refuses says why
+// under it as it is typed, and one in seconds reads as minutes and seconds too ("1:05").
+TEST(DesktopTargetFieldWalk, ATargetSaysWhyItRefusesATypedNumber) {
+    for (const char* unit : {"cm", "s"}) {
+        SCOPED_TRACE(unit);
+        int saves = 0;
+        DesktopTargetField field(editorBenchmark(QStringLiteral("b1"), Source::testDay, QString::fromLatin1(unit)), 45,
+                                 [&saves](double) -> QCoro::Task<void> {
+                                     ++saves;
+                                     co_return;
+                                 });
+        field.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&field);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }

@@ -148,8 +148,11 @@ DesktopTestDayValueField::DesktopTestDayValueField(Member member, Benchmark benc
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTestDayValueField::commit);
     // A reason shown follows the text being mended, and goes with the mistake.
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (m_refusal)
-            setRefusal(refusalOf(typed));
+        // A reason shown follows the text being mended; a text that reads as no number says so
+        // as it is typed (a result out of range waits for the commit).
+        const std::optional<QString> refused = refusalOf(typed);
+        if (m_refusal || (refused && !m_benchmark.value(typed.trimmed())))
+            setRefusal(refused);
     });
     layout->addWidget(m_field);
 }

@@ -207,7 +207,8 @@ std::optional<int> shownSpinValue(const QSpinBox& box) {
     // A box without keyboard tracking takes what was typed only once it is left or confirmed:
     // until then it shows what its text reads, not the value it still holds.
     if (!box.keyboardTracking())
-        if (const auto typed = TypedNumber::whole(box.cleanText()); typed && *typed >= box.minimum() && *typed <= box.maximum())
+        if (const auto typed = TypedNumber::whole(box.cleanText());
+            typed && *typed >= box.minimum() && *typed <= box.maximum())
             return int(*typed);
     return box.value();
 }

@@ -136,7 +136,8 @@ BCFieldMessage* numberReasonLine(const QString& id) {
     return line;
 }
 
-void showNumberReason(BCFieldMessage* line, bool reads, const QString& reason, const std::optional<QString>& formShows) {
+void showNumberReason(BCFieldMessage* line, bool reads, const QString& reason,
+                      const std::optional<QString>& formShows) {
     line->setReason(!reads && formShows != reason ? std::optional(reason) : std::nullopt);
 }
 

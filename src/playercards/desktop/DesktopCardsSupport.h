@@ -56,7 +56,8 @@ bool isMarkedRefused(const QLineEdit* field);
 BCFieldMessage* numberReasonLine(const QString& id);
 // Shows `reason` on `line` while its field holds a text that reads as no number, unless the
 // form's own reason line (`formShows`) says the same already: the person reads it once.
-void showNumberReason(BCFieldMessage* line, bool reads, const QString& reason, const std::optional<QString>& formShows);
+void showNumberReason(BCFieldMessage* line, bool reads, const QString& reason,
+                      const std::optional<QString>& formShows);
 
 // "Higher" or "Lower", the direction of a benchmark.
 QString directionWord(bool higherIsBetter);

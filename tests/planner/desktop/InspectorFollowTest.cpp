@@ -138,7 +138,9 @@ TEST(DiagramInspectorFollow, NumberFieldsKeepToTheNumberRule) {
         // No number field: its title keeps to a limit all the same.
         {"the drill's title", DesktopDiagramState::InspectorTab::drill, nullptr, nullptr, {}},
         {"the second phase's transition", DesktopDiagramState::InspectorTab::phase, "diagramPhaseTransition", "2,5",
-         [](const TrainingBlock& b) { return QString::number(b.drillContent.phases[1].transitionMs.value_or(0) / 1000.0, 'f', 1); }},
+         [](const TrainingBlock& b) {
+             return QString::number(b.drillContent.phases[1].transitionMs.value_or(0) / 1000.0, 'f', 1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,8 +187,8 @@ TEST(DiagramInspectorFollow, TheTransitionShowsASecondsTextItReads) {
     testsupport::ui::resetEnvironment();
     const QLocale before;
     const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
-    for (const QLocale& language : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-                                    QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+    for (const QLocale& language : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                    QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Arabic, QLocale::Egypt)}) {
         SCOPED_TRACE(language.name().toStdString());
         QLocale::setDefault(language);
         Planner planner(inspectorFollowBlock());

@@ -245,6 +245,13 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     EXPECT_TRUE(find<QToolButton>(&view, "mac-add-reward")->isEnabled());
     ASSERT_TRUE(view.model().rewards->reward(lineRun));
     auto* amount = find<DesktopCommitField>(&view, "mac-reward-amount-" + lineRun);
+    // The walk of every form: an amount that reads as no number says why under its row as it is
+    // typed.
+    {
+        const QStringList faults = testsupport::ui::numberRuleFaults(amount->parentWidget());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        settle();
+    }
 
     // The amount it already has sends nothing; a new one is sent once.
     const qint64 before = view.model().rewards->reward(lineRun)->amount;

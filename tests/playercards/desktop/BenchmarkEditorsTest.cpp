@@ -4,6 +4,7 @@
 #include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
@@ -578,5 +579,42 @@ TEST(DesktopTargetFieldWalk, ATargetSaysWhyItRefusesATypedNumber) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
         const QStringList faults = testsupport::ui::numberRuleFaults(&field);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+// A Floor or Target that reads as no number says so under its field while the form's own line
+// still asks for the name; once that line says it, the person reads it once.
+TEST(DesktopBenchmarkEditorReasons, ANumberTypedWrongSaysSoBesideItsField) {
+    const QString numbers = QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
+    const QString name = QStringLiteral("Enter the Benchmark’s name.");
+    const struct {
+        const char* name;
+        const char* floor;
+        const char* target;
+        QString floorLine, targetLine, formLine;
+    } cases[] = {
+        {"", "x", "10", numbers, {}, name},
+        {"", "0", "1e3", {}, numbers, name},
+        {"Block jump", "x", "10", {}, {}, numbers},
+        {"Block jump", "0", "10", {}, {}, {}},
+    };
+    DesktopBenchmarkEditor editor(QStringLiteral("New Benchmark"), benchmarksheets::startDefinition(std::nullopt),
+                                  [](Definition) -> QCoro::Task<void> { co_return; });
+    editor.show();
+    const auto retype = [](QLineEdit* field, const char* text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.floor + " / " + c.target);
+        retype(editor.nameField(), c.name);
+        retype(editor.floorField(), c.floor);
+        retype(editor.targetField(), c.target);
+        testsupport::ui::settle();
+        EXPECT_EQ(find<BCFieldMessage>(&editor, "benchmark-editor-floor-reason")->shownText(), c.floorLine);
+        EXPECT_EQ(find<BCFieldMessage>(&editor, "benchmark-editor-target-reason")->shownText(), c.targetLine);
+        EXPECT_EQ(editor.refusalText(), c.formLine);
     }
 }

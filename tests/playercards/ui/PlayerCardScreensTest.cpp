@@ -708,3 +708,18 @@ TEST_F(TestDayFinishTest, TeamBenchmarksInheritedHiddenAndAFailedAction) {
     settle();
     EXPECT_FALSE(screen.actionError());
 }
+
+// The walk of every form over the team's Floor and Target: a refused number says why beside the
+// fields as it is typed, and a time reads as minutes and seconds too ("1:05").
+TEST(TeamBenchmarkOverrideSheetTest, ItsNumbersSayWhyTheyRefuse) {
+    for (const char* unit : {"cm", "s"}) {
+        SCOPED_TRACE(unit);
+        TeamBenchmarkOverrideSheet sheet(screenBenchmark(clubLayer(40, 60), 40, 60, QString::fromLatin1(unit)), "Youth",
+                                         [](OverrideChange) -> QCoro::Task<void> { co_return; });
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        ASSERT_TRUE(sheet.floorField()->isVisibleTo(&sheet));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&sheet);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}

@@ -85,6 +85,23 @@ std::optional<qint64> whole(QStringView typed) {
     return value;
 }
 
+std::optional<double> seconds(QStringView typed) {
+    const QStringView text = trimmed(typed);
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return decimal(text);
+    const QStringView minutesText = text.left(colon);
+    const QStringView secondsText = text.mid(colon + 1);
+    // No space inside ("1 :30" is no time a person meant).
+    if (minutesText.isEmpty() || trimmed(minutesText) != minutesText || trimmed(secondsText) != secondsText)
+        return std::nullopt;
+    const auto minutes = whole(minutesText);
+    const auto rest = decimal(secondsText);
+    if (!minutes || !rest || *rest >= 60)
+        return std::nullopt;
+    return double(*minutes) * 60 + *rest;
+}
+
 QString text(double value) {
     return QString::number(value + 0.0, 'f', QLocale::FloatingPointShortest);
 }

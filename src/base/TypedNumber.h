@@ -28,6 +28,10 @@ std::optional<double> decimal(QStringView text);
 // The whole number `text` is (digits only, no point of either kind), or none; at most 15 digits.
 std::optional<qint64> whole(QStringView text);
 
+// A time in seconds as `decimal` reads it, or as minutes and seconds: "1:30" is 90 and
+// "1:05,5" 65.5 (whole minutes, then seconds below 60), or none.
+std::optional<double> seconds(QStringView text);
+
 // The text a number field starts with for `value`: the shortest decimal with "." and no
 // exponent, which `decimal` reads back as the same number.
 QString text(double value);

@@ -74,6 +74,14 @@ void BCCharacterLimit::markNumber(QLineEdit* edit) {
     edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
 }
 
+void BCCharacterLimit::markSeconds(QLineEdit* edit, bool seconds) {
+    edit->setProperty("bc.readsSeconds", seconds);
+}
+
+bool BCCharacterLimit::readsSeconds(const QWidget* edit) {
+    return edit->property("bc.readsSeconds").toBool();
+}
+
 std::optional<qsizetype> BCCharacterLimit::limitOf(const QWidget* edit) {
     if (const QVariant noted = edit->property("bc.characterLimit"); noted.isValid())
         return noted.value<qsizetype>();

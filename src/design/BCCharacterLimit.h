@@ -32,6 +32,10 @@ void mark(QWidget* edit, qsizetype limit);
 void mark(QPlainTextEdit* edit, qsizetype limit, QLabel* counter);
 // Makes `edit` a number field: the limit of a typed number, and the hint that numbers go there.
 void markNumber(QLineEdit* edit);
+// Notes that `edit` reads a time in seconds, minutes and seconds too (TypedNumber::seconds), or
+// takes the note off.
+void markSeconds(QLineEdit* edit, bool seconds = true);
+bool readsSeconds(const QWidget* edit);
 // The limit `edit` keeps to: one noted by mark, or a line edit's own maximum length; nothing
 // when it takes any length.
 std::optional<qsizetype> limitOf(const QWidget* edit);

@@ -204,6 +204,12 @@ std::optional<int> shownSpinValue(const QSpinBox& box) {
     // QSpinBox hides validate(); its base keeps it public.
     if (static_cast<const QAbstractSpinBox&>(box).validate(text, position) != QValidator::Acceptable)
         return std::nullopt;
+    // A box without keyboard tracking takes what was typed only once it is left or confirmed:
+    // until then it shows what its text reads, not the value it still holds.
+    if (!box.keyboardTracking())
+        if (const auto typed = TypedNumber::whole(box.cleanText());
+            typed && *typed >= box.minimum() && *typed <= box.maximum())
+            return int(*typed);
     return box.value();
 }
 

@@ -57,7 +57,8 @@ private:
 };
 
 namespace BC {
-// The shown value; none while the text is no value in the box's range.
+// The shown value (what the text reads, also while a box without keyboard tracking has not
+// taken it yet); none while the text is no value in the box's range.
 std::optional<int> shownSpinValue(const QSpinBox& box);
 // Calls `changed` with the shown value on every keystroke, step and setValue.
 void onShownSpinValue(QSpinBox* box, QObject* context, std::function<void(std::optional<int>)> changed);

@@ -205,6 +205,12 @@ void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QStr
     BCKit::setVisibleWithoutEarlyLayout(this, m_shown);
 }
 
+void BCFieldMessage::keepRoom() {
+    m_shown = true;
+    setMinimumHeight(m_text->fontMetrics().height());
+    BCKit::setVisibleWithoutEarlyLayout(this, true);
+}
+
 QString BCFieldMessage::shownText() const {
     return isHidden() || m_text->isHidden() ? QString() : m_text->text();
 }

@@ -97,6 +97,9 @@ public:
     // Only the reason (a line of its own beside a stock field).
     void setReason(std::optional<QString> reason) { setMessages(m_hint, m_error, std::move(reason)); }
     bool showsError() const { return m_error.has_value(); }
+    // Keeps one line of room from now on, shown or not: a form sized when it opens then has the
+    // room for a reason that comes later, instead of scrolling it out of view.
+    void keepRoom();
     // The text shown now ("" when the line is hidden).
     QString shownText() const;
     BCTextLabel* textLabel() const { return m_text; }

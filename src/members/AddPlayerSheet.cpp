@@ -232,8 +232,9 @@ void AddPlayerSheet::refresh() {
     const bool nameEmpty = m_draft.name.trimmed().isEmpty();
     m_name->setRefusal(nameEmpty ? name : std::nullopt);
     m_name->setError(nameEmpty ? std::nullopt : name);
+    // A number typed wrong, or one another player wears, is a reason to retype it, not a failure.
     const std::optional<QString> jersey = m_draft.jerseyRefusal(m_roster);
-    m_jersey->setError(jersey);
+    m_jersey->setRefusal(jersey);
     const std::optional<QString> email =
         m_draft.emailIsInvalid() ? std::optional<QString>(QStringLiteral("Enter a valid email address.")) : std::nullopt;
     const std::optional<QString> coach =

@@ -142,25 +142,15 @@ QString formatChange(double change, const QString& unit) {
     return sign + formatNumber(magnitude);
 }
 
+bool readsMinutes(const QString& unit) {
+    return unit == QLatin1String("s");
+}
+
 std::optional<double> valueFrom(const QString& typed, const QString& unit) {
-    const QStringView text = TypedNumber::trimmed(typed);
-    if (unit == QLatin1String("s")) {
-        // Minutes and seconds: "1:30" is 90; the seconds below a minute.
-        const qsizetype colon = text.indexOf(u':');
-        if (colon >= 0) {
-            const QStringView minutesText = text.left(colon);
-            const QStringView secondsText = text.mid(colon + 1);
-            if (minutesText.isEmpty() || TypedNumber::trimmed(minutesText) != minutesText ||
-                TypedNumber::trimmed(secondsText) != secondsText)
-                return std::nullopt;
-            const auto minutes = TypedNumber::whole(minutesText);
-            const auto seconds = TypedNumber::decimal(secondsText);
-            if (!minutes || !seconds || *seconds >= 60)
-                return std::nullopt;
-            return double(*minutes) * 60 + *seconds;
-        }
-    }
-    return TypedNumber::decimal(text);
+    // Minutes and seconds too: "1:30" is 90; the seconds below a minute.
+    if (readsMinutes(unit))
+        return TypedNumber::seconds(typed);
+    return TypedNumber::decimal(typed);
 }
 
 namespace {

@@ -23,6 +23,8 @@ QString formatChange(double change, const QString& unit);
 // A typed value in `unit` by the one rule for typed numbers (base/TypedNumber.h), or none;
 // with the unit "s", minutes and seconds too ("1:30" reads as 90).
 std::optional<double> valueFrom(const QString& text, const QString& unit);
+// True when a value in `unit` is a time that reads as minutes and seconds too.
+bool readsMinutes(const QString& unit);
 
 // One rule for every value a benchmark holds (a result, a Floor, a Target), met wherever one
 // is recorded, corrected, imported or edited, on this side and by the server.

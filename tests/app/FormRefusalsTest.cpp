@@ -447,6 +447,7 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldOffTheRule) {
         std::function<QWidget*(QWidget*)> field;
         bool refuses; // the form greys its button while the field holds no number
         bool fault;
+        bool seconds = false; // the form reads minutes and seconds ("1:05" is 65)
     } cases[] = {
         {"a plain spin box", [](QWidget* p) { auto* b = new QSpinBox(p); b->setRange(1, 999); return b; }, true, true},
         {"the program's spin box", [](QWidget* p) { auto* b = new BCSpinBox(p); b->setRange(1, 999); return b; }, true, false},
@@ -465,6 +466,22 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldOffTheRule) {
              return line;
          },
          false, true},
+        // "1:05" is a time there: the walk takes it as one, and types a time no clock shows.
+        {"a seconds field marked so",
+         [](QWidget* p) {
+             auto* line = new QLineEdit(QStringLiteral("7"), p);
+             BCCharacterLimit::markNumber(line);
+             BCCharacterLimit::markSeconds(line);
+             return line;
+         },
+         true, false, true},
+        {"a seconds field not marked",
+         [](QWidget* p) {
+             auto* line = new QLineEdit(QStringLiteral("7"), p);
+             BCCharacterLimit::markNumber(line);
+             return line;
+         },
+         true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,7 +498,9 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldOffTheRule) {
         QLineEdit* editor = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
         QObject::connect(editor, &QLineEdit::textChanged, &dialog, [&] {
             const auto* box = qobject_cast<QSpinBox*>(field);
-            const bool number = box ? BC::shownSpinValue(*box).has_value() : TypedNumber::decimal(editor->text()).has_value();
+            const bool number = box          ? BC::shownSpinValue(*box).has_value()
+                                : c.seconds ? TypedNumber::seconds(editor->text()).has_value()
+                                            : TypedNumber::decimal(editor->text()).has_value();
             const std::optional<QString> why =
                 c.refuses && !number ? std::optional(QStringLiteral("Enter a number.")) : std::nullopt;
             reason->setText(why.value_or(QString()));

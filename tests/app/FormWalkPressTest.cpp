@@ -1,8 +1,11 @@
 // The form walk presses a confirming button left on for a number the rule refuses: a form that
 // says why only then (an alert, a reason appearing under the field) is a fault, one that greys
 // its button while the text is typed is not, and a form that closes itself on the press does not
-// take the walk down with it.
+// take the walk down with it. A refused number says why beside its field as it is typed, on a
+// form with a confirming button or without one.
+#include "base/TypedNumber.h"
 #include "design/BCAlert.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
 #include "design/BCSpinEntry.h"
 #include "design/BCTextField.h"
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -115,19 +119,116 @@ TEST_F(FormWalkPressTest, AFormThatRefusesOnlyOncePressedIsFound) {
 TEST_F(FormWalkPressTest, AFormThatBuildsItsFieldsAgainKeepsTheWalkStanding) {
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
+    // Each box says why it refuses a text on the one line under them.
+    auto* reason = new BCFieldMessage(std::nullopt, std::nullopt, &dialog);
+    const auto says = [&](BCSpinBox* box) {
+        QObject::connect(box->findChild<QLineEdit*>(), &QLineEdit::textChanged, reason, [=] {
+            reason->setReason(BC::shownSpinValue(*box) ? std::nullopt : std::optional(BC::spinRangeText(*box)));
+        });
+    };
     auto* first = new BCSpinBox(&dialog);
     first->setRange(0, 99);
+    says(first);
     layout->addWidget(first);
     QPointer<BCSpinBox> second = new BCSpinBox(&dialog);
+    says(second);
     layout->addWidget(second);
     QObject::connect(first, &QSpinBox::textChanged, &dialog, [&] {
         delete second;
         second = new BCSpinBox(&dialog);
+        says(second);
         layout->addWidget(second);
     });
+    layout->addWidget(reason);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QStringList faults = testsupport::ui::numberRuleFaults(&dialog);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_TRUE(second);
+}
+
+// A field of a form without a confirming button (an inspector's, a side panel's) commits as it
+// goes: a number it refuses must say so beside it, as on a form with one.
+TEST_F(FormWalkPressTest, ARefusedNumberSaysWhyBesideItsField) {
+    enum class Says { nothing, reason, error, alwaysHint, scrolledAway, greyedUnseen };
+    const struct {
+        const char* what;
+        bool line; // a number line rather than a spin box
+        Says says;
+        bool fault;
+    } cases[] = {
+        {"a spin box that says nothing", false, Says::nothing, true},
+        {"a spin box with its reason beside it", false, Says::reason, false},
+        {"a number line that says nothing", true, Says::nothing, true},
+        {"a number line with its reason beside it", true, Says::reason, false},
+        {"an error in place of a reason", true, Says::error, true},
+        {"a hint shown for every text", true, Says::alwaysHint, true},
+        {"a reason scrolled out of view", false, Says::scrolledAway, true},
+        {"a greyed Save whose reason shows nowhere", false, Says::greyedUnseen, true},
+    };
+    const QString why = QStringLiteral("Enter a shirt number from 0 to 99.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("shirt-panel"));
+        auto* layout = new QVBoxLayout(&dialog);
+        QWidget* field = nullptr;
+        QLineEdit* editor = nullptr;
+        if (c.line) {
+            editor = new QLineEdit(QStringLiteral("7"), &dialog);
+            BCCharacterLimit::markNumber(editor);
+            field = editor;
+        } else {
+            auto* box = new BCSpinBox(&dialog);
+            box->setRange(0, 99);
+            box->setValue(7);
+            field = box;
+            editor = box->findChild<QLineEdit*>();
+        }
+        field->setObjectName(QStringLiteral("shirt-number"));
+        layout->addWidget(field);
+        auto* message = new BCFieldMessage(c.says == Says::alwaysHint ? std::optional(why) : std::nullopt, std::nullopt);
+        if (c.says == Says::scrolledAway) {
+            auto* scroll = new QScrollArea(&dialog);
+            scroll->setFixedHeight(60);
+            auto* content = new QWidget;
+            auto* column = new QVBoxLayout(content);
+            auto* spacer = new QWidget(content);
+            spacer->setFixedHeight(400);
+            column->addWidget(spacer);
+            column->addWidget(message);
+            scroll->setWidget(content);
+            scroll->setWidgetResizable(true);
+            layout->addWidget(scroll);
+        } else {
+            layout->addWidget(message);
+        }
+        auto* save = new QPushButton(QStringLiteral("Save"), &dialog);
+        save->setDefault(true);
+        save->setVisible(c.says == Says::greyedUnseen);
+        layout->addWidget(save);
+        QObject::connect(editor, &QLineEdit::textChanged, &dialog, [&, field, editor, message, save] {
+            const auto* box = qobject_cast<const QSpinBox*>(field);
+            const bool number = box ? BC::shownSpinValue(*box).has_value() : TypedNumber::decimal(editor->text()).has_value();
+            const std::optional<QString> refusal = number ? std::nullopt : std::optional(why);
+            if (c.says == Says::reason || c.says == Says::scrolledAway)
+                message->setReason(refusal);
+            else if (c.says == Says::error)
+                message->setMessages(std::nullopt, refusal);
+            else if (c.says == Says::greyedUnseen)
+                BCRefusal::apply(save, refusal);
+        });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        testsupport::ui::settle();
+        const QStringList faults = testsupport::ui::numberRuleFaults(&dialog);
+        const QString hex = QStringLiteral("shirt-number “0x10”: refused with no reason beside it");
+        EXPECT_EQ(faults.contains(hex), c.fault) << faults.join(u'\n').toStdString();
+        // A number read says nothing of its own.
+        EXPECT_TRUE(faults.filter(QStringLiteral("“7”")).isEmpty()) << faults.join(u'\n').toStdString();
+        if (!c.fault) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(editor->text(), QStringLiteral("7")) << "the field gets its text back";
+    }
 }

@@ -2,6 +2,8 @@
 // whose it is, instead of after Add with the backend's refusal.
 #include "account/AccountFixture.h"
 #include "design/BCButton.h"
+#include "design/BCRefusal.h"
+#include "design/BCTextLabel.h"
 #include "design/BCTextField.h"
 #include "members/AddPlayerSheet.h"
 
@@ -65,10 +67,13 @@ TEST_F(AddPlayerTakenNumberSheet, AddGreysWithTheReasonBesideTheNumber) {
     QTest::keyClicks(qobject_cast<QLineEdit*>(jersey->input()), "7");
     settle();
     EXPECT_FALSE(sheet.confirmButton()->isEnabled());
-    EXPECT_EQ(jersey->error(), QStringLiteral("#7 is Ben\u2019s number."));
+    // A reason to type another number, in the reason's colour: nothing failed.
+    EXPECT_EQ(jersey->message()->shownText(), QStringLiteral("#7 is Ben\u2019s number."));
+    EXPECT_FALSE(jersey->isInvalid());
+    EXPECT_EQ(jersey->message()->textLabel()->colorToken(), BCRefusal::reasonColor);
     // Ben's number changes under the open sheet: 7 is free again.
     store->setTeamMembers({takenNumberMember("u7", "Ben", 9)});
     settle();
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
-    EXPECT_EQ(jersey->error(), std::nullopt);
+    EXPECT_EQ(jersey->message()->shownText(), QString());
 }

@@ -91,7 +91,9 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
         BCCharacterLimit::markNumber(seconds);
         auto* reason = new BCFieldMessage(std::nullopt, std::nullopt, section);
         reason->setObjectName(QStringLiteral("diagramPhaseTransitionReason"));
-        const auto shown = [&editor, id] { return QLocale().toString(editor.transitionMs(id) / 1000.0, 'f', 1); };
+        // Written as it is read back, whatever the language: the digits of another script (an
+        // Arabic "٠٫٩") would be a text the field itself refuses.
+        const auto shown = [&editor, id] { return QString::number(editor.transitionMs(id) / 1000.0, 'f', 1); };
         seconds->setText(shown());
         // From the first key until a value is taken the field shows what was typed; otherwise
         // it shows the stored value, also after an undo or another person's change.

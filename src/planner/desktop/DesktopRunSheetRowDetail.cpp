@@ -173,6 +173,9 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     // A number typed into it counts once it is left or confirmed, as the field's does.
     m_stepper->setKeyboardTracking(false);
     m_stepper->setFixedWidth(22);
+    // Only its arrows: a length is typed into the field beside it, which says why it refuses one.
+    if (auto* text = m_stepper->findChild<QLineEdit*>())
+        text->setReadOnly(true);
     connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) {
         // A step replaces whatever the field held, a refused text too.
         m_lengthRefused = false;

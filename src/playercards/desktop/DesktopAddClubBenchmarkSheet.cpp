@@ -12,6 +12,7 @@
 #include "design/BCFormLayout.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/services/ClubBenchmarkStore.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "store/StoreSupport.h"
 
@@ -95,11 +96,15 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     m_floor = new QLineEdit(addSheetNumber(m_custom.floor));
     m_floor->setObjectName(QStringLiteral("club-add-benchmark-floor"));
     custom->addRow(tr("Floor"), m_floor);
+    m_floorReason = desktopcards::numberReasonLine(QStringLiteral("club-add-benchmark-floor-reason"));
+    custom->addRow(QString(), m_floorReason);
     m_target = new QLineEdit(addSheetNumber(m_custom.target));
     m_target->setObjectName(QStringLiteral("club-add-benchmark-target"));
     BCCharacterLimit::markNumber(m_floor);
     BCCharacterLimit::markNumber(m_target);
     custom->addRow(tr("Target"), m_target);
+    m_targetReason = desktopcards::numberReasonLine(QStringLiteral("club-add-benchmark-target-reason"));
+    custom->addRow(QString(), m_targetReason);
     m_valueError = new BCTextLabel(
         tr("Enter Floor and Target as numbers, such as 12.5."), [] { return BC::Typography::body(); },
         BCRefusal::reasonColor);
@@ -191,6 +196,8 @@ std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
 
 void DesktopAddClubBenchmarkSheet::readValues() {
     // The unit decides how a value reads ("1:30" is 90 seconds), so both read again when it changes.
+    for (QLineEdit* field : {m_floor, m_target})
+        BCCharacterLimit::markSeconds(field, PlayerCards::readsMinutes(m_custom.unit));
     const auto floor = PlayerCards::valueFrom(m_floor->text(), m_custom.unit);
     const auto target = PlayerCards::valueFrom(m_target->text(), m_custom.unit);
     if (floor)
@@ -293,6 +300,10 @@ void DesktopAddClubBenchmarkSheet::refresh() {
     const auto refusal = addRefusal();
     m_valueError->setText(refusal.value_or(QString()));
     m_valueError->setVisible(refusal.has_value());
+    // The name's reason comes first on the form's line: a number typed wrong says so beside it.
+    const QString numbers = tr("Enter Floor and Target as numbers, such as 12.5.");
+    desktopcards::showNumberReason(m_floorReason, m_floorTyped, numbers, refusal);
+    desktopcards::showNumberReason(m_targetReason, m_targetTyped, numbers, refusal);
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
     if (!selectedGroup())

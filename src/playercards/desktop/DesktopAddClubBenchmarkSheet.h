@@ -9,6 +9,7 @@
 #include <memory>
 
 class BCTextLabel;
+class BCFieldMessage;
 class ClubBenchmarkStore;
 class QComboBox;
 class QLineEdit;
@@ -66,6 +67,8 @@ private:
     QComboBox* m_direction = nullptr;
     QLineEdit* m_floor = nullptr;
     QLineEdit* m_target = nullptr;
+    BCFieldMessage* m_floorReason = nullptr;
+    BCFieldMessage* m_targetReason = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCTextLabel* m_valueError = nullptr;
     QPushButton* m_add = nullptr;

@@ -258,11 +258,24 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
         reason->setReason(refusal);
         reason->setVisible(refusal.has_value());
     };
-    connect(field, &DesktopCommitField::committed, this, [this, refuse, benchmarkID, kind, amount](const QString& text) {
-        // The one rule for typed numbers, and the backend's range: a whole amount from 1 to 1000.
+    // The one rule for typed numbers, and the backend's range: a whole amount from 1 to 1000.
+    const auto amountRefusal = [](const QString& text) -> std::optional<QString> {
         const auto value = TypedNumber::whole(text);
-        if (!value || *value < 1 || *value > 1000) {
-            refuse(QStringLiteral("Enter an amount from 1 to 1000."));
+        if (!value || *value < 1 || *value > 1000)
+            return QStringLiteral("Enter an amount from 1 to 1000.");
+        return std::nullopt;
+    };
+    // A reason shown follows the text being mended; a text that reads as no whole number says so
+    // as it is typed.
+    connect(field, &QLineEdit::textEdited, this, [refuse, reason, amountRefusal](const QString& text) {
+        if (!reason->isHidden() || (!TypedNumber::trimmed(text).isEmpty() && !TypedNumber::whole(text)))
+            refuse(amountRefusal(text));
+    });
+    connect(field, &DesktopCommitField::committed, this,
+            [this, refuse, amountRefusal, benchmarkID, kind, amount](const QString& text) {
+        const auto value = TypedNumber::whole(text);
+        if (const std::optional<QString> refused = amountRefusal(text)) {
+            refuse(refused);
             return;
         }
         refuse(std::nullopt);

@@ -101,6 +101,8 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
     auto* form = new QFormLayout(section);
     m_floorField = sheetNumberField(m_floor, QStringLiteral("team-benchmark-floor"));
     m_targetField = sheetNumberField(m_target, QStringLiteral("team-benchmark-target"));
+    for (QLineEdit* field : {m_floorField, m_targetField})
+        BCCharacterLimit::markSeconds(field, readsMinutes(m_benchmark.unit));
     form->addRow(QStringLiteral("Floor"), m_floorField);
     form->addRow(QStringLiteral("Target"), m_targetField);
     connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -291,12 +293,16 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
         refresh();
     });
     secondForm->addRow(QStringLiteral("Floor"), m_floorField);
+    m_floorReason = desktopcards::numberReasonLine(QStringLiteral("benchmark-editor-floor-reason"));
+    secondForm->addRow(QString(), m_floorReason);
     m_targetField = sheetNumberField(m_definition.teamTarget, QStringLiteral("benchmark-editor-target"));
     connect(m_targetField, &QLineEdit::textEdited, this, [this] {
         readValues();
         refresh();
     });
     secondForm->addRow(QStringLiteral("Team Target"), m_targetField);
+    m_targetReason = desktopcards::numberReasonLine(QStringLiteral("benchmark-editor-target-reason"));
+    secondForm->addRow(QString(), m_targetReason);
     m_onCard = new QCheckBox(QStringLiteral("On card"));
     m_onCard->setChecked(m_definition.onCard);
     connect(m_onCard, &QCheckBox::toggled, this, [this](bool on) { m_definition.onCard = on; });
@@ -342,6 +348,8 @@ void DesktopBenchmarkEditor::readValues() {
     // The unit decides how a value reads ("1:30" is 90 seconds), so both read again when it changes.
     if (!m_floorField || !m_targetField)
         return;
+    for (QLineEdit* field : {m_floorField, m_targetField})
+        BCCharacterLimit::markSeconds(field, PlayerCards::readsMinutes(m_definition.unit));
     const auto floor = benchmarksheets::typedValue(m_floorField->text(), m_definition.unit);
     const auto target = benchmarksheets::typedValue(m_targetField->text(), m_definition.unit);
     if (floor)
@@ -360,6 +368,10 @@ void DesktopBenchmarkEditor::refresh() {
                                         m_definition.unit, m_definition.floor, m_definition.teamTarget)});
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
+    // The name's reason comes first on the form's line: a number typed wrong says so beside it.
+    const QString numbers = *benchmarksheets::valuesRefusal(false, false, true, QString(), 0, 0);
+    desktopcards::showNumberReason(m_floorReason, m_floorTyped, numbers, refusal);
+    desktopcards::showNumberReason(m_targetReason, m_targetTyped, numbers, refusal);
     BCRefusal::apply(m_save, refusal, m_saving);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class BCTextLabel;
+class BCFieldMessage;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -109,6 +110,8 @@ private:
     QLineEdit* m_targetField = nullptr;
     bool m_floorTyped = true;
     bool m_targetTyped = true;
+    BCFieldMessage* m_floorReason = nullptr;
+    BCFieldMessage* m_targetReason = nullptr;
     QCheckBox* m_onCard = nullptr;
     BCTextLabel* m_betterFooter = nullptr;
     BCTextLabel* m_refusal = nullptr;

@@ -1,4 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+
+#include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
 
@@ -124,6 +126,7 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     row->setSpacing(4);
     column->addLayout(row);
     m_field = new DesktopCommitField;
+    BCCharacterLimit::markSeconds(m_field, readsMinutes(m_benchmark.unit));
     m_field->setAccessibleName(QStringLiteral("Target"));
     m_field->setAlignment(Qt::AlignRight);
     m_field->setWidthAtNormalSize(64, QStringLiteral("-1000.55"));
@@ -142,8 +145,10 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     m_reason->setVisible(false);
     column->addWidget(m_reason);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // A reason shown is kept up to date while the text is mended, and goes with the mistake.
-        if (m_reason->isVisible())
+        // A reason shown is kept up to date while the text is mended, and goes with the mistake;
+        // a text that reads as no number says so as it is typed (a value the Benchmark can't
+        // have waits for the commit).
+        if (m_reason->isVisible() || (!text.trimmed().isEmpty() && !m_benchmark.value(text)))
             showRefusal(refusal(text));
     });
     setBenchmark(m_benchmark, m_value);

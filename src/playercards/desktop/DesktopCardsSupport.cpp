@@ -2,6 +2,7 @@
 
 #include "design/BCCharacterLimit.h"
 #include "design/BCSpinEntry.h"
+#include "design/BCTextField.h"
 #include "base/TypedNumber.h"
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -127,6 +128,17 @@ void markRefused(QLineEdit* field, const std::optional<QString>& refusal) {
     mark->setToolTip(*refusal);
     field->setToolTip(*refusal);
     field->setAccessibleDescription(*refusal);
+}
+
+BCFieldMessage* numberReasonLine(const QString& id) {
+    auto* line = new BCFieldMessage(std::nullopt, std::nullopt);
+    line->setObjectName(id);
+    return line;
+}
+
+void showNumberReason(BCFieldMessage* line, bool reads, const QString& reason,
+                      const std::optional<QString>& formShows) {
+    line->setReason(!reads && formShows != reason ? std::optional(reason) : std::nullopt);
 }
 
 bool isMarkedRefused(const QLineEdit* field) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppStore;
+class BCFieldMessage;
 class QLayout;
 class QTableWidget;
 class TaskKeeper;
@@ -49,6 +50,14 @@ void clearCells(QTableWidget* table);
 // description, or takes the mark off (none). The field keeps what was typed.
 void markRefused(QLineEdit* field, const std::optional<QString>& refusal);
 bool isMarkedRefused(const QLineEdit* field);
+
+// A line under a number field for why the text it holds is refused (a BCFieldMessage in the
+// reason colour, hidden until there is one), named `id`.
+BCFieldMessage* numberReasonLine(const QString& id);
+// Shows `reason` on `line` while its field holds a text that reads as no number, unless the
+// form's own reason line (`formShows`) says the same already: the person reads it once.
+void showNumberReason(BCFieldMessage* line, bool reads, const QString& reason,
+                      const std::optional<QString>& formShows);
 
 // "Higher" or "Lower", the direction of a benchmark.
 QString directionWord(bool higherIsBetter);

@@ -395,6 +395,8 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     m_target->setObjectName(QStringLiteral("club-benchmark-target"));
     BCCharacterLimit::markNumber(m_floor);
     BCCharacterLimit::markNumber(m_target);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(m_floor), static_cast<QLineEdit*>(m_target)})
+        BCCharacterLimit::markSeconds(field, PlayerCards::readsMinutes(benchmark.unit));
     m_target->setAccessibleName(QStringLiteral("Target"));
     form->addRow(QStringLiteral("Floor"), m_floor);
     form->addRow(QStringLiteral("Target"), m_target);

@@ -158,6 +158,7 @@ void DesktopTestDayCorrectionSheet::rebuild() {
                                                       BC::Desktop::Colors::text));
             field = new QLineEdit;
             BCCharacterLimit::markNumber(field);
+            BCCharacterLimit::markSeconds(field, PlayerCards::readsMinutes(b.unit));
             field->setAccessibleName(b.name);
             field->setPlaceholderText(b.unit);
             const QString id = b.id;

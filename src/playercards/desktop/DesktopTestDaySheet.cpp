@@ -5,6 +5,7 @@
 #include "api/APIError.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCAlert.h"
+#include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
 #include "design/BCSpinEntry.h"
@@ -139,6 +140,7 @@ DesktopTestDayValueField::DesktopTestDayValueField(Member member, Benchmark benc
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     m_field = new DesktopCommitField;
+    BCCharacterLimit::markSeconds(m_field, PlayerCards::readsMinutes(m_benchmark.unit));
     m_field->setPlaceholderText(QStringLiteral("–"));
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_field->setAccessibleName(m_member.name + QStringLiteral(", ") + m_benchmark.name);
@@ -146,8 +148,11 @@ DesktopTestDayValueField::DesktopTestDayValueField(Member member, Benchmark benc
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTestDayValueField::commit);
     // A reason shown follows the text being mended, and goes with the mistake.
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (m_refusal)
-            setRefusal(refusalOf(typed));
+        // A reason shown follows the text being mended; a text that reads as no number says so
+        // as it is typed (a result out of range waits for the commit).
+        const std::optional<QString> refused = refusalOf(typed);
+        if (m_refusal || (refused && !m_benchmark.value(typed.trimmed())))
+            setRefusal(refused);
     });
     layout->addWidget(m_field);
 }

@@ -196,6 +196,7 @@ LogHomeChallengeSheet::LogHomeChallengeSheet(HomeChallenge challenge, Save save,
     column->addStretch(1);
     m_field = new QLineEdit;
     BCCharacterLimit::markNumber(m_field);
+    BCCharacterLimit::markSeconds(m_field, PlayerCards::readsMinutes(unit));
     m_field->setObjectName(QStringLiteral("home-challenge-value"));
     m_field->setPlaceholderText(unit == QLatin1String("s") ? QStringLiteral("m:ss") : QStringLiteral("0"));
     m_field->setAccessibleName(unit == QLatin1String("s") ? QStringLiteral("Time") : m_log.challenge().benchmark.name);

@@ -47,6 +47,7 @@ TeamBenchmarkOverrideSheet::TeamBenchmarkOverrideSheet(Benchmark benchmark, std:
         line->addWidget(new BCTextLabel(title, [] { return BC::Typography::body(); }, BC::Colors::ink));
         auto* edit = new QLineEdit(editText(value));
         BCCharacterLimit::markNumber(edit);
+        BCCharacterLimit::markSeconds(edit, PlayerCards::readsMinutes(m_benchmark.unit));
         edit->setObjectName(id);
         edit->setAccessibleName(title);
         edit->setPlaceholderText(title);

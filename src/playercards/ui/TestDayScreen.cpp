@@ -1,5 +1,6 @@
 #include "playercards/ui/TestDayScreen.h"
 #include "design/BCRefusal.h"
+#include "design/BCTextField.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCSpinEntry.h"
 #include "base/TypedNumber.h"
@@ -157,7 +158,7 @@ struct TestDayScreen::Board {
         BCTextLabel* change = nullptr;
         BCTextLabel* reward = nullptr;
         QLineEdit* field = nullptr;
-        BCTextLabel* reason = nullptr;
+        BCFieldMessage* reason = nullptr;
     };
     QString key;
     QWidget* widget = nullptr;
@@ -360,10 +361,14 @@ QString TestDayScreen::valueText(const QString& memberID, const std::optional<Te
 
 void TestDayScreen::setDraft(const QString& memberID, const QString& text) {
     m_drafts.insert(memberID, text);
-    // A reason shown follows the text being mended, and goes with the mistake.
-    if (m_refusals.contains(memberID) && m_testDays && m_testDays->testDay())
-        if (const auto progress = currentProgress(*m_testDays->testDay(), m_benchmarkID))
-            setRefusal(memberID, draftRefusal(progress->benchmark, text));
+    // A reason shown follows the text being mended, and goes with the mistake; a text that reads
+    // as no number says so as it is typed (a value out of range waits for the commit).
+    if (m_testDays && m_testDays->testDay())
+        if (const auto progress = currentProgress(*m_testDays->testDay(), m_benchmarkID)) {
+            const bool reads = text.trimmed().isEmpty() || progress->benchmark.value(text.trimmed());
+            if (m_refusals.contains(memberID) || !reads)
+                setRefusal(memberID, draftRefusal(progress->benchmark, text));
+        }
     refreshRow(memberID);
 }
 
@@ -799,11 +804,8 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         info->addLayout(nameLine);
         parts.best = new BCTextLabel(QString(), [] { return testDayDigits(BC::Typography::footnote()); }, BC::Colors::muted);
         info->addWidget(parts.best);
-        parts.reason = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BCRefusal::reasonColor);
+        parts.reason = new BCFieldMessage(std::nullopt, std::nullopt);
         parts.reason->setObjectName(QStringLiteral("test-day-reason-") + m.id);
-        parts.reason->setTextFormat(Qt::PlainText);
-        parts.reason->setWordWrap(true);
-        parts.reason->setVisible(false);
         info->addWidget(parts.reason);
         line->addLayout(info, 1);
         parts.changeColumn = new QWidget;
@@ -823,6 +825,7 @@ void TestDayScreen::buildBoard(const TestDay& day) {
         line->addWidget(parts.changeColumn);
         parts.field = new QLineEdit;
         BCCharacterLimit::markNumber(parts.field);
+        BCCharacterLimit::markSeconds(parts.field, PlayerCards::readsMinutes(b.unit));
         parts.field->setObjectName(QStringLiteral("test-day-value-") + m.id);
         parts.field->setProperty("memberID", m.id);
         parts.field->setPlaceholderText(QString::fromUtf8("–"));
@@ -950,7 +953,6 @@ void TestDayScreen::refreshRow(const QString& memberID) {
     if (row.field->text() != text && !(row.field->hasFocus() && m_drafts.contains(memberID)))
         row.field->setText(text);
     const auto refused = refusal(memberID);
-    row.reason->setText(refused.value_or(QString()));
-    row.reason->setVisible(refused.has_value());
+    row.reason->setReason(refused);
     row.field->setAccessibleDescription(refused.value_or(QString()));
 }

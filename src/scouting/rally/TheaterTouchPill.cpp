@@ -107,6 +107,8 @@ void TheaterTouchEditor::refresh() {
     if (!refused)
         m_save->setEnabled(canSave());
     const std::optional<QString> failure = refused ? refused : m_workspace.failure();
+    // A number typed wrong is a reason to retype it, not a failure of the scout.
+    m_failure->setColorToken(refused ? BCRefusal::reasonColor : BC::Assets::notGoing);
     m_failure->setVisible(failure.has_value());
     m_failure->setText(failure.value_or(QString()));
 }

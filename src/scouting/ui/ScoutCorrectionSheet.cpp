@@ -30,9 +30,15 @@ ScoutLineupFix::ScoutLineupFix(ScoutingWorkspace& workspace, ScoutSide side, QWi
     auto* column = new QVBoxLayout(content);
     m_fields = new ScoutLineupFields(workspace, side, numbers, content);
     column->addWidget(m_fields);
+    m_reason = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_reason->setObjectName(QStringLiteral("scoutLineupFixReason"));
+    m_reason->keepRoom();
+    column->addWidget(m_reason);
     m_failure = makeScoutFailureRow(content);
     column->addWidget(m_failure);
-    setContent(content);
+    // Six fields and their reason: nothing to scroll, the sheet is as tall as they are, so the
+    // reason never stands scrolled out of view under them.
+    setContent(content, Scrolling::inContent);
     setConfirm(QStringLiteral("Save"), [this] { save(); });
     connect(m_fields, &ScoutLineupFields::numbersChanged, this, &ScoutLineupFix::refresh);
     connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutLineupFix::refresh);
@@ -41,7 +47,12 @@ ScoutLineupFix::ScoutLineupFix(ScoutingWorkspace& workspace, ScoutSide side, QWi
 
 void ScoutLineupFix::refresh() {
     const auto numbers = m_fields->numbers();
-    setConfirmEnabled(std::all_of(numbers.begin(), numbers.end(), [](const auto& n) { return n.has_value(); }));
+    // A number typed wrong says why beside the fields; a position not filled yet greys Save.
+    const std::optional<QString> typing = m_fields->typingRefusal();
+    m_reason->setReason(typing);
+    setConfirmRefusal(typing);
+    if (!typing)
+        setConfirmEnabled(std::all_of(numbers.begin(), numbers.end(), [](const auto& n) { return n.has_value(); }));
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

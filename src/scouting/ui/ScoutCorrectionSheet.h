@@ -29,6 +29,7 @@ private:
     ScoutingWorkspace& m_workspace;
     const ScoutSide m_side;
     ScoutLineupFields* m_fields;
+    BCFieldMessage* m_reason;
     QLabel* m_failure;
 };
 

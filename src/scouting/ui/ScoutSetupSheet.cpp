@@ -70,12 +70,8 @@ std::optional<QString> ScoutLineupFields::refusal() const {
     const bool full = std::all_of(m_numbers.begin(), m_numbers.end(), [](const auto& v) { return v.has_value(); });
     if (m_own)
         return full ? std::nullopt : std::optional(QStringLiteral("Choose a player for each of the six positions."));
-    for (const QLineEdit* field : m_fields)
-        if (!TypedNumber::trimmed(field->text()).isEmpty()) {
-            const auto n = TypedNumber::whole(field->text());
-            if (!n || *n > scoutMaxShirtNumber)
-                return QStringLiteral("Enter a jersey number from 0 to %1.").arg(scoutMaxShirtNumber);
-        }
+    if (const std::optional<QString> typing = typingRefusal())
+        return typing;
     // Two fields with one number are refused here, not after Start set.
     for (int i = 0; i < 6; ++i)
         for (int j = i + 1; j < 6; ++j)
@@ -83,6 +79,16 @@ std::optional<QString> ScoutLineupFields::refusal() const {
                 return QStringLiteral("A lineup needs six different players.");
     if (!full)
         return QString::fromUtf8("Enter their six jersey numbers, or clear “I know their lineup”.");
+    return std::nullopt;
+}
+
+std::optional<QString> ScoutLineupFields::typingRefusal() const {
+    for (const QLineEdit* field : m_fields)
+        if (!TypedNumber::trimmed(field->text()).isEmpty()) {
+            const auto n = TypedNumber::whole(field->text());
+            if (!n || *n > scoutMaxShirtNumber)
+                return QStringLiteral("Enter a jersey number from 0 to %1.").arg(scoutMaxShirtNumber);
+        }
     return std::nullopt;
 }
 

@@ -33,6 +33,8 @@ public:
     // Why the six can't start a set yet (a position without a player, a number field that is
     // empty or no jersey number), or nothing.
     std::optional<QString> refusal() const;
+    // Why a typed number is refused (one that reads as none, or past the highest), or nothing.
+    std::optional<QString> typingRefusal() const;
 
 Q_SIGNALS:
     void numbersChanged();

@@ -94,6 +94,7 @@ void ScoutSubstitutionSheet::rebuild() {
     m_outgoingPicker = nullptr;
     m_incomingPicker = nullptr;
     m_incomingField = nullptr;
+    m_incomingReason = nullptr;
     m_liberoText = nullptr;
 
     const auto state = m_workspace.session().state();
@@ -158,6 +159,10 @@ void ScoutSubstitutionSheet::rebuild() {
                 refresh();
             });
             form->addRow(label, m_incomingField);
+            // Why the number typed is refused, under it, whatever else the sheet still waits for.
+            m_incomingReason = new BCFieldMessage(std::nullopt, std::nullopt, m_rows);
+            m_incomingReason->setObjectName(QStringLiteral("scoutSubstitutionNumberReason"));
+            form->addRow(QString(), m_incomingReason);
         }
     };
 
@@ -193,20 +198,27 @@ bool ScoutSubstitutionSheet::canApply() const {
     return !refusal();
 }
 
+std::optional<QString> ScoutSubstitutionSheet::typingRefusal() const {
+    const bool ownSide = m_side == m_workspace.draft().record.ownSide;
+    if (m_mode == Mode::liberoOut || ownSide || m_incoming || !m_incomingTyped)
+        return std::nullopt;
+    return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
+}
+
 std::optional<QString> ScoutSubstitutionSheet::refusal() const {
     const bool ownSide = m_side == m_workspace.draft().record.ownSide;
     switch (m_mode) {
     case Mode::substitution:
         if (!m_outgoing)
             return QStringLiteral("Choose who leaves.");
-        if (!m_incoming && !ownSide && m_incomingTyped)
-            return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
+        if (const std::optional<QString> typing = typingRefusal())
+            return typing;
         if (!m_incoming)
             return ownSide ? QStringLiteral("Choose who comes on.") : QStringLiteral("Enter the shirt number that comes on.");
         return std::nullopt;
     case Mode::liberoIn:
-        if (!m_incoming && !ownSide && m_incomingTyped)
-            return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
+        if (const std::optional<QString> typing = typingRefusal())
+            return typing;
         if (!m_incoming)
             return ownSide ? QStringLiteral("Choose the libero.")
                            : QString::fromUtf8("Enter the libero’s shirt number.");
@@ -225,8 +237,11 @@ std::optional<QString> ScoutSubstitutionSheet::refusal() const {
 
 void ScoutSubstitutionSheet::refresh() {
     const std::optional<QString> reason = refusal();
-    // Libero out says it in its own line already.
-    m_refusal->setReason(m_mode == Mode::liberoOut ? std::nullopt : reason);
+    const std::optional<QString> typing = typingRefusal();
+    if (m_incomingReason)
+        m_incomingReason->setReason(typing);
+    // Libero out says it in its own line already, as a number typed wrong does under its field.
+    m_refusal->setReason(m_mode == Mode::liberoOut || reason == typing ? std::nullopt : reason);
     setConfirmRefusal(reason);
     showScoutFailure(m_failure, m_workspace.failure());
 }

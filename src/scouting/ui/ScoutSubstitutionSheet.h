@@ -25,6 +25,8 @@ public:
     bool canApply() const;
     // Why Apply is greyed, in the order of the rows, or nothing.
     std::optional<QString> refusal() const;
+    // Why the shirt number typed for the other team is refused, or nothing.
+    std::optional<QString> typingRefusal() const;
     void apply();
     ScoutSide side() const { return m_side; }
     Mode mode() const { return m_mode; }
@@ -50,6 +52,7 @@ private:
     QComboBox* m_outgoingPicker = nullptr;
     QComboBox* m_incomingPicker = nullptr;
     QLineEdit* m_incomingField = nullptr;
+    BCFieldMessage* m_incomingReason = nullptr;
     QLabel* m_liberoText = nullptr;
     BCFieldMessage* m_refusal;
     QLabel* m_failure;

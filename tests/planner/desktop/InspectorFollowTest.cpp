@@ -2,6 +2,7 @@
 // focus still in a field is no typing, and the field shows what the undo put back. Its number
 // fields keep to the number rule as the form walk types it, and a commit moves no other field.
 #include "PlannerFixture.h"
+#include "base/TypedNumber.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/MetresField.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -136,7 +138,9 @@ TEST(DiagramInspectorFollow, NumberFieldsKeepToTheNumberRule) {
         // No number field: its title keeps to a limit all the same.
         {"the drill's title", DesktopDiagramState::InspectorTab::drill, nullptr, nullptr, {}},
         {"the second phase's transition", DesktopDiagramState::InspectorTab::phase, "diagramPhaseTransition", "2,5",
-         [](const TrainingBlock& b) { return QLocale().toString(b.drillContent.phases[1].transitionMs.value_or(0) / 1000.0, 'f', 1); }},
+         [](const TrainingBlock& b) {
+             return QString::number(b.drillContent.phases[1].transitionMs.value_or(0) / 1000.0, 'f', 1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,5 +178,29 @@ TEST(DiagramInspectorFollow, NumberFieldsKeepToTheNumberRule) {
         const QStringList stale = testsupport::ui::fieldsLeftStaleByUndo([&] { planner.store->undo(); }, {{field, held}});
         EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
         EXPECT_EQ(held(), before);
+    }
+}
+
+// The transition's seconds show as the field reads them back, in a language whose digits are of
+// another script too: a text the field itself refused would greet the person.
+TEST(DiagramInspectorFollow, TheTransitionShowsASecondsTextItReads) {
+    testsupport::ui::resetEnvironment();
+    const QLocale before;
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    for (const QLocale& language : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                    QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        SCOPED_TRACE(language.name().toStdString());
+        QLocale::setDefault(language);
+        Planner planner(inspectorFollowBlock());
+        DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+        InspectorFollowHost shown(state);
+        planner.store->setSelectedPhaseID(QString("P2"));
+        state.setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+        shown.show();
+        testsupport::ui::settle();
+        auto* field = shown.inspector->findChild<QLineEdit*>("diagramPhaseTransition");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(TypedNumber::decimal(field->text()), 0.9) << field->text().toStdString();
+        EXPECT_EQ(DesktopDiagramInspector::transitionRefusal(field->text()), std::nullopt);
     }
 }

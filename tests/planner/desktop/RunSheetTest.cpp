@@ -11,6 +11,7 @@
 #include "planner/desktop/DeskButtons.h"
 #include "planner/desktop/DesktopPlannerPhases.h"
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
+#include "support/ui/FormChecks.h"
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/DesktopSessionTimeline.h"
 #include "store/AppStore.h"
@@ -1355,3 +1356,16 @@ TEST(DeskButtonsTest, LooksFollowHoverPressAndEnabled) {
 }
 
 } // namespace
+
+// The walk of every form over an open row: its length (the field and the stepper beside it)
+// says why a typed number is refused as it is typed, with no sheet to say it.
+TEST_F(RunSheetTest, AnOpenRowsLengthSaysWhyItRefuses) {
+    const auto sheet = makeSheet();
+    sheet->resize(1100, 500);
+    sheet->open("B");
+    testsupport::ui::settle();
+    ASSERT_TRUE(sheet->detail());
+    ASSERT_TRUE(sheet->detail()->findChild<QLineEdit*>("plannerRunSheetLength"));
+    const QStringList faults = testsupport::ui::numberRuleFaults(sheet->detail());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}

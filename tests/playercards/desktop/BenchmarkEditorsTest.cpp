@@ -4,6 +4,7 @@
 #include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
@@ -15,6 +16,7 @@
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
 #include "design/BCEnvironment.h"
+#include "support/ui/FormChecks.h"
 #include "support/Await.h"
 
 #include <QApplication>
@@ -244,6 +246,13 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     EXPECT_TRUE(find<QToolButton>(&view, "mac-add-reward")->isEnabled());
     ASSERT_TRUE(view.model().rewards->reward(lineRun));
     auto* amount = find<DesktopCommitField>(&view, "mac-reward-amount-" + lineRun);
+    // The walk of every form: an amount that reads as no number says why under its row as it is
+    // typed.
+    {
+        const QStringList faults = testsupport::ui::numberRuleFaults(amount->parentWidget());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        settle();
+    }
 
     // The amount it already has sends nothing; a new one is sent once.
     const qint64 before = view.model().rewards->reward(lineRun)->amount;
@@ -553,4 +562,59 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndAMistakeSaysWhyUn
                     if (entry.kind == ClubBenchmarks::ChainEntry::Kind::team && entry.name == teamName)
                         clubTeamNow = entry.value;
     EXPECT_EQ(clubTeamNow, 7.5);
+}
+
+// The walk of every form over a Target field standing alone: a typed number it refuses says why
+// under it as it is typed, and one in seconds reads as minutes and seconds too ("1:05").
+TEST(DesktopTargetFieldWalk, ATargetSaysWhyItRefusesATypedNumber) {
+    for (const char* unit : {"cm", "s"}) {
+        SCOPED_TRACE(unit);
+        int saves = 0;
+        DesktopTargetField field(editorBenchmark(QStringLiteral("b1"), Source::testDay, QString::fromLatin1(unit)), 45,
+                                 [&saves](double) -> QCoro::Task<void> {
+                                     ++saves;
+                                     co_return;
+                                 });
+        field.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&field);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+// A Floor or Target that reads as no number says so under its field while the form's own line
+// still asks for the name; once that line says it, the person reads it once.
+TEST(DesktopBenchmarkEditorReasons, ANumberTypedWrongSaysSoBesideItsField) {
+    const QString numbers = QStringLiteral("Enter Floor and Target as numbers, such as 12.5.");
+    const QString name = QStringLiteral("Enter the Benchmark’s name.");
+    const struct {
+        const char* name;
+        const char* floor;
+        const char* target;
+        QString floorLine, targetLine, formLine;
+    } cases[] = {
+        {"", "x", "10", numbers, {}, name},
+        {"", "0", "1e3", {}, numbers, name},
+        {"Block jump", "x", "10", {}, {}, numbers},
+        {"Block jump", "0", "10", {}, {}, {}},
+    };
+    DesktopBenchmarkEditor editor(QStringLiteral("New Benchmark"), benchmarksheets::startDefinition(std::nullopt),
+                                  [](Definition) -> QCoro::Task<void> { co_return; });
+    editor.show();
+    const auto retype = [](QLineEdit* field, const char* text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.floor + " / " + c.target);
+        retype(editor.nameField(), c.name);
+        retype(editor.floorField(), c.floor);
+        retype(editor.targetField(), c.target);
+        testsupport::ui::settle();
+        EXPECT_EQ(find<BCFieldMessage>(&editor, "benchmark-editor-floor-reason")->shownText(), c.floorLine);
+        EXPECT_EQ(find<BCFieldMessage>(&editor, "benchmark-editor-target-reason")->shownText(), c.targetLine);
+        EXPECT_EQ(editor.refusalText(), c.formLine);
+    }
 }

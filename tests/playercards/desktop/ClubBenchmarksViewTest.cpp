@@ -835,3 +835,19 @@ TEST_F(ClubBenchmarksViewTest, AReloadShowsNewValuesExceptWhereTyping) {
         screen.reset();
     }
 }
+
+// The inspector's Floor and Target commit as they go, with no sheet to say why: each says why
+// a typed number is refused beside it, in seconds ("1:05" is a time) and in other units alike.
+TEST_F(ClubBenchmarksViewTest, InspectorNumberFieldsSayWhyTheyRefuse) {
+    auto& view = open();
+    for (const char* key : {"line-run", "plank"}) {
+        SCOPED_TRACE(key);
+        view.select({QString::fromLatin1(key), 0});
+        settle();
+        DesktopClubBenchmarkInspector* inspector = view.inspector();
+        ASSERT_TRUE(inspector);
+        ASSERT_TRUE(inspector->findChild<ClubValueField*>("club-benchmark-floor"));
+        const QStringList faults = testsupport::ui::numberRuleFaults(inspector);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}

@@ -468,6 +468,14 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
     const Member first = view->testDays()->testDay()->attendees.first();
     DesktopTestDayValueField* field = nullptr;
     ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(first.id)) != nullptr; }, std::chrono::seconds(10)));
+    // The walk of every form: a typed result that reads as no number says why under the table as
+    // it is typed, and a time reads as minutes and seconds too ("1:05"). (Finish stays on: it
+    // stores no typed text, and asks before it ends the day.)
+    {
+        const QStringList faults = testsupport::ui::numberRuleFaults(field).filter(u"refused with no reason");
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        settle();
+    }
     const QString limit = PlayerCards::formatValue(10 * std::max(timed->floor, timed->teamTarget), "s");
     const struct {
         const char* typed;

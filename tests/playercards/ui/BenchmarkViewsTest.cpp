@@ -13,6 +13,7 @@
 #include "playercards/ui/HomeChallengesSection.h"
 #include "playercards/ui/MyCardBenchmarksSection.h"
 #include "playercards/ui/MyCardRewardsSection.h"
+#include "design/BCSegmentedControl.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -611,6 +612,25 @@ TEST_F(BenchmarkViewsTest, TheLogSheetSaysWhySaveIsGreyed) {
         EXPECT_EQ(testsupport::ui::shownRefusal(&sheet, save), std::optional(step.reason)) << step.typed;
     }
     EXPECT_EQ(save->title(), "Save 12");
+}
+
+// The walk of every form over the log sheet's typed result: a refused one says why, a time in
+// seconds read as minutes and seconds too ("1:05").
+TEST_F(BenchmarkViewsTest, TheLogSheetsNumberSaysWhyItRefuses) {
+    for (const char* unit : {"reps", "s"}) {
+        SCOPED_TRACE(unit);
+        HomeChallenge challenge;
+        challenge.benchmark = viewBenchmark(QString::fromLatin1(unit), Direction::higher, 10, 40);
+        challenge.benchmark.id = QStringLiteral("passes");
+        LogHomeChallengeSheet sheet(challenge, [](double) -> QCoro::Task<void> { co_return; });
+        sheet.show();
+        if (auto* mode = sheet.findChild<BCSegmentedControl*>())
+            emit mode->selectionChanged(QVariant(1));
+        testsupport::ui::settle();
+        ASSERT_TRUE(find<QLineEdit>(&sheet, "home-challenge-value")->isVisibleTo(&sheet));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&sheet);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayAttendeePicker.h"
 #include "playercards/ui/TestDayScreen.h"
+#include "support/ui/FormChecks.h"
 #include "players/ui/RanksView.h"
 #include "support/Await.h"
 #include "support/ui/TextChecks.h"
@@ -506,6 +507,16 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     EXPECT_EQ(find<BCTextLabel>(screen, "test-day-players-here")->text(), QString::number(chosen) + " players here");
     const QString first = day.attendees.at(0).id;
     const QString second = day.attendees.at(1).id;
+    // The walk of every form: a typed number the board refuses says why beside its field as it
+    // is typed. Next only moves on (the refused text stays in its row with its reason): it is
+    // no confirming button, though it is the bar's primary one.
+    {
+        QStringList faults = testsupport::ui::numberRuleFaults(screen);
+        faults.removeIf([](const QString& fault) { return fault.contains(u"test-day-next"); });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        screen->activateWindow();
+        settle();
+    }
 
     // A value typed and left with Return is saved; focus goes to the next attendee without one.
     QLineEdit* field = screen->valueField(first);
@@ -522,9 +533,10 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     EXPECT_FALSE(openAlert());
     ASSERT_TRUE(screen->refusal(first));
     EXPECT_TRUE(screen->refusal(first)->startsWith("Enter a number, like ")) << "the draft stays, nothing is sent";
-    auto* reason = find<BCTextLabel>(screen, QStringLiteral("test-day-reason-") + first);
+    auto* reason = find<BCFieldMessage>(screen, QStringLiteral("test-day-reason-") + first);
     EXPECT_TRUE(reason->isVisible());
-    EXPECT_EQ(reason->text(), *screen->refusal(first));
+    EXPECT_FALSE(reason->showsError());
+    EXPECT_EQ(reason->shownText(), *screen->refusal(first));
     EXPECT_EQ(screen->valueField(first)->text(), "abc");
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
@@ -548,7 +560,7 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     EXPECT_EQ(find<BCTextLabel>(screen, "test-day-recorded")->text(), "1 of " + QString::number(chosen) + " recorded");
     EXPECT_EQ(screen->valueField(first)->text(), "7.5");
     EXPECT_FALSE(screen->refusal(first));
-    EXPECT_FALSE(find<BCTextLabel>(screen, QStringLiteral("test-day-reason-") + first)->isVisible());
+    EXPECT_EQ(find<BCFieldMessage>(screen, QStringLiteral("test-day-reason-") + first)->shownText(), QString());
 
     // Another chip shows its own Benchmark with no drafts left.
     const QString otherID = screen->testDays()->testDay()->benchmarks.last().benchmark.id;
@@ -695,4 +707,19 @@ TEST_F(TestDayFinishTest, TeamBenchmarksInheritedHiddenAndAFailedAction) {
     screen.errorAlert()->close();
     settle();
     EXPECT_FALSE(screen.actionError());
+}
+
+// The walk of every form over the team's Floor and Target: a refused number says why beside the
+// fields as it is typed, and a time reads as minutes and seconds too ("1:05").
+TEST(TeamBenchmarkOverrideSheetTest, ItsNumbersSayWhyTheyRefuse) {
+    for (const char* unit : {"cm", "s"}) {
+        SCOPED_TRACE(unit);
+        TeamBenchmarkOverrideSheet sheet(screenBenchmark(clubLayer(40, 60), 40, 60, QString::fromLatin1(unit)), "Youth",
+                                         [](OverrideChange) -> QCoro::Task<void> { co_return; });
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        ASSERT_TRUE(sheet.floorField()->isVisibleTo(&sheet));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&sheet);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }

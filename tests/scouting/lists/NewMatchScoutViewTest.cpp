@@ -7,6 +7,7 @@
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QLineEdit>
@@ -131,3 +132,12 @@ TEST_F(NewMatchScoutViewTest, ARefusedNumberMarksTheFieldsThatHoldIt) {
 }
 
 } // namespace
+
+// The walk of every form: each jersey number field says why a typed number is refused.
+TEST_F(NewMatchScoutViewTest, ARefusedNumberSaysWhyBesideTheList) {
+    showSheet();
+    testsupport::ui::settle();
+    ASSERT_FALSE(findAll(sheet.get(), "scoutCandidateNumber").isEmpty());
+    const QStringList faults = testsupport::ui::numberRuleFaults(sheet.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}

@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCRefusal.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyCallEditor.h"
@@ -14,6 +15,7 @@
 #include "scouting/rally/ScoutTheaterView.h"
 #include "scouting/rally/ScoutTouchFields.h"
 #include "scouting/rally/TheaterTouchPill.h"
+#include "support/ui/FormChecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -553,6 +555,7 @@ TEST_F(TheaterTouchEditorTest, ConfirmingAnOwnTouchWithoutPlayerKeepsThePopoverO
     EXPECT_TRUE(failure->isVisibleTo(editor));
     EXPECT_EQ(failure->text(), workspace->failure().value_or(QString()));
     EXPECT_FALSE(failure->text().isEmpty());
+    EXPECT_EQ(failure->colorToken(), BC::Assets::notGoing);
     QTest::keyClick(editor, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(pill->isEditing());
@@ -576,6 +579,11 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
     EXPECT_TRUE(fields->opponentNumberField()->isVisibleTo(fields));
     EXPECT_FALSE(fields->playerPicker()->isVisibleTo(fields));
     EXPECT_EQ(fields->opponentNumberField()->text(), "");
+    // The walk of every form: a refused number says why beside the field as it is typed.
+    {
+        const QStringList faults = testsupport::ui::numberRuleFaults(editor);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
     // Every key of a number stays; one that is no number holds Save back with the reason, and
     // keeps no number it held before.
     auto* save = find<BCButton>(editor, "scoutTheaterSave");
@@ -591,8 +599,10 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
         EXPECT_EQ(fields->numberRefusal().has_value(), !number);
         if (!number) {
             EXPECT_FALSE(save->isEnabled());
-            EXPECT_EQ(find<BCTextLabel>(editor, "scoutTheaterEditorFailure")->text(),
-                      "Enter a shirt number from 0 to 99.");
+            auto* reason = find<BCTextLabel>(editor, "scoutTheaterEditorFailure");
+            EXPECT_EQ(reason->text(), "Enter a shirt number from 0 to 99.");
+            // In the reason's colour: nothing failed.
+            EXPECT_EQ(reason->colorToken(), BCRefusal::reasonColor);
         }
     }
     fields->opponentNumberField()->selectAll();

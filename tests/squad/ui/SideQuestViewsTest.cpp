@@ -10,6 +10,7 @@
 #include "squad/ui/SideQuestArt.h"
 #include "squad/ui/SideQuestViews.h"
 #include "support/Await.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -253,4 +254,16 @@ TEST_F(SideQuestScreenTest, ACoachChangesTheSettingsWithOneSavePerChange) {
     const auto driving = saves().last().json()["drivingDutyTypeIds"].toArray();
     EXPECT_TRUE(driving.contains(kit.id));
     EXPECT_TRUE(section.dutyTypes().at(1).drivingDuty);
+}
+
+// The walk of every form over the settings: the duties everyone takes say why a typed number
+// is refused, beside the stepper, as it is typed.
+TEST_F(SideQuestScreenTest, TheAllowanceSaysWhyItRefusesATypedNumber) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    SideQuestSettingsSection section(*store, store->activeTeam()->id);
+    section.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return section.settings().has_value(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(find<QSpinBox>(&section, "side-quest-allowance")->isVisibleTo(&section));
+    const QStringList faults = testsupport::ui::numberRuleFaults(&section);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }

@@ -295,6 +295,32 @@ std::optional<QString> formChecksRefusedOnlyWhenPressed(QWidget* window, QAbstra
     return refusals.join(QStringLiteral(", "));
 }
 
+// The reasons `window` shows in view now: the lines beside its fields (not an error, which is a
+// failure, not a reason) and the reasons its buttons carry where a text of the window shows them.
+// Each is told from the other ("line: …", "button: …"): a field whose hint reads as its reason
+// says why by its button taking that reason.
+QStringList formChecksReasonsInView(QWidget* window) {
+    QStringList found;
+    const auto add = [&](const QString& kind, const QString& reason) {
+        if (!reason.isEmpty() && !found.contains(kind + reason) && shownInView(window, reason))
+            found << kind + reason;
+    };
+    for (BCFieldMessage* line : window->findChildren<BCFieldMessage*>())
+        if (!line->showsError())
+            add(QStringLiteral("line: "), line->shownText());
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        add(QStringLiteral("button: "), BCRefusal::reason(button).value_or(QString()));
+    return found;
+}
+
+// A text `field` reads as a number: the value a spin box holds, or what the line edit holds when
+// it reads, else a plain digit.
+QString formChecksReadNumber(QWidget* field, const QString& original) {
+    if (auto* box = qobject_cast<QSpinBox*>(field))
+        return QString::number(box->value());
+    return TypedNumber::decimal(original) ? original : QStringLiteral("7");
+}
+
 } // namespace
 
 QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm) {
@@ -308,8 +334,11 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root->window()) || !w->isEnabled())
             continue;
-        if (qobject_cast<QSpinBox*>(w))
-            fields << w;
+        // A spin box takes typing unless it only steps (its text read-only: a stepper beside a field).
+        if (auto* box = qobject_cast<QSpinBox*>(w)) {
+            if (QLineEdit* text = box->findChild<QLineEdit*>(); !box->isReadOnly() && text && !text->isReadOnly())
+                fields << w;
+        }
         else if (auto* line = qobject_cast<QLineEdit*>(w);
                  line && !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(line->parentWidget()) &&
                  (line->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)))
@@ -343,7 +372,23 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
         for (QAbstractButton* b : confirmingButtons(window))
             if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
                 on << b;
-        for (const QString& typed : typedNumberTable()) {
+        // The reasons shown while the field reads a number: a refused text must add its own, or
+        // show one the number read brought (a form that refuses that number too, on a rule of
+        // its own, says why the same way).
+        const QStringList startReasons = formChecksReasonsInView(window);
+        typeInto(field, formChecksReadNumber(field, original));
+        // A view applies what it reads in a queued step: its reasons show a turn or two later.
+        settle();
+        if (!held)
+            continue;
+        const QStringList readReasons = formChecksReasonsInView(window);
+        // A field of seconds reads "1:05" as 65: it refuses a time no clock shows instead.
+        const bool seconds = BCCharacterLimit::readsSeconds(field);
+        QStringList texts = typedNumberTable();
+        if (seconds)
+            for (const QString& time : {QStringLiteral("1:75"), QStringLiteral(":30"), QStringLiteral("1 :05")})
+                texts.insert(texts.size() - 2, time);
+        for (const QString& typed : std::as_const(texts)) {
             if (!held)
                 break;
             typeInto(field, typed);
@@ -365,7 +410,7 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
             // Far too many digits need not fit; the longest a person plausibly types does.
             if (typed.size() <= 6 && !showsTextWhole(*editor))
                 add(name + QStringLiteral(": too narrow to show it whole"));
-            bool refused = !TypedNumber::decimal(typed).has_value();
+            bool refused = !(seconds ? TypedNumber::seconds(typed) : TypedNumber::decimal(typed)).has_value();
             if (box) {
                 const auto whole = TypedNumber::whole(typed);
                 const std::optional<int> expected =
@@ -373,6 +418,18 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
                 if (BC::shownSpinValue(*box) != expected)
                     add(name + QStringLiteral(": holds ") + QString::number(box->value()));
                 refused = !expected;
+            }
+            // A refused number says why beside the field as it is typed, with a confirming button
+            // or without (an inspector's field commits as it goes, and nothing else would tell).
+            if (refused && !typed.isEmpty()) {
+                settle();
+                if (!held)
+                    break;
+                bool told = false;
+                for (const QString& reason : formChecksReasonsInView(window))
+                    told = told || !readReasons.contains(reason) || !startReasons.contains(reason);
+                if (!told)
+                    add(name + QStringLiteral(": refused with no reason beside it"));
             }
             // An empty field may mean "none" where the form allows it.
             if (refused && !typed.isEmpty())

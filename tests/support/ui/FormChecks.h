@@ -44,8 +44,12 @@ const QStringList& typedNumberTable();
 // Types each text of `typedNumberTable` by keyboard into each number field of `root` (a spin
 // box, a line edit marked for numbers) and reports, one line per fault, where one does not keep
 // to the number rule: it drops a key (shows other than was typed), a spin box holds a value its
-// text is not, or a confirming button that was on stays on for a text the rule refuses, so the
-// form would store a value never typed. Each field gets its text back afterwards.
+// text is not, a text the rule refuses (or a spin box's range) shows no reason in view that it
+// did not show while the field read a number (a line beside a field, BCFieldMessage, or a
+// button's BCRefusal shown), whether the form has a confirming button or not, or a confirming
+// button that was on stays on for a text the rule refuses, so the form would store a value never
+// typed. A field marked for seconds (BCCharacterLimit::markSeconds) reads minutes and seconds
+// too, and gets times no clock shows ("1:75") besides. Each field gets its text back afterwards.
 // `typed`, when given, holds the fields typed into before: they are left alone, and those typed
 // now are added.
 // `pressesConfirm`: a confirming button left on for a text the rule refuses is also pressed, once

@@ -509,7 +509,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
     const auto progress = testdaysheet::selectedProgress(day, m_benchmarkID);
     m_empty->setVisible(!progress);
     m_recordingControls->setVisible(progress.has_value());
-    BCRefusal::apply(m_finish, std::nullopt, m_working.value()); // greyed only while it works
+    refreshFinish();
     const qsizetype attendees = day.attendees.size();
     m_recorded->setVisible(progress.has_value());
     if (progress)
@@ -737,7 +737,7 @@ void DesktopTestDaySheet::saveAttendees() {
 }
 
 void DesktopTestDaySheet::askToFinish() {
-    if (m_working.value() || m_confirmation)
+    if (m_working.value() || m_confirmation || BCRefusal::reason(m_finish))
         return;
     QPointer<DesktopTestDaySheet> self(this);
     QMessageBox* box = BCAlert::make(
@@ -820,6 +820,15 @@ void DesktopTestDaySheet::refreshValueReason() {
     }
     m_valueReason->setReason(shown);
     m_valueReason->setVisible(shown.has_value());
+    m_shownValueReason = shown;
+    refreshFinish();
+}
+
+void DesktopTestDaySheet::refreshFinish() {
+    // A result typed that can't be read would be lost by finishing: it is put right or cleared
+    // first, and Finish says why as the line under the table does. Else it greys only while the
+    // sheet works.
+    BCRefusal::apply(m_finish, m_shownValueReason, m_working.value());
 }
 
 void DesktopTestDaySheet::showError(const QString& message) {

@@ -141,6 +141,10 @@ private:
     void run(std::function<QCoro::Task<void>()> operation, std::function<void()> afterSuccess = {});
     void showError(const QString& message);
     void refreshValueReason();
+    // Finish greys while a row holds a result that can't be read.
+    void refreshFinish();
+    // The reason under the table: a row's result that can't be read, or nothing.
+    std::optional<QString> m_shownValueReason;
     void saveValue(PlayerCards::ResultEntry entry);
 
     AppStore& m_store;

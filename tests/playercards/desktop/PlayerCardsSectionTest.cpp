@@ -1,5 +1,6 @@
 // The desktop Player cards section: its texts and rules as tables, its screens offscreen by
 // identifier, and a coach's road through it against the development backend.
+#include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
 #include "api/APIError.h"
@@ -469,8 +470,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
     DesktopTestDayValueField* field = nullptr;
     ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(first.id)) != nullptr; }, std::chrono::seconds(10)));
     // The walk of every form: a typed result that reads as no number says why under the table as
-    // it is typed, and a time reads as minutes and seconds too ("1:05"). (Finish stays on: it
-    // stores no typed text, and asks before it ends the day.)
+    // it is typed, and a time reads as minutes and seconds too ("1:05"). Finish greys with it:
+    // finishing would lose the typed text.
     {
         const QStringList faults = testsupport::ui::numberRuleFaults(field).filter(u"refused with no reason");
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
@@ -500,6 +501,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         EXPECT_EQ(field->field()->text(), c.typed);
         EXPECT_TRUE(desktopcards::isMarkedRefused(field->field())) << c.typed;
         EXPECT_EQ(field->field()->accessibleDescription(), c.refusal);
+        EXPECT_FALSE(sheet->finishButton()->isEnabled()) << c.typed;
+        EXPECT_EQ(BCRefusal::reason(sheet->finishButton()), first.name + ": " + c.refusal) << c.typed;
     }
     // Return pressed again and again opens nothing, and the keys typed next stay in the field.
     for (int i = 0; i < 3; ++i)
@@ -520,6 +523,7 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
     EXPECT_FALSE(sheet->alert());
     EXPECT_FALSE(desktopcards::isMarkedRefused(field->field()));
     EXPECT_FALSE(sheet->valueReason()->isVisible());
+    EXPECT_TRUE(sheet->finishButton()->isEnabled());
 
     // Another device may still send one: the backend refuses it with the same rule and text.
     for (const double value : {-5.0, -0.0, 0.0, 1e9}) {

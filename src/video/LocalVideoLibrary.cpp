@@ -2,6 +2,7 @@
 
 #include "base/FileNames.h"
 #include "base/Hashing.h"
+#include "base/async/WaitUntil.h"
 
 #include <QDir>
 #include <algorithm>
@@ -121,6 +122,13 @@ QCoro::Task<void> LocalVideoLibrary::recordGrant(QString accountID, QString team
 
 QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> batch) {
     auto turn = co_await SerialGate::enter(gate_);
+    if (grantHolds_->value() > 0) {
+        // Still open to the grants of the loads that hold it.
+        const std::shared_ptr<QProperty<int>> holds = grantHolds_;
+        // Named: a lambda temporary handed straight to a coroutine is destroyed twice by g++ 12.
+        std::function<bool()> released = [holds] { return holds->value() == 0; };
+        co_await waitUntil(released);
+    }
     // Grants asked for from now on wait for the next turn.
     if (openGrants_ == batch)
         openGrants_.reset();
@@ -149,6 +157,12 @@ QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> bat
         for (GrantBatch::Grant& asked : batch->grants)
             if (!asked.failure)
                 asked.failure = failure;
+}
+
+std::shared_ptr<void> LocalVideoLibrary::holdGrantWrites() {
+    const std::shared_ptr<QProperty<int>> holds = grantHolds_;
+    *holds = holds->value() + 1;
+    return std::shared_ptr<void>(nullptr, [holds](void*) { *holds = holds->value() - 1; });
 }
 
 QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {

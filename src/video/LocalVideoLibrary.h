@@ -43,6 +43,9 @@ public:
     // "/" names another server folder.
     LocalVideoLibrary(QString applicationSupport, QString origin, std::shared_ptr<LocalVideoAccess> access,
                       Clock now);
+    ~LocalVideoLibrary();
+    LocalVideoLibrary(const LocalVideoLibrary&) = delete;
+    LocalVideoLibrary& operator=(const LocalVideoLibrary&) = delete;
 
     const QString& root() const { return root_; }
     const std::shared_ptr<LocalVideoAccess>& access() const { return access_; }
@@ -92,5 +95,9 @@ private:
     Clock now_;
     std::shared_ptr<SerialGate> gate_;
     std::shared_ptr<GrantBatch> openGrants_; // the batch still waiting for its turn
-    std::shared_ptr<QProperty<int>> grantHolds_ = std::make_shared<QProperty<int>>(0);
+    struct GrantHolds {
+        QProperty<int> count{0};
+        QProperty<bool> libraryGone{false}; // a batch that waits for its holders ends without touching it
+    };
+    std::shared_ptr<GrantHolds> grantHolds_ = std::make_shared<GrantHolds>();
 };

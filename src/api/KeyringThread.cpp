@@ -103,9 +103,19 @@ QCoro::Task<std::optional<Outcome>> RememberedItem::read() {
         remembered.data = known->data.value_or(QByteArray());
         co_return remembered;
     }
+    if (!known->reading.isValid() || known->reading.isFinished() || known->readingAfter != known->writes) {
+        known->readingAfter = known->writes;
+        Request request{Operation::read, m_service, m_key, {}};
+        known->reading = SharedTask<std::optional<Outcome>>(ask(known, m_runner, std::move(request), m_timeout));
+    }
+    const SharedTask<std::optional<Outcome>> reading = known->reading;
+    co_return co_await reading.result();
+}
+
+QCoro::Task<std::optional<Outcome>> RememberedItem::ask(std::shared_ptr<Known> known, Runner runner, Request request,
+                                                        std::optional<std::chrono::milliseconds> timeout) {
     const quint64 writes = known->writes;
-    Request request{Operation::read, m_service, m_key, {}};
-    const std::optional<Outcome> outcome = co_await m_runner(std::move(request), m_timeout);
+    const std::optional<Outcome> outcome = co_await runner(std::move(request), timeout);
     if (known->writes == writes && outcome &&
         (outcome->error == QKeychain::NoError || outcome->error == QKeychain::EntryNotFound)) {
         known->known = true;

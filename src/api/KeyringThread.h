@@ -5,6 +5,8 @@
 // connection on the thread that first opened it, and QtKeychain runs its jobs one at a time
 // in the order they were started with a queue that belongs to one thread: so every job of the
 // program is made, run and deleted on this one thread, and callers see only its outcome.
+#include "base/async/SharedTask.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -42,10 +44,11 @@ using Runner =
     std::function<QCoro::Task<std::optional<Outcome>>(Request, std::optional<std::chrono::milliseconds>)>;
 
 // One item of the store as this program last read or wrote it. The first read asks the store
-// and later reads answer from memory; a write of what the item is known to hold (or a removal
-// of an item known to be absent) asks nothing. Anything that leaves the item's content in
-// doubt (a failure, a store that did not answer in time) forgets it, so the next read asks
-// again and the next write writes. The bytes are kept only in this process's memory.
+// and later reads answer from memory (a read made while that first one is still out waits for
+// its answer instead of asking again, unless a write started meanwhile); a write of what the
+// item is known to hold (or a removal of an item known to be absent) asks nothing. Anything
+// that leaves the item's content in doubt (a failure, a store that did not answer in time)
+// forgets it, so the next read asks again and the next write writes. The bytes are kept only in this process's memory.
 class RememberedItem {
 public:
     RememberedItem(QString service, QString key, std::optional<std::chrono::milliseconds> timeout = std::nullopt,
@@ -63,7 +66,11 @@ private:
         bool known = false;
         std::optional<QByteArray> data; // none: the item is absent
         quint64 writes = 0;             // writes started, so a read or write overtaken by a later one leaves memory be
+        SharedTask<std::optional<Outcome>> reading; // the read out at the store, if any
+        quint64 readingAfter = 0;                   // `writes` when it was started
     };
+    static QCoro::Task<std::optional<Outcome>> ask(std::shared_ptr<Known> known, Runner runner, Request request,
+                                                   std::optional<std::chrono::milliseconds> timeout);
     QString m_service;
     QString m_key;
     std::optional<std::chrono::milliseconds> m_timeout;

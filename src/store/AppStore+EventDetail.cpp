@@ -5,10 +5,16 @@
 using namespace storesupport;
 
 QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
+    std::shared_ptr<void> none;
+    co_await guarded(loadEventDetail(std::move(eventID), none));
+}
+
+QCoro::Task<void> AppStore::loadEventDetail(QString eventID, std::shared_ptr<void> grantHold) {
     if (loadingDetails().contains(eventID)) {
         // The load in flight may have been answered before what this call asks for (the
         // event moved in a list loaded since): it loads once more as it ends.
         m_detailsAskedAgain.insert(eventID);
+        grantHold.reset(); // the frame, and what it holds, lives as long as the caller's task
         co_return;
     }
     m_detailsAskedAgain.remove(eventID);
@@ -43,10 +49,16 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
                         for (const Team& t : fresh.teams)
                             if (t.id == activeTeamID && t.isCoach(fresh.user.role))
                                 verified = true;
-                    if (verified)
-                        co_await guarded(m_localVideos->recordGrant(accountID, activeTeamID, detail.event.id, detail.event.title));
-                    else
+                    if (verified) {
+                        // In the held batch first, then the hold goes: the batch's write waits for it.
+                        QCoro::Task<void> grant =
+                            m_localVideos->recordGrant(accountID, activeTeamID, detail.event.id, detail.event.title);
+                        grantHold.reset();
+                        co_await guarded(std::move(grant));
+                    } else {
+                        grantHold.reset();
                         co_await guarded(m_localVideos->revokeGrant(detail.event.id));
+                    }
                     keep = stillCurrent();
                 }
             }
@@ -60,6 +72,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
     } catch (...) {
         failure = std::current_exception();
     }
+    grantHold.reset(); // asks for no grant (any more): the held batch need not wait for it
     if (failure && stillCurrent()) {
         if (isServerStatus(failure, 404) || isAPIError(failure, APIError::Kind::accessDenied)) {
             try {

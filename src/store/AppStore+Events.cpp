@@ -117,16 +117,20 @@ QCoro::Task<void> AppStore::fetchEvents() {
             // at once, and the list is announced once they are in: a screen never shows
             // these rows before their counts. The first event's detail is always asked for
             // again; the others only when none is held.
+            // A coach's answers come one by one: the grants they record are written together
+            // once each has asked for its own, in one save of the keyring item, not two.
             std::vector<QCoro::Task<void>> detailLoads;
             QSet<QString> asked;
+            std::shared_ptr<void> grantHold = m_localVideos->holdGrantWrites();
             const qsizetype detailed = std::min<qsizetype>(ordered.size(), eventsDetailedWithTheList);
             for (qsizetype i = 0; i < detailed; ++i) {
                 const QString eventID = ordered.at(i).id;
                 if (i == 0 || !details().contains(eventID)) {
                     asked.insert(eventID);
-                    detailLoads.push_back(loadEventDetail(eventID));
+                    detailLoads.push_back(loadEventDetail(eventID, grantHold));
                 }
             }
+            grantHold.reset();
             for (QCoro::Task<void>& load : detailLoads)
                 co_await guarded(std::move(load));
             if (stillCurrent()) {

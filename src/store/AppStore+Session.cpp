@@ -55,6 +55,16 @@ QCoro::Task<void> AppStore::restoreSession() {
         const bool exists = co_await guarded(m_api->loadStoredSession());
         if (exists) {
             setResumingSession(true);
+            // The install after the renewal first checks the local video access item: asked
+            // for now, it is read while the renewal is out (and ahead of the renewed session's
+            // save, which the keyring would otherwise run first), and the check answers from
+            // memory. A failure here counts for nothing: the check asks again and reports it.
+            m_background.keep([](std::shared_ptr<LocalVideoAccess> access) -> QCoro::Task<void> {
+                try {
+                    co_await access->load();
+                } catch (...) {
+                }
+            }(m_localVideos->access()));
             co_await guarded(m_api->refreshSession());
         }
         bool pending = false;

@@ -852,6 +852,10 @@ private:
     // Locks the local video drafts (no session account). False when the item can't be
     // read; throws when a readable item can't be written.
     QCoro::Task<bool> lockLocalVideos();
+    // loadEventDetail, holding back the write of the grants asked for meanwhile (see
+    // LocalVideoLibrary::holdGrantWrites) until it has asked for its own or knows it asks
+    // for none.
+    QCoro::Task<void> loadEventDetail(QString eventID, std::shared_ptr<void> grantHold);
 
     std::shared_ptr<MobileAPI> m_api;
     std::shared_ptr<LocalVideoLibrary> m_localVideos;

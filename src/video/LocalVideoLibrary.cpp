@@ -2,6 +2,7 @@
 
 #include "base/FileNames.h"
 #include "base/Hashing.h"
+#include "base/async/WaitUntil.h"
 
 #include <QDir>
 #include <algorithm>
@@ -39,6 +40,10 @@ LocalVideoLibrary::LocalVideoLibrary(QString applicationSupport, QString origin,
                                      std::shared_ptr<LocalVideoAccess> access, Clock now)
     : root_(QDir(applicationSupport).filePath(QStringLiteral("TrainingVideos/") + sha256Hex(origin))),
       access_(std::move(access)), now_(std::move(now)), gate_(std::make_shared<SerialGate>()) {}
+
+LocalVideoLibrary::~LocalVideoLibrary() {
+    grantHolds_->libraryGone = true;
+}
 
 QCoro::Task<QList<LocalVideoGrant>> LocalVideoLibrary::activeGrants() {
     auto turn = co_await SerialGate::enter(gate_);
@@ -121,6 +126,18 @@ QCoro::Task<void> LocalVideoLibrary::recordGrant(QString accountID, QString team
 
 QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> batch) {
     auto turn = co_await SerialGate::enter(gate_);
+    if (grantHolds_->count.value() > 0) {
+        // Still open to the grants of the loads that hold it.
+        const std::shared_ptr<GrantHolds> holds = grantHolds_;
+        // Named: a lambda temporary handed straight to a coroutine is destroyed twice by g++ 12.
+        std::function<bool()> released = [holds] { return holds->count.value() == 0 || holds->libraryGone.value(); };
+        co_await waitUntil(released);
+        if (holds->libraryGone.value()) {
+            for (GrantBatch::Grant& asked : batch->grants)
+                asked.failure = std::make_exception_ptr(CancelledError());
+            co_return;
+        }
+    }
     // Grants asked for from now on wait for the next turn.
     if (openGrants_ == batch)
         openGrants_.reset();
@@ -149,6 +166,12 @@ QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> bat
         for (GrantBatch::Grant& asked : batch->grants)
             if (!asked.failure)
                 asked.failure = failure;
+}
+
+std::shared_ptr<void> LocalVideoLibrary::holdGrantWrites() {
+    const std::shared_ptr<GrantHolds> holds = grantHolds_;
+    holds->count = holds->count.value() + 1;
+    return std::shared_ptr<void>(nullptr, [holds](void*) { holds->count = holds->count.value() - 1; });
 }
 
 QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QProperty>
 #include <QSet>
 #include <QString>
 #include <exception>
@@ -42,6 +43,9 @@ public:
     // "/" names another server folder.
     LocalVideoLibrary(QString applicationSupport, QString origin, std::shared_ptr<LocalVideoAccess> access,
                       Clock now);
+    ~LocalVideoLibrary();
+    LocalVideoLibrary(const LocalVideoLibrary&) = delete;
+    LocalVideoLibrary& operator=(const LocalVideoLibrary&) = delete;
 
     const QString& root() const { return root_; }
     const std::shared_ptr<LocalVideoAccess>& access() const { return access_; }
@@ -57,6 +61,12 @@ public:
     // load and one save (a coach's start asks for one per listed event); each call still
     // gets its own outcome.
     QCoro::Task<void> recordGrant(QString accountID, QString teamID, QString eventID, QString eventTitle);
+    // Holds back the write of the grants asked for from now on until every copy of the
+    // returned hold is gone: loads started together whose answers come one by one then
+    // write their grants in one save, instead of the first alone and the rest after it.
+    // A holder lets go once it has asked for its grant (or knows it asks for none), and
+    // before it waits for anything that takes the state's turn.
+    std::shared_ptr<void> holdGrantWrites();
     QCoro::Task<void> revokeGrant(QString eventID);
     QCoro::Task<void> detachSession();
     // Removes what this computer keeps of one account: its recordings folder, then its
@@ -85,4 +95,9 @@ private:
     Clock now_;
     std::shared_ptr<SerialGate> gate_;
     std::shared_ptr<GrantBatch> openGrants_; // the batch still waiting for its turn
+    struct GrantHolds {
+        QProperty<int> count{0};
+        QProperty<bool> libraryGone{false}; // a batch that waits for its holders ends without touching it
+    };
+    std::shared_ptr<GrantHolds> grantHolds_ = std::make_shared<GrantHolds>();
 };

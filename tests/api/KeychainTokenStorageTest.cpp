@@ -1,6 +1,7 @@
 #include "api/APIError.h"
 #include "api/KeychainTokenStorage.h"
 #include "api/KeyringThread.h"
+#include "base/async/Sleep.h"
 #include "support/Await.h"
 #include "support/api/CountingKeyring.h"
 
@@ -95,6 +96,56 @@ TEST(KeyringThread, AJobNoLongerAwaitedStillEndsBeforeTheNextOne) {
     EXPECT_EQ(found->data, "written");
     keyring::Request remove{keyring::Operation::remove, service, "item", {}};
     EXPECT_EQ(await(keyring::run(std::move(remove)))->error, QKeychain::NoError);
+}
+
+namespace {
+
+// A store that answers every job a turn of the event loop later, counting the reads it gets.
+struct LaterAnsweringStore {
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
+    keyring::Runner runner() const {
+        return [reads = reads](keyring::Request request, std::optional<std::chrono::milliseconds>) {
+            if (request.operation == keyring::Operation::read)
+                ++*reads;
+            return answer(request.operation == keyring::Operation::read ? QByteArray("held") : QByteArray());
+        };
+    }
+    static QCoro::Task<std::optional<keyring::Outcome>> answer(QByteArray data) {
+        co_await sleepFor(std::chrono::milliseconds(0));
+        keyring::Outcome outcome;
+        outcome.data = data;
+        co_return outcome;
+    }
+};
+
+} // namespace
+
+// A read made while the item's first read is still out waits for that answer rather than
+// asking the store again; a write started in between leaves it in doubt, so it asks.
+TEST(RememberedItem, AReadWhileTheFirstIsOutSharesItsAnswerUnlessAWriteCameBetween) {
+    const struct {
+        const char* name;
+        bool writeBetween;
+        int reads;
+    } rows[] = {{"two reads", false, 1}, {"a write between", true, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LaterAnsweringStore store;
+        keyring::RememberedItem item(QStringLiteral("service"), QStringLiteral("key"), std::nullopt, store.runner());
+        QCoro::Task<std::optional<keyring::Outcome>> first = item.read();
+        std::optional<QCoro::Task<std::optional<keyring::Outcome>>> write;
+        if (row.writeBetween)
+            write.emplace(item.write(QByteArray("held")));
+        QCoro::Task<std::optional<keyring::Outcome>> second = item.read();
+        const std::optional<keyring::Outcome> firstRead = await(std::move(first));
+        const std::optional<keyring::Outcome> secondRead = await(std::move(second));
+        if (write)
+            await(std::move(*write));
+        ASSERT_TRUE(firstRead && secondRead);
+        EXPECT_EQ(firstRead->data, "held");
+        EXPECT_EQ(secondRead->data, "held");
+        EXPECT_EQ(*store.reads, row.reads);
+    }
 }
 
 namespace {

@@ -395,6 +395,26 @@ TEST_F(TeamData, CoachChecksShareOneBootstrapRequest) {
     EXPECT_FALSE(store->details().contains("e"));
 }
 
+// A coach's list asks for its first events' details at once and their answers come one by
+// one: the grants they record go to the keyring in one save, not the first alone and the rest
+// after it.
+TEST_F(TeamData, TheListsFirstDetailsWriteTheirGrantsInOneSave) {
+    signInAs("COACH");
+    events = [](const HTTPRequest&) {
+        return FakeReply::json(200, page({event("a", "t1", "2026-03-03T18:00:00Z"), event("b", "t1", "2026-03-04T18:00:00Z"),
+                                          event("c", "t1", "2026-03-05T18:00:00Z", "GAME")}));
+    };
+    details = [](const HTTPRequest& r) {
+        const QString id = r.url.path().section('/', -1);
+        return FakeReply::json(200, detail(event(id, "t1", "2026-03-03T18:00:00Z", id == "c" ? "GAME" : "TRAINING")));
+    };
+    const int saves = access->saves;
+    await(store->loadEvents());
+    EXPECT_EQ(store->details().size(), 3);
+    EXPECT_EQ(access->state.grants.size(), 3);
+    EXPECT_EQ(access->saves - saves, 1);
+}
+
 TEST_F(TeamData, AMissingEventWithdrawsTheGrantAndShowsTheServersText) {
     signInAs("COACH");
     access->state.grants.append(LocalVideoGrant{"u1", "t1", "gone", "Gone", now.toUTC()});

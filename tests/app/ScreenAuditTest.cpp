@@ -450,19 +450,21 @@ private:
         const qsizetype depth = stack->path().size();
         if (depth == 0)
             return;
-        QWidget* at = QApplication::focusWidget();
+        QPointer<QWidget> at = QApplication::focusWidget();
         // The audit's own checks may have left the keyboard nowhere: a person's is on the
-        // pushed screen (its first control) when going back.
-        for (const QPointer<QWidget>& stop : screenaudit::tabStops(window))
-            if (!at && stop && stack->isAncestorOf(stop)) {
-                stop->setFocus(Qt::TabFocusReason);
-                at = stop;
-            }
+        // pushed screen (its first control) when going back. (Walking the Tab stops moves the
+        // keyboard, which may build a control anew: only where there is none to keep.)
+        if (!at)
+            for (const QPointer<QWidget>& stop : screenaudit::tabStops(window))
+                if (!at && stop && stack->isAncestorOf(stop)) {
+                    stop->setFocus(Qt::TabFocusReason);
+                    at = stop;
+                }
         if (!at)
             at = window;
         bool back = false;
         m_auditor.checkKept(window, at, m_state, screen, QStringLiteral("Alt+Left"), [&] {
-            screenaudit::pressKey(at, Qt::Key_Left, Qt::AltModifier);
+            screenaudit::pressKey(at ? at.data() : window, Qt::Key_Left, Qt::AltModifier);
             back = waitFor([&] { return stack->path().size() < depth; });
         });
         if (!back)

@@ -61,7 +61,7 @@ QCoro::Task<void> AppStore::restoreSession() {
             // memory. A failure here counts for nothing: the check asks again and reports it.
             m_background.keep([](std::shared_ptr<LocalVideoAccess> access) -> QCoro::Task<void> {
                 try {
-                    co_await access->load();
+                    co_await access->load(); // outside the store: the access is held by the task
                 } catch (...) {
                 }
             }(m_localVideos->access()));

@@ -32,24 +32,29 @@ protected:
                 listed += std::to_string(it.value()) + "× " + it.key().toStdString() + "\n";
         return listed;
     }
+    // Until nothing more is asked for a while: the start's loads and the screens' own.
+    bool untilQuiet() {
+        qsizetype seen = -1;
+        return waitFor([&] {
+            QTest::qWait(400);
+            const bool quiet = backend->requests.size() == seen;
+            seen = backend->requests.size();
+            return quiet && store().eventsLoaded();
+        }, std::chrono::seconds(20));
+    }
     // Signed in once before: the next launch starts from the stored session.
     void startSignedIn() {
         ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
         signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-        ASSERT_TRUE(waitFor([&] { settle(); return store().eventsLoaded() && !store().eventsLoading(); }));
+        // The first run's calendar still asks for the details of later rows: a request of it
+        // reaching the backend after the count starts would be counted for the next start.
+        ASSERT_TRUE(untilQuiet());
         app.reset();
         backend->requests.clear();
         launch();
         ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-        // Until nothing more is asked for a while: the start's loads and the screens' own.
-        qsizetype seen = -1;
-        ASSERT_TRUE(waitFor([&] {
-            QTest::qWait(400);
-            const bool quiet = backend->requests.size() == seen;
-            seen = backend->requests.size();
-            return quiet && store().eventsLoaded();
-        }, std::chrono::seconds(20)));
+        ASSERT_TRUE(untilQuiet());
     }
 };
 

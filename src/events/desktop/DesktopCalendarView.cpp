@@ -1354,6 +1354,7 @@ void DesktopCalendarView::renderDetail() {
         calendarDiscardPane(m_summary);
     m_summary = new DesktopEventSummary(m_store, *selected, !m_showingPast, m_detail);
     connect(m_summary, &DesktopEventSummary::destinationRequested, this, &DesktopCalendarView::destinationRequested);
-    m_detail->addWidget(m_summary);
+    // Laid out once as the screen shows (or at its place when it is shown), not as it is added.
+    calendarAddPage(m_detail, m_summary);
     calendarShowPage(m_detail, m_summary);
 }

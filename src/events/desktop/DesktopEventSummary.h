@@ -102,6 +102,7 @@ private:
     BCTextLabel* m_summary = nullptr;
     eventsui::RecoveryBlock* m_detailError = nullptr;
     QPushButton* m_attendance = nullptr;
+    QPushButton* m_lastLink = nullptr; // the last of the links, before the lock's button
     QBoxLayout* m_columns = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_form = nullptr;

@@ -719,6 +719,44 @@ TEST_F(DesktopEventSummaryTest, TheDescriptionShowsThreeLinesAtTheTextSizeShown)
     EXPECT_TRUE(description->text().endsWith(u'\u2026')) << description->text().toStdString();
 }
 
+// The pane of an event with no closure and no description, neither locked nor failed to save,
+// holds only what it shows. A closure and a description the event gains later show in their
+// places: the closure under the place, the description under the answers.
+TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLater) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("COACH");
+    Event plain = listed("e1");
+    plain.location = QStringLiteral("Main hall");
+    DesktopEventSummary pane(*store, plain, true);
+    pane.resize(900, 700);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    settle();
+    // (The refusal's line keeps its own error icon, which shows with an error only.)
+    const QWidget* refusal = find<QWidget>(&pane, "macEventSummary-refusal");
+    for (const QWidget* part : pane.findChildren<QWidget*>())
+        if (!refusal->isAncestorOf(part)) {
+            EXPECT_TRUE(part->isVisibleTo(&pane)) << part->metaObject()->className() << " "
+                                                  << part->objectName().toStdString();
+        }
+
+    Event gained = plain;
+    gained.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};
+    gained.description = QStringLiteral("Bring both shirts.");
+    pane.setEvent(gained);
+    settle();
+    const auto top = [&](const char* name) {
+        const QWidget* part = find<QWidget>(&pane, name);
+        EXPECT_TRUE(part->isVisibleTo(&pane)) << name;
+        return part->mapTo(&pane, QPoint()).y();
+    };
+    EXPECT_GT(top("hallClosureNote"), top("macEventSummary-location"));
+    EXPECT_GT(top("macEventSummary-answers"), top("hallClosureNote"));
+    EXPECT_GT(top("macEventSummary-description"), top("macEventSummary-answers"));
+    EXPECT_GT(top("macEventSummary-event"), top("macEventSummary-description"));
+    EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-description")->text(), "Bring both shirts.");
+}
+
 // The pane fits the calendar's page in the smallest window at the largest text size: below
 // the width its two columns need side by side, the form goes under the summary, and back.
 TEST_F(DesktopEventSummaryTest, TheFormGoesUnderTheSummaryWhereTheColumnsDoNotFitSideBySide) {

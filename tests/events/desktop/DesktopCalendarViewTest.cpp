@@ -271,7 +271,9 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
     EXPECT_EQ(view->property("navigationSubtitle").toString(), view->subtitle());
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
-    EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
+    // A player's calendar never makes the coach's New event, nor Load earlier events.
+    EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-newEvent"));
+    EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-loadEarlier"));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
     EXPECT_EQ(cell(0, DesktopCalendarTableModel::event), "Event e1");
     EXPECT_EQ(cell(0, DesktopCalendarTableModel::response), "No response");
@@ -491,6 +493,15 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     show();
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
+    // The controls made when first shown are reached by Tab where they stand: New event after
+    // the type, Load earlier events (below) after the table.
+    const auto nextStop = [&](const QWidget* from) {
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if (!from->isAncestorOf(w) && w->isVisibleTo(view.get()) && (w->focusPolicy() & Qt::TabFocus))
+                return w->objectName();
+        return QString();
+    };
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-type")), "macCalendar-newEvent");
     view->newEvent();
     ASSERT_TRUE(view->editor());
     EXPECT_EQ(view->editor()->draft().type, "TRAINING");
@@ -512,6 +523,7 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     EXPECT_FALSE(view->findChild<QWidget*>("macEventSummary-form"));
     auto* earlier = find<BCButton>(view.get(), "macCalendar-loadEarlier");
     EXPECT_TRUE(earlier->isVisibleTo(view.get()));
+    EXPECT_EQ(nextStop(view->table()), "macCalendar-loadEarlier");
     QTest::mouseClick(earlier, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 3; }));
     EXPECT_FALSE(earlier->isVisibleTo(view.get()));

@@ -101,22 +101,16 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     summary->addWidget(m_summary);
     showEventTexts();
     // The links take a line each where they do not fit beside one another (large text).
-    auto* buttons = new BCWordFlow(8);
-    buttons->setContentsMargins(0, 6, 0, 0);
-    const auto linkButton = [&](const QString& text, const QString& destination) {
-        auto* button = new QPushButton(text, column);
-        button->setFlat(true);
-        button->setObjectName(QStringLiteral("macEventSummary-") + destination);
-        connect(button, &QPushButton::clicked, this,
-                [this, destination] { emit destinationRequested(destination, m_event.id); });
-        buttons->addWidget(button);
-        return button;
-    };
-    m_lastLink = linkButton(QStringLiteral("Open event"), QStringLiteral("event"));
-    m_attendance = m_lastLink = linkButton(QStringLiteral("Attendance"), QStringLiteral("attendance"));
-    if (m_event.type == u"GAME")
-        m_lastLink = linkButton(QStringLiteral("Match plan"), QStringLiteral("matchPlan"));
-    summary->addLayout(buttons);
+    // A coach's Attendance, between them, is made when first shown (render).
+    m_links = new BCWordFlow(8);
+    m_links->setContentsMargins(0, 6, 0, 0);
+    m_openLink = linkButton(QStringLiteral("Open event"), QStringLiteral("event"));
+    m_links->addWidget(m_openLink);
+    if (m_event.type == u"GAME") {
+        m_matchPlanLink = linkButton(QStringLiteral("Match plan"), QStringLiteral("matchPlan"));
+        m_links->addWidget(m_matchPlanLink);
+    }
+    summary->addLayout(m_links);
     summary->addStretch(1);
     row->addWidget(column, 0, Qt::AlignTop);
 
@@ -204,6 +198,14 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         return summaryLoadDetail(store, id);
     });
     render();
+}
+
+QPushButton* DesktopEventSummary::linkButton(const QString& text, const QString& destination) {
+    auto* button = new QPushButton(text, m_column);
+    button->setFlat(true);
+    button->setObjectName(QStringLiteral("macEventSummary-") + destination);
+    connect(button, &QPushButton::clicked, this, [this, destination] { emit destinationRequested(destination, m_event.id); });
+    return button;
 }
 
 bool DesktopEventSummary::eventFilter(QObject* watched, QEvent* event) {
@@ -477,7 +479,14 @@ void DesktopEventSummary::render() {
         BCKit::setVisibleWithoutEarlyLayout(m_detailError, failed);
     if (failed)
         m_detailError->setMessage(errors.value(m_event.id));
-    m_attendance->setVisible(m_store.isCoach());
+    if (m_store.isCoach() && !m_attendance) {
+        m_attendance = linkButton(QStringLiteral("Attendance"), QStringLiteral("attendance"));
+        m_links->insertWidget(1, m_attendance);
+        // Reached by Tab where it stands, after Open event.
+        QWidget::setTabOrder(m_openLink, m_attendance);
+    }
+    if (m_attendance)
+        BCKit::setVisibleWithoutEarlyLayout(m_attendance, m_store.isCoach());
     if (!m_editable)
         return;
 
@@ -512,7 +521,7 @@ void DesktopEventSummary::render() {
         lock->addWidget(rate, 0, Qt::AlignLeft);
         // Over the editor, and reached by Tab after the links as it would be had it been made
         // with them.
-        QWidget::setTabOrder(m_lastLink, rate);
+        QWidget::setTabOrder(m_matchPlanLink ? m_matchPlanLink : m_attendance ? m_attendance : m_openLink, rate);
         static_cast<QBoxLayout*>(m_form->layout())->insertWidget(0, m_lock);
     }
     if (m_lock)

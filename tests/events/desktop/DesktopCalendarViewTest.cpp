@@ -296,7 +296,7 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(view->table()->model()->rowCount(), 1);
     EXPECT_EQ(view->selection(), "e2");
     EXPECT_TRUE(find<QPushButton>(view.get(), "macEventSummary-matchPlan")->isVisibleTo(view.get()));
-    EXPECT_FALSE(find<QPushButton>(view.get(), "macEventSummary-attendance")->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->findChild<QWidget*>("macEventSummary-attendance")) << "a coach's only";
 
     // Sorting by title and back; the context menu and a double-click open the event.
     QStringList opened;
@@ -767,6 +767,14 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     EXPECT_GT(top("macEventSummary-description"), top("macEventSummary-answers"));
     EXPECT_GT(top("macEventSummary-event"), top("macEventSummary-description"));
     EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-description")->text(), "Bring both shirts.");
+    // A coach's Attendance stands after Open event and is reached by Tab after it.
+    const QWidget* open = find<QWidget>(&pane, "macEventSummary-event");
+    const QWidget* attendance = find<QWidget>(&pane, "macEventSummary-attendance");
+    EXPECT_GT(attendance->x(), open->x());
+    QWidget* next = open->nextInFocusChain();
+    while (next && next != open && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, attendance);
 }
 
 // The pane fits the calendar's page in the smallest window at the largest text size: below

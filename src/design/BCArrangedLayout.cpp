@@ -8,6 +8,12 @@ BCArrangedLayout::~BCArrangedLayout() {
         delete item;
 }
 
+void BCArrangedLayout::insertWidget(int index, QWidget* widget) {
+    addWidget(widget);
+    m_items.move(m_items.size() - 1, std::clamp<qsizetype>(index, 0, m_items.size() - 1));
+    invalidate();
+}
+
 void BCArrangedLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const int height = arrange(rect, true);

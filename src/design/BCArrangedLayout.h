@@ -10,6 +10,8 @@ public:
     explicit BCArrangedLayout(QWidget* parent = nullptr) : QLayout(parent) {}
     ~BCArrangedLayout() override;
     void addItem(QLayoutItem* item) override { m_items.append(item); }
+    // `widget` placed at `index` among the items (the last place past them), as addWidget adds it.
+    void insertWidget(int index, QWidget* widget);
     int count() const override { return int(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return index >= 0 && index < count() ? m_items.at(index) : nullptr; }
     QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }

@@ -413,8 +413,10 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ParentChange:
         // A view polished before it was put in its place (measured while it stood on its own)
         // was given a window's palette then; inside a window it takes the window's, else it
-        // would keep the appearance of that moment through every switch.
-        if (auto* w = qobject_cast<QWidget*>(watched); w && !w->isWindow() && w->property(kWindowPalette).toBool()) {
+        // would keep the appearance of that moment through every switch. Such a view has a
+        // palette of its own: the others (every widget as it is made) skip the property lookup.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && !w->isWindow() && w->testAttribute(Qt::WA_SetPalette) &&
+                                                       w->property(kWindowPalette).toBool()) {
             w->setProperty(kWindowPalette, QVariant());
             w->setPalette(QPalette());
         }

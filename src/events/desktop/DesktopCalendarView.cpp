@@ -864,11 +864,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_type->addItem(QStringLiteral("Matches"), QStringLiteral("GAME"));
     connect(m_type, &QComboBox::activated, this, [this](int i) { setFilter(m_type->itemData(i).toString()); });
     bar->addWidget(m_type);
-    m_new = new BCButton(QStringLiteral("New event"), QStringLiteral("plus"), BCButton::Variant::primary,
-                         BCButton::Size::small, false, false, {}, this);
-    m_new->setObjectName(QStringLiteral("macCalendar-newEvent"));
-    connect(m_new, &QAbstractButton::clicked, this, [this] { newEvent(); });
-    bar->addWidget(m_new);
+    // A coach's New event, at the bar's end, is made when first shown (render).
+    m_bar = bar;
     outer->addLayout(bar);
 
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -968,16 +965,12 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
         return contextMenuFor({m_model->data(index, DesktopCalendarTableModel::idRole).toString()}, this);
     });
     tableLayout->addWidget(m_table, 1);
-    m_earlier = new BCButton(QStringLiteral("Load earlier events"), QString(), BCButton::Variant::secondary,
-                             BCButton::Size::small, false, false, {}, m_tablePage);
-    m_earlier->setObjectName(QStringLiteral("macCalendar-loadEarlier"));
-    connect(m_earlier, &QAbstractButton::clicked, this, [this] { loadEarlier(); });
-    auto* earlierRow = new QHBoxLayout;
-    earlierRow->setContentsMargins(8, 8, 8, 8);
-    earlierRow->addStretch(1);
-    earlierRow->addWidget(m_earlier);
-    earlierRow->addStretch(1);
-    tableLayout->addLayout(earlierRow);
+    // Load earlier events, centred under the table, is made when a past period first has more.
+    m_earlierRow = new QHBoxLayout;
+    m_earlierRow->setContentsMargins(8, 8, 8, 8);
+    m_earlierRow->addStretch(1);
+    m_earlierRow->addStretch(1);
+    tableLayout->addLayout(m_earlierRow);
     // The first page added is shown (made current): it is laid out when the screen shows. The
     // error and the empty page are made when first shown: most screens never show them, and
     // the stack would measure them at every layout.
@@ -1253,7 +1246,18 @@ void DesktopCalendarView::render() {
     m_upcomingButton->setChecked(!m_showingPast);
     m_pastButton->setChecked(m_showingPast);
     m_type->setCurrentIndex(m_type->findData(m_filter));
-    BCKit::setVisibleWithoutEarlyLayout(m_new, coach && m_store.activeTeam().has_value());
+    const bool adds = coach && m_store.activeTeam().has_value();
+    if (adds && !m_new) {
+        m_new = new BCButton(QStringLiteral("New event"), QStringLiteral("plus"), BCButton::Variant::primary,
+                             BCButton::Size::small, false, false, {}, this);
+        m_new->setObjectName(QStringLiteral("macCalendar-newEvent"));
+        connect(m_new, &QAbstractButton::clicked, this, [this] { newEvent(); });
+        m_bar->addWidget(m_new);
+        // Reached by Tab after the type, as the bar shows it.
+        QWidget::setTabOrder(m_type, m_new);
+    }
+    if (m_new)
+        BCKit::setVisibleWithoutEarlyLayout(m_new, adds);
 
     const auto ratings = m_store.pendingMatchRatings();
     const bool banner = !m_showingPast && !ratings.isEmpty();
@@ -1284,7 +1288,18 @@ void DesktopCalendarView::render() {
     } else {
         calendarShowPage(m_region, m_tablePage);
     }
-    BCKit::setVisibleWithoutEarlyLayout(m_earlier, m_showingPast && m_store.pastEventsCursor().has_value());
+    const bool earlier = m_showingPast && m_store.pastEventsCursor().has_value();
+    if (earlier && !m_earlier) {
+        m_earlier = new BCButton(QStringLiteral("Load earlier events"), QString(), BCButton::Variant::secondary,
+                                 BCButton::Size::small, false, false, {}, m_tablePage);
+        m_earlier->setObjectName(QStringLiteral("macCalendar-loadEarlier"));
+        connect(m_earlier, &QAbstractButton::clicked, this, [this] { loadEarlier(); });
+        m_earlierRow->insertWidget(1, m_earlier); // between the stretches
+        // Reached by Tab after the table.
+        QWidget::setTabOrder(m_table, m_earlier);
+    }
+    if (m_earlier)
+        BCKit::setVisibleWithoutEarlyLayout(m_earlier, earlier);
 
     QStringList ids;
     ids.reserve(shown.size());
@@ -1354,6 +1369,7 @@ void DesktopCalendarView::renderDetail() {
         calendarDiscardPane(m_summary);
     m_summary = new DesktopEventSummary(m_store, *selected, !m_showingPast, m_detail);
     connect(m_summary, &DesktopEventSummary::destinationRequested, this, &DesktopCalendarView::destinationRequested);
-    m_detail->addWidget(m_summary);
+    // Laid out once as the screen shows (or at its place when it is shown), not as it is added.
+    calendarAddPage(m_detail, m_summary);
     calendarShowPage(m_detail, m_summary);
 }

@@ -30,6 +30,8 @@ class QDialog;
 class QMenu;
 class QPushButton;
 class BCButton;
+class BCWordFlow;
+class QHBoxLayout;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
@@ -142,7 +144,8 @@ private:
     QPushButton* m_upcomingButton = nullptr;
     QPushButton* m_pastButton = nullptr;
     QComboBox* m_type = nullptr;
-    BCButton* m_new = nullptr;
+    BCWordFlow* m_bar = nullptr;
+    BCButton* m_new = nullptr; // made when first shown, as is m_earlier
     QWidget* m_banner = nullptr;
     BCTextLabel* m_bannerTitle = nullptr;
     BCTextLabel* m_bannerMessage = nullptr;
@@ -154,6 +157,7 @@ private:
     BCTextLabel* m_emptyText = nullptr;
     QWidget* m_tablePage = nullptr;
     QTableView* m_table = nullptr;
+    QHBoxLayout* m_earlierRow = nullptr;
     BCButton* m_earlier = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_noSelection = nullptr;

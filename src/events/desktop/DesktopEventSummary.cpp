@@ -91,38 +91,26 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     m_placeLine = summaryIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &m_place, column);
     m_place->setObjectName(QStringLiteral("macEventSummary-location"));
     summary->addWidget(m_placeLine);
-    m_closureLine =
-        summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, &m_closure, column);
-    m_closureLine->setObjectName(QStringLiteral("hallClosureNote"));
-    summary->addWidget(m_closureLine);
+    // The hall's closure, under the place, and the description, under the answers, are made
+    // when an event first has them; the detail's error, under the answers, when the detail
+    // first fails to load. Few events have them: the pane of the others has no hidden widgets
+    // to make, polish and lay out.
     m_summary = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::muted, column);
     m_summary->setObjectName(QStringLiteral("macEventSummary-answers"));
     m_summary->setTextFormat(Qt::PlainText);
     summary->addWidget(m_summary);
-    // The detail's error, under the answers, is made when the detail first fails to load.
-    // At most three lines, of the text size shown, cut with "…".
-    m_description = new BCClampedText(QString(), 3, [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
-    m_description->setObjectName(QStringLiteral("macEventSummary-description"));
-    m_description->setContentsMargins(0, 4, 0, 0);
-    summary->addWidget(m_description);
     showEventTexts();
     // The links take a line each where they do not fit beside one another (large text).
-    auto* buttons = new BCWordFlow(8);
-    buttons->setContentsMargins(0, 6, 0, 0);
-    const auto linkButton = [&](const QString& text, const QString& destination) {
-        auto* button = new QPushButton(text, column);
-        button->setFlat(true);
-        button->setObjectName(QStringLiteral("macEventSummary-") + destination);
-        connect(button, &QPushButton::clicked, this,
-                [this, destination] { emit destinationRequested(destination, m_event.id); });
-        buttons->addWidget(button);
-        return button;
-    };
-    linkButton(QStringLiteral("Open event"), QStringLiteral("event"));
-    m_attendance = linkButton(QStringLiteral("Attendance"), QStringLiteral("attendance"));
-    if (m_event.type == u"GAME")
-        linkButton(QStringLiteral("Match plan"), QStringLiteral("matchPlan"));
-    summary->addLayout(buttons);
+    // A coach's Attendance, between them, is made when first shown (render).
+    m_links = new BCWordFlow(8);
+    m_links->setContentsMargins(0, 6, 0, 0);
+    m_openLink = linkButton(QStringLiteral("Open event"), QStringLiteral("event"));
+    m_links->addWidget(m_openLink);
+    if (m_event.type == u"GAME") {
+        m_matchPlanLink = linkButton(QStringLiteral("Match plan"), QStringLiteral("matchPlan"));
+        m_links->addWidget(m_matchPlanLink);
+    }
+    summary->addLayout(m_links);
     summary->addStretch(1);
     row->addWidget(column, 0, Qt::AlignTop);
 
@@ -134,18 +122,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         form->setContentsMargins(0, 0, 0, 0);
         form->setSpacing(12);
 
-        m_lock = new QWidget(m_form);
-        auto* lock = new QVBoxLayout(m_lock);
-        lock->setContentsMargins(0, 0, 0, 0);
-        lock->addWidget(summaryIconLine(QStringLiteral("lock.fill"), BC::Colors::ink, &m_lockText, m_lock));
-        m_lockText->setObjectName(QStringLiteral("macEventSummary-lock"));
-        auto* rate = new BCButton(QStringLiteral("Rate match"), QStringLiteral("star.fill"), BCButton::Variant::primary,
-                                  BCButton::Size::medium, false, false, {}, m_lock);
-        rate->setObjectName(QStringLiteral("macEventSummary-rateMatch"));
-        connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
-        lock->addWidget(rate, 0, Qt::AlignLeft);
-        form->addWidget(m_lock);
-
+        // The lock of an unrated match, over the editor, is made when the event is first locked.
         m_editor = new QWidget(m_form);
         auto* editor = new QVBoxLayout(m_editor);
         editor->setContentsMargins(0, 0, 0, 0);
@@ -203,10 +180,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_editor);
         m_refusal->setObjectName(QStringLiteral("macEventSummary-refusal"));
         editor->addWidget(m_refusal);
-        m_errorRow = summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::danger, &m_errorText,
-                                     m_editor);
-        m_errorText->setObjectName(QStringLiteral("macEventSummary-error"));
-        editor->addWidget(m_errorRow);
+        // The save's error, under the refusal, is made when a save first fails.
         form->addWidget(m_editor);
         form->addStretch(1);
         row->addWidget(m_form, 1, Qt::AlignTop);
@@ -224,6 +198,14 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         return summaryLoadDetail(store, id);
     });
     render();
+}
+
+QPushButton* DesktopEventSummary::linkButton(const QString& text, const QString& destination) {
+    auto* button = new QPushButton(text, m_column);
+    button->setFlat(true);
+    button->setObjectName(QStringLiteral("macEventSummary-") + destination);
+    connect(button, &QPushButton::clicked, this, [this, destination] { emit destinationRequested(destination, m_event.id); });
+    return button;
 }
 
 bool DesktopEventSummary::eventFilter(QObject* watched, QEvent* event) {
@@ -282,12 +264,32 @@ void DesktopEventSummary::showEventTexts() {
     const bool placed = m_event.location && !m_event.location->trimmed().isEmpty();
     m_place->setText(placed ? *m_event.location : QString());
     BCKit::setVisibleWithoutEarlyLayout(m_placeLine, placed);
-    m_closure->setText(m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString());
-    m_closureLine->setAccessibleName(m_closure->text());
-    BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());
+    auto* column = static_cast<QBoxLayout*>(m_column->layout());
+    if (m_event.hallClosure && !m_closureLine) {
+        m_closureLine =
+            summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, &m_closure, m_column);
+        m_closureLine->setObjectName(QStringLiteral("hallClosureNote"));
+        column->insertWidget(column->indexOf(m_placeLine) + 1, m_closureLine);
+    }
+    if (m_closureLine) {
+        m_closure->setText(m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString());
+        m_closureLine->setAccessibleName(m_closure->text());
+        BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());
+    }
     const bool described = m_event.description && !m_event.description->trimmed().isEmpty();
-    m_description->setFullText(described ? *m_event.description : QString());
-    m_description->setVisible(described);
+    if (described && !m_description) {
+        // At most three lines, of the text size shown, cut with "…"; under the answers and the
+        // detail's error.
+        m_description = new BCClampedText(QString(), 3, [] { return BC::Typography::callout(); }, BC::Colors::ink, m_column);
+        m_description->setObjectName(QStringLiteral("macEventSummary-description"));
+        m_description->setContentsMargins(0, 4, 0, 0);
+        const int under = column->indexOf(m_detailError ? static_cast<QWidget*>(m_detailError) : m_summary) + 1;
+        column->insertWidget(under, m_description);
+    }
+    if (m_description) {
+        m_description->setFullText(described ? *m_event.description : QString());
+        BCKit::setVisibleWithoutEarlyLayout(m_description, described);
+    }
 }
 
 namespace {
@@ -477,7 +479,14 @@ void DesktopEventSummary::render() {
         BCKit::setVisibleWithoutEarlyLayout(m_detailError, failed);
     if (failed)
         m_detailError->setMessage(errors.value(m_event.id));
-    m_attendance->setVisible(m_store.isCoach());
+    if (m_store.isCoach() && !m_attendance) {
+        m_attendance = linkButton(QStringLiteral("Attendance"), QStringLiteral("attendance"));
+        m_links->insertWidget(1, m_attendance);
+        // Reached by Tab where it stands, after Open event.
+        QWidget::setTabOrder(m_openLink, m_attendance);
+    }
+    if (m_attendance)
+        BCKit::setVisibleWithoutEarlyLayout(m_attendance, m_store.isCoach());
     if (!m_editable)
         return;
 
@@ -499,7 +508,24 @@ void DesktopEventSummary::render() {
         m_followedReason = saved;
     }
     const auto blocking = m_store.blockingMatchRating(m_event);
-    BCKit::setVisibleWithoutEarlyLayout(m_lock, blocking.has_value());
+    if (blocking && !m_lock) {
+        m_lock = new QWidget(m_form);
+        auto* lock = new QVBoxLayout(m_lock);
+        lock->setContentsMargins(0, 0, 0, 0);
+        lock->addWidget(summaryIconLine(QStringLiteral("lock.fill"), BC::Colors::ink, &m_lockText, m_lock));
+        m_lockText->setObjectName(QStringLiteral("macEventSummary-lock"));
+        auto* rate = new BCButton(QStringLiteral("Rate match"), QStringLiteral("star.fill"), BCButton::Variant::primary,
+                                  BCButton::Size::medium, false, false, {}, m_lock);
+        rate->setObjectName(QStringLiteral("macEventSummary-rateMatch"));
+        connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
+        lock->addWidget(rate, 0, Qt::AlignLeft);
+        // Over the editor, and reached by Tab after the links as it would be had it been made
+        // with them.
+        QWidget::setTabOrder(m_matchPlanLink ? m_matchPlanLink : m_attendance ? m_attendance : m_openLink, rate);
+        static_cast<QBoxLayout*>(m_form->layout())->insertWidget(0, m_lock);
+    }
+    if (m_lock)
+        BCKit::setVisibleWithoutEarlyLayout(m_lock, blocking.has_value());
     BCKit::setVisibleWithoutEarlyLayout(m_editor, !blocking);
     if (blocking)
         m_lockText->setText(QStringLiteral("Rate ") +
@@ -514,7 +540,14 @@ void DesktopEventSummary::render() {
     // While it saves, its title says so instead of a reason.
     m_refusal->setReason(m_saving ? std::nullopt : reason);
     BCRefusal::apply(m_save, reason, m_saving);
-    BCKit::setVisibleWithoutEarlyLayout(m_errorRow, m_error.has_value());
+    if (m_error && !m_errorRow) {
+        m_errorRow = summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::danger, &m_errorText,
+                                     m_editor);
+        m_errorText->setObjectName(QStringLiteral("macEventSummary-error"));
+        static_cast<QBoxLayout*>(m_editor->layout())->addWidget(m_errorRow);
+    }
+    if (m_errorRow)
+        BCKit::setVisibleWithoutEarlyLayout(m_errorRow, m_error.has_value());
     if (m_error)
         m_errorText->setText(*m_error);
 }

@@ -23,6 +23,7 @@ class QPushButton;
 class QBoxLayout;
 class BCButton;
 class BCFieldMessage;
+class BCWordFlow;
 namespace eventsui { class RecoveryBlock; }
 
 class DesktopEventSummary : public QWidget {
@@ -71,6 +72,8 @@ private:
     void scheduleRender();
     void render();
     void showEventTexts();
+    // A flat button that opens the event's `destination`.
+    QPushButton* linkButton(const QString& text, const QString& destination);
     static QCoro::Task<void> runSave(QPointer<DesktopEventSummary> self, AppStore* store, QString eventID,
                                      ResponseStatus status, QString reason);
 
@@ -101,7 +104,10 @@ private:
     BCClampedText* m_description = nullptr;
     BCTextLabel* m_summary = nullptr;
     eventsui::RecoveryBlock* m_detailError = nullptr;
-    QPushButton* m_attendance = nullptr;
+    BCWordFlow* m_links = nullptr;
+    QPushButton* m_openLink = nullptr;
+    QPushButton* m_attendance = nullptr; // made when first shown
+    QPushButton* m_matchPlanLink = nullptr; // a match's only
     QBoxLayout* m_columns = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_form = nullptr;

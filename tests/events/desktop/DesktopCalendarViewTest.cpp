@@ -271,7 +271,9 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
     EXPECT_EQ(view->property("navigationSubtitle").toString(), view->subtitle());
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
-    EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
+    // A player's calendar never makes the coach's New event, nor Load earlier events.
+    EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-newEvent"));
+    EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-loadEarlier"));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
     EXPECT_EQ(cell(0, DesktopCalendarTableModel::event), "Event e1");
     EXPECT_EQ(cell(0, DesktopCalendarTableModel::response), "No response");
@@ -294,7 +296,7 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(view->table()->model()->rowCount(), 1);
     EXPECT_EQ(view->selection(), "e2");
     EXPECT_TRUE(find<QPushButton>(view.get(), "macEventSummary-matchPlan")->isVisibleTo(view.get()));
-    EXPECT_FALSE(find<QPushButton>(view.get(), "macEventSummary-attendance")->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->findChild<QWidget*>("macEventSummary-attendance")) << "a coach's only";
 
     // Sorting by title and back; the context menu and a double-click open the event.
     QStringList opened;
@@ -491,6 +493,15 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     show();
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
+    // The controls made when first shown are reached by Tab where they stand: New event after
+    // the type, Load earlier events (below) after the table.
+    const auto nextStop = [&](const QWidget* from) {
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if (!from->isAncestorOf(w) && w->isVisibleTo(view.get()) && (w->focusPolicy() & Qt::TabFocus))
+                return w->objectName();
+        return QString();
+    };
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-type")), "macCalendar-newEvent");
     view->newEvent();
     ASSERT_TRUE(view->editor());
     EXPECT_EQ(view->editor()->draft().type, "TRAINING");
@@ -512,6 +523,7 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     EXPECT_FALSE(view->findChild<QWidget*>("macEventSummary-form"));
     auto* earlier = find<BCButton>(view.get(), "macCalendar-loadEarlier");
     EXPECT_TRUE(earlier->isVisibleTo(view.get()));
+    EXPECT_EQ(nextStop(view->table()), "macCalendar-loadEarlier");
     QTest::mouseClick(earlier, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 3; }));
     EXPECT_FALSE(earlier->isVisibleTo(view.get()));
@@ -717,6 +729,52 @@ TEST_F(DesktopEventSummaryTest, TheDescriptionShowsThreeLinesAtTheTextSizeShown)
         EXPECT_GE(description->height(), description->heightForWidth(description->width()));
     }
     EXPECT_TRUE(description->text().endsWith(u'\u2026')) << description->text().toStdString();
+}
+
+// The pane of an event with no closure and no description, neither locked nor failed to save,
+// holds only what it shows. A closure and a description the event gains later show in their
+// places: the closure under the place, the description under the answers.
+TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLater) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("COACH");
+    Event plain = listed("e1");
+    plain.location = QStringLiteral("Main hall");
+    DesktopEventSummary pane(*store, plain, true);
+    pane.resize(900, 700);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    settle();
+    // (The refusal's line keeps its own error icon, which shows with an error only.)
+    const QWidget* refusal = find<QWidget>(&pane, "macEventSummary-refusal");
+    for (const QWidget* part : pane.findChildren<QWidget*>())
+        if (!refusal->isAncestorOf(part)) {
+            EXPECT_TRUE(part->isVisibleTo(&pane)) << part->metaObject()->className() << " "
+                                                  << part->objectName().toStdString();
+        }
+
+    Event gained = plain;
+    gained.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};
+    gained.description = QStringLiteral("Bring both shirts.");
+    pane.setEvent(gained);
+    settle();
+    const auto top = [&](const char* name) {
+        const QWidget* part = find<QWidget>(&pane, name);
+        EXPECT_TRUE(part->isVisibleTo(&pane)) << name;
+        return part->mapTo(&pane, QPoint()).y();
+    };
+    EXPECT_GT(top("hallClosureNote"), top("macEventSummary-location"));
+    EXPECT_GT(top("macEventSummary-answers"), top("hallClosureNote"));
+    EXPECT_GT(top("macEventSummary-description"), top("macEventSummary-answers"));
+    EXPECT_GT(top("macEventSummary-event"), top("macEventSummary-description"));
+    EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-description")->text(), "Bring both shirts.");
+    // A coach's Attendance stands after Open event and is reached by Tab after it.
+    const QWidget* open = find<QWidget>(&pane, "macEventSummary-event");
+    const QWidget* attendance = find<QWidget>(&pane, "macEventSummary-attendance");
+    EXPECT_GT(attendance->x(), open->x());
+    QWidget* next = open->nextInFocusChain();
+    while (next && next != open && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, attendance);
 }
 
 // The pane fits the calendar's page in the smallest window at the largest text size: below

@@ -11,6 +11,7 @@
 #include "design/BCPopover.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "events/ui/EventViewSupport.h"
@@ -257,6 +258,13 @@ public:
     }
 };
 
+// The lines the rows' texts in fixed-width cells draw (their starts, lengths and groups repeat
+// from row to row and from paint to paint).
+BCTextLines& runSheetLines() {
+    static BCTextLines lines(1024);
+    return lines;
+}
+
 // A plain text in a fixed-width cell, as a label there shows it: on one line, or wrapped in
 // the cell where it is wider (at the largest text sizes), in its token font and colour,
 // optionally on a pill of its own.
@@ -300,7 +308,13 @@ public:
         }
         painter.setFont(font());
         painter.setPen(color());
-        painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+        // On one line where it holds there, from the line laid out once for every row showing
+        // the text; wrapped otherwise.
+        const QRect text = textRect();
+        if (sizeHint().width() - m_margins.left() - m_margins.right() <= text.width())
+            runSheetLines().draw(painter, text, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        else
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
 
 protected:

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -266,6 +267,22 @@ TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
             }));
         }
         EXPECT_LE(rects[0].bottom(), rects[1].top());
+        // Every text the row draws (its start and length too, drawn from kept lines) shows as
+        // the toolkit draws it wrapped in its box.
+        for (const QVariant& cell : std::as_const(read)) {
+            const QVariantMap m = cell.toMap();
+            const QRect rect = m.value("rect").toRect();
+            SCOPED_TRACE(m.value("text").toString().toStdString());
+            QImage expected(rect.size(), shown.format());
+            expected.fill(shown.pixel(rect.topLeft()));
+            QPainter painter(&expected);
+            painter.setFont(m.value("font").value<QFont>());
+            painter.setPen(m.value("color").value<QColor>());
+            painter.drawText(QRect(QPoint(0, 0), rect.size()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                             m.value("text").toString());
+            painter.end();
+            EXPECT_EQ(shown.copy(rect), expected);
+        }
         EXPECT_TRUE(drawnCells(*sheet, "B", "objective").isEmpty());
         EXPECT_EQ(drawnCells(*sheet, "B", "title").value(0).text, "Untitled block");
     }

@@ -203,6 +203,13 @@ private:
     const QString m_name;
 };
 
+// The lines the rows' texts in fixed-width cells draw (their starts, lengths, groups and dashes
+// repeat from row to row and from paint to paint).
+BCTextLines& runSheetLines() {
+    static BCTextLines lines(1024);
+    return lines;
+}
+
 // A "—" in a cell with nothing to show, drawn where a label would draw it: as large as the
 // label would be, in the label's font and colour. Every dash of a sheet is the same text in
 // the same font, so the sheet measures it once per font for all of them.
@@ -231,7 +238,11 @@ public:
             return;
         painter.setFont(font());
         painter.setPen(QPen(BCKit::color(m_row, m_color)));
-        painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
+        // Across a left-to-right row from the line laid out once for every dash.
+        if (painter.layoutDirection() == Qt::LeftToRight)
+            runSheetLines().draw(painter, m_rect, Qt::AlignLeft | Qt::AlignVCenter, text());
+        else
+            painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
     }
 
 private:
@@ -257,13 +268,6 @@ public:
             .paint(&painter, QRect(m_rect.x() + (m_rect.width() - 12) / 2, m_rect.y() + (m_rect.height() - 12) / 2, 12, 12));
     }
 };
-
-// The lines the rows' texts in fixed-width cells draw (their starts, lengths and groups repeat
-// from row to row and from paint to paint).
-BCTextLines& runSheetLines() {
-    static BCTextLines lines(1024);
-    return lines;
-}
 
 // A plain text in a fixed-width cell, as a label there shows it: on one line, or wrapped in
 // the cell where it is wider (at the largest text sizes), in its token font and colour,

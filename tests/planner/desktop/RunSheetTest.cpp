@@ -285,6 +285,24 @@ TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
         }
         EXPECT_TRUE(drawnCells(*sheet, "B", "objective").isEmpty());
         EXPECT_EQ(drawnCells(*sheet, "B", "title").value(0).text, "Untitled block");
+        // The dashes of an empty focus and groups, as the toolkit draws them.
+        const QImage empty = sheet->row("B")->grab().toImage();
+        for (const auto& [name, color] : {std::pair{"focus", BC::Desktop::Colors::textTertiary},
+                                          std::pair{"groups", BC::Desktop::Colors::textSecondary}}) {
+            SCOPED_TRACE(name);
+            const auto dashes = drawnCells(*sheet, "B", name);
+            ASSERT_EQ(dashes.size(), 1);
+            const QRect rect = dashes.first().rect;
+            QImage expected(rect.size(), empty.format());
+            expected.fill(empty.pixel(rect.topLeft()));
+            QPainter painter(&expected);
+            painter.setFont(BC::font(BC::TextStyle::footnote, QFont::Normal));
+            painter.setPen(color.resolve());
+            painter.drawText(QRect(QPoint(0, 0), rect.size()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight,
+                             dashes.first().text);
+            painter.end();
+            EXPECT_EQ(empty.copy(rect), expected);
+        }
     }
 }
 

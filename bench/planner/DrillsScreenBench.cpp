@@ -740,7 +740,6 @@ const Places& places(DesktopRunSheetView& sheet, const QList<TrainingBlock>& blo
         p.firstRow = row->mapTo(&sheet, QPoint(0, 0));
         p.rowHeight = row->height();
         p.rowWidth = row->width();
-        const auto inRow = [row](const QWidget* child) { return QRect(child->mapTo(row, QPoint(0, 0)), child->size()); };
         // The cells the row draws itself.
         const auto drawn = [&sheet, &blocks](const QString& name) {
             for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(blocks.first().id))
@@ -749,14 +748,10 @@ const Places& places(DesktopRunSheetView& sheet, const QList<TrainingBlock>& blo
             return QRect();
         };
         p.handle = drawn(QStringLiteral("handle"));
-        QList<const QLabel*> unnamed;
-        for (const QLabel* label : row->findChildren<QLabel*>())
-            if (label->objectName().isEmpty())
-                unnamed << label;
         p.start = drawn(QStringLiteral("start"));
-        p.objective = inRow(unnamed.at(0));
+        p.objective = drawn(QStringLiteral("objective"));
         p.lengthLeft = drawn(QStringLiteral("length")).left();
-        p.title0 = inRow(row->findChild<QWidget*>(QStringLiteral("macRunSheetRowTitle")));
+        p.title0 = drawn(QStringLiteral("title"));
         p.thumb = drawn(QStringLiteral("court"));
         // The focus and groups cells stand before the court's: 144 and 64 wide.
         p.groupsLeft = p.thumb.left() - 64;

@@ -47,7 +47,7 @@ constexpr qsizetype kKeptMeasures = 2048;
 constexpr qsizetype kKeptBrokenHeights = 64;
 
 template <typename Measures>
-QHash<QString, std::shared_ptr<Measures>>& sharedMeasures() {
+QHash<QString, std::shared_ptr<Measures>>& measureTable() {
     static QHash<QString, std::shared_ptr<Measures>> kept;
     return kept;
 }
@@ -247,11 +247,16 @@ bool BCTextLabel::breaksWordsAt(int width) const {
 }
 
 double BCTextLabel::layOutBreakingWords(QTextLayout& layout, double width) const {
-    QString shown = text();
+    return layOutBreakingWords(layout, text(), font(), alignment(), width);
+}
+
+double BCTextLabel::layOutBreakingWords(QTextLayout& layout, const QString& text, const QFont& font,
+                                        Qt::Alignment alignment, double width) {
+    QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(shown);
-    layout.setFont(font());
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    layout.setFont(font);
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     double height = 0;
@@ -307,20 +312,22 @@ void BCTextLabel::checkMeasures() const {
 
 BCTextLabel::Measures& BCTextLabel::keptMeasures() const {
     checkMeasures();
-    if (m_kept)
-        return *m_kept;
-    auto& kept = sharedMeasures<Measures>();
-    const QString key = shapeKey(text(), font(), logicalDpiY());
-    if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font()) {
-        m_kept = *found;
-        return *m_kept;
-    }
-    m_kept = std::make_shared<Measures>();
-    m_kept->font = font();
+    if (!m_kept)
+        m_kept = sharedMeasures(text(), font(), logicalDpiY());
+    return *m_kept;
+}
+
+std::shared_ptr<BCTextLabel::Measures> BCTextLabel::sharedMeasures(const QString& text, const QFont& font, int dpi) {
+    auto& kept = measureTable<Measures>();
+    const QString key = shapeKey(text, font, dpi);
+    if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font)
+        return *found;
+    auto measures = std::make_shared<Measures>();
+    measures->font = font;
     if (kept.size() >= kKeptMeasures)
         kept.removeIf([](const auto& entry) { return entry.value().use_count() == 1; });
-    kept.insert(key, m_kept);
-    return *m_kept;
+    kept.insert(key, measures);
+    return measures;
 }
 
 QTextLayout* BCTextLabel::shapedText() const {
@@ -408,16 +415,20 @@ bool BCTextLabel::holds(Shaped& shaped, double width) {
 }
 
 std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
+    return wrappedHeight(*m_shaped, font(), width);
+}
+
+std::optional<double> BCTextLabel::wrappedHeight(Shaped& shapedText, const QFont& font, double width) {
     // The shaped text's lines each begin an unbreakable run; wrapped greedily, every line
     // begins one too. Each is laid out again from there, as far as it holds in `width`. A line
     // laid out again keeps the tallest glyph it ever held: heights are taken only where every
     // run is as tall, so every line is.
-    if (!m_shaped->runHeight)
+    if (!shapedText.runHeight)
         return std::nullopt;
-    const QTextLayout& shaped = m_shaped->layout;
-    const double lineHeight = m_shaped->runHeight->width() + m_shaped->runHeight->height();
+    const QTextLayout& shaped = shapedText.layout;
+    const double lineHeight = shapedText.runHeight->width() + shapedText.runHeight->height();
     const int length = int(shaped.text().size());
-    const double leading = QFontMetricsF(font()).leading();
+    const double leading = QFontMetricsF(font).leading();
     double height = -leading;
     int index = 0;
     for (int start = 0; start < length;) {
@@ -428,7 +439,7 @@ std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
         QTextLine line = shaped.lineAt(index);
         line.setLineWidth(width);
         if (index == 0)
-            m_shaped->width = width;
+            shapedText.width = width;
         if (line.textLength() <= 0)
             return std::nullopt;
         // Lines go on whole pixels, the leading between them, as the toolkit measures them.
@@ -547,4 +558,146 @@ bool BCTextLabel::paintKeptLine() {
     p.setPen(QPen(option.palette.brush(foregroundRole()), p.pen().widthF()));
     BCTextLines::drawLine(p, QRectF(area), QStyle::visualAlignment(direction, alignment()), *layout);
     return true;
+}
+
+// --- A text drawn without a label -------------------------------------------------------------
+
+namespace {
+// A label's flags for its text, as QLabel measures (without its centring) and paints it.
+constexpr int kDrawnMeasureFlags = Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs;
+constexpr Qt::Alignment kDrawnAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+} // namespace
+
+BCTextLabel::Drawn::Drawn(QString text, QFont font, int dpi)
+    : m_text(std::move(text)), m_font(std::move(font)), m_dpi(dpi), m_shaped(sharedShape(m_text, m_font, m_dpi)) {}
+
+BCTextLabel::Measures& BCTextLabel::Drawn::kept() const {
+    if (!m_kept)
+        m_kept = sharedMeasures(m_text, m_font, m_dpi);
+    return *m_kept;
+}
+
+QSize BCTextLabel::Drawn::natural() const {
+    if (!m_natural) {
+        if (m_shaped) {
+            m_natural = QSize(int(std::ceil(m_shaped->line.width())), int(std::ceil(m_shaped->line.height())));
+        } else {
+            Measures& measures = kept();
+            auto found = measures.natural.constFind(kDrawnMeasureFlags);
+            if (found == measures.natural.constEnd())
+                found = measures.natural.insert(
+                    kDrawnMeasureFlags,
+                    QFontMetrics(m_font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), kDrawnMeasureFlags, m_text).size());
+            m_natural = *found;
+        }
+    }
+    return *m_natural;
+}
+
+int BCTextLabel::Drawn::widest() const {
+    if (!m_widest) {
+        if (m_shaped) {
+            m_widest = int(std::ceil(m_shaped->widest));
+        } else {
+            Measures& measures = kept();
+            if (!measures.widest)
+                measures.widest = QFontMetrics(m_font)
+                                      .boundingRect(QRect(0, 0, 0, 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, m_text)
+                                      .width();
+            m_widest = measures.widest;
+        }
+    }
+    return *m_widest;
+}
+
+bool BCTextLabel::Drawn::breaksWordsAt(int width) const {
+    if (m_text.isEmpty())
+        return false;
+    if (!m_widest && natural().width() <= width)
+        return false;
+    return widest() > width;
+}
+
+QSize BCTextLabel::Drawn::sizeHint() const {
+    int width = natural().width();
+    const int oneBlock = heightForWidth(1 << 20);
+    for (int i = 0; i < 4 && heightForWidth(width) > oneBlock; ++i)
+        ++width;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize BCTextLabel::Drawn::minimumSizeHint() const {
+    QSize size(widest(), heightForWidth(1 << 20));
+    const int floor = 6 * QFontInfo(m_font).pixelSize();
+    if (BCKit::accessibilitySize() && size.width() > floor)
+        size = QSize(floor, heightForWidth(floor));
+    return size;
+}
+
+int BCTextLabel::Drawn::heightForWidth(int width) const {
+    if (width >= (1 << 20) || (m_oneBlockFrom && width >= *m_oneBlockFrom))
+        return natural().height();
+    for (const auto& [measured, height] : m_heights)
+        if (measured == width)
+            return height;
+    const int height = measureHeightForWidth(width);
+    if (height == natural().height() && !breaksWordsAt(width))
+        m_oneBlockFrom = width;
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % int(std::size(m_heights));
+    return height;
+}
+
+int BCTextLabel::Drawn::measureHeightForWidth(int width) const {
+    if (!breaksWordsAt(width)) {
+        if (m_shaped) {
+            const int room = std::max(0, width);
+            if (holds(*m_shaped, room))
+                return natural().height();
+            if (const std::optional<double> height = wrappedHeight(*m_shaped, m_font, room))
+                return std::max(int(std::ceil(*height)), 0);
+        }
+        // As QLabel measures a plain text in a width.
+        return QFontMetrics(m_font).boundingRect(0, 0, width, 2000, kDrawnMeasureFlags, m_text).height();
+    }
+    const int room = std::max(1, width);
+    Measures& measures = kept();
+    const qint64 key = (qint64(kDrawnAlignment & Qt::AlignHorizontal_Mask) << 32) | room;
+    auto found = measures.broken.constFind(key);
+    if (found == measures.broken.constEnd()) {
+        if (measures.broken.size() >= kKeptBrokenHeights)
+            measures.broken.clear();
+        QTextLayout layout;
+        found = measures.broken.insert(key, layOutBreakingWords(layout, m_text, m_font, kDrawnAlignment, room));
+    }
+    return int(std::ceil(*found));
+}
+
+void BCTextLabel::Drawn::paint(QPainter& painter, const QRect& rect, const QColor& color) const {
+    if (m_text.isEmpty() || rect.isEmpty())
+        return;
+    // A label paints inside its own box only.
+    const bool clips = heightForWidth(rect.width()) > rect.height();
+    painter.save();
+    if (clips)
+        painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setFont(m_font);
+    painter.setPen(color);
+    const Qt::LayoutDirection direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    if (breaksWordsAt(rect.width())) {
+        QTextLayout layout;
+        const double height = layOutBreakingWords(layout, m_text, m_font, kDrawnAlignment, rect.width());
+        const double top = rect.top() + (rect.height() - height) / 2;
+        layout.draw(&painter, QPointF(rect.left(), std::max<double>(rect.top(), top)));
+    } else if (m_shaped && painter.device() && painter.device()->logicalDpiY() == m_shaped->dpi &&
+               holds(*m_shaped, rect.width())) {
+        // One line, drawn from the shaped text as the label draws it.
+        BCTextLines::drawLine(painter, QRectF(rect), QStyle::visualAlignment(direction, kDrawnAlignment), m_shaped->layout);
+    } else {
+        // As QLabel paints a plain text through the style.
+        const int flags = int(QStyle::visualAlignment(direction, kDrawnAlignment)) | Qt::TextWordWrap | Qt::TextExpandTabs |
+                          (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        painter.drawText(rect, flags, m_text);
+    }
+    painter.restore();
 }

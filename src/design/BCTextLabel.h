@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QTextLayout;
 
 class BCTextLabel : public QLabel {
@@ -50,6 +51,45 @@ public:
         int widest = 0;
     };
     static std::optional<PlainRun> plainRun(const QString& text, const QFont& font, int dpi);
+
+private:
+    struct Shaped;
+    struct Measures;
+
+public:
+    // A plain text measured and drawn as a label of this kind (wrapping, at its natural width,
+    // left aligned and centred down its box, with no margins, indent or minimum size of its
+    // own) shows it in `font` on a device of `dpi`, without a label: for a view that draws its
+    // texts itself. Its measures are the ones every label showing that text in that font
+    // shares, and it wraps, breaks words and draws as such a label does.
+    class Drawn {
+    public:
+        Drawn(QString text, QFont font, int dpi);
+        const QString& text() const { return m_text; }
+        const QFont& font() const { return m_font; }
+        QSize sizeHint() const;
+        QSize minimumSizeHint() const;
+        int heightForWidth(int width) const;
+        bool breaksWordsAt(int width) const;
+        // Draws the text into `rect` as the label would paint it there, in `color`.
+        void paint(QPainter& painter, const QRect& rect, const QColor& color) const;
+
+    private:
+        QSize natural() const;
+        int widest() const;
+        int measureHeightForWidth(int width) const;
+        Measures& kept() const;
+        QString m_text;
+        QFont m_font;
+        int m_dpi = 0;
+        std::shared_ptr<Shaped> m_shaped;
+        mutable std::shared_ptr<Measures> m_kept;
+        mutable std::optional<QSize> m_natural;
+        mutable std::optional<int> m_widest;
+        mutable std::optional<int> m_oneBlockFrom;
+        mutable std::pair<int, int> m_heights[4] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+        mutable int m_nextHeight = 0;
+    };
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -137,18 +177,23 @@ private:
     // The shaped text, with what was measured on it, is shared by every label showing the same
     // text in the same font at the same resolution (rows of a table repeat their lengths and
     // times, a view built again shows the texts the last one did).
-    struct Shaped;
     // The shared shaped text of `text` in `font`, shaped now if no label holds it; null where
     // the text is not one plain run.
     static std::shared_ptr<Shaped> sharedShape(const QString& text, const QFont& font, int dpi);
     static bool holds(Shaped& shaped, double width);
+    // The height of `shaped` wrapped greedily at word boundaries in `width`, as QLabel
+    // measures it; none where its lines cannot be found among the shaped ones.
+    static std::optional<double> wrappedHeight(Shaped& shaped, const QFont& font, double width);
+    // `text` laid out in `width`, breaking inside words where one is wider; its height.
+    static double layOutBreakingWords(QTextLayout& layout, const QString& text, const QFont& font,
+                                      Qt::Alignment alignment, double width);
     mutable std::shared_ptr<Shaped> m_shaped;
     mutable bool m_shapedKnown = false;
     // What was measured of the text in the font at the resolution, whichever label measured
     // it (its extent as one block, its widest run, its height broken inside words at a width),
     // shared by every label showing the same text in the same font: a view built again, or a
     // row repeated, measures nothing again.
-    struct Measures;
+    static std::shared_ptr<Measures> sharedMeasures(const QString& text, const QFont& font, int dpi);
     Measures& keptMeasures() const;
     mutable std::shared_ptr<Measures> m_kept;
     // The one-line layout paintKeptLine() draws where it paints in another font than the

@@ -545,4 +545,61 @@ TEST_F(TextLabelTest, ALabelPaintsWhatAStockLabelPaints) {
     env.setTypeSize(BC::DynamicTypeSize::large);
 }
 
+// A text a view draws itself measures, wraps, breaks its words and paints as a wrapping label
+// showing it in the same font does.
+TEST_F(TextLabelTest, ATextDrawnWithoutALabelAnswersAndPaintsAsTheLabel) {
+    const QString texts[] = {
+        QStringLiteral("Serve receive"),
+        QStringLiteral("Serve receive in pairs, then rotate through every position"),
+        QStringLiteral("Supercalifragilisticexpialidocious drill"),
+        QStringLiteral("Serve\nreceive"),
+        QStringLiteral("Serve\treceive"),
+        QStringLiteral("Serve & pass"),
+        QStringLiteral("Serve   "),
+        QString::fromUtf8("\u062A\u0645\u0631\u064A\u0646 \u0627\u0644\u0625\u0631\u0633\u0627\u0644"),
+        QString::fromUtf8("Office drill \U0001F3D0 fine"),
+    };
+    const auto picture = [](const QSize& size, int dpr, const std::function<void(QPaintDevice&)>& paint) {
+        QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        paint(image);
+        return image;
+    };
+    auto& env = BCEnvironment::instance();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility3}) {
+        env.setTypeSize(size);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString() + (size == BC::DynamicTypeSize::large ? "" : ", largest text"));
+            QWidget window;
+            window.resize(600, 600);
+            BCTextLabel label(text, &BC::Typography::body, BC::Colors::ink, &window);
+            const BCTextLabel::Drawn drawn(text, label.font(), label.logicalDpiY());
+            EXPECT_EQ(drawn.sizeHint(), label.sizeHint());
+            EXPECT_EQ(drawn.minimumSizeHint(), label.minimumSizeHint());
+            for (const int width : {24, 60, 110, 200, label.sizeHint().width(), label.sizeHint().width() - 1}) {
+                SCOPED_TRACE(width);
+                EXPECT_EQ(drawn.heightForWidth(width), label.heightForWidth(width));
+                EXPECT_EQ(drawn.breaksWordsAt(width), label.breaksWordsAt(width));
+            }
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // At its own width, narrower (wrapped, words broken) and in a box taller than the text.
+            for (const int width : {label.sizeHint().width(), 110, 60, 24}) {
+                SCOPED_TRACE(width);
+                const QSize box(width, label.heightForWidth(width) + 14);
+                label.resize(box);
+                for (const int dpr : {1, 2})
+                    EXPECT_EQ(picture(box, dpr, [&](QPaintDevice& d) { label.render(&d); }),
+                              picture(box, dpr, [&](QPaintDevice& d) {
+                                  QPainter painter(&d);
+                                  drawn.paint(painter, QRect(QPoint(0, 0), box), label.resolvedColor());
+                              }))
+                        << dpr << " device pixels to a point";
+            }
+        }
+    }
+    env.setTypeSize(BC::DynamicTypeSize::large);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "design/BCPopover.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "events/ui/EventViewSupport.h"
@@ -202,6 +203,13 @@ private:
     const QString m_name;
 };
 
+// The lines the rows' texts in fixed-width cells draw (their starts, lengths, groups and dashes
+// repeat from row to row and from paint to paint).
+BCTextLines& runSheetLines() {
+    static BCTextLines lines(1024);
+    return lines;
+}
+
 // A "—" in a cell with nothing to show, drawn where a label would draw it: as large as the
 // label would be, in the label's font and colour. Every dash of a sheet is the same text in
 // the same font, so the sheet measures it once per font for all of them.
@@ -230,7 +238,11 @@ public:
             return;
         painter.setFont(font());
         painter.setPen(QPen(BCKit::color(m_row, m_color)));
-        painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
+        // Across a left-to-right row from the line laid out once for every dash.
+        if (painter.layoutDirection() == Qt::LeftToRight)
+            runSheetLines().draw(painter, m_rect, Qt::AlignLeft | Qt::AlignVCenter, text());
+        else
+            painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
     }
 
 private:
@@ -300,7 +312,13 @@ public:
         }
         painter.setFont(font());
         painter.setPen(color());
-        painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+        // On one line where it holds there, from the line laid out once for every row showing
+        // the text; wrapped otherwise.
+        const QRect text = textRect();
+        if (sizeHint().width() - m_margins.left() - m_margins.right() <= text.width())
+            runSheetLines().draw(painter, text, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        else
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
 
 protected:
@@ -324,6 +342,59 @@ private:
     FontFunction m_font;
     mutable std::optional<QSize> m_hint;
 };
+
+// A text of the drill's column (its title, its objective), as a label there shows it: wrapping
+// in the column and breaking a word wider than it, at the whole width and height the column
+// gives it, centred down it.
+class RunSheetDrillText : public RunSheetDrawn {
+public:
+    using FontFunction = std::function<QFont()>;
+    RunSheetDrillText(QWidget* row, QString name, QString text, FontFunction font, BCColor color)
+        : RunSheetDrawn(row, std::move(name)), m_text(std::move(text)), m_font(std::move(font)), m_color(color) {
+        setAlignment({}); // it takes the whole box, as a label laid out without an alignment
+    }
+    void show(QString text) {
+        if (text == m_text)
+            return;
+        m_text = std::move(text);
+        m_drawn.reset();
+    }
+    QString text() const override { return m_text; }
+    QFont font() const { return drawn().font(); }
+    QColor color() const { return BCKit::color(m_row, m_color); }
+    QRect textRect() const { return m_rect; }
+    QSize sizeHint() const override { return drawn().sizeHint().expandedTo(drawn().minimumSizeHint()); }
+    QSize minimumSize() const override { return drawn().minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return std::max(0, drawn().heightForWidth(width)); }
+    // The font may have changed (the text size, the row's font): it is looked at again.
+    void invalidate() override { m_fontKnown = false; }
+    void setGeometry(const QRect& r) override { m_rect = r; }
+    void paint(QPainter& painter) const override { drawn().paint(painter, m_rect, color()); }
+
+private:
+    const BCTextLabel::Drawn& drawn() const {
+        if (!m_fontKnown || !m_drawn) {
+            m_fontKnown = true;
+            const QFont font = m_font().resolve(m_row->font());
+            const int dpi = m_row->logicalDpiY();
+            if (!m_drawn || m_drawn->font() != font || m_dpi != dpi) {
+                m_drawn.emplace(m_text, font, dpi);
+                m_dpi = dpi;
+            }
+        }
+        return *m_drawn;
+    }
+    QString m_text;
+    const FontFunction m_font;
+    const BCColor m_color;
+    mutable std::optional<BCTextLabel::Drawn> m_drawn;
+    mutable int m_dpi = 0;
+    mutable bool m_fontKnown = false;
+};
+
+QFont runSheetTitleFont() { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); }
+QFont runSheetObjectiveFont() { return BC::font(BC::TextStyle::footnote, QFont::Normal); }
 
 // The length on its pill, in semibold; no length ("– min") in the regular weight.
 class RunSheetLengthCell : public RunSheetTextCell {
@@ -562,9 +633,14 @@ public:
     }
     void invalidate() override {
         m_hfwWidth = -1;
-        for (const Cell& cell : m_cells)
-            if (!cell.item->widget())
-                cell.item->invalidate(); // a text the row draws measures again (the text size changed)
+        for (const Cell& cell : m_cells) {
+            if (cell.item->widget())
+                continue;
+            cell.item->invalidate(); // a text the row draws measures again (the text size changed)
+            if (QLayout* column = cell.item->layout())
+                for (int i = 0; QLayoutItem* item = column->itemAt(i); ++i)
+                    item->invalidate();
+        }
         QLayout::invalidate();
     }
     void setGeometry(const QRect& rect) override {
@@ -683,13 +759,18 @@ public:
     // and colour, for what reads a screen's texts as a person sees them.
     Q_INVOKABLE QVariantList drawnTextCells() const {
         QVariantList cells;
-        for (const RunSheetTextCell* cell : {static_cast<const RunSheetTextCell*>(start), static_cast<const RunSheetTextCell*>(length),
-                                              static_cast<const RunSheetTextCell*>(groups)})
+        const auto add = [&cells](const auto* cell) {
             if (cell)
                 cells << QVariantMap{{QStringLiteral("rect"), cell->textRect()},
                                      {QStringLiteral("text"), cell->text()},
                                      {QStringLiteral("font"), cell->font()},
                                      {QStringLiteral("color"), cell->color()}};
+        };
+        add(start);
+        add(length);
+        add(title);
+        add(objective);
+        add(groups);
         return cells;
     }
     Q_INVOKABLE QVariant drillPictureMarks() const {
@@ -748,8 +829,8 @@ public:
     QDateTime startTime; // what `start` shows
     QString startText;   // the start as `start` shows it, formatted once
     RunSheetLengthCell* length = nullptr;
-    BCTextLabel* title = nullptr;
-    BCTextLabel* objective = nullptr;
+    RunSheetDrillText* title = nullptr;
+    RunSheetDrillText* objective = nullptr;
     RunSheetTextCell* groups = nullptr;
     RunSheetCourtCell* court = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
@@ -1983,15 +2064,15 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     drillColumn->setContentsMargins(0, 0, 16, 0);
     drillColumn->setSpacing(2);
     line->addCell(drillColumn, nullptr);
-    auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
-                                BC::Desktop::Colors::text, row);
-    title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
-    row->title = title;
-    drillColumn->addWidget(title);
+    row->title = new RunSheetDrillText(row, QStringLiteral("title"), blockTitle(block), runSheetTitleFont,
+                                       BC::Desktop::Colors::text);
+    row->drawn << row->title;
+    drillColumn->addItem(row->title);
     if (!runSheetBlank(block.objective)) {
-        row->objective = runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
-                                       BC::Desktop::Colors::textSecondary, row);
-        drillColumn->addWidget(row->objective);
+        row->objective = new RunSheetDrillText(row, QStringLiteral("objective"), *block.objective, runSheetObjectiveFont,
+                                               BC::Desktop::Colors::textSecondary);
+        row->drawn << row->objective;
+        drillColumn->addItem(row->objective);
     }
     // An empty focus or groups cell shows a dash the row draws.
     const auto dash = [this, row, &drawn](const QString& name, BCColor color, RunSheetWidth width, int inset) {
@@ -2027,8 +2108,6 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     }
     row->actions = drawn(new RunSheetActionsCell(row, std::move(actions)), runSheetActionsWidth);
     row->offerActions();
-    for (QWidget* child : row->findChildren<QLabel*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The pointer over the handle shows the row can be dragged.
     row->setMouseTracking(true);
 }
@@ -2069,9 +2148,9 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     const TrainingBlock block = m_rowBlocks.value(row->id());
     measure->start->show(row->startText);
     measure->length->show(row->minutes);
-    measure->title->setText(blockTitle(block));
+    measure->title->show(blockTitle(block));
     if (measure->objective)
-        measure->objective->setText(block.objective.value_or(QString()));
+        measure->objective->show(block.objective.value_or(QString()));
     if (measure->groups) {
         measure->groups->show(block.groups ? block.groups->label() : QString(), runSheetGroupsFont);
     }
@@ -2091,7 +2170,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
         frame.objectiveFont = measure->objective->font();
     if (measure->groups)
         frame.groupsFont = measure->groups->font();
-    frame.dpi = measure->title->logicalDpiY();
+    frame.dpi = measure->logicalDpiY();
     QLayout* line = measure->layout();
     frame.margins = line->contentsMargins();
     frame.fromTexts = line->hasHeightForWidth();
@@ -2099,7 +2178,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     int drillHint = 0;
     for (int i = 0; i < line->count(); ++i) {
         QLayoutItem* item = line->itemAt(i);
-        if (QLayout* column = item->layout(); column && column->indexOf(measure->title) >= 0) {
+        if (QLayout* column = item->layout(); column && column->count() > 0 && column->itemAt(0) == measure->title) {
             drillHint = item->sizeHint().width();
             frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
             frame.drillSpacing = column->spacing();

@@ -75,9 +75,9 @@ public:
     QLineEdit* addField() const { return m_addField; }
     DesktopRunSheetRowDetail* detail() const { return m_detail; }
     QWidget* row(const QString& id) const;
-    // A cell a row draws itself rather than with a widget: what it is ("handle", "length",
-    // "focus", "groups", "court"), where it stands in the row and the text it shows. None
-    // before the row is built.
+    // A cell a row draws itself rather than with a widget: what it is ("handle", "start",
+    // "length", "title", "objective", "focus", "groups", "court", "swap", "pin"), where it
+    // stands in the row and the text it shows. None before the row is built.
     struct DrawnCell {
         QString name;
         QRect rect;

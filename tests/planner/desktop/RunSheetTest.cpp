@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -209,6 +210,100 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
     EXPECT_EQ(sheet->metaLine(), shortWeekdayDayMonthText(start) + " \u00B7 " + shortTimeText(start) +
                                      " \u00B7 Main hall \u00B7 9 going");
     EXPECT_EQ(sheet->addField()->placeholderText(), "Add the first drill: type a name or pick one from Drills");
+}
+
+// A row draws its drill's title and its objective itself, with no label of its own: one under
+// the other, each as a label of its font and colour shows it there (wrapped in the column at
+// the largest text), and each read as a text for what reads the screen.
+TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks.first().objective = QStringLiteral("Keep the ball low over the net and call every ball early");
+    planner.store->commit(blocks);
+    struct Text {
+        const char* name;
+        QString text;
+        BCTextLabel::FontFunction font;
+        BCColor color;
+    };
+    const Text texts[] = {
+        {"title", QStringLiteral("Serve pass"), [] { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); },
+         BC::Desktop::Colors::text},
+        {"objective", *blocks.first().objective, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
+         BC::Desktop::Colors::textSecondary},
+    };
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        const auto sheet = makeSheet();
+        QWidget* row = sheet->row("A");
+        EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty());
+        const QImage shown = row->grab().toImage();
+        QVariantList read;
+        ASSERT_TRUE(QMetaObject::invokeMethod(row, "drawnTextCells", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, read)));
+        QList<QRect> rects;
+        for (const Text& t : texts) {
+            SCOPED_TRACE(t.name);
+            const auto cells = drawnCells(*sheet, "A", t.name);
+            ASSERT_EQ(cells.size(), 1);
+            EXPECT_EQ(cells.first().text, t.text);
+            const QRect rect = cells.first().rect;
+            rects << rect;
+            QWidget window;
+            BCTextLabel label(t.text, t.font, t.color, &window);
+            label.resize(rect.size());
+            QImage expected(rect.size(), shown.format());
+            expected.fill(shown.pixel(rect.topLeft()));
+            label.render(&expected);
+            EXPECT_EQ(shown.copy(rect), expected);
+            if (size != BC::DynamicTypeSize::large && &t == &texts[1]) {
+                EXPECT_GT(label.heightForWidth(rect.width()), label.heightForWidth(1 << 20)) << "wraps";
+            }
+            EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const QVariant& cell) {
+                const QVariantMap m = cell.toMap();
+                return m.value("text").toString() == t.text && m.value("rect").toRect() == rect &&
+                       m.value("font").value<QFont>() == label.font() &&
+                       m.value("color").value<QColor>() == label.resolvedColor();
+            }));
+        }
+        EXPECT_LE(rects[0].bottom(), rects[1].top());
+        // Every text the row draws (its start and length too, drawn from kept lines) shows as
+        // the toolkit draws it wrapped in its box.
+        for (const QVariant& cell : std::as_const(read)) {
+            const QVariantMap m = cell.toMap();
+            const QRect rect = m.value("rect").toRect();
+            SCOPED_TRACE(m.value("text").toString().toStdString());
+            QImage expected(rect.size(), shown.format());
+            expected.fill(shown.pixel(rect.topLeft()));
+            QPainter painter(&expected);
+            painter.setFont(m.value("font").value<QFont>());
+            painter.setPen(m.value("color").value<QColor>());
+            painter.drawText(QRect(QPoint(0, 0), rect.size()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                             m.value("text").toString());
+            painter.end();
+            EXPECT_EQ(shown.copy(rect), expected);
+        }
+        EXPECT_TRUE(drawnCells(*sheet, "B", "objective").isEmpty());
+        EXPECT_EQ(drawnCells(*sheet, "B", "title").value(0).text, "Untitled block");
+        // The dashes of an empty focus and groups, as the toolkit draws them.
+        const QImage empty = sheet->row("B")->grab().toImage();
+        for (const auto& [name, color] : {std::pair{"focus", BC::Desktop::Colors::textTertiary},
+                                          std::pair{"groups", BC::Desktop::Colors::textSecondary}}) {
+            SCOPED_TRACE(name);
+            const auto dashes = drawnCells(*sheet, "B", name);
+            ASSERT_EQ(dashes.size(), 1);
+            const QRect rect = dashes.first().rect;
+            QImage expected(rect.size(), empty.format());
+            expected.fill(empty.pixel(rect.topLeft()));
+            QPainter painter(&expected);
+            painter.setFont(BC::font(BC::TextStyle::footnote, QFont::Normal));
+            painter.setPen(color.resolve());
+            painter.drawText(QRect(QPoint(0, 0), rect.size()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight,
+                             dashes.first().text);
+            painter.end();
+            EXPECT_EQ(empty.copy(rect), expected);
+        }
+    }
 }
 
 // A longer block moves the starts of the rows after it, on screen and in what they read out;
@@ -521,7 +616,7 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     const auto sheet = makeSheet();
     sheet->resize(1100, 500);
     testsupport::ui::settle();
-    const auto built = [&](const QString& id) { return sheet->row(id)->findChild<QWidget*>("macRunSheetRowTitle") != nullptr; };
+    const auto built = [&](const QString& id) { return !sheet->drawnCells(id).isEmpty(); };
     const QString last = blocks.last().id;
     ASSERT_TRUE(built("A"));
     EXPECT_FALSE(built(last)) << "a row far below the view waits until it comes into view";
@@ -561,10 +656,11 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
     testsupport::ui::settle();
     ASSERT_TRUE(built(last));
-    auto* title = sheet->row(last)->findChild<QLabel*>("macRunSheetRowTitle");
-    EXPECT_TRUE(title->isVisible());
-    EXPECT_EQ(title->text(), "Rally 29");
-    EXPECT_TRUE(sheet->row(last)->rect().contains(title->geometry()));
+    const auto titles = drawnCells(*sheet, last, "title");
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_TRUE(sheet->row(last)->isVisible());
+    EXPECT_EQ(titles.first().text, "Rally 29");
+    EXPECT_TRUE(sheet->row(last)->rect().contains(titles.first().rect));
     EXPECT_EQ(sheet->widget()->height(), tall);
     // Built on the way, each row shows what a sheet opened with every row in view shows.
     const auto fresh = makeSheet();
@@ -588,7 +684,10 @@ TEST_F(RunSheetTest, AChangedRowOnceBuiltIsBuiltAgainOutOfView) {
     sheet->resize(1100, 500);
     testsupport::ui::settle();
     const QString last = blocks.last().id;
-    const auto title = [&](const QString& id) { return sheet->row(id)->findChild<QLabel*>("macRunSheetRowTitle"); };
+    const auto title = [&](const QString& id) {
+        const auto titles = drawnCells(*sheet, id, "title");
+        return titles.size() == 1 ? std::optional(titles.first()) : std::nullopt;
+    };
     sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
     testsupport::ui::settle();
     ASSERT_TRUE(title(last));
@@ -599,7 +698,7 @@ TEST_F(RunSheetTest, AChangedRowOnceBuiltIsBuiltAgainOutOfView) {
     planner.store->commit(blocks);
     testsupport::ui::settle();
     ASSERT_TRUE(title(last)) << "the new row waits for the view";
-    EXPECT_EQ(title(last)->text(), "Rally renamed");
+    EXPECT_EQ(title(last)->text, "Rally renamed");
     EXPECT_EQ(sheet->verticalScrollBar()->value(), 0) << "the view stays where it was";
 }
 
@@ -630,9 +729,7 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
         blocks << block;
     }
     planner.store->commit(blocks);
-    const auto built = [](DesktopRunSheetView& sheet, const QString& id) {
-        return sheet.row(id)->findChild<QWidget*>("macRunSheetRowTitle") != nullptr;
-    };
+    const auto built = [](DesktopRunSheetView& sheet, const QString& id) { return !sheet.drawnCells(id).isEmpty(); };
     struct Stand {
         QList<QRect> rows;
         // What each row asks of the sheet's layout: its preferred and its least size.

@@ -46,9 +46,20 @@ protected:
 
 QString workspaceRefreshTexts(const QWidget* workspace) {
     QStringList texts;
-    for (const QLabel* label : workspace->findChildren<QLabel*>())
-        if (label->isVisibleTo(workspace))
+    for (QWidget* shown : workspace->findChildren<QWidget*>()) {
+        if (!shown->isVisibleTo(workspace))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(shown)) {
             texts << label->text();
+            continue;
+        }
+        // A surface that draws its texts itself (the run sheet's rows).
+        QVariantList cells;
+        if (shown->metaObject()->indexOfMethod("drawnTextCells()") >= 0 &&
+            QMetaObject::invokeMethod(shown, "drawnTextCells", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, cells)))
+            for (const QVariant& cell : std::as_const(cells))
+                texts << cell.toMap().value(QStringLiteral("text")).toString();
+    }
     return texts.join(QStringLiteral(" | "));
 }
 

@@ -78,6 +78,9 @@ TEST_F(SegmentedControlTest, SelectionOutsideTheOptionsDrawsNoThumbAndMutesEvery
         EXPECT_FALSE(control->segment(i)->isChecked());
         EXPECT_FALSE(control->segment(i)->property("bc.a11y.selected").toBool());
     }
+    // Nor does the picker of the accessibility sizes, made when one comes into effect.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
+    ASSERT_TRUE(control->isMenuLayout());
     EXPECT_EQ(control->menu()->currentIndex(), -1);
 }
 
@@ -141,6 +144,9 @@ TEST_F(SegmentedControlTest, TheMenuIsNeverNarrowerThanItsOptions) {
 TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSelection) {
     auto control = make(Lens::month);
     EXPECT_FALSE(control->isMenuLayout());
+    // Below the accessibility sizes the picker is not made at all.
+    EXPECT_EQ(control->menu(), nullptr);
+    EXPECT_TRUE(control->findChildren<QComboBox*>().isEmpty());
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
     EXPECT_TRUE(control->isMenuLayout());
     QComboBox* menu = control->menu();
@@ -202,6 +208,26 @@ TEST_F(SegmentedControlTest, AMenuBesideItsLabelShowsItsTitleOnce) {
         for (int y = titled.height() / 4; y < 3 * titled.height() / 4; ++y)
             titleInk += titled.pixelColor(x, y) != titled.pixelColor(titled.width() / 2, 2);
     EXPECT_GT(titleInk, 0) << "without a label beside it, the picker names itself";
+}
+
+// Each segment is as wide as the widest title in the type of the text size in effect, with
+// 14 points either side of it, and 2 points of the inset on each side of the row: it widens
+// and narrows with the text size, asked again after every change.
+TEST_F(SegmentedControlTest, SegmentsTakeTheWidestTitleAtEveryTextSize) {
+    auto control = make(Lens::week);
+    const QList<BC::DynamicTypeSize> sizes{BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge,
+                                           BC::DynamicTypeSize::xSmall, BC::DynamicTypeSize::large};
+    for (BC::DynamicTypeSize size : sizes) {
+        BCEnvironment::instance().setTypeSize(size);
+        const QFontMetricsF fm(BC::Typography::labelSm());
+        double widest = 0;
+        for (const QString& title : {QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Season")})
+            widest = std::max(widest, fm.horizontalAdvance(title));
+        const int segment = int(std::ceil(widest + 28));
+        EXPECT_EQ(control->segment(1)->sizeHint().width(), int(std::ceil(fm.horizontalAdvance("Month") + 28)))
+            << int(size);
+        EXPECT_EQ(control->sizeHint().width(), 3 * segment + 4) << int(size);
+    }
 }
 
 TEST_F(SegmentedControlTest, SingleOptionFillsTheControl) {

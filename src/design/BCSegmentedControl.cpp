@@ -6,6 +6,7 @@
 #include "design/BCIcon.h"
 #include "design/BCOneStop.h"
 #include "design/BCPaint.h"
+#include "design/BCTextLines.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -70,7 +71,13 @@ protected:
         p.setFont(BC::Typography::labelSm());
         p.setPen(BCKit::color(this, isChecked() ? BC::Colors::ink : BC::Colors::muted));
         const QRectF area = QRectF(rect()).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
-        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+        // Every control shows the same few titles, repainted at each press, glide and grab:
+        // drawn from layouts kept for them.
+        static BCTextLines titles(256);
+        if (BCTextLines::isPlainLine(text(), p.font()))
+            titles.draw(p, area, Qt::AlignCenter, text());
+        else
+            p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
     // The row draws the focus ring around the segment's thumb shape, over the neighbours' edges.
     void focusInEvent(QFocusEvent* event) override {

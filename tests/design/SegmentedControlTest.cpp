@@ -230,6 +230,26 @@ TEST_F(SegmentedControlTest, SegmentsTakeTheWidestTitleAtEveryTextSize) {
     }
 }
 
+// Each segment draws its whole title once, centred in it inside its 14-point paddings, in the
+// type of the text size in effect (also after a change of it).
+TEST_F(SegmentedControlTest, SegmentsDrawTheirTitlesCentred) {
+    auto control = make(Lens::month);
+    for (BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge}) {
+        BCEnvironment::instance().setTypeSize(size);
+        control->resize(control->sizeHint().expandedTo(QSize(304, 44)));
+        testsupport::ui::settle();
+        for (int i = 0; i < control->segmentCount(); ++i) {
+            QAbstractButton* segment = control->segment(i);
+            const QList<testsupport::ui::DrawnText> drawn = testsupport::ui::drawnTexts(segment);
+            ASSERT_EQ(drawn.size(), 1) << segment->text().toStdString();
+            EXPECT_EQ(drawn.first().text, segment->text());
+            EXPECT_EQ(drawn.first().font.pixelSize(), BC::Typography::labelSm().pixelSize());
+            EXPECT_NEAR(drawn.first().line.center().x(), segment->width() / 2.0, 1.0) << segment->text().toStdString();
+            EXPECT_GE(drawn.first().line.left(), 14 - 1);
+        }
+    }
+}
+
 TEST_F(SegmentedControlTest, SingleOptionFillsTheControl) {
     std::unique_ptr<BCSegmentedControl> control(
         new BCSegmentedControl(QStringLiteral("Only"), {QStringLiteral("a")}, QStringLiteral("a"),

@@ -6,6 +6,7 @@
 #include "design/BCImageLoader.h"
 #include "design/BCPaint.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -13,6 +14,29 @@
 
 namespace {
 double textScale() { return BC::typeScale(BCEnvironment::instance().typeSize()); }
+
+// An initials avatar as drawn, for every avatar that draws the same: lists show many of them,
+// most with initials others share, and repaint them at every scroll, hover and grab.
+struct DrawnInitials {
+    QString initials;
+    QSize size;
+    double diameter = 0;
+    BCColorScheme scheme = BCColorScheme::light;
+    bool ring = false;
+    qreal ratio = 1;
+    bool operator==(const DrawnInitials&) const = default;
+};
+
+size_t qHash(const DrawnInitials& key, size_t seed = 0) {
+    return qHashMulti(seed, key.initials, key.size.width(), key.size.height(), key.diameter, int(key.scheme),
+                      key.ring, key.ratio);
+}
+
+// Costs in kilobytes of pixels.
+QCache<DrawnInitials, QImage>& drawnInitials() {
+    static QCache<DrawnInitials, QImage> kept(4096);
+    return kept;
+}
 
 QString firstGrapheme(const QString& word) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
@@ -138,21 +162,39 @@ void BCAvatar::paintEvent(QPaintEvent*) {
     const QRectF outer(QRectF(rect()).center() - QPointF(d / 2 + pad, d / 2 + pad), QSizeF(d + 2 * pad, d + 2 * pad));
     const QRectF square = outer.adjusted(pad, pad, -pad, -pad);
     if (m_photo.isNull()) {
-        BC::paintInitials(p, square, m_name, d * 0.36, scheme);
-    } else {
-        QPainterPath circle;
-        circle.addEllipse(square);
-        p.save();
-        p.setClipPath(circle);
-        // Scaled to fill: the shorter side fits, the rest overflows and is cut by the circle.
-        const QSizeF img = m_photo.size();
-        const double k = std::max(square.width() / img.width(), square.height() / img.height());
-        const QSizeF drawn = img * k;
-        p.drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_photo);
-        p.restore();
-        const QColor hairline = scheme == BCColorScheme::dark ? BC::hex(0xFFFFFF, 0.1) : BC::hex(0x000000, 0.1);
-        BC::strokeInside(p, square, BC::Radius::full, hairline, 1);
+        // Drawn once into an image of the widget's size with the same places, then copied.
+        const qreal ratio = devicePixelRatioF();
+        const DrawnInitials key{initials(m_name), size(), d, scheme, m_isCurrentUser, ratio};
+        const QImage* drawn = drawnInitials().object(key);
+        QImage made;
+        if (!drawn) {
+            made = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            made.setDevicePixelRatio(ratio);
+            made.fill(Qt::transparent);
+            QPainter ip(&made);
+            ip.setRenderHint(QPainter::Antialiasing);
+            BC::paintInitials(ip, square, m_name, d * 0.36, scheme);
+            if (m_isCurrentUser)
+                BC::strokeInside(ip, outer, BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
+            ip.end();
+            drawn = &made;
+            drawnInitials().insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes() / 1024));
+        }
+        p.drawImage(QPointF(0, 0), *drawn);
+        return;
     }
+    QPainterPath circle;
+    circle.addEllipse(square);
+    p.save();
+    p.setClipPath(circle);
+    // Scaled to fill: the shorter side fits, the rest overflows and is cut by the circle.
+    const QSizeF img = m_photo.size();
+    const double k = std::max(square.width() / img.width(), square.height() / img.height());
+    const QSizeF drawn = img * k;
+    p.drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_photo);
+    p.restore();
+    const QColor hairline = scheme == BCColorScheme::dark ? BC::hex(0xFFFFFF, 0.1) : BC::hex(0x000000, 0.1);
+    BC::strokeInside(p, square, BC::Radius::full, hairline, 1);
     if (m_isCurrentUser)
         BC::strokeInside(p, outer, BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
 }

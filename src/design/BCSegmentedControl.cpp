@@ -6,6 +6,7 @@
 #include "design/BCIcon.h"
 #include "design/BCOneStop.h"
 #include "design/BCPaint.h"
+#include "design/BCTextLines.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -48,11 +49,18 @@ public:
         setProperty("bc.focusRing", false);
     }
 
+    // Kept for the font and text it was measured in: the control and its layouts ask for it
+    // several times a pass, and each measure shapes the title again.
     QSize sizeHint() const override {
-        const QFontMetricsF fm(BC::Typography::labelSm());
+        const QFont font = BC::Typography::labelSm();
+        if (m_hint.isValid() && m_hintFont == font && m_hintText == text())
+            return m_hint;
+        const QFontMetricsF fm(font);
         const double w = fm.horizontalAdvance(text()) + 2 * kSegmentPadding;
-        return QSize(static_cast<int>(std::ceil(w)),
-                     static_cast<int>(std::max(kMinHeight, std::ceil(fm.height()))));
+        m_hintFont = font;
+        m_hintText = text();
+        m_hint = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::max(kMinHeight, std::ceil(fm.height()))));
+        return m_hint;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -63,7 +71,13 @@ protected:
         p.setFont(BC::Typography::labelSm());
         p.setPen(BCKit::color(this, isChecked() ? BC::Colors::ink : BC::Colors::muted));
         const QRectF area = QRectF(rect()).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
-        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+        // Every control shows the same few titles, repainted at each press, glide and grab:
+        // drawn from layouts kept for them.
+        static BCTextLines titles(256);
+        if (BCTextLines::isPlainLine(text(), p.font()))
+            titles.draw(p, area, Qt::AlignCenter, text());
+        else
+            p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
     // The row draws the focus ring around the segment's thumb shape, over the neighbours' edges.
     void focusInEvent(QFocusEvent* event) override {
@@ -74,6 +88,11 @@ protected:
         QAbstractButton::focusOutEvent(event);
         parentWidget()->update();
     }
+
+private:
+    mutable QFont m_hintFont;
+    mutable QString m_hintText;
+    mutable QSize m_hint;
 };
 
 // The menu layout: a picker drawn like the segment row (inset capsule, design type that
@@ -282,18 +301,11 @@ BCSegmentedControl::BCSegmentedControl(const QString& title, const QVariantList&
     m_keys = new BCOneStop(this, [this] { return selectedIndex(); });
     m_keys->setButtons(m_segments);
 
-    m_menu = new BCMenuPicker(title, this);
-    m_menu->setAccessibleName(title);
-    m_menu->setMinimumHeight(static_cast<int>(kMinHeight));
-    for (const QVariant& option : m_options)
-        m_menu->addItem(m_label ? m_label(option) : QString());
-    connect(m_menu, &QComboBox::activated, this, [this](int index) { choose(index); });
-
+    // The picker of the accessibility sizes is made when one first comes into effect: below
+    // them it never shows, and a picker made anyway is measured and polished with the row.
     m_stack->addWidget(m_row);
-    m_stack->addWidget(m_menu);
 
     syncSegments();
-    syncMenu();
     updateLayoutMode();
     BCKit::onTypeSizeChanged(this, [this] { updateLayoutMode(); });
 }
@@ -399,7 +411,22 @@ void BCSegmentedControl::syncSegments() {
         m_keys->refresh();
 }
 
+void BCSegmentedControl::makeMenu() {
+    if (m_menu)
+        return;
+    m_menu = new BCMenuPicker(m_title, this);
+    m_menu->setAccessibleName(m_title);
+    m_menu->setMinimumHeight(static_cast<int>(kMinHeight));
+    for (const QVariant& option : m_options)
+        m_menu->addItem(m_label ? m_label(option) : QString());
+    connect(m_menu, &QComboBox::activated, this, [this](int index) { choose(index); });
+    m_stack->addWidget(m_menu);
+    syncMenu();
+}
+
 void BCSegmentedControl::syncMenu() {
+    if (!m_menu)
+        return;
     const QSignalBlocker block(m_menu);
     m_menu->setCurrentIndex(selectedIndex());
 }
@@ -411,6 +438,8 @@ void BCSegmentedControl::updateLayoutMode() {
         m_animation->deleteLater();
         m_animation = nullptr;
     }
+    if (menu)
+        makeMenu();
     m_stack->setCurrentWidget(menu ? static_cast<QWidget*>(m_menu) : m_row);
     for (QAbstractButton* b : m_segments)
         b->updateGeometry();

@@ -46,6 +46,8 @@ public:
     bool isMenuLayout() const;
     int segmentCount() const;
     QAbstractButton* segment(int index) const;
+    // The picker shown at the accessibility text sizes: made the first time one is in effect
+    // (null until then).
     QComboBox* menu() const { return m_menu; }
     // The thumb as drawn now, in this widget's coordinates; empty when there is none.
     QRectF thumbRect() const;
@@ -62,6 +64,7 @@ private:
     friend class BCSegmentRow;
     void choose(int index);
     void updateLayoutMode();
+    void makeMenu();
     void syncMenu();
     void syncSegments();
     QRectF restingThumb() const;

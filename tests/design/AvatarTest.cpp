@@ -1,6 +1,7 @@
 #include "design/BCAccessible.h"
 #include "api/ImageFetch.h"
 #include "design/BCAvatar.h"
+#include "design/BCEnvironment.h"
 #include "design/BCImageLoader.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QPainter>
 #include <QNetworkAccessManager>
 #include <QSemaphore>
 #include <QThread>
@@ -70,6 +72,57 @@ TEST_F(AvatarTest, RingAndEmptyNameDrawing) {
             if ((blank.pixel(x, y) & 0xFFFFFF) == 0x536380u)
                 ++muted;
     EXPECT_GT(muted, 30) << "the person symbol in the muted colour";
+}
+
+// An initials avatar draws the disc and initials of its name, its size at the text size in
+// effect and the appearance, as they are when it paints: renamed, at another text size or in
+// the other appearance it never shows what it or another avatar drew before.
+TEST_F(AvatarTest, InitialsFollowTheNameTextSizeAndAppearance) {
+    struct Row {
+        const char* name;
+        BC::DynamicTypeSize typeSize;
+        const char* appearance;
+    };
+    const Row rows[] = {{"Anna Schmidt", BC::DynamicTypeSize::large, "light"},
+                        {"Bea Kurz", BC::DynamicTypeSize::large, "light"},
+                        {"Bea Kurz", BC::DynamicTypeSize::accessibility2, "light"},
+                        {"Bea Kurz", BC::DynamicTypeSize::accessibility2, "dark"},
+                        {"Anna Schmidt", BC::DynamicTypeSize::large, "dark"},
+                        {"Anna Schmidt", BC::DynamicTypeSize::large, "light"}};
+    BCAvatar avatar(QStringLiteral("Anna Schmidt"), std::nullopt, AvatarSize::md, false);
+    BCAvatar other(QStringLiteral("Anna Schmidt"), std::nullopt, AvatarSize::md, false);
+    for (const Row& row : rows) {
+        BCEnvironment::instance().setTypeSize(row.typeSize);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(row.appearance));
+        const QString name = QString::fromUtf8(row.name);
+        avatar.setName(name);
+        other.setName(name);
+        avatar.resize(avatar.sizeHint());
+        other.resize(avatar.sizeHint());
+        const double d = avatar.diameter();
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(&avatar);
+        QImage expected(avatar.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPointF centre = QRectF(avatar.rect()).center();
+            BC::paintInitials(p, QRectF(centre - QPointF(d / 2, d / 2), QSizeF(d, d)), name, d * 0.36, scheme);
+        }
+        for (BCAvatar* shown : {&avatar, &other}) {
+            const QImage drawn = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_EQ(drawn.size(), expected.size()) << row.name;
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                    differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                                 std::abs(qBlue(a) - qBlue(b)) > 2 || std::abs(qAlpha(a) - qAlpha(b)) > 2;
+                }
+            EXPECT_EQ(differing, 0) << row.name << " at " << int(row.typeSize) << " in " << row.appearance
+                                    << (shown == &other ? " (the second avatar)" : "");
+        }
+    }
 }
 
 TEST_F(AvatarTest, StackTable) {

@@ -78,6 +78,9 @@ TEST_F(SegmentedControlTest, SelectionOutsideTheOptionsDrawsNoThumbAndMutesEvery
         EXPECT_FALSE(control->segment(i)->isChecked());
         EXPECT_FALSE(control->segment(i)->property("bc.a11y.selected").toBool());
     }
+    // Nor does the picker of the accessibility sizes, made when one comes into effect.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
+    ASSERT_TRUE(control->isMenuLayout());
     EXPECT_EQ(control->menu()->currentIndex(), -1);
 }
 
@@ -141,6 +144,9 @@ TEST_F(SegmentedControlTest, TheMenuIsNeverNarrowerThanItsOptions) {
 TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSelection) {
     auto control = make(Lens::month);
     EXPECT_FALSE(control->isMenuLayout());
+    // Below the accessibility sizes the picker is not made at all.
+    EXPECT_EQ(control->menu(), nullptr);
+    EXPECT_TRUE(control->findChildren<QComboBox*>().isEmpty());
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
     EXPECT_TRUE(control->isMenuLayout());
     QComboBox* menu = control->menu();
@@ -202,6 +208,46 @@ TEST_F(SegmentedControlTest, AMenuBesideItsLabelShowsItsTitleOnce) {
         for (int y = titled.height() / 4; y < 3 * titled.height() / 4; ++y)
             titleInk += titled.pixelColor(x, y) != titled.pixelColor(titled.width() / 2, 2);
     EXPECT_GT(titleInk, 0) << "without a label beside it, the picker names itself";
+}
+
+// Each segment is as wide as the widest title in the type of the text size in effect, with
+// 14 points either side of it, and 2 points of the inset on each side of the row: it widens
+// and narrows with the text size, asked again after every change.
+TEST_F(SegmentedControlTest, SegmentsTakeTheWidestTitleAtEveryTextSize) {
+    auto control = make(Lens::week);
+    const QList<BC::DynamicTypeSize> sizes{BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge,
+                                           BC::DynamicTypeSize::xSmall, BC::DynamicTypeSize::large};
+    for (BC::DynamicTypeSize size : sizes) {
+        BCEnvironment::instance().setTypeSize(size);
+        const QFontMetricsF fm(BC::Typography::labelSm());
+        double widest = 0;
+        for (const QString& title : {QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Season")})
+            widest = std::max(widest, fm.horizontalAdvance(title));
+        const int segment = int(std::ceil(widest + 28));
+        EXPECT_EQ(control->segment(1)->sizeHint().width(), int(std::ceil(fm.horizontalAdvance("Month") + 28)))
+            << int(size);
+        EXPECT_EQ(control->sizeHint().width(), 3 * segment + 4) << int(size);
+    }
+}
+
+// Each segment draws its whole title once, centred in it inside its 14-point paddings, in the
+// type of the text size in effect (also after a change of it).
+TEST_F(SegmentedControlTest, SegmentsDrawTheirTitlesCentred) {
+    auto control = make(Lens::month);
+    for (BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge}) {
+        BCEnvironment::instance().setTypeSize(size);
+        control->resize(control->sizeHint().expandedTo(QSize(304, 44)));
+        testsupport::ui::settle();
+        for (int i = 0; i < control->segmentCount(); ++i) {
+            QAbstractButton* segment = control->segment(i);
+            const QList<testsupport::ui::DrawnText> drawn = testsupport::ui::drawnTexts(segment);
+            ASSERT_EQ(drawn.size(), 1) << segment->text().toStdString();
+            EXPECT_EQ(drawn.first().text, segment->text());
+            EXPECT_EQ(drawn.first().font.pixelSize(), BC::Typography::labelSm().pixelSize());
+            EXPECT_NEAR(drawn.first().line.center().x(), segment->width() / 2.0, 1.0) << segment->text().toStdString();
+            EXPECT_GE(drawn.first().line.left(), 14 - 1);
+        }
+    }
 }
 
 TEST_F(SegmentedControlTest, SingleOptionFillsTheControl) {

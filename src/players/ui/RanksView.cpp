@@ -716,8 +716,6 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     // The stack's first page: it shows as it comes and lays itself out.
     m_body->addWidget(m_pointsLens);
 
-    m_scroll->setWidget(content);
-
     m_pinned = new QWidget(this);
     m_pinnedHolder = new QVBoxLayout(m_pinned);
     m_pinnedHolder->setContentsMargins(20, 0, 20, 8);
@@ -757,6 +755,9 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     });
     // The list takes the height of its rows before the first layout, not a few passes after it.
     m_render.flush();
+    // The column goes in once its rows are set: the area asks for its sizes as it takes it, and
+    // asked before the rows, every part would answer again.
+    m_scroll->setWidget(content);
 }
 
 RanksView::~RanksView() {

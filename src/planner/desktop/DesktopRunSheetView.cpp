@@ -53,6 +53,9 @@ struct RunSheetMeasure {
     // From this width on the row is as high as in all the room there is: more room never wraps
     // a text onto more lines, so where the row is that high, every wider width keeps it so.
     std::optional<int> sameHeightFrom;
+    // Measured from its texts: the height of the cells beside the drill's column, which keep
+    // it at every width (their columns are fixed); the column's texts wrap at a narrower one.
+    std::optional<int> cellsHeight;
 };
 
 // What the cells of a row of one shape measure besides its texts (its handle, focus chip or
@@ -67,6 +70,7 @@ struct RunSheetFrame {
     int fixedWidth = 0;
     QMargins margins;
     int drillRight = 0;
+    int drillDown = 0;
     int drillSpacing = 0;
     // The tallest preferred and least heights among the cells without a text of the row's own.
     int hintHeight = 0;
@@ -810,7 +814,7 @@ public:
         for (const auto& [measured, height] : m_heights)
             if (measured == width)
                 return height;
-        const int height = m_sheet.measuredHeightForWidth(this, width);
+        const int height = m_sheet.measuredHeightForWidth(this, unbuiltMeasure(), width);
         if (m_heights.size() >= 4)
             m_heights.removeFirst();
         m_heights.append({width, height});
@@ -2181,6 +2185,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
         if (QLayout* column = item->layout(); column && column->count() > 0 && column->itemAt(0) == measure->title) {
             drillHint = item->sizeHint().width();
             frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
+            frame.drillDown = column->contentsMargins().top() + column->contentsMargins().bottom();
             frame.drillSpacing = column->spacing();
             continue;
         }
@@ -2233,7 +2238,7 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     const std::optional<Run> title = BCTextLabel::plainRun(blockTitle(block), frame.titleFont, frame.dpi);
     if (!title)
         return std::nullopt;
-    int natural = title->width, widest = title->widest, drill = title->height;
+    int natural = title->width, widest = title->widest, drill = title->height + frame.drillDown;
     if (!runSheetBlank(block.objective)) {
         const std::optional<Run> objective = BCTextLabel::plainRun(*block.objective, frame.objectiveFont, frame.dpi);
         if (!objective)
@@ -2248,9 +2253,10 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     measured.heightForWidth = true;
     measured.hint = QSize(across + natural, std::max(cells, drill) + down);
     measured.minimum = QSize(across + widest, std::max(least, drill) + down);
-    // Every text holds on its line at the preferred width and beyond; narrower, the row is
-    // measured on a row of its shape.
+    // Every text holds on its line at the preferred width and beyond; narrower, the drill's
+    // texts wrap in what its column has left (heightFromTexts).
     measured.sameHeightFrom = measured.hint.width();
+    measured.cellsHeight = cells;
     return measured;
 }
 
@@ -2278,8 +2284,26 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
     return measured;
 }
 
-int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, int width) {
+int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width) {
+    if (measure.cellsHeight)
+        return heightFromTexts(row, *measure.cellsHeight, width);
     return measureRowHolding(row)->layout()->totalHeightForWidth(width);
+}
+
+int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, int cells, int width) {
+    // As the row's layout gives it: the drill's column takes what the fixed columns leave, and
+    // its title and objective wrap in it one over the other, as the row's texts draw there.
+    const RunSheetFrame& frame = frameOf(measureRow(row));
+    const TrainingBlock block = m_rowBlocks.value(row->id());
+    const int column = std::max(0, width - frame.margins.left() - frame.margins.right() - frame.fixedWidth);
+    const int room = column - frame.drillRight;
+    const auto wrapped = [&frame, room](const QString& text, const QFont& font) {
+        return std::max(0, BCTextLabel::Drawn(text, font, frame.dpi).heightForWidth(room));
+    };
+    int drill = frame.drillDown + wrapped(blockTitle(block), frame.titleFont);
+    if (!runSheetBlank(block.objective))
+        drill += frame.drillSpacing + wrapped(*block.objective, frame.objectiveFont);
+    return std::max(cells, drill) + frame.margins.top() + frame.margins.bottom();
 }
 
 void DesktopRunSheetView::rowPlaced(RunSheetRow* row) {

@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 // What a row measures as a whole, as its layout answers for it.
@@ -287,10 +288,28 @@ public:
         invalidate();
     }
     QFont font() const { return m_font().resolve(m_row->font()); }
-    // The cell's text on one line, with its margins.
+    // The cell's text on one line, with its margins. The rows' starts, lengths and groups
+    // repeat from row to row and from sheet to sheet: each is measured once in its font.
     static QSize oneLine(const QString& text, const QFont& font, const QMargins& margins) {
-        return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size()
-            .grownBy(margins);
+        struct Key {
+            QString text;
+            QFont font;
+            bool operator==(const Key&) const = default;
+        };
+        struct Hash {
+            size_t operator()(const Key& key) const { return qHashMulti(0, key.text, key.font); }
+        };
+        static std::unordered_map<Key, QSize, Hash> measured;
+        Key key{text, font};
+        auto found = measured.find(key);
+        if (found == measured.end()) {
+            if (measured.size() >= 1024)
+                measured.clear();
+            const QSize size = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                               Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+            found = measured.emplace(std::move(key), size).first;
+        }
+        return found->second.grownBy(margins);
     }
     QString text() const override { return m_text; }
     QColor color() const { return BCKit::color(m_row, m_color); }

@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QStyle>
 #include <QToolButton>
@@ -733,6 +734,110 @@ QWidget* runSheetSeparator(QWidget* parent) {
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
+// The footer's summary, "Ends 19:30 · 90 min planned": its lead ("Ends 19:30") in semibold in
+// the text colour, the rest in the label's own, wrapping in its box as a wrapping label does.
+// One plain text laid out with the lead's format (a document per measure was most of what
+// building the footer cost); the label's text is the whole line.
+class RunSheetSummaryLabel : public BCTextLabel {
+public:
+    explicit RunSheetSummaryLabel(QWidget* parent)
+        : BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
+                      BC::Desktop::Colors::textSecondary, parent) {}
+    void show(const QString& lead, const QString& rest) {
+        if (text() == lead + rest && m_lead == lead.size())
+            return;
+        m_lead = int(lead.size());
+        setText(lead + rest);
+        m_kept.reset();
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override {
+        const Kept& kept = measures();
+        return QSize(kept.natural.width(), kept.natural.height()).grownBy(contentsMargins());
+    }
+    QSize minimumSizeHint() const override {
+        const Kept& kept = measures();
+        return QSize(kept.widest, kept.natural.height()).grownBy(contentsMargins());
+    }
+    int heightForWidth(int width) const override {
+        const QMargins m = contentsMargins();
+        const Kept& kept = measures();
+        const int room = std::max(0, width - m.left() - m.right());
+        for (const auto& [measured, height] : kept.heights)
+            if (measured == room)
+                return height + m.top() + m.bottom();
+        QTextLayout layout;
+        const int height = int(std::ceil(layOut(layout, room)));
+        if (kept.heights.size() >= 4)
+            kept.heights.removeFirst();
+        kept.heights.append({room, height});
+        return height + m.top() + m.bottom();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QRect box = contentsRect();
+        QTextLayout layout;
+        const double height = layOut(layout, box.width());
+        QPainter painter(this);
+        painter.setPen(resolvedColor());
+        // Centred down its box, at its start across, as a label aligns its text.
+        layout.draw(&painter, QPointF(box.x(), box.y() + std::max(0.0, (box.height() - height) / 2)));
+    }
+
+private:
+    struct Kept {
+        QString text;
+        QFont font;
+        QSize natural;
+        int widest = 0;
+        mutable QList<std::pair<int, int>> heights; // by the width laid out in
+    };
+    const Kept& measures() const {
+        if (!m_kept || m_kept->text != text() || m_kept->font != font()) {
+            m_kept.emplace();
+            m_kept->text = text();
+            m_kept->font = font();
+            QTextLayout layout;
+            const double oneLine = layOut(layout, 1 << 20);
+            m_kept->natural = QSize(int(std::ceil(layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0)),
+                                    int(std::ceil(oneLine)));
+            // Wrapped at every break, the widest line is the widest unbreakable run.
+            QTextLayout words;
+            layOut(words, 0);
+            double widest = 0;
+            for (int i = 0; i < words.lineCount(); ++i)
+                widest = std::max(widest, words.lineAt(i).naturalTextWidth());
+            m_kept->widest = int(std::ceil(widest));
+        }
+        return *m_kept;
+    }
+    // The text laid out in `width`, its lead in semibold in the text colour; its height.
+    double layOut(QTextLayout& layout, double width) const {
+        layout.setText(text());
+        layout.setFont(font());
+        QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QTextCharFormat lead;
+        lead.setFontWeight(QFont::DemiBold);
+        lead.setForeground(BCKit::color(this, BC::Desktop::Colors::text));
+        layout.setFormats({QTextLayout::FormatRange{0, m_lead, lead}});
+        double height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+    int m_lead = 0;
+    mutable std::optional<Kept> m_kept;
+};
+
 } // namespace
 
 // An assistive technology that starts reading finds every row of the sheet built.
@@ -1280,9 +1385,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
 
     // The footer and the key hints.
     auto* footer = new QHBoxLayout;
-    m_summary = runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, content);
+    m_summary = new RunSheetSummaryLabel(content);
     m_summary->setObjectName(QStringLiteral("macRunSheetSummary"));
-    m_summary->setTextFormat(Qt::RichText);
     footer->addWidget(m_summary);
     footer->addStretch(1);
     m_emptyBlock = new DeskTintButton(QStringLiteral("Empty block"), content);
@@ -1326,7 +1430,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
         connect(&m_app, signal, this, &DesktopRunSheetView::scheduleRefresh);
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
-    // The summary's rich text carries a colour of the scheme.
+    // The sheet shows again in a new colour scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
     refresh();
 }
@@ -2385,8 +2489,9 @@ void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
                                        ? QStringLiteral("Add the first drill: type a name or pick one from Drills")
                                        : QStringLiteral("Add a drill: type a name or pick one from Drills"));
     m_library->setEnabled(edit);
-    m_summary->setText(QStringLiteral("<span style=\"font-weight:600; color:%1\">Ends %2</span> \u00B7 %3 min planned")
-                           .arg(BC::Desktop::Colors::text.resolve().name(), ends.toHtmlEscaped(), QString::number(total)));
+    static_cast<RunSheetSummaryLabel*>(m_summary)->show(QStringLiteral("Ends ") + ends,
+                                                        QStringLiteral(" \u00B7 ") + QString::number(total) +
+                                                            QStringLiteral(" min planned"));
     m_summary->setAccessibleName(QStringLiteral("Ends ") + ends + QStringLiteral(" \u00B7 ") + QString::number(total) +
                                  QStringLiteral(" min planned"));
     m_emptyBlock->setVisible(manage);

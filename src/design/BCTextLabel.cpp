@@ -46,9 +46,20 @@ constexpr qsizetype kKeptMeasures = 2048;
 // Heights kept for one text: a layout tries a handful of widths, a window resized many.
 constexpr qsizetype kKeptBrokenHeights = 64;
 
+// What the kept texts are found by: the text, its font and the resolution (fonts compare
+// equal across devices of another resolution). Hashed from the font's fields as they are,
+// without spelling the font out as a string for each look-up.
+struct TextKey {
+    QString text;
+    QFont font;
+    int dpi = 0;
+    bool operator==(const TextKey&) const = default;
+};
+size_t qHash(const TextKey& key, size_t seed) { return qHashMulti(seed, key.text, key.font, key.dpi); }
+
 template <typename Measures>
-QHash<QString, std::shared_ptr<Measures>>& measureTable() {
-    static QHash<QString, std::shared_ptr<Measures>> kept;
+QHash<TextKey, std::shared_ptr<Measures>>& measureTable() {
+    static QHash<TextKey, std::shared_ptr<Measures>> kept;
     return kept;
 }
 
@@ -57,13 +68,9 @@ QHash<QString, std::shared_ptr<Measures>>& measureTable() {
 constexpr qsizetype kKeptShapedTexts = 2048;
 
 template <typename Shaped>
-QHash<QString, std::shared_ptr<Shaped>>& sharedShapes() {
-    static QHash<QString, std::shared_ptr<Shaped>> kept;
+QHash<TextKey, std::shared_ptr<Shaped>>& sharedShapes() {
+    static QHash<TextKey, std::shared_ptr<Shaped>> kept;
     return kept;
-}
-
-QString shapeKey(const QString& text, const QFont& font, int dpi) {
-    return text + QChar(0) + font.key() + QChar(0) + QString::number(dpi);
 }
 
 } // namespace
@@ -319,7 +326,7 @@ BCTextLabel::Measures& BCTextLabel::keptMeasures() const {
 
 std::shared_ptr<BCTextLabel::Measures> BCTextLabel::sharedMeasures(const QString& text, const QFont& font, int dpi) {
     auto& kept = measureTable<Measures>();
-    const QString key = shapeKey(text, font, dpi);
+    const TextKey key{text, font, dpi};
     if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font)
         return *found;
     auto measures = std::make_shared<Measures>();
@@ -345,7 +352,7 @@ std::shared_ptr<BCTextLabel::Shaped> BCTextLabel::sharedShape(const QString& sho
     if (shown.isEmpty() || shown.back().isSpace() || !BCTextLines::isPlainLine(shown, font))
         return nullptr;
     auto& kept = sharedShapes<Shaped>();
-    const QString key = shapeKey(shown, font, dpi);
+    const TextKey key{shown, font, dpi};
     if (const auto found = kept.constFind(key); found != kept.constEnd() && (*found)->font == font)
         return *found;
     auto shaped = std::make_shared<Shaped>();

@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QStyle>
 #include <QToolButton>
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 // What a row measures as a whole, as its layout answers for it.
@@ -53,6 +55,9 @@ struct RunSheetMeasure {
     // From this width on the row is as high as in all the room there is: more room never wraps
     // a text onto more lines, so where the row is that high, every wider width keeps it so.
     std::optional<int> sameHeightFrom;
+    // Measured from its texts: the height of the cells beside the drill's column, which keep
+    // it at every width (their columns are fixed); the column's texts wrap at a narrower one.
+    std::optional<int> cellsHeight;
 };
 
 // What the cells of a row of one shape measure besides its texts (its handle, focus chip or
@@ -67,6 +72,7 @@ struct RunSheetFrame {
     int fixedWidth = 0;
     QMargins margins;
     int drillRight = 0;
+    int drillDown = 0;
     int drillSpacing = 0;
     // The tallest preferred and least heights among the cells without a text of the row's own.
     int hintHeight = 0;
@@ -283,10 +289,28 @@ public:
         invalidate();
     }
     QFont font() const { return m_font().resolve(m_row->font()); }
-    // The cell's text on one line, with its margins.
+    // The cell's text on one line, with its margins. The rows' starts, lengths and groups
+    // repeat from row to row and from sheet to sheet: each is measured once in its font.
     static QSize oneLine(const QString& text, const QFont& font, const QMargins& margins) {
-        return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size()
-            .grownBy(margins);
+        struct Key {
+            QString text;
+            QFont font;
+            bool operator==(const Key&) const = default;
+        };
+        struct Hash {
+            size_t operator()(const Key& key) const { return qHashMulti(0, key.text, key.font); }
+        };
+        static std::unordered_map<Key, QSize, Hash> measured;
+        Key key{text, font};
+        auto found = measured.find(key);
+        if (found == measured.end()) {
+            if (measured.size() >= 1024)
+                measured.clear();
+            const QSize size = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                               Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+            found = measured.emplace(std::move(key), size).first;
+        }
+        return found->second.grownBy(margins);
     }
     QString text() const override { return m_text; }
     QColor color() const { return BCKit::color(m_row, m_color); }
@@ -710,6 +734,110 @@ QWidget* runSheetSeparator(QWidget* parent) {
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
+// The footer's summary, "Ends 19:30 · 90 min planned": its lead ("Ends 19:30") in semibold in
+// the text colour, the rest in the label's own, wrapping in its box as a wrapping label does.
+// One plain text laid out with the lead's format (a document per measure was most of what
+// building the footer cost); the label's text is the whole line.
+class RunSheetSummaryLabel : public BCTextLabel {
+public:
+    explicit RunSheetSummaryLabel(QWidget* parent)
+        : BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
+                      BC::Desktop::Colors::textSecondary, parent) {}
+    void show(const QString& lead, const QString& rest) {
+        if (text() == lead + rest && m_lead == lead.size())
+            return;
+        m_lead = int(lead.size());
+        setText(lead + rest);
+        m_kept.reset();
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override {
+        const Kept& kept = measures();
+        return QSize(kept.natural.width(), kept.natural.height()).grownBy(contentsMargins());
+    }
+    QSize minimumSizeHint() const override {
+        const Kept& kept = measures();
+        return QSize(kept.widest, kept.natural.height()).grownBy(contentsMargins());
+    }
+    int heightForWidth(int width) const override {
+        const QMargins m = contentsMargins();
+        const Kept& kept = measures();
+        const int room = std::max(0, width - m.left() - m.right());
+        for (const auto& [measured, height] : kept.heights)
+            if (measured == room)
+                return height + m.top() + m.bottom();
+        QTextLayout layout;
+        const int height = int(std::ceil(layOut(layout, room)));
+        if (kept.heights.size() >= 4)
+            kept.heights.removeFirst();
+        kept.heights.append({room, height});
+        return height + m.top() + m.bottom();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QRect box = contentsRect();
+        QTextLayout layout;
+        const double height = layOut(layout, box.width());
+        QPainter painter(this);
+        painter.setPen(resolvedColor());
+        // Centred down its box, at its start across, as a label aligns its text.
+        layout.draw(&painter, QPointF(box.x(), box.y() + std::max(0.0, (box.height() - height) / 2)));
+    }
+
+private:
+    struct Kept {
+        QString text;
+        QFont font;
+        QSize natural;
+        int widest = 0;
+        mutable QList<std::pair<int, int>> heights; // by the width laid out in
+    };
+    const Kept& measures() const {
+        if (!m_kept || m_kept->text != text() || m_kept->font != font()) {
+            m_kept.emplace();
+            m_kept->text = text();
+            m_kept->font = font();
+            QTextLayout layout;
+            const double oneLine = layOut(layout, 1 << 20);
+            m_kept->natural = QSize(int(std::ceil(layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0)),
+                                    int(std::ceil(oneLine)));
+            // Wrapped at every break, the widest line is the widest unbreakable run.
+            QTextLayout words;
+            layOut(words, 0);
+            double widest = 0;
+            for (int i = 0; i < words.lineCount(); ++i)
+                widest = std::max(widest, words.lineAt(i).naturalTextWidth());
+            m_kept->widest = int(std::ceil(widest));
+        }
+        return *m_kept;
+    }
+    // The text laid out in `width`, its lead in semibold in the text colour; its height.
+    double layOut(QTextLayout& layout, double width) const {
+        layout.setText(text());
+        layout.setFont(font());
+        QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QTextCharFormat lead;
+        lead.setFontWeight(QFont::DemiBold);
+        lead.setForeground(BCKit::color(this, BC::Desktop::Colors::text));
+        layout.setFormats({QTextLayout::FormatRange{0, m_lead, lead}});
+        double height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+    int m_lead = 0;
+    mutable std::optional<Kept> m_kept;
+};
+
 } // namespace
 
 // An assistive technology that starts reading finds every row of the sheet built.
@@ -810,7 +938,7 @@ public:
         for (const auto& [measured, height] : m_heights)
             if (measured == width)
                 return height;
-        const int height = m_sheet.measuredHeightForWidth(this, width);
+        const int height = m_sheet.measuredHeightForWidth(this, unbuiltMeasure(), width);
         if (m_heights.size() >= 4)
             m_heights.removeFirst();
         m_heights.append({width, height});
@@ -1257,9 +1385,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
 
     // The footer and the key hints.
     auto* footer = new QHBoxLayout;
-    m_summary = runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, content);
+    m_summary = new RunSheetSummaryLabel(content);
     m_summary->setObjectName(QStringLiteral("macRunSheetSummary"));
-    m_summary->setTextFormat(Qt::RichText);
     footer->addWidget(m_summary);
     footer->addStretch(1);
     m_emptyBlock = new DeskTintButton(QStringLiteral("Empty block"), content);
@@ -1303,7 +1430,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
         connect(&m_app, signal, this, &DesktopRunSheetView::scheduleRefresh);
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
-    // The summary's rich text carries a colour of the scheme.
+    // The sheet shows again in a new colour scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
     refresh();
 }
@@ -2181,6 +2308,7 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
         if (QLayout* column = item->layout(); column && column->count() > 0 && column->itemAt(0) == measure->title) {
             drillHint = item->sizeHint().width();
             frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
+            frame.drillDown = column->contentsMargins().top() + column->contentsMargins().bottom();
             frame.drillSpacing = column->spacing();
             continue;
         }
@@ -2233,7 +2361,7 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     const std::optional<Run> title = BCTextLabel::plainRun(blockTitle(block), frame.titleFont, frame.dpi);
     if (!title)
         return std::nullopt;
-    int natural = title->width, widest = title->widest, drill = title->height;
+    int natural = title->width, widest = title->widest, drill = title->height + frame.drillDown;
     if (!runSheetBlank(block.objective)) {
         const std::optional<Run> objective = BCTextLabel::plainRun(*block.objective, frame.objectiveFont, frame.dpi);
         if (!objective)
@@ -2248,9 +2376,10 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     measured.heightForWidth = true;
     measured.hint = QSize(across + natural, std::max(cells, drill) + down);
     measured.minimum = QSize(across + widest, std::max(least, drill) + down);
-    // Every text holds on its line at the preferred width and beyond; narrower, the row is
-    // measured on a row of its shape.
+    // Every text holds on its line at the preferred width and beyond; narrower, the drill's
+    // texts wrap in what its column has left (heightFromTexts).
     measured.sameHeightFrom = measured.hint.width();
+    measured.cellsHeight = cells;
     return measured;
 }
 
@@ -2278,8 +2407,26 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
     return measured;
 }
 
-int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, int width) {
+int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width) {
+    if (measure.cellsHeight)
+        return heightFromTexts(row, *measure.cellsHeight, width);
     return measureRowHolding(row)->layout()->totalHeightForWidth(width);
+}
+
+int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, int cells, int width) {
+    // As the row's layout gives it: the drill's column takes what the fixed columns leave, and
+    // its title and objective wrap in it one over the other, as the row's texts draw there.
+    const RunSheetFrame& frame = frameOf(measureRow(row));
+    const TrainingBlock block = m_rowBlocks.value(row->id());
+    const int column = std::max(0, width - frame.margins.left() - frame.margins.right() - frame.fixedWidth);
+    const int room = column - frame.drillRight;
+    const auto wrapped = [&frame, room](const QString& text, const QFont& font) {
+        return std::max(0, BCTextLabel::Drawn(text, font, frame.dpi).heightForWidth(room));
+    };
+    int drill = frame.drillDown + wrapped(blockTitle(block), frame.titleFont);
+    if (!runSheetBlank(block.objective))
+        drill += frame.drillSpacing + wrapped(*block.objective, frame.objectiveFont);
+    return std::max(cells, drill) + frame.margins.top() + frame.margins.bottom();
 }
 
 void DesktopRunSheetView::rowPlaced(RunSheetRow* row) {
@@ -2342,8 +2489,9 @@ void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
                                        ? QStringLiteral("Add the first drill: type a name or pick one from Drills")
                                        : QStringLiteral("Add a drill: type a name or pick one from Drills"));
     m_library->setEnabled(edit);
-    m_summary->setText(QStringLiteral("<span style=\"font-weight:600; color:%1\">Ends %2</span> \u00B7 %3 min planned")
-                           .arg(BC::Desktop::Colors::text.resolve().name(), ends.toHtmlEscaped(), QString::number(total)));
+    static_cast<RunSheetSummaryLabel*>(m_summary)->show(QStringLiteral("Ends ") + ends,
+                                                        QStringLiteral(" \u00B7 ") + QString::number(total) +
+                                                            QStringLiteral(" min planned"));
     m_summary->setAccessibleName(QStringLiteral("Ends ") + ends + QStringLiteral(" \u00B7 ") + QString::number(total) +
                                  QStringLiteral(" min planned"));
     m_emptyBlock->setVisible(manage);

@@ -145,7 +145,9 @@ private:
     const RunSheetFrame& frameOf(RunSheetRow* measure);
     std::optional<RunSheetMeasure> measureFromTexts(const RunSheetRow* row);
     RunSheetMeasure measureUnbuilt(const RunSheetRow* row);
-    int measuredHeightForWidth(const RunSheetRow* row, int width);
+    int measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width);
+    // The height of a row measured from its texts at a width its drill's texts may wrap at.
+    int heightFromTexts(const RunSheetRow* row, int cells, int width);
     void forgetMeasureRows();
     QString metaLine(const TrainingSchedule& schedule) const;
     QString rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,

@@ -215,6 +215,48 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
 // A row draws its drill's title and its objective itself, with no label of its own: one under
 // the other, each as a label of its font and colour shows it there (wrapped in the column at
 // the largest text), and each read as a text for what reads the screen.
+// The summary shows "Ends 19:30" in the text colour (in semibold) and the rest in the secondary
+// colour, on one line where it has the room and wrapped in a narrow footer.
+TEST_F(RunSheetTest, TheSummaryShowsItsEndInTheTextColourAndWrapsWhereNarrow) {
+    const auto sheet = makeSheet();
+    auto* summary = sheet->findChild<QLabel*>("macRunSheetSummary");
+    ASSERT_TRUE(summary);
+    const QString lead = "Ends " + shortTimeText(event.date.addSecs(35 * 60));
+    const QString rest = " \u00B7 35 min planned";
+    EXPECT_EQ(summary->text(), lead + rest);
+    // On one line as wide as the lead in semibold and the rest in the regular weight.
+    QFont semibold = summary->font();
+    semibold.setWeight(QFont::DemiBold);
+    const int wide = QFontMetrics(semibold).horizontalAdvance(lead) + QFontMetrics(summary->font()).horizontalAdvance(rest);
+    EXPECT_GE(summary->sizeHint().width(), wide - 1);
+    EXPECT_LE(summary->sizeHint().width(), wide + 2);
+
+    // The lead's pixels take the text colour, the rest's the secondary colour (the edges of
+    // the lead's letters pass through greys, the rest's never reach the text colour).
+    const QImage window = sheet->window()->grab().toImage();
+    const QImage image = window.copy(QRect(summary->mapTo(sheet->window(), QPoint(0, 0)), summary->size()));
+    const QColor text = BC::Desktop::Colors::text.resolve(), secondary = BC::Desktop::Colors::textSecondary.resolve();
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    const int split = QFontMetrics(semibold).horizontalAdvance(lead);
+    bool leadText = false, restText = false, restSecondary = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            (x < split ? leadText : restText) |= near(c, text);
+            restSecondary |= x >= split && near(c, secondary);
+        }
+    EXPECT_TRUE(leadText);
+    EXPECT_FALSE(restText);
+    EXPECT_TRUE(restSecondary);
+
+    // Narrower than its line it takes more lines, each word whole.
+    const int oneLine = summary->heightForWidth(summary->sizeHint().width());
+    EXPECT_GT(summary->heightForWidth(summary->minimumSizeHint().width()), oneLine);
+    EXPECT_GE(summary->minimumSizeHint().width(), QFontMetrics(summary->font()).horizontalAdvance("planned"));
+}
+
 TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     QList<TrainingBlock> blocks = planner.store->blocks();

@@ -93,10 +93,11 @@ function(bc_whole_allocation_stacks)
   endif()
 endfunction()
 
-# bc_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, also run once
-# as a short smoke pass under ctest.
+# bc_bench(<name> SOURCES ... [LIBS ...] [SMOKE_ENVIRONMENT VAR=value ...]): a Google
+# Benchmark program, also run once as a short smoke pass under ctest, with
+# BRINDLECOT_BENCH_SMOKE=1 (bench/SmokePass.h) and the SMOKE_ENVIRONMENT in its environment.
 function(bc_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SMOKE_ENVIRONMENT" ${ARGN})
   set(target bench_${name})
   add_executable(${target})
   bc_target_sources(${target} ${ARG_SOURCES})
@@ -105,8 +106,9 @@ function(bc_bench name)
   bc_bench_flags(${target})
   if(BC_BUILD_TESTS)
     add_test(NAME bench_${name}_smoke COMMAND ${target} --benchmark_min_time=0.01)
+    set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 BRINDLECOT_BENCH_SMOKE=1 ${ARG_SMOKE_ENVIRONMENT})
     set_tests_properties(bench_${name}_smoke PROPERTIES LABELS bench TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+      ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

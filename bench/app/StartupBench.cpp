@@ -30,6 +30,9 @@
 // With BRINDLECOT_BENCH_LAUNCHER set (a command and its arguments, split at spaces), each
 // program is started under that command, e.g. a tracer, and may take up to 30 minutes to
 // paint: tools/code-order.sh records the code a start runs this way.
+// The smoke pass (bench/SmokePass.h) starts each case once, one interleaved round and one
+// held round, instead of for a second or five.
+#include "../SmokePass.h"
 #include "DevBackend.h"
 #include "KeyringSession.h"
 
@@ -415,24 +418,27 @@ void BM_HeldAfterPaint(benchmark::State& state, QString platform) {
     }
 }
 
+// A second or five of starts, or one in the smoke pass.
+benchmark::internal::Benchmark* lasting(benchmark::internal::Benchmark* benchmark, double minTime) {
+    return smokepass::active() ? benchmark->Iterations(1) : benchmark->MinTime(minTime);
+}
+
 void registerBenchmarks() {
     for (const QString& platform : platforms()) {
         const std::string suffix = '/' + platform.toStdString();
         const auto startup = [&](const char* name, void (*function)(benchmark::State&, QString), double minTime) {
-            benchmark::RegisterBenchmark((name + suffix).c_str(), function, platform)
+            lasting(benchmark::RegisterBenchmark((name + suffix).c_str(), function, platform), minTime)
                 ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(minTime);
+                ->Unit(benchmark::kMillisecond);
         };
         startup("BM_StartupFloorWindow", BM_StartupFloorWindow, 1.0);
         startup("BM_StartupSignedOut", BM_StartupSignedOut, 1.0);
         startup("BM_StartupSignInView", BM_StartupSignInView, 1.0);
         startup("BM_StartupSignedInCalendar", BM_StartupSignedInCalendar, 1.0);
         startup("BM_StartupInterleaved", BM_StartupInterleaved, 5.0);
-        benchmark::RegisterBenchmark(("BM_HeldAfterPaint" + suffix).c_str(), BM_HeldAfterPaint, platform)
+        lasting(benchmark::RegisterBenchmark(("BM_HeldAfterPaint" + suffix).c_str(), BM_HeldAfterPaint, platform), 5.0)
             ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(5.0);
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -14,7 +14,10 @@
 //   bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]
 //
 // --sizes gives the scout sizes to measure, --touches the touches typed at each size
-// (more for a profile).
+// (more for a profile). The smoke pass (bench/SmokePass.h) types two touches in a scout of
+// 100 unless the command line says otherwise.
+#include "../SmokePass.h"
+
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "base/async/OffMainThread.h"
@@ -472,6 +475,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (smokepass::active()) {
+        keyBenchSizes = {100};
+        keyBenchTouches = 2;
+    }
     if (!takeKeyBenchArguments(argc, argv)) {
         std::fprintf(stderr, "usage: bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]\n");
         return 2;

@@ -60,6 +60,10 @@
 
 namespace {
 
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
+
 // One start: seconds from the process start to the end of the paint it reports, and to
 // its exit; signed in, also to the first paint with rows and the count cells it showed waiting.
 struct Start {
@@ -193,6 +197,7 @@ void run(benchmark::State& state, const std::string& name, StartOne startOne) {
     for (auto _ : state) {
         const Start start = startOne();
         if (!start.ok()) {
+            g_failed = true;
             state.SkipWithError("the program did not report its paint");
             return;
         }
@@ -302,6 +307,7 @@ void BM_StartupInterleaved(benchmark::State& state, QString platform) {
         const Start signIn = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signInView);
         const Start signedIn = startSignedIn(platform);
         if (!floor.ok() || !app.ok() || !signIn.ok() || !signedIn.ok()) {
+            g_failed = true;
             state.SkipWithError("a program did not report its paint");
             return;
         }
@@ -408,6 +414,7 @@ void BM_HeldAfterPaint(benchmark::State& state, QString platform) {
         const std::optional<Held> signedIn =
             signedInProgram ? heldOnce(signedInProgram->first, signedInProgram->second) : std::nullopt;
         if (!floor || !app || !signedIn) {
+            g_failed = true;
             state.SkipWithError("a program did not hold after its paint");
             return;
         }
@@ -557,5 +564,5 @@ int main(int argc, char** argv) {
         printRowsWaiting(platform);
         printHeld(platform);
     }
-    return 0;
+    return g_failed ? 1 : 0;
 }

@@ -49,6 +49,10 @@
 
 namespace {
 
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
+
 // Every request fails at once: the library keeps its queue and nothing waits.
 class OfflineKeyBenchTransport : public HTTPTransport {
 public:
@@ -252,8 +256,10 @@ void BM_WorkspaceTouch(benchmark::State& state) {
         ws.input(ScoutingInput::confirm());
         QCoreApplication::processEvents();
         spent += std::chrono::steady_clock::now() - t0;
-        if (ws.failure())
+        if (ws.failure()) {
+            g_failed = true;
             state.SkipWithError(ws.failure()->toStdString().c_str());
+        }
     }
     (plain ? keyBenchFigures[state.range(0)].plainWorkspace : keyBenchFigures[state.range(0)].workspace) =
         perTouchMs(spent, state.iterations());
@@ -281,6 +287,7 @@ void BM_TouchToScreen(benchmark::State& state) {
     scout.showScreen();
     auto* log = scout.window->findChild<QAbstractItemView*>(QStringLiteral("scoutTouchLogList"));
     if (!log) {
+        g_failed = true;
         state.SkipWithError("no touch log on the screen");
         return;
     }
@@ -307,6 +314,7 @@ void BM_TouchToScreen(benchmark::State& state) {
         spent += std::chrono::steady_clock::now() - t0;
         cpu += keyBenchCpuNow() - c0;
         if (!logPaints.painted) {
+            g_failed = true;
             state.SkipWithError("the touch log never painted the touch");
             break;
         }
@@ -349,8 +357,10 @@ void BM_QueueAfterPause(benchmark::State& state) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         mainCpu += keyBenchThreadCpuNow() - c0;
-        if (ws.failure())
+        if (ws.failure()) {
+            g_failed = true;
             state.SkipWithError(ws.failure()->toStdString().c_str());
+        }
     }
     state.counters["mainCpuMs"] = double(mainCpu.count()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
@@ -382,8 +392,10 @@ void BM_SyncPass(benchmark::State& state) {
         if (!stored.isEmpty() && stored.first().sync && stored.first().sync->pending.isEmpty() &&
             !stored.first().lastSyncError)
             ++answered;
-        if (ws.failure())
+        if (ws.failure()) {
+            g_failed = true;
             state.SkipWithError(ws.failure()->toStdString().c_str());
+        }
     }
     state.counters["mainCpuMs"] =
         double(mainCpu.count()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -490,5 +502,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     printKeyBenchTable();
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }

@@ -62,6 +62,28 @@ function(bc_test area)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;BRINDLECOT_TEST=1")
 endfunction()
 
+# bc_test_costs(<test> <seconds> [<test> <seconds> ...]): about what each test takes on two
+# cores beside the rest of the suite (ctest --parallel 2), as its COST. In a build folder that
+# has no timings of its own yet (a clean clone, as CI builds), ctest starts the costliest tests
+# first, so that a long one does not start near the end and leave the other core idle until
+# it is done; once it has run the suite, ctest goes by the times it measured itself
+# (Testing/Temporary/CTestCostData.txt). A test this build does not have (one that needs
+# Xvfb, say) is passed over.
+function(bc_test_costs)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "bc_test_costs: every test needs its seconds (${ARGN})")
+  endif()
+  while(pairs)
+    list(POP_FRONT pairs test seconds)
+    if(TEST ${test})
+      set_tests_properties(${test} PROPERTIES COST ${seconds})
+    endif()
+  endwhile()
+endfunction()
+
 # bc_whole_allocation_stacks(<test>...): under the sanitizers, these tests record every
 # allocation's whole stack (slow: each allocation unwinds through DWARF tables). Only programs
 # that show or play video through Qt Multimedia and GStreamer need it: the leaks those

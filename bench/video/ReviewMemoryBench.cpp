@@ -5,7 +5,7 @@
 // the first open, after every close (the largest) and after the last one; "last/before" is
 // the figure to read (at most 1.3).
 //
-// BRINDLECOT_BENCH_ROUNDS sets the opens (twenty by default; the ctest smoke pass sets two).
+// BRINDLECOT_BENCH_ROUNDS sets the opens (twenty by default; the ctest smoke pass sets one).
 // One process measures once: a person runs it three times, pinned to two cores, e.g.
 //   for i in 1 2 3; do taskset -c 2,3 xvfb-run -a build-rel/bench/video/bench_video_review_memory; done
 #include "support/devbackend/DevBackendSession.h"

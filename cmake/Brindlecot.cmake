@@ -62,6 +62,28 @@ function(bc_test area)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;BRINDLECOT_TEST=1")
 endfunction()
 
+# bc_test_costs(<test> <seconds> [<test> <seconds> ...]): about what each test takes on two
+# cores beside the rest of the suite (ctest --parallel 2), as its COST. In a build folder that
+# has no timings of its own yet (a clean clone, as CI builds), ctest starts the costliest tests
+# first, so that a long one does not start near the end and leave the other core idle until
+# it is done; once it has run the suite, ctest goes by the times it measured itself
+# (Testing/Temporary/CTestCostData.txt). A test this build does not have (one that needs
+# Xvfb, say) is passed over.
+function(bc_test_costs)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "bc_test_costs: every test needs its seconds (${ARGN})")
+  endif()
+  while(pairs)
+    list(POP_FRONT pairs test seconds)
+    if(TEST ${test})
+      set_tests_properties(${test} PROPERTIES COST ${seconds})
+    endif()
+  endwhile()
+endfunction()
+
 # bc_whole_allocation_stacks(<test>...): under the sanitizers, these tests record every
 # allocation's whole stack (slow: each allocation unwinds through DWARF tables). Only programs
 # that show or play video through Qt Multimedia and GStreamer need it: the leaks those
@@ -93,10 +115,11 @@ function(bc_whole_allocation_stacks)
   endif()
 endfunction()
 
-# bc_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, also run once
-# as a short smoke pass under ctest.
+# bc_bench(<name> SOURCES ... [LIBS ...] [SMOKE_ENVIRONMENT VAR=value ...]): a Google
+# Benchmark program, also run once as a short smoke pass under ctest, with
+# BRINDLECOT_BENCH_SMOKE=1 (bench/SmokePass.h) and the SMOKE_ENVIRONMENT in its environment.
 function(bc_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SMOKE_ENVIRONMENT" ${ARGN})
   set(target bench_${name})
   add_executable(${target})
   bc_target_sources(${target} ${ARG_SOURCES})
@@ -105,8 +128,9 @@ function(bc_bench name)
   bc_bench_flags(${target})
   if(BC_BUILD_TESTS)
     add_test(NAME bench_${name}_smoke COMMAND ${target} --benchmark_min_time=0.01)
+    set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 BRINDLECOT_BENCH_SMOKE=1 ${ARG_SMOKE_ENVIRONMENT})
     set_tests_properties(bench_${name}_smoke PROPERTIES LABELS bench TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+      ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

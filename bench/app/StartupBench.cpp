@@ -30,6 +30,9 @@
 // With BRINDLECOT_BENCH_LAUNCHER set (a command and its arguments, split at spaces), each
 // program is started under that command, e.g. a tracer, and may take up to 30 minutes to
 // paint: tools/code-order.sh records the code a start runs this way.
+// The smoke pass (bench/SmokePass.h) starts each case once, one interleaved round and one
+// held round, instead of for a second or five.
+#include "../SmokePass.h"
 #include "DevBackend.h"
 #include "KeyringSession.h"
 
@@ -56,6 +59,10 @@
 #include <vector>
 
 namespace {
+
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
 
 // One start: seconds from the process start to the end of the paint it reports, and to
 // its exit; signed in, also to the first paint with rows and the count cells it showed waiting.
@@ -190,6 +197,7 @@ void run(benchmark::State& state, const std::string& name, StartOne startOne) {
     for (auto _ : state) {
         const Start start = startOne();
         if (!start.ok()) {
+            g_failed = true;
             state.SkipWithError("the program did not report its paint");
             return;
         }
@@ -299,6 +307,7 @@ void BM_StartupInterleaved(benchmark::State& state, QString platform) {
         const Start signIn = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signInView);
         const Start signedIn = startSignedIn(platform);
         if (!floor.ok() || !app.ok() || !signIn.ok() || !signedIn.ok()) {
+            g_failed = true;
             state.SkipWithError("a program did not report its paint");
             return;
         }
@@ -405,6 +414,7 @@ void BM_HeldAfterPaint(benchmark::State& state, QString platform) {
         const std::optional<Held> signedIn =
             signedInProgram ? heldOnce(signedInProgram->first, signedInProgram->second) : std::nullopt;
         if (!floor || !app || !signedIn) {
+            g_failed = true;
             state.SkipWithError("a program did not hold after its paint");
             return;
         }
@@ -415,24 +425,27 @@ void BM_HeldAfterPaint(benchmark::State& state, QString platform) {
     }
 }
 
+// A second or five of starts, or one in the smoke pass.
+benchmark::internal::Benchmark* lasting(benchmark::internal::Benchmark* benchmark, double minTime) {
+    return smokepass::active() ? benchmark->Iterations(1) : benchmark->MinTime(minTime);
+}
+
 void registerBenchmarks() {
     for (const QString& platform : platforms()) {
         const std::string suffix = '/' + platform.toStdString();
         const auto startup = [&](const char* name, void (*function)(benchmark::State&, QString), double minTime) {
-            benchmark::RegisterBenchmark((name + suffix).c_str(), function, platform)
+            lasting(benchmark::RegisterBenchmark((name + suffix).c_str(), function, platform), minTime)
                 ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(minTime);
+                ->Unit(benchmark::kMillisecond);
         };
         startup("BM_StartupFloorWindow", BM_StartupFloorWindow, 1.0);
         startup("BM_StartupSignedOut", BM_StartupSignedOut, 1.0);
         startup("BM_StartupSignInView", BM_StartupSignInView, 1.0);
         startup("BM_StartupSignedInCalendar", BM_StartupSignedInCalendar, 1.0);
         startup("BM_StartupInterleaved", BM_StartupInterleaved, 5.0);
-        benchmark::RegisterBenchmark(("BM_HeldAfterPaint" + suffix).c_str(), BM_HeldAfterPaint, platform)
+        lasting(benchmark::RegisterBenchmark(("BM_HeldAfterPaint" + suffix).c_str(), BM_HeldAfterPaint, platform), 5.0)
             ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(5.0);
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -551,5 +564,5 @@ int main(int argc, char** argv) {
         printRowsWaiting(platform);
         printHeld(platform);
     }
-    return 0;
+    return g_failed ? 1 : 0;
 }

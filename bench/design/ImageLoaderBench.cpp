@@ -1,6 +1,10 @@
 // Six avatars of 5,728 × 5,728 pixels (about 124 KiB each as PNG) through the picture
 // loader over the in-memory transport: the resident memory they add while the loader
 // holds them, and the time until all six are decoded. The growth is printed in MiB.
+// The smoke pass (bench/SmokePass.h) draws them 2,048 pixels wide: still more than the
+// loader shows, so they are scaled as they are read all the same.
+#include "../SmokePass.h"
+
 #include "design/BCImageLoader.h"
 #include "api/ImageFetch.h"
 #include "support/Await.h"
@@ -20,7 +24,7 @@ using testsupport::FakeTransport;
 
 namespace {
 
-constexpr int kSide = 5728;
+const int kSide = smokepass::choose(5728, 2048);
 constexpr int kAvatars = 6;
 
 // A drawn picture (not one flat colour), so its PNG is about the size the server sent.

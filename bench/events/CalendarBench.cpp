@@ -11,6 +11,7 @@
 // against the same plain labels as well. The ratios per size are printed after the run; the
 // goals: the first paint at most 2 against its floor, the scroll per row painted at most 2
 // against its floor (and at most 1 against the labels).
+// The smoke pass (bench/SmokePass.h) runs the season of 250 events alone.
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
 #include "events/EventDetail.h"
@@ -26,6 +27,7 @@
 
 #include "../FloorScrollBar.h"
 #include "../SameFrame.h"
+#include "../SmokePass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +61,8 @@
 
 namespace {
 
-const std::vector<int64_t> kSeasonSizes{250, 1000, 4000};
+const std::vector<int64_t> kSeasonSizes =
+    smokepass::choose(std::vector<int64_t>{250, 1000, 4000}, std::vector<int64_t>{250});
 const QSize kWindow(1200, 900);
 constexpr int kPlainRowHeight = 40;
 

@@ -5,6 +5,7 @@
 // from points computed once, without the model, checked against a frame of the canvas
 // before the runs (SameFrame.h: a floor that draws otherwise fails the program). Read the
 // counters "paint/floor" and "drag/floor", and "drag ms per move" (the goal is at most 8).
+// The smoke pass (bench/SmokePass.h) drags once, over ten moves.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "design/BCEnvironment.h"
@@ -31,6 +32,7 @@
 #include <numbers>
 
 #include "../SameFrame.h"
+#include "../SmokePass.h"
 
 using testsupport::FakeReply;
 using testsupport::FakeTransport;
@@ -433,6 +435,8 @@ void BM_PaintLargeDiagram(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintLargeDiagram)->Unit(benchmark::kMillisecond);
 
+const int kDragMoves = smokepass::choose(200, 10);
+
 void BM_DragMarker200Moves(benchmark::State& state) {
     Setup setup;
     const FloorDrawing floor(*setup.canvas, *setup.store, setup.state->editor());
@@ -445,7 +449,7 @@ void BM_DragMarker200Moves(benchmark::State& state) {
         timer.start();
         const auto marker = *editor.marker(QStringLiteral("m7"));
         const DrillContent::Point from{marker.x, marker.y};
-        for (int move = 1; move <= 200; ++move) {
+        for (int move = 1; move <= kDragMoves; ++move) {
             const DrillContent::Point to{from.x + 0.3 * std::sin(move * 0.05), from.y + 0.002 * move};
             editor.markerDragChanged(QStringLiteral("m7"), from, to, false);
             QPainter painter(&image);
@@ -454,7 +458,7 @@ void BM_DragMarker200Moves(benchmark::State& state) {
         editor.finishDrag();
         dragNanos += timer.nsecsElapsed();
         timer.restart();
-        for (int move = 1; move <= 200; ++move) {
+        for (int move = 1; move <= kDragMoves; ++move) {
             QPainter painter(&image);
             floor.paint(painter);
         }
@@ -462,9 +466,9 @@ void BM_DragMarker200Moves(benchmark::State& state) {
         setup.store->undo();
     }
     state.counters["drag/floor"] = floorNanos ? double(dragNanos) / double(floorNanos) : 0;
-    state.counters["drag ms per move"] = double(dragNanos) / 1e6 / (200.0 * double(state.iterations()));
+    state.counters["drag ms per move"] = double(dragNanos) / 1e6 / (double(kDragMoves) * double(state.iterations()));
 }
-BENCHMARK(BM_DragMarker200Moves)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DragMarker200Moves)->Unit(benchmark::kMillisecond)->Iterations(smokepass::choose(2, 1));
 
 } // namespace
 

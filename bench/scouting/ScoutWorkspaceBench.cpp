@@ -24,6 +24,9 @@
 
 namespace {
 
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
 
 struct WorkspaceBench {
     QTemporaryDir folder;
@@ -85,8 +88,10 @@ double timeEntries(benchmark::State& state, WorkspaceBench& bench) {
         QCoreApplication::processEvents();
         spent += Clock::now() - t0;
         state.PauseTiming();
-        if (bench.workspace->failure())
+        if (bench.workspace->failure()) {
+            g_failed = true;
             state.SkipWithError(bench.workspace->failure()->toStdString().c_str());
+        }
         bench.workspace->undo();
         state.ResumeTiming();
     }
@@ -153,5 +158,5 @@ int main(int argc, char** argv) {
     benches.clear();
     slowDiskBench.reset();
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }

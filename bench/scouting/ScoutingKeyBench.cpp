@@ -14,7 +14,10 @@
 //   bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]
 //
 // --sizes gives the scout sizes to measure, --touches the touches typed at each size
-// (more for a profile).
+// (more for a profile). The smoke pass (bench/SmokePass.h) types two touches in a scout of
+// 100 unless the command line says otherwise.
+#include "../SmokePass.h"
+
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "base/async/OffMainThread.h"
@@ -45,6 +48,10 @@
 #include <string_view>
 
 namespace {
+
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
 
 // Every request fails at once: the library keeps its queue and nothing waits.
 class OfflineKeyBenchTransport : public HTTPTransport {
@@ -249,8 +256,10 @@ void BM_WorkspaceTouch(benchmark::State& state) {
         ws.input(ScoutingInput::confirm());
         QCoreApplication::processEvents();
         spent += std::chrono::steady_clock::now() - t0;
-        if (ws.failure())
+        if (ws.failure()) {
+            g_failed = true;
             state.SkipWithError(ws.failure()->toStdString().c_str());
+        }
     }
     (plain ? keyBenchFigures[state.range(0)].plainWorkspace : keyBenchFigures[state.range(0)].workspace) =
         perTouchMs(spent, state.iterations());
@@ -278,6 +287,7 @@ void BM_TouchToScreen(benchmark::State& state) {
     scout.showScreen();
     auto* log = scout.window->findChild<QAbstractItemView*>(QStringLiteral("scoutTouchLogList"));
     if (!log) {
+        g_failed = true;
         state.SkipWithError("no touch log on the screen");
         return;
     }
@@ -304,6 +314,7 @@ void BM_TouchToScreen(benchmark::State& state) {
         spent += std::chrono::steady_clock::now() - t0;
         cpu += keyBenchCpuNow() - c0;
         if (!logPaints.painted) {
+            g_failed = true;
             state.SkipWithError("the touch log never painted the touch");
             break;
         }
@@ -346,8 +357,10 @@ void BM_QueueAfterPause(benchmark::State& state) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         mainCpu += keyBenchThreadCpuNow() - c0;
-        if (ws.failure())
+        if (ws.failure()) {
+            g_failed = true;
             state.SkipWithError(ws.failure()->toStdString().c_str());
+        }
     }
     state.counters["mainCpuMs"] = double(mainCpu.count()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
@@ -379,8 +392,10 @@ void BM_SyncPass(benchmark::State& state) {
         if (!stored.isEmpty() && stored.first().sync && stored.first().sync->pending.isEmpty() &&
             !stored.first().lastSyncError)
             ++answered;
-        if (ws.failure())
+        if (ws.failure()) {
+            g_failed = true;
             state.SkipWithError(ws.failure()->toStdString().c_str());
+        }
     }
     state.counters["mainCpuMs"] =
         double(mainCpu.count()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -472,6 +487,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (smokepass::active()) {
+        keyBenchSizes = {100};
+        keyBenchTouches = 2;
+    }
     if (!takeKeyBenchArguments(argc, argv)) {
         std::fprintf(stderr, "usage: bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]\n");
         return 2;
@@ -483,5 +502,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     printKeyBenchTable();
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }

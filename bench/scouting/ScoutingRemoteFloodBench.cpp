@@ -2,6 +2,10 @@
 // 200 near-limit frames from eight peers while busy threads take the cores (the argument:
 // how many). Reports the resident memory grown at the peak and after each round, and the
 // most the links held together, which is to stay within their bound whatever the load.
+// The smoke pass (bench/SmokePass.h) floods one round with two busy threads, so that it
+// does not take the cores from the tests beside it.
+#include "../SmokePass.h"
+
 #include "scouting/remote/ScoutingRemoteNetwork.h"
 
 #include <QCoreApplication>
@@ -24,7 +28,7 @@ namespace {
 
 constexpr int kFloodPeers = 8;
 constexpr int kFloodFrames = 200;
-constexpr int kFloodRounds = 3;
+const int kFloodRounds = smokepass::choose(3, 1);
 
 double floodResidentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -132,7 +136,7 @@ void BM_RemoteFloodOnABusyMachine(benchmark::State& state) {
         t.join();
 }
 
-BENCHMARK(BM_RemoteFloodOnABusyMachine)->Arg(0)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteFloodOnABusyMachine)->Arg(0)->Arg(smokepass::choose(16, 2))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,6 +20,10 @@ using testsupport::FakeTransport;
 
 namespace {
 
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
+
 constexpr int kPages = 20;
 constexpr int kPerPage = 50;
 
@@ -99,8 +103,10 @@ void BM_StoreBootstrapAndEvents(benchmark::State& state) {
         state.ResumeTiming();
         testsupport::await(store->start());
         state.PauseTiming();
-        if (store->events().size() != kPages * kPerPage)
+        if (store->events().size() != kPages * kPerPage) {
+            g_failed = true;
             state.SkipWithError("the store did not hold every event");
+        }
         // Tearing down the store, client and transport is not part of the load.
         store.reset();
         api.reset();
@@ -209,5 +215,5 @@ int main(int argc, char** argv) {
     if (bareNanos > 0 && storeNanos > 0)
         std::printf("store load / bare decode: %.2f\n", storeNanos / bareNanos);
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 // the first open, after every close (the largest) and after the last one; "last/before" is
 // the figure to read (at most 1.3).
 //
-// BRINDLECOT_BENCH_ROUNDS sets the opens (twenty by default; the ctest smoke pass sets two).
+// BRINDLECOT_BENCH_ROUNDS sets the opens (twenty by default; the ctest smoke pass sets one).
 // One process measures once: a person runs it three times, pinned to two cores, e.g.
 //   for i in 1 2 3; do taskset -c 2,3 xvfb-run -a build-rel/bench/video/bench_video_review_memory; done
 #include "support/devbackend/DevBackendSession.h"
@@ -30,6 +30,10 @@
 #include <cstdio>
 
 namespace {
+
+// A benchmark that found the code it measures broken fails the run (and so its smoke test),
+// not only its own row.
+bool g_failed = false;
 
 const QDateTime kReviewMemoryNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 constexpr auto kReviewID = "review-demo-1";
@@ -105,6 +109,7 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
         session.startBackend();
         session.signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
         if (!session.store || session.store->phase() != AppStore::Phase::ready) {
+            g_failed = true;
             state.SkipWithError("the coach did not sign in");
             return;
         }
@@ -119,6 +124,7 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
         double last = 0;
         for (int round = 0; round < rounds; ++round) {
             if (!openPlayAndClose(*session.store, threadsAfter)) {
+                g_failed = true;
                 state.SkipWithError("the review's video did not play");
                 return;
             }
@@ -157,5 +163,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }

@@ -2,7 +2,10 @@
 // to read as at most 1.1), and the local HLS proxy: a cold fetch through it against the
 // same fetch straight from the origin ("direct/proxy", at least 0.8; the proxy's client
 // reads on a thread of its own, as the player does), and a warm segment asked by 16
-// clients at once ("origin GETs per key", 1).
+// clients at once ("origin GETs per key", 1). The smoke pass (bench/SmokePass.h) exports
+// half-second clips once and asks the warm segment once.
+#include "../SmokePass.h"
+
 #include "support/Await.h"
 #include "api/URLSessionTransport.h"
 #include "support/api/RawLoopbackServer.h"
@@ -36,7 +39,7 @@ struct ExportFixture {
     ExportFixture() {
         for (const char* name : {"a.mp4", "b.mp4"}) {
             const QString path = dir.filePath(QString::fromLatin1(name));
-            testsupport::makeVideo(path, {640, 360, 2.0, 30, true, 0});
+            testsupport::makeVideo(path, {640, 360, smokepass::choose(2.0, 0.5), 30, true, 0});
             files << path;
         }
     }
@@ -77,7 +80,7 @@ void BM_ExportVersusBareFfmpeg(benchmark::State& state) {
     }
     state.counters["export/bare"] = bare.count() > 0 ? double(made.count()) / double(bare.count()) : 0.0;
 }
-BENCHMARK(BM_ExportVersusBareFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportVersusBareFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(smokepass::choose(2, 1));
 
 // A player's fetch from the proxy: a plain blocking client on a thread of its own (as the
 // player is) reads into one buffer until the proxy closes the connection, while the main
@@ -235,7 +238,7 @@ void BM_ProxyWarmSixteenClients(benchmark::State& state) {
     }
     state.counters["origin GETs per key"] = double(fixture.origin->requests);
 }
-BENCHMARK(BM_ProxyWarmSixteenClients)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProxyWarmSixteenClients)->Unit(benchmark::kMillisecond)->Iterations(smokepass::choose(3, 1));
 
 } // namespace
 

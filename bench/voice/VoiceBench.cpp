@@ -12,6 +12,10 @@
 // "Ben"), through the recogniser and the name booster as a listening session runs them:
 // "number_as_name" is the fraction of such calls heard with a name in them, beside their
 // "calls_heard" and "words_heard".
+//
+// The smoke pass (bench/SmokePass.h) runs the pipeline on the clip's first phrase and each
+// recognition benchmark on its first call in one voice: every path once, not the figures.
+#include "../SmokePass.h"
 #include "GeneratedSpeech.h"
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
@@ -25,16 +29,22 @@
 
 #include <QCoreApplication>
 
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 const generatedspeech::Clip* benchClip() {
     static const generatedspeech::Clip* clip = []() -> const generatedspeech::Clip* {
         try {
-            return new generatedspeech::Clip(
-                generatedspeech::make({{1.0, QStringLiteral("serve Anna ace")},
-                                       {1.5, QStringLiteral("reception Ben good set Lena attack kill")},
-                                       {1.5, QStringLiteral("serve opponent error point us")}},
-                                      48000, 2));
+            std::vector<generatedspeech::Part> parts{{1.0, QStringLiteral("serve Anna ace")},
+                                                     {1.5, QStringLiteral("reception Ben good set Lena attack kill")},
+                                                     {1.5, QStringLiteral("serve opponent error point us")}};
+            if (smokepass::active())
+                parts.resize(1);
+            return new generatedspeech::Clip(generatedspeech::make(parts, 48000, 2));
         } catch (const std::exception&) {
             return nullptr;
         }
@@ -58,14 +68,23 @@ template <class Each> void forEachBuffer(const generatedspeech::Clip& clip, Each
             std::span<const char>(clip.pcm.constData() + at, size_t(std::min(buffer, clip.pcm.size() - at))));
 }
 
+// The recogniser a benchmark keeps for all its cases, its model loaded for it alone (a
+// second or two each); the smoke pass loads the model once for all of them.
+std::shared_ptr<speech::PocketSphinxRecognizer> recognizerFor(const std::string& benchmark) {
+    static std::map<std::string, std::shared_ptr<speech::PocketSphinxRecognizer>> made;
+    std::shared_ptr<speech::PocketSphinxRecognizer>& one = made[smokepass::active() ? std::string() : benchmark];
+    if (!one)
+        one = std::make_shared<speech::PocketSphinxRecognizer>(speech::PocketSphinxRecognizer::defaultModelFolder());
+    return one;
+}
+
 void BM_VoicePipeline(benchmark::State& state) {
     const auto* clip = benchClip();
     if (!clip) {
         state.SkipWithError("espeak-ng or sox missing");
         return;
     }
-    static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
-        speech::PocketSphinxRecognizer::defaultModelFolder());
+    static const auto asr = recognizerFor("pipeline");
     static auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
     // As a scouting session listens: its words and the roster weighed.
     asr->weighWords(spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"});
@@ -123,10 +142,15 @@ struct SpokenCall {
     std::vector<float> samples;
 };
 
-const std::vector<SpokenCall>* sayCalls(const QStringList& texts) {
+const std::vector<SpokenCall>* sayCalls(QStringList texts) {
+    std::vector<const char*> voices{"awb", "rms"};
+    if (smokepass::active()) {
+        texts = texts.mid(0, 1);
+        voices.resize(1);
+    }
     auto* all = new std::vector<SpokenCall>;
     try {
-        for (const char* voice : {"awb", "rms"}) {
+        for (const char* voice : voices) {
             for (const QString& text : texts) {
                 const auto clip = generatedspeech::make({{0.5, text}}, 16000, 1, 0.5, {QString::fromLatin1(voice)});
                 const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
@@ -175,8 +199,7 @@ void BM_RallyCallsHeard(benchmark::State& state) {
         state.SkipWithError("flite or sox missing");
         return;
     }
-    static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
-        speech::PocketSphinxRecognizer::defaultModelFolder());
+    static const auto asr = recognizerFor("calls");
     const bool weighed = state.range(0) != 0;
     asr->weighWords(weighed ? spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"} : QStringList{});
     qint64 callsHeard = 0, words = 0, wordsHeard = 0;
@@ -221,8 +244,7 @@ void BM_NumbersHeardAsNames(benchmark::State& state) {
         state.SkipWithError("flite or sox missing");
         return;
     }
-    static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
-        speech::PocketSphinxRecognizer::defaultModelFolder());
+    static const auto asr = recognizerFor("numbers");
     // As a session weighs a roster now, or with every name beside the numbers.
     const bool everyName = state.range(0) != 0;
     asr->weighWords(everyName ? spokenScoutingWords() + demoRosterNames()

@@ -137,3 +137,36 @@ TEST(DevBackendMatchVideos, AResumableUploadGoesToTheVideoHost) {
     EXPECT_EQ(job.uploadProtocol, "mux-resumable");
     EXPECT_EQ(job.uploadedBytes, job.sizeBytes);
 }
+
+// The demo video is coded once for the user, in the cache folder: a second backend (another
+// test program, a restart) copies it, and so serves it also where ffmpeg is not to be found.
+TEST(DevBackendMatchVideos, TheDemoVideoIsCodedOnceForEveryBackend) {
+    QTemporaryDir cache, noTools;
+    struct Variables {
+        QByteArray cache = qgetenv("XDG_CACHE_HOME"), path = qgetenv("PATH");
+        ~Variables() {
+            qputenv("XDG_CACHE_HOME", cache);
+            qputenv("PATH", path);
+        }
+    } kept;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const auto readDemoVideo = [] {
+        PrintedLines printed;
+        DevBackend backend(devbackendtest::printingInto(printed));
+        const auto api = devbackendtest::signedInAPI(backend, printed, DemoWorld::coachEmail);
+        const auto link = await(api->get<PlayerMatch::ReadURL>("match-videos/video-demo-1/read-url"));
+        HTTPRequest read;
+        read.url = link.readUrl;
+        return await(api->sendRaw(read)).data;
+    };
+    const QByteArray first = readDemoVideo();
+    ASSERT_EQ(first.mid(4, 4), "ftyp");
+    qputenv("PATH", noTools.path().toUtf8());
+    QByteArray second;
+    try {
+        second = readDemoVideo();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the second backend could not serve the demo video: " << error.what();
+    }
+    EXPECT_EQ(second, first);
+}

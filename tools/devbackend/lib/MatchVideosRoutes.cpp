@@ -21,7 +21,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace devbackend {
 
@@ -310,21 +312,54 @@ private:
         return out.size() == stored.video.sizeBytes;
     }
 
-    // The demo video's file is made on first use: 20 seconds of test picture and tone. The
-    // fastest preset: a test picture needs no finer coding, and each backend (each test program
-    // that opens a video) makes it afresh, in about 3 s of CPU instead of 5.
+    // The demo video's file is made on first use: 20 seconds of test picture and tone, with the
+    // fastest preset (a test picture needs no finer coding). Coding it takes seconds of CPU, so
+    // it is made once for this user and this command, in the cache folder, and each backend
+    // (each test program that opens a video, each restart) copies it into its own media folder.
     bool ensureFile(const StoredVideo& stored) {
         const QString path = filePath(stored.video.id);
         if (QFileInfo::exists(path))
             return true;
         if (stored.video.id != QLatin1String("video-demo-1"))
             return false;
-        const int exit = QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30:duration=20",
-             "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "ultrafast",
-             "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", "-shortest", "file:" + path});
-        return exit == 0 && QFileInfo::exists(path);
+        const QString made = madeDemoVideo();
+        if (!made.isEmpty() && QFile::copy(made, path))
+            return true;
+        return codeDemoVideo(path) && QFileInfo::exists(path);
+    }
+    static QStringList demoVideoArguments() {
+        return {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30:duration=20",
+                "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", "-shortest"};
+    }
+    static bool codeDemoVideo(const QString& path) {
+        return QProcess::execute(QStringLiteral("ffmpeg"), demoVideoArguments() << "file:" + path) == 0;
+    }
+    // The cached demo video, made when missing; empty when there is no cache folder to keep it.
+    // Named by its command, so a changed command makes a new one; written under a name of its
+    // own and renamed into place, so a backend starting beside this one never copies half a file.
+    static QString madeDemoVideo() {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (cache.isEmpty())
+            return {};
+        const QString folder = cache + QStringLiteral("/brindlecot-devbackend");
+        const QByteArray command = demoVideoArguments().join(u'\n').toUtf8();
+        const QString path = folder + QStringLiteral("/demo-video-") +
+                             QString::fromLatin1(QCryptographicHash::hash(command, QCryptographicHash::Sha256).toHex().left(16)) +
+                             QStringLiteral(".mp4");
+        if (QFileInfo::exists(path))
+            return path;
+        if (!QDir().mkpath(folder))
+            return {};
+        const QString coding = folder + QStringLiteral("/.coding-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                               QStringLiteral(".mp4");
+        const bool coded = codeDemoVideo(coding) && QFileInfo::exists(coding);
+        if (coded && (QFile::rename(coding, path) || QFileInfo::exists(path))) {
+            QFile::remove(coding);
+            return path;
+        }
+        QFile::remove(coding);
+        return {};
     }
     // An HLS rendition of a ready video: fMP4 segments of 4 seconds.
     bool ensureStream(const StoredVideo& stored) {

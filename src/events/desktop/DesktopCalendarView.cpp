@@ -872,7 +872,11 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     split->setChildrenCollapsible(false);
     outer->addWidget(split, 1);
 
+    // Both panes join the splitter while empty: it measures what it holds as each joins.
     auto* upper = new CalendarUpperPane(split);
+    // The detail region. Its pane of no selection is made when first shown, as the region's
+    // error and empty pages.
+    m_detail = new CalendarDetailStack(split);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
@@ -977,12 +981,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     BCKit::withoutEarlyLayout(m_tablePage, [this] { m_region->addWidget(m_tablePage); });
     upperLayout->addWidget(m_region, 1);
 
-    // The detail region.
-    m_detail = new CalendarDetailStack(split);
-    // Its pane of no selection is made when first shown, as the region's error and empty pages.
     upper->setTable(m_table);
-    split->addWidget(upper);
-    split->addWidget(m_detail);
     BCPanes::mark(m_detail);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);

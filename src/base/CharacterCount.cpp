@@ -6,7 +6,34 @@
 
 namespace {
 
+// A text of ASCII alone needs no break iterator (making one costs far more than counting):
+// each of its characters is a cluster of its own, but a carriage return and the line feed
+// after it, which are one.
+bool isAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Where the first `limit` clusters of an ASCII text end, or its length.
+qsizetype asciiClustersEnd(const QString& text, qsizetype limit, qsizetype* counted) {
+    qsizetype at = 0, count = 0;
+    while (at < text.size() && count < limit) {
+        at += text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
+        ++count;
+    }
+    if (counted)
+        *counted = count;
+    return at;
+}
+
 qsizetype countUpTo(const QString& text, qsizetype stopAfter) {
+    if (isAscii(text)) {
+        qsizetype count = 0;
+        asciiClustersEnd(text, stopAfter + 1, &count);
+        return count;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> iterator(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
@@ -30,6 +57,8 @@ QString leftGraphemes(const QString& text, qsizetype limit) {
         return text;
     if (limit <= 0)
         return QString();
+    if (isAscii(text))
+        return text.left(asciiClustersEnd(text, limit, nullptr));
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> iterator(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

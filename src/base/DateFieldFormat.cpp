@@ -168,15 +168,21 @@ namespace {
 // locale, skeleton and zone, per thread (a formatter is not safe to share).
 struct CachedFormat {
     std::shared_ptr<icu::SimpleDateFormat> format; // none when ICU refused the pattern
+    // What it made of each instant: a screen made again (a pane, a list) shows the same
+    // dates, and formatting one costs more than keeping its text.
+    QHash<qint64, QString> texts;
 };
 
-icu::SimpleDateFormat* formatterFor(const QString& localeName, const char* skeleton, const QByteArray& zoneKey,
-                                    const std::function<icu::TimeZone*()>& makeZone) {
+// Texts kept per formatter before they are all dropped.
+constexpr qsizetype kKeptDateTexts = 1024;
+
+CachedFormat* formatterFor(const QString& localeName, const char* skeleton, const QByteArray& zoneKey,
+                           const std::function<icu::TimeZone*()>& makeZone) {
     thread_local QHash<QString, CachedFormat> formats;
     const QString key = localeName + QLatin1Char('|') + QLatin1String(skeleton) + QLatin1Char('|') +
                         QString::fromLatin1(zoneKey);
-    if (const auto found = formats.constFind(key); found != formats.constEnd())
-        return found->format.get();
+    if (const auto found = formats.find(key); found != formats.end())
+        return &*found;
     if (formats.size() >= 256)
         formats.clear(); // many zones or offsets: start over rather than grow
     icu::Locale icuLocale(localeName.toLatin1().constData());
@@ -189,7 +195,7 @@ icu::SimpleDateFormat* formatterFor(const QString& localeName, const char* skele
         format.reset();
     else
         format->adoptTimeZone(makeZone());
-    return formats.insert(key, CachedFormat{std::move(format)})->format.get();
+    return &*formats.insert(key, CachedFormat{std::move(format), {}});
 }
 
 } // namespace
@@ -209,7 +215,7 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
         }
         named = *known;
     }
-    icu::SimpleDateFormat* format = nullptr;
+    CachedFormat* format = nullptr;
     if (named) {
         format = formatterFor(locale.name(), skeleton, zoneId, [&] {
             return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData()));
@@ -220,11 +226,19 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
             return new icu::SimpleTimeZone(offset * 1000, icu::UnicodeString("Custom"));
         });
     }
-    if (!format)
+    if (!format->format)
         return date.toString(Qt::ISODate);
+    const qint64 instant = date.toMSecsSinceEpoch();
+    if (const auto found = format->texts.constFind(instant); date.isValid() && found != format->texts.constEnd())
+        return *found;
     icu::UnicodeString result;
-    format->format(UDate(date.toMSecsSinceEpoch()), result);
-    return fromUnicode(result);
+    format->format->format(UDate(instant), result);
+    QString text = fromUnicode(result);
+    if (!date.isValid())
+        return text;
+    if (format->texts.size() >= kKeptDateTexts)
+        format->texts.clear();
+    return *format->texts.insert(instant, std::move(text));
 }
 
 namespace {

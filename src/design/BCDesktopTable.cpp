@@ -327,6 +327,10 @@ void BCDesktopTable::fitRows() {
     }
     fitColumns(stretchedLeast);
     alignHeaders();
+    // Setting the default height gave it to every shown row: rows of that height alone have
+    // nothing left to set (a long season's thousands of rows were each looked up again).
+    if (!m_options.fitRowsToContents && rows->hiddenSectionCount() == 0)
+        return;
     for (int row = 0; row < model->rowCount(); ++row) {
         const int wanted = m_options.fitRowsToContents ? std::max(height, rowContentHeight(row)) : height;
         if (rows->sectionSize(row) != wanted)

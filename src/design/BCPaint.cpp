@@ -410,6 +410,12 @@ void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, cons
 
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width) {
     painter.save();
+    // Painted in a widget, whose painter clips only to the widget, Qt hands the long runs of a
+    // thin translucent edge to its thread pool: waking it costs far more than the pixels. With
+    // a clip of the painter's own the stroke draws them itself. The clip lies clear of every
+    // pixel the stroke touches, so nothing is cut.
+    if (!painter.hasClipping())
+        painter.setClipRect(rect.toAlignedRect().adjusted(-2, -2, 2, 2));
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFrame>
+#include <QHash>
 #include <QFontInfo>
 #include <QIconEngine>
 #include <QLineEdit>
@@ -41,6 +42,28 @@ constexpr double kStockRadius = BC::Radius::segment;
 constexpr int kMenuGap = 6;      // between a tool button's title and its menu indicator
 constexpr int kMenuTrailing = 8; // after the indicator
 constexpr int kFieldPad = 10;    // leading padding of combo and spin box text
+
+struct ComboTextKey {
+    QFont font; // compares by what it asks for: the resolution is the dpi below
+    int dpi = 0;
+    QString text;
+    bool operator==(const ComboTextKey&) const = default;
+};
+
+size_t qHash(const ComboTextKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.dpi, key.text); }
+
+// The advance of a combo box's choice in the box's font, measured once for the program: each
+// combo box a screen makes again measures the same few choices, and each measure shapes the text.
+int comboTextAdvance(const QComboBox* box, const QString& text) {
+    static auto* const kept = new QHash<ComboTextKey, int>; // fonts must not outlive the font machinery
+    ComboTextKey key{box->font(), box->logicalDpiY(), text};
+    if (const auto found = kept->constFind(key); found != kept->cend())
+        return *found;
+    if (kept->size() >= 1024)
+        kept->clear();
+    const int advance = box->fontMetrics().horizontalAdvance(text);
+    return *kept->insert(std::move(key), advance);
+}
 
 // A stock icon read from the style's image files when it is first drawn or measured. The
 // style reads them with format probing, which loads every image-format plugin; a menu bar
@@ -795,7 +818,7 @@ bool BCStockStyle::comboTextFits(const QComboBox* combo) {
     QRect field = combo->style()->subControlRect(CC_ComboBox, &option, SC_ComboBoxEditField, combo);
     if (!option.currentIcon.isNull())
         field.setLeft(field.left() + option.iconSize.width() + 4);
-    return combo->fontMetrics().horizontalAdvance(option.currentText) <= field.width() - 2;
+    return comboTextAdvance(combo, option.currentText) <= field.width() - 2;
 }
 
 QRect BCStockStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
@@ -906,9 +929,8 @@ QSize BCStockStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
             int text = contents.width();
             if (const auto* box = qobject_cast<const QComboBox*>(widget);
                 box && box->sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
-                const QFontMetrics metrics = box->fontMetrics();
                 for (int i = 0; i < box->count() && i < 200; ++i)
-                    text = std::max(text, metrics.horizontalAdvance(box->itemText(i)) +
+                    text = std::max(text, comboTextAdvance(box, box->itemText(i)) +
                                               (box->itemIcon(i).isNull() ? 0 : box->iconSize().width() + 4));
             }
             size.setWidth(std::max(size.width(), text + kFieldPad + arrowArea + 4));

@@ -216,11 +216,14 @@ TEST_F(DesktopTableTest, RowsGrowWithTheTextSize) {
     BCDesktopTable::install(table, options);
     page.show();
     const int normal = table->rowHeight(1);
+    table->hideRow(2); // a row hidden meanwhile comes back at the grown height
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     settle();
     const int lineHeight = QFontMetrics(table->font()).lineSpacing();
     EXPECT_GE(table->rowHeight(1), 2 * lineHeight + options.rowPadding);
     EXPECT_GT(table->rowHeight(1), normal);
+    table->showRow(2);
+    EXPECT_EQ(table->rowHeight(2), table->rowHeight(1));
     // New rows come in at the grown height too.
     table->setRowCount(5);
     EXPECT_GE(table->rowHeight(4), 2 * lineHeight + options.rowPadding);

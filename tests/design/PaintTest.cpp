@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -82,6 +83,63 @@ TEST(Shapes, RadiusIsClampedToACapsule) {
     EXPECT_DOUBLE_EQ(BC::clampedRadius(QRectF(0, 0, 120, 36), BC::Radius::full), 18);
     EXPECT_DOUBLE_EQ(BC::clampedRadius(QRectF(0, 0, 24, 24), BC::Radius::full), 12);
     EXPECT_DOUBLE_EQ(BC::clampedRadius(QRectF(0, 0, 100, 44), BC::Radius::control), 12);
+}
+
+// A stroke inside a rounded rectangle sets the same pixels in a widget, whose painter clips only
+// to the widget, as on a painter clipped to the same area beforehand: the clip the stroke sets
+// itself where there is none cuts nothing of it, its softened edges and corners included.
+TEST(Shapes, AStrokeInsideSetsTheSamePixelsWithOrWithoutAClipOfItsOwn) {
+    struct Case {
+        QRectF rect;
+        double radius;
+        double width;
+        QColor color;
+    };
+    const Case cases[] = {
+        {{0, 0, 173, 26}, 8, 1, QColor(0, 0, 0, 26)},
+        {{0.5, 0.25, 120.5, 30.75}, 12, 1, QColor(40, 90, 200, 140)},
+        {{2.6, 3.4, 41, 41}, BC::Radius::full, 2, QColor(0, 120, 255)},
+        {{-3, -3, 70, 40}, 11, 2, QColor(0, 120, 255, 200)}, // a focus ring around a body at the edge
+        {{5, 4, 9, 7}, 3, 1.5, QColor(200, 30, 30, 90)},
+    };
+    class Stroked : public QWidget {
+    public:
+        explicit Stroked(const Case& c, QWidget* parent) : QWidget(parent), m_case(c) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            BC::strokeInside(p, m_case.rect, m_case.radius, m_case.color, m_case.width);
+        }
+
+    private:
+        Case m_case;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x"
+                                        << c.rect.height() << " r" << c.radius << " w" << c.width);
+        const QRect place(17, 9, int(c.rect.right()) + 6, int(c.rect.bottom()) + 6);
+        QWidget window;
+        window.resize(place.right() + 20, place.bottom() + 20);
+        auto* stroked = new Stroked(c, &window);
+        stroked->setGeometry(place);
+        QImage inWidget(window.size(), QImage::Format_ARGB32_Premultiplied);
+        inWidget.fill(Qt::transparent);
+        window.render(&inWidget, {}, {}, QWidget::DrawChildren);
+
+        QImage clipped(window.size(), QImage::Format_ARGB32_Premultiplied);
+        clipped.fill(Qt::transparent);
+        {
+            QPainter p(&clipped);
+            p.translate(place.topLeft());
+            p.setClipRect(QRect(QPoint(0, 0), place.size()));
+            BC::strokeInside(p, c.rect, c.radius, c.color, c.width);
+        }
+        EXPECT_EQ(inWidget, clipped);
+        QImage blank(window.size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        EXPECT_NE(inWidget, blank) << "the stroke is drawn";
+    }
 }
 
 TEST(Shadows, DropsSpreadBelowAndOverlaysStayInside) {

@@ -1,5 +1,6 @@
 #include "events/EventDraft.h"
 #include "events/TextLength.h"
+#include "base/CharacterCount.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -219,4 +220,35 @@ TEST(TextLength, CountsGraphemeClusters) {
     EXPECT_EQ(graphemeCount(""), 0);
     EXPECT_EQ(graphemeCount(QStringLiteral("e\u0301\U0001F1E9\U0001F1EA\U0001F44D\U0001F3FD")), 3);
     EXPECT_EQ(graphemeCount(QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")), 1);
+}
+
+// Plain ASCII counts, cuts and fits as every other text: one per character, but a carriage
+// return with the line feed after it, which are one.
+TEST(TextLength, AsciiCountsCutsAndFitsByClusters) {
+    struct Case {
+        QString text;
+        qsizetype count;
+        qsizetype limit;
+        QString left; // the first `limit` clusters
+    };
+    const Case cases[] = {
+        {QStringLiteral("Damen 1"), 7, 5, QStringLiteral("Damen")},
+        {QStringLiteral("a\r\nb"), 3, 2, QStringLiteral("a\r\n")},
+        {QStringLiteral("ab\r\n"), 3, 2, QStringLiteral("ab")},
+        {QStringLiteral("\r\n\r\n"), 2, 1, QStringLiteral("\r\n")},
+        {QStringLiteral("\n\r"), 2, 1, QStringLiteral("\n")},
+        {QStringLiteral("a\r"), 2, 1, QStringLiteral("a")},
+        {QStringLiteral("\r\r\n"), 2, 1, QStringLiteral("\r")},
+        {QStringLiteral("a\tb\x01"), 4, 3, QStringLiteral("a\tb")},
+        // The same shapes beside a letter that is not ASCII.
+        {QStringLiteral("\u00e9\r\nb"), 3, 2, QStringLiteral("\u00e9\r\n")},
+        {QStringLiteral("ab\r\n\u00e9"), 4, 3, QStringLiteral("ab\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(graphemeCount(c.text), c.count);
+        EXPECT_EQ(leftGraphemes(c.text, c.limit), c.left);
+        EXPECT_TRUE(fitsGraphemeLimit(c.text, c.count));
+        EXPECT_FALSE(fitsGraphemeLimit(c.text, c.count - 1));
+    }
 }

@@ -159,9 +159,9 @@ private:
 // taken at each paint, so a scheme change repaints from the same layouts. The laid-out texts
 // are kept for every calendar table of the program, not per table: a calendar made again
 // (the screen shown anew, the other period, a team switched) paints its first rows from the
-// texts the one before it shaped. They are all dropped when too many pile up; the places of
-// a cell's parts, which follow the style, are each table's own and dropped when its font,
-// style or rows change. The Date cell draws the day above a smaller, muted time.
+// texts the one before it shaped. They are all dropped when too many pile up. So are the
+// places of a cell's parts, kept by the cell's size, look and font for the style that gives
+// them, and dropped when that style goes. The Date cell draws the day above a smaller, muted time.
 class CalendarCellDelegate : public QStyledItemDelegate {
 public:
     explicit CalendarCellDelegate(QTableView* table) : QStyledItemDelegate(table) {
@@ -241,6 +241,7 @@ private:
     // look (the style places them by the cell's size, not by its text).
     struct AreaKey {
         QSize size;
+        QFont font;
         QSize decoration;
         int features = 0;
         int direction = 0;
@@ -250,8 +251,9 @@ private:
         bool operator==(const AreaKey&) const = default;
     };
     friend size_t qHash(const AreaKey& key, size_t seed = 0) {
-        return qHashMulti(seed, key.size.width(), key.size.height(), key.decoration.width(), key.decoration.height(),
-                          key.features, key.direction, key.decorationPosition, key.decorationAlignment, key.text);
+        return qHashMulti(seed, key.size.width(), key.size.height(), key.font, key.decoration.width(),
+                          key.decoration.height(), key.features, key.direction, key.decorationPosition,
+                          key.decorationAlignment, key.text);
     }
     // The style's places in a cell, relative to the cell.
     struct CellAreas {
@@ -296,6 +298,8 @@ private:
     struct KeptTexts {
         QHash<TextKey, std::shared_ptr<const LaidText>> texts;
         QHash<DateKey, DateLines> dates;
+        QHash<AreaKey, CellAreas> areas;
+        QPointer<const QStyle> areasStyle; // the style that gave the areas
     };
     static KeptTexts& kept() {
         static KeptTexts* const texts = new KeptTexts;
@@ -303,7 +307,6 @@ private:
     }
 
     void clear() const {
-        m_areas.clear();
         m_fonts.reset();
     }
 
@@ -535,17 +538,23 @@ private:
     }
 
     // Where the style puts a cell's icon and its text area, relative to the cell: looked up once
-    // per cell size and look until the layout, the font or the style changes.
-    const CellAreas& cellAreas(const QStyleOptionViewItem& cell, QStyle* style) const {
+    // per cell size, look and font for every calendar table, until the style changes.
+    static const CellAreas& cellAreas(const QStyleOptionViewItem& cell, QStyle* style) {
+        KeptTexts& all = kept();
+        if (all.areasStyle != style) {
+            all.areas.clear();
+            all.areasStyle = style;
+        }
         const AreaKey key{cell.rect.size(),
+                          cell.font,
                           cell.decorationSize,
                           int(cell.features),
                           int(cell.direction),
                           int(cell.decorationPosition),
                           int(cell.decorationAlignment),
                           !cell.text.isEmpty()};
-        const auto found = m_areas.constFind(key);
-        if (found != m_areas.cend())
+        const auto found = all.areas.constFind(key);
+        if (found != all.areas.cend())
             return *found;
         CellAreas areas;
         areas.icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, cell.widget)
@@ -553,9 +562,9 @@ private:
         areas.text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget)
                          .translated(-cell.rect.topLeft());
         areas.margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
-        if (m_areas.size() >= 64)
-            m_areas.clear();
-        return *m_areas.insert(key, areas);
+        if (all.areas.size() >= 256)
+            all.areas.clear();
+        return *all.areas.insert(key, areas);
     }
 
     // What the item style draws of a cell before its text: the cell's background and its icon.
@@ -636,7 +645,6 @@ private:
         return layout.lineCount() == 1;
     }
 
-    mutable QHash<AreaKey, CellAreas> m_areas;
     mutable std::optional<Fonts> m_fonts;
 };
 
@@ -872,7 +880,11 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     split->setChildrenCollapsible(false);
     outer->addWidget(split, 1);
 
+    // Both panes join the splitter while empty: it measures what it holds as each joins.
     auto* upper = new CalendarUpperPane(split);
+    // The detail region. Its pane of no selection is made when first shown, as the region's
+    // error and empty pages.
+    m_detail = new CalendarDetailStack(split);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
@@ -977,12 +989,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     BCKit::withoutEarlyLayout(m_tablePage, [this] { m_region->addWidget(m_tablePage); });
     upperLayout->addWidget(m_region, 1);
 
-    // The detail region.
-    m_detail = new CalendarDetailStack(split);
-    // Its pane of no selection is made when first shown, as the region's error and empty pages.
     upper->setTable(m_table);
-    split->addWidget(upper);
-    split->addWidget(m_detail);
     BCPanes::mark(m_detail);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);

@@ -6,6 +6,7 @@
 #include "store/AppStore.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -14,7 +15,39 @@ namespace desktopevents {
 
 // ---- Calendar ----
 
+namespace {
+
+QList<Event> calendarRowsOf(const QList<Event>& periodEvents, const QString& filter, const CalendarSort& sort);
+
+// The rows made last, with the list they were made from: held here, that list cannot change
+// without becoming another one (a list shared is copied before it is changed), so the same
+// list, filter and order (and the locale titles are ordered in) give the same rows. A
+// calendar made again (each appearance, each render of one) lists the period it listed before.
+struct LastCalendarRows {
+    QList<Event> from;
+    QString filter;
+    CalendarSort sort;
+    QLocale locale;
+    QList<Event> rows;
+};
+
+} // namespace
+
 QList<Event> calendarRows(const QList<Event>& periodEvents, const QString& filter, const CalendarSort& sort) {
+    thread_local LastCalendarRows last;
+    const QLocale locale;
+    if (!periodEvents.isEmpty() && periodEvents.constData() == last.from.constData() &&
+        periodEvents.size() == last.from.size() && filter == last.filter && sort == last.sort &&
+        locale == last.locale)
+        return last.rows;
+    QList<Event> rows = calendarRowsOf(periodEvents, filter, sort);
+    last = {periodEvents, filter, sort, locale, rows};
+    return rows;
+}
+
+namespace {
+
+QList<Event> calendarRowsOf(const QList<Event>& periodEvents, const QString& filter, const CalendarSort& sort) {
     // The events are put in order by reference and copied once, in that order: a season's
     // events moved about by the sort cost more than the sort.
     // By date each instant is read once, as milliseconds since the epoch (the order of two
@@ -55,6 +88,8 @@ QList<Event> calendarRows(const QList<Event>& periodEvents, const QString& filte
         rows.append(*entry.event);
     return rows;
 }
+
+} // namespace
 
 QString calendarSubtitle(bool showingPast, qsizetype needingResponse) {
     if (showingPast)

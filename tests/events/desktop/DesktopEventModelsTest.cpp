@@ -61,6 +61,25 @@ TEST(DesktopEventModels, CalendarRowsFilterByExactTypeAndSortStably) {
     EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {CalendarSortKey::title, true})).constFirst(), "a");
 }
 
+// Listing the same period again gives its rows; a period changed meanwhile (a copy of it
+// changed, or the list itself) gives its new rows, never the ones listed before.
+TEST(DesktopEventModels, CalendarRowsFollowAChangedPeriod) {
+    QList<Event> period{
+        modelsEvent("b", "GAME", kModelsDay.addDays(2), "Bravo"),
+        modelsEvent("a", "TRAINING", kModelsDay, "alpha"),
+    };
+    EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {})), (QStringList{"a", "b"}));
+    EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {})), (QStringList{"a", "b"}));
+    QList<Event> moved = period;
+    moved[1].date = kModelsDay.addDays(3);
+    EXPECT_EQ(modelsIDs(calendarRows(moved, "ALL", {})), (QStringList{"b", "a"}));
+    period[0].date = kModelsDay.addDays(-1);
+    EXPECT_EQ(modelsIDs(calendarRows(period, "ALL", {})), (QStringList{"b", "a"}));
+    period[0].type = QStringLiteral("TRAINING");
+    EXPECT_EQ(modelsIDs(calendarRows(period, "GAME", {})), QStringList{});
+    EXPECT_EQ(modelsIDs(calendarRows(period, "TRAINING", {CalendarSortKey::date, false})), (QStringList{"a", "b"}));
+}
+
 // The date order is the instants' own whatever the zone each was given in, with an
 // instant that is not valid where the instants put it, ties kept in the period's order.
 TEST(DesktopEventModels, CalendarRowsByDateFollowTheInstantsOrder) {

@@ -92,10 +92,52 @@ void paintInitials(QPainter& p, const QRectF& square, const QString& name, doubl
 }
 } // namespace BC
 
+BCAvatarPhoto::BCAvatarPhoto(std::function<void()> changed, BCImageLoader* loader)
+    : m_changed(std::move(changed)), m_loader(loader ? loader : BCImageLoader::shared()) {}
+
+void BCAvatarPhoto::setURL(std::optional<QUrl> url) {
+    if (m_url == url)
+        return;
+    m_url = std::move(url);
+    startLoad();
+}
+
+void BCAvatarPhoto::startLoad() {
+    const bool had = !m_image.isNull();
+    m_image = QImage();
+    m_load = TaskHandle();
+    if (m_url && m_loader) {
+        if (auto hit = m_loader->cached(*m_url)) {
+            m_image = *hit;
+        } else {
+            QPointer<BCImageLoader> loader = m_loader;
+            const QUrl url = *m_url;
+            // The load is cancelled when this photo is given another URL or goes: then `this`
+            // is not touched.
+            m_load = TaskHandle([this, loader, url](CancellationToken token) -> QCoro::Task<void> {
+                if (!loader)
+                    co_return;
+                try {
+                    QImage image = co_await loader->load(url);
+                    if (token.isCancelled())
+                        co_return;
+                    m_image = std::move(image);
+                    if (m_changed)
+                        m_changed();
+                } catch (const std::exception&) {
+                    // A picture that cannot load keeps the initials; nothing is reported.
+                }
+            });
+        }
+    }
+    if ((had || !m_image.isNull()) && m_changed)
+        m_changed();
+}
+
 BCAvatar::BCAvatar(const QString& name, std::optional<QUrl> imageURL, Size size, bool isCurrentUser, QWidget* parent,
                    BCImageLoader* loader)
-    : QWidget(parent), m_name(name), m_url(std::move(imageURL)), m_size(size), m_isCurrentUser(isCurrentUser),
-      m_loader(loader ? loader : BCImageLoader::shared()) {
+    : QWidget(parent), m_name(name), m_initials(initials(name)), m_size(size), m_isCurrentUser(isCurrentUser),
+      m_photo([this] { update(); }, loader) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     BCKit::setHidden(this);
@@ -103,49 +145,16 @@ BCAvatar::BCAvatar(const QString& name, std::optional<QUrl> imageURL, Size size,
         updateGeometry();
         update();
     });
-    startLoad();
+    m_photo.setURL(std::move(imageURL));
 }
 
 void BCAvatar::setName(const QString& name) {
     m_name = name;
+    m_initials = initials(name);
     update();
 }
 
-void BCAvatar::setImageURL(std::optional<QUrl> url) {
-    if (m_url == url)
-        return;
-    m_url = std::move(url);
-    startLoad();
-}
-
-void BCAvatar::startLoad() {
-    m_photo = QImage();
-    m_load = TaskHandle();
-    update();
-    if (!m_url || !m_loader)
-        return;
-    if (auto hit = m_loader->cached(*m_url)) {
-        m_photo = *hit;
-        return;
-    }
-    QPointer<BCAvatar> self = this;
-    QPointer<BCImageLoader> loader = m_loader;
-    const QUrl url = *m_url;
-    m_load = TaskHandle([self, loader, url](CancellationToken token) -> QCoro::Task<void> {
-        if (!loader)
-            co_return;
-        try {
-            QImage image = co_await loader->load(url);
-            // The avatar may be gone, cancelled or showing another URL by now.
-            if (!self || token.isCancelled() || self->m_url != url)
-                co_return;
-            self->m_photo = std::move(image);
-            self->update();
-        } catch (const std::exception&) {
-            // A picture that cannot load keeps the initials; nothing is reported.
-        }
-    });
-}
+void BCAvatar::setImageURL(std::optional<QUrl> url) { m_photo.setURL(std::move(url)); }
 
 QSize BCAvatar::sizeHint() const {
     const int side = int(std::ceil(diameter() + (m_isCurrentUser ? 8 : 0)));
@@ -154,33 +163,40 @@ QSize BCAvatar::sizeHint() const {
 
 void BCAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    BC::paintAvatar(p, size(), m_name, m_initials, m_photo.image(), diameter(),
+                    m_isCurrentUser, BCEnvironment::instance().colorScheme(this), devicePixelRatioF());
+}
+
+namespace BC {
+void paintAvatar(QPainter& p, QSize box, const QString& name, const QString& initials, const QImage& photo, double d,
+                 bool ring, BCColorScheme scheme, qreal ratio) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
-    const double d = diameter();
-    const double pad = m_isCurrentUser ? 4 : 0;
-    const QRectF outer(QRectF(rect()).center() - QPointF(d / 2 + pad, d / 2 + pad), QSizeF(d + 2 * pad, d + 2 * pad));
+    const double pad = ring ? 4 : 0;
+    const QRectF outer(QRectF(QPointF(0, 0), QSizeF(box)).center() - QPointF(d / 2 + pad, d / 2 + pad),
+                       QSizeF(d + 2 * pad, d + 2 * pad));
     const QRectF square = outer.adjusted(pad, pad, -pad, -pad);
-    if (m_photo.isNull()) {
-        // Drawn once into an image of the widget's size with the same places, then copied.
-        const qreal ratio = devicePixelRatioF();
-        const DrawnInitials key{initials(m_name), size(), d, scheme, m_isCurrentUser, ratio};
+    if (photo.isNull()) {
+        // Drawn once into an image of the box's size with the same places, then copied.
+        const DrawnInitials key{initials, box, d, scheme, ring, ratio};
         const QImage* drawn = drawnInitials().object(key);
         QImage made;
         if (!drawn) {
-            made = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            made = QImage(box * ratio, QImage::Format_ARGB32_Premultiplied);
             made.setDevicePixelRatio(ratio);
             made.fill(Qt::transparent);
             QPainter ip(&made);
             ip.setRenderHint(QPainter::Antialiasing);
-            BC::paintInitials(ip, square, m_name, d * 0.36, scheme);
-            if (m_isCurrentUser)
-                BC::strokeInside(ip, outer, BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
+            paintInitials(ip, square, name, d * 0.36, scheme);
+            if (ring)
+                strokeInside(ip, outer, Radius::full, Colors::actionSolid.resolve(scheme), 2);
             ip.end();
             drawn = &made;
             drawnInitials().insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes() / 1024));
         }
         p.drawImage(QPointF(0, 0), *drawn);
+        p.restore();
         return;
     }
     QPainterPath circle;
@@ -188,16 +204,18 @@ void BCAvatar::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipPath(circle);
     // Scaled to fill: the shorter side fits, the rest overflows and is cut by the circle.
-    const QSizeF img = m_photo.size();
+    const QSizeF img = photo.size();
     const double k = std::max(square.width() / img.width(), square.height() / img.height());
-    const QSizeF drawn = img * k;
-    p.drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_photo);
+    const QSizeF shown = img * k;
+    p.drawImage(QRectF(square.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), photo);
     p.restore();
-    const QColor hairline = scheme == BCColorScheme::dark ? BC::hex(0xFFFFFF, 0.1) : BC::hex(0x000000, 0.1);
-    BC::strokeInside(p, square, BC::Radius::full, hairline, 1);
-    if (m_isCurrentUser)
-        BC::strokeInside(p, outer, BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
+    const QColor hairline = scheme == BCColorScheme::dark ? hex(0xFFFFFF, 0.1) : hex(0x000000, 0.1);
+    strokeInside(p, square, Radius::full, hairline, 1);
+    if (ring)
+        strokeInside(p, outer, Radius::full, Colors::actionSolid.resolve(scheme), 2);
+    p.restore();
 }
+} // namespace BC
 
 // ---- BCAvatarStack -------------------------------------------------------------------
 

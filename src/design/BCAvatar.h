@@ -8,9 +8,35 @@
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class BCImageLoader;
+class QPainter;
+
+// The photo of an avatar at a URL, loaded through the image loader (at once when the loader
+// holds it); `changed` runs when a photo arrives. An avatar widget keeps one, and so does a row
+// that draws its avatar itself. A photo that cannot load leaves it empty, and nothing is reported.
+class BCAvatarPhoto {
+public:
+    explicit BCAvatarPhoto(std::function<void()> changed, BCImageLoader* loader = nullptr);
+    BCAvatarPhoto(const BCAvatarPhoto&) = delete;
+    BCAvatarPhoto& operator=(const BCAvatarPhoto&) = delete;
+
+    const std::optional<QUrl>& url() const { return m_url; }
+    // Forgets the photo shown and loads the one at `url`; the same URL changes nothing.
+    void setURL(std::optional<QUrl> url);
+    const QImage& image() const { return m_image; }
+
+private:
+    void startLoad();
+
+    std::function<void()> m_changed;
+    BCImageLoader* m_loader;
+    std::optional<QUrl> m_url;
+    QImage m_image;
+    TaskHandle m_load;
+};
 
 class BCAvatar : public QWidget {
     Q_OBJECT
@@ -28,10 +54,10 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString& name);
-    std::optional<QUrl> imageURL() const { return m_url; }
+    std::optional<QUrl> imageURL() const { return m_photo.url(); }
     void setImageURL(std::optional<QUrl> url);
     bool isCurrentUser() const { return m_isCurrentUser; }
-    bool hasPhoto() const { return !m_photo.isNull(); }
+    bool hasPhoto() const { return !m_photo.image().isNull(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -40,18 +66,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void startLoad();
-
     QString m_name;
-    std::optional<QUrl> m_url;
+    QString m_initials;
     Size m_size;
     bool m_isCurrentUser;
-    BCImageLoader* m_loader;
-    QImage m_photo;
-    TaskHandle m_load;
+    BCAvatarPhoto m_photo;
 };
 
 namespace BC {
+// Draws an avatar of diameter `d` centred in a box of `box`'s size at the painter's origin, as
+// the avatar widget of that size draws itself: `photo` when it is not null, else the initials
+// (`initials` are BCAvatar::initials(name)); ringed for the signed-in user.
+void paintAvatar(QPainter& painter, QSize box, const QString& name, const QString& initials, const QImage& photo,
+                 double d, bool ring, BCColorScheme scheme, qreal ratio);
 // Draws the initials disc (or the person symbol) of `name` in a d × d square.
 void paintInitials(QPainter& painter, const QRectF& square, const QString& name, double fontSize,
                    BCColorScheme scheme);

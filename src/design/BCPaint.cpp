@@ -483,6 +483,33 @@ bool stopsSearch(const QWidget* w) {
 }
 } // namespace
 
+namespace {
+// Whether two lists of shadows draw the same: each layer of the same kind with the same values.
+bool sameLayer(const BC::ShadowLayer& a, const BC::ShadowLayer& b) {
+    if (a.index() != b.index())
+        return false;
+    return std::visit(
+        [&](const auto& x) {
+            using Layer = std::decay_t<decltype(x)>;
+            const Layer& y = std::get<Layer>(b);
+            if constexpr (std::is_same_v<Layer, BC::DropShadow>)
+                return x.color == y.color && x.radius == y.radius && x.x == y.x && x.y == y.y;
+            else if constexpr (std::is_same_v<Layer, BC::RingLayer>)
+                return x.color == y.color && x.width == y.width;
+            else {
+                static_assert(std::is_same_v<Layer, BC::InnerHighlight>);
+                return x.color == y.color && x.y == y.y;
+            }
+        },
+        a);
+}
+
+bool sameShadows(const BC::OutsideShadows& a, const BC::OutsideShadows& b) {
+    return a.radius == b.radius && a.hidden == b.hidden &&
+           std::equal(a.layers.cbegin(), a.layers.cend(), b.layers.cbegin(), b.layers.cend(), sameLayer);
+}
+} // namespace
+
 bool BCShadowPainter::paintsBackground(const QWidget* w) {
     return w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent) ||
            w->property("bc.paintsBackground").toBool();
@@ -572,6 +599,11 @@ bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
 
 void BCShadowPainter::paintShadows(const QRect& dirty) {
     m_children.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    // The layers of children gone (their pointers may come back as other widgets).
+    m_faded.removeIf([&](const auto& kept) {
+        return !std::any_of(m_children.cbegin(), m_children.cend(),
+                            [&](const QPointer<QWidget>& w) { return w.data() == kept.key(); });
+    });
     if (m_children.isEmpty())
         return;
     QPainter painter(m_host);
@@ -593,14 +625,14 @@ void BCShadowPainter::paintShadows(const QRect& dirty) {
         if (m_host->rect().contains(reach) || source->shadowLayers().isEmpty())
             source->paintOutside(painter, QRectF(body));
         else
-            paintFadedAtTheEdge(painter, *source, body, reach);
+            paintFadedAtTheEdge(painter, child.data(), *source, body, reach);
     }
 }
 
 // A shadow the host's edge cuts (a toast near the window's bottom) would end there in a hard
 // band: it fades out instead, from the body's edge to the host's, on each side that is cut.
-void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSource& source, const QRect& body,
-                                          const QRect& reach) {
+void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const QWidget* child, const BCShadowSource& source,
+                                          const QRect& body, const QRect& reach) {
     // Only the part inside the host can show: a long list's shadow costs its visible slice.
     const QRect shown = reach.intersected(m_host->rect());
     if (shown.isEmpty())
@@ -620,6 +652,17 @@ void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSourc
         return;
     }
     const qreal dpr = m_host->devicePixelRatioF();
+    // Drop shadows whose values are known are drawn once for the places they stand in: a host
+    // paints several times over while nothing moves (a show, a grab), each time the same layer.
+    const std::optional<BC::OutsideShadows> shadows = source.outsideShadows(QRectF(body));
+    if (shadows) {
+        const auto kept = m_faded.constFind(child);
+        if (kept != m_faded.cend() && kept->shown == shown && kept->body == body && kept->bounds == bounds &&
+            kept->reach == reach && kept->ratio == dpr && sameShadows(kept->shadows, *shadows)) {
+            painter.drawImage(shown.topLeft(), kept->image);
+            return;
+        }
+    }
     QImage layer(shown.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
@@ -627,7 +670,10 @@ void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSourc
     lp.setRenderHint(QPainter::Antialiasing);
     lp.translate(-shown.topLeft());
     lp.setClipRect(shown);
-    source.paintOutside(lp, QRectF(body));
+    if (shadows)
+        BC::paintDropShadows(lp, QRectF(body), shadows->radius, shadows->layers, shadows->hidden);
+    else
+        source.paintOutside(lp, QRectF(body));
     lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     const auto fade = [&](QPointF from, QPointF to, const QRect& band) {
         QLinearGradient g(from, to);
@@ -647,4 +693,8 @@ void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSourc
         fade({double(body.left()), 0.0}, {bounds.left() + 1.0, 0.0}, QRect(reach.topLeft(), QPoint(body.left() - 1, reach.bottom())));
     lp.end();
     painter.drawImage(shown.topLeft(), layer);
+    if (shadows)
+        m_faded.insert(child, {shown, body, bounds, reach, dpr, *shadows, layer});
+    else
+        m_faded.remove(child);
 }

@@ -2,12 +2,15 @@
 // Drawing of the gradient and shadow tokens, and the shared rounded shape.
 #include "design/BrindleTokens.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <optional>
 
 class QPainter;
 class QWidget;
@@ -62,6 +65,15 @@ QImage shadowMask(QSizeF size, double radius, double blur);
 
 } // namespace BC
 
+namespace BC {
+// Drop shadows as a source draws them outside itself: paintDropShadows() of these values.
+struct OutsideShadows {
+    QList<ShadowLayer> layers;
+    double radius = 0;
+    QList<QRectF> hidden;
+};
+} // namespace BC
+
 // A widget whose drop shadows (or focus ring) reach outside its own rectangle implements this.
 // A BCShadowPainter on an ancestor draws them: on the nearest ancestor that paints a background
 // of its own (a canvas, a surface, a window) or that has room for them, after that ancestor's
@@ -76,6 +88,13 @@ public:
     virtual void paintOutside(QPainter& painter, const QRectF& rect) const;
     // How far paintOutside() reaches past the widget's rectangle.
     virtual QMargins outsideReach() const;
+    // For a source whose paintOutside(painter, rect) draws these drop shadows and nothing else:
+    // the values, which the host compares to keep what it drew of them (the faded edge of a long
+    // list's shadows). None, the default, for a source that draws anything else outside.
+    virtual std::optional<BC::OutsideShadows> outsideShadows(const QRectF& rect) const {
+        Q_UNUSED(rect);
+        return std::nullopt;
+    }
     // A source that shows its keyboard focus as a ring returns true and paints it in
     // paintFocusRing(), which the style's focus frame calls over whatever lies round the
     // widget, so no neighbour covers it and no container cuts it; `rect` as for paintOutside.
@@ -108,9 +127,19 @@ protected:
 private:
     explicit BCShadowPainter(QWidget* host);
     void paintShadows(const QRect& dirty);
-    void paintFadedAtTheEdge(QPainter& painter, const BCShadowSource& source, const QRect& body, const QRect& reach);
+    void paintFadedAtTheEdge(QPainter& painter, const QWidget* child, const BCShadowSource& source, const QRect& body,
+                             const QRect& reach);
+
+    // The faded layer last drawn for each child, with what it was drawn from.
+    struct FadedLayer {
+        QRect shown, body, bounds, reach;
+        qreal ratio = 1;
+        BC::OutsideShadows shadows;
+        QImage image;
+    };
 
     QWidget* m_host;
+    QHash<const QWidget*, FadedLayer> m_faded;
     bool m_painting = false;
     QList<QPointer<QWidget>> m_children;
     QList<QPointer<QWidget>> m_between; // widgets between the host and its children: moves repaint

@@ -121,10 +121,15 @@ QList<BC::ShadowLayer> BCSurface::shadowLayers() const {
 }
 
 void BCSurface::paintOutside(QPainter& painter, const QRectF& rect) const {
+    const BC::OutsideShadows shadows = *outsideShadows(rect);
+    BC::paintDropShadows(painter, rect, shadows.radius, shadows.layers, shadows.hidden);
+}
+
+std::optional<BC::OutsideShadows> BCSurface::outsideShadows(const QRectF& rect) const {
     QList<QRectF> hidden = opaqueBody();
     for (QRectF& h : hidden)
         h.translate(rect.topLeft());
-    BC::paintDropShadows(painter, rect, m_radius, shadowLayers(), hidden);
+    return BC::OutsideShadows{shadowLayers(), m_radius, std::move(hidden)};
 }
 
 // Where the body, painted after the shadows, hides them, in the surface's coordinates: the

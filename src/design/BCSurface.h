@@ -43,7 +43,9 @@ public:
 
     QList<BC::ShadowLayer> shadowLayers() const override;
     double shadowRadius() const override { return m_radius; }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override;
+    // Its drop shadows alone: a subclass changes them through shadowLayers().
+    void paintOutside(QPainter& painter, const QRectF& rect) const final;
+    std::optional<BC::OutsideShadows> outsideShadows(const QRectF& rect) const final;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

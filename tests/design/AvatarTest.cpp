@@ -12,6 +12,8 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QPainter>
+#include <QPromise>
+#include <QCoro/QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QSemaphore>
 #include <QThread>
@@ -208,6 +210,57 @@ TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
     EXPECT_FALSE(junk.hasPhoto());
     EXPECT_FALSE(missing.hasPhoto());
     EXPECT_THROW(testsupport::await(loader.load(QUrl(QStringLiteral("file:///etc/hostname")))), std::runtime_error);
+}
+
+// A photo's load that ends after the photo was given another URL, or after the photo went,
+// changes nothing: only the last URL's picture shows, and a photo that went is not touched.
+TEST_F(AvatarTest, APhotoTakesOnlyItsLastURLsPictureAndOneThatWentTakesNone) {
+    // Each picture arrives when the test lets it.
+    QMap<QString, std::shared_ptr<QPromise<QByteArray>>> held;
+    for (const char* path : {"/first.png", "/second.png", "/gone.png"}) {
+        auto promise = std::make_shared<QPromise<QByteArray>>();
+        promise->start();
+        held.insert(QString::fromLatin1(path), promise);
+    }
+    BCImageLoader loader(
+        [held](QUrl url) -> QCoro::Task<QByteArray> { co_return co_await held.value(url.path())->future(); },
+        [](const QUrl&) { return true; });
+    const auto url = [](const char* path) { return QUrl(QStringLiteral("https://cdn.example.test%1").arg(path)); };
+    const auto arrive = [&](const char* path, QColor color) {
+        QPromise<QByteArray>& promise = *held.value(QString::fromLatin1(path));
+        promise.addResult(pngBytes({20, 20}, color));
+        promise.finish();
+    };
+    int changes = 0;
+    BCAvatarPhoto photo([&] { ++changes; }, &loader);
+    photo.setURL(url("/first.png"));
+    photo.setURL(url("/second.png"));
+    arrive("/first.png", QColor(0x11, 0x22, 0x33));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return loader.cached(url("/first.png")).has_value(); }));
+    EXPECT_TRUE(photo.image().isNull()) << "the first URL's picture came after the second was asked for";
+    EXPECT_EQ(changes, 0);
+    arrive("/second.png", QColor(0x44, 0x55, 0x66));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return !photo.image().isNull(); }));
+    EXPECT_EQ(photo.image().pixel(5, 5) & 0xFFFFFF, 0x445566u);
+    EXPECT_EQ(photo.url(), url("/second.png"));
+    EXPECT_EQ(changes, 1);
+    // Given the same URL again, it keeps its picture.
+    photo.setURL(url("/second.png"));
+    EXPECT_FALSE(photo.image().isNull());
+    EXPECT_EQ(changes, 1);
+
+    bool touched = false;
+    {
+        BCAvatarPhoto gone([&] { touched = true; }, &loader);
+        gone.setURL(url("/gone.png"));
+    }
+    arrive("/gone.png", QColor(0x77, 0x88, 0x99));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return loader.cached(url("/gone.png")).has_value(); }));
+    EXPECT_FALSE(touched);
+    // A picture the loader holds shows at once.
+    BCAvatarPhoto kept([] {}, &loader);
+    kept.setURL(url("/gone.png"));
+    EXPECT_FALSE(kept.image().isNull());
 }
 
 // Pictures far larger than any view shows, from the in-memory transport.

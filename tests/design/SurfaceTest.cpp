@@ -11,6 +11,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -324,6 +325,67 @@ TEST_F(SurfaceTest, GroupedListSeparatesRowsWithInsetLines) {
             EXPECT_EQ(surfaceRgbAt(img, 20, 0), 0xE4E9F2u);
             EXPECT_EQ(surfaceRgbAt(img, line->width() - 1, 0), 0xE4E9F2u) << "reaches the trailing edge";
         }
+    }
+}
+
+// A surface whose shadow the host's edge cuts (it fades out towards the edge) draws, after
+// each change of what the shadow is drawn from, as a host made in that state draws it: the
+// appearance, the elevation, the corners, the surface's place and size, the host's size, and
+// a body that lets the shadow through.
+TEST_F(SurfaceTest, AShadowFadedAtTheHostsEdgeFollowsEachChangeOfWhatItIsDrawnFrom) {
+    struct State {
+        const char* what;
+        const char* appearance;
+        BCElevation elevation;
+        double radius;
+        QRect geometry;
+        QSize host;
+        bool seeThrough;
+    };
+    const State states[] = {
+        {"first", "light", BCElevation::raised, 16, {40, 30, 220, 250}, {320, 300}, false},
+        {"dark", "dark", BCElevation::raised, 16, {40, 30, 220, 250}, {320, 300}, false},
+        {"overlay", "dark", BCElevation::overlay, 16, {40, 30, 220, 250}, {320, 300}, false},
+        {"larger corners", "dark", BCElevation::overlay, 40, {40, 30, 220, 250}, {320, 300}, false},
+        {"moved down", "dark", BCElevation::overlay, 40, {40, 34, 220, 250}, {320, 300}, false},
+        {"taller", "dark", BCElevation::overlay, 40, {40, 34, 220, 256}, {320, 300}, false},
+        {"a taller host", "dark", BCElevation::overlay, 40, {40, 34, 220, 256}, {320, 304}, false},
+        {"a body that lets the shadow through", "dark", BCElevation::overlay, 40, {40, 34, 220, 256}, {320, 304}, true},
+    };
+    auto& env = BCEnvironment::instance();
+    const auto restore = qScopeGuard([&] { env.setPreferredAppearance(QString()); });
+    const auto place = [](BCCanvas& host, BCSurface& surface, const State& state) {
+        surface.setSurface(BCSurfaceStyle::quiet, state.elevation, state.radius);
+        surface.setGeometry(state.geometry);
+        host.resize(state.host);
+        if (state.seeThrough && !surface.graphicsEffect()) {
+            auto* fade = new QGraphicsOpacityEffect(&surface);
+            fade->setOpacity(0.5);
+            surface.setGraphicsEffect(fade);
+        }
+    };
+    BCCanvas kept;
+    auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, &kept);
+    kept.show();
+    for (const State& state : states) {
+        SCOPED_TRACE(state.what);
+        env.setPreferredAppearance(QString::fromLatin1(state.appearance));
+        place(kept, *surface, state);
+        testsupport::ui::settle();
+        ASSERT_EQ(BCShadowPainter::hostFor(surface), &kept);
+        // The shadow reaches past the host's bottom edge, which lies below the body's.
+        const QRect reach = surface->geometry().marginsAdded(surface->outsideReach());
+        ASSERT_GT(reach.bottom(), kept.rect().bottom());
+        ASSERT_GT(kept.rect().bottom(), surface->geometry().bottom() + 1);
+        const QImage drawn = kept.grab().toImage();
+        BCCanvas fresh;
+        auto* theirs = new BCSurface(BCSurfaceStyle::quiet, state.elevation, state.radius, &fresh);
+        place(fresh, *theirs, state);
+        fresh.show();
+        testsupport::ui::settle();
+        EXPECT_TRUE(drawn == fresh.grab().toImage());
+        // And again with nothing changed.
+        EXPECT_TRUE(kept.grab().toImage() == drawn);
     }
 }
 

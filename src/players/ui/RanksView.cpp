@@ -217,8 +217,10 @@ double rankingMarkPixels() {
 
 } // namespace
 
-// The widgets a drawn row keeps (its picture and its name) and the places of its parts.
+// What a drawn row keeps (its picture's photo) and the places of its parts.
 struct RankingRow::Drawn {
+    explicit Drawn(RankingRow* row) : photo([row] { row->update(); }) {}
+
     struct Trailing {
         DrawnPart::Kind kind;
         QString text;   // a badge's title
@@ -228,12 +230,15 @@ struct RankingRow::Drawn {
         QSize size;
         QRect rect;
     };
-    BCAvatar* avatar = nullptr;
+    // Whether the row draws its parts (else the kit's row shows).
+    bool shown = false;
+    BCAvatarPhoto photo;
 
     // Filled by place().
     bool disc = false;
     QString rankText;
     QString nameText;
+    QString initials;
     QString valueText;
     QRect rank;
     QRect picture;
@@ -254,13 +259,13 @@ struct RankingRow::Drawn {
 RankingRow::RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric,
                        QWidget* parent)
     : QAbstractButton(parent), m_store(store), m_entry(std::move(entry)), m_rank(rank), m_isViewer(isViewer),
-      m_metric(metric), m_drawn(std::make_unique<Drawn>()),
+      m_metric(metric), m_drawn(std::make_unique<Drawn>(this)),
       m_picture(this, [this] { return std::pair(m_entry.id, m_store.avatarURL(m_entry.id, m_entry.image)); },
                 [this](const std::pair<QString, std::optional<QUrl>>& picture) {
                     if (m_row)
                         m_row->setImageURL(picture.second);
-                    else if (m_drawn->avatar)
-                        m_drawn->avatar->setImageURL(picture.second);
+                    else if (m_drawn->shown)
+                        m_drawn->photo.setURL(picture.second);
                 }) {
     setObjectName(QStringLiteral("leaderboard-row-") + m_entry.id);
     setCursor(Qt::PointingHandCursor);
@@ -312,6 +317,7 @@ void RankingRow::measure() const {
     const QFont headline(BC::Typography::headline().resolve(font()), this);
     const int dpi = logicalDpiY();
     d.nameText = shownName(m_entry.name);
+    d.initials = BCAvatar::initials(d.nameText);
     d.nameSize = rankingLineSize(headline, dpi, d.nameText, true);
     d.valueText = BCRankRow::formattedValue(RankMetrics::value(m_metric, m_entry));
     d.valueSize = rankingLineSize(headline, dpi, d.valueText, false);
@@ -402,10 +408,6 @@ void RankingRow::chooseForm() {
         showDrawn();
     else if (!draw && !m_row)
         showComposed();
-    if (m_drawn->avatar && !placed.isEmpty()) {
-        place(placed);
-        m_drawn->avatar->setGeometry(m_drawn->picture);
-    }
     update();
 }
 
@@ -415,17 +417,14 @@ void RankingRow::showDrawn() {
         delete m_row;
         m_row = nullptr;
     }
-    auto* avatar = new BCAvatar(shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image),
-                                BCAvatar::Size::md, m_isViewer, this);
-    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_drawn->avatar = avatar;
-    avatar->show();
+    m_drawn->shown = true;
+    m_drawn->photo.setURL(m_store.avatarURL(m_entry.id, m_entry.image));
     updateGeometry();
 }
 
 void RankingRow::showComposed() {
-    delete m_drawn->avatar;
-    m_drawn->avatar = nullptr;
+    m_drawn->shown = false;
+    m_drawn->photo.setURL(std::nullopt);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_row = new BCRankRow(int(m_rank), shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image),
@@ -439,7 +438,6 @@ void RankingRow::showComposed() {
 
 void RankingRow::setEntry(Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric) {
     m_entry = std::move(entry);
-    const bool ring = m_isViewer != isViewer;
     m_rank = rank;
     m_isViewer = isViewer;
     m_metric = metric;
@@ -450,14 +448,8 @@ void RankingRow::setEntry(Leaderboard::Entry entry, qint64 rank, bool isViewer, 
         m_row->setValues(int(rank), name, m_store.avatarURL(m_entry.id, m_entry.image), std::nullopt,
                          RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt, isViewer,
                          m_entry.isGuest.value_or(false), marks(m_entry));
-    } else if (ring) {
-        // The ring widens the picture: a new one takes the old one's place.
-        delete m_drawn->avatar;
-        m_drawn->avatar = nullptr;
-        showDrawn();
     } else {
-        m_drawn->avatar->setName(name);
-        m_drawn->avatar->setImageURL(m_store.avatarURL(m_entry.id, m_entry.image));
+        m_drawn->photo.setURL(m_store.avatarURL(m_entry.id, m_entry.image));
     }
     updateGeometry();
     chooseForm();
@@ -470,12 +462,16 @@ QList<RankingRow::DrawnPart> RankingRow::drawnParts() const {
         return {};
     place(size());
     const Drawn& d = *m_drawn;
-    QList<DrawnPart> parts{{DrawnPart::Kind::rank, d.rankText, d.rank}, {DrawnPart::Kind::name, d.nameText, d.nameRect}};
+    QList<DrawnPart> parts{{DrawnPart::Kind::rank, d.rankText, d.rank},
+                           {DrawnPart::Kind::picture, d.nameText, d.picture},
+                           {DrawnPart::Kind::name, d.nameText, d.nameRect}};
     for (const Drawn::Trailing& part : d.trailing)
         parts.append({part.kind, part.kind == DrawnPart::Kind::badge ? part.text : part.symbol, part.rect});
     parts.append({DrawnPart::Kind::value, d.valueText, d.value});
     return parts;
 }
+
+const BCAvatarPhoto* RankingRow::drawnPhoto() const { return m_row || !m_drawn->shown ? nullptr : &m_drawn->photo; }
 
 void RankingRow::loadCovers(AppStore& store, BCViewTasks* tasks) {
     // The covers of the team's players, so that pictures can show them.
@@ -510,13 +506,20 @@ void RankingRow::changeEvent(QEvent* event) {
 
 // Each part as the kit's row paints it, in the place it gives it.
 void RankingRow::paintEvent(QPaintEvent*) {
-    if (m_row || !m_drawn->avatar)
+    if (m_row || !m_drawn->shown)
         return; // the kit's row paints
     place(size());
     const Drawn& d = *m_drawn;
     QPainter p(this);
     if (m_isViewer)
         BC::fillRowBackground(p, this, BCKit::color(this, BC::Colors::selected));
+    // The picture, as the kit's avatar of its size draws itself in the picture's place.
+    p.save();
+    p.translate(d.picture.topLeft());
+    BC::paintAvatar(p, d.picture.size(), d.nameText, d.initials, d.photo.image(),
+                    BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize())),
+                    m_isViewer, BCEnvironment::instance().colorScheme(this), devicePixelRatioF());
+    p.restore();
     {
         p.save();
         p.translate(d.rank.topLeft());

@@ -19,6 +19,7 @@
 class AppStore;
 class BCSegmentedControl;
 class BenchmarkBoardsLens;
+class BCAvatarPhoto;
 class BCTextLabel;
 class BCViewTasks;
 class LeaderboardRows;
@@ -71,14 +72,17 @@ public:
     // The kit's row while the row shows it (see above), else null.
     BCRankRow* row() const { return m_row; }
     // What the row draws itself, in its own coordinates, while it does (none while the kit's
-    // row shows): the rank, the name, each badge ("You", "Guest") and mark (its symbol), the value.
+    // row shows): the rank, the picture (the name it is of), the name, each badge ("You",
+    // "Guest") and mark (its symbol), the value.
     struct DrawnPart {
-        enum class Kind { rank, name, badge, mark, value };
+        enum class Kind { rank, picture, name, badge, mark, value };
         Kind kind;
         QString text;
         QRect rect;
     };
     QList<DrawnPart> drawnParts() const;
+    // The photo of the picture the row draws, while it draws it (else null).
+    const BCAvatarPhoto* drawnPhoto() const;
     QSize sizeHint() const override;
 
 protected:

@@ -9,6 +9,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCImageLoader.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
@@ -643,11 +644,24 @@ TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
             for (const BCRankRow::Mark& mark : RankingRow::marks(e))
                 marks << mark.symbol;
             EXPECT_EQ(shownTexts(row, (BCSymbolLabel*)nullptr, {Drawn::mark}), marks);
+            // The picture: the kit's avatar, or the one the row draws in its place.
             const QList<BCAvatar*> avatars = row->findChildren<BCAvatar*>();
-            ASSERT_EQ(avatars.size(), 1);
-            EXPECT_EQ(avatars.first()->name(), e.name);
-            EXPECT_EQ(avatars.first()->imageURL(), board.avatarURL(e.id, e.image));
-            EXPECT_EQ(avatars.first()->isCurrentUser(), viewer);
+            if (row->row()) {
+                ASSERT_EQ(avatars.size(), 1);
+                EXPECT_EQ(avatars.first()->name(), e.name);
+                EXPECT_EQ(avatars.first()->imageURL(), board.avatarURL(e.id, e.image));
+                EXPECT_EQ(avatars.first()->isCurrentUser(), viewer);
+            } else {
+                EXPECT_TRUE(avatars.isEmpty()) << "the row draws its picture itself";
+                ASSERT_TRUE(row->drawnPhoto());
+                EXPECT_EQ(row->drawnPhoto()->url(), board.avatarURL(e.id, e.image));
+                const QList<RankingRow::DrawnPart> parts = row->drawnParts();
+                const auto picture = std::find_if(parts.begin(), parts.end(), [](const RankingRow::DrawnPart& part) {
+                    return part.kind == Drawn::picture;
+                });
+                ASSERT_NE(picture, parts.end());
+                EXPECT_EQ(picture->text, e.name);
+            }
             // Drawn as a row made for this member, in the same place.
             RankingRow fresh(board, e, pair.rank, viewer, RankMetric::points, rows);
             fresh.setGeometry(row->geometry());
@@ -758,6 +772,71 @@ TEST_F(PlayerTextsTest, ARankingRowDrawsWhatTheKitsRankedRowDraws) {
     }
 }
 
+// A row that draws its parts draws the member's photo as the kit's row draws it, ringed or
+// not, light and dark, whether the loader held the photo before the row was made or it
+// arrives while the row shows.
+TEST_F(PlayerTextsTest, ARankingRowDrawsThePhotoAsTheKitsRankedRowDoes) {
+    AppStore& board = leaderboardStore("member-viewer");
+    // Wider than tall and not one colour, so that the fill, the centring and the circle's cut show.
+    QImage photo(48, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixelColor(x, y, QColor(x * 5, 40 + y * 6, x < 24 ? 200 : 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    BCImageLoader loader([bytes](QUrl) -> QCoro::Task<QByteArray> { co_return bytes; }, [](const QUrl&) { return true; });
+    BCImageLoader* const shared = BCImageLoader::shared();
+    const QString appearance = BCEnvironment::instance().preferredAppearance();
+    BCImageLoader::setShared(&loader);
+    const auto restore = qScopeGuard([&] {
+        BCImageLoader::setShared(shared);
+        BCEnvironment::instance().setPreferredAppearance(appearance);
+    });
+    struct Case {
+        bool viewer;
+        const char* scheme;
+        bool heldBefore;
+    };
+    const Case cases[] = {{false, "light", true}, {true, "light", true}, {false, "dark", false}, {true, "dark", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.viewer ? "viewer " : "other ") + c.scheme + (c.heldBefore ? " held" : " arriving"));
+        BCEnvironment::instance().setPreferredAppearance(c.scheme);
+        Leaderboard::Entry e;
+        e.id = c.viewer ? "member-viewer" : "member-other";
+        e.name = "Ana Lima";
+        e.totalPoints = 12;
+        e.image = QStringLiteral("https://127.0.0.1:9/photo-%1.png").arg(++n);
+        const std::optional<QUrl> url = board.avatarURL(e.id, e.image);
+        ASSERT_TRUE(url);
+        if (c.heldBefore)
+            testsupport::await(loader.load(*url));
+        ASSERT_EQ(loader.cached(*url).has_value(), c.heldBefore);
+        QWidget ours, theirs;
+        auto* row = new RankingRow(board, e, 5, c.viewer, RankMetric::points, &ours);
+        auto* kit = new BCRankRow(5, e.name, url, std::nullopt, e.totalPoints, RankingRow::valueLabel(RankMetric::points),
+                                  std::nullopt, c.viewer, false, {}, &theirs);
+        const QSize size(560, kit->sizeHint().height());
+        for (QWidget* holder : {&ours, &theirs}) {
+            holder->resize(size);
+            holder->show();
+        }
+        row->setGeometry(QRect(QPoint(0, 0), size));
+        kit->setGeometry(QRect(QPoint(0, 0), size));
+        settle();
+        ASSERT_EQ(row->row(), nullptr);
+        ASSERT_TRUE(row->drawnPhoto());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row->drawnPhoto()->image().isNull(); }));
+        BCAvatar* kitAvatar = kit->findChild<BCAvatar*>();
+        ASSERT_TRUE(kitAvatar);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kitAvatar->hasPhoto(); }));
+        settle();
+        EXPECT_EQ(ours.grab().toImage(), theirs.grab().toImage());
+    }
+}
+
 // A shown row that draws its parts shows the kit's row once the text grows to an accessibility
 // size or the layout turns right to left, and draws its parts again when they are undone, each
 // time as the kit's row draws the same member at the same size.
@@ -795,11 +874,14 @@ TEST_F(PlayerTextsTest, ARankingRowFollowsTheTextSizeAndDirectionWhileItShows) {
     settle();
     EXPECT_NE(row->row(), nullptr) << "the kit's row shows at an accessibility size";
     EXPECT_EQ(row->findChildren<BCAvatar*>().size(), 1);
+    EXPECT_EQ(row->drawnPhoto(), nullptr);
     EXPECT_TRUE(drawsAsTheKit());
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
     settle();
     EXPECT_EQ(row->row(), nullptr);
-    EXPECT_EQ(row->findChildren<BCAvatar*>().size(), 1);
+    EXPECT_TRUE(row->findChildren<BCAvatar*>().isEmpty()) << "the row draws its picture again";
+    ASSERT_NE(row->drawnPhoto(), nullptr);
+    EXPECT_EQ(row->drawnPhoto()->url(), board.avatarURL(e.id, e.image));
     EXPECT_TRUE(drawsAsTheKit());
     ours.setLayoutDirection(Qt::RightToLeft);
     settle();
@@ -941,6 +1023,20 @@ TEST_F(PlayerTextsTest, TheViewersAvatarRingShowsWholeInItsRow) {
     ranks.show();
     settle();
     auto* row = find<RankingRow>(&ranks, "leaderboard-row-member-3");
+    // A row that draws its picture holds it whole, as wide and tall as the ringed avatar asks.
+    if (!row->row()) {
+        const BCAvatar ringed(QStringLiteral("A B"), std::nullopt, BCAvatar::Size::md, true);
+        ASSERT_GT(ringed.sizeHint().height(), int(ringed.diameter())) << "the viewer's avatar has its ring";
+        bool drawn = false;
+        for (const RankingRow::DrawnPart& part : row->drawnParts())
+            if (part.kind == RankingRow::DrawnPart::Kind::picture) {
+                drawn = true;
+                EXPECT_EQ(part.rect.size(), ringed.sizeHint());
+                EXPECT_TRUE(row->rect().contains(part.rect));
+            }
+        EXPECT_TRUE(drawn);
+        return;
+    }
     const QList<BCAvatar*> avatars = row->findChildren<BCAvatar*>();
     ASSERT_EQ(avatars.size(), 1);
     BCAvatar* avatar = avatars.first();

@@ -205,12 +205,28 @@ function(_bc_unity_batches target)
   endif()
 endfunction()
 
-# Precompiled headers: off by default. With unity batches few compile units are left,
-# and each one mapping the large shared header cost more system time than the parsing
-# it saved (a clean build of the whole tree took longer with them than without). gcc
-# only (clang rejects a header built with other flags instead of ignoring it, and the
-# fuzz build adds per-target sanitizer flags).
-option(BC_PCH "Share precompiled Qt, QCoro and GoogleTest headers between targets (gcc)" OFF)
+# Precompiled headers (gcc): the Qt, QCoro, standard library and GoogleTest headers that
+# nearly every unit includes are parsed once per kind of target (below) instead of once per
+# unity batch. Measured side by side, unit against unit on the same cores (a whole-tree build's
+# CPU moves by tens of per cent with the machine's load): a sample of a quarter of the batches
+# compiled in 403 instead of 457 CPU s, small batches at about 0.6 of their time and the
+# largest at 0.95 to 1.0, for about 52 CPU s of building the five shared headers once: about
+# 160 CPU s off a cold Develop build. The shared headers map into each unit without the system
+# time an earlier tree paid (its sys time fell with them, 111 against 100 s over the same units).
+# The code compiled is the same, so the tests run as before. ccache keeps hitting from other
+# clones: the shared header is compiled from the same text and hashed by its content. gcc only
+# (clang rejects a header built with other flags instead of ignoring it, and the fuzz build
+# adds per-target sanitizer flags). A build folder configured while the default was off moves
+# to on once.
+set(_bc_pch_default OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_bc_pch_default ON)
+endif()
+if(NOT DEFINED CACHE{_BC_PCH_DEFAULT} AND DEFINED CACHE{BC_PCH} AND NOT BC_PCH AND _bc_pch_default)
+  set_property(CACHE BC_PCH PROPERTY VALUE ON)
+endif()
+set(_BC_PCH_DEFAULT ${_bc_pch_default} CACHE INTERNAL "The default BC_PCH this build folder was last configured with")
+option(BC_PCH "Share precompiled Qt, QCoro and GoogleTest headers between targets (gcc)" ${_bc_pch_default})
 if(BC_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(BC_PCH OFF)
 endif()

@@ -213,17 +213,16 @@ endfunction()
 
 # Precompiled headers (gcc): the Qt, QCoro, standard library and GoogleTest headers that
 # nearly every unit includes are parsed once per kind of target (below) instead of once per
-# unity batch. Measured side by side, unit against unit on the same cores (a whole-tree build's
-# CPU moves by tens of per cent with the machine's load): a sample of a quarter of the batches
-# compiled in 403 instead of 457 CPU s, small batches at about 0.6 of their time and the
-# largest at 0.95 to 1.0, for about 52 CPU s of building the five shared headers once: about
-# 160 CPU s off a cold Develop build. The shared headers map into each unit without the system
-# time an earlier tree paid (its sys time fell with them, 111 against 100 s over the same units).
-# The code compiled is the same, so the tests run as before. ccache keeps hitting from other
-# clones: the shared header is compiled from the same text and hashed by its content. gcc only
-# (clang rejects a header built with other flags instead of ignoring it, and the fuzz build
-# adds per-target sanitizer flags). A build folder configured while the default was off moves
-# to on once.
+# unity batch. Two cold Develop builds side by side on the same four cores, two jobs each (one
+# build alone moves by tens of per cent with the machine's load): the compiles took 2,263
+# instead of 2,432 CPU s, 48 of them building the shared headers, and the whole builds 2,450
+# instead of 2,620 (wall 1,459 against 1,528 s). Small batches compile in about 0.6 of their
+# time, the largest in 0.95 to 1.0. System time stays as it was (171 against 166 s); an earlier tree's build
+# had lost more to mapping the headers than it saved. The code is the same (text within a
+# few bytes), so the tests run as before. ccache keeps hitting from other clones: the shared
+# header is compiled from the same text and hashed by its content. gcc only (clang rejects a
+# header built with other flags instead of ignoring it, and the fuzz build adds per-target
+# sanitizer flags). A build folder configured while the default was off moves to on once.
 set(_bc_pch_default OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(_bc_pch_default ON)

@@ -50,6 +50,12 @@ option(BC_UNITY "Compile sources in unity batches" ON)
 # while an edit recompiles half as many neighbours as at 32. (A build folder still at the
 # earlier default of 8 moves to 16.)
 set(BC_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+# Did an earlier configure of this build folder run? (Every configure since the batch size moved
+# to 16 leaves the entry below; an option given with -D on the first configure does not.)
+set(_bc_configured_before OFF)
+if(DEFINED CACHE{_BC_UNITY_BATCH_DEFAULT})
+  set(_bc_configured_before ON)
+endif()
 # (BC_PCH is in the cache only where an earlier configure ran.)
 if(NOT DEFINED CACHE{_BC_UNITY_BATCH_DEFAULT} AND DEFINED CACHE{BC_PCH} AND BC_UNITY_BATCH_SIZE EQUAL 8)
   set_property(CACHE BC_UNITY_BATCH_SIZE PROPERTY VALUE 16)
@@ -205,12 +211,28 @@ function(_bc_unity_batches target)
   endif()
 endfunction()
 
-# Precompiled headers: off by default. With unity batches few compile units are left,
-# and each one mapping the large shared header cost more system time than the parsing
-# it saved (a clean build of the whole tree took longer with them than without). gcc
-# only (clang rejects a header built with other flags instead of ignoring it, and the
-# fuzz build adds per-target sanitizer flags).
-option(BC_PCH "Share precompiled Qt, QCoro and GoogleTest headers between targets (gcc)" OFF)
+# Precompiled headers (gcc): the Qt, QCoro, standard library and GoogleTest headers that
+# nearly every unit includes are parsed once per kind of target (below) instead of once per
+# unity batch. Two cold Develop builds side by side on the same four cores, two jobs each (one
+# build alone moves by tens of per cent with the machine's load): the compiles took 2,263
+# instead of 2,432 CPU s, 48 of them building the shared headers, and the whole builds 2,450
+# instead of 2,620 (wall 1,459 against 1,528 s). Small batches compile in about 0.6 of their
+# time, the largest in 0.95 to 1.0. System time stays as it was (171 against 166 s); an earlier tree's build
+# had lost more to mapping the headers than it saved. The code is the same (text within a
+# few bytes), so the tests run as before. ccache keeps hitting from other clones: the shared
+# header is compiled from the same text and hashed by its content. gcc only (clang rejects a
+# header built with other flags instead of ignoring it, and the fuzz build adds per-target
+# sanitizer flags). A build folder configured while the default was off moves to on once.
+set(_bc_pch_default OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_bc_pch_default ON)
+endif()
+if(_bc_configured_before AND NOT DEFINED CACHE{_BC_PCH_DEFAULT} AND DEFINED CACHE{BC_PCH} AND NOT BC_PCH
+   AND _bc_pch_default)
+  set_property(CACHE BC_PCH PROPERTY VALUE ON)
+endif()
+set(_BC_PCH_DEFAULT ${_bc_pch_default} CACHE INTERNAL "The default BC_PCH this build folder was last configured with")
+option(BC_PCH "Share precompiled Qt, QCoro and GoogleTest headers between targets (gcc)" ${_bc_pch_default})
 if(BC_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(BC_PCH OFF)
 endif()

@@ -113,7 +113,7 @@ void Auditor::checkRowMenus(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!handle)
         return;
-    for (const QPointer<QWidget>& stop : tabStops(window)) {
+    for (const QPointer<QWidget>& stop : tabStopsNow(window)) {
         if (!stop || !stop->isVisible() || stop->window() != window)
             continue;
         const bool view = qobject_cast<QAbstractItemView*>(stop.data());

@@ -185,18 +185,17 @@ public:
     // out of view (ScreenAuditHeight.cpp; also run by audit()).
     void checkPageHeight(QWidget* window);
 
-    // The stops Tab reaches once round `window` now, as tabStops() walks them: the stops of the
-    // audit's last walk of it while the window shows the same stops it showed as that walk
-    // began (each enabled or not, named and focused as then, in the same reading order) and
-    // none of them has gone; else a walk afresh, kept for the next ask.
-    QList<QPointer<QWidget>> tabStopsNow(QWidget* window);
-
     QList<Fault> faults;
     Counts counts;
     QStringList showsNoServerText;
 
 private:
     void fault(Check check, const QWidget* widget, const QString& detail);
+    // The stops Tab reaches once round `window` now, as tabStops() walks them: the stops of the
+    // audit's last walk of it while the window shows the same stops it showed as that walk
+    // began (each enabled or not, named and focused as then, in the same reading order) and
+    // none of them has gone; else a walk afresh, kept for the next ask.
+    QList<QPointer<QWidget>> tabStopsNow(QWidget* window);
     // The main thread's work while nobody touches the settled screen.
     void checkIdle(std::optional<StillSince> since);
     void checkNative(QWidget* window);

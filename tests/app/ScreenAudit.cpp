@@ -337,8 +337,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTab(window);
     if (const QStringList made = writesSince(writesBefore); !made.isEmpty())
         fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server: %1").arg(made.join(QStringLiteral(", "))));
-    // One walk round the stops for the rings and the tab order; the reach, keys and row menu
-    // checks go by its stops while the window shows the same ones (tabStopsNow).
+    // One walk round the stops for the rings and the tab order; the reach and keys checks go by
+    // its stops while the window shows the same ones (tabStopsNow).
     checkFocusWalk(window);
     checkReach(window);
     checkWheel(window);

@@ -5,6 +5,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
 #include "design/BCPaint.h"
+#include "design/BCReadingOrder.h"
 #include "design/BCStockStyle.h"
 #include "design/BCSurface.h"
 #include "support/ui/PageChecks.h"
@@ -336,10 +337,11 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkTab(window);
     if (const QStringList made = writesSince(writesBefore); !made.isEmpty())
         fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server: %1").arg(made.join(QStringLiteral(", "))));
+    // One walk round the stops for the rings and the tab order; the reach and keys checks go by
+    // its stops while the window shows the same ones (tabStopsNow).
+    checkFocusWalk(window);
     checkReach(window);
     checkWheel(window);
-    checkRings(window);
-    checkTabOrder(window);
     checkFit(window);
     checkSheetFields(window);
     checkMenuItems(window);
@@ -971,74 +973,109 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, co
 
 QList<QPointer<QWidget>> tabStops(QWidget* window) { return walkTab(window); }
 
-void Auditor::checkRings(QWidget* window) {
-    walkTab(window, [&](QWidget* focus) {
-        // A screen may rebuild itself while events are let through: the stop and the control
-        // its ring goes round are followed, and the stop is passed over once either is gone.
-        QPointer<QWidget> guard = focus;
-        // The control the ring goes round: a spin or combo box for its editor, a designed
-        // field's body for its text.
-        QWidget* target = BCStockStyle::ringedControl(focus);
-        QWidget* up = focus->parentWidget();
-        for (int level = 0; !target && up && up != window && level < 3; ++level, up = up->parentWidget())
-            if (dynamic_cast<const BCShadowSource*>(up))
-                target = up;
-        if (!target)
-            target = focus;
-        if (covered(target, window, target->rect()))
-            return;
-        QRect body(target->mapTo(window, QPoint()), target->size());
-        // A tab bar rings its current tab.
-        if (auto* tabs = qobject_cast<QTabBar*>(target); tabs && tabs->currentIndex() >= 0)
-            body = QRect(tabs->mapTo(window, tabs->tabRect(tabs->currentIndex()).topLeft()),
-                         tabs->tabRect(tabs->currentIndex()).size());
-        const QRect area = body.adjusted(-kRingOut - 1, -kRingOut - 1, kRingOut + 1, kRingOut + 1) & window->rect();
-        if (area.isEmpty())
-            return;
-        QPointer<QWidget> ringed = target;
-        testsupport::ui::settle();
-        if (!guard || !ringed)
-            return;
-        const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        focus->clearFocus();
-        testsupport::ui::settle();
-        if (!guard || !ringed || !target->isVisible())
-            return;
-        const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        if (focused.size() != plain.size())
-            return;
-        if (focused == plain) {
-            fault(Check::ring, focus, QStringLiteral("a Tab stop that shows no focus (focused and not, it looks the same)"));
-            return;
-        }
-        const QRect local(body.topLeft() - area.topLeft(), body.size());
-        QRect inView = body & window->rect();
-        for (const QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget())
-            if (isViewport(p))
-                inView &= QRect(p->mapTo(window, QPoint()), p->size());
-        const QRect seen = inView.isEmpty() ? local : inView.translated(-area.topLeft());
-        QStringList missing;
-        for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
-            if (!sideOutOfView(target, window, side) &&
-                !ringShows(focused, plain, local, seen, side,
-                           BC::focusRingColor(BCEnvironment::instance().colorScheme(target))))
-                missing << sideName(side);
-        // For a person reading the faults: the grabs with and without the focus, beside the contrast grabs.
-        if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty() && (!missing.isEmpty())) {
-            QString name = m_state + QLatin1Char(' ') + m_screen + QLatin1Char(' ') + describe(focus);
-            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-            QImage both(focused.width() * 2 + 4, focused.height(), QImage::Format_RGB32);
-            both.fill(Qt::red);
-            QPainter painter(&both);
-            painter.drawImage(0, 0, focused);
-            painter.drawImage(focused.width() + 4, 0, plain);
-            painter.end();
-            both.scaled(both.size() * 3).save(shots + QStringLiteral("/ring-") + name + QStringLiteral(".png"));
-        }
-        if (!missing.isEmpty())
-            fault(Check::ring, focus,
-                  QStringLiteral("no ring of 3:1 on its %1 side (cut or faint)").arg(missing.join(QStringLiteral(", "))));
-    });
+QList<Auditor::StopShape> Auditor::walkShape(QWidget* window) {
+    QList<QWidget*> order = BCReadingOrder::stops(window);
+    // A window that keeps its own Tab order is walked along its chain.
+    if (window->property("bc.ownTabOrder").toBool()) {
+        const QSet<QWidget*> stops(order.begin(), order.end());
+        order.clear();
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if (stops.contains(w))
+                order.append(w);
+    }
+    QList<StopShape> shape;
+    shape.reserve(order.size());
+    for (const QWidget* w : std::as_const(order))
+        shape.append({w, w->focusProxy(), w->isEnabled(), int(w->focusPolicy()), w->objectName(), w->accessibleName()});
+    return shape;
+}
+
+void Auditor::keepWalk(QWidget* window, const QList<StopShape>& shape, const QList<QPointer<QWidget>>& stops) {
+    // A walk that found nothing (the window did not become active) is not one to go by.
+    if (stops.isEmpty())
+        m_walk.reset();
+    else
+        m_walk = Walk{window, shape, stops};
+}
+
+QList<QPointer<QWidget>> Auditor::tabStopsNow(QWidget* window) {
+    const QList<StopShape> shape = walkShape(window);
+    // The last walk's stops, while every one of them stands and the window shows the stops it
+    // showed as that walk began, as it began.
+    if (m_walk && m_walk->window == window && m_walk->shape == shape &&
+        std::none_of(m_walk->stops.begin(), m_walk->stops.end(), [](const QPointer<QWidget>& stop) { return stop.isNull(); }))
+        return m_walk->stops;
+    const QList<QPointer<QWidget>> stops = walkTab(window);
+    keepWalk(window, shape, stops);
+    return stops;
+}
+
+void Auditor::checkRing(QWidget* window, QWidget* focus) {
+    // A screen may rebuild itself while events are let through: the stop and the control
+    // its ring goes round are followed, and the stop is passed over once either is gone.
+    QPointer<QWidget> guard = focus;
+    // The control the ring goes round: a spin or combo box for its editor, a designed
+    // field's body for its text.
+    QWidget* target = BCStockStyle::ringedControl(focus);
+    QWidget* up = focus->parentWidget();
+    for (int level = 0; !target && up && up != window && level < 3; ++level, up = up->parentWidget())
+        if (dynamic_cast<const BCShadowSource*>(up))
+            target = up;
+    if (!target)
+        target = focus;
+    if (covered(target, window, target->rect()))
+        return;
+    QRect body(target->mapTo(window, QPoint()), target->size());
+    // A tab bar rings its current tab.
+    if (auto* tabs = qobject_cast<QTabBar*>(target); tabs && tabs->currentIndex() >= 0)
+        body = QRect(tabs->mapTo(window, tabs->tabRect(tabs->currentIndex()).topLeft()),
+                     tabs->tabRect(tabs->currentIndex()).size());
+    const QRect area = body.adjusted(-kRingOut - 1, -kRingOut - 1, kRingOut + 1, kRingOut + 1) & window->rect();
+    if (area.isEmpty())
+        return;
+    QPointer<QWidget> ringed = target;
+    testsupport::ui::settle();
+    if (!guard || !ringed)
+        return;
+    const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    focus->clearFocus();
+    testsupport::ui::settle();
+    if (!guard || !ringed || !target->isVisible())
+        return;
+    const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    if (focused.size() != plain.size())
+        return;
+    if (focused == plain) {
+        fault(Check::ring, focus, QStringLiteral("a Tab stop that shows no focus (focused and not, it looks the same)"));
+        return;
+    }
+    const QRect local(body.topLeft() - area.topLeft(), body.size());
+    QRect inView = body & window->rect();
+    for (const QWidget* p = target->parentWidget(); p && p != window; p = p->parentWidget())
+        if (isViewport(p))
+            inView &= QRect(p->mapTo(window, QPoint()), p->size());
+    const QRect seen = inView.isEmpty() ? local : inView.translated(-area.topLeft());
+    QStringList missing;
+    for (Side side : {Side::top, Side::bottom, Side::left, Side::right})
+        if (!sideOutOfView(target, window, side) &&
+            !ringShows(focused, plain, local, seen, side,
+                       BC::focusRingColor(BCEnvironment::instance().colorScheme(target))))
+            missing << sideName(side);
+    // For a person reading the faults: the grabs with and without the focus, beside the contrast grabs.
+    if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty() && (!missing.isEmpty())) {
+        QString name = m_state + QLatin1Char(' ') + m_screen + QLatin1Char(' ') + describe(focus);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        QImage both(focused.width() * 2 + 4, focused.height(), QImage::Format_RGB32);
+        both.fill(Qt::red);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, focused);
+        painter.drawImage(focused.width() + 4, 0, plain);
+        painter.end();
+        both.scaled(both.size() * 3).save(shots + QStringLiteral("/ring-") + name + QStringLiteral(".png"));
+    }
+    if (!missing.isEmpty())
+        fault(Check::ring, focus,
+              QStringLiteral("no ring of 3:1 on its %1 side (cut or faint)").arg(missing.join(QStringLiteral(", "))));
 }
 
 namespace {
@@ -1100,9 +1137,16 @@ std::pair<QRect, QRect> placed(const Placement& a, const Placement& b) {
 int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
 } // namespace
 
-void Auditor::checkTabOrder(QWidget* window) {
+void Auditor::checkFocusWalk(QWidget* window) {
     QList<std::pair<QPointer<QWidget>, Placement>> reached;
-    walkTab(window, [&](QWidget* stop) { reached.append({stop, placementOf(stop, window)}); });
+    const QList<StopShape> shape = walkShape(window);
+    const QList<QPointer<QWidget>> walked = walkTab(window, [&](QWidget* stop) {
+        // Where it lies as Tab reached it, before its ring is looked at.
+        reached.append({stop, placementOf(stop, window)});
+        checkRing(window, stop);
+    });
+    keepWalk(window, shape, walked);
+    // The tab order: no stop comes after one below it in its column or right of it on its line.
     QList<Placement> stops;
     for (const auto& [stop, placement] : std::as_const(reached))
         if (stop && stop->isVisible() && !covered(stop, window, stop->rect()))

@@ -191,6 +191,11 @@ public:
 
 private:
     void fault(Check check, const QWidget* widget, const QString& detail);
+    // The stops Tab reaches once round `window` now, as tabStops() walks them: the stops of the
+    // audit's last walk of it while the window shows the same stops it showed as that walk
+    // began (each enabled or not, named and focused as then, in the same reading order) and
+    // none of them has gone; else a walk afresh, kept for the next ask.
+    QList<QPointer<QWidget>> tabStopsNow(QWidget* window);
     // The main thread's work while nobody touches the settled screen.
     void checkIdle(std::optional<StillSince> since);
     void checkNative(QWidget* window);
@@ -203,8 +208,11 @@ private:
     void checkWheel(QWidget* window);
     void checkModal(QWidget* window);
     void checkStock(QWidget* window);
-    void checkRings(QWidget* window);
-    void checkTabOrder(QWidget* window);
+    // The rings and the tab order, from one walk round the window's stops, which is kept for
+    // the checks after them (tabStopsNow).
+    void checkFocusWalk(QWidget* window);
+    // The ring of the stop that has the focus.
+    void checkRing(QWidget* window, QWidget* focus);
     void checkFit(QWidget* window);
     void checkDrawnTexts(QWidget* window);
     // Controls laid over each other (a row of buttons squeezed past its room).
@@ -235,9 +243,31 @@ private:
     // A menu bar's item whose text runs past its row or into its shortcut (ScreenAuditMenus.cpp).
     void checkMenuItems(QWidget* window);
 
+    // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
+    // window's own chain where it keeps its own order), with what makes it a stop and what it
+    // shows.
+    struct StopShape {
+        const QWidget* widget = nullptr;
+        const QWidget* proxy = nullptr;
+        bool enabled = false;
+        int focusPolicy = 0;
+        QString name;
+        QString accessibleName;
+        bool operator==(const StopShape&) const = default;
+    };
+    static QList<StopShape> walkShape(QWidget* window);
+    // The last walk: the window's stops as it began, and the stops it reached.
+    struct Walk {
+        QPointer<QWidget> window;
+        QList<StopShape> shape;
+        QList<QPointer<QWidget>> stops;
+    };
+    void keepWalk(QWidget* window, const QList<StopShape>& shape, const QList<QPointer<QWidget>>& stops);
+
     QString m_state;
     QString m_screen;
     QSet<QString> m_menusCheckedIn; // the states whose menus were checked
+    std::optional<Walk> m_walk;
 };
 
 } // namespace screenaudit

@@ -113,6 +113,8 @@ void Auditor::checkRowMenus(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!handle)
         return;
+    // Walked afresh, the last walk of the audit: it leaves the panes scrolled as the checks and
+    // screens after the audit meet them.
     for (const QPointer<QWidget>& stop : tabStops(window)) {
         if (!stop || !stop->isVisible() || stop->window() != window)
             continue;

@@ -159,7 +159,7 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 void Auditor::checkKeys(QWidget* window) {
-    const QList<QPointer<QWidget>> stops = tabStops(window);
+    const QList<QPointer<QWidget>> stops = tabStopsNow(window);
     const auto isStop = [&stops](const QWidget* w) {
         return std::any_of(stops.begin(), stops.end(), [w](const QPointer<QWidget>& s) { return s == w; });
     };

@@ -1,16 +1,19 @@
 // The audit's keys check on a small window with planted faults: a window-wide command that
 // takes Return from the buttons beside it, a button no keyboard presses, a group of choices
 // the arrows do not walk, and lists that hide their current row, jump to a header or open a
-// row on a double-click only.
+// row on a double-click only; and the stops as they stand once an earlier check rebuilt them.
 #include "ScreenAudit.h"
 
 #include "support/ui/ViewFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,4 +200,79 @@ TEST_F(ScreenAuditKeys, FaultsKeysThatGoAstrayAndControlsNoKeyboardWorks) {
     EXPECT_EQ(found, expected);
 }
 
+// A board of four days whose arrows pick one, telling `picked` of each pick.
+class KeysTestDays : public QWidget {
+    Q_OBJECT
+public:
+    KeysTestDays() {
+        setFocusPolicy(Qt::StrongFocus);
+        setProperty("bc.focusRing", true);
+        setFixedSize(200, 40);
+    }
+    std::function<void()> picked;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::lightGray);
+        p.fillRect(QRect(m_day * 50, 0, 50, 40), Qt::darkBlue);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Right)
+            return QWidget::keyPressEvent(event);
+        m_day = (m_day + 1) % 4;
+        update();
+        if (picked)
+            picked();
+    }
+
+private:
+    int m_day = 0;
+};
+
+// The stops the keys check presses are those the screen shows by then: the reach check walks
+// the board's arrows, and the pick makes the day's button anew in place of the one built with
+// the screen, or beside it (as a screen builds the detail that follows a choice), one whose
+// Return a command of its own takes.
+TEST_F(ScreenAuditKeys, PressesTheStopsAsTheScreenStandsAfterEarlierChecks) {
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "beside");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* days = keysNamed(new KeysTestDays, "days");
+        layout->addWidget(days);
+        QPointer<QPushButton> built = keysNamed(new QPushButton(QStringLiteral("Open 1 Dec")), "dayAsBuilt");
+        layout->addWidget(built);
+        QPointer<QPushButton> picked;
+        days->picked = [&] {
+            if (picked)
+                return;
+            if (inPlace)
+                delete built;
+            picked = keysNamed(new QPushButton(QStringLiteral("Open 3 Dec")), "dayPicked");
+            auto* open = new QAction(picked);
+            open->setShortcut(Qt::Key_Return);
+            open->setShortcutContext(Qt::WidgetShortcut);
+            picked->addAction(open);
+            layout->addWidget(picked);
+        };
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        testsupport::ui::settle();
+
+        screenaudit::Auditor auditor;
+        auditor.moreGrids = {QStringLiteral("KeysTestDays")};
+        auditor.audit(&window, QStringLiteral("test"), QStringLiteral("keys"));
+        ASSERT_TRUE(picked && picked->isVisible()) << "the reach check walked the board's arrows";
+        QStringList found;
+        for (const screenaudit::Fault& f : std::as_const(auditor.faults))
+            if (f.check == Check::keys)
+                found << f.widget.section(QLatin1Char(' '), 0, 0) + QStringLiteral(": ") +
+                             f.detail.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(found.join(u'\n').toStdString(), "dayPicked: Return pressed on this Tab stop never reaches it");
+    }
+}
+
 } // namespace
+
+#include "ScreenAuditKeysTest.moc"

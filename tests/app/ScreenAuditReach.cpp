@@ -92,7 +92,7 @@ bool screenAuditReachAnswersArrows(QWidget* grid, QWidget* stop) {
 } // namespace
 
 void Auditor::checkReach(QWidget* window) {
-    QList<QPointer<QWidget>> stops = tabStops(window);
+    QList<QPointer<QWidget>> stops = tabStopsNow(window);
     const auto reachedWithin = [&stops](const QWidget* w) {
         for (const QPointer<QWidget>& stop : std::as_const(stops))
             if (stop && (stop == w || w->isAncestorOf(stop)))

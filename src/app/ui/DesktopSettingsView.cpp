@@ -316,6 +316,24 @@ void DesktopSettingsView::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(this, [this] { fitToTextSize(); }, Qt::QueuedConnection);
 }
 
+// The window system's word on the size a fit asked for comes after the fit, and a manager may
+// leave a window that grew where its frame runs off the screen: once the new size is in, the
+// window is kept on the screen, frame and all. (Its size is fixed: only a fit resizes it, so a
+// window a person moved is never moved back.)
+void DesktopSettingsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    keepOnScreenOnceSettled();
+}
+
+void DesktopSettingsView::keepOnScreenOnceSettled() {
+    if (!isWindow() || !isVisible())
+        return;
+    QMetaObject::invokeMethod(this, [self = QPointer<DesktopSettingsView>(this)] {
+        if (self)
+            WindowPlacement::keepOnScreen(self);
+    }, Qt::QueuedConnection);
+}
+
 void DesktopSettingsView::refresh() {
     const bool ready = m_store.phase() == AppStore::Phase::ready;
     if (m_content && ready == showsTabs())

@@ -66,9 +66,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void keepOnScreenOnceSettled();
     void fitToTextSize();
 
     AppStore& m_store;

@@ -35,8 +35,10 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     setObjectName(QStringLiteral("appStack"));
     // The control the stack gave the keyboard to may go while its screen builds itself: Qt then
     // hands the keyboard to the next control of the window, often beside the stack.
-    m_focusChanges = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-        if (m_focusPending && old && old == m_focusWaitsOn.data())
+    // So may the keyboard land on a part of the screen that is no stop (a pane the control was in).
+    m_focusChanges = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (m_focusPending && ((old && old == m_focusWaitsOn.data()) ||
+                               (now && now->focusPolicy() == Qt::NoFocus && isAncestorOf(now))))
             QTimer::singleShot(0, this, [this] { followTopScreenFocus(); });
     });
     auto* layout = new QVBoxLayout(this);

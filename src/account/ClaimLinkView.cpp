@@ -8,6 +8,7 @@
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 
 #include <QKeySequence>
 #include <QShortcut>

@@ -7,6 +7,7 @@
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 
 #include <QPointer>
 

@@ -23,6 +23,7 @@
 #include "design/views/DisclosureRow.h"
 #include "design/views/TeamContextView.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 
 #include <QCheckBox>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

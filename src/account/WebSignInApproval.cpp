@@ -12,6 +12,7 @@
 #include "design/BCViewTasks.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 
 #include <QHBoxLayout>
 #include <QLocale>

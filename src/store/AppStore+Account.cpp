@@ -1,5 +1,6 @@
 // The account's language preference, player QR invitations and claim links.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include "api/contracts/RequestBodies.h"

@@ -2,6 +2,11 @@
 // code, a coached team's members and handing a team to another coach. Every failure
 // reaches the calling screen; the store keeps no busy flag or error text for them.
 #include "store/AppStore.h"
+#include "api/contracts/AccountDeletionSummary.h"
+#include "video/LocalVideoLibrary.h"
+#include "video/MatchVideoStore.h"
+#include "video/ReviewCopyDownloads.h"
+#include "store/AppStoreRequests.h"
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 

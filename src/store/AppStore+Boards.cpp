@@ -1,5 +1,6 @@
 // Leaderboard and fine board loads.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

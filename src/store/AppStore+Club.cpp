@@ -1,5 +1,6 @@
 // Club rights and name, the club load, and the referee loads the shell reads.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

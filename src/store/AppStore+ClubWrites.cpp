@@ -7,6 +7,7 @@
 #include "club/RefereeInputs.h"
 #include "base/OneLineText.h"
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include <QPointer>

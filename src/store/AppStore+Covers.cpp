@@ -1,6 +1,7 @@
 // Cover pictures of the active team's players and the picture rule of avatars.
 #include "base/PercentEncoding.h"
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 
 #include <QUrlQuery>
 

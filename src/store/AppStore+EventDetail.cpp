@@ -1,5 +1,7 @@
 // Event detail, with the coach's local video grant.
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

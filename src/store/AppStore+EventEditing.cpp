@@ -3,6 +3,9 @@
 // check and one write key per event in `eventWrites`; a team switch while a write waits
 // drops its answer and ends it as cancelled.
 #include "store/AppStore.h"
+#include "api/contracts/Success.h"
+#include "events/HallMove.h"
+#include "store/AppStoreRequests.h"
 #include "base/OneLineText.h"
 #include "store/StoreSupport.h"
 

@@ -1,5 +1,7 @@
 // Team data loads and event paging.
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include "base/Dates.h"

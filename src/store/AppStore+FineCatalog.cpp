@@ -2,6 +2,9 @@
 // the board, the store never patches the catalogue: every successful write reloads it
 // through the coalesced "fineCatalog" load.
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
+#include "api/contracts/Success.h"
+#include "store/AppStoreRequests.h"
 #include "base/OneLineText.h"
 #include "store/StoreSupport.h"
 

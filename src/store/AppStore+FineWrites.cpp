@@ -2,6 +2,7 @@
 // reopen. The store never patches the board: every successful write reloads it through
 // the coalesced "fineBoard" load. One write per key (a fine's id, or "issue") at a time.
 #include "store/AppStore.h"
+#include "api/contracts/Success.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

@@ -1,5 +1,6 @@
 // Turning an event's guest into a member of the team roster.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 

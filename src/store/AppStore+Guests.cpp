@@ -2,6 +2,8 @@
 // of one training's free places and the team's guest pool. Guest and share links sign a
 // guest in: they are never logged.
 #include "store/AppStore.h"
+#include "events/GuestPool.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 #include "events/GuestWire.h"
 

@@ -4,6 +4,7 @@
 #include "club/HallDrafts.h"
 #include "base/OneLineText.h"
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include <memory>

@@ -2,6 +2,8 @@
 // league catalogue, a league's teams, the link and the unlink). The replies are the league
 // state whole; nothing is kept on the device.
 #include "store/AppStore.h"
+#include "club/leagues/LeagueLinking.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

@@ -1,6 +1,8 @@
 // Starting a match plan: the team's known opponents, the league's suggestion and the
 // earlier plans of a match, and the start itself, which runs as one write of the event's plan.
 #include "store/AppStore.h"
+#include "scouting/PlayerMatchScout.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include "api/contracts/NonBlank.h"

@@ -1,5 +1,6 @@
 // Match plan loads with the on-device copies of shared plans, and the next match's plan.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include "api/URLError.h"

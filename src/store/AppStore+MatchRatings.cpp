@@ -1,6 +1,7 @@
 // Match ratings: the pending list and the rating gate, a match's ratings view, the
 // account's own rating and a coach's exclusions.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

@@ -1,5 +1,7 @@
 // Notification preferences, the system permission and this device's push registration.
 #include "store/AppStore.h"
+#include "api/contracts/AccountReplies.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

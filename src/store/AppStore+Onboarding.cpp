@@ -1,5 +1,7 @@
 // Onboarding diverts, the first team, team-setup markers and member takeover.
 #include "store/AppStore.h"
+#include "api/contracts/AccountReplies.h"
+#include "store/AppStoreRequests.h"
 #include "base/OneLineText.h"
 #include "store/StoreSupport.h"
 

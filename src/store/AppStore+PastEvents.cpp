@@ -1,5 +1,6 @@
 // A coach's look back: the active team's past events, one page at a time, newest first.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include <QCoro/QCoroTask>

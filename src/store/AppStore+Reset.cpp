@@ -1,5 +1,8 @@
 // Team-scoped reset and session reset.
 #include "store/AppStore.h"
+#include "store/MatchScoutLibrary.h"
+#include "video/LocalVideoLibrary.h"
+#include "video/MatchVideoStore.h"
 
 void AppStore::resetTeamState() {
     // Running loads go on; their scope check drops what they bring back.

@@ -1,5 +1,6 @@
 // Attendance, responses and the match-rating gate.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

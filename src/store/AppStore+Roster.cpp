@@ -1,6 +1,10 @@
 // The coach's roster and a player's teammates of the active team, and the member writes
 // on it: adding players, positions, removal, birth years.
 #include "store/AppStore.h"
+#include "api/contracts/PredefinedGuest.h"
+#include "api/contracts/Success.h"
+#include "events/GuestPool.h"
+#include "store/AppStoreRequests.h"
 #include "base/OneLineText.h"
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"

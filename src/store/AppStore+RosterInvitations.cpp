@@ -1,6 +1,8 @@
 // A coach's invite links and Player QR invitations of unclaimed roster members, and the
 // reset that gives a claimed player without a confirmed e-mail a fresh invitation.
 #include "store/AppStore.h"
+#include "api/contracts/Success.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 #include "api/contracts/MemberContracts.h"

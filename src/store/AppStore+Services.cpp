@@ -1,5 +1,8 @@
 // Construction with the services the store drives.
 #include "store/AppStore.h"
+#include "video/LocalVideoAccess.h"
+#include "video/MatchVideoStore.h"
+#include "video/ReviewCopyDownloads.h"
 
 #include "base/Hashing.h"
 #include "video/FfmpegReviewCopyMaker.h"

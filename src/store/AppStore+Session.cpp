@@ -1,5 +1,9 @@
 // Session start, restore, sign-in and the bootstrap install.
 #include "store/AppStore.h"
+#include "store/MatchScoutLibrary.h"
+#include "video/LocalVideoLibrary.h"
+#include "video/MatchVideoStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

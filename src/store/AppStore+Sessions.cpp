@@ -1,5 +1,7 @@
 // Device sessions and signing out.
 #include "store/AppStore.h"
+#include "api/contracts/Success.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

@@ -3,6 +3,8 @@
 // Writes check only what the loaded squad home already shows; the server decides the
 // rest, and every successful write reloads instead of patching.
 #include "store/AppStore.h"
+#include "squad/CardDefinition.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;

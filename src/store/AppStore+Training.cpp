@@ -1,6 +1,7 @@
 // A coach's tools on a training: the training's players, the Team Points awards of the
 // event with their corrections, and the training groups the server forms.
 #include "store/AppStore.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 #include "api/contracts/TeamPointContracts.h"
 #include "events/TextLength.h"

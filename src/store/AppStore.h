@@ -11,42 +11,30 @@
 #include "store/StoreState.h"
 
 #include "records/EventPositions.h"
-#include "api/MobileAPI.h"
 #include "api/Notifications.h"
 #include "records/PlayerQR.h"
 #include "records/Team.h"
-#include "api/contracts/AccountDeletionSummary.h"
-#include "api/contracts/AccountReplies.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/DeletedLastTeam.h"
 #include "api/contracts/Events.h"
-#include "api/contracts/PredefinedGuest.h"
 #include "api/contracts/Mutation.h"
-#include "api/contracts/Success.h"
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
-#include "club/leagues/LeagueLinking.h"
 #include "club/leagues/TeamLeague.h"
 #include "api/contracts/TeamPointContracts.h"
 #include "events/GuestInvitationSheet.h"
-#include "events/GuestPool.h"
-#include "events/GuestShare.h"
 #include "base/async/SingleFlight.h"
+#include "base/async/TaskKeeper.h"
 #include "events/EventDraft.h"
-#include "events/HallMove.h"
 #include "records/TeamMember.h"
 #include "club/FineContracts.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
-#include "scouting/PlayerMatchScout.h"
 #include "matches/MatchRatings.h"
 #include "matches/PendingMatchRating.h"
 #include "platform/NotificationPermission.h"
-#include "store/MatchScoutLibrary.h"
-#include "video/MatchVideoStore.h"
-#include "squad/CardDefinition.h"
 #include "squad/SquadContracts.h"
 #include "squad/SquadRoute.h"
 #include "store/StoreModels.h"
@@ -54,14 +42,13 @@
 #include "club/RefereeModels.h"
 #include "club/HallClosures.h"
 #include "club/HallTimes.h"
-#include "video/LocalVideoLibrary.h"
-#include "video/ReviewCopyDownloads.h"
 
 #include <functional>
 #include <memory>
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QSettings>
@@ -76,6 +63,34 @@ struct HallSlotDraft;
 struct RefereeDutyCandidate;
 struct RefereeLicenceInput;
 struct RefereedMatchInput;
+// So are the answers that only operations hand back (the callers include their headers).
+struct AccountDeletionSummary;
+struct CardDefinition;
+struct GuestLeaderboard;
+struct GuestPool;
+struct GuestShare;
+struct HallMoveOption;
+struct HallMoveOptions;
+struct PredefinedGuest;
+struct ScoutedMatch;
+namespace AccountReplies {
+struct Identity;
+struct PushRegistration;
+struct TeamCreated;
+} // namespace AccountReplies
+namespace LeagueLinking {
+struct League;
+struct Leagues;
+struct Request;
+} // namespace LeagueLinking
+// The services the store holds are only named too (it keeps them behind pointers): a file that
+// uses one includes its header. The store's own requests are defined in store/AppStoreRequests.h.
+class LocalVideoLibrary;
+class MatchScoutLibrary;
+class MatchVideoStore;
+class MobileAPI;
+class ReviewCopyDownloads;
+struct SessionTokens;
 
 class AppStore : public QObject {
     Q_OBJECT
@@ -756,19 +771,11 @@ private:
     liveness_detail::Guarded<T> guarded(QCoro::Task<T> task) const {
         return m_liveness.guard(std::move(task));
     }
+    // Requests through the client (store/AppStoreRequests.h); the body is a string map.
     template <typename T>
-    QCoro::Task<T> apiGet(QString path) {
-        // A store made without a client, or whose client is gone, has nobody to ask.
-        if (!m_api)
-            throw CancelledError();
-        co_return co_await guarded(m_api->template get<T>(path));
-    }
+    QCoro::Task<T> apiGet(QString path);
     template <typename T>
-    QCoro::Task<T> apiSend(QString path, QString method, std::optional<MobileAPI::StringBody> body) {
-        if (!m_api)
-            throw CancelledError();
-        co_return co_await guarded(m_api->template request<T>(path, method, body));
-    }
+    QCoro::Task<T> apiSend(QString path, QString method, std::optional<QMap<QString, QString>> body);
     static std::optional<QUuid> versionOf(const IdMap<QUuid>& versions, const QString& id) {
         const auto found = versions.constFind(id);
         return found == versions.cend() ? std::nullopt : std::optional(*found);

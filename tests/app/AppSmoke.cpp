@@ -10,6 +10,7 @@
 #include "app/ui/ShellTasks.h"
 #include "design/BCEnvironment.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 #include "support/OwnHome.h"
 #include "video/LocalVideoAccess.h"
 

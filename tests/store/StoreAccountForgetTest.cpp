@@ -10,6 +10,7 @@
 #include "scouting/library/MatchScoutDraftStore.h"
 #include "video/MatchVideoJob.h"
 #include "video/ReviewCopyDownloads.h"
+#include "video/MatchVideoStore.h"
 
 #include <QDir>
 #include <QFile>

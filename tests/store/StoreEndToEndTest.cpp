@@ -4,6 +4,7 @@
 #include "api/URLSessionTransport.h"
 #include "store/StoreSupport.h"
 #include "server/TestBackend.h"
+#include "video/LocalVideoLibrary.h"
 
 using namespace storetest;
 using testsupport::await;

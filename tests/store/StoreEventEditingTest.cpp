@@ -3,6 +3,8 @@
 #include "StoreFixture.h"
 
 #include "store/StoreSupport.h"
+#include "api/contracts/PredefinedGuest.h"
+#include "events/HallMove.h"
 
 #include <QJsonDocument>
 

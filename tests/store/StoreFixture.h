@@ -7,6 +7,7 @@
 #include "api/URLError.h"
 #include "base/async/Sleep.h"
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 

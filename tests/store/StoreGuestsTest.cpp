@@ -1,6 +1,8 @@
 // The guest's own operations (answer, leave, ranks) and the coach's side of guests
 // (invitation send, reminder, share, the team's guest pool) against the in-memory transport.
 #include "StoreFixture.h"
+#include "events/GuestPool.h"
+#include "events/GuestShare.h"
 
 #include <QJsonDocument>
 

@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 
 #include "store/StoreSupport.h"
+#include "club/leagues/LeagueLinking.h"
 
 using namespace storetest;
 using testsupport::await;

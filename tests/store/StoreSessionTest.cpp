@@ -3,6 +3,7 @@
 
 #include "base/coding/Coding.h"
 #include "store/StoreSupport.h"
+#include "video/ReviewCopyDownloads.h"
 
 using namespace storetest;
 using testsupport::await;

@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 
 #include "store/StoreSupport.h"
+#include "squad/CardDefinition.h"
 
 using namespace storetest;
 using testsupport::await;

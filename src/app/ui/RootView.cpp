@@ -15,6 +15,8 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
+#include "store/MatchScoutLibrary.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -30,6 +30,7 @@
 #include "design/BCWordFlow.h"
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
 
 #include <QDesktopServices>
 #include <QFrame>

@@ -7,6 +7,7 @@
 #include "design/BrindleTokens.h"
 #include "events/ui/ResponseControls.h"
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -16,6 +16,7 @@
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "store/AppStore.h"
+#include "events/GuestShare.h"
 
 #include <QClipboard>
 #include <QFrame>

@@ -6,6 +6,7 @@
 #include "design/ScreenContent.h"
 #include "scouting/RallyCheck.h"
 #include "store/AppStore.h"
+#include "api/MobileAPI.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -6,6 +6,8 @@
 #include "base/async/Sleep.h"
 #include "scouting/rally/ScoutTheaterView.h"
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
+#include "video/ReviewCopyDownloads.h"
 #include "video/FfmpegReviewCopyMaker.h"
 #include "video/HLSPlaybackCache.h"
 #include "video/MatchVideoSource.h"

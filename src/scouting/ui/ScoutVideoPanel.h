@@ -6,6 +6,7 @@
 #include "scouting/ui/ScoutVideoModel.h"
 
 #include "base/async/TaskHandle.h"
+#include "video/MatchVideoJob.h"
 
 #include <QPointer>
 #include <QWidget>

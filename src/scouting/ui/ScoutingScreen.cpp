@@ -21,6 +21,7 @@
 #include "scouting/voice/VoiceInput.h"
 #include "scouting/workspace/ScoutingRemoteWorkspaceAdapter.h"
 #include "store/AppStore.h"
+#include "video/MatchVideoStore.h"
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>

@@ -11,6 +11,7 @@
 #include "design/BrindleTokens.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
 #include "video/ui/MatchVideoJobRow.h"
 #include "video/ui/TrainingVideoReviewView.h"
 

@@ -10,6 +10,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "store/AppStore.h"
+#include "video/LocalVideoLibrary.h"
 #include "video/player/TrainingVideoPlayback.h"
 #include "video/player/TrainingVideoSurface.h"
 #include "video/ui/MatchVideoJobRow.h"

@@ -3,7 +3,12 @@
 // signed in to it the way the application signs in: with the code the backend prints.
 #include "DevBackend.h"
 
+#include "api/MobileAPI.h"
 #include "store/AppStore.h"
+// The answers of the store the backend tests read.
+#include "api/contracts/PredefinedGuest.h"
+#include "events/GuestPool.h"
+#include "events/GuestShare.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

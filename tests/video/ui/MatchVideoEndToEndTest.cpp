@@ -12,6 +12,7 @@
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "support/video/VideoFixtures.h"
 #include "video/ui/MatchVideoImportView.h"
+#include "video/MatchVideoStore.h"
 
 #include <QLineEdit>
 #include <QMenu>

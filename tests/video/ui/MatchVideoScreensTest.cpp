@@ -22,6 +22,7 @@
 #include "design/BCSegmentedControl.h"
 #include "video/ReviewCopyError.h"
 #include "video/VideoDurationText.h"
+#include "video/MatchVideoStore.h"
 
 #include <QDir>
 #include <QFileDialog>

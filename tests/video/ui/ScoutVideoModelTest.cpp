@@ -6,6 +6,7 @@
 #include "platform/FileBookmark.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/ReviewCopyError.h"
+#include "video/MatchVideoStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -448,6 +448,20 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
     EXPECT_LT(built(), 40);
     EXPECT_FALSE(findAll(&ranks, "leaderboard-row-member-0").isEmpty());
     EXPECT_TRUE(findAll(&ranks, "leaderboard-row-member-299").isEmpty());
+    // Until the list first scrolls, only the rows the viewport shows are made; then those
+    // within reach past its edges too.
+    QWidget* viewport = ranks.scrollArea()->viewport();
+    const auto pastTheViewport = [&] {
+        int past = 0;
+        for (RankingRow* row : rows->builtRows())
+            if (!QRect(row->mapTo(viewport, QPoint()), row->size()).intersects(viewport->rect()))
+                ++past;
+        return past;
+    };
+    EXPECT_EQ(pastTheViewport(), 0);
+    ranks.scrollArea()->verticalScrollBar()->setValue(1);
+    settle();
+    EXPECT_GT(pastTheViewport(), 0);
     // The viewer, far down, stands pinned until its own row comes into view.
     EXPECT_FALSE(ranks.viewerRowVisible());
     EXPECT_FALSE(findAll(&ranks, "leaderboard-pinned-viewer").isEmpty());

@@ -157,15 +157,33 @@ constexpr double kRankingBadgeSymbolScale = 0.8;
 constexpr double kRankingBadgePadding = 6;
 constexpr double kRankingBadgeHeight = 20;
 
-QFont rankingRankFont(bool disc) {
-    return disc ? BC::font(BC::TextStyle::subheadline, QFont::Bold) : BC::Typography::headline();
+// The fonts the rows draw with, made once for each text size: every row asks for them at each
+// of its measures and paints.
+struct RankingFonts {
+    BC::DynamicTypeSize size;
+    QFont headline; // the name, the value and a rank off the disc
+    QFont disc;     // a rank on its disc
+    QFont badge;
+    double markPixels;
+};
+
+const RankingFonts& rankingFonts() {
+    static std::optional<RankingFonts> kept;
+    const BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+    if (!kept || kept->size != size) {
+        QFont badge = BC::font(BC::TextStyle::caption, QFont::Medium, size);
+        badge.setWeight(QFont::DemiBold);
+        const QFont footnote = BC::font(BC::TextStyle::footnote, QFont::Normal, size);
+        kept = RankingFonts{size, BC::font(BC::TextStyle::headline, QFont::DemiBold, size),
+                            BC::font(BC::TextStyle::subheadline, QFont::Bold, size), badge,
+                            footnote.pixelSize() > 0 ? double(footnote.pixelSize()) : footnote.pointSizeF()};
+    }
+    return *kept;
 }
 
-QFont rankingBadgeFont() {
-    QFont f = BC::Typography::caption();
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
+const QFont& rankingRankFont(bool disc) { return disc ? rankingFonts().disc : rankingFonts().headline; }
+
+const QFont& rankingBadgeFont() { return rankingFonts().badge; }
 
 // The texts the rows draw, shaped once for all of them.
 BCTextLines& rankingRowLines() {
@@ -239,10 +257,7 @@ double rankingRankAdvance(const QFont& font, const QString& text) {
     return *kept.insert(key, QFontMetricsF(font).horizontalAdvance(text));
 }
 
-double rankingMarkPixels() {
-    const QFont f = BC::Typography::footnote();
-    return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
-}
+double rankingMarkPixels() { return rankingFonts().markPixels; }
 
 } // namespace
 
@@ -320,7 +335,7 @@ bool RankingRow::drawsAt(QSize size) const {
     // A name drawn as one plain line from the left (as its label would draw it).
     const QString name = shownName(m_entry.name);
     if (name.isEmpty() || name.back().isSpace() || name.isRightToLeft() ||
-        !BCTextLines::isPlainLine(name, BC::Typography::headline()))
+        !BCTextLines::isPlainLine(name, rankingFonts().headline))
         return false;
     if (size.isEmpty())
         return true; // not placed yet
@@ -343,7 +358,7 @@ void RankingRow::measure() const {
     const int side = int(std::ceil(diameter + (m_isViewer ? 8 : 0)));
     d.pictureSize = QSize(side, side);
     // The headline as the row's painter takes it (see paintEvent), measured on this device.
-    const QFont headline(BC::Typography::headline().resolve(font()), this);
+    const QFont headline(rankingFonts().headline.resolve(font()), this);
     const int dpi = logicalDpiY();
     d.nameText = shownName(m_entry.name);
     d.initials = BCAvatar::initials(d.nameText);
@@ -598,7 +613,7 @@ void RankingRow::paintEvent(QPaintEvent*) {
         p.restore();
     }
     // The name and the value, in the headline's ink.
-    p.setFont(BC::Typography::headline());
+    p.setFont(rankingFonts().headline);
     p.setPen(BCKit::color(this, BC::Colors::ink));
     rankingRowLines().draw(p, QRectF(d.nameRect), Qt::AlignLeft | Qt::AlignVCenter, d.nameText);
     rankingRowLines().draw(p, QRectF(d.value), Qt::AlignLeft | Qt::AlignVCenter, d.valueText);

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QScopeGuard>
@@ -516,6 +517,37 @@ TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(QRect(list->mapTo(&ranks, QPoint()), list->size()), placed);
     EXPECT_EQ(findAll(&ranks, "leaderboard-row-").size(), 3);
+}
+
+// The Test Day button is made the first time the viewer coaches the team, and hides when the
+// viewer no longer does.
+TEST_F(PlayerTextsTest, TheRanksScreenMakesItsTestDayButtonWhenTheViewerCoaches) {
+    AppStore& board = leaderboardStore("member-1");
+    board.setLeaderboard(playersByPoints(3));
+    RanksView ranks(board);
+    ranks.resize(600, 600);
+    ranks.show();
+    settle();
+    EXPECT_TRUE(findAll(&ranks, "ranks-test-day").isEmpty());
+
+    Team team = *board.activeTeam();
+    team.membership.role = "COACH";
+    team.membership.status = "ACTIVE";
+    board.setActiveTeam(team);
+    settle();
+    auto* testDay = find<QAbstractButton>(&ranks, "ranks-test-day");
+    ASSERT_TRUE(testDay);
+    EXPECT_TRUE(testDay->isVisible());
+    EXPECT_EQ(testDay->text(), "Test Day");
+    QSignalSpy asked(&ranks, &RanksView::destinationRequested);
+    testDay->click();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.takeFirst().at(0).toString(), "testDay");
+
+    team.membership.role = "PLAYER";
+    board.setActiveTeam(team);
+    settle();
+    EXPECT_FALSE(testDay->isVisible());
 }
 
 // The metric menu is made the first time it may open (the button takes the focus or a press).

@@ -29,6 +29,7 @@
 #include "players/ui/PlayerViewTasks.h"
 #include "store/AppStore.h"
 
+#include <QActionEvent>
 #include <QHash>
 #include <QMenu>
 #include <QPainter>
@@ -65,7 +66,13 @@ QCoro::Task<void> ranksRefresh(QPointer<AppStore> store) {
 
 // --- The metric menu's button ------------------------------------------------------
 
-RanksMetricButton::RanksMetricButton(QString title, QWidget* parent) : QToolButton(parent), m_title(std::move(title)) {}
+RanksMetricButton::RanksMetricButton(QString title, QWidget* parent) : QToolButton(parent), m_title(std::move(title)) {
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        ensureMenu();
+}
+
+RanksMetricButton::~RanksMetricButton() { QAccessible::removeActivationObserver(this); }
 
 QMenu* RanksMetricButton::ensureMenu() {
     if (!menu()) {
@@ -74,6 +81,23 @@ QMenu* RanksMetricButton::ensureMenu() {
         setMenu(made);
     }
     return menu();
+}
+
+void RanksMetricButton::accessibilityActiveChanged(bool active) {
+    if (active)
+        ensureMenu();
+}
+
+void RanksMetricButton::actionEvent(QActionEvent* event) {
+    QToolButton::actionEvent(event);
+    // A menu made before all the choices came takes the later ones too (not the action that
+    // stands for the menu itself).
+    if (QMenu* shown = menu(); shown && event->action() != shown->menuAction()) {
+        if (event->type() == QEvent::ActionAdded && !shown->actions().contains(event->action()))
+            shown->addAction(event->action());
+        else if (event->type() == QEvent::ActionRemoved)
+            shown->removeAction(event->action());
+    }
 }
 
 bool RanksMetricButton::event(QEvent* event) {
@@ -933,7 +957,8 @@ void RanksView::apply(const Model& model) {
     m_metricMenu->setText(QStringLiteral("Ranked by ") + RankMetrics::rawValue(model.metric));
     m_metricMenu->setAccessibleName(QStringLiteral("Ranked by, ") + RankMetrics::rawValue(model.metric));
     for (QAction* action : m_metricMenu->actions())
-        action->setChecked(action->data().toInt() == int(model.metric));
+        if (action->isCheckable()) // the choices, not the action that stands for the menu
+            action->setChecked(action->data().toInt() == int(model.metric));
 
     if (!model.error) {
         delete m_recovery;

@@ -10,6 +10,7 @@
 #include "players/PlayerPeekSelection.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QToolButton>
 #include <QCoro/QCoroTask>
 #include <QProperty>
@@ -115,18 +116,23 @@ private:
 };
 
 // The button of the metric menu. Its menu is made the first time it may open (the button takes
-// the focus or a press) or is asked for: until then the button holds the menu's actions itself,
-// so that it is drawn and measured as a button with a menu (and a press that came some other
-// way opens them all the same).
-class RanksMetricButton : public QToolButton {
+// the focus or a press), is asked for, or an assistive tool runs (which reads the button as the
+// button of a menu, with its action to show it): until then the button holds the menu's actions
+// itself, so that it is drawn and measured as a button with a menu (and a press that came some
+// other way opens them all the same).
+class RanksMetricButton : public QToolButton, public QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     RanksMetricButton(QString title, QWidget* parent = nullptr);
+    ~RanksMetricButton() override;
     // The menu, made now if it is not yet.
     QMenu* ensureMenu();
 
+    void accessibilityActiveChanged(bool active) override;
+
 protected:
     bool event(QEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
 
 private:
     QString m_title;

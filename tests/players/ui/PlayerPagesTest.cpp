@@ -28,6 +28,7 @@
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QBoxLayout>
@@ -598,6 +599,26 @@ TEST_F(PlayerTextsTest, TheRanksMetricMenuIsMadeOnlyWhenItMayOpen) {
         ASSERT_TRUE(fresh->menu()) << int(type);
         EXPECT_EQ(fresh->menu()->title(), "Ranked by");
         EXPECT_EQ(choices(fresh->menu()->actions()), QStringList({"Team Points*", "Attendance", "Streak"}));
+    }
+
+    // An assistive tool that starts finds the button of a menu, with its action to show it.
+    {
+        RanksView other(board);
+        other.resize(600, 600);
+        other.show();
+        settle();
+        auto* fresh = find<RanksMetricButton>(&other, "ranks-metric");
+        ASSERT_TRUE(fresh);
+        ASSERT_EQ(fresh->menu(), nullptr);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        ASSERT_TRUE(fresh->menu());
+        EXPECT_EQ(choices(fresh->menu()->actions()), QStringList({"Team Points*", "Attendance", "Streak"}));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(fresh);
+        ASSERT_TRUE(spoken);
+        EXPECT_EQ(spoken->role(), QAccessible::ButtonMenu);
+        ASSERT_TRUE(spoken->actionInterface());
+        EXPECT_TRUE(spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     }
 
     QMenu* menu = button->ensureMenu();

@@ -28,7 +28,10 @@ LeaderboardRows::LeaderboardRows(AppStore& store, QScrollArea* scroll, QWidget* 
     setObjectName(QStringLiteral("leaderboard-rows"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (m_scroll) {
-        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            m_scrolled = true;
+            fill();
+        });
         connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(); });
     }
     RankingRow::loadCovers(m_store, new BCViewTasks(this));
@@ -174,9 +177,11 @@ void LeaderboardRows::fillOnce() {
         clearRows();
         return;
     }
+    // The rows past the viewport's edges wait for the first scroll: the first frame shows
+    // none of them.
     QWidget* viewport = m_scroll->viewport();
-    const QRect reach = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size())
-                            .adjusted(0, -kLeaderboardReach, 0, kLeaderboardReach);
+    const int beyond = m_scrolled ? kLeaderboardReach : 0;
+    const QRect reach = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()).adjusted(0, -beyond, 0, beyond);
     const int stride = m_rowHeight + kLeaderboardDivider;
     const qsizetype first = std::clamp<qsizetype>(reach.top() / stride, 0, m_ranked.size() - 1);
     const qsizetype last = std::clamp<qsizetype>(reach.bottom() / stride, 0, m_ranked.size() - 1);

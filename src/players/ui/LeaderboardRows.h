@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the leaderboard lens, built lazily: the list takes the height of all its
-// rows, but only the rows within reach of the scroll area's viewport exist as widgets;
+// rows, but only the rows within reach of the scroll area's viewport exist as widgets (those
+// in it until the list first scrolls);
 // a row that scrolls out of reach shows a member coming into it (rows are made only when
 // none is free, and dropped when more are free than needed). Rows share one
 // height and are drawn with a divider inset under the rank between them.
@@ -64,5 +65,7 @@ private:
     // A fill runs; a fill asked for meanwhile (a dropped row that had the focus moves it on,
     // and the page scrolls to it) runs once it is done.
     bool m_filling = false;
+    // The list has scrolled once: rows are made beyond the viewport's edges from then on.
+    bool m_scrolled = false;
     bool m_fillAgain = false;
 };

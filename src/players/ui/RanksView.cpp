@@ -29,6 +29,7 @@
 #include "players/ui/PlayerViewTasks.h"
 #include "store/AppStore.h"
 
+#include <QActionEvent>
 #include <QHash>
 #include <QMenu>
 #include <QPainter>
@@ -62,6 +63,58 @@ QCoro::Task<void> ranksRefresh(QPointer<AppStore> store) {
 }
 
 } // namespace
+
+// --- The metric menu's button ------------------------------------------------------
+
+RanksMetricButton::RanksMetricButton(QString title, QWidget* parent) : QToolButton(parent), m_title(std::move(title)) {
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        ensureMenu();
+}
+
+RanksMetricButton::~RanksMetricButton() { QAccessible::removeActivationObserver(this); }
+
+QMenu* RanksMetricButton::ensureMenu() {
+    if (!menu()) {
+        auto* made = new QMenu(m_title, this);
+        made->addActions(actions());
+        setMenu(made);
+    }
+    return menu();
+}
+
+void RanksMetricButton::accessibilityActiveChanged(bool active) {
+    if (active)
+        ensureMenu();
+}
+
+void RanksMetricButton::actionEvent(QActionEvent* event) {
+    QToolButton::actionEvent(event);
+    // A menu made before all the choices came takes the later ones too (not the action that
+    // stands for the menu itself).
+    if (QMenu* shown = menu(); shown && event->action() != shown->menuAction()) {
+        if (event->type() == QEvent::ActionAdded && !shown->actions().contains(event->action()))
+            shown->addAction(event->action());
+        else if (event->type() == QEvent::ActionRemoved)
+            shown->removeAction(event->action());
+    }
+}
+
+bool RanksMetricButton::event(QEvent* event) {
+    // Before the button's own handling and the watchers of its keys, which open the menu or
+    // look for it: the focus comes before any key reaches the button.
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        ensureMenu();
+        break;
+    default:
+        break;
+    }
+    return QToolButton::event(event);
+}
 
 // --- Lenses ------------------------------------------------------------------------
 
@@ -128,15 +181,33 @@ constexpr double kRankingBadgeSymbolScale = 0.8;
 constexpr double kRankingBadgePadding = 6;
 constexpr double kRankingBadgeHeight = 20;
 
-QFont rankingRankFont(bool disc) {
-    return disc ? BC::font(BC::TextStyle::subheadline, QFont::Bold) : BC::Typography::headline();
+// The fonts the rows draw with, made once for each text size: every row asks for them at each
+// of its measures and paints.
+struct RankingFonts {
+    BC::DynamicTypeSize size;
+    QFont headline; // the name, the value and a rank off the disc
+    QFont disc;     // a rank on its disc
+    QFont badge;
+    double markPixels;
+};
+
+const RankingFonts& rankingFonts() {
+    static std::optional<RankingFonts> kept;
+    const BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+    if (!kept || kept->size != size) {
+        QFont badge = BC::font(BC::TextStyle::caption, QFont::Medium, size);
+        badge.setWeight(QFont::DemiBold);
+        const QFont footnote = BC::font(BC::TextStyle::footnote, QFont::Normal, size);
+        kept = RankingFonts{size, BC::font(BC::TextStyle::headline, QFont::DemiBold, size),
+                            BC::font(BC::TextStyle::subheadline, QFont::Bold, size), badge,
+                            footnote.pixelSize() > 0 ? double(footnote.pixelSize()) : footnote.pointSizeF()};
+    }
+    return *kept;
 }
 
-QFont rankingBadgeFont() {
-    QFont f = BC::Typography::caption();
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
+const QFont& rankingRankFont(bool disc) { return disc ? rankingFonts().disc : rankingFonts().headline; }
+
+const QFont& rankingBadgeFont() { return rankingFonts().badge; }
 
 // The texts the rows draw, shaped once for all of them.
 BCTextLines& rankingRowLines() {
@@ -210,10 +281,7 @@ double rankingRankAdvance(const QFont& font, const QString& text) {
     return *kept.insert(key, QFontMetricsF(font).horizontalAdvance(text));
 }
 
-double rankingMarkPixels() {
-    const QFont f = BC::Typography::footnote();
-    return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
-}
+double rankingMarkPixels() { return rankingFonts().markPixels; }
 
 } // namespace
 
@@ -291,7 +359,7 @@ bool RankingRow::drawsAt(QSize size) const {
     // A name drawn as one plain line from the left (as its label would draw it).
     const QString name = shownName(m_entry.name);
     if (name.isEmpty() || name.back().isSpace() || name.isRightToLeft() ||
-        !BCTextLines::isPlainLine(name, BC::Typography::headline()))
+        !BCTextLines::isPlainLine(name, rankingFonts().headline))
         return false;
     if (size.isEmpty())
         return true; // not placed yet
@@ -314,7 +382,7 @@ void RankingRow::measure() const {
     const int side = int(std::ceil(diameter + (m_isViewer ? 8 : 0)));
     d.pictureSize = QSize(side, side);
     // The headline as the row's painter takes it (see paintEvent), measured on this device.
-    const QFont headline(BC::Typography::headline().resolve(font()), this);
+    const QFont headline(rankingFonts().headline.resolve(font()), this);
     const int dpi = logicalDpiY();
     d.nameText = shownName(m_entry.name);
     d.initials = BCAvatar::initials(d.nameText);
@@ -569,7 +637,7 @@ void RankingRow::paintEvent(QPaintEvent*) {
         p.restore();
     }
     // The name and the value, in the headline's ink.
-    p.setFont(BC::Typography::headline());
+    p.setFont(rankingFonts().headline);
     p.setPen(BCKit::color(this, BC::Colors::ink));
     rankingRowLines().draw(p, QRectF(d.nameRect), Qt::AlignLeft | Qt::AlignVCenter, d.nameText);
     rankingRowLines().draw(p, QRectF(d.value), Qt::AlignLeft | Qt::AlignVCenter, d.valueText);
@@ -642,17 +710,11 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setContentsMargins(20, 8, 20, 0);
-    toolbar->addStretch(1);
-    m_testDay = new QToolButton(this);
-    m_testDay->setObjectName(QStringLiteral("ranks-test-day"));
-    m_testDay->setText(QStringLiteral("Test Day"));
-    m_testDay->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(m_testDay, &QToolButton::clicked, this,
-            [this] { emit destinationRequested(QStringLiteral("testDay"), QString()); });
-    toolbar->addWidget(m_testDay);
-    outer->addLayout(toolbar);
+    // The Test Day button is made the first time it shows (see apply): only coaches have it.
+    m_toolbar = new QHBoxLayout;
+    m_toolbar->setContentsMargins(20, 8, 20, 0);
+    m_toolbar->addStretch(1);
+    outer->addLayout(m_toolbar);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -664,44 +726,41 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 4, 20, 24);
     column->setSpacing(16);
-    auto* header = new QWidget(content);
-    auto* headerColumn = new QVBoxLayout(header);
+    // The team and the lenses closer together than the column's parts: a layout of their own,
+    // not a widget (it only places them).
+    auto* headerColumn = new QVBoxLayout;
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(6);
-    headerColumn->addWidget(new TeamContextView(m_store, false, header));
+    column->addLayout(headerColumn);
+    headerColumn->addWidget(new TeamContextView(m_store, false, content));
     m_lenses = BCSegmentedControl::create<int>(
         QStringLiteral("Ranks"), {0, 1, 2}, 0,
-        [](const int& i) { return RanksLenses::rawValue(RanksLenses::allCases.at(i)); }, header);
+        [](const int& i) { return RanksLenses::rawValue(RanksLenses::allCases.at(i)); }, content);
     m_lenses->setObjectName(QStringLiteral("ranks-lens"));
     connect(m_lenses, &BCSegmentedControl::selectionChanged, this,
             [this](const QVariant& value) { m_lens = RanksLenses::allCases.at(std::clamp(value.toInt(), 0, 2)); });
     headerColumn->addWidget(m_lenses);
-    column->addWidget(header);
 
-    m_body = new QStackedWidget(content);
-    column->addWidget(m_body);
-    column->addStretch(1);
-    // The page for no team is made the first time it shows (see apply): the stack measures
-    // every page it holds, and a screen with a team never shows it.
-
-    m_pointsLens = new QWidget;
+    // The leaderboard lens stands in the column alone until another page first shows (see
+    // showPage): the stack of pages is made then, and the other pages the first time each shows.
+    m_pointsLens = new QWidget(content);
+    m_column = column;
     m_pointsColumn = new QVBoxLayout(m_pointsLens);
     m_pointsColumn->setContentsMargins(0, 0, 0, 0);
     m_pointsColumn->setSpacing(16);
-    m_metricMenu = new QToolButton(m_pointsLens);
+    m_metricMenu = new RanksMetricButton(QStringLiteral("Ranked by"), m_pointsLens);
     m_metricMenu->setObjectName(QStringLiteral("ranks-metric"));
     m_metricMenu->setPopupMode(QToolButton::InstantPopup);
     m_metricMenu->setMinimumHeight(44);
     // The style draws the menu's one indicator after the title.
     m_metricMenu->setProperty("bc.menuIndicator", QStringLiteral("chevron.up.chevron.down"));
-    auto* menu = new QMenu(QStringLiteral("Ranked by"), m_metricMenu);
     for (RankMetric metric : RankMetrics::allCases) {
-        QAction* action = menu->addAction(RankMetrics::rawValue(metric));
+        auto* action = new QAction(RankMetrics::rawValue(metric), m_metricMenu);
         action->setCheckable(true);
         action->setData(int(metric));
         connect(action, &QAction::triggered, this, [this, metric] { m_metric = metric; });
+        m_metricMenu->addAction(action);
     }
-    m_metricMenu->setMenu(menu);
     m_pointsColumn->addWidget(m_metricMenu, 0, Qt::AlignLeft);
     // The loading bar and the empty state are made the first time they show (see apply).
     m_listCard = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, m_pointsLens);
@@ -713,11 +772,9 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     connect(m_rows, &LeaderboardRows::chosen, this, [this](const Leaderboard::Entry& entry) { choose(entry); });
     m_list->addWidget(m_rows);
     m_pointsColumn->addWidget(m_listCard);
-    m_note = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_pointsLens);
-    m_note->setObjectName(QStringLiteral("ranks-metric-note"));
-    m_pointsColumn->addWidget(m_note);
-    // The stack's first page: it shows as it comes and lays itself out.
-    m_body->addWidget(m_pointsLens);
+    // The note under the list is made the first time a metric has one (see apply).
+    column->addWidget(m_pointsLens);
+    column->addStretch(1);
 
     m_pinned = new QWidget(this);
     m_pinnedHolder = new QVBoxLayout(m_pinned);
@@ -837,33 +894,58 @@ QDialog* RanksView::peekSheet(const PlayerPeekSelection& selection) {
     return sheet;
 }
 
+void RanksView::showPage(QWidget* page) {
+    if (!m_body) {
+        if (page == m_pointsLens)
+            return; // the column's own page until another shows
+        // The stack takes the leaderboard lens's place in the column, and the lens with it.
+        const int at = m_column->indexOf(m_pointsLens);
+        m_body = new QStackedWidget;
+        m_body->addWidget(m_pointsLens);
+        m_body->addWidget(page);
+        m_body->setCurrentWidget(page);
+        m_column->insertWidget(at, m_body);
+        m_body->show(); // now, not on the next turn of the event loop
+        return;
+    }
+    if (m_body->indexOf(page) < 0)
+        m_body->addWidget(page);
+    m_body->setCurrentWidget(page);
+}
+
 void RanksView::apply(const Model& model) {
-    m_testDay->setVisible(model.testDay);
+    if (model.testDay && !m_testDay) {
+        m_testDay = new QToolButton(this);
+        m_testDay->setObjectName(QStringLiteral("ranks-test-day"));
+        m_testDay->setText(QStringLiteral("Test Day"));
+        m_testDay->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        connect(m_testDay, &QToolButton::clicked, this,
+                [this] { emit destinationRequested(QStringLiteral("testDay"), QString()); });
+        m_toolbar->addWidget(m_testDay);
+    }
+    if (m_testDay)
+        m_testDay->setVisible(model.testDay);
     m_lenses->setSelection(int(model.lens));
     if (!model.hasTeam) {
-        if (!m_noTeam) {
+        if (!m_noTeam)
             m_noTeam = new NoTeamView;
-            m_body->addWidget(m_noTeam);
-        }
-        m_body->setCurrentWidget(m_noTeam);
+        showPage(m_noTeam);
     } else if (model.lens == RanksLens::points) {
-        m_body->setCurrentWidget(m_pointsLens);
+        showPage(m_pointsLens);
     } else if (model.lens == RanksLens::benchmarks) {
         if (!m_boardsLens) {
             m_boardsLens = new BenchmarkBoardsLens(m_store, model.cardVersion);
             connect(m_boardsLens, &BenchmarkBoardsLens::teamBenchmarksRequested, this,
                     [this] { emit destinationRequested(QStringLiteral("teamBenchmarks"), QString()); });
-            m_body->addWidget(m_boardsLens);
         }
-        m_body->setCurrentWidget(m_boardsLens);
+        showPage(m_boardsLens);
     } else {
         if (!m_cardLens) {
             m_cardLens = new MyCardLens(m_store, model.cardVersion);
             connect(m_cardLens, &MyCardLens::benchmarkRequested, this,
                     [this](const QString& id) { emit destinationRequested(QStringLiteral("benchmarkDetail"), id); });
-            m_body->addWidget(m_cardLens);
         }
-        m_body->setCurrentWidget(m_cardLens);
+        showPage(m_cardLens);
     }
     if (m_boardsLens)
         m_boardsLens->setVersion(model.cardVersion);
@@ -874,8 +956,9 @@ void RanksView::apply(const Model& model) {
 
     m_metricMenu->setText(QStringLiteral("Ranked by ") + RankMetrics::rawValue(model.metric));
     m_metricMenu->setAccessibleName(QStringLiteral("Ranked by, ") + RankMetrics::rawValue(model.metric));
-    for (QAction* action : m_metricMenu->menu()->actions())
-        action->setChecked(action->data().toInt() == int(model.metric));
+    for (QAction* action : m_metricMenu->actions())
+        if (action->isCheckable()) // the choices, not the action that stands for the menu
+            action->setChecked(action->data().toInt() == int(model.metric));
 
     if (!model.error) {
         delete m_recovery;
@@ -911,8 +994,16 @@ void RanksView::apply(const Model& model) {
         m_empty->setVisible(empty);
     m_listCard->setVisible(model.loaded && !model.ranked.isEmpty());
     const auto note = metricNote(model.metric);
-    m_note->setVisible(model.loaded && !model.ranked.isEmpty() && note.has_value());
-    m_note->setText(note.value_or(QString()));
+    const bool noted = model.loaded && !model.ranked.isEmpty() && note.has_value();
+    if (noted && !m_note) {
+        m_note = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_pointsLens);
+        m_note->setObjectName(QStringLiteral("ranks-metric-note"));
+        m_pointsColumn->addWidget(m_note);
+    }
+    if (m_note) {
+        m_note->setVisible(noted);
+        m_note->setText(note.value_or(QString()));
+    }
     buildList(model);
 
     // The viewer's row stands pinned at the bottom while its list row is out of sight. Its

@@ -10,6 +10,8 @@
 #include "players/PlayerPeekSelection.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QToolButton>
 #include <QCoro/QCoroTask>
 #include <QProperty>
 #include <QWidget>
@@ -23,9 +25,9 @@ class BCAvatarPhoto;
 class BCTextLabel;
 class BCViewTasks;
 class LeaderboardRows;
+class QHBoxLayout;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 class MyCardLens;
 
@@ -113,6 +115,29 @@ private:
     BCRender<std::pair<QString, std::optional<QUrl>>> m_picture;
 };
 
+// The button of the metric menu. Its menu is made the first time it may open (the button takes
+// the focus or a press), is asked for, or an assistive tool runs (which reads the button as the
+// button of a menu, with its action to show it): until then the button holds the menu's actions
+// itself, so that it is drawn and measured as a button with a menu (and a press that came some
+// other way opens them all the same).
+class RanksMetricButton : public QToolButton, public QAccessible::ActivationObserver {
+    Q_OBJECT
+public:
+    RanksMetricButton(QString title, QWidget* parent = nullptr);
+    ~RanksMetricButton() override;
+    // The menu, made now if it is not yet.
+    QMenu* ensureMenu();
+
+    void accessibilityActiveChanged(bool active) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
+
+private:
+    QString m_title;
+};
+
 class RanksView : public QWidget {
     Q_OBJECT
 public:
@@ -176,6 +201,8 @@ private:
     static Model compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible,
                          std::optional<KeptRanking>* kept);
     void apply(const Model& model);
+    // Shows `page` in the body under the lenses.
+    void showPage(QWidget* page);
     void buildList(const Model& model);
     void checkViewerRow();
     QDialog* peekSheet(const PlayerPeekSelection& selection);
@@ -188,14 +215,16 @@ private:
     QProperty<int> m_cardVersion{0};
 
     BCSegmentedControl* m_lenses = nullptr;
+    QHBoxLayout* m_toolbar = nullptr;
     QToolButton* m_testDay = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_column = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_noTeam = nullptr;
     QWidget* m_pointsLens = nullptr;
     BenchmarkBoardsLens* m_boardsLens = nullptr;
     MyCardLens* m_cardLens = nullptr;
-    QToolButton* m_metricMenu = nullptr;
+    RanksMetricButton* m_metricMenu = nullptr;
     QWidget* m_recovery = nullptr;
     QString m_recoveryText;
     QVBoxLayout* m_pointsColumn = nullptr;

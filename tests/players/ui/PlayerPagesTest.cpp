@@ -28,6 +28,7 @@
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QBoxLayout>
@@ -36,7 +37,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +48,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -445,6 +450,20 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
     EXPECT_LT(built(), 40);
     EXPECT_FALSE(findAll(&ranks, "leaderboard-row-member-0").isEmpty());
     EXPECT_TRUE(findAll(&ranks, "leaderboard-row-member-299").isEmpty());
+    // Until the list first scrolls, only the rows the viewport shows are made; then those
+    // within reach past its edges too.
+    QWidget* viewport = ranks.scrollArea()->viewport();
+    const auto pastTheViewport = [&] {
+        int past = 0;
+        for (RankingRow* row : rows->builtRows())
+            if (!QRect(row->mapTo(viewport, QPoint()), row->size()).intersects(viewport->rect()))
+                ++past;
+        return past;
+    };
+    EXPECT_EQ(pastTheViewport(), 0);
+    ranks.scrollArea()->verticalScrollBar()->setValue(1);
+    settle();
+    EXPECT_GT(pastTheViewport(), 0);
     // The viewer, far down, stands pinned until its own row comes into view.
     EXPECT_FALSE(ranks.viewerRowVisible());
     EXPECT_FALSE(findAll(&ranks, "leaderboard-pinned-viewer").isEmpty());
@@ -469,6 +488,8 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
 
 // The page for no team is made when the team goes, not with every screen: the screen's stack
 // measured it, its icon and its wrapped texts, at every first open, though a team hides it.
+// The stack of pages itself and the metric's note are made the first time they show too; the
+// list stands where it stood once the stack has taken it in.
 TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
     AppStore& board = leaderboardStore("member-1");
     board.setLeaderboard(playersByPoints(3));
@@ -477,9 +498,12 @@ TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
     ranks.show();
     settle();
     EXPECT_TRUE(findAll(&ranks, "no-team").isEmpty());
+    EXPECT_TRUE(ranks.findChildren<QStackedWidget*>().isEmpty());
+    EXPECT_TRUE(findAll(&ranks, "ranks-metric-note").isEmpty()) << "Team Points have no note";
     QWidget* list = find(&ranks, "ranks-list");
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->isVisible());
+    const QRect placed(list->mapTo(&ranks, QPoint()), list->size());
 
     const std::optional<Team> team = board.activeTeam();
     board.setActiveTeam(std::nullopt);
@@ -492,7 +516,120 @@ TEST_F(PlayerTextsTest, TheRanksScreenMakesItsNoTeamPageOnlyWhenTheTeamGoes) {
     settle();
     EXPECT_FALSE(find(&ranks, "no-team")->isVisible());
     EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(QRect(list->mapTo(&ranks, QPoint()), list->size()), placed);
     EXPECT_EQ(findAll(&ranks, "leaderboard-row-").size(), 3);
+}
+
+// The Test Day button is made the first time the viewer coaches the team, and hides when the
+// viewer no longer does.
+TEST_F(PlayerTextsTest, TheRanksScreenMakesItsTestDayButtonWhenTheViewerCoaches) {
+    AppStore& board = leaderboardStore("member-1");
+    board.setLeaderboard(playersByPoints(3));
+    RanksView ranks(board);
+    ranks.resize(600, 600);
+    ranks.show();
+    settle();
+    EXPECT_TRUE(findAll(&ranks, "ranks-test-day").isEmpty());
+
+    Team team = *board.activeTeam();
+    team.membership.role = "COACH";
+    team.membership.status = "ACTIVE";
+    board.setActiveTeam(team);
+    settle();
+    auto* testDay = find<QAbstractButton>(&ranks, "ranks-test-day");
+    ASSERT_TRUE(testDay);
+    EXPECT_TRUE(testDay->isVisible());
+    EXPECT_EQ(testDay->text(), "Test Day");
+    QSignalSpy asked(&ranks, &RanksView::destinationRequested);
+    testDay->click();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.takeFirst().at(0).toString(), "testDay");
+
+    team.membership.role = "PLAYER";
+    board.setActiveTeam(team);
+    settle();
+    EXPECT_FALSE(testDay->isVisible());
+}
+
+// The metric menu is made the first time it may open (the button takes the focus or a press).
+// Until then the button holds the menu's choices itself: it is measured and drawn as the
+// button of the menu, and the choices follow the metric.
+TEST_F(PlayerTextsTest, TheRanksMetricMenuIsMadeOnlyWhenItMayOpen) {
+    AppStore& board = leaderboardStore("member-1");
+    board.setLeaderboard(playersByPoints(3));
+    RanksView ranks(board);
+    ranks.resize(600, 600);
+    ranks.show();
+    settle();
+    auto* button = find<RanksMetricButton>(&ranks, "ranks-metric");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->menu(), nullptr);
+    const auto choices = [](const QList<QAction*>& actions) {
+        QStringList out;
+        for (const QAction* action : actions)
+            out << action->text() + (action->isChecked() ? "*" : "");
+        return out;
+    };
+    EXPECT_EQ(choices(button->actions()), QStringList({"Team Points*", "Attendance", "Streak"}));
+    ranks.setMetric(RankMetric::attendance);
+    settle();
+    EXPECT_EQ(choices(button->actions()), QStringList({"Team Points", "Attendance*", "Streak"}));
+    const QSize hint = button->sizeHint();
+    const QImage unmade = button->grab().toImage();
+
+    for (const QEvent::Type type : {QEvent::FocusIn, QEvent::MouseButtonPress}) {
+        RanksView other(board);
+        other.resize(600, 600);
+        other.show();
+        settle();
+        auto* fresh = find<RanksMetricButton>(&other, "ranks-metric");
+        ASSERT_TRUE(fresh);
+        ASSERT_EQ(fresh->menu(), nullptr);
+        if (type == QEvent::FocusIn) {
+            fresh->setFocus(Qt::TabFocusReason);
+        } else {
+            // The press opens the menu at once: it is closed as soon as it shows.
+            QTimer::singleShot(0, &other, [] {
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            });
+            QTest::mousePress(fresh, Qt::LeftButton, Qt::NoModifier, fresh->rect().center());
+            QTest::mouseRelease(fresh, Qt::LeftButton, Qt::NoModifier, fresh->rect().center());
+        }
+        ASSERT_TRUE(fresh->menu()) << int(type);
+        EXPECT_EQ(fresh->menu()->title(), "Ranked by");
+        EXPECT_EQ(choices(fresh->menu()->actions()), QStringList({"Team Points*", "Attendance", "Streak"}));
+    }
+
+    // An assistive tool that starts finds the button of a menu, with its action to show it.
+    {
+        RanksView other(board);
+        other.resize(600, 600);
+        other.show();
+        settle();
+        auto* fresh = find<RanksMetricButton>(&other, "ranks-metric");
+        ASSERT_TRUE(fresh);
+        ASSERT_EQ(fresh->menu(), nullptr);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        ASSERT_TRUE(fresh->menu());
+        EXPECT_EQ(choices(fresh->menu()->actions()), QStringList({"Team Points*", "Attendance", "Streak"}));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(fresh);
+        ASSERT_TRUE(spoken);
+        EXPECT_EQ(spoken->role(), QAccessible::ButtonMenu);
+        ASSERT_TRUE(spoken->actionInterface());
+        EXPECT_TRUE(spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    }
+
+    QMenu* menu = button->ensureMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(button->sizeHint(), hint);
+    EXPECT_EQ(button->grab().toImage(), unmade) << "drawn as the button of its menu before the menu is made";
+    menu->actions().at(2)->trigger();
+    settle();
+    EXPECT_EQ(ranks.metric(), RankMetric::streak);
+    EXPECT_EQ(choices(menu->actions()), QStringList({"Team Points", "Attendance", "Streak*"}));
+    EXPECT_EQ(button->accessibleName(), "Ranked by, Streak");
 }
 
 // A shown screen ranks its members again for another metric and for a new board, whoever it
@@ -1235,7 +1372,7 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     ASSERT_FALSE(rows.isEmpty());
     ASSERT_LE(rows.size(), store->leaderboard()->leaderboard.size());
     EXPECT_EQ(ranks.rows()->count(), store->leaderboard()->leaderboard.size());
-    EXPECT_FALSE(find(&ranks, "ranks-test-day")->isVisible()) << "players have no Test Day button";
+    EXPECT_TRUE(findAll(&ranks, "ranks-test-day").isEmpty()) << "players have no Test Day button";
     // The pinned row stands in exactly while the viewer's list row is out of sight.
     const auto pinnedShown = [&] { return !findAll(&ranks, "leaderboard-pinned-viewer").isEmpty(); };
     EXPECT_EQ(pinnedShown(), !ranks.viewerRowVisible());

@@ -949,7 +949,7 @@ public:
     std::optional<QRect> placed() const {
         if (!testAttribute(Qt::WA_Resized))
             return std::nullopt;
-        return QRect(mapTo(m_sheet.widget(), QPoint(0, 0)), size());
+        return QRect(mapTo(m_sheet.m_content, QPoint(0, 0)), size());
     }
     bool selected = false;
     bool expanded = false;
@@ -1249,6 +1249,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_seenSelection = m_planner->selectedBlockID();
 
     auto* content = new QWidget(this);
+    m_content = content;
     runSheetFill(content, [] { return BC::Desktop::Colors::window.resolve(); });
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 40);
@@ -1374,13 +1375,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     addColumn->addLayout(addLine);
     addColumn->addWidget(runSheetSeparator(m_addRow));
     tableColumn->addWidget(m_addRow);
-    // The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
-    // sheet is narrower than the table's columns (inline in an event, at large text), so the
-    // title, the footer and the hints above and below keep the sheet's width.
-    auto* band = new BCSidewaysStrip(table, content);
-    band->setObjectName(QStringLiteral("macRunSheetTable"));
-    band->setFocusPolicy(Qt::NoFocus);
-    column->addWidget(band);
+    // The table's band goes here once the table holds its rows (below).
+    const int bandAt = column->count();
     column->addSpacing(12);
 
     // The footer and the key hints.
@@ -1401,6 +1397,18 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     hints->setObjectName(QStringLiteral("macRunSheetHints"));
     column->addWidget(hints);
     column->addStretch(1);
+
+    // The rows go in before a scroll area measures the table and the content: a layout that
+    // measured them without the rows keeps that measure until it is next laid out, and the
+    // first layout would then measure every row at a width the sheet never keeps.
+    refresh();
+    // The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
+    // sheet is narrower than the table's columns (inline in an event, at large text), so the
+    // title, the footer and the hints above and below keep the sheet's width.
+    auto* band = new BCSidewaysStrip(table, content);
+    band->setObjectName(QStringLiteral("macRunSheetTable"));
+    band->setFocusPolicy(Qt::NoFocus);
+    column->insertWidget(bandAt, band);
     setWidget(content);
 
     // The categories, when the store has none yet.
@@ -1432,7 +1440,6 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
     // The sheet shows again in a new colour scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
-    refresh();
 }
 
 DesktopRunSheetView::~DesktopRunSheetView() {
@@ -1453,7 +1460,7 @@ void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
     buildRowsInView();
     // The titles keep a readable width beside the mix, else the mix goes under them.
     constexpr int titlesLeast = 200;
-    const QMargins margins = widget()->layout()->contentsMargins();
+    const QMargins margins = m_content->layout()->contentsMargins();
     const int room = viewport()->width() - margins.left() - margins.right();
     const bool beside = room - m_mixHost->width() - m_header->spacing() >= titlesLeast;
     const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
@@ -1941,14 +1948,12 @@ void DesktopRunSheetView::revealSelected() {
     // Rows built as they come into view take their own heights, which moves the rows below
     // them: until the row stands still.
     for (int round = 0; round < 4; ++round) {
-        if (widget() && widget()->layout())
-            widget()->layout()->activate();
-        const QRect before(row->mapTo(widget(), QPoint(0, 0)), row->size());
+        m_content->layout()->activate();
+        const QRect before(row->mapTo(m_content, QPoint(0, 0)), row->size());
         ensureWidgetVisible(row, 0, 12);
         buildRowsInView();
-        if (widget() && widget()->layout())
-            widget()->layout()->activate();
-        if (QRect(row->mapTo(widget(), QPoint(0, 0)), row->size()) == before)
+        m_content->layout()->activate();
+        if (QRect(row->mapTo(m_content, QPoint(0, 0)), row->size()) == before)
             break;
     }
     ensureWidgetVisible(row, 0, 12);
@@ -2054,7 +2059,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         }
         m_rowKeys.insert(block.id, key);
         m_rowBlocks.insert(block.id, block);
-        auto* fresh = new RunSheetRow(*this, block.id, widget());
+        auto* fresh = new RunSheetRow(*this, block.id, m_content);
         // A row that replaces a built one is built too (a reload keeps what the sheet showed).
         const bool wasBuilt = row && row->built;
         if (row) {
@@ -2104,7 +2109,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     } else {
         if (m_detailHost)
             diagramwidgets::discard(m_detailHost);
-        m_detailHost = new QWidget(widget());
+        m_detailHost = new QWidget(m_content);
         m_detailHost->setObjectName(QStringLiteral("macRunSheetDetailHost"));
         runSheetFill(m_detailHost, [] {
             QColor fill = BC::Desktop::Colors::tintSoft.resolve();
@@ -2454,7 +2459,7 @@ void DesktopRunSheetView::buildRowsInView(int bottom) {
             continue;
         const std::optional<QRect> placed = row->placed();
         if (!row->built && !placed && !all && !least) {
-            int top = widget()->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
+            int top = m_content->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
                       runSheetTitlesSpacing + m_meta->sizeHint().height() + runSheetTableTop +
                       m_headerRow->sizeHint().height() + 1;
             if (!m_banner->isHidden())

@@ -734,6 +734,24 @@ QWidget* runSheetSeparator(QWidget* parent) {
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
+// A widget laid out by its layout whose preferred size is the layout's preferred size as it is,
+// not the layout's height at its preferred width. The scroll areas the sheet and its table stand
+// in ask their widget for its preferred size at every measure and keep only its width (their
+// widgets shrink, and the sheet's own hint is bounded far below its content's height): the height
+// at that width would lay out every row at a width the sheet never takes.
+class RunSheetScrolled : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        QLayout* line = layout();
+        if (!line)
+            return QWidget::sizeHint();
+        ensurePolished();
+        const QMargins m = contentsMargins();
+        return line->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+};
+
 // The footer's summary, "Ends 19:30 · 90 min planned": its lead ("Ends 19:30") in semibold in
 // the text colour, the rest in the label's own, wrapping in its box as a wrapping label does.
 // One plain text laid out with the lead's format (a document per measure was most of what
@@ -1248,7 +1266,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_seenSelection = m_planner->selectedBlockID();
 
-    auto* content = new QWidget(this);
+    auto* content = new RunSheetScrolled(this);
     m_content = content;
     runSheetFill(content, [] { return BC::Desktop::Colors::window.resolve(); });
     auto* column = new QVBoxLayout(content);
@@ -1300,7 +1318,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     column->addSpacing(runSheetTableTop);
 
     // The table: its header row, the entries, the add row, in a band of their own.
-    auto* table = new QWidget(content);
+    auto* table = new RunSheetScrolled(content);
     table->setObjectName(QStringLiteral("macRunSheetColumns"));
     auto* tableColumn = new QVBoxLayout(table);
     tableColumn->setContentsMargins(0, 0, 0, 0);
@@ -1410,6 +1428,9 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     band->setFocusPolicy(Qt::NoFocus);
     column->insertWidget(bandAt, band);
     setWidget(content);
+    // The content fills the whole viewport (it is resized to at least the viewport) with its
+    // own colour: the viewport beneath it need not be filled first.
+    viewport()->setAutoFillBackground(false);
 
     // The categories, when the store has none yet.
     m_tasks = new BCViewTasks(this);

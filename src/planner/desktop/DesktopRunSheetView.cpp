@@ -2080,7 +2080,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         }
         m_rowKeys.insert(block.id, key);
         m_rowBlocks.insert(block.id, block);
-        auto* fresh = new RunSheetRow(*this, block.id, m_content);
+        // In the table the entries stand in from the start: going into its layout moves no
+        // widget to another parent.
+        auto* fresh = new RunSheetRow(*this, block.id, m_entries->parentWidget());
         // A row that replaces a built one is built too (a reload keeps what the sheet showed).
         const bool wasBuilt = row && row->built;
         if (row) {
@@ -2130,7 +2132,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     } else {
         if (m_detailHost)
             diagramwidgets::discard(m_detailHost);
-        m_detailHost = new QWidget(m_content);
+        m_detailHost = new QWidget(m_entries->parentWidget());
         m_detailHost->setObjectName(QStringLiteral("macRunSheetDetailHost"));
         runSheetFill(m_detailHost, [] {
             QColor fill = BC::Desktop::Colors::tintSoft.resolve();

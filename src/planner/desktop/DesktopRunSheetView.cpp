@@ -734,6 +734,24 @@ QWidget* runSheetSeparator(QWidget* parent) {
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
+// A widget laid out by its layout whose preferred size is the layout's preferred size as it is,
+// not the layout's height at its preferred width. The scroll areas the sheet and its table stand
+// in ask their widget for its preferred size at every measure and keep only its width (their
+// widgets shrink, and the sheet's own hint is bounded far below its content's height): the height
+// at that width would lay out every row at a width the sheet never takes.
+class RunSheetScrolled : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        QLayout* line = layout();
+        if (!line)
+            return QWidget::sizeHint();
+        ensurePolished();
+        const QMargins m = contentsMargins();
+        return line->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+};
+
 // The footer's summary, "Ends 19:30 · 90 min planned": its lead ("Ends 19:30") in semibold in
 // the text colour, the rest in the label's own, wrapping in its box as a wrapping label does.
 // One plain text laid out with the lead's format (a document per measure was most of what
@@ -949,7 +967,7 @@ public:
     std::optional<QRect> placed() const {
         if (!testAttribute(Qt::WA_Resized))
             return std::nullopt;
-        return QRect(mapTo(m_sheet.widget(), QPoint(0, 0)), size());
+        return QRect(mapTo(m_sheet.m_content, QPoint(0, 0)), size());
     }
     bool selected = false;
     bool expanded = false;
@@ -1248,7 +1266,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_seenSelection = m_planner->selectedBlockID();
 
-    auto* content = new QWidget(this);
+    auto* content = new RunSheetScrolled(this);
+    m_content = content;
     runSheetFill(content, [] { return BC::Desktop::Colors::window.resolve(); });
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 40);
@@ -1299,7 +1318,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     column->addSpacing(runSheetTableTop);
 
     // The table: its header row, the entries, the add row, in a band of their own.
-    auto* table = new QWidget(content);
+    auto* table = new RunSheetScrolled(content);
     table->setObjectName(QStringLiteral("macRunSheetColumns"));
     auto* tableColumn = new QVBoxLayout(table);
     tableColumn->setContentsMargins(0, 0, 0, 0);
@@ -1374,13 +1393,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     addColumn->addLayout(addLine);
     addColumn->addWidget(runSheetSeparator(m_addRow));
     tableColumn->addWidget(m_addRow);
-    // The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
-    // sheet is narrower than the table's columns (inline in an event, at large text), so the
-    // title, the footer and the hints above and below keep the sheet's width.
-    auto* band = new BCSidewaysStrip(table, content);
-    band->setObjectName(QStringLiteral("macRunSheetTable"));
-    band->setFocusPolicy(Qt::NoFocus);
-    column->addWidget(band);
+    // The table's band goes here once the table holds its rows (below).
+    const int bandAt = column->count();
     column->addSpacing(12);
 
     // The footer and the key hints.
@@ -1401,7 +1415,22 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     hints->setObjectName(QStringLiteral("macRunSheetHints"));
     column->addWidget(hints);
     column->addStretch(1);
+
+    // The rows go in before a scroll area measures the table and the content: a layout that
+    // measured them without the rows keeps that measure until it is next laid out, and the
+    // first layout would then measure every row at a width the sheet never keeps.
+    refresh();
+    // The table's band: as tall as its rows at its width, it scrolls sideways on its own when the
+    // sheet is narrower than the table's columns (inline in an event, at large text), so the
+    // title, the footer and the hints above and below keep the sheet's width.
+    auto* band = new BCSidewaysStrip(table, content);
+    band->setObjectName(QStringLiteral("macRunSheetTable"));
+    band->setFocusPolicy(Qt::NoFocus);
+    column->insertWidget(bandAt, band);
     setWidget(content);
+    // The content fills the whole viewport (it is resized to at least the viewport) with its
+    // own colour: the viewport beneath it need not be filled first.
+    viewport()->setAutoFillBackground(false);
 
     // The categories, when the store has none yet.
     m_tasks = new BCViewTasks(this);
@@ -1432,7 +1461,6 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
     // The sheet shows again in a new colour scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
-    refresh();
 }
 
 DesktopRunSheetView::~DesktopRunSheetView() {
@@ -1453,7 +1481,7 @@ void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
     buildRowsInView();
     // The titles keep a readable width beside the mix, else the mix goes under them.
     constexpr int titlesLeast = 200;
-    const QMargins margins = widget()->layout()->contentsMargins();
+    const QMargins margins = m_content->layout()->contentsMargins();
     const int room = viewport()->width() - margins.left() - margins.right();
     const bool beside = room - m_mixHost->width() - m_header->spacing() >= titlesLeast;
     const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
@@ -1941,14 +1969,12 @@ void DesktopRunSheetView::revealSelected() {
     // Rows built as they come into view take their own heights, which moves the rows below
     // them: until the row stands still.
     for (int round = 0; round < 4; ++round) {
-        if (widget() && widget()->layout())
-            widget()->layout()->activate();
-        const QRect before(row->mapTo(widget(), QPoint(0, 0)), row->size());
+        m_content->layout()->activate();
+        const QRect before(row->mapTo(m_content, QPoint(0, 0)), row->size());
         ensureWidgetVisible(row, 0, 12);
         buildRowsInView();
-        if (widget() && widget()->layout())
-            widget()->layout()->activate();
-        if (QRect(row->mapTo(widget(), QPoint(0, 0)), row->size()) == before)
+        m_content->layout()->activate();
+        if (QRect(row->mapTo(m_content, QPoint(0, 0)), row->size()) == before)
             break;
     }
     ensureWidgetVisible(row, 0, 12);
@@ -2054,7 +2080,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         }
         m_rowKeys.insert(block.id, key);
         m_rowBlocks.insert(block.id, block);
-        auto* fresh = new RunSheetRow(*this, block.id, widget());
+        // In the table the entries stand in from the start: going into its layout moves no
+        // widget to another parent.
+        auto* fresh = new RunSheetRow(*this, block.id, m_entries->parentWidget());
         // A row that replaces a built one is built too (a reload keeps what the sheet showed).
         const bool wasBuilt = row && row->built;
         if (row) {
@@ -2104,7 +2132,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     } else {
         if (m_detailHost)
             diagramwidgets::discard(m_detailHost);
-        m_detailHost = new QWidget(widget());
+        m_detailHost = new QWidget(m_entries->parentWidget());
         m_detailHost->setObjectName(QStringLiteral("macRunSheetDetailHost"));
         runSheetFill(m_detailHost, [] {
             QColor fill = BC::Desktop::Colors::tintSoft.resolve();
@@ -2454,7 +2482,7 @@ void DesktopRunSheetView::buildRowsInView(int bottom) {
             continue;
         const std::optional<QRect> placed = row->placed();
         if (!row->built && !placed && !all && !least) {
-            int top = widget()->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
+            int top = m_content->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
                       runSheetTitlesSpacing + m_meta->sizeHint().height() + runSheetTableTop +
                       m_headerRow->sizeHint().height() + 1;
             if (!m_banner->isHidden())

@@ -189,6 +189,9 @@ private:
 
     bool m_refreshQueued = false;
     BCViewTasks* m_tasks = nullptr;
+    // The scroll area's widget: the rows go in before it is set, so that its first measure
+    // holds them (refresh works on it then too).
+    QWidget* m_content = nullptr;
     QWidget* m_banner = nullptr;
     BCTextLabel* m_bannerText = nullptr;
     BCTextLabel* m_title = nullptr;

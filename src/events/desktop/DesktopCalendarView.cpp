@@ -2,6 +2,7 @@
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCButton.h"
+#include "design/BCComboBox.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -864,7 +865,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
     connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
     bar->addWidget(m_period);
-    m_type = new QComboBox(this);
+    // Its size hints are those every calendar's type menu had: measured once for the program.
+    m_type = new BCComboBox(this);
     m_type->setObjectName(QStringLiteral("macCalendar-type"));
     m_type->setAccessibleName(QStringLiteral("Event type"));
     m_type->addItem(QStringLiteral("All events"), QStringLiteral("ALL"));

@@ -3,6 +3,7 @@
 #include "design/BCRowMenuBinder.h"
 #include "design/BCButton.h"
 #include "design/BCComboBox.h"
+#include "design/BCFocusChain.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -848,23 +849,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     auto* bar = new BCWordFlow(12);
     bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
-    m_period = new QWidget(this);
-    m_period->setObjectName(QStringLiteral("macCalendar-period"));
-    m_period->setAccessibleName(QStringLiteral("Period"));
-    auto* period = new QHBoxLayout(m_period);
-    period->setContentsMargins(0, 0, 0, 0);
-    period->setSpacing(0);
-    m_upcomingButton = new QPushButton(QStringLiteral("Upcoming"), m_period);
-    m_pastButton = new QPushButton(QStringLiteral("Past"), m_period);
-    for (auto* button : {m_upcomingButton, m_pastButton}) {
-        button->setCheckable(true);
-        period->addWidget(button);
-    }
-    m_upcomingButton->setObjectName(QStringLiteral("macCalendar-upcoming"));
-    m_pastButton->setObjectName(QStringLiteral("macCalendar-past"));
-    connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
-    connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
-    bar->addWidget(m_period);
+    // A coach's period (upcoming or past), at the bar's start, is made when first shown (render).
     // Its size hints are those every calendar's type menu had: measured once for the program.
     m_type = new BCComboBox(this);
     m_type->setObjectName(QStringLiteral("macCalendar-type"));
@@ -1036,6 +1021,28 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 // out once, as the screen shows.
 static void calendarAddPage(QStackedWidget* stack, QWidget* page) {
     BCKit::withoutEarlyLayout(page, [stack, page] { stack->addWidget(page); });
+}
+
+void DesktopCalendarView::makePeriod() {
+    m_period = new QWidget(this);
+    m_period->setObjectName(QStringLiteral("macCalendar-period"));
+    m_period->setAccessibleName(QStringLiteral("Period"));
+    auto* period = new QHBoxLayout(m_period);
+    period->setContentsMargins(0, 0, 0, 0);
+    period->setSpacing(0);
+    m_upcomingButton = new QPushButton(QStringLiteral("Upcoming"), m_period);
+    m_pastButton = new QPushButton(QStringLiteral("Past"), m_period);
+    for (auto* button : {m_upcomingButton, m_pastButton}) {
+        button->setCheckable(true);
+        period->addWidget(button);
+    }
+    m_upcomingButton->setObjectName(QStringLiteral("macCalendar-upcoming"));
+    m_pastButton->setObjectName(QStringLiteral("macCalendar-past"));
+    connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
+    connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
+    m_bar->insertWidget(0, m_period);
+    // Reached by Tab before the type, as the bar shows it.
+    BCFocusChain::placeBefore(m_period, m_type);
 }
 
 QWidget* DesktopCalendarView::errorPage() {
@@ -1251,9 +1258,13 @@ void DesktopCalendarView::render() {
     }
     setProperty("navigationSubtitle", subtitle());
     // Before the screen shows, its parts are laid out once, as it shows.
-    BCKit::setVisibleWithoutEarlyLayout(m_period, coach);
-    m_upcomingButton->setChecked(!m_showingPast);
-    m_pastButton->setChecked(m_showingPast);
+    if (coach && !m_period)
+        makePeriod();
+    if (m_period) {
+        BCKit::setVisibleWithoutEarlyLayout(m_period, coach);
+        m_upcomingButton->setChecked(!m_showingPast);
+        m_pastButton->setChecked(m_showingPast);
+    }
     m_type->setCurrentIndex(m_type->findData(m_filter));
     const bool adds = coach && m_store.activeTeam().has_value();
     if (adds && !m_new) {

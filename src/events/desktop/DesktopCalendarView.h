@@ -115,6 +115,8 @@ private:
     void scheduleRender();
     void render();
     void renderDetail();
+    // A coach's period, made when first shown.
+    void makePeriod();
     // The pages few screens show, made when first shown.
     QWidget* errorPage();
     QWidget* emptyPage();
@@ -140,7 +142,7 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     DesktopCalendarTableModel* m_model = nullptr;
-    QWidget* m_period = nullptr;
+    QWidget* m_period = nullptr; // made when first shown, with its buttons
     QPushButton* m_upcomingButton = nullptr;
     QPushButton* m_pastButton = nullptr;
     QComboBox* m_type = nullptr;

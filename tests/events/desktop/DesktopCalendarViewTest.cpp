@@ -270,8 +270,8 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     show();
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
     EXPECT_EQ(view->property("navigationSubtitle").toString(), view->subtitle());
-    EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
-    // A player's calendar never makes the coach's New event, nor Load earlier events.
+    // A player's calendar never makes the coach's period, New event, nor Load earlier events.
+    EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-period"));
     EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-newEvent"));
     EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-loadEarlier"));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
@@ -494,7 +494,7 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
     // The controls made when first shown are reached by Tab where they stand: New event after
-    // the type, Load earlier events (below) after the table.
+    // the type, the period before it, Load earlier events (below) after the table.
     const auto nextStop = [&](const QWidget* from) {
         for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
             if (!from->isAncestorOf(w) && w->isVisibleTo(view.get()) && (w->focusPolicy() & Qt::TabFocus))
@@ -502,6 +502,9 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
         return QString();
     };
     EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-type")), "macCalendar-newEvent");
+    // And the period before the type, as the bar shows it.
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-upcoming")), "macCalendar-past");
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-past")), "macCalendar-type");
     view->newEvent();
     ASSERT_TRUE(view->editor());
     EXPECT_EQ(view->editor()->draft().type, "TRAINING");

@@ -11,5 +11,8 @@ namespace BCFocusChain {
 // chain has them) just before `before` in their window's focus chain: Tab reaches them after
 // what precedes `before`, and `before` after them.
 void placeBefore(QWidget* widget, QWidget* before);
+// Puts them just after `after`, a widget that holds no stops of its own: Tab reaches them
+// after it, and what followed it after them.
+void placeAfter(QWidget* widget, QWidget* after);
 
 } // namespace BCFocusChain

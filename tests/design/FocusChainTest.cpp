@@ -1,5 +1,6 @@
 // A widget made after those around its place is put into its window's focus chain at its
-// place: Tab reaches its stops after what stands before the place and before what follows.
+// place, before or after a given stop: Tab reaches its stops after what stands before the
+// place and before what follows.
 #include "design/BCFocusChain.h"
 #include "support/ui/ViewFixture.h"
 
@@ -29,18 +30,22 @@ QWidget* chainNamed(QWidget* widget, const char* name) {
     return widget;
 }
 
-TEST_F(FocusChainTest, PutsAWidgetMadeLaterBeforeItsPlace) {
+TEST_F(FocusChainTest, PutsAWidgetMadeLaterAtItsPlace) {
     struct Case {
         const char* name;
-        const char* before; // the stop the late widget's stops go before
-        bool paneFirst;     // the stops stand in a pane that takes no focus, after a field
+        const char* place; // the stop the late widget's stops go before (or after)
+        bool after;
+        bool paneFirst; // "b" stands in a pane that takes no focus, after a field
         QStringList order;
     };
     const Case cases[] = {
-        {"before the window's first stop", "a", false, {"x", "y", "a", "b", "c"}},
-        {"between two stops", "b", false, {"a", "x", "y", "b", "c"}},
-        {"before the last stop", "c", false, {"a", "b", "x", "y", "c"}},
-        {"at the start of a pane that takes no focus", "b", true, {"a", "x", "y", "b", "c"}},
+        {"before the window's first stop", "a", false, false, {"x", "y", "a", "b", "c"}},
+        {"between two stops", "b", false, false, {"a", "x", "y", "b", "c"}},
+        {"before the last stop", "c", false, false, {"a", "b", "x", "y", "c"}},
+        {"at the start of a pane that takes no focus", "b", false, true, {"a", "x", "y", "b", "c"}},
+        {"after the first stop", "a", true, false, {"a", "x", "y", "b", "c"}},
+        {"after a stop in a pane", "b", true, true, {"a", "b", "x", "y", "c"}},
+        {"after the last stop", "c", true, false, {"a", "b", "c", "x", "y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +67,11 @@ TEST_F(FocusChainTest, PutsAWidgetMadeLaterBeforeItsPlace) {
         chainNamed(new QPushButton(inner), "y");
         ASSERT_EQ(chainStops(&window), (QStringList{"a", "b", "c", "x", "y"}));
 
-        BCFocusChain::placeBefore(late, window.findChild<QWidget*>(QString::fromLatin1(c.before)));
+        QWidget* place = window.findChild<QWidget*>(QString::fromLatin1(c.place));
+        if (c.after)
+            BCFocusChain::placeAfter(late, place);
+        else
+            BCFocusChain::placeBefore(late, place);
         EXPECT_EQ(chainStops(&window), c.order);
         // Whatever took no focus takes none after.
         for (const char* none : {"late", "inner", "pane"})

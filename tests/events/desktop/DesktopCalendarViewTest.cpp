@@ -780,6 +780,45 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     EXPECT_EQ(next, attendance);
 }
 
+// A locked training's pane holds the lock and no hidden editor; once the match is rated the
+// editor shows under the lock's place, reached by Tab after the links as in any other pane.
+TEST_F(DesktopEventSummaryTest, ALockedPaneMakesTheEditorOnceTheEventTakesAnAnswer) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    PendingMatchRating rating;
+    rating.event = {"m1", "U18 vs. Falcons", QDateTime::fromString("2026-02-28T18:00:00Z", Qt::ISODate),
+                    std::nullopt, "t1"};
+    rating.blocking = true;
+    store->setPendingMatchRatings({rating});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new DesktopEventSummary(*store, listed("e1"), true, &window);
+    layout->addWidget(pane);
+    window.resize(900, 500);
+    window.show();
+    settle();
+    EXPECT_TRUE(find<QWidget>(pane, "macEventSummary-lock")->isVisibleTo(pane));
+    EXPECT_FALSE(pane->findChild<QWidget*>("macEventSummary-reason"));
+
+    store->setPendingMatchRatings({});
+    ASSERT_TRUE(waitFor([&] { settle(); return pane->findChild<QWidget*>("macEventSummary-reason"); }));
+    settle();
+    EXPECT_FALSE(find<QWidget>(pane, "macEventSummary-lock")->isVisibleTo(pane));
+    for (const char* name : {"macEventSummary-YES", "macEventSummary-reason", "macEventSummary-save"}) {
+        EXPECT_TRUE(find<QWidget>(pane, name)->isVisibleTo(pane)) << name;
+    }
+    EXPECT_EQ(find<QWidget>(pane, "macEventSummary-reason")->accessibleName(), "Reason (optional)");
+    const auto nextStop = [&](const QWidget* from) {
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if (w->isVisibleTo(&window) && (w->focusPolicy() & Qt::TabFocus))
+                return w->objectName();
+        return QString();
+    };
+    EXPECT_EQ(nextStop(find<QWidget>(pane, "macEventSummary-event")), "macEventSummary-YES");
+    EXPECT_EQ(nextStop(find<QWidget>(pane, "macEventSummary-NO")), "macEventSummary-reason");
+    EXPECT_EQ(nextStop(find<QWidget>(pane, "macEventSummary-reason")), "macEventSummary-save");
+}
+
 // The pane fits the calendar's page in the smallest window at the largest text size: below
 // the width its two columns need side by side, the form goes under the summary, and back.
 TEST_F(DesktopEventSummaryTest, TheFormGoesUnderTheSummaryWhereTheColumnsDoNotFitSideBySide) {

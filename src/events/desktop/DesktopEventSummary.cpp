@@ -206,12 +206,11 @@ void DesktopEventSummary::makeEditor() {
     // Under the lock, where the event was first locked.
     static_cast<QBoxLayout*>(m_form->layout())->insertWidget(m_lock ? 1 : 0, m_editor);
     m_reasonField->setText(m_reason);
-    // Reached by Tab after the links and the lock's Rate match, as it would be had it been made
-    // with them.
-    if (QWidget* before = m_lock ? m_lock->findChild<QWidget*>(QStringLiteral("macEventSummary-rateMatch")) : nullptr)
-        BCFocusChain::placeAfter(m_editor, before);
-    else
-        BCFocusChain::placeAfter(m_editor, m_matchPlanLink ? m_matchPlanLink : m_attendance ? m_attendance : m_openLink);
+    // Made with the pane, it follows the links in the focus chain. Made once the lock is gone,
+    // it is reached by Tab after the lock's Rate match (which follows the links), as it would
+    // be had it been made with the pane.
+    if (m_lock)
+        BCFocusChain::placeAfter(m_editor, m_lock->findChild<QWidget*>(QStringLiteral("macEventSummary-rateMatch")));
 }
 
 QPushButton* DesktopEventSummary::linkButton(const QString& text, const QString& destination) {

@@ -1321,10 +1321,6 @@ void DesktopCalendarView::render() {
     if (m_earlier)
         BCKit::setVisibleWithoutEarlyLayout(m_earlier, earlier);
 
-    QStringList ids;
-    ids.reserve(shown.size());
-    for (const Event& event : shown)
-        ids.append(event.id);
     if (shown != m_model->rows()) {
         // The table keeps its selection and scroll across the reset; the rows below decide.
         m_syncingSelection = true;
@@ -1337,17 +1333,30 @@ void DesktopCalendarView::render() {
                                                                                 : DesktopCalendarTableModel::event,
                              m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 
-    // The selection follows the rows: kept while listed, else the first row.
-    if (ids != m_rowIDs || !m_selection || !ids.contains(*m_selection)) {
-        if (!m_selection || !ids.contains(*m_selection))
-            m_selection = ids.isEmpty() ? std::nullopt : std::optional(ids.constFirst());
+    // The selection follows the rows: kept while listed, else the first row. Looked up in the
+    // rows themselves: a list of a long season's ids, made at every render, cost more than the
+    // rest of it.
+    int row = -1;
+    if (m_selection)
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown.at(i).id == *m_selection) {
+                row = int(i);
+                break;
+            }
+    if (row < 0) {
+        m_selection = shown.isEmpty() ? std::nullopt : std::optional(shown.constFirst().id);
+        row = shown.isEmpty() ? -1 : 0;
     }
-    if (ids != m_rowIDs) {
-        m_rowIDs = ids;
+    // The first rows, whose details the preload fetches once they are painted.
+    QStringList first;
+    first.reserve(std::min(shown.size(), calendarPreloadRows));
+    for (qsizetype i = 0; i < shown.size() && i < calendarPreloadRows; ++i)
+        first.append(shown.at(i).id);
+    if (first != m_rowIDs) {
+        m_rowIDs = first;
         m_table->viewport()->update();
     }
     m_syncingSelection = true;
-    const int row = m_selection ? int(ids.indexOf(*m_selection)) : -1;
     if (row >= 0) {
         const QModelIndex current = m_model->index(row, 0);
         if (m_table->selectionModel()->currentIndex().row() != row || !m_table->selectionModel()->hasSelection())

@@ -132,7 +132,7 @@ private:
     QString m_filter = QStringLiteral("ALL");
     std::optional<QString> m_selection;
     desktopevents::CalendarSort m_sort;
-    QStringList m_rowIDs;
+    QStringList m_rowIDs; // the first rows listed (as many as the preload fetches)
     QStringList m_preloadIDs; // the rows whose details the preload fetches: those painted last
     bool m_preloadQueued = false;
     bool m_renderQueued = false;

@@ -3,8 +3,10 @@
 #include "design/BCPaint.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -23,17 +25,9 @@ bool isStop(const QWidget* w) {
     return isCompound(w) || ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy());
 }
 
-bool shown(const QWidget* w, const QWidget* window) { return !w->isWindow() && w->isVisibleTo(window); }
-
-// Whether `w` or something inside it is a Tab stop of `window`.
-bool holdsStops(const QWidget* w, const QWidget* window) {
-    if (isStop(w))
-        return true;
-    for (const QObject* child : w->children())
-        if (const auto* cw = qobject_cast<const QWidget*>(child); cw && shown(cw, window) && holdsStops(cw, window))
-            return true;
-    return false;
-}
+// Shown in `window`, for a child of a widget that shows there (or of the window itself): one
+// not hidden itself, as QWidget::isVisibleTo() finds it without walking up to the window again.
+bool shownChild(const QWidget* w) { return !w->isWindow() && !w->isHidden(); }
 
 // The children in reading order: lines from the top (a child joins the line when its middle
 // lies above the line's bottom), along each line by column (children one above the other
@@ -71,27 +65,34 @@ QList<QWidget*> readingOrder(QList<QWidget*> children) {
     return ordered;
 }
 
-void collect(QWidget* container, const QWidget* window, QList<QWidget*>& into) {
+// The stops inside `container` (itself left out), in reading order, into `into`. Each child's
+// stops are gathered once: a child that holds none, nor is one, is left out of the order.
+void collect(QWidget* container, QList<QWidget*>& into) {
     QList<QWidget*> children;
-    for (QObject* child : container->children())
-        if (auto* cw = qobject_cast<QWidget*>(child); cw && shown(cw, window) && holdsStops(cw, window))
-            children.append(cw);
+    QHash<const QWidget*, QList<QWidget*>> inside;
+    for (QObject* child : container->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw || !shownChild(cw))
+            continue;
+        QList<QWidget*> stops;
+        collect(cw, stops);
+        // The control a compound's focus goes to moves with it; what else lies inside it (a
+        // tab widget's pages beside its tab bar) is read as any other content.
+        if (isCompound(cw)) {
+            const QWidget* proxy = cw->focusProxy();
+            while (proxy->focusProxy())
+                proxy = proxy->focusProxy();
+            stops.removeAll(proxy);
+        } else if (stops.isEmpty() && !isStop(cw)) {
+            continue;
+        }
+        children.append(cw);
+        inside.insert(cw, std::move(stops));
+    }
     for (QWidget* child : readingOrder(children)) {
         if (isStop(child))
             into.append(child);
-        if (!isCompound(child)) {
-            collect(child, window, into);
-            continue;
-        }
-        // The control a compound's focus goes to moves with it; what else lies inside it (a
-        // tab widget's pages beside its tab bar) is read as any other content.
-        const QWidget* proxy = child->focusProxy();
-        while (proxy->focusProxy())
-            proxy = proxy->focusProxy();
-        QList<QWidget*> inside;
-        collect(child, window, inside);
-        inside.removeAll(proxy);
-        into += inside;
+        into += inside.value(child);
     }
 }
 
@@ -108,7 +109,7 @@ void BCReadingOrder::install() {
 QList<QWidget*> BCReadingOrder::stops(QWidget* window) {
     QList<QWidget*> list;
     if (window)
-        collect(window, window, list);
+        collect(window, list);
     return list;
 }
 
@@ -119,9 +120,10 @@ void BCReadingOrder::apply(QWidget* window) {
     if (ordered.size() < 2)
         return;
     // Left alone when the chain already reads so (the usual case), so Tab costs no reordering.
+    const QSet<QWidget*> isOrdered(ordered.begin(), ordered.end());
     QList<QWidget*> chain;
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if (ordered.contains(w))
+        if (isOrdered.contains(w))
             chain.append(w);
     if (chain == ordered)
         return;

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -23,75 +25,79 @@ bool isStop(const QWidget* w) {
     return isCompound(w) || ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy());
 }
 
-bool shown(const QWidget* w, const QWidget* window) { return !w->isWindow() && w->isVisibleTo(window); }
+// Shown in `window`, for a child of a widget that shows there (or of the window itself): one
+// not hidden itself, as QWidget::isVisibleTo() finds it without walking up to the window again.
+bool shownChild(const QWidget* w) { return !w->isWindow() && !w->isHidden(); }
 
-// Whether `w` or something inside it is a Tab stop of `window`.
-bool holdsStops(const QWidget* w, const QWidget* window) {
-    if (isStop(w))
-        return true;
-    for (const QObject* child : w->children())
-        if (const auto* cw = qobject_cast<const QWidget*>(child); cw && shown(cw, window) && holdsStops(cw, window))
-            return true;
-    return false;
-}
-
-// The children in reading order: lines from the top (a child joins the line when its middle
-// lies above the line's bottom), along each line by column (children one above the other
-// in a column by their tops), columns from the left.
-QList<QWidget*> readingOrder(QList<QWidget*> children) {
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QWidget* a, const QWidget* b) { return a->geometry().top() < b->geometry().top(); });
-    QList<QWidget*> ordered;
+// The children in reading order, as their places in `children`: lines from the top (a child
+// joins the line when its middle lies above the line's bottom), along each line by column
+// (children one above the other in a column by their tops), columns from the left.
+QList<qsizetype> readingOrder(const QList<QWidget*>& children) {
+    const auto place = [&children](qsizetype at) { return children.at(at)->geometry(); };
+    QList<qsizetype> byTop(children.size());
+    std::iota(byTop.begin(), byTop.end(), qsizetype(0));
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&place](qsizetype a, qsizetype b) { return place(a).top() < place(b).top(); });
+    QList<qsizetype> ordered;
+    ordered.reserve(byTop.size());
     qsizetype at = 0;
-    while (at < children.size()) {
-        QList<QWidget*> line{children.at(at)};
-        int bottom = children.at(at)->geometry().bottom();
-        for (++at; at < children.size() && children.at(at)->geometry().center().y() < bottom; ++at) {
-            line.append(children.at(at));
-            bottom = std::max(bottom, children.at(at)->geometry().bottom());
+    while (at < byTop.size()) {
+        QList<qsizetype> line{byTop.at(at)};
+        int bottom = place(byTop.at(at)).bottom();
+        for (++at; at < byTop.size() && place(byTop.at(at)).center().y() < bottom; ++at) {
+            line.append(byTop.at(at));
+            bottom = std::max(bottom, place(byTop.at(at)).bottom());
         }
         // Insertion by a rule that needs no total order: after every child left of it or
         // above it in its column.
-        QList<QWidget*> sorted;
-        for (QWidget* w : std::as_const(line)) {
-            const QRect r = w->geometry();
-            qsizetype place = sorted.size();
+        QList<qsizetype> sorted;
+        for (const qsizetype w : std::as_const(line)) {
+            const QRect r = place(w);
+            qsizetype into = sorted.size();
             for (qsizetype i = 0; i < sorted.size(); ++i) {
-                const QRect s = sorted.at(i)->geometry();
+                const QRect s = place(sorted.at(i));
                 const bool sameColumn = std::min(r.right(), s.right()) > std::max(r.left(), s.left());
                 if (sameColumn ? r.top() < s.top() : r.left() < s.left()) {
-                    place = i;
+                    into = i;
                     break;
                 }
             }
-            sorted.insert(place, w);
+            sorted.insert(into, w);
         }
         ordered += sorted;
     }
     return ordered;
 }
 
-void collect(QWidget* container, const QWidget* window, QList<QWidget*>& into) {
+// The stops inside `container` (itself left out), in reading order, appended to `into`. Each
+// child's stops are gathered once: a child that holds none, nor is one, is left out of the order.
+void collect(const QWidget* container, QList<QWidget*>& into) {
     QList<QWidget*> children;
-    for (QObject* child : container->children())
-        if (auto* cw = qobject_cast<QWidget*>(child); cw && shown(cw, window) && holdsStops(cw, window))
-            children.append(cw);
-    for (QWidget* child : readingOrder(children)) {
-        if (isStop(child))
-            into.append(child);
-        if (!isCompound(child)) {
-            collect(child, window, into);
+    QList<QList<QWidget*>> inside; // each child's stops, by its place in `children`
+    for (QObject* child : container->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw || !shownChild(cw))
             continue;
-        }
+        QList<QWidget*> stops;
+        if (!cw->children().isEmpty())
+            collect(cw, stops);
         // The control a compound's focus goes to moves with it; what else lies inside it (a
         // tab widget's pages beside its tab bar) is read as any other content.
-        const QWidget* proxy = child->focusProxy();
-        while (proxy->focusProxy())
-            proxy = proxy->focusProxy();
-        QList<QWidget*> inside;
-        collect(child, window, inside);
-        inside.removeAll(proxy);
-        into += inside;
+        if (isCompound(cw)) {
+            const QWidget* proxy = cw->focusProxy();
+            while (proxy->focusProxy())
+                proxy = proxy->focusProxy();
+            stops.removeAll(proxy);
+        } else if (stops.isEmpty() && !isStop(cw)) {
+            continue;
+        }
+        children.append(cw);
+        inside.append(std::move(stops));
+    }
+    for (const qsizetype at : readingOrder(children)) {
+        if (isStop(children.at(at)))
+            into.append(children.at(at));
+        into += inside.at(at);
     }
 }
 
@@ -108,7 +114,7 @@ void BCReadingOrder::install() {
 QList<QWidget*> BCReadingOrder::stops(QWidget* window) {
     QList<QWidget*> list;
     if (window)
-        collect(window, window, list);
+        collect(window, list);
     return list;
 }
 
@@ -119,9 +125,10 @@ void BCReadingOrder::apply(QWidget* window) {
     if (ordered.size() < 2)
         return;
     // Left alone when the chain already reads so (the usual case), so Tab costs no reordering.
+    const QSet<QWidget*> isOrdered(ordered.begin(), ordered.end());
     QList<QWidget*> chain;
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if (ordered.contains(w))
+        if (isOrdered.contains(w))
             chain.append(w);
     if (chain == ordered)
         return;

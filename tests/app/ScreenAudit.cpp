@@ -49,6 +49,7 @@
 #include <QToolButton>
 #include <QGraphicsOpacityEffect>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -318,6 +319,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     counts.widgets += int(shownWidgets(window).size());
     // First, on the screen as it settled: the other checks press, scroll and resize.
     checkIdle(std::exchange(stillSince, std::nullopt));
+    // The window's own repaints wait for the end of the checks, which read grabs.
+    const HeldRepaints held(window);
     checkNative(window);
     checkTitles(window);
     checkTexts(window);
@@ -971,7 +974,44 @@ bool ringShows(const QImage& focused, const QImage& plain, const QRect& body, co
 }
 } // namespace
 
-QList<QPointer<QWidget>> tabStops(QWidget* window) { return walkTab(window); }
+QList<QPointer<QWidget>> tabStops(QWidget* window) {
+    const HeldRepaints held(window);
+    return walkTab(window);
+}
+
+HeldRepaints::HeldRepaints(QWidget* window) : m_window(window), m_handle(window ? window->windowHandle() : nullptr) {
+    if (m_window)
+        m_window->installEventFilter(this);
+    if (m_handle)
+        m_handle->installEventFilter(this);
+}
+
+HeldRepaints::~HeldRepaints() {
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    // Asked for meanwhile: the repaint manager waits for the answer to its one request before it
+    // sends another, so it is answered now.
+    if (m_widgetAsked && m_window) {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(m_window, &request);
+    }
+    if (m_handleAsked && m_handle)
+        static_cast<QWindow*>(m_handle.data())->requestUpdate();
+}
+
+bool HeldRepaints::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::UpdateRequest)
+        return false;
+    if (watched == m_window)
+        m_widgetAsked = true;
+    else if (watched == m_handle)
+        m_handleAsked = true;
+    else
+        return false;
+    return true;
+}
 
 QList<Auditor::StopShape> Auditor::walkShape(QWidget* window) {
     QList<QWidget*> order = BCReadingOrder::stops(window);

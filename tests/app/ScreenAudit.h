@@ -56,6 +56,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QSet>
@@ -82,6 +83,25 @@ double threadWaitMs();
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
 QList<QPointer<QWidget>> tabStops(QWidget* window);
+
+// While it lives, `window` puts off repainting what it shows on the screen (its backing store):
+// the audit reads every pixel from grabs, which paint the widgets as they stand, so a Tab, a
+// key or a scroll of its walks need not repaint the window as well. What changed meanwhile is
+// repainted as it ends. Holds of one window may nest.
+class HeldRepaints : public QObject {
+public:
+    explicit HeldRepaints(QWidget* window);
+    ~HeldRepaints() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QObject> m_handle; // the window's QWindow, which the window system asks to repaint
+    bool m_widgetAsked = false;
+    bool m_handleAsked = false;
+};
 
 struct Fault {
     Check check;

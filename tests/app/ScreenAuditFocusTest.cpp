@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -388,6 +389,41 @@ TEST_F(ScreenAuditFocus, FaultsTabThatComesBackButNotAListGivingItsButtonsToTheN
         const QMap<QString, QString> order = faultsOf(&window, Check::tabOrder);
         EXPECT_TRUE(order.isEmpty()) << QStringList(order.values()).join('\n').toStdString();
     }
+}
+
+// The audit puts off the window's own repaints while it walks it (its checks read grabs): what a
+// hold keeps from the screen shows once it ends, and the window shows its widgets as they stand
+// after an audit and a walk, what changed since included.
+TEST_F(ScreenAuditFocus, TheWindowShowsWhatChangedOnceTheAuditIsDone) {
+    QWidget window;
+    window.resize(320, 200);
+    auto* column = new QVBoxLayout(&window);
+    auto* label = named(new QLabel(QStringLiteral("Before")), "label");
+    column->addWidget(label);
+    column->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
+    column->addWidget(named(new QLineEdit, "field"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+    const auto onScreen = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto asItStands = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(onScreen(), asItStands());
+    {
+        const screenaudit::HeldRepaints held(&window);
+        label->setText(QStringLiteral("Held"));
+        testsupport::ui::settle();
+        EXPECT_NE(onScreen(), asItStands()) << "the change shows while the window's repaints are held";
+    }
+    testsupport::ui::settle();
+    EXPECT_EQ(onScreen(), asItStands()) << "after a hold";
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("focus"));
+    screenaudit::tabStops(&window);
+    label->setText(QStringLiteral("After"));
+    testsupport::ui::settle();
+    EXPECT_EQ(onScreen(), asItStands()) << "after the audit";
 }
 
 } // namespace

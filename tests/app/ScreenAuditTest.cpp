@@ -260,7 +260,8 @@ private:
     // since when it stood still, for the audit's idle check (Auditor::stillSince), or nothing
     // for a window that never stood still.
     std::optional<screenaudit::Auditor::StillSince> waitQuiet(QWidget* window) {
-        QString last;
+        // The backend's requests so far and the place of every visible widget, as they stand.
+        QList<QRect> last;
         int same = 0;
         QElapsedTimer timer;
         timer.start();
@@ -268,10 +269,10 @@ private:
         while (timer.elapsed() < 8000) {
             testsupport::ui::settle();
             QTest::qWait(40);
-            QString now = QString::number(backend->requests.size());
+            QList<QRect> now{QRect(0, 0, int(backend->requests.size()), 0)};
             for (QWidget* w : window->findChildren<QWidget*>())
                 if (w->isVisible())
-                    now += QStringLiteral(";%1,%2,%3,%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+                    now.append(QRect(w->pos(), w->size()));
             same = now == last ? same + 1 : 0;
             // Three looks alike in a row: on a busy machine (the audits run beside the rest of
             // the suite) a layout's next step can lag one look behind.

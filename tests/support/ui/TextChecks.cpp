@@ -57,12 +57,43 @@ double contrastRatio(const QColor& a, const QColor& b) { return ratioOf(relative
 
 double contrastRatio(QRgb a, QRgb b) { return ratioOf(relativeLuminance(a), relativeLuminance(b)); }
 
+namespace {
+// Calls `each(pixel, count)` for the runs of like pixels along each row of `area` (within the
+// image), as QImage::pixel() reads them, in the order they come: a grab's rows are mostly runs
+// of one background, read straight from its lines.
+template <typename Each>
+void forEachRun(const QImage& image, const QRect& area, Each&& each) {
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        return;
+    const QImage::Format format = image.format();
+    const bool raw = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = raw || premultiplied ? reinterpret_cast<const QRgb*>(image.constScanLine(y)) : nullptr;
+        QRgb run = 0;
+        int length = 0;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = raw ? line[x] : premultiplied ? qUnpremultiply(line[x]) : image.pixel(x, y);
+            if (length > 0 && pixel == run) {
+                ++length;
+                continue;
+            }
+            if (length > 0)
+                each(run, length);
+            run = pixel;
+            length = 1;
+        }
+        each(run, length);
+    }
+}
+} // namespace
+
 QColor backgroundOf(const QImage& image, const QRect& area) {
     QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xff000000u];
+    // Each colour counted in the order it first shows, as pixel by pixel (the first of the
+    // commonest wins a tie by the table's order).
+    forEachRun(image, area, [&counts](QRgb pixel, int length) { counts[pixel | 0xff000000u] += length; });
     QRgb best = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -75,16 +106,14 @@ QColor backgroundOf(const QImage& image, const QRect& area) {
 
 double textContrast(const QImage& image, const QRect& area) {
     const double background = relativeLuminance(backgroundOf(image, area));
-    const QRect inside = area.intersected(image.rect());
     // The ratio grows with the distance of a pixel's luminance from the background's, on
     // either side: the darkest and the lightest pixel hold the best of it.
     double darkest = background, lightest = background;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const double luminance = relativeLuminance(image.pixel(x, y));
-            darkest = std::min(darkest, luminance);
-            lightest = std::max(lightest, luminance);
-        }
+    forEachRun(image, area, [&](QRgb pixel, int) {
+        const double luminance = relativeLuminance(pixel);
+        darkest = std::min(darkest, luminance);
+        lightest = std::max(lightest, luminance);
+    });
     return std::max({1.0, ratioOf(darkest, background), ratioOf(lightest, background)});
 }
 

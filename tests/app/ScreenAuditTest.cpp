@@ -452,9 +452,14 @@ private:
         if (depth == 0)
             return;
         QPointer<QWidget> at = QApplication::focusWidget();
-        // The audit's own checks may have left the keyboard nowhere: a person's is on the
-        // pushed screen (its first control) when going back. (Walking the Tab stops moves the
-        // keyboard, which may build a control anew: only where there is none to keep.)
+        // The audit's own checks may have left the keyboard nowhere, or (a window activated
+        // again after a menu) on the window's first control in the sidebar: a person's is on the
+        // pushed screen (its first control) when going back, and going back from beside the stack
+        // gives the keyboard to the row the screen was opened from, as it is meant to. (Walking
+        // the Tab stops moves the keyboard, which may build a control anew: only where there is
+        // none to keep.)
+        if (at && !stack->isAncestorOf(at))
+            at = nullptr;
         if (!at)
             for (const QPointer<QWidget>& stop : screenaudit::tabStops(window))
                 if (!at && stop && stack->isAncestorOf(stop)) {

@@ -66,13 +66,17 @@ set(_BC_UNITY_BATCH_DEFAULT 16 CACHE INTERNAL "The default BC_UNITY_BATCH_SIZE t
 # awaiters and coders its operations instantiate; the tests' fixtures, the application's
 # client and its replies' coders), which each batch compiled again. Each target's batches
 # one after another on one core against its one batch on another, at once (CPU s):
-# brindlecot_store 84.9 in three batches against 66.4, test_devbackend 81.4 in two against
+# brindlecot_store 84.9, 90.4 and 88.8 in three batches against 66.4, 85.1 and 77.9 (three
+# runs, the second beside a test run), test_devbackend 81.4 in two against
 # 66.0, test_app 58.8 and 54.6 in three against 39.7 and 42.5 (the cores swapped), test_store
-# 45.2 in two against 35.8. The development backend's library gains little (91.4 in three
-# against 85.3 for an 85 s unit; 73.7 in three against 75.4 in two) and stays in batches.
-# Editing a source of these targets recompiles the whole target (a minute of CPU instead
-# of half of one).
-set(BC_UNITY_WHOLE_TARGETS brindlecot_store test_app test_devbackend test_store)
+# 45.2 in two against 35.8, test_planner_desktop 47.8 and 53.0 in two against 37.1 and 40.5,
+# brindlecot_planner_desktop 56.0 in four against 43.9. The development backend's library
+# gains little (91.4 in three against 85.3 for an 85 s unit; 73.7 in three against 75.4 in
+# two) and stays in batches. Editing a source of these targets recompiles the whole target
+# (up to a minute of CPU instead of half of one), and a file-local name must be unique in
+# the whole target.
+set(BC_UNITY_WHOLE_TARGETS brindlecot_store test_app test_devbackend test_store test_planner_desktop
+    brindlecot_planner_desktop)
 option(BC_UNITY_MOC "Compile moc output in the unity batches" ON)
 if(BC_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # gcc takes a source included into a batch for a header, and warns of every

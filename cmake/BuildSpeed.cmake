@@ -61,6 +61,21 @@ if(NOT DEFINED CACHE{_BC_UNITY_BATCH_DEFAULT} AND DEFINED CACHE{BC_PCH} AND BC_U
   set_property(CACHE BC_UNITY_BATCH_SIZE PROPERTY VALUE 16)
 endif()
 set(_BC_UNITY_BATCH_DEFAULT 16 CACHE INTERNAL "The default BC_UNITY_BATCH_SIZE this build folder was last configured with")
+# Targets compiled whole, as one batch, while the batches are of the default size or larger: their
+# sources share most of what a batch costs (the store's header and the coroutines, awaiters and
+# coders its operations instantiate; the tests' fixtures, the application's client and its replies'
+# coders), which each batch compiled again. Each target's batches one after another on one core
+# against its one batch on another, at once (CPU s; the machine's load moves single runs by a
+# fifth): brindlecot_store 84.9, 90.4 and 88.8 in three batches against 66.4, 85.1 and 77.9 (the
+# second run beside a test run), test_devbackend 81.4 and 112.1 in two against 66.0 and 91.0,
+# test_app 58.8 and 54.6 in three against 39.7 and 42.5, test_store 45.2, 47.5, 54.8 and 44.1 in two
+# against 35.8, 51.2, 37.9 and 37.3, test_planner_desktop 47.8 and 53.0 in two against 37.1 and
+# 40.5, brindlecot_planner_desktop 56.0 in four against 43.9. The development backend's library
+# gains little (91.4 in three against 85.3 for an 85 s unit; 73.7 in three against 75.4 in two) and
+# stays in batches. Editing a source of these targets recompiles the whole target (up to a minute of
+# CPU instead of half of one), and a file-local name must be unique in the whole target.
+set(BC_UNITY_WHOLE_TARGETS brindlecot_store test_app test_devbackend test_store test_planner_desktop
+    brindlecot_planner_desktop)
 option(BC_UNITY_MOC "Compile moc output in the unity batches" ON)
 if(BC_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # gcc takes a source included into a batch for a header, and warns of every
@@ -134,6 +149,10 @@ function(_bc_unity_batches target)
   if(total EQUAL 0)
     return()
   endif()
+  set(batch_size ${BC_UNITY_BATCH_SIZE})
+  if(target IN_LIST BC_UNITY_WHOLE_TARGETS AND BC_UNITY_BATCH_SIZE GREATER_EQUAL 16)
+    set(batch_size ${total})
+  endif()
   set(result "${kept}")
   set(index 0)
   set(done_headers "")
@@ -161,7 +180,7 @@ function(_bc_unity_batches target)
       endif()
     endif()
     list(LENGTH batch_files count)
-    if(count GREATER_EQUAL BC_UNITY_BATCH_SIZE OR n EQUAL last)
+    if(count GREATER_EQUAL batch_size OR n EQUAL last)
       if(n EQUAL last AND automoc)
         # The listed headers that have no source of their own in the target.
         foreach(header IN LISTS headers)

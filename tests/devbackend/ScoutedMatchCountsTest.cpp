@@ -28,8 +28,8 @@ using namespace Report;
 
 namespace {
 
-constexpr auto H = ScoutSide::home;
-constexpr auto A = ScoutSide::away;
+constexpr auto Home = ScoutSide::home;
+constexpr auto Away = ScoutSide::away;
 using S = ScoutSkill;
 using Q = ScoutQuality;
 constexpr int them = -1;
@@ -60,32 +60,32 @@ struct CountedRally {
 
 // One set, we at home and serving first. Player 6 comes in for player 2 before rally 7.
 const QList<CountedRally> kScoutedMatchRallies = {
-    {{{H, S::serve, 0, Q::perfect}, {A, S::reception, them, Q::error, true}}, H, 0}, // ace, and their reception error
-    {{{H, S::serve, 0, Q::positive}, {A, S::reception, them, Q::ok}, {A, S::set, them, Q::ok},
-      {A, S::attack, them, Q::perfect}, {H, S::block, 3, Q::error, true}}, A, 4}, // their kill, and our block error
-    {{{A, S::serve, them, Q::ok}, {H, S::reception, 4, Q::perfect}, {H, S::set, 1, Q::ok},
-      {H, S::attack, 2, Q::perfect}, {A, S::block, them, Q::error, true}}, H, 3}, // our first-ball kill, their block error
-    {{{H, S::serve, 1, Q::error}}, A, 0},                                      // serve error
-    {{{A, S::serve, them, Q::perfect}, {H, S::reception, 5, Q::error, true}}, A, 1}, // their ace, our reception error
-    {{{A, S::serve, them, Q::positive}, {H, S::reception, 4, Q::positive}, {H, S::set, 1, Q::ok},
-      {H, S::attack, 3, Q::poor}, {A, S::block, them, Q::perfect}}, A, 3},    // blocked
-    {{{A, S::serve, them, Q::error}}, H, -1, 2, 6},                             // their serve error
-    {{{H, S::serve, 6, Q::ok}, {A, S::reception, them, Q::ok}, {A, S::set, them, Q::ok},
-      {A, S::attack, them, Q::ok}, {H, S::dig, 4, Q::positive}, {H, S::set, 1, Q::ok},
-      {H, S::attack, 6, Q::perfect}}, H, 6},                                   // counter-attack kill
-    {{{H, S::serve, 6, Q::positive}, {A, S::reception, them, Q::positive}, {A, S::set, them, Q::ok},
-      {A, S::attack, them, Q::error}}, H, -1},                                 // their attack error
-    {{{H, S::serve, 6, Q::ok}, {A, S::reception, them, Q::poor}, {A, S::set, them, Q::ok},
-      {A, S::attack, them, Q::perfect}}, A, -1},                               // their kill
-    {{{A, S::serve, them, Q::ok}, {H, S::reception, 0, Q::negative}, {H, S::set, 1, Q::ok},
-      {H, S::attack, 5, Q::error}}, A, 3},                                     // attack error
-    {{{A, S::serve, them, Q::ok}, {H, S::reception, 4, Q::ok}, {H, S::set, 1, Q::ok},
-      {H, S::attack, 3, Q::ok}, {A, S::dig, them, Q::ok}, {A, S::set, them, Q::ok},
-      {A, S::attack, them, Q::ok}, {H, S::dig, 5, Q::error}}, A, 7},           // dig error
-    {{{A, S::serve, them, Q::ok}, {H, S::reception, 0, Q::positive}, {H, S::set, 1, Q::ok},
-      {H, S::attack, 4, Q::ok}, {A, S::dig, them, Q::positive}, {A, S::set, them, Q::ok},
-      {A, S::attack, them, Q::ok}, {H, S::block, 3, Q::perfect}}, H, 7},       // stuff block
-    {{{H, S::serve, 3, Q::perfect}}, H, 0},                                    // ace
+    {{{Home, S::serve, 0, Q::perfect}, {Away, S::reception, them, Q::error, true}}, Home, 0}, // ace, and their reception error
+    {{{Home, S::serve, 0, Q::positive}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::perfect}, {Home, S::block, 3, Q::error, true}}, Away, 4}, // their kill, and our block error
+    {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 4, Q::perfect}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 2, Q::perfect}, {Away, S::block, them, Q::error, true}}, Home, 3}, // our first-ball kill, their block error
+    {{{Home, S::serve, 1, Q::error}}, Away, 0},                                      // serve error
+    {{{Away, S::serve, them, Q::perfect}, {Home, S::reception, 5, Q::error, true}}, Away, 1}, // their ace, our reception error
+    {{{Away, S::serve, them, Q::positive}, {Home, S::reception, 4, Q::positive}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 3, Q::poor}, {Away, S::block, them, Q::perfect}}, Away, 3},    // blocked
+    {{{Away, S::serve, them, Q::error}}, Home, -1, 2, 6},                             // their serve error
+    {{{Home, S::serve, 6, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::ok}, {Home, S::dig, 4, Q::positive}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 6, Q::perfect}}, Home, 6},                                   // counter-attack kill
+    {{{Home, S::serve, 6, Q::positive}, {Away, S::reception, them, Q::positive}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::error}}, Home, -1},                                 // their attack error
+    {{{Home, S::serve, 6, Q::ok}, {Away, S::reception, them, Q::poor}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::perfect}}, Away, -1},                               // their kill
+    {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::negative}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 5, Q::error}}, Away, 3},                                     // attack error
+    {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 4, Q::ok}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 3, Q::ok}, {Away, S::dig, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::ok}, {Home, S::dig, 5, Q::error}}, Away, 7},           // dig error
+    {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::positive}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 4, Q::ok}, {Away, S::dig, them, Q::positive}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::ok}, {Home, S::block, 3, Q::perfect}}, Home, 7},       // stuff block
+    {{{Home, S::serve, 3, Q::perfect}}, Home, 0},                                    // ace
 };
 
 // What the table says of one person, or of the team.
@@ -245,7 +245,7 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
     input.candidates = candidates;
     ScoutingWorkspace workspace(scoutlists::createNewScout(library, shownTeam, match, input, std::nullopt, std::nullopt),
                                 library);
-    ASSERT_EQ(workspace.startSet(worn.mid(0, 6), {}, H), ScoutingWorkspace::Outcome::applied);
+    ASSERT_EQ(workspace.startSet(worn.mid(0, 6), {}, Home), ScoutingWorkspace::Outcome::applied);
 
     // A phone pairs and enters every touch.
     auto network = InMemoryScoutingRemoteNetwork::make();
@@ -264,7 +264,7 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
         SCOPED_TRACE("rally " + std::to_string(r + 1));
         const CountedRally& rally = kScoutedMatchRallies[r];
         if (rally.out >= 0) {
-            ASSERT_EQ(workspace.substitute(H, worn[rally.out], worn[rally.in]), ScoutingWorkspace::Outcome::applied);
+            ASSERT_EQ(workspace.substitute(Home, worn[rally.out], worn[rally.in]), ScoutingWorkspace::Outcome::applied);
         }
         for (const CountedTouch& touch : rally.touches) {
             phone.input(ScoutingRemoteInput::side(touch.side));
@@ -279,7 +279,7 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
             }));
             ASSERT_FALSE(workspace.failure()) << workspace.failure()->toStdString();
         }
-        (rally.winner == H ? us : theirs) += 1;
+        (rally.winner == Home ? us : theirs) += 1;
         scoutedMatchSettle();
         ASSERT_TRUE(workspace.session().state().current);
         // One point a rally, whatever both sides' contacts say.
@@ -308,7 +308,7 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
             ++teamCounts.qualities[t.skill][t.quality];
             ownAttacks += t.skill == S::attack;
         }
-        const bool won = rally.winner == H;
+        const bool won = rally.winner == Home;
         const CountedTouch* credited = rally.creditedTo >= 0 ? &rally.touches[rally.creditedTo] : nullptr;
         if (credited) {
             EXPECT_NE(credited->who, them);

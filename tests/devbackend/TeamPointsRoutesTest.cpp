@@ -22,18 +22,18 @@ using testsupport::await;
 
 namespace {
 
-const QDate kToday(2026, 3, 11);
-const QDateTime kNow(kToday, QTime(10, 0), Qt::UTC);
+const QDate kTeamPointsToday(2026, 3, 11);
+const QDateTime kTeamPointsNow(kTeamPointsToday, QTime(10, 0), Qt::UTC);
 
 class TeamPointsRoutesTest : public ::testing::Test {
 protected:
     PrintedLines printed;
     DevBackend backend{[this] {
         DevBackend::Options o;
-        o.today = kToday;
+        o.today = kTeamPointsToday;
         o.zone = QTimeZone::utc();
         o.print = [this](const QString& line) { printed.lines << line; };
-        o.now = [] { return kNow; };
+        o.now = [] { return kTeamPointsNow; };
         return o;
     }()};
     const QString team = QStringLiteral("teams/team%2Dfirst/");

@@ -6,8 +6,11 @@
 // the figure to read (at most 1.3).
 //
 // BRINDLECOT_BENCH_ROUNDS sets the opens (twenty by default; the ctest smoke pass sets one).
+// The smoke pass (bench/SmokePass.h) plays a fifth of a second per open and does not wait
+// for the memory to settle before it reads it: its figures are not read.
 // One process measures once: a person runs it three times, pinned to two cores, e.g.
 //   for i in 1 2 3; do taskset -c 2,3 xvfb-run -a build-rel/bench/video/bench_video_review_memory; done
+#include "../SmokePass.h"
 #include "support/devbackend/DevBackendSession.h"
 
 #include "design/BCEnvironment.h"
@@ -70,9 +73,10 @@ int threadCount() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// Opens the review, plays its selected result until a second of it has played, closes it
-// as going back does (hidden, then deleted), and waits for the media threads to end (the
-// first open starts a few that stay: `threadsAfter` is what the last close left).
+// Opens the review, plays its selected result until a second of it has played (a fifth in
+// the smoke pass), closes it as going back does (hidden, then deleted), and waits for the
+// media threads to end (the first open starts a few that stay: `threadsAfter` is what the
+// last close left).
 bool openPlayAndClose(AppStore& store, int& threadsAfter) {
     auto* screen = new VideoReviewScreen(store, QString::fromLatin1(kReviewID));
     screen->resize(1200, 800);
@@ -84,7 +88,7 @@ bool openPlayAndClose(AppStore& store, int& threadsAfter) {
             return false;
         if (startedAt < 0)
             startedAt = playback.time();
-        return playback.time() > startedAt + 1.0;
+        return playback.time() > startedAt + smokepass::choose(1.0, 0.2);
     }, 60000);
     if (!played)
         std::fprintf(stderr, "the review's video did not play: %s\n",
@@ -95,7 +99,7 @@ bool openPlayAndClose(AppStore& store, int& threadsAfter) {
     // The pipeline's threads end a moment after it is torn down.
     if (threadsAfter > 0)
         (void)QTest::qWaitFor([&] { return threadCount() <= threadsAfter; }, 5000);
-    QTest::qWait(threadsAfter > 0 ? 300 : 1500);
+    QTest::qWait(smokepass::choose(threadsAfter > 0 ? 300 : 1500, 0));
     threadsAfter = threadCount();
     return played;
 }
@@ -113,7 +117,7 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
             state.SkipWithError("the coach did not sign in");
             return;
         }
-        QTest::qWait(500);
+        QTest::qWait(smokepass::choose(500, 0));
         const int threadsBefore = threadCount();
         int threadsAfter = 0;
         const double before = residentMegabytes();

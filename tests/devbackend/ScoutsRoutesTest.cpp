@@ -479,6 +479,11 @@ TEST(DevBackendScouts, SavesTypedOnOneComputerStayOneVersion) {
     const QString match = nextMatchOf(backend, team);
     ASSERT_FALSE(match.isEmpty());
     ScoutingComputer computer(backend, api, QStringLiteral("DEVICE-A"));
+    // The typing, and the library's waits before it queues what was typed, a tenth of
+    // the real ones: a touch every 0.3 s comes within the quiet wait of 0.6 s, and the
+    // saves go out at the latest every 2 s while the typing goes on.
+    constexpr int shorter = 10;
+    computer.library->setQueueDelays(MatchScoutLibrary::queueDelay / shorter, MatchScoutLibrary::queueAtLatest / shorter);
     const MatchScoutDraft draft =
         computer.library->store().create(team, match, savesRecord(), std::nullopt, std::nullopt);
     ScoutingWorkspace ws(draft, *computer.library);
@@ -491,13 +496,13 @@ TEST(DevBackendScouts, SavesTypedOnOneComputerStayOneVersion) {
     ws.awardPoint(ScoutSide::away);
     ASSERT_EQ(ws.failure(), std::nullopt);
 
-    // Rally 2: a hundred touches, one every 0.3 s.
+    // Rally 2: a hundred touches, one every 0.3 s (shortened alike).
     constexpr int touches = 100;
     int typed = 0;
     std::optional<qint64> revisionWhileTyping;
     QElapsedTimer sinceLast;
     QTimer pace;
-    pace.setInterval(300);
+    pace.setInterval(std::chrono::milliseconds(300) / shorter);
     QObject::connect(&pace, &QTimer::timeout, [&] {
         if (typed == touches - 1)
             if (const auto d = computer.stored(draft); d && d->sync && d->sync->server)

@@ -90,6 +90,12 @@ public:
     bool isBuildingAside() const { return m_buildAside.isRunning(); }
     static constexpr std::chrono::milliseconds queueDelay{600};
     static constexpr std::chrono::milliseconds queueAtLatest{2000};
+    // Other delays than queueDelay and queueAtLatest, for tests that type at a pace
+    // shortened alike (the two timers keep their order to each other and to the typing).
+    void setQueueDelays(std::chrono::milliseconds idle, std::chrono::milliseconds atLatest) {
+        m_queueTimer.setInterval(idle);
+        m_queueLatest.setInterval(atLatest);
+    }
     MatchScoutDraft reopen(const MatchScoutDraft& draft);
     std::optional<MatchScoutDraft> accessRecoveryDraft(const MatchScoutDraft& draft) const;
     std::optional<QString> videoRecordingID(const MatchScoutDraft& draft) const;

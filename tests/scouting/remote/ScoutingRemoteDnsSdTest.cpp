@@ -21,10 +21,13 @@ struct DnsSdInNetns : testing::Test {
             GTEST_SKIP() << "runs inside dnssd_in_netns.sh only";
     }
 
-    // The resolved entries avahi-browse lists for the service type, as "name;port".
+    // The resolved entries avahi-browse lists for the service type, as "name;port": what the
+    // namespace's one daemon holds (-c). A browse that also asks the network (-t alone) ends
+    // only a second later, when the daemon says that is all for now; the waits below ask again
+    // until what they look for holds.
     static QStringList browse() {
         QProcess p;
-        p.start(QStringLiteral("avahi-browse"), {QStringLiteral("-rpt"), QStringLiteral("_brindle-scout._tcp")});
+        p.start(QStringLiteral("avahi-browse"), {QStringLiteral("-rpct"), QStringLiteral("_brindle-scout._tcp")});
         testsupport::spinUntil([&] { return p.state() == QProcess::NotRunning; });
         QStringList out;
         for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {

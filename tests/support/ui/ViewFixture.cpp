@@ -11,8 +11,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QAbstractEventDispatcher>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 namespace testsupport::ui {
 
@@ -48,7 +53,29 @@ void settle() {
 }
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor(done, int(scaledWait(timeout).count()));
+    // As QTest::qWaitFor (a pass of events, the deferred deletions, the condition, a
+    // pause), but the pause starts at 1 ms after a pass that handled something and doubles
+    // up to qWaitFor's 10 ms while passes find nothing: a condition some round trips away
+    // (a reply, then a queued render) is met without 10 ms idle before each pass, and a
+    // long wait checks as seldom as before. The pause is a sleep, as qWaitFor's, not a wait
+    // blocked in the event dispatcher: blocked there, videos played under an X server stalled.
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(scaledWait(timeout), Qt::PreciseTimer);
+    constexpr std::chrono::microseconds shortest(1000), longest(10000);
+    std::chrono::microseconds pause = shortest;
+    do {
+        QCoreApplication::sendPostedEvents();
+        const bool handled = QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+        pause = handled ? shortest : std::min(pause * 2, longest);
+        const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline.remainingTimeAsDuration());
+        if (remaining > std::chrono::microseconds::zero())
+            QThread::usleep((unsigned long)std::min(pause, remaining).count());
+    } while (!deadline.hasExpired());
+    return done();
 }
 
 namespace {

@@ -98,27 +98,38 @@ private:
 
 class StreamThroughProxy : public ::testing::Test {
 protected:
+    // The stream and the certificate, made once for every case (none changes them): fMP4
+    // HLS of two seconds in one-second segments, and a certificate for this machine.
+    static inline std::unique_ptr<QTemporaryDir> made;
+    static inline bool madeWell = false;
+    static QString madePath(const QString& file) { return made->filePath(file); }
+    static void SetUpTestSuite() {
+        made = std::make_unique<QTemporaryDir>();
+        const QString hls = madePath("hls");
+        QDir().mkpath(hls);
+        madeWell =
+            QProcess::execute("ffmpeg",
+                              {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=320x180:rate=30:duration=2", "-c:v", "libx264", "-preset", "ultrafast",
+                               "-pix_fmt", "yuv420p", "-g", "30", "-f", "hls", "-hls_time", "1",
+                               "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_fmp4_init_filename",
+                               "init.mp4", "-hls_segment_filename", hls + "/seg%d.m4s", hls + "/video.m3u8"}) == 0 &&
+            QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                          madePath("origin.key"), "-out", madePath("origin.pem"), "-days", "1",
+                                          "-subj", "/CN=localhost", "-addext",
+                                          "subjectAltName=DNS:localhost,IP:127.0.0.1"}) == 0;
+    }
+    static void TearDownTestSuite() { made.reset(); }
+
     QTemporaryDir dir;
     TlsFileOrigin origin;
     std::unique_ptr<HLSPlaybackCache> cache;
     QSslConfiguration before = QSslConfiguration::defaultConfiguration();
 
     void SetUp() override {
-        // fMP4 HLS of two seconds in one-second segments, and a certificate for this machine.
-        const QString hls = dir.filePath("hls");
-        QDir().mkpath(hls);
-        ASSERT_EQ(QProcess::execute("ffmpeg",
-                                    {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                     "testsrc=size=320x180:rate=30:duration=2", "-c:v", "libx264", "-preset", "ultrafast",
-                                     "-pix_fmt", "yuv420p", "-g", "30", "-f", "hls", "-hls_time", "1",
-                                     "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_fmp4_init_filename",
-                                     "init.mp4", "-hls_segment_filename", hls + "/seg%d.m4s", hls + "/video.m3u8"}),
-                  0);
-        const QString cert = dir.filePath("origin.pem"), key = dir.filePath("origin.key");
-        ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                                                cert, "-days", "1", "-subj", "/CN=localhost", "-addext",
-                                                "subjectAltName=DNS:localhost,IP:127.0.0.1"}),
-                  0);
+        ASSERT_TRUE(madeWell) << "ffmpeg made the stream and openssl the certificate";
+        const QString hls = madePath("hls");
+        const QString cert = madePath("origin.pem"), key = madePath("origin.key");
         ASSERT_TRUE(origin.start(hls, cert, key));
         // The origin's certificate is trusted for this test only.
         QSslConfiguration trusting = before;
@@ -159,14 +170,14 @@ TEST_F(StreamThroughProxy, PlaylistAndSegmentsComeFromTheTlsOrigin) {
     EXPECT_TRUE(playlist.contains(QStringLiteral("URI=\"http://127.0.0.1:%1/").arg(*cache->port())));
     for (const QString& address : addresses)
         EXPECT_TRUE(address.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(*cache->port()))) << address.toStdString();
-    QFile segment(dir.filePath("hls/seg1.m4s"));
+    QFile segment(madePath("hls/seg1.m4s"));
     ASSERT_TRUE(segment.open(QIODevice::ReadOnly));
     EXPECT_EQ(get(QUrl(addresses[1])), segment.readAll());
     EXPECT_EQ(origin.requests, (QStringList{"/video.m3u8", "/seg1.m4s"}));
 }
 
 TEST_F(StreamThroughProxy, SegmentBytesReachThePlayerBeforeTheOriginHasSentThemAll) {
-    QFile file(dir.filePath("hls/seg1.m4s"));
+    QFile file(madePath("hls/seg1.m4s"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray segment = file.readAll();
     ASSERT_GT(segment.size(), 2000);

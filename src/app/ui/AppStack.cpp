@@ -213,13 +213,13 @@ void AppStack::focusTopScreen() {
         return;
     m_focusPending = true;
     // Not every control that comes with the data asks the screen for a new layout: the screen
-    // is looked at a few times a second for three seconds from the push (the watch's own calls
-    // do not prolong it).
+    // is looked at a few times a second for ten seconds from the push (the watch's own calls
+    // do not prolong it; a busy machine may take seconds to bring a screen's data).
     if (!m_focusWatch) {
         m_focusWatch = new QTimer(this);
         m_focusWatch->setInterval(100);
         connect(m_focusWatch, &QTimer::timeout, this, [this] {
-            if (!m_focusPending || ++m_focusWatchTicks > 30)
+            if (!m_focusPending || ++m_focusWatchTicks > 100)
                 m_focusWatch->stop();
             else
                 followTopScreenFocus();

@@ -502,24 +502,34 @@ void settleLeftovers() {
     QApplication::processEvents();
 }
 
-// The time from making the widget to its first frame grabbed (given back in `frame` when asked,
-// with the page faults taken meanwhile in `faults`: memory the process touches for the first
-// time costs a fault a page, and a heap that an earlier screen grew costs none).
+// What firstPaint times, from making the widget to its first frame grabbed, and nothing else
+// (not the widget's destruction, nor what the last one left): a function of its own, so that a
+// profiler counts it alone (valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*').
+[[gnu::noinline]] std::unique_ptr<QWidget> timedFirstPaint(const std::function<QWidget*()>& make, double& seconds,
+                                                           QPixmap& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QWidget> widget(make());
+    widget->resize(kWindow);
+    widget->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    shown = widget->grab();
+    seconds = double(timer.nsecsElapsed()) / 1e9;
+    return widget;
+}
+
+// The time to the widget's first frame (given back in `frame` when asked, with the page faults
+// taken meanwhile in `faults`: memory the process touches for the first time costs a fault a
+// page, and a heap that an earlier screen grew costs none).
 double firstPaint(const std::function<QWidget*()>& make, QImage* frame = nullptr, long* faults = nullptr) {
     settleLeftovers();
     double seconds = 0;
     {
         struct rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
-        QElapsedTimer timer;
-        timer.start();
-        std::unique_ptr<QWidget> widget(make());
-        widget->resize(kWindow);
-        widget->show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        const QPixmap shown = widget->grab();
-        seconds = double(timer.nsecsElapsed()) / 1e9;
+        QPixmap shown;
+        std::unique_ptr<QWidget> widget = timedFirstPaint(make, seconds, shown);
         struct rusage after {};
         ::getrusage(RUSAGE_SELF, &after);
         if (faults)

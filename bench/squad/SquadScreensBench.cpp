@@ -842,6 +842,12 @@ constexpr double kBoardBound = 0.0002;
 // as bytes, then the screen and the floor paint in fresh ones, in two pairs, the screen first
 // in one and the floor first in the other. Both do what precedes the old measure (the store,
 // the glyphs) before their timers, and their first frames are compared as the others are.
+// The old floor also paints into a heap the screens before it grew (about 190 pages fewer to
+// fault in: the page faults printed beside each time), which a fresh process does not have.
+// Instructions of each timed part, one file per process (the processes that paint, the one
+// that takes the places, and this one, with both of the old measure's):
+//   BRINDLECOT_BENCH_COLD_ONLY=1 valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*'
+//     --callgrind-out-file=callgrind.out.%p bench_squad_screens (one command)
 namespace freshcold {
 
 bool writeAll(int fd, const QByteArray& bytes) {

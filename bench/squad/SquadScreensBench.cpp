@@ -9,6 +9,8 @@
 //   "lens/plain paint" and "lens/plain scroll", and two cold first paints printed before the
 //   runs: the one in this process (the floor painted after screens were built here) and the
 //   one in fresh processes, where the floor starts as cold as the screen (freshcold below);
+//   each also gives the ratio to the frame shown, before the grab paints it once more (the
+//   screen's kept texts and pictures make its second paint cheaper than the floor's);
 // - five drawn squad cards during their light sweep, frames per second, against five
 //   floors that draw every part of the card again at every frame with plain QPainter calls
 //   (one frame of each is compared before the runs, SameFrame.h: a floor that draws
@@ -502,10 +504,21 @@ void settleLeftovers() {
     QApplication::processEvents();
 }
 
-// What firstPaint times, from making the widget to its first frame grabbed, and nothing else
-// (not the widget's destruction, nor what the last one left): a function of its own, so that a
-// profiler counts it alone (valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*').
-[[gnu::noinline]] std::unique_ptr<QWidget> timedFirstPaint(const std::function<QWidget*()>& make, double& seconds,
+// What a first paint measured: the time from making the widget to its first frame grabbed,
+// the time to the frame shown (before the grab paints it again), the page faults taken
+// meanwhile (memory the process touches for the first time costs a fault a page, and a heap
+// that an earlier screen grew costs none) and, when asked, the frame.
+struct FirstPaint {
+    double seconds = 0;
+    double shownSeconds = 0;
+    long faults = 0;
+    QImage frame;
+};
+
+// What firstPaint times and nothing else (not the widget's destruction, nor what the last one
+// left): a function of its own, so that a profiler counts it alone
+// (valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*').
+[[gnu::noinline]] std::unique_ptr<QWidget> timedFirstPaint(const std::function<QWidget*()>& make, FirstPaint& paint,
                                                            QPixmap& shown) {
     QElapsedTimer timer;
     timer.start();
@@ -514,32 +527,32 @@ void settleLeftovers() {
     widget->show();
     QApplication::processEvents();
     QApplication::processEvents();
+    paint.shownSeconds = double(timer.nsecsElapsed()) / 1e9;
     shown = widget->grab();
-    seconds = double(timer.nsecsElapsed()) / 1e9;
+    paint.seconds = double(timer.nsecsElapsed()) / 1e9;
     return widget;
 }
 
-// The time to the widget's first frame (given back in `frame` when asked, with the page faults
-// taken meanwhile in `faults`: memory the process touches for the first time costs a fault a
-// page, and a heap that an earlier screen grew costs none).
-double firstPaint(const std::function<QWidget*()>& make, QImage* frame = nullptr, long* faults = nullptr) {
+FirstPaint measuredFirstPaint(const std::function<QWidget*()>& make, bool keepFrame) {
     settleLeftovers();
-    double seconds = 0;
+    FirstPaint paint;
     {
         struct rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
         QPixmap shown;
-        std::unique_ptr<QWidget> widget = timedFirstPaint(make, seconds, shown);
+        std::unique_ptr<QWidget> widget = timedFirstPaint(make, paint, shown);
         struct rusage after {};
         ::getrusage(RUSAGE_SELF, &after);
-        if (faults)
-            *faults = after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt;
-        if (frame)
-            *frame = shown.toImage();
+        paint.faults = after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt;
+        if (keepFrame)
+            paint.frame = shown.toImage();
     }
     settleLeftovers();
-    return seconds;
+    return paint;
 }
+
+// The time to the widget's first frame grabbed.
+double firstPaint(const std::function<QWidget*()>& make) { return measuredFirstPaint(make, false).seconds; }
 
 double scrollThrough(QWidget* window, QScrollBar* bar) {
     QElapsedTimer timer;
@@ -817,13 +830,13 @@ void warmGlyphs() {
 void coldFirstPaint() {
     AppStore& store = boardStore();
     warmGlyphs();
-    long viewFaults = 0, plainFaults = 0;
-    const double view = firstPaint([&] { return new RanksView(store); }, nullptr, &viewFaults);
+    const FirstPaint view = measuredFirstPaint([&] { return new RanksView(store); }, false);
     (void)ranksfloor::places(store);
-    const double plain = firstPaint([] { return floorBoard(); }, nullptr, &plainFaults);
+    const FirstPaint plain = measuredFirstPaint([] { return floorBoard(); }, false);
     std::printf("leaderboard %d rows, cold: lens/plain first paint %.2f (lens %.1f ms / plain %.1f ms, page faults "
-                "%ld / %ld)\n",
-                kRows, view / plain, view * 1e3, plain * 1e3, viewFaults, plainFaults);
+                "%ld / %ld; the frame shown before the grab paints it again %.2f)\n",
+                kRows, view.seconds / plain.seconds, view.seconds * 1e3, plain.seconds * 1e3, view.faults, plain.faults,
+                view.shownSeconds / plain.shownSeconds);
     std::fflush(stdout);
 }
 
@@ -909,19 +922,12 @@ std::optional<QByteArray> inChild(int argc, char** argv, const std::function<QBy
     return answer;
 }
 
-QByteArray paintBytes(double seconds, qint64 faults, const QImage& frame) {
+QByteArray paintBytes(const FirstPaint& paint) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << seconds << faults << frame;
+    out << paint.seconds << paint.shownSeconds << qint64(paint.faults) << paint.frame;
     return bytes;
 }
-
-// What one fresh process answered: its first paint's time, page faults and frame.
-struct Paint {
-    double seconds = 0;
-    qint64 faults = 0;
-    QImage frame;
-};
 
 struct Raw {
     bool viewFirst = true;
@@ -938,10 +944,7 @@ std::optional<QList<Raw>> measure(int argc, char** argv) {
         return inChild(argc, argv, [] {
             boardStore();
             warmGlyphs();
-            QImage frame;
-            long faults = 0;
-            const double seconds = firstPaint([] { return new RanksView(boardStore()); }, &frame, &faults);
-            return paintBytes(seconds, faults, frame);
+            return paintBytes(measuredFirstPaint([] { return new RanksView(boardStore()); }, true));
         });
     };
     const auto plainPaint = [&] {
@@ -951,10 +954,7 @@ std::optional<QList<Raw>> measure(int argc, char** argv) {
                 return QByteArray();
             boardStore();
             warmGlyphs();
-            QImage frame;
-            long faults = 0;
-            const double seconds = firstPaint([] { return floorBoard(); }, &frame, &faults);
-            return paintBytes(seconds, faults, frame);
+            return paintBytes(measuredFirstPaint([] { return floorBoard(); }, true));
         });
     };
     QList<Raw> pairs;
@@ -973,12 +973,14 @@ std::optional<QList<Raw>> measure(int argc, char** argv) {
     return pairs;
 }
 
-std::optional<Paint> paintFrom(const std::optional<QByteArray>& bytes) {
+std::optional<FirstPaint> paintFrom(const std::optional<QByteArray>& bytes) {
     if (!bytes)
         return std::nullopt;
-    Paint paint;
+    FirstPaint paint;
+    qint64 faults = 0;
     QDataStream in(*bytes);
-    in >> paint.seconds >> paint.faults >> paint.frame;
+    in >> paint.seconds >> paint.shownSeconds >> faults >> paint.frame;
+    paint.faults = long(faults);
     if (in.status() != QDataStream::Ok || paint.frame.isNull())
         return std::nullopt;
     return paint;
@@ -991,18 +993,20 @@ bool report(const std::optional<QList<Raw>>& pairs) {
         std::printf("leaderboard %d rows, cold in fresh processes: the places could not be taken\n", kRows);
         return false;
     }
-    double view = 0, plain = 0;
+    double view = 0, plain = 0, viewShown = 0, plainShown = 0;
     qint64 viewFaults = 0, plainFaults = 0;
     QStringList each;
     bool same = true;
     for (const Raw& raw : *pairs) {
-        const std::optional<Paint> v = paintFrom(raw.view), f = paintFrom(raw.plain);
+        const std::optional<FirstPaint> v = paintFrom(raw.view), f = paintFrom(raw.plain);
         if (!v || !f) {
             std::printf("leaderboard %d rows, cold in fresh processes: a process failed\n", kRows);
             return false;
         }
         view += v->seconds;
         plain += f->seconds;
+        viewShown += v->shownSeconds;
+        plainShown += f->shownSeconds;
         viewFaults += v->faults;
         plainFaults += f->faults;
         each.append(QStringLiteral("%1 %2").arg(raw.viewFirst ? "screen first" : "floor first")
@@ -1013,9 +1017,10 @@ bool report(const std::optional<QList<Raw>>& pairs) {
     }
     const double n = double(pairs->size());
     std::printf("leaderboard %d rows, cold in fresh processes: lens/plain first paint %.2f (lens %.1f ms / plain "
-                "%.1f ms, page faults %.0f / %.0f, each the mean of %.0f; %s)\n",
+                "%.1f ms, page faults %.0f / %.0f, each the mean of %.0f; %s; the frame shown before the grab "
+                "paints it again %.2f)\n",
                 kRows, view / plain, view * 1e3 / n, plain * 1e3 / n, double(viewFaults) / n, double(plainFaults) / n,
-                n, qPrintable(each.join(QStringLiteral(", "))));
+                n, qPrintable(each.join(QStringLiteral(", "))), viewShown / plainShown);
     std::fflush(stdout);
     return same;
 }

@@ -6,7 +6,11 @@
 //   paint functions and the style's tool button and scroll bar at the places a built screen
 //   puts them (ranksfloor below); one frame of each is compared first painted, half way and
 //   at the end (SameFrame.h: a floor that draws otherwise fails the program); counters
-//   "lens/plain paint" and "lens/plain scroll", and a cold first paint printed before the runs;
+//   "lens/plain paint" and "lens/plain scroll", and two cold first paints printed before the
+//   runs: the one in this process (the floor painted after screens were built here) and the
+//   one in fresh processes, where the floor starts as cold as the screen (freshcold below);
+//   each also gives the ratio to the frame shown, before the grab paints it once more (the
+//   screen's kept texts and pictures make its second paint cheaper than the floor's);
 // - five drawn squad cards during their light sweep, frames per second, against five
 //   floors that draw every part of the card again at every frame with plain QPainter calls
 //   (one frame of each is compared before the runs, SameFrame.h: a floor that draws
@@ -37,6 +41,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,19 +54,29 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
+
+#include <sys/wait.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kRows = 300;
 const QSize kWindow(700, 900);
 
-AppStore& boardStore() {
+QTemporaryDir& boardSupport() {
     static QTemporaryDir support;
+    return support;
+}
+
+AppStore& boardStore() {
     static std::unique_ptr<AppStore> store;
     if (!store) {
-        store = std::make_unique<AppStore>(support.path());
+        store = std::make_unique<AppStore>(boardSupport().path());
         Team team;
         team.id = QStringLiteral("team");
         team.name = QStringLiteral("First Team");
@@ -122,45 +137,78 @@ struct Places {
 
 QRect placeIn(const QWidget* w, const QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); }
 
+Places takePlaces(AppStore& store) {
+    Places p;
+    RanksView view(store);
+    view.resize(kWindow);
+    view.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    (void)view.grab();
+    p.window = view.size();
+    QWidget* viewport = view.scrollArea()->viewport();
+    QWidget* content = view.scrollArea()->widget();
+    p.viewport = placeIn(viewport, &view);
+    p.contentHeight = content->height();
+    auto* team = view.findChild<TeamContextView*>();
+    auto* name = team->findChild<QLabel*>();
+    p.teamName = placeIn(name, content);
+    p.teamFont = name->font();
+    p.teamText = name->text();
+    auto* lenses = view.findChild<BCSegmentedControl*>(QStringLiteral("ranks-lens"));
+    p.segments = placeIn(lenses, content);
+    for (int i = 0; i < lenses->segmentCount(); ++i)
+        p.segmentTitles.append(lenses->segment(i)->text());
+    p.selectedSegment = lenses->selectedIndex();
+    auto* menu = view.findChild<QToolButton*>(QStringLiteral("ranks-metric"));
+    p.menu = placeIn(menu, content);
+    p.menuText = menu->text();
+    p.menuFont = menu->font();
+    p.menuPalette = menu->palette();
+    p.menuIconSize = menu->iconSize();
+    p.list = placeIn(view.findChild<QWidget*>(QStringLiteral("ranks-list")), content);
+    p.rows = placeIn(view.rows(), content);
+    p.rowHeight = view.rows()->rowRect(0).height();
+    // The pinned card shows while the list's top is in view.
+    auto* pinned = view.findChild<QWidget*>(QStringLiteral("leaderboard-pinned-viewer"));
+    p.pinnedCard = placeIn(pinned->parentWidget(), &view);
+    p.scrollBar = placeIn(view.scrollArea()->verticalScrollBar(), &view);
+    return p;
+}
+
+// The places as bytes, for a process that has built no screen to draw the floor from.
+QByteArray placesBytes(const Places& p) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << p.window << p.viewport << p.contentHeight << p.teamName << p.teamFont << p.teamText << p.segments
+        << p.segmentTitles << p.selectedSegment << p.menu << p.menuText << p.menuFont << p.menuPalette
+        << p.menuIconSize << p.list << p.rows << p.rowHeight << p.pinnedCard << p.scrollBar;
+    return bytes;
+}
+
+std::optional<Places> placesFrom(const QByteArray& bytes) {
+    Places p;
+    QDataStream in(bytes);
+    in >> p.window >> p.viewport >> p.contentHeight >> p.teamName >> p.teamFont >> p.teamText >> p.segments
+        >> p.segmentTitles >> p.selectedSegment >> p.menu >> p.menuText >> p.menuFont >> p.menuPalette
+        >> p.menuIconSize >> p.list >> p.rows >> p.rowHeight >> p.pinnedCard >> p.scrollBar;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return p;
+}
+
+// The places given to this process (taken in another one), if any.
+std::optional<Places>& givenPlaces() {
+    static std::optional<Places> given;
+    return given;
+}
+
+// The places a built screen puts the parts at: those given to this process, else taken once
+// from a screen built here.
 const Places& places(AppStore& store) {
-    static const Places kept = [&] {
-        Places p;
-        RanksView view(store);
-        view.resize(kWindow);
-        view.show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        (void)view.grab();
-        p.window = view.size();
-        QWidget* viewport = view.scrollArea()->viewport();
-        QWidget* content = view.scrollArea()->widget();
-        p.viewport = placeIn(viewport, &view);
-        p.contentHeight = content->height();
-        auto* team = view.findChild<TeamContextView*>();
-        auto* name = team->findChild<QLabel*>();
-        p.teamName = placeIn(name, content);
-        p.teamFont = name->font();
-        p.teamText = name->text();
-        auto* lenses = view.findChild<BCSegmentedControl*>(QStringLiteral("ranks-lens"));
-        p.segments = placeIn(lenses, content);
-        for (int i = 0; i < lenses->segmentCount(); ++i)
-            p.segmentTitles.append(lenses->segment(i)->text());
-        p.selectedSegment = lenses->selectedIndex();
-        auto* menu = view.findChild<QToolButton*>(QStringLiteral("ranks-metric"));
-        p.menu = placeIn(menu, content);
-        p.menuText = menu->text();
-        p.menuFont = menu->font();
-        p.menuPalette = menu->palette();
-        p.menuIconSize = menu->iconSize();
-        p.list = placeIn(view.findChild<QWidget*>(QStringLiteral("ranks-list")), content);
-        p.rows = placeIn(view.rows(), content);
-        p.rowHeight = view.rows()->rowRect(0).height();
-        // The pinned card shows while the list's top is in view.
-        auto* pinned = view.findChild<QWidget*>(QStringLiteral("leaderboard-pinned-viewer"));
-        p.pinnedCard = placeIn(pinned->parentWidget(), &view);
-        p.scrollBar = placeIn(view.scrollArea()->verticalScrollBar(), &view);
-        return p;
-    }();
+    if (givenPlaces())
+        return *givenPlaces();
+    static const Places kept = takePlaces(store);
     return kept;
 }
 
@@ -456,23 +504,55 @@ void settleLeftovers() {
     QApplication::processEvents();
 }
 
-double firstPaint(const std::function<QWidget*()>& make) {
-    settleLeftovers();
+// What a first paint measured: the time from making the widget to its first frame grabbed,
+// the time to the frame shown (before the grab paints it again), the page faults taken
+// meanwhile (memory the process touches for the first time costs a fault a page, and a heap
+// that an earlier screen grew costs none) and, when asked, the frame.
+struct FirstPaint {
     double seconds = 0;
+    double shownSeconds = 0;
+    long faults = 0;
+    QImage frame;
+};
+
+// What firstPaint times and nothing else (not the widget's destruction, nor what the last one
+// left): a function of its own, so that a profiler counts it alone
+// (valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*').
+[[gnu::noinline]] std::unique_ptr<QWidget> timedFirstPaint(const std::function<QWidget*()>& make, FirstPaint& paint,
+                                                           QPixmap& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QWidget> widget(make());
+    widget->resize(kWindow);
+    widget->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    paint.shownSeconds = double(timer.nsecsElapsed()) / 1e9;
+    shown = widget->grab();
+    paint.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return widget;
+}
+
+FirstPaint measuredFirstPaint(const std::function<QWidget*()>& make, bool keepFrame) {
+    settleLeftovers();
+    FirstPaint paint;
     {
-        QElapsedTimer timer;
-        timer.start();
-        std::unique_ptr<QWidget> widget(make());
-        widget->resize(kWindow);
-        widget->show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        (void)widget->grab();
-        seconds = double(timer.nsecsElapsed()) / 1e9;
+        struct rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        QPixmap shown;
+        std::unique_ptr<QWidget> widget = timedFirstPaint(make, paint, shown);
+        struct rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        paint.faults = after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt;
+        if (keepFrame)
+            paint.frame = shown.toImage();
     }
     settleLeftovers();
-    return seconds;
+    return paint;
 }
+
+// The time to the widget's first frame grabbed.
+double firstPaint(const std::function<QWidget*()>& make) { return measuredFirstPaint(make, false).seconds; }
 
 double scrollThrough(QWidget* window, QScrollBar* bar) {
     QElapsedTimer timer;
@@ -750,11 +830,13 @@ void warmGlyphs() {
 void coldFirstPaint() {
     AppStore& store = boardStore();
     warmGlyphs();
-    const double view = firstPaint([&] { return new RanksView(store); });
+    const FirstPaint view = measuredFirstPaint([&] { return new RanksView(store); }, false);
     (void)ranksfloor::places(store);
-    const double plain = firstPaint([] { return floorBoard(); });
-    std::printf("leaderboard %d rows, cold: lens/plain first paint %.2f (lens %.1f ms / plain %.1f ms)\n", kRows,
-                view / plain, view * 1e3, plain * 1e3);
+    const FirstPaint plain = measuredFirstPaint([] { return floorBoard(); }, false);
+    std::printf("leaderboard %d rows, cold: lens/plain first paint %.2f (lens %.1f ms / plain %.1f ms, page faults "
+                "%ld / %ld; the frame shown before the grab paints it again %.2f)\n",
+                kRows, view.seconds / plain.seconds, view.seconds * 1e3, plain.seconds * 1e3, view.faults, plain.faults,
+                view.shownSeconds / plain.shownSeconds);
     std::fflush(stdout);
 }
 
@@ -763,6 +845,188 @@ void coldFirstPaint() {
 // share allowed is far below the usual one: the medals left out of every fourth row would be
 // 0.04-0.06 %, a guest badge 0.2 %, the avatars 2 %.
 constexpr double kBoardBound = 0.0002;
+
+// ---- The cold first paint in fresh processes. The one above measures the floor after two
+// whole screens were built in its process (the one measured and the one its places are taken
+// from), so the floor finds warm what the screen pays for on its first paint: the toolkit's
+// painting paths and its style's, the kit's kept shadows and texts, the lazily bound symbols.
+// Here each one paints first in a process of its own, forked from this one before it has made
+// anything (no application, store or screen): the first takes the places and hands them over
+// as bytes, then the screen and the floor paint in fresh ones, in two pairs, the screen first
+// in one and the floor first in the other. Both do what precedes the old measure (the store,
+// the glyphs) before their timers, and their first frames are compared as the others are.
+// The old floor also paints into a heap the screens before it grew (about 190 pages fewer to
+// fault in: the page faults printed beside each time), which a fresh process does not have.
+// Instructions of each timed part, one file per process (the processes that paint, the one
+// that takes the places, and this one, with both of the old measure's):
+//   BRINDLECOT_BENCH_COLD_ONLY=1 valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*'
+//     --callgrind-out-file=callgrind.out.%p bench_squad_screens (one command)
+namespace freshcold {
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Runs `job` in a child forked from this process, with an application of its own, and gives
+// back the bytes it answered (none when the child failed). Called before this process makes
+// its own application.
+std::optional<QByteArray> inChild(int argc, char** argv, const std::function<QByteArray()>& job) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        static int childArgc = argc;
+        new QApplication(childArgc, argv); // ends with the process
+        const QByteArray answer = job();
+        const bool written = !answer.isEmpty() && writeAll(channel[1], answer);
+        ::close(channel[1]);
+        boardSupport().remove();
+        std::fflush(stdout);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        answer.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return answer;
+}
+
+QByteArray paintBytes(const FirstPaint& paint) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << paint.seconds << paint.shownSeconds << qint64(paint.faults) << paint.frame;
+    return bytes;
+}
+
+struct Raw {
+    bool viewFirst = true;
+    std::optional<QByteArray> view, plain;
+};
+
+// The places, then the pairs, each in a fresh process: run before this process makes anything.
+std::optional<QList<Raw>> measure(int argc, char** argv) {
+    const std::optional<QByteArray> places =
+        inChild(argc, argv, [] { return ranksfloor::placesBytes(ranksfloor::takePlaces(boardStore())); });
+    if (!places)
+        return std::nullopt;
+    const auto viewPaint = [&] {
+        return inChild(argc, argv, [] {
+            boardStore();
+            warmGlyphs();
+            return paintBytes(measuredFirstPaint([] { return new RanksView(boardStore()); }, true));
+        });
+    };
+    const auto plainPaint = [&] {
+        return inChild(argc, argv, [&] {
+            ranksfloor::givenPlaces() = ranksfloor::placesFrom(*places);
+            if (!ranksfloor::givenPlaces())
+                return QByteArray();
+            boardStore();
+            warmGlyphs();
+            return paintBytes(measuredFirstPaint([] { return floorBoard(); }, true));
+        });
+    };
+    QList<Raw> pairs;
+    for (const bool viewFirst : {true, false}) {
+        Raw raw;
+        raw.viewFirst = viewFirst;
+        if (viewFirst) {
+            raw.view = viewPaint();
+            raw.plain = plainPaint();
+        } else {
+            raw.plain = plainPaint();
+            raw.view = viewPaint();
+        }
+        pairs.append(raw);
+    }
+    return pairs;
+}
+
+std::optional<FirstPaint> paintFrom(const std::optional<QByteArray>& bytes) {
+    if (!bytes)
+        return std::nullopt;
+    FirstPaint paint;
+    qint64 faults = 0;
+    QDataStream in(*bytes);
+    in >> paint.seconds >> paint.shownSeconds >> faults >> paint.frame;
+    paint.faults = long(faults);
+    if (in.status() != QDataStream::Ok || paint.frame.isNull())
+        return std::nullopt;
+    return paint;
+}
+
+// Prints the ratio of the pairs' sums and each pair's, and compares each pair's frames; false
+// when a process failed or a floor's frame is not the screen's.
+bool report(const std::optional<QList<Raw>>& pairs) {
+    if (!pairs) {
+        std::printf("leaderboard %d rows, cold in fresh processes: the places could not be taken\n", kRows);
+        return false;
+    }
+    double view = 0, plain = 0, viewShown = 0, plainShown = 0;
+    qint64 viewFaults = 0, plainFaults = 0;
+    QStringList each;
+    bool same = true;
+    for (const Raw& raw : *pairs) {
+        const std::optional<FirstPaint> v = paintFrom(raw.view), f = paintFrom(raw.plain);
+        if (!v || !f) {
+            std::printf("leaderboard %d rows, cold in fresh processes: a process failed\n", kRows);
+            return false;
+        }
+        view += v->seconds;
+        plain += f->seconds;
+        viewShown += v->shownSeconds;
+        plainShown += f->shownSeconds;
+        viewFaults += v->faults;
+        plainFaults += f->faults;
+        each.append(QStringLiteral("%1 %2").arg(raw.viewFirst ? "screen first" : "floor first")
+                        .arg(v->seconds / f->seconds, 0, 'f', 2));
+        const QByteArray name = QByteArray("leaderboard cold first paint, fresh processes, ") +
+                                (raw.viewFirst ? "screen first" : "floor first");
+        same = sameframe::check(name.constData(), v->frame, f->frame, kBoardBound) && same;
+    }
+    const double n = double(pairs->size());
+    std::printf("leaderboard %d rows, cold in fresh processes: lens/plain first paint %.2f (lens %.1f ms / plain "
+                "%.1f ms, page faults %.0f / %.0f, each the mean of %.0f; %s; the frame shown before the grab "
+                "paints it again %.2f)\n",
+                kRows, view / plain, view * 1e3 / n, plain * 1e3 / n, double(viewFaults) / n, double(plainFaults) / n,
+                n, qPrintable(each.join(QStringLiteral(", "))), viewShown / plainShown);
+    std::fflush(stdout);
+    return same;
+}
+
+} // namespace freshcold
+
 
 bool floorDrawsTheBoard() {
     AppStore& store = boardStore();
@@ -808,13 +1072,18 @@ constexpr double kRepeatedSeconds = 3.0;
 constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {
+    // Forked before this process makes anything.
+    const std::optional<QList<freshcold::Raw>> fresh = freshcold::measure(argc, argv);
     QApplication app(argc, argv);
+    // The old measure first, in a process that has made nothing else yet (reading the fresh
+    // processes' frames grows the heap that its floor would then find grown).
     coldFirstPaint();
-    // BRINDLECOT_BENCH_COLD_ONLY=1: the cold first paint alone, for running it in many
-    // processes (each one's first screen is cold once) or profiling it.
+    const bool freshSame = freshcold::report(fresh);
+    // BRINDLECOT_BENCH_COLD_ONLY=1: the cold first paints alone (both measures), for running
+    // them in many processes (each one's first screen is cold once) or profiling them.
     if (qEnvironmentVariableIntValue("BRINDLECOT_BENCH_COLD_ONLY") == 1)
-        return 0;
-    const bool same = floorDrawsTheBoard() & floorDrawsTheCard();
+        return freshSame ? 0 : 1;
+    const bool same = freshSame & floorDrawsTheBoard() & floorDrawsTheCard();
     // One round swings by a factor of three: the figures are the median of repetitions of
     // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
     if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))

@@ -1109,7 +1109,8 @@ void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
 }
 
 bool DesktopTrainingWorkspace::eventFilter(QObject* watched, QEvent* event) {
-    // The inspector's page, or the run view's lines (another block's title, the text size).
+    // The inspector's page, or the run view's lines (another block's title and focus chip, which
+    // takes its size once shown).
     if ((watched == m_inspector || watched == m_runView) && event->type() == QEvent::LayoutRequest && isCompact())
         QMetaObject::invokeMethod(this, [this] { refreshLayout(); }, Qt::QueuedConnection);
     // The room under the toolbar changes without the planner resizing (the sync banner shows).

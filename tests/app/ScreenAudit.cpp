@@ -422,7 +422,11 @@ void Auditor::checkTitles(QWidget* window) {
 
 void Auditor::checkTexts(QWidget* window) {
     for (QWidget* w : shownWidgets(window)) {
-        if (covered(w, window, w->rect()))
+        // What lies over a text's middle hides it. A middle its own parents do not show (cut off
+        // by one, or scrolled out of its area) has the page around it there, which hides
+        // nothing: the text is checked, or one more than half cut went unseen.
+        if (shownRect(w, window, w->rect()).contains(w->mapTo(window, w->rect().center())) &&
+            covered(w, window, w->rect()))
             continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->text().isEmpty())

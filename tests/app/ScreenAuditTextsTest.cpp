@@ -217,6 +217,57 @@ TEST_F(ScreenAuditTexts, FaultsControlsLaidOverEachOther) {
         << overlaps.first().toStdString();
 }
 
+// A button standing nearly whole below its pane's bottom edge, in a pane that scrolls under a
+// title, is cut off by the pane wherever the scroll stands: with the pane's edge in view (the
+// button's middle over the part under the pane) and scrolled above the area (its middle over
+// the title), as below the window; its whole twin beside it never is.
+TEST_F(ScreenAuditTexts, FaultsAButtonCutByItsPaneWhereverItsAreaIsScrolled) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Session plan")));
+    auto* scroll = new QScrollArea;
+    scroll->setFixedSize(320, 90);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    auto* pane = new QWidget;
+    pane->setObjectName(QStringLiteral("pane"));
+    pane->setFixedHeight(200);
+    const auto button = [&](const char* name, int x, int y) {
+        auto* b = new QToolButton(pane);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QStringLiteral("Next"));
+        b->setGeometry(x, y, 90, 60);
+    };
+    button("cut", 10, 192); // 8 of its 60 rows inside the pane: less than its title's line
+    button("whole", 110, 130);
+    pageLayout->addWidget(pane);
+    auto* below = new QLabel(QStringLiteral("Attendance"));
+    below->setFixedHeight(400);
+    pageLayout->addWidget(below);
+    scroll->setWidget(page);
+    layout->addWidget(scroll);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+
+    // Where the area's top stands in the page.
+    for (const int at : {0, 150, 500}) {
+        SCOPED_TRACE(at);
+        scroll->verticalScrollBar()->setValue(at);
+        testsupport::ui::settle();
+        ASSERT_EQ(scroll->verticalScrollBar()->value(), at);
+        screenaudit::Auditor auditor;
+        auditor.audit(&window, QStringLiteral("test"), QStringLiteral("scrolled"));
+        const QStringList cut = faultsOn(auditor, Check::text, "pane/cut");
+        ASSERT_EQ(cut.size(), 1) << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(cut.first().contains(QLatin1String("cut off by pane"))) << cut.first().toStdString();
+        EXPECT_EQ(faultsOn(auditor, Check::text, "pane/whole").join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
 // What a scroll area or a table's viewport hides is scrolled away, not cut.
 TEST_F(ScreenAuditTexts, TextsScrolledHalfAwayAreNotCut) {
     QWidget window;

@@ -2,6 +2,8 @@
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCButton.h"
+#include "design/BCComboBox.h"
+#include "design/BCFocusChain.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -847,24 +849,9 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     auto* bar = new BCWordFlow(12);
     bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
-    m_period = new QWidget(this);
-    m_period->setObjectName(QStringLiteral("macCalendar-period"));
-    m_period->setAccessibleName(QStringLiteral("Period"));
-    auto* period = new QHBoxLayout(m_period);
-    period->setContentsMargins(0, 0, 0, 0);
-    period->setSpacing(0);
-    m_upcomingButton = new QPushButton(QStringLiteral("Upcoming"), m_period);
-    m_pastButton = new QPushButton(QStringLiteral("Past"), m_period);
-    for (auto* button : {m_upcomingButton, m_pastButton}) {
-        button->setCheckable(true);
-        period->addWidget(button);
-    }
-    m_upcomingButton->setObjectName(QStringLiteral("macCalendar-upcoming"));
-    m_pastButton->setObjectName(QStringLiteral("macCalendar-past"));
-    connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
-    connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
-    bar->addWidget(m_period);
-    m_type = new QComboBox(this);
+    // A coach's period (upcoming or past), at the bar's start, is made when first shown (render).
+    // Its size hints are those every calendar's type menu had: measured once for the program.
+    m_type = new BCComboBox(this);
     m_type->setObjectName(QStringLiteral("macCalendar-type"));
     m_type->setAccessibleName(QStringLiteral("Event type"));
     m_type->addItem(QStringLiteral("All events"), QStringLiteral("ALL"));
@@ -1034,6 +1021,28 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 // out once, as the screen shows.
 static void calendarAddPage(QStackedWidget* stack, QWidget* page) {
     BCKit::withoutEarlyLayout(page, [stack, page] { stack->addWidget(page); });
+}
+
+void DesktopCalendarView::makePeriod() {
+    m_period = new QWidget(this);
+    m_period->setObjectName(QStringLiteral("macCalendar-period"));
+    m_period->setAccessibleName(QStringLiteral("Period"));
+    auto* period = new QHBoxLayout(m_period);
+    period->setContentsMargins(0, 0, 0, 0);
+    period->setSpacing(0);
+    m_upcomingButton = new QPushButton(QStringLiteral("Upcoming"), m_period);
+    m_pastButton = new QPushButton(QStringLiteral("Past"), m_period);
+    for (auto* button : {m_upcomingButton, m_pastButton}) {
+        button->setCheckable(true);
+        period->addWidget(button);
+    }
+    m_upcomingButton->setObjectName(QStringLiteral("macCalendar-upcoming"));
+    m_pastButton->setObjectName(QStringLiteral("macCalendar-past"));
+    connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
+    connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
+    m_bar->insertWidget(0, m_period);
+    // Reached by Tab before the type, as the bar shows it.
+    BCFocusChain::placeBefore(m_period, m_type);
 }
 
 QWidget* DesktopCalendarView::errorPage() {
@@ -1249,9 +1258,13 @@ void DesktopCalendarView::render() {
     }
     setProperty("navigationSubtitle", subtitle());
     // Before the screen shows, its parts are laid out once, as it shows.
-    BCKit::setVisibleWithoutEarlyLayout(m_period, coach);
-    m_upcomingButton->setChecked(!m_showingPast);
-    m_pastButton->setChecked(m_showingPast);
+    if (coach && !m_period)
+        makePeriod();
+    if (m_period) {
+        BCKit::setVisibleWithoutEarlyLayout(m_period, coach);
+        m_upcomingButton->setChecked(!m_showingPast);
+        m_pastButton->setChecked(m_showingPast);
+    }
     m_type->setCurrentIndex(m_type->findData(m_filter));
     const bool adds = coach && m_store.activeTeam().has_value();
     if (adds && !m_new) {
@@ -1308,10 +1321,6 @@ void DesktopCalendarView::render() {
     if (m_earlier)
         BCKit::setVisibleWithoutEarlyLayout(m_earlier, earlier);
 
-    QStringList ids;
-    ids.reserve(shown.size());
-    for (const Event& event : shown)
-        ids.append(event.id);
     if (shown != m_model->rows()) {
         // The table keeps its selection and scroll across the reset; the rows below decide.
         m_syncingSelection = true;
@@ -1324,17 +1333,30 @@ void DesktopCalendarView::render() {
                                                                                 : DesktopCalendarTableModel::event,
                              m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 
-    // The selection follows the rows: kept while listed, else the first row.
-    if (ids != m_rowIDs || !m_selection || !ids.contains(*m_selection)) {
-        if (!m_selection || !ids.contains(*m_selection))
-            m_selection = ids.isEmpty() ? std::nullopt : std::optional(ids.constFirst());
+    // The selection follows the rows: kept while listed, else the first row. Looked up in the
+    // rows themselves: a list of a long season's ids, made at every render, cost more than the
+    // rest of it.
+    int row = -1;
+    if (m_selection)
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown.at(i).id == *m_selection) {
+                row = int(i);
+                break;
+            }
+    if (row < 0) {
+        m_selection = shown.isEmpty() ? std::nullopt : std::optional(shown.constFirst().id);
+        row = shown.isEmpty() ? -1 : 0;
     }
-    if (ids != m_rowIDs) {
-        m_rowIDs = ids;
+    // The first rows, whose details the preload fetches once they are painted.
+    QStringList first;
+    first.reserve(std::min(shown.size(), calendarPreloadRows));
+    for (qsizetype i = 0; i < shown.size() && i < calendarPreloadRows; ++i)
+        first.append(shown.at(i).id);
+    if (first != m_rowIDs) {
+        m_rowIDs = first;
         m_table->viewport()->update();
     }
     m_syncingSelection = true;
-    const int row = m_selection ? int(ids.indexOf(*m_selection)) : -1;
     if (row >= 0) {
         const QModelIndex current = m_model->index(row, 0);
         if (m_table->selectionModel()->currentIndex().row() != row || !m_table->selectionModel()->hasSelection())

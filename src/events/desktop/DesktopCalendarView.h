@@ -115,6 +115,8 @@ private:
     void scheduleRender();
     void render();
     void renderDetail();
+    // A coach's period, made when first shown.
+    void makePeriod();
     // The pages few screens show, made when first shown.
     QWidget* errorPage();
     QWidget* emptyPage();
@@ -130,7 +132,7 @@ private:
     QString m_filter = QStringLiteral("ALL");
     std::optional<QString> m_selection;
     desktopevents::CalendarSort m_sort;
-    QStringList m_rowIDs;
+    QStringList m_rowIDs; // the first rows listed (as many as the preload fetches)
     QStringList m_preloadIDs; // the rows whose details the preload fetches: those painted last
     bool m_preloadQueued = false;
     bool m_renderQueued = false;
@@ -140,7 +142,7 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     DesktopCalendarTableModel* m_model = nullptr;
-    QWidget* m_period = nullptr;
+    QWidget* m_period = nullptr; // made when first shown, with its buttons
     QPushButton* m_upcomingButton = nullptr;
     QPushButton* m_pastButton = nullptr;
     QComboBox* m_type = nullptr;

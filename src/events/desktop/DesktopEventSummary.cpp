@@ -7,6 +7,7 @@
 #include "design/BCButton.h"
 #include "design/BCClampedText.h"
 #include "design/BCComponentKit.h"
+#include "design/BCFocusChain.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCSymbolLabel.h"
@@ -122,66 +123,8 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         form->setContentsMargins(0, 0, 0, 0);
         form->setSpacing(12);
 
-        // The lock of an unrated match, over the editor, is made when the event is first locked.
-        m_editor = new QWidget(m_form);
-        auto* editor = new QVBoxLayout(m_editor);
-        editor->setContentsMargins(0, 0, 0, 0);
-        editor->setSpacing(8);
-        auto* picker = new QWidget(m_editor);
-        picker->setObjectName(QStringLiteral("macEventSummary-picker"));
-        picker->setAccessibleName(QStringLiteral("Your response"));
-        auto* segments = new QHBoxLayout(picker);
-        segments->setContentsMargins(0, 0, 0, 0);
-        segments->setSpacing(0);
-        // The pane sets the checks itself: it follows `choice`, which may be none.
-        auto* group = new QButtonGroup(picker);
-        group->setExclusive(false);
-        for (const ResponseStatus status : {ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing}) {
-            auto* segment = new QPushButton(ResponseStatuses::label(status), picker);
-            segment->setCheckable(true);
-            segment->setObjectName(QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(status));
-            group->addButton(segment);
-            segment->installEventFilter(this);
-            connect(segment, &QPushButton::clicked, this, [this, status] { choose(status); });
-            segments->addWidget(segment);
-            m_segments.append(segment);
-        }
-        editor->addWidget(picker);
-        m_reasonField = new QLineEdit(m_editor);
-        m_reasonField->setObjectName(QStringLiteral("macEventSummary-reason"));
-        m_reasonField->setAccessibleName(QStringLiteral("Reason (optional)"));
-        m_reasonField->setPlaceholderText(QStringLiteral("e.g. arriving 20 minutes late"));
-        connect(m_reasonField, &QLineEdit::textEdited, this, [this](const QString& text) {
-            m_reasonTyped = !m_saving;
-            setReason(text);
-        });
-        connect(m_reasonField, &QLineEdit::returnPressed, this, [this] {
-            if (canSave())
-                save();
-        });
-        editor->addWidget(m_reasonField);
-        // The same limit as the answer sheet's reason, counted under the field.
-        auto* counter = BCCharacterLimit::makeCounter(m_editor);
-        counter->setObjectName(QStringLiteral("macEventSummary-reason-count"));
-        BCCharacterLimit::attach(m_reasonField, ResponseSheet::longestReason, counter);
-        editor->addWidget(counter, 0, Qt::AlignRight);
-        auto* footer = new QHBoxLayout;
-        auto* note = new BCTextLabel(QStringLiteral("Members who can view this event can see the saved reason."),
-                                     [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_editor);
-        note->setWordWrap(true);
-        footer->addWidget(note, 1);
-        m_save = new BCButton(QStringLiteral("Save response"), QString(), BCButton::Variant::primary,
-                              BCButton::Size::medium, false, false, {}, m_editor);
-        m_save->setObjectName(QStringLiteral("macEventSummary-save"));
-        connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
-        footer->addWidget(m_save, 0, Qt::AlignVCenter);
-        editor->addLayout(footer);
-        // Why Save response is greyed.
-        m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_editor);
-        m_refusal->setObjectName(QStringLiteral("macEventSummary-refusal"));
-        editor->addWidget(m_refusal);
-        // The save's error, under the refusal, is made when a save first fails.
-        form->addWidget(m_editor);
+        // The lock of an unrated match is made when the event is first locked, the editor under
+        // it when the event first takes an answer (render): a locked pane holds no hidden editor.
         form->addStretch(1);
         row->addWidget(m_form, 1, Qt::AlignTop);
     }
@@ -198,6 +141,76 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         return summaryLoadDetail(store, id);
     });
     render();
+}
+
+void DesktopEventSummary::makeEditor() {
+    m_editor = new QWidget(m_form);
+    auto* editor = new QVBoxLayout(m_editor);
+    editor->setContentsMargins(0, 0, 0, 0);
+    editor->setSpacing(8);
+    auto* picker = new QWidget(m_editor);
+    picker->setObjectName(QStringLiteral("macEventSummary-picker"));
+    picker->setAccessibleName(QStringLiteral("Your response"));
+    auto* segments = new QHBoxLayout(picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    // The pane sets the checks itself: it follows `choice`, which may be none.
+    auto* group = new QButtonGroup(picker);
+    group->setExclusive(false);
+    for (const ResponseStatus status : {ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing}) {
+        auto* segment = new QPushButton(ResponseStatuses::label(status), picker);
+        segment->setCheckable(true);
+        segment->setObjectName(QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(status));
+        group->addButton(segment);
+        segment->installEventFilter(this);
+        connect(segment, &QPushButton::clicked, this, [this, status] { choose(status); });
+        segments->addWidget(segment);
+        m_segments.append(segment);
+    }
+    editor->addWidget(picker);
+    m_reasonField = new QLineEdit(m_editor);
+    m_reasonField->setObjectName(QStringLiteral("macEventSummary-reason"));
+    m_reasonField->setAccessibleName(QStringLiteral("Reason (optional)"));
+    m_reasonField->setPlaceholderText(QStringLiteral("e.g. arriving 20 minutes late"));
+    connect(m_reasonField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_reasonTyped = !m_saving;
+        setReason(text);
+    });
+    connect(m_reasonField, &QLineEdit::returnPressed, this, [this] {
+        if (canSave())
+            save();
+    });
+    editor->addWidget(m_reasonField);
+    // The same limit as the answer sheet's reason, counted under the field.
+    auto* counter = BCCharacterLimit::makeCounter(m_editor);
+    counter->setObjectName(QStringLiteral("macEventSummary-reason-count"));
+    BCCharacterLimit::attach(m_reasonField, ResponseSheet::longestReason, counter);
+    editor->addWidget(counter, 0, Qt::AlignRight);
+    auto* footer = new QHBoxLayout;
+    auto* note = new BCTextLabel(QStringLiteral("Members who can view this event can see the saved reason."),
+                                 [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_editor);
+    note->setWordWrap(true);
+    footer->addWidget(note, 1);
+    m_save = new BCButton(QStringLiteral("Save response"), QString(), BCButton::Variant::primary,
+                          BCButton::Size::medium, false, false, {}, m_editor);
+    m_save->setObjectName(QStringLiteral("macEventSummary-save"));
+    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    footer->addWidget(m_save, 0, Qt::AlignVCenter);
+    editor->addLayout(footer);
+    // Why Save response is greyed.
+    m_refusal = new BCFieldMessage(std::nullopt, std::nullopt, m_editor);
+    m_refusal->setObjectName(QStringLiteral("macEventSummary-refusal"));
+    editor->addWidget(m_refusal);
+    // The save's error, under the refusal, is made when a save first fails.
+
+    // Under the lock, where the event was first locked.
+    static_cast<QBoxLayout*>(m_form->layout())->insertWidget(m_lock ? 1 : 0, m_editor);
+    m_reasonField->setText(m_reason);
+    // Made with the pane, it follows the links in the focus chain. Made once the lock is gone,
+    // it is reached by Tab after the lock's Rate match (which follows the links), as it would
+    // be had it been made with the pane.
+    if (m_lock)
+        BCFocusChain::placeAfter(m_editor, m_lock->findChild<QWidget*>(QStringLiteral("macEventSummary-rateMatch")));
 }
 
 QPushButton* DesktopEventSummary::linkButton(const QString& text, const QString& destination) {
@@ -502,7 +515,7 @@ void DesktopEventSummary::render() {
     if (const QString saved = savedReason(); m_appeared && saved != m_followedReason) {
         if (!m_saving && !m_reasonTyped) {
             m_reason = ResponseSheet::reasonShownFor(current, saved, m_choice);
-            if (m_reasonField->text() != m_reason)
+            if (m_reasonField && m_reasonField->text() != m_reason)
                 m_reasonField->setText(m_reason);
         }
         m_followedReason = saved;
@@ -526,7 +539,10 @@ void DesktopEventSummary::render() {
     }
     if (m_lock)
         BCKit::setVisibleWithoutEarlyLayout(m_lock, blocking.has_value());
-    BCKit::setVisibleWithoutEarlyLayout(m_editor, !blocking);
+    if (!blocking && !m_editor)
+        makeEditor();
+    if (m_editor)
+        BCKit::setVisibleWithoutEarlyLayout(m_editor, !blocking);
     if (blocking)
         m_lockText->setText(QStringLiteral("Rate ") +
                             blocking->event.phrase(m_store.now(), QTimeZone::systemTimeZone()) +
@@ -535,6 +551,8 @@ void DesktopEventSummary::render() {
     for (int i = 0; i < m_segments.size(); ++i)
         m_segments[i]->setChecked(m_choice == statuses[size_t(i)]);
     m_form->setEnabled(!m_saving);
+    if (!m_editor)
+        return;
     m_save->setTitle(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save response"));
     const std::optional<QString> reason = refusal();
     // While it saves, its title says so instead of a reason.

@@ -72,6 +72,9 @@ private:
     void scheduleRender();
     void render();
     void showEventTexts();
+    // The answer's editor: the choices, the reason with its count and note, Save response and
+    // why it is greyed.
+    void makeEditor();
     // A flat button that opens the event's `destination`.
     QPushButton* linkButton(const QString& text, const QString& destination);
     static QCoro::Task<void> runSave(QPointer<DesktopEventSummary> self, AppStore* store, QString eventID,
@@ -113,7 +116,7 @@ private:
     QWidget* m_form = nullptr;
     QWidget* m_lock = nullptr;
     BCTextLabel* m_lockText = nullptr;
-    QWidget* m_editor = nullptr;
+    QWidget* m_editor = nullptr; // made when the event first takes an answer
     QList<QPushButton*> m_segments;
     QLineEdit* m_reasonField = nullptr;
     BCButton* m_save = nullptr;

@@ -265,6 +265,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_runView = makeRunView();
     for (QWidget* page : {m_runSheet, m_emptyPlan, m_runView})
         m_courtArea->addWidget(page);
+    m_runView->installEventFilter(this);
     m_split->addWidget(m_courtArea);
     m_inspector = new QWidget(m_split);
     m_inspector->setObjectName(QStringLiteral("plannerInlineInspector"));
@@ -1058,11 +1059,15 @@ void DesktopTrainingWorkspace::refreshLayout() {
         m_courtArea->setMinimumWidth(0);
         // Measured on the room under the toolbar, not on the split, which is at least as tall
         // as its court asks and would never give back height once taken.
-        // Never below what the page it shows needs (the run view's controls and phases): the
-        // room under the toolbar scrolls instead.
+        // Never below what the page it shows needs at the width it gets (the run view's title
+        // and controls take more lines in a narrow pane than its least height counts): the room
+        // under the toolbar scrolls instead.
         const QWidget* shown = m_courtArea->currentWidget();
-        m_courtArea->setMinimumHeight(std::max(compactCourtMinimumHeight(m_body->viewport()->height(), inspector),
-                                               shown ? shown->minimumSizeHint().height() : 0));
+        int needs = shown ? shown->minimumSizeHint().height() : 0;
+        if (shown && shown->hasHeightForWidth())
+            needs = std::max(needs, shown->heightForWidth(std::max(m_body->viewport()->width(),
+                                                                   m_split->minimumSizeHint().width())));
+        m_courtArea->setMinimumHeight(std::max(compactCourtMinimumHeight(m_body->viewport()->height(), inspector), needs));
         if (m_inspector->minimumSize() != QSize(0, inspector))
             m_inspector->setMinimumSize(0, inspector);
         m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -1104,7 +1109,9 @@ void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
 }
 
 bool DesktopTrainingWorkspace::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_inspector && event->type() == QEvent::LayoutRequest && isCompact())
+    // The inspector's page, or the run view's lines (another block's title and focus chip, which
+    // takes its size once shown).
+    if ((watched == m_inspector || watched == m_runView) && event->type() == QEvent::LayoutRequest && isCompact())
         QMetaObject::invokeMethod(this, [this] { refreshLayout(); }, Qt::QueuedConnection);
     // The room under the toolbar changes without the planner resizing (the sync banner shows).
     if (m_body && watched == m_body->viewport() && event->type() == QEvent::Resize && isCompact())

@@ -270,8 +270,8 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     show();
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
     EXPECT_EQ(view->property("navigationSubtitle").toString(), view->subtitle());
-    EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
-    // A player's calendar never makes the coach's New event, nor Load earlier events.
+    // A player's calendar never makes the coach's period, New event, nor Load earlier events.
+    EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-period"));
     EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-newEvent"));
     EXPECT_FALSE(view->findChild<QWidget*>("macCalendar-loadEarlier"));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
@@ -494,7 +494,7 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
     // The controls made when first shown are reached by Tab where they stand: New event after
-    // the type, Load earlier events (below) after the table.
+    // the type, the period before it, Load earlier events (below) after the table.
     const auto nextStop = [&](const QWidget* from) {
         for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
             if (!from->isAncestorOf(w) && w->isVisibleTo(view.get()) && (w->focusPolicy() & Qt::TabFocus))
@@ -502,6 +502,9 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
         return QString();
     };
     EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-type")), "macCalendar-newEvent");
+    // And the period before the type, as the bar shows it.
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-upcoming")), "macCalendar-past");
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-past")), "macCalendar-type");
     view->newEvent();
     ASSERT_TRUE(view->editor());
     EXPECT_EQ(view->editor()->draft().type, "TRAINING");
@@ -775,6 +778,45 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     while (next && next != open && !(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
     EXPECT_EQ(next, attendance);
+}
+
+// A locked training's pane holds the lock and no hidden editor; once the match is rated the
+// editor shows under the lock's place, reached by Tab after the links as in any other pane.
+TEST_F(DesktopEventSummaryTest, ALockedPaneMakesTheEditorOnceTheEventTakesAnAnswer) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    PendingMatchRating rating;
+    rating.event = {"m1", "U18 vs. Falcons", QDateTime::fromString("2026-02-28T18:00:00Z", Qt::ISODate),
+                    std::nullopt, "t1"};
+    rating.blocking = true;
+    store->setPendingMatchRatings({rating});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new DesktopEventSummary(*store, listed("e1"), true, &window);
+    layout->addWidget(pane);
+    window.resize(900, 500);
+    window.show();
+    settle();
+    EXPECT_TRUE(find<QWidget>(pane, "macEventSummary-lock")->isVisibleTo(pane));
+    EXPECT_FALSE(pane->findChild<QWidget*>("macEventSummary-reason"));
+
+    store->setPendingMatchRatings({});
+    ASSERT_TRUE(waitFor([&] { settle(); return pane->findChild<QWidget*>("macEventSummary-reason"); }));
+    settle();
+    EXPECT_FALSE(find<QWidget>(pane, "macEventSummary-lock")->isVisibleTo(pane));
+    for (const char* name : {"macEventSummary-YES", "macEventSummary-reason", "macEventSummary-save"}) {
+        EXPECT_TRUE(find<QWidget>(pane, name)->isVisibleTo(pane)) << name;
+    }
+    EXPECT_EQ(find<QWidget>(pane, "macEventSummary-reason")->accessibleName(), "Reason (optional)");
+    const auto nextStop = [&](const QWidget* from) {
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if (w->isVisibleTo(&window) && (w->focusPolicy() & Qt::TabFocus))
+                return w->objectName();
+        return QString();
+    };
+    EXPECT_EQ(nextStop(find<QWidget>(pane, "macEventSummary-event")), "macEventSummary-YES");
+    EXPECT_EQ(nextStop(find<QWidget>(pane, "macEventSummary-NO")), "macEventSummary-reason");
+    EXPECT_EQ(nextStop(find<QWidget>(pane, "macEventSummary-reason")), "macEventSummary-save");
 }
 
 // The pane fits the calendar's page in the smallest window at the largest text size: below

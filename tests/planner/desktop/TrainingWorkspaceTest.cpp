@@ -684,6 +684,63 @@ TEST_F(TrainingWorkspaceTest, TheRunViewsBlockTitleWrapsInANarrowPane) {
     EXPECT_LT(runView->minimumSizeHint().width(), oneLine);
 }
 
+// At the largest text size in a pane narrow enough for the stacked (compact) layout, the run
+// view is as tall as its lines need at its width: the block title on two lines and the block
+// and timer controls on several, each control whole inside it (Next stood half below its
+// bottom edge, which the least height of one title line had put there). Also where the text
+// size grows while the run view shows, the window keeping its size.
+TEST_F(TrainingWorkspaceTest, TheCompactRunViewHoldsItsWrappedTitleAndControls) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    DesktopPlannerView view(*store, planner, training, [] {});
+    view.resize(1200, 640);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+    find<QToolButton>(view.workspace(), "plannerRun")->click();
+    settle();
+    ASSERT_TRUE(view.workspace()->showsRunView());
+    const auto* runView = find<QWidget>(view.workspace(), "plannerRunView");
+    const auto* title = find<QLabel>(view.workspace(), "plannerRunBlockTitle");
+    bool wrapped = false;
+    const auto outside = [&] {
+        EXPECT_LT(view.workspace()->width(), DesktopTrainingWorkspace::compactBelow);
+        EXPECT_TRUE(runView->isVisible());
+        wrapped = wrapped || title->height() >= 2 * QFontMetrics(title->font()).height();
+        QStringList out;
+        for (const QWidget* child : runView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && !runView->rect().contains(child->geometry()))
+                out << child->objectName() + QStringLiteral(" %1,%2 %3×%4 in %5×%6")
+                                                 .arg(child->x()).arg(child->y()).arg(child->width())
+                                                 .arg(child->height()).arg(runView->width()).arg(runView->height());
+        return out.join(QStringLiteral("; ")).toStdString();
+    };
+    // The text made the largest while the stacked run view shows.
+    view.resize(560, 640);
+    settle();
+    ASSERT_EQ(outside(), "");
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    EXPECT_EQ(outside(), "") << "after the text size grew";
+    // Widths of the stacked layout, from the narrowest the window gives it up.
+    for (const int width : {470, 560, 640, 740}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 640);
+        settle();
+        EXPECT_EQ(outside(), "");
+    }
+    // Each block of the plan in turn, with its own title.
+    view.resize(560, 640);
+    settle();
+    auto* next = find<QToolButton>(view.workspace(), "plannerNextBlock");
+    for (int block = 2; next->isEnabled() && block <= 10; ++block) {
+        next->click();
+        settle();
+        EXPECT_EQ(outside(), "") << "block " << block << ": " << title->text().toStdString();
+    }
+    EXPECT_TRUE(wrapped) << "the block title never took a second line";
+}
+
 // A workspace left open while the text size changes (as the app's setting changes it) shows
 // its titles, save status and timer in the fonts of the new size, as one opened then does; and
 // the run view's phase chips and their strip take the sizes one opened then gives them (the

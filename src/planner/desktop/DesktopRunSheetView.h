@@ -123,6 +123,8 @@ private:
     friend class RunSheetRow;
     void scheduleRefresh();
     void refresh();
+    // The operation error's banner, shown while there is an error.
+    void showOperationError(const std::optional<QString>& error);
     void refreshHeader(const TrainingSchedule& schedule);
     void refreshRows(const TrainingSchedule& schedule);
     void refreshFooter(const TrainingSchedule& schedule);

@@ -57,6 +57,8 @@ struct RunSheetMeasure {
     // Measured from its texts: the height of the cells beside the drill's column, which keep
     // it at every width (their columns are fixed); the column's texts wrap at a narrower one.
     std::optional<int> cellsHeight;
+    // And what the row's shape measured then: its heights at other widths come from it too.
+    std::shared_ptr<const RunSheetFrame> frame;
 };
 
 // The one-line measures of texts in one font: the rows' starts, lengths and groups repeat from
@@ -945,7 +947,7 @@ public:
     // A row the sheet measures others on: never shown, in no layout of the sheet.
     bool measuring = false;
     // What such a row measures of its shape, until its font or screen changes.
-    std::optional<RunSheetFrame> frame;
+    std::shared_ptr<const RunSheetFrame> frame;
     // A row not built yet measures as its cells will: what it has measured is forgotten
     // when what it shows changes (its start, its length, the text size).
     void forgetMeasure() {
@@ -2342,9 +2344,9 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     return measure;
 }
 
-const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
+std::shared_ptr<const RunSheetFrame> DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     if (measure->frame)
-        return *measure->frame;
+        return measure->frame;
     RunSheetFrame frame;
     frame.startFont = measure->start->font();  // the start cell's, resolved against the row
     frame.startLines = runSheetOneLinesIn(frame.startFont);
@@ -2384,8 +2386,8 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
         frame.minimumHeight = std::max(frame.minimumHeight, item->minimumSize().height());
     }
     frame.fixedWidth = line->sizeHint().width() - frame.margins.left() - frame.margins.right() - drillHint;
-    measure->frame = frame;
-    return *measure->frame;
+    measure->frame = std::make_shared<const RunSheetFrame>(std::move(frame));
+    return measure->frame;
 }
 
 std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSheetRow* row) {
@@ -2393,7 +2395,8 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     // cell's text may wrap in its fixed width: such rows are measured on a row of their shape.
     if (BCKit::accessibilitySize())
         return std::nullopt;
-    const RunSheetFrame& frame = frameOf(measureRow(row));
+    const std::shared_ptr<const RunSheetFrame> shape = frameOf(measureRow(row));
+    const RunSheetFrame& frame = *shape;
     if (!frame.fromTexts)
         return std::nullopt;
     const TrainingBlock block = m_rowBlocks.value(row->id());
@@ -2443,6 +2446,7 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     // texts wrap in what its column has left (heightFromTexts).
     measured.sameHeightFrom = measured.hint.width();
     measured.cellsHeight = cells;
+    measured.frame = shape;
     return measured;
 }
 
@@ -2472,14 +2476,13 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
 
 int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width) {
     if (measure.cellsHeight)
-        return heightFromTexts(row, *measure.cellsHeight, width);
+        return heightFromTexts(row, *measure.frame, *measure.cellsHeight, width);
     return measureRowHolding(row)->layout()->totalHeightForWidth(width);
 }
 
-int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, int cells, int width) {
+int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, const RunSheetFrame& frame, int cells, int width) {
     // As the row's layout gives it: the drill's column takes what the fixed columns leave, and
     // its title and objective wrap in it one over the other, as the row's texts draw there.
-    const RunSheetFrame& frame = frameOf(measureRow(row));
     const TrainingBlock block = m_rowBlocks.value(row->id());
     const int column = std::max(0, width - frame.margins.left() - frame.margins.right() - frame.fixedWidth);
     const int room = column - frame.drillRight;

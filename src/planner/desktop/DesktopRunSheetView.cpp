@@ -44,7 +44,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 // What a row measures as a whole, as its layout answers for it.
@@ -58,7 +57,38 @@ struct RunSheetMeasure {
     // Measured from its texts: the height of the cells beside the drill's column, which keep
     // it at every width (their columns are fixed); the column's texts wrap at a narrower one.
     std::optional<int> cellsHeight;
+    // And what the row's shape measured then: its heights at other widths come from it too.
+    std::shared_ptr<const RunSheetFrame> frame;
 };
+
+// The one-line measures of texts in one font: the rows' starts, lengths and groups repeat from
+// row to row and from sheet to sheet, and each is measured once in its font.
+struct RunSheetOneLines {
+    QHash<QString, QSize> sizes;
+    QSize of(const QString& text, const QFont& font) {
+        if (const auto found = sizes.constFind(text); found != sizes.constEnd())
+            return *found;
+        if (sizes.size() >= 1024)
+            sizes.clear();
+        const QSize size =
+            QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+        sizes.insert(text, size);
+        return size;
+    }
+};
+
+// The measures kept for a font, shared by every cell and sheet measuring in it (a row not built
+// yet looks its font up once per shape, not once per text).
+std::shared_ptr<RunSheetOneLines> runSheetOneLinesIn(const QFont& font) {
+    static QHash<QFont, std::shared_ptr<RunSheetOneLines>> fonts;
+    if (const auto found = fonts.constFind(font); found != fonts.constEnd())
+        return *found;
+    if (fonts.size() >= 64)
+        fonts.clear();
+    auto lines = std::make_shared<RunSheetOneLines>();
+    fonts.insert(font, lines);
+    return lines;
+}
 
 // What the cells of a row of one shape measure besides its texts (its handle, focus chip or
 // dash, court, actions), and where its texts go: the same for every row of the shape, so it is
@@ -67,6 +97,8 @@ struct RunSheetFrame {
     QFont startFont, titleFont, objectiveFont, groupsFont;
     // The length's font without a length and with one.
     QFont lengthFont[2];
+    // Their one-line measures.
+    std::shared_ptr<RunSheetOneLines> startLines, groupsLines, lengthLines[2];
     int dpi = 0;
     // The fixed columns' widths together, the row's margins and the drill column's.
     int fixedWidth = 0;
@@ -292,25 +324,7 @@ public:
     // The cell's text on one line, with its margins. The rows' starts, lengths and groups
     // repeat from row to row and from sheet to sheet: each is measured once in its font.
     static QSize oneLine(const QString& text, const QFont& font, const QMargins& margins) {
-        struct Key {
-            QString text;
-            QFont font;
-            bool operator==(const Key&) const = default;
-        };
-        struct Hash {
-            size_t operator()(const Key& key) const { return qHashMulti(0, key.text, key.font); }
-        };
-        static std::unordered_map<Key, QSize, Hash> measured;
-        Key key{text, font};
-        auto found = measured.find(key);
-        if (found == measured.end()) {
-            if (measured.size() >= 1024)
-                measured.clear();
-            const QSize size = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                               Qt::AlignLeft | Qt::TextExpandTabs, text).size();
-            found = measured.emplace(std::move(key), size).first;
-        }
-        return found->second.grownBy(margins);
+        return runSheetOneLinesIn(font)->of(text, font).grownBy(margins);
     }
     QString text() const override { return m_text; }
     QColor color() const { return BCKit::color(m_row, m_color); }
@@ -933,7 +947,7 @@ public:
     // A row the sheet measures others on: never shown, in no layout of the sheet.
     bool measuring = false;
     // What such a row measures of its shape, until its font or screen changes.
-    std::optional<RunSheetFrame> frame;
+    std::shared_ptr<const RunSheetFrame> frame;
     // A row not built yet measures as its cells will: what it has measured is forgotten
     // when what it shows changes (its start, its length, the text size).
     void forgetMeasure() {
@@ -1273,23 +1287,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     column->setContentsMargins(24, 24, 24, 40);
     column->setSpacing(0);
 
-    // The operation error.
-    m_banner = new QWidget(content);
-    m_banner->setObjectName(QStringLiteral("macRunSheetOperationError"));
-    runSheetFill(m_banner, [] { return BC::Desktop::Colors::focusRedSurface.resolve(); });
-    auto* bannerLine = new QHBoxLayout(m_banner);
-    bannerLine->setContentsMargins(12, 8, 12, 8);
-    bannerLine->setSpacing(12);
-    m_bannerText = runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::focusRed, m_banner);
-    m_bannerText->setWordWrap(true);
-    bannerLine->addWidget(m_bannerText, 1);
-    auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), m_banner);
-    dismiss->setObjectName(QStringLiteral("macRunSheetDismissError"));
-    dismiss->setFlat(true);
-    BCKit::followTextSize(dismiss, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
-    connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
-    bannerLine->addWidget(dismiss);
-    column->addWidget(m_banner);
+    // The operation error's banner goes first, once there is an error (showOperationError).
     column->addSpacing(runSheetTitlesTop);
 
     // The header: the focus mix beside the titles, or under them in a sheet too narrow for both.
@@ -1326,20 +1324,26 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     auto* headerRow = new QWidget(table);
     m_headerRow = headerRow;
     headerRow->setObjectName(QStringLiteral("macRunSheetHeaderRow"));
-    auto* headerLine = new QHBoxLayout(headerRow);
+    // The captions stand in the rows' columns, placed as the rows place their cells (no widget
+    // and layout of their own per column).
+    auto* headerLine = new RunSheetRowLayout(headerRow);
     headerLine->setContentsMargins(0, 8, 0, 8);
-    headerLine->setSpacing(0);
-    const auto headerText = [headerRow](const QString& text) {
-        return runSheetLabel(text, BC::TextStyle::caption, QFont::Normal, BC::Desktop::Colors::textSecondary, headerRow);
+    const auto caption = [headerRow, headerLine](const QString& text, RunSheetWidth width) {
+        headerLine->addCell(runSheetLabel(text, BC::TextStyle::caption, QFont::Normal, BC::Desktop::Colors::textSecondary,
+                                          headerRow),
+                            width, Qt::AlignLeft | Qt::AlignVCenter);
     };
-    headerLine->addWidget(runSheetCell(nullptr, runSheetHandleWidth, headerRow));
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Start")), runSheetStartWidth, headerRow));
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Length")), runSheetLengthWidth, headerRow));
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Drill")), nullptr, headerRow), 1);
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Focus")), runSheetFocusWidth, headerRow));
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Groups")), runSheetGroupsWidth, headerRow));
-    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Court")), runSheetCourtWidth, headerRow));
-    headerLine->addWidget(runSheetCell(nullptr, runSheetActionsWidth, headerRow));
+    const auto blank = [headerLine](RunSheetWidth width) {
+        headerLine->addCell(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), width);
+    };
+    blank(runSheetHandleWidth);
+    caption(QStringLiteral("Start"), runSheetStartWidth);
+    caption(QStringLiteral("Length"), runSheetLengthWidth);
+    caption(QStringLiteral("Drill"), nullptr);
+    caption(QStringLiteral("Focus"), runSheetFocusWidth);
+    caption(QStringLiteral("Groups"), runSheetGroupsWidth);
+    caption(QStringLiteral("Court"), runSheetCourtWidth);
+    blank(runSheetActionsWidth);
     tableColumn->addWidget(headerRow);
     tableColumn->addWidget(runSheetSeparator(table));
     m_entries = new QVBoxLayout;
@@ -1393,7 +1397,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     addColumn->addLayout(addLine);
     addColumn->addWidget(runSheetSeparator(m_addRow));
     tableColumn->addWidget(m_addRow);
-    // The table's band goes here once the table holds its rows (below).
+    // The table's band goes here once the table holds its rows (below), counted from the end:
+    // the banner of an error the sheet opens with goes in before it meanwhile.
     const int bandAt = column->count();
     column->addSpacing(12);
 
@@ -1415,6 +1420,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     hints->setObjectName(QStringLiteral("macRunSheetHints"));
     column->addWidget(hints);
     column->addStretch(1);
+    const int afterBand = column->count() - bandAt;
 
     // The rows go in before a scroll area measures the table and the content: a layout that
     // measured them without the rows keeps that measure until it is next laid out, and the
@@ -1426,7 +1432,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     auto* band = new BCSidewaysStrip(table, content);
     band->setObjectName(QStringLiteral("macRunSheetTable"));
     band->setFocusPolicy(Qt::NoFocus);
-    column->insertWidget(bandAt, band);
+    column->insertWidget(column->count() - afterBand, band);
     setWidget(content);
     // The content fills the whole viewport (it is resized to at least the viewport) with its
     // own colour: the viewport beneath it need not be filled first.
@@ -1986,9 +1992,7 @@ void DesktopRunSheetView::refresh() {
         m_event = *stored;
     selectionChanged();
     const TrainingSchedule schedule = this->schedule();
-    const std::optional<QString> error = m_planner->operationError();
-    m_banner->setVisible(error.has_value());
-    m_bannerText->setText(error.value_or(QString()));
+    showOperationError(m_planner->operationError());
     refreshHeader(schedule);
     refreshRows(schedule);
     refreshFooter(schedule);
@@ -1997,6 +2001,33 @@ void DesktopRunSheetView::refresh() {
         setSwapping(std::nullopt);
     if (m_revealPending && isVisible())
         QMetaObject::invokeMethod(this, [this] { if (m_revealPending) revealSelected(); }, Qt::QueuedConnection);
+}
+
+void DesktopRunSheetView::showOperationError(const std::optional<QString>& error) {
+    if (!m_banner) {
+        if (!error)
+            return;
+        // Made for the first error the sheet shows (most sheets never show one), above the titles.
+        m_banner = new QWidget(m_content);
+        m_banner->setObjectName(QStringLiteral("macRunSheetOperationError"));
+        runSheetFill(m_banner, [] { return BC::Desktop::Colors::focusRedSurface.resolve(); });
+        auto* bannerLine = new QHBoxLayout(m_banner);
+        bannerLine->setContentsMargins(12, 8, 12, 8);
+        bannerLine->setSpacing(12);
+        m_bannerText =
+            runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::focusRed, m_banner);
+        m_bannerText->setWordWrap(true);
+        bannerLine->addWidget(m_bannerText, 1);
+        auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), m_banner);
+        dismiss->setObjectName(QStringLiteral("macRunSheetDismissError"));
+        dismiss->setFlat(true);
+        BCKit::followTextSize(dismiss, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
+        connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
+        bannerLine->addWidget(dismiss);
+        static_cast<QBoxLayout*>(m_content->layout())->insertWidget(0, m_banner);
+    }
+    m_bannerText->setText(error.value_or(QString()));
+    m_banner->setVisible(error.has_value());
 }
 
 void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
@@ -2313,18 +2344,23 @@ RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
     return measure;
 }
 
-const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
+std::shared_ptr<const RunSheetFrame> DesktopRunSheetView::frameOf(RunSheetRow* measure) {
     if (measure->frame)
-        return *measure->frame;
+        return measure->frame;
     RunSheetFrame frame;
     frame.startFont = measure->start->font();  // the start cell's, resolved against the row
-    for (const qint64 minutes : {0, 1})
+    frame.startLines = runSheetOneLinesIn(frame.startFont);
+    for (const qint64 minutes : {0, 1}) {
         frame.lengthFont[minutes] = RunSheetLengthCell::font(minutes).resolve(measure->font());
+        frame.lengthLines[minutes] = runSheetOneLinesIn(frame.lengthFont[minutes]);
+    }
     frame.titleFont = measure->title->font();
     if (measure->objective)
         frame.objectiveFont = measure->objective->font();
-    if (measure->groups)
+    if (measure->groups) {
         frame.groupsFont = measure->groups->font();
+        frame.groupsLines = runSheetOneLinesIn(frame.groupsFont);
+    }
     frame.dpi = measure->logicalDpiY();
     QLayout* line = measure->layout();
     frame.margins = line->contentsMargins();
@@ -2350,8 +2386,8 @@ const RunSheetFrame& DesktopRunSheetView::frameOf(RunSheetRow* measure) {
         frame.minimumHeight = std::max(frame.minimumHeight, item->minimumSize().height());
     }
     frame.fixedWidth = line->sizeHint().width() - frame.margins.left() - frame.margins.right() - drillHint;
-    measure->frame = frame;
-    return *measure->frame;
+    measure->frame = std::make_shared<const RunSheetFrame>(std::move(frame));
+    return measure->frame;
 }
 
 std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSheetRow* row) {
@@ -2359,25 +2395,27 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     // cell's text may wrap in its fixed width: such rows are measured on a row of their shape.
     if (BCKit::accessibilitySize())
         return std::nullopt;
-    const RunSheetFrame& frame = frameOf(measureRow(row));
+    const std::shared_ptr<const RunSheetFrame> shape = frameOf(measureRow(row));
+    const RunSheetFrame& frame = *shape;
     if (!frame.fromTexts)
         return std::nullopt;
     const TrainingBlock block = m_rowBlocks.value(row->id());
     using Run = BCTextLabel::PlainRun;
     // The texts in fixed-width cells (the start, the length's pill, the groups), each on one
     // line where it holds in its cell, else the row is measured on a row of its shape.
-    const QSize startLine = RunSheetTextCell::oneLine(row->startText, frame.startFont, {});
+    const QSize startLine = frame.startLines->of(row->startText, frame.startFont);
     const std::optional<int> start =
         startLine.width() <= runSheetStartWidth() ? std::optional<int>(startLine.height()) : std::nullopt;
-    const QSize pill = RunSheetTextCell::oneLine(lengthText(row->minutes), frame.lengthFont[row->minutes < 1 ? 0 : 1],
-                                                 RunSheetLengthCell::margins);
+    const int lengthAt = row->minutes < 1 ? 0 : 1;
+    const QSize pill = frame.lengthLines[lengthAt]->of(lengthText(row->minutes), frame.lengthFont[lengthAt])
+                           .grownBy(RunSheetLengthCell::margins);
     const std::optional<int> length = pill.width() <= runSheetLengthWidth() ? std::optional<int>(pill.height()) : std::nullopt;
     if (!start || !length)
         return std::nullopt;
     int cells = std::max({frame.hintHeight, *start, *length});
     int least = std::max({frame.minimumHeight, *start, *length});
     if (!runSheetBlank(block.groups ? std::optional<QString>(block.groups->label()) : std::nullopt)) {
-        const QSize groupsLine = RunSheetTextCell::oneLine(block.groups->label(), frame.groupsFont, {});
+        const QSize groupsLine = frame.groupsLines->of(block.groups->label(), frame.groupsFont);
         const std::optional<int> groups =
             groupsLine.width() <= runSheetGroupsWidth() ? std::optional<int>(groupsLine.height()) : std::nullopt;
         if (!groups)
@@ -2408,6 +2446,7 @@ std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSh
     // texts wrap in what its column has left (heightFromTexts).
     measured.sameHeightFrom = measured.hint.width();
     measured.cellsHeight = cells;
+    measured.frame = shape;
     return measured;
 }
 
@@ -2437,14 +2476,13 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
 
 int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width) {
     if (measure.cellsHeight)
-        return heightFromTexts(row, *measure.cellsHeight, width);
+        return heightFromTexts(row, *measure.frame, *measure.cellsHeight, width);
     return measureRowHolding(row)->layout()->totalHeightForWidth(width);
 }
 
-int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, int cells, int width) {
+int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, const RunSheetFrame& frame, int cells, int width) {
     // As the row's layout gives it: the drill's column takes what the fixed columns leave, and
     // its title and objective wrap in it one over the other, as the row's texts draw there.
-    const RunSheetFrame& frame = frameOf(measureRow(row));
     const TrainingBlock block = m_rowBlocks.value(row->id());
     const int column = std::max(0, width - frame.margins.left() - frame.margins.right() - frame.fixedWidth);
     const int room = column - frame.drillRight;
@@ -2485,7 +2523,7 @@ void DesktopRunSheetView::buildRowsInView(int bottom) {
             int top = m_content->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
                       runSheetTitlesSpacing + m_meta->sizeHint().height() + runSheetTableTop +
                       m_headerRow->sizeHint().height() + 1;
-            if (!m_banner->isHidden())
+            if (m_banner && !m_banner->isHidden())
                 top += m_banner->sizeHint().height();
             for (int above = 0; above < i; ++above)
                 if (QWidget* entry = m_entries->itemAt(above)->widget())

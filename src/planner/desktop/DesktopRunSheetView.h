@@ -123,6 +123,8 @@ private:
     friend class RunSheetRow;
     void scheduleRefresh();
     void refresh();
+    // The operation error's banner, shown while there is an error.
+    void showOperationError(const std::optional<QString>& error);
     void refreshHeader(const TrainingSchedule& schedule);
     void refreshRows(const TrainingSchedule& schedule);
     void refreshFooter(const TrainingSchedule& schedule);
@@ -142,12 +144,13 @@ private:
     // on its line, else on a row of its shape holding its texts.
     RunSheetRow* measureRow(const RunSheetRow* row);
     RunSheetRow* measureRowHolding(const RunSheetRow* row);
-    const RunSheetFrame& frameOf(RunSheetRow* measure);
+    std::shared_ptr<const RunSheetFrame> frameOf(RunSheetRow* measure);
     std::optional<RunSheetMeasure> measureFromTexts(const RunSheetRow* row);
     RunSheetMeasure measureUnbuilt(const RunSheetRow* row);
     int measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width);
-    // The height of a row measured from its texts at a width its drill's texts may wrap at.
-    int heightFromTexts(const RunSheetRow* row, int cells, int width);
+    // The height of a row measured from its texts in `frame` at a width its drill's texts may
+    // wrap at.
+    int heightFromTexts(const RunSheetRow* row, const RunSheetFrame& frame, int cells, int width);
     void forgetMeasureRows();
     QString metaLine(const TrainingSchedule& schedule) const;
     QString rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,

@@ -22,10 +22,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -217,6 +219,37 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
 // the largest text), and each read as a text for what reads the screen.
 // The summary shows "Ends 19:30" in the text colour (in semibold) and the rest in the secondary
 // colour, on one line where it has the room and wrapped in a narrow footer.
+// An operation error shows on a banner above the titles, whether the sheet opens with it or it
+// comes while the sheet is open; Dismiss clears it and the titles take their place again.
+TEST_F(RunSheetTest, AnOperationErrorShowsAboveTheTitlesUntilDismissed) {
+    const QString error = QStringLiteral("Couldn't save the plan. Try again.");
+    const int titleTop = makeSheet()->findChild<QWidget*>("macRunSheetTitle")->y();
+    for (const bool openedWithIt : {true, false}) {
+        SCOPED_TRACE(openedWithIt ? "opened with the error" : "the error comes while open");
+        if (openedWithIt)
+            planner.store->setOperationError(error);
+        const auto sheet = makeSheet();
+        if (!openedWithIt)
+            planner.store->setOperationError(error);
+        testsupport::ui::settle();
+        auto* banner = sheet->findChild<QWidget*>("macRunSheetOperationError");
+        auto* title = sheet->findChild<QWidget*>("macRunSheetTitle");
+        ASSERT_TRUE(banner && title);
+        EXPECT_TRUE(banner->isVisible());
+        ASSERT_TRUE(banner->findChild<QLabel*>());
+        EXPECT_EQ(banner->findChild<QLabel*>()->text(), error);
+        EXPECT_LE(banner->geometry().bottom(), title->y()) << "the banner above the titles";
+        EXPECT_GT(title->y(), titleTop);
+        auto* dismiss = banner->findChild<QPushButton*>("macRunSheetDismissError");
+        ASSERT_TRUE(dismiss);
+        dismiss->click();
+        testsupport::ui::settle();
+        EXPECT_EQ(planner.store->operationError(), std::nullopt);
+        EXPECT_FALSE(banner->isVisible());
+        EXPECT_EQ(title->y(), titleTop) << "the titles back in their place";
+    }
+}
+
 TEST_F(RunSheetTest, TheSummaryShowsItsEndInTheTextColourAndWrapsWhereNarrow) {
     const auto sheet = makeSheet();
     auto* summary = sheet->findChild<QLabel*>("macRunSheetSummary");

@@ -263,6 +263,7 @@ private:
     // events as they come in between (a reply, then the render it queues, is not left lying
     // for a fixed pause).
     std::optional<screenaudit::Auditor::StillSince> waitQuiet(QWidget* window) {
+        static constexpr std::chrono::milliseconds kBusyHold{4000};
         QList<QRect> last;
         int same = 0;
         QElapsedTimer timer;
@@ -275,6 +276,11 @@ private:
             for (QWidget* w : window->findChildren<QWidget*>())
                 if (w->isVisible())
                     now.append(QRect(w->pos(), w->size()));
+            // While a busy indicator shows the window does not stand still (the video review's
+            // player was audited loading); only for a while, so that a screen whose work never
+            // ends is audited as it shows.
+            if (timer.elapsed() < kBusyHold.count() && screenaudit::showsBusyIndicator(window))
+                last.clear();
             same = now == last ? same + 1 : 0;
             // Three looks alike in a row after the first: on a busy machine (the audits run
             // beside the rest of the suite) a layout's next step can lag one look behind.

@@ -404,7 +404,7 @@ private:
             m_screenFrom = backend->requests.size();
             stack->push(destination);
             std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(window);
-            // Only reads where the keyboard is: the stretch the window stood still goes on.
+            // Only watches where the keyboard goes: the stretch the window stood still goes on.
             checkPushedKeyboard(stack, QStringLiteral("destination ") + name);
             auditScreen(window, QStringLiteral("destination ") + name, std::move(still));
             auditFollowUps(window, stack, name);
@@ -437,11 +437,17 @@ private:
     }
 
     // A pushed screen opens with the keyboard on a Tab stop of the stack (its first control, or
-    // Back), where the next Tab goes on from.
+    // Back), where the next Tab goes on from. The stack looks for the first control a few times
+    // a second while the screen's data comes (not every control that comes with it asks for a
+    // layout): its next look is waited for.
     void checkPushedKeyboard(AppStack* stack, const QString& screen) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !stack->isAncestorOf(focus) || !(focus->focusPolicy() & Qt::TabFocus))
-            keysFault(screen, focus, QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
+        const auto onStop = [stack] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && stack->isAncestorOf(focus) && (focus->focusPolicy() & Qt::TabFocus);
+        };
+        if (!waitFor(onStop, std::chrono::seconds(1)))
+            keysFault(screen, QApplication::focusWidget(),
+                      QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
     }
 
     // Escape on the screen's first control leaves the keyboard on a control of the screen.

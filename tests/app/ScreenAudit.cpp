@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -129,6 +130,13 @@ double threadWaitMs() {
         return 0;
     const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
     return fields.size() >= 2 ? fields[1].toDouble() / 1e6 : 0;
+}
+
+bool showsBusyIndicator(const QWidget* window) {
+    for (const QProgressBar* bar : window->findChildren<QProgressBar*>())
+        if (bar->window() == window && bar->isVisible() && bar->minimum() == bar->maximum())
+            return true;
+    return false;
 }
 
 QString Fault::line() const {

@@ -80,6 +80,10 @@ double threadCpuMs();
 // How long the calling thread has waited, ready to run, for a core other programs held (in ms;
 // 0 where the system does not tell): on a loaded machine a busy thread runs only part of the time.
 double threadWaitMs();
+// Whether `window` shows a busy indicator (a progress bar without a range) of its own: the
+// screen waits for what it loads in the background (a video's first frame), which its layout
+// does not follow, so a still layout alone does not tell it has settled.
+bool showsBusyIndicator(const QWidget* window);
 // The stops Tab reaches once round `window`, starting as a person does (Tab with nothing
 // focused); the focus is cleared at the end.
 QList<QPointer<QWidget>> tabStops(QWidget* window);

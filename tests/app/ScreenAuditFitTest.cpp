@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -227,6 +228,33 @@ TEST_F(ScreenAuditFit, TheStillStretchBeforeTheAuditCountsAsIdle) {
             if (f.check == screenaudit::Check::idle)
                 idle << f.line();
         EXPECT_EQ(idle.size(), busyBefore ? 1 : 0) << idle.join(u'\n').toStdString();
+    }
+}
+
+// A walk's wait for a still window holds while a busy indicator of the window shows: a
+// progress bar without a range, shown, in the window itself (not in a sheet over it).
+TEST_F(ScreenAuditFit, ABusyIndicatorOfTheWindowShowsItWaits) {
+    enum class Bar { none, busy, ranged, hidden, inSheet };
+    const struct {
+        Bar bar;
+        bool busy;
+    } cases[] = {{Bar::none, false}, {Bar::busy, true}, {Bar::ranged, false}, {Bar::hidden, false}, {Bar::inSheet, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.bar));
+        QWidget window;
+        window.resize(400, 300);
+        new QLabel(QStringLiteral("Loading video…"), &window);
+        auto* sheet = new QDialog(&window);
+        if (c.bar != Bar::none) {
+            auto* bar = new QProgressBar(c.bar == Bar::inSheet ? static_cast<QWidget*>(sheet) : &window);
+            bar->setRange(0, c.bar == Bar::ranged ? 100 : 0);
+            bar->setVisible(c.bar != Bar::hidden);
+        }
+        window.show();
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(screenaudit::showsBusyIndicator(&window), c.busy);
+        EXPECT_EQ(screenaudit::showsBusyIndicator(sheet), c.bar == Bar::inSheet);
     }
 }
 

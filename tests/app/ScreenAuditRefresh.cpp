@@ -145,10 +145,11 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
         at = window;
     const QString atText = at == window ? QStringLiteral("the window") : describe(at);
     QTest::keyClick(at, Qt::Key_F5);
-    // A look reads every text the screen paints: a few of them a second are enough.
+    // A look reads every text the screen paints (a millisecond or two, more on a long table): one
+    // each 25 ms finds the reload soon after it shows without reading the screen at every pass.
     QElapsedTimer looked;
     const bool renamed = testsupport::ui::waitFor([&] {
-        if (looked.isValid() && looked.elapsed() < 100)
+        if (looked.isValid() && looked.elapsed() < 25)
             return false;
         looked.start();
         return refreshShowing(area(), marker) != nullptr;

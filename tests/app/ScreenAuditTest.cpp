@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cstdio>
+#include <utility>
 
 using namespace shelltest;
 using screenaudit::Check;
@@ -258,24 +259,31 @@ private:
 
     // Waits until the backend has answered everything and the window stops changing; returns
     // since when it stood still, for the audit's idle check (Auditor::stillSince), or nothing
-    // for a window that never stood still.
+    // for a window that never stood still. It looks at once and then every 40 ms, handling
+    // events as they come in between (a reply, then the render it queues, is not left lying
+    // for a fixed pause).
     std::optional<screenaudit::Auditor::StillSince> waitQuiet(QWidget* window) {
-        // The backend's requests so far and the place of every visible widget, as they stand.
+        static constexpr std::chrono::milliseconds kBusyHold{4000};
         QList<QRect> last;
         int same = 0;
         QElapsedTimer timer;
         timer.start();
         screenaudit::Auditor::StillSince still;
-        while (timer.elapsed() < 8000) {
+        for (;;) {
             testsupport::ui::settle();
-            QTest::qWait(40);
+            // The backend's requests so far and the place of every visible widget, as they stand.
             QList<QRect> now{QRect(0, 0, int(backend->requests.size()), 0)};
             for (QWidget* w : window->findChildren<QWidget*>())
                 if (w->isVisible())
                     now.append(QRect(w->pos(), w->size()));
+            // While a busy indicator shows the window does not stand still (the video review's
+            // player was audited loading); only for a while, so that a screen whose work never
+            // ends is audited as it shows.
+            if (timer.elapsed() < kBusyHold.count() && screenaudit::showsBusyIndicator(window))
+                last.clear();
             same = now == last ? same + 1 : 0;
-            // Three looks alike in a row: on a busy machine (the audits run beside the rest of
-            // the suite) a layout's next step can lag one look behind.
+            // Three looks alike in a row after the first: on a busy machine (the audits run
+            // beside the rest of the suite) a layout's next step can lag one look behind.
             if (same >= 3)
                 return still;
             if (same == 0) {
@@ -285,11 +293,17 @@ private:
                 still.wall.start();
             }
             last = now;
+            if (timer.elapsed() >= 8000)
+                return std::nullopt;
+            testsupport::ui::handleEventsFor(std::chrono::milliseconds(40));
         }
-        return std::nullopt;
     }
 
-    void auditScreen(QWidget* window, const QString& screen) {
+    // Audits `window` as it shows `screen` once it stands still. `quiet` is where the caller has
+    // just waited for that (waitQuiet) and touched nothing since: the stretch it watched counts
+    // unless the window is resized or switched first.
+    void auditScreen(QWidget* window, const QString& screen,
+                     std::optional<screenaudit::Auditor::StillSince> quiet = std::nullopt) {
         // BRINDLECOT_AUDIT_SCREEN audits only the screens whose name holds it; the others are
         // still opened on the way.
         if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
@@ -305,12 +319,14 @@ private:
                 window->resize(m_wide + (m_size - m_wide) * step / 4);
                 testsupport::ui::settle();
             }
+            quiet.reset();
         }
         if (window == app->mainWindow() && window->size() != m_size) {
             window->resize(m_size);
             testsupport::ui::settle();
+            quiet.reset();
         }
-        std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(window);
+        std::optional<screenaudit::Auditor::StillSince> still = quiet ? std::move(quiet) : waitQuiet(window);
         if (m_switchWhileShown) {
             switchTo(QStringLiteral("dark"), kTypeSizes[1]);
             still = waitQuiet(window);
@@ -387,9 +403,10 @@ private:
             AppStack* stack = main->detailStack();
             m_screenFrom = backend->requests.size();
             stack->push(destination);
-            waitQuiet(window);
+            std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(window);
+            // Only watches where the keyboard goes: the stretch the window stood still goes on.
             checkPushedKeyboard(stack, QStringLiteral("destination ") + name);
-            auditScreen(window, QStringLiteral("destination ") + name);
+            auditScreen(window, QStringLiteral("destination ") + name, std::move(still));
             auditFollowUps(window, stack, name);
             checkRefresh(window, QStringLiteral("destination ") + name);
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
@@ -420,11 +437,17 @@ private:
     }
 
     // A pushed screen opens with the keyboard on a Tab stop of the stack (its first control, or
-    // Back), where the next Tab goes on from.
+    // Back), where the next Tab goes on from. The stack looks for the first control a few times
+    // a second while the screen's data comes (not every control that comes with it asks for a
+    // layout): its next look is waited for.
     void checkPushedKeyboard(AppStack* stack, const QString& screen) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !stack->isAncestorOf(focus) || !(focus->focusPolicy() & Qt::TabFocus))
-            keysFault(screen, focus, QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
+        const auto onStop = [stack] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && stack->isAncestorOf(focus) && (focus->focusPolicy() & Qt::TabFocus);
+        };
+        if (!waitFor(onStop, std::chrono::seconds(1)))
+            keysFault(screen, QApplication::focusWidget(),
+                      QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
     }
 
     // Escape on the screen's first control leaves the keyboard on a control of the screen.
@@ -774,15 +797,19 @@ private:
     }
 
     void auditSettingsWindow(QWidget* settings) {
-        waitQuiet(settings);
+        // The tab in front is audited from the stretch the window has stood still so far.
+        std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(settings);
         if (auto* tabs = settings->findChild<QTabWidget*>(QStringLiteral("settings-tabs"))) {
             for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i));
+                if (tabs->currentIndex() != i) {
+                    tabs->setCurrentIndex(i);
+                    still.reset();
+                }
+                auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i), std::exchange(still, std::nullopt));
                 auditSettingsSheets(settings);
             }
         } else {
-            auditScreen(settings, QStringLiteral("settings"));
+            auditScreen(settings, QStringLiteral("settings"), std::move(still));
         }
         settings->close();
         testsupport::ui::settle();

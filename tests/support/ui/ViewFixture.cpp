@@ -52,16 +52,9 @@ void settle() {
     }
 }
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    // As QTest::qWaitFor (a pass of events, the deferred deletions, the condition, a
-    // pause), but the pause starts at 1 ms after a pass that handled something and doubles
-    // up to qWaitFor's 10 ms while passes find nothing: a condition some round trips away
-    // (a reply, then a queued render) is met without 10 ms idle before each pass, and a
-    // long wait checks as seldom as before. The pause is a sleep, as qWaitFor's, not a wait
-    // blocked in the event dispatcher: blocked there, videos played under an X server stalled.
-    if (done())
-        return true;
-    const QDeadlineTimer deadline(scaledWait(timeout), Qt::PreciseTimer);
+namespace {
+// Passes of events until `done()` holds or `deadline` passes; returns done().
+bool passUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline) {
     constexpr std::chrono::microseconds shortest(1000), longest(10000);
     std::chrono::microseconds pause = shortest;
     do {
@@ -76,6 +69,23 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
             QThread::usleep((unsigned long)std::min(pause, remaining).count());
     } while (!deadline.hasExpired());
     return done();
+}
+} // namespace
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    // As QTest::qWaitFor (a pass of events, the deferred deletions, the condition, a
+    // pause), but the pause starts at 1 ms after a pass that handled something and doubles
+    // up to qWaitFor's 10 ms while passes find nothing: a condition some round trips away
+    // (a reply, then a queued render) is met without 10 ms idle before each pass, and a
+    // long wait checks as seldom as before. The pause is a sleep, as qWaitFor's, not a wait
+    // blocked in the event dispatcher: blocked there, videos played under an X server stalled.
+    if (done())
+        return true;
+    return passUntil(done, QDeadlineTimer(scaledWait(timeout), Qt::PreciseTimer));
+}
+
+void handleEventsFor(std::chrono::milliseconds span) {
+    passUntil([] { return false; }, QDeadlineTimer(span, Qt::PreciseTimer));
 }
 
 namespace {

@@ -25,6 +25,10 @@ void settle();
 // Spins the event loop until `done()` holds, at most `timeout`; returns done().
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Handles events as they come for `span` (not scaled), as waitFor does while it waits: a pace
+// between looks that leaves no reply or queued render lying for the whole of a fixed pause.
+void handleEventsFor(std::chrono::milliseconds span);
+
 // A left-button drag on `widget` from `from` to `to` (its coordinates when the drag
 // starts) in `steps` moves, all sent to `widget` as a grab would. The points stay fixed
 // on the screen, so the widget may move under the pointer.

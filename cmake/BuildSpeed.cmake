@@ -228,6 +228,19 @@ function(_bc_unity_batches target)
   if(index GREATER 0)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   endif()
+  if(automoc)
+    # Every header that needs moc is compiled in a batch now (or there is none), so AUTOMOC's
+    # mocs_compilation.cpp is left with no code: without the shared precompiled header, which
+    # takes a third of a second to load, the 218 of a whole build compiled in 2.5 CPU s instead
+    # of 72 (each file's command with and without it, side by side on three cores). Should a
+    # header gain moc before the next configure, its code compiles there correctly, only
+    # parsing Qt's headers itself.
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+      set(autogen_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen")
+    endif()
+    set_source_files_properties("${autogen_dir}/mocs_compilation.cpp" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Precompiled headers (gcc): the Qt, QCoro, standard library and GoogleTest headers that

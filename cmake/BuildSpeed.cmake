@@ -31,6 +31,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options($<$<CONFIG:Develop>:-Wno-maybe-uninitialized>)
 endif()
 
+# gcc collects its garbage whenever its heap has doubled since the last collection (at most from
+# 128 MB on): a large batch spends a tenth of its time there (-ftime-report). Collected from 1 GB
+# on and only when the heap has grown fivefold, eight units of 7 to 51 CPU s compiled in 136.7
+# instead of 155.2 CPU s (each unit's command with and without the parameters, side by side on
+# two cores; the application's tests 44.9 against 50.9), the store's 71.6 against 75.6; their
+# peak memory grew by a tenth to a third (the store's 2.5 to 3.4 GB). The code is the same.
+option(BC_GCC_FEWER_COLLECTIONS "Let gcc's heap grow further between garbage collections" ON)
+if(BC_GCC_FEWER_COLLECTIONS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
+endif()
+
 # Unity batches: bc_library, bc_test and bc_bench compile their sources in batches of
 # BC_UNITY_BATCH_SIZE files (other targets call bc_unity). A file-local name must therefore
 # be unique among its neighbours: name helpers after their file instead of repeating a

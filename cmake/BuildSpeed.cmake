@@ -31,6 +31,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options($<$<CONFIG:Develop>:-Wno-maybe-uninitialized>)
 endif()
 
+# gcc collects its garbage whenever its heap has doubled since the last collection (at most from
+# 128 MB on): a large batch spends a tenth of its time there (-ftime-report). Collected from 1 GB
+# on and only when the heap has grown fivefold, eight units of 7 to 51 CPU s compiled in 136.7
+# instead of 155.2 CPU s (each unit's command with and without the parameters, side by side on
+# two cores; the application's tests 44.9 against 50.9), the store's 71.6 against 75.6; their
+# peak memory grew by a tenth to a third (the store's 2.5 to 3.4 GB). The code is the same.
+option(BC_GCC_FEWER_COLLECTIONS "Let gcc's heap grow further between garbage collections" ON)
+if(BC_GCC_FEWER_COLLECTIONS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
+endif()
+
 # Unity batches: bc_library, bc_test and bc_bench compile their sources in batches of
 # BC_UNITY_BATCH_SIZE files (other targets call bc_unity). A file-local name must therefore
 # be unique among its neighbours: name helpers after their file instead of repeating a
@@ -72,10 +83,23 @@ set(_BC_UNITY_BATCH_DEFAULT 16 CACHE INTERNAL "The default BC_UNITY_BATCH_SIZE t
 # against 35.8, 51.2, 37.9 and 37.3, test_planner_desktop 47.8 and 53.0 in two against 37.1 and
 # 40.5, brindlecot_planner_desktop 56.0 in four against 43.9. The development backend's library
 # gains little (91.4 in three against 85.3 for an 85 s unit; 73.7 in three against 75.4 in two) and
-# stays in batches. Editing a source of these targets recompiles the whole target (up to a minute of
-# CPU instead of half of one), and a file-local name must be unique in the whole target.
+# stays in batches. Then, measured the same way (two runs where the first was close):
+# brindlecot_design 34.0 and 32.3 in five batches against 25.1 and 28.9, test_design 34.6 and 46.2
+# in four against 27.4 and 36.9, brindlecot_app_ui 23.9 and 36.3 in two against 20.0 and 25.6, brindlecot_scouting 13.0 and 11.0
+# in two against 8.8 and 10.2, brindlecot_scouting_ui 24.5 against 19.6, brindlecot_scouting_rally 14.1
+# against 11.5, brindlecot_account 11.2 against 8.9, brindlecot_matches_ui 18.2 against 16.1,
+# brindlecot_video 14.0, 21.6 and 21.1 in two against 13.3, 19.1 and 16.3. brindlecot_api (9.7 and 11.7
+# in two against 8.8 and 12.3) and brindlecot_base (4.3 against 4.5) gain nothing and stay in batches;
+# so does the development backend's library (126.9 in three against 116.7 this time, on a busy
+# machine: as one unit every edit would cost it a minute and a half). test_screen_audit_checks gains
+# (14.8 and 13.6 in two against 8.5 and 11.5) but its sources are being worked on beside this.
+# Editing a source of these targets recompiles the whole target (up to a minute of CPU instead of
+# half of one; the design library's half a minute instead of seven seconds), and a file-local name
+# must be unique in the whole target.
 set(BC_UNITY_WHOLE_TARGETS brindlecot_store test_app test_devbackend test_store test_planner_desktop
-    brindlecot_planner_desktop)
+    brindlecot_planner_desktop brindlecot_design test_design brindlecot_app_ui brindlecot_scouting
+    brindlecot_scouting_ui brindlecot_scouting_rally brindlecot_account brindlecot_matches_ui
+    brindlecot_video)
 option(BC_UNITY_MOC "Compile moc output in the unity batches" ON)
 if(BC_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # gcc takes a source included into a batch for a header, and warns of every
@@ -227,6 +251,19 @@ function(_bc_unity_batches target)
   set_property(TARGET ${target} PROPERTY SOURCES ${result})
   if(index GREATER 0)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  endif()
+  if(automoc)
+    # Every header that needs moc is compiled in a batch now (or there is none), so AUTOMOC's
+    # mocs_compilation.cpp is left with no code: without the shared precompiled header, which
+    # takes a third of a second to load, the 218 of a whole build compiled in 2.5 CPU s instead
+    # of 72 (each file's command with and without it, side by side on three cores). Should a
+    # header gain moc before the next configure, its code compiles there correctly, only
+    # parsing Qt's headers itself.
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+      set(autogen_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen")
+    endif()
+    set_source_files_properties("${autogen_dir}/mocs_compilation.cpp" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 

@@ -13,7 +13,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kGap = 6;     // between the title and the chevron
+constexpr int kChevronGap = 6; // between the title and the chevron
 constexpr int kTrailing = 8; // after the chevron
 
 // The menu a press of `button` opens at once, if any.
@@ -114,7 +114,7 @@ QSize BCMenuButton::sizeHint() const {
     option.features &= ~QStyleOptionToolButton::HasMenu;
     const QSize label = style()->sizeFromContents(QStyle::CT_ToolButton, &option,
                                                   QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height()), this);
-    return {label.width() + kGap + chevronSide() + kTrailing / 2, std::max(label.height(), chevronSide() + 8)};
+    return {label.width() + kChevronGap + chevronSide() + kTrailing / 2, std::max(label.height(), chevronSide() + 8)};
 }
 
 void BCMenuButton::paintEvent(QPaintEvent*) {
@@ -126,7 +126,7 @@ void BCMenuButton::paintEvent(QPaintEvent*) {
     const QRect whole = option.rect;
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On) || !autoRaise())
         p.drawPrimitive(QStyle::PE_PanelButtonTool, option);
-    option.rect = whole.adjusted(0, 0, -(kGap + chevronSide() + kTrailing / 2), 0);
+    option.rect = whole.adjusted(0, 0, -(kChevronGap + chevronSide() + kTrailing / 2), 0);
     p.drawControl(QStyle::CE_ToolButtonLabel, option);
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -28,9 +28,10 @@ namespace liveness_detail {
 // Ends `waiter` as cancelled without resuming its body: the task's result becomes
 // CancelledError and its awaiters resume, as they would at its final suspend.
 template <typename Promise>
-void endUnresumed(std::coroutine_handle<Promise> waiter) {
+void endUnresumed(std::coroutine_handle<> handle) {
     static_assert(std::derived_from<Promise, QCoro::detail::TaskPromiseBase>,
                   "Liveness guards only QCoro tasks");
+    auto waiter = std::coroutine_handle<Promise>::from_address(handle.address());
     Promise& promise = waiter.promise();
     try {
         throw CancelledError();
@@ -43,25 +44,25 @@ void endUnresumed(std::coroutine_handle<Promise> waiter) {
     finish.await_suspend(waiter);
 }
 
-// Waits for `task` to end without taking its result.
-template <typename T>
-struct WhenDone {
-    QCoro::Task<T>* task;
-    bool await_ready() const noexcept { return task->isReady(); }
-    void await_suspend(std::coroutine_handle<> handle) { task->operator co_await().await_suspend(handle); }
-    void await_resume() const noexcept {}
+// What the watcher needs of an awaited task, whatever its result: whether it has ended,
+// and a way to be resumed when it does (without taking its result).
+struct WatchedTask {
+    bool (*isReady)(const void* task);
+    void (*resumeWhenDone)(void* task, std::coroutine_handle<> handle);
 };
 
-template <typename T, typename Promise>
-QCoro::Task<void> watch(std::shared_ptr<QCoro::Task<T>> task, std::weak_ptr<const void> alive,
-                        std::coroutine_handle<Promise> waiter) {
-    WhenDone<T> done{task.get()};
-    co_await done;
-    if (alive.expired())
-        endUnresumed(waiter);
-    else
-        waiter.resume();
-}
+template <typename T>
+inline constexpr WatchedTask kWatchedTask{
+    [](const void* task) { return static_cast<const QCoro::Task<T>*>(task)->isReady(); },
+    [](void* task, std::coroutine_handle<> handle) {
+        static_cast<QCoro::Task<T>*>(task)->operator co_await().await_suspend(handle);
+    }};
+
+// Waits for `task` (a QCoro::Task described by `kind`) to end, then resumes `waiter`, or
+// ends it with `endWaiter` when `alive` has expired by then. One coroutine for every
+// result and waiter type: its instances differ only in the two tables above.
+QCoro::Task<void> watch(std::shared_ptr<void> task, const WatchedTask* kind, std::weak_ptr<const void> alive,
+                        std::coroutine_handle<> waiter, void (*endWaiter)(std::coroutine_handle<>));
 
 // The awaiter `Liveness::guard()` returns. Copyable (g++ 12 may copy awaiters): its
 // state sits behind pointers.
@@ -75,7 +76,7 @@ public:
     template <typename Promise>
     void await_suspend(std::coroutine_handle<Promise> waiter) {
         // Detached: the watcher destroys itself when it ends.
-        (void)watch<T, Promise>(m_task, m_alive, waiter);
+        (void)watch(m_task, &kWatchedTask<T>, m_alive, waiter, &endUnresumed<Promise>);
     }
     T await_resume() { return m_task->operator co_await().await_resume(); }
 

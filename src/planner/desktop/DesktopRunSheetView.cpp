@@ -2454,7 +2454,7 @@ RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
     if (std::optional<RunSheetMeasure> measured = measureFromTexts(row))
         return *measured;
     RunSheetRow* measure = measureRowHolding(row);
-    RunSheetMeasure measured{measure->sizeHint(), measure->minimumSizeHint(), measure->hasHeightForWidth(), {}, {}};
+    RunSheetMeasure measured{measure->sizeHint(), measure->minimumSizeHint(), measure->hasHeightForWidth(), {}, {}, {}};
     // Its preferred height is its height at its preferred width, where its texts take one
     // line each: where that is its height in all the room there is, every width from there
     // gives it. Mostly it is that high at its least width too (a text wrapped there still

@@ -18,11 +18,7 @@ awk -v w="$wall" -v c="$(echo "$user $sys" | awk '{ print $1 + $2 }')" -v l="$((
   | tee "$build/build-time.txt"
 # g++ 12 miscompiles a co_await inside a condition: refuse any.
 python3 "$root/scripts/check-await-in-conditions.py"
-# Twice as many entries as cores: the longest entries, the screen audit's walks, mostly wait
-# for a still window (about a fifth of their time on a core), so at one entry a core the
-# cores sit idle most of the run. Entries that must not share the cores so much take more of
-# these slots (their PROCESSORS) or run alone (RUN_SERIAL).
-jobs="$((2 * $(nproc)))"
+jobs="$(nproc)"
 # In a private home, checked afterwards for anything the run left behind.
 exec "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"

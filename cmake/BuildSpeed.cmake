@@ -36,10 +36,10 @@ endif()
 # on and only when the heap has grown fivefold, eight units of 7 to 51 CPU s compiled in 136.7
 # instead of 155.2 CPU s (each unit's command with and without the parameters, side by side on
 # two cores; the application's tests 44.9 against 50.9), the store's 71.6 against 75.6; but their
-# peak memory grew by a tenth to a third (the backend's tests 2.96 to 3.66 GB), too much for a
-# two-core machine building two such units at once. Collected from 1 GB on as the heap doubles,
-# mid-size units gain as much and the largest 2 to 4 s less, at a tenth more memory (3.24 GB).
-# The code is the same.
+# peak memory grew by a tenth to a third (the backend's tests 3.03 to 3.74 GB), too much for a
+# two-core machine building two such units at once. Collected from 1 GB on as the heap doubles
+# (side by side: the store's batch 39.1 against 43.7 CPU s, the design tests 16.8 against 19.7,
+# the backend's tests 54.4 against 54.3), the largest unit peaks at 3.32 GB. The code is the same.
 option(BC_GCC_FEWER_COLLECTIONS "Let gcc's heap grow further between garbage collections" ON)
 if(BC_GCC_FEWER_COLLECTIONS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)

@@ -377,7 +377,9 @@ TEST(PlannerDraftChange, AChangeThatWouldBuildMoreThanADraftHoldsIsRefused) {
 // Commits are appended to the journal, not written whole: the file stays as it was until the
 // journal is folded, a fresh reader finds every change, and a reader takes the journal in
 // (written whole again). A journal of an older file is passed over; one cut off or damaged
-// gives what it holds up to there, and what could not be read is set aside and said.
+// gives what it holds up to there, and the whole lines that could not be read are set aside
+// and said. A last line cut off is a write a kill stopped before it was synced and answered:
+// no change kept is lost, and nothing is set aside.
 TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
     QTemporaryDir dir;
     const auto storageAt = [&] {
@@ -432,10 +434,12 @@ TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
     QByteArray damagedEarlier = text;
     damagedEarlier[FilePlannerDraftStorage::journalHeader(whole).size() + 3] ^= 1;
     const QList<Case> cases{
-        {"the last line cut off", text.left(text.size() - 30), kept[8], std::pair{1, 10}},
+        {"the last line cut off", text.left(text.size() - 30), kept[8], std::nullopt},
         {"the last line damaged", damaged, kept[8], std::pair{1, 10}},
         {"the first line damaged, and every change after it", damagedEarlier, stored, std::pair{10, 10}},
-        {"the first write cut off in its header", text.left(20), stored, std::pair{1, 1}},
+        {"the first line damaged and the last cut off", damagedEarlier.left(damagedEarlier.size() - 30), stored,
+         std::pair{9, 9}},
+        {"the first write cut off in its header", text.left(20), stored, std::nullopt},
         {"a journal of another file", FilePlannerDraftStorage::journalHeader("older") + text.mid(text.indexOf('\n') + 1),
          stored, std::nullopt},
     };
@@ -448,6 +452,10 @@ TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
         EXPECT_EQ(reader.load(), c.expected) << c.name;
         const auto aside = reader.journalSetAside();
         EXPECT_EQ(aside.has_value(), c.setAside.has_value()) << c.name;
+        if (!c.setAside) {
+            const QStringList names = QDir(QFileInfo(journal).absolutePath()).entryList({"*.damaged-*"}, QDir::Files);
+            EXPECT_TRUE(names.isEmpty()) << c.name << ": set aside " << names.join(u' ').toStdString();
+        }
         if (aside && c.setAside) {
             EXPECT_EQ(std::pair(aside->lost, aside->total), *c.setAside) << c.name;
             EXPECT_TRUE(isSetAsideName(QFileInfo(aside->keptAt).fileName())) << aside->keptAt.toStdString();

@@ -165,8 +165,9 @@ TEST(PlannerKill, EveryEditReportedKeptIsThereAfterAKillAtAnyMoment) {
             reportedBefore = edit;
         }
         // Nothing but the draft is left once it is read.
-        EXPECT_EQ(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  stored ? QStringList{QFileInfo(path).fileName()} : QStringList{});
+        const QStringList left = QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(left, stored ? QStringList{QFileInfo(path).fileName()} : QStringList{})
+            << "left: " << left.join(QStringLiteral(", ")).toStdString();
     }
 }
 

@@ -234,12 +234,10 @@ std::optional<PlannerJournalRead> plannerReadJournal(QByteArrayView journal, QBy
     return out;
 }
 
-// The changes in what follows the last read: each whole line, and a line cut off.
-int plannerChangesIn(QByteArrayView rest) {
-    if (rest.isEmpty())
-        return 0;
-    return int(rest.count('\n')) + (rest.endsWith('\n') ? 0 : 1);
-}
+// The changes lost in what follows the last read: each whole line. A last line without its
+// end is a write a kill cut off mid-line (a single write() stops at a page when the process
+// is killed): it was never synced, so never answered as kept, and is no loss.
+int plannerChangesIn(QByteArrayView rest) { return int(rest.count('\n')); }
 
 } // namespace
 
@@ -532,15 +530,9 @@ std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
         journal = readWholeFile(journalPath(m_path));
     } catch (const FileError&) {
     }
+    // A journal cut off within its first line (the first write, killed) holds no change that
+    // was kept: it is dropped below with any journal of another file.
     const auto read = journal ? plannerReadJournal(*journal, *bytes) : std::nullopt;
-    // A first write cut off within the journal's first line: its one change is lost.
-    if (!read && journal && !journal->isEmpty() && journalHeader(*bytes).startsWith(*journal)) {
-        try {
-            const QString aside = setDamagedFileAside(journalPath(m_path), QDateTime::currentDateTimeUtc());
-            m_journalSetAside = PlannerJournalSetAside{aside, 1, 1};
-        } catch (const FileError&) {
-        }
-    }
     if (read) {
         for (const QByteArray& change : read->changes) {
             try {
@@ -550,8 +542,8 @@ std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
                 break;
             }
         }
-        // What could not be read (a line a kill cut off, a damaged one, and whatever follows)
-        // held changes the plan now lacks: kept aside for the user, and said.
+        // Whole lines that could not be read (a damaged one, and whatever follows) held changes
+        // that were kept and that the plan now lacks: kept aside for the user, and said.
         const qsizetype kept = replayed > 0 ? read->ends.at(replayed - 1) : read->headerEnd;
         if (const int lost = plannerChangesIn(QByteArrayView(*journal).sliced(kept)); lost > 0) {
             try {

@@ -49,8 +49,9 @@ struct PlannerDraftSetAside : std::exception {
     const char* what() const noexcept override { return "The local draft was set aside."; }
 };
 
-// The changes of a draft's journal that load() could not read (cut off or damaged, and
-// every change after them), copied aside beside the drafts: `lost` of `total` changes.
+// The changes of a draft's journal that load() could not read (a damaged line and every
+// whole line after it), copied aside beside the drafts: `lost` of `total` changes. A last
+// line that a kill cut off mid-write was never answered as kept: no loss, nothing set aside.
 struct PlannerJournalSetAside {
     QString keptAt;
     int lost = 0;
@@ -90,7 +91,7 @@ public:
     // included), as when the account is deleted; the other accounts' stay.
     static void removeAccountDrafts(const QString& appSupport, const QString& origin, const QString& accountID);
     // Waits for a background write of the same file first. A journal of the file that holds
-    // more than its changes that can be read is set aside first (journalSetAside()).
+    // whole lines past its changes that can be read is set aside first (journalSetAside()).
     std::optional<PlannerDraft> load() override;
     std::optional<PlannerJournalSetAside> journalSetAside() const override { return m_journalSetAside; }
     void save(const PlannerDraft& draft) override;

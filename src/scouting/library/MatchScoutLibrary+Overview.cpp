@@ -15,6 +15,7 @@ QCoro::Task<MatchScoutOverview> MatchScoutLibrary::overview(QString teamID, QStr
     }
     QList<PrivateMatchScout> servers;
     std::exception_ptr failure;
+    const quint64 discardsBefore = m_discards;
     try {
         servers = co_await ScoutRequests::privateDrafts(m_api.get(), eventID);
     } catch (...) {
@@ -25,7 +26,9 @@ QCoro::Task<MatchScoutOverview> MatchScoutLibrary::overview(QString teamID, QStr
     if (!failure) {
         try {
             for (const auto& server : servers)
-                adopt(server, teamID, eventID);
+                // A draft discarded while the list was on its way is gone, not the server's to bring back.
+                if (m_discardedAt.value(server.id) <= discardsBefore)
+                    adopt(server, teamID, eventID);
             result.drafts = m_store.drafts(teamID, eventID);
             result.unreadableDrafts = m_store.unreadable();
         } catch (...) {

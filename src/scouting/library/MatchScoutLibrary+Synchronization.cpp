@@ -107,6 +107,7 @@ QCoro::Task<MatchScoutDraft> MatchScoutLibrary::openTeamScout(QString scoutID, Q
 QCoro::Task<void> MatchScoutLibrary::discard(MatchScoutDraft given) {
     QPointer<MatchScoutLibrary> self(this);
     const QUuid id = given.id;
+    m_discardedAt.insert(id, ++m_discards);
     setRemoving(id, true);
     std::exception_ptr failure;
     try {

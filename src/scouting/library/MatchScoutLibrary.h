@@ -179,6 +179,10 @@ private:
     Sleep m_sleep;
     QSet<QUuid> m_syncing;
     QSet<QUuid> m_removing;
+    // Discards counted as they begin, and each draft's last: a list of the server's drafts
+    // asked for before a draft's discard began still names it, and is not taken in for it.
+    quint64 m_discards = 0;
+    QHash<QUuid, quint64> m_discardedAt;
     QUuid m_generation = QUuid::createUuid();
     std::map<QUuid, Send> m_sends;
     TaskHandle m_retryTask;

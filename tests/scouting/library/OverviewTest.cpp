@@ -212,3 +212,27 @@ TEST_F(LibraryTest, DiscardingDeletesThePublishedCopyThenThePrivateDraftThenTheF
     EXPECT_EQ(server.calls, QList<QString>{"GET match-scout-drafts/" + uuidText(asked.id)});
     EXPECT_EQ(files.drafts("t1", "e1").size(), 1);
 }
+
+// A scout deleted while the list of the server's drafts is on its way: the list, asked
+// for before, still names it, and does not bring it back to this computer.
+TEST_F(LibraryTest, AListAskedForBeforeADiscardDoesNotBringTheScoutBack) {
+    const MatchScoutDraft draft = library->queueSave(newDraft());
+    EXPECT_FALSE(send(draft));
+    const MatchScoutDraft kept = library->queueSave(newDraft(2));
+    EXPECT_FALSE(send(kept));
+    HTTPRequest asking;
+    asking.method = "GET";
+    asking.url = QUrl(kApi + "events/e1/match-scout-drafts");
+    FakeReply listed = server.handle(asking, "t1");
+    listed.hold = true;
+    transport->on("GET", kApi + "events/e1/match-scout-drafts", [listed](const HTTPRequest&) { return listed; });
+    auto looking = library->overview("t1", "e1");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
+    testsupport::await(library->discard(stored(draft)));
+    ASSERT_FALSE(server.drafts.contains(draft.id));
+    transport->release();
+    const MatchScoutOverview overview = testsupport::await(std::move(looking));
+    ASSERT_EQ(overview.drafts.size(), 1);
+    EXPECT_EQ(overview.drafts.first().id, kept.id);
+    EXPECT_EQ(store().drafts("t1", "e1").size(), 1);
+}

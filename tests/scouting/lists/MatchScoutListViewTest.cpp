@@ -8,6 +8,7 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
 #include "scouting/library/DraftJournal.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
@@ -232,7 +233,18 @@ TEST_F(MatchScoutListViewTest, ADamagedScoutFileIsSetAsideAndTheMatchShowsAsUsua
         EXPECT_FALSE(QFileInfo::exists(kept));
         EXPECT_FALSE(find<QWidget>(view.get(), "scoutSetAsideActions")->isVisibleTo(view.get()));
         EXPECT_EQ(draftRows().size(), 2);
+        // Every load of the list adopts the server's drafts as they were answered, also one
+        // that ends after a later load has been shown: the folder is emptied once none of them
+        // is left to write the damaged scout's copy into it. The drafts go through the store,
+        // which would otherwise fold the changes it still holds back into their files.
+        auto* tasks = view->findChild<BCViewTasks*>();
+        ASSERT_TRUE(tasks);
+        ASSERT_TRUE(waitFor([&] {
+            return !tasks->isRunning(QStringLiteral("appear")) && scoutlists::listTasks().runningCount() == 0;
+        }));
         view.reset();
+        for (const MatchScoutDraft& draft : scouts().store().drafts("t1", "e1"))
+            scouts().store().remove(draft);
         for (const QString& name : folder.entryList(QDir::Files))
             QFile::remove(folder.filePath(name));
         server.drafts.clear();

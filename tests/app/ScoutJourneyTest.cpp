@@ -304,14 +304,15 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(waitFor([&] { return position->value() > 0; }, kStepWait)) << "the video does not play";
 
     // 3. Set 1, a touch about every 0.3 s of the video.
+    // A touch that fails ends the journey there: each later one would wait out its limit.
     for (const QString& touch : set1)
-        typeTouch(screen, position, touch);
+        ASSERT_NO_FATAL_FAILURE(typeTouch(screen, position, touch));
     ASSERT_TRUE(endSet(screen, "First Team"));
 
     // 4. Set 2, the other team serving first.
     ASSERT_TRUE(startSet(screen));
     for (const QString& touch : set2)
-        typeTouch(screen, position, touch);
+        ASSERT_NO_FATAL_FAILURE(typeTouch(screen, position, touch));
     ASSERT_TRUE(endSet(screen, "First Team"));
     // The log lists exactly the typed touches, newest first.
     QStringList logged;

@@ -87,6 +87,7 @@ public:
         m_player.setSource(url);
     }
     void play(double rate) override {
+        dropSilentSound();
         m_player.setPlaybackRate(rate);
         m_player.play();
     }
@@ -174,14 +175,27 @@ private:
     // Sound through the device the sound system offers. With no sound server to reach
     // there is none, and the audio output falls back to a sink that plays nothing: with
     // it, the picture stood still after a seek while the player reported playing. So a
-    // video drops the audio output at its first picture and plays silent; a file without
-    // a picture keeps it, as its only clock.
+    // video drops the audio output and plays silent; a file without a picture keeps it,
+    // as its only clock.
     void connectSound() {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         m_soundless = device.isNull();
         if (!m_soundless)
             m_audio.setDevice(device);
         m_player.setAudioOutput(&m_audio);
+    }
+
+    // The audio output goes only while the player is not playing. A video started at once
+    // gets its first picture while its pipeline is still on its way from paused to
+    // playing: the player reads it as paused, takes the sound sink out without pausing and
+    // restarting it, and the video stood still while the player reported playing. (Out of
+    // a pipeline that plays, the player pauses it, waiting up to a second on this thread.)
+    // So a video known to have a picture drops it as playback starts, before the pipeline
+    // plays; a first picture that comes while playing leaves it for the next start.
+    void dropSilentSound() {
+        if (m_soundless && m_player.hasVideo() && m_player.audioOutput() &&
+            m_player.playbackState() != QMediaPlayer::PlayingState)
+            m_player.setAudioOutput(nullptr);
     }
 
     void followSink(QVideoSink* sink) {
@@ -195,8 +209,8 @@ private:
                     // Not from inside the sink's delivery: the seek waits for the sink.
                     if (m_heldPosition || m_soundless)
                         QMetaObject::invokeMethod(&m_player, [this] {
-                            if (m_soundless && m_framed) // still this source's
-                                m_player.setAudioOutput(nullptr);
+                            if (m_framed) // still this source's
+                                dropSilentSound();
                             if (const auto held = std::exchange(m_heldPosition, std::nullopt))
                                 m_player.setPosition(*held);
                         }, Qt::QueuedConnection);

@@ -379,6 +379,27 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     player.close();
 }
 
+// With no sound server, a video started at once, before its first picture, plays on past it:
+// the silent sound output does not stop it as its pipeline starts playing.
+TEST(RealPlayback, AVideoStartedBeforeItsFirstPicturePlaysOn) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("match.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {320, 240, 4.0, 25, true, 0}));
+    for (int start = 0; start < 3; ++start) {
+        QVideoWidget surface;
+        surface.resize(320, 240);
+        surface.show();
+        MediaPlayerEngine engine;
+        engine.setVideoOutput(&surface);
+        engine.setSource(QUrl::fromLocalFile(movie));
+        engine.play(1.0);
+        EXPECT_TRUE(spinUntil([&] { return engine.position() > 2000; }, std::chrono::seconds(15)))
+            << "start " << start << ": the video stands at " << engine.position();
+    }
+}
+
 } // namespace
 
 // A media player keeps GStreamer's device monitor from the devices the program never uses

@@ -112,11 +112,16 @@ TEST_F(ScreenHeadersTest, TheMatchPaneTitleHeadsItsCentredColumn) {
     for (const int width : {1280, 1900}) {
         SCOPED_TRACE(width);
         stack.resize(width, 860);
-        settle();
-        settle();
         auto* title = find<QLabel>(pane, "appStack-title");
         ASSERT_EQ(title->text(), "Match");
         QWidget* column = content->column();
+        // The pane lays itself out in steps (its scroll bar may come and go, the bar's margins
+        // follow the column's move): on a busy machine they take more than a pass or two.
+        waitFor([&] {
+            settle();
+            return title->mapTo(&stack, QPoint()).x() ==
+                   column->mapTo(&stack, QPoint()).x() + column->layout()->contentsMargins().left();
+        });
         const int columnLeft = column->mapTo(&stack, QPoint()).x();
         ASSERT_GT(columnLeft - pane->mapTo(&stack, QPoint()).x(), 40) << "the column stands centred in the pane";
         EXPECT_EQ(title->mapTo(&stack, QPoint()).x(), columnLeft + column->layout()->contentsMargins().left());

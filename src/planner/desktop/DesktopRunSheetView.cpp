@@ -1,4 +1,6 @@
 #include "planner/desktop/DesktopRunSheetView.h"
+
+#include "design/BCButton.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
 
@@ -2018,11 +2020,10 @@ void DesktopRunSheetView::showOperationError(const std::optional<QString>& error
             runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::focusRed, m_banner);
         m_bannerText->setWordWrap(true);
         bannerLine->addWidget(m_bannerText, 1);
-        auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), m_banner);
+        auto* dismiss = new BCButton(QStringLiteral("Dismiss"), QString(), BCButtonStyle::Variant::link,
+                                     BCButtonStyle::Size::small, false, false, {}, m_banner);
         dismiss->setObjectName(QStringLiteral("macRunSheetDismissError"));
-        dismiss->setFlat(true);
-        BCKit::followTextSize(dismiss, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
-        connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
+        connect(dismiss, &QAbstractButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
         bannerLine->addWidget(dismiss);
         static_cast<QBoxLayout*>(m_content->layout())->insertWidget(0, m_banner);
     }

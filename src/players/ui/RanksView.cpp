@@ -915,11 +915,10 @@ void RanksView::showPage(QWidget* page) {
 
 void RanksView::apply(const Model& model) {
     if (model.testDay && !m_testDay) {
-        m_testDay = new QToolButton(this);
+        m_testDay = new BCButton(QStringLiteral("Test Day"), QString(), BCButtonStyle::Variant::secondary,
+                                 BCButtonStyle::Size::small, false, false, {}, this);
         m_testDay->setObjectName(QStringLiteral("ranks-test-day"));
-        m_testDay->setText(QStringLiteral("Test Day"));
-        m_testDay->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        connect(m_testDay, &QToolButton::clicked, this,
+        connect(m_testDay, &QAbstractButton::clicked, this,
                 [this] { emit destinationRequested(QStringLiteral("testDay"), QString()); });
         m_toolbar->addWidget(m_testDay);
     }

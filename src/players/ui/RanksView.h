@@ -216,7 +216,7 @@ private:
 
     BCSegmentedControl* m_lenses = nullptr;
     QHBoxLayout* m_toolbar = nullptr;
-    QToolButton* m_testDay = nullptr;
+    QAbstractButton* m_testDay = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
     QStackedWidget* m_body = nullptr;

@@ -240,7 +240,7 @@ TEST_F(RunSheetTest, AnOperationErrorShowsAboveTheTitlesUntilDismissed) {
         EXPECT_EQ(banner->findChild<QLabel*>()->text(), error);
         EXPECT_LE(banner->geometry().bottom(), title->y()) << "the banner above the titles";
         EXPECT_GT(title->y(), titleTop);
-        auto* dismiss = banner->findChild<QPushButton*>("macRunSheetDismissError");
+        auto* dismiss = banner->findChild<QAbstractButton*>("macRunSheetDismissError");
         ASSERT_TRUE(dismiss);
         dismiss->click();
         testsupport::ui::settle();

@@ -21,10 +21,11 @@ import concurrent.futures
 import json
 import os
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
+
+from compile_command import compiler_args
 
 
 def entry_for(build, unit, header):
@@ -40,23 +41,6 @@ def entry_for(build, unit, header):
     if len(found) != 1:
         sys.exit(f"{len(found)} entries match {unit or header!r}; name one with --unit")
     return found[0]
-
-
-def compiler(entry):
-    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
-    for i, arg in enumerate(args):
-        if os.path.basename(arg) in ("c++", "g++", "clang++") or arg.endswith("/g++-12"):
-            args = args[i:]
-            break
-    kept, skip = [], 0
-    for arg in args:
-        if skip:
-            skip -= 1
-        elif arg in ("-MT", "-MF", "-o"):
-            skip = 1
-        elif arg != "-MD":
-            kept.append(arg)
-    return kept
 
 
 def probe(entry, args, text, folder):
@@ -104,7 +88,7 @@ def main():
     include = rel.split("/", 1)[1] if rel.startswith(("src/", "tests/")) else rel
 
     entry = entry_for(options.build, options.unit, rel)
-    args = compiler(entry)
+    args = compiler_args(entry)
     with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(2) as pool:
         base, header = pool.map(lambda text: probe(entry, args, text, folder),
                                 ["#include <QObject>\n", f'#include "{include}"\n'])

@@ -24,27 +24,13 @@ import subprocess
 import sys
 import tempfile
 
+from compile_command import compiler_args
+
 GCC_ONLY = {"-Wno-subobject-linkage", "-Wno-maybe-uninitialized"}
 
 
 def command(entry, source, extra, clang, out):
-    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
-    # Drop a compiler launcher (cmake -E env … ccache) ahead of the compiler.
-    for i, arg in enumerate(args):
-        if os.path.basename(arg) in ("c++", "g++", "clang++") or arg.endswith("/g++-12"):
-            args = args[i:]
-            break
-    kept, skip = [], 0
-    for arg in args:
-        if skip:
-            skip -= 1
-            continue
-        if arg in ("-MT", "-MF", "-o"):
-            skip = 1
-            continue
-        if arg == "-MD":
-            continue
-        kept.append(arg)
+    kept = compiler_args(entry)
     if source:
         kept[kept.index("-c") + 1] = os.path.abspath(source)
     if clang:

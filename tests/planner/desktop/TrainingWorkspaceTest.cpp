@@ -60,6 +60,16 @@ protected:
         ASSERT_TRUE(planner);
     }
 
+    // The planner of the training shown at `size` with its run view open.
+    void showRunView(DesktopPlannerView& view, QSize size) {
+        view.resize(size);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+        find<QToolButton>(view.workspace(), "plannerRun")->click();
+        settle();
+        ASSERT_TRUE(view.workspace()->showsRunView());
+    }
+
     QStringList menuEntries(DesktopTrainingWorkspace& workspace) {
         QMenu menu;
         workspace.fillActionsMenu(menu);
@@ -670,12 +680,7 @@ TEST_F(TrainingWorkspaceTest, TheRunViewsBlockTitleWrapsInANarrowPane) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     openTraining();
     DesktopPlannerView view(*store, planner, training, [] {});
-    view.resize(1200, 800);
-    view.show();
-    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
-    find<QToolButton>(view.workspace(), "plannerRun")->click();
-    settle();
-    ASSERT_TRUE(view.workspace()->showsRunView());
+    ASSERT_NO_FATAL_FAILURE(showRunView(view, QSize(1200, 800)));
     const auto* runView = find<QWidget>(view.workspace(), "plannerRunView");
     const auto* title = find<QLabel>(view.workspace(), "plannerRunBlockTitle");
     const auto* position = find<QLabel>(view.workspace(), "plannerBlockPosition");
@@ -694,12 +699,7 @@ TEST_F(TrainingWorkspaceTest, TheCompactRunViewHoldsItsWrappedTitleAndControls) 
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     openTraining();
     DesktopPlannerView view(*store, planner, training, [] {});
-    view.resize(1200, 640);
-    view.show();
-    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
-    find<QToolButton>(view.workspace(), "plannerRun")->click();
-    settle();
-    ASSERT_TRUE(view.workspace()->showsRunView());
+    ASSERT_NO_FATAL_FAILURE(showRunView(view, QSize(1200, 640)));
     const auto* runView = find<QWidget>(view.workspace(), "plannerRunView");
     const auto* title = find<QLabel>(view.workspace(), "plannerRunBlockTitle");
     bool wrapped = false;

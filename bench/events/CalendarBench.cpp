@@ -10,7 +10,8 @@
 // otherwise fails the program). Scrolling is compared per row painted, against the floor and
 // against the same plain labels as well. The ratios per size are printed after the run; the
 // goals: the first paint at most 2 against its floor, the scroll per row painted at most 2
-// against its floor (and at most 1 against the labels).
+// against its floor (and at most 1 against the labels). The first paint's stages are printed
+// as well: how long the screen took to build, to lay out, polish and first draw, and to draw again.
 // The smoke pass (bench/SmokePass.h) runs the season of 250 events alone.
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
@@ -168,6 +169,38 @@ void BM_CalendarFirstPaint(benchmark::State& state) {
         ++count;
     }
     record(state, "calendar-first-paint", total, count);
+}
+
+// Where the first paint's time goes: the screen built (made and sized), then laid out,
+// polished and painted by its first grab; a second grab paints the laid-out screen again, so
+// the first grab less the second is what laying out and polishing took, with what only a
+// first paint does (a text label shapes its line when first drawn). Each stage's mean is
+// printed after the run beside the floor's first paint.
+void BM_CalendarFirstPaintStages(benchmark::State& state) {
+    AppStore& store = seasonStore(int(state.range(0)));
+    double built = 0, first = 0, again = 0;
+    int count = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto view = std::make_unique<DesktopCalendarView>(store);
+        view->resize(kWindow);
+        const qint64 madeAt = timer.nsecsElapsed();
+        const QPixmap painted = view->grab();
+        benchmark::DoNotOptimize(painted);
+        const qint64 paintedAt = timer.nsecsElapsed();
+        const QPixmap repainted = view->grab();
+        benchmark::DoNotOptimize(repainted);
+        const qint64 repaintedAt = timer.nsecsElapsed();
+        state.SetIterationTime(double(paintedAt) / 1e9);
+        built += double(madeAt) / 1e9;
+        first += double(paintedAt - madeAt) / 1e9;
+        again += double(repaintedAt - paintedAt) / 1e9;
+        ++count;
+    }
+    record(state, "stage-built", built, count);
+    record(state, "stage-first-grab", first, count);
+    record(state, "stage-repaint", again, count);
 }
 
 void BM_PlainLabelsFirstPaint(benchmark::State& state) {
@@ -797,6 +830,7 @@ void BM_PlainLabelsScroll(benchmark::State& state) {
 
 BENCHMARK(BM_CalendarFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarFirstPaintStages)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLabelsFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -813,6 +847,24 @@ void printRatios(const char* what, const char* ours, const char* plain, double s
                     g_mean[a] / g_mean[b]);
         if (g_rowsPerPass.count(a) && g_rowsPerPass.count(b))
             std::printf("  rows painted per pass: calendar %.0f, %s %.0f\n", g_rowsPerPass[a], plainName, g_rowsPerPass[b]);
+    }
+}
+
+void printStages() {
+    for (const int64_t events : kSeasonSizes) {
+        const auto mean = [events](const char* name) {
+            const auto found = g_mean.find(key(name, events));
+            return found == g_mean.end() ? -1.0 : found->second * 1e3;
+        };
+        const double built = mean("stage-built"), first = mean("stage-first-grab"), again = mean("stage-repaint");
+        if (built < 0 || first < 0 || again < 0)
+            continue;
+        std::printf("first paint stages, %lld events: built %.3f ms, laid out, polished and first drawn %.3f ms, "
+                    "drawn again %.3f ms",
+                    static_cast<long long>(events), built, first - again, again);
+        if (const double floor = mean("floor-first-paint"); floor > 0)
+            std::printf(" (floor %.3f ms)", floor);
+        std::printf("\n");
     }
 }
 
@@ -861,6 +913,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     printRatios("first paint", "calendar-first-paint-beside-floor", "floor-first-paint", 1e3, "ms", "floor");
     printRatios("first paint", "calendar-first-paint", "labels-first-paint", 1e3, "ms");
+    printStages();
     printRatios("scroll, per row painted", "calendar-scroll-row", "floor-scroll-row", 1e6, "us", "floor");
     printRatios("scroll, per row painted", "calendar-scroll-row", "labels-scroll-row", 1e6, "us");
     return same ? 0 : 1;

@@ -38,6 +38,7 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextLayout>
 #include <QTimeZone>
@@ -854,9 +855,17 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_type = new BCComboBox(this);
     m_type->setObjectName(QStringLiteral("macCalendar-type"));
     m_type->setAccessibleName(QStringLiteral("Event type"));
-    m_type->addItem(QStringLiteral("All events"), QStringLiteral("ALL"));
-    m_type->addItem(QStringLiteral("Trainings"), QStringLiteral("TRAINING"));
-    m_type->addItem(QStringLiteral("Matches"), QStringLiteral("GAME"));
+    // The choices join the menu's model at once: each added on its own, the menu answered
+    // every insertion (its current choice, its texts, its accessible name) one by one.
+    QList<QStandardItem*> choices;
+    for (const auto& [text, type] : {std::pair(QStringLiteral("All events"), QStringLiteral("ALL")),
+                                     std::pair(QStringLiteral("Trainings"), QStringLiteral("TRAINING")),
+                                     std::pair(QStringLiteral("Matches"), QStringLiteral("GAME"))}) {
+        auto* choice = new QStandardItem(text);
+        choice->setData(type, Qt::UserRole);
+        choices.append(choice);
+    }
+    static_cast<QStandardItemModel*>(m_type->model())->invisibleRootItem()->appendRows(choices);
     connect(m_type, &QComboBox::activated, this, [this](int i) { setFilter(m_type->itemData(i).toString()); });
     bar->addWidget(m_type);
     // A coach's New event, at the bar's end, is made when first shown (render).
@@ -872,6 +881,12 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     // The detail region. Its pane of no selection is made when first shown, as the region's
     // error and empty pages.
     m_detail = new CalendarDetailStack(split);
+    // The panes' shares, given while they are empty: the splitter measures each pane as it
+    // takes them, and the panes filled would be measured (their every part polished and sized)
+    // long before the screen lays itself out. It lays them out within their least sizes either way.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({400, 300});
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
@@ -978,9 +993,6 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     upper->setTable(m_table);
     BCPanes::mark(m_detail);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 0);
-    split->setSizes({400, 300});
 
     for (auto signal : {&AppStore::eventsChanged, &AppStore::eventsLoadedChanged, &AppStore::eventsErrorChanged,
                         &AppStore::pastEventsChanged, &AppStore::pastEventsCursorChanged,

@@ -1053,6 +1053,9 @@ class RunSheetSurface : public QWidget {
 public:
     RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), m_sheet(sheet) {
         setObjectName(QStringLiteral("macRunSheetRows"));
+        // Each row is a Tab stop of its own: the keyboard's row is the surface's accessible
+        // focus child.
+        setProperty("bc.ownTabStops", true);
         entries = new QVBoxLayout(this);
         entries->setContentsMargins(0, 0, 0, 0);
         entries->setSpacing(0);
@@ -1060,6 +1063,15 @@ public:
         setMouseTracking(true);
         BCKit::onTypeSizeChanged(this, [this] { invalidateRows(); });
         connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
+        // The focus taken away to no control at all (cleared, its window left) comes back to the
+        // row it left, as it comes back to the control it left; gone to another control, it
+        // enters the rows again from the first (the last, going back).
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (old == this)
+                m_returnToRow = now == nullptr;
+            else if (now && now != this)
+                m_returnToRow = false;
+        });
     }
     QVBoxLayout* entries = nullptr;
     // The rows in the order they stand.
@@ -1203,12 +1215,14 @@ protected:
         const bool forward = event->reason() != Qt::BacktabFocusReason;
         RunSheetRow* kept = focusedRow();
         const bool entered = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        if (!entered && kept && kept->firstAction(true)) {
-            focusOn(kept, true);
+        if ((!entered || m_returnToRow) && kept && kept->firstAction(forward)) {
+            focusOn(kept, forward);
+        } else if (!focusRowFrom(std::nullopt, forward)) {
+            QWidget::focusNextPrevChild(forward); // nothing to press (the plan cannot be edited now)
             return;
         }
-        if (!focusRowFrom(std::nullopt, forward))
-            QWidget::focusNextPrevChild(forward); // nothing to press (the plan cannot be edited now)
+        if (entered)
+            bringRowIntoView();
     }
     void focusOutEvent(QFocusEvent* event) override {
         QWidget::focusOutEvent(event);
@@ -1230,6 +1244,7 @@ protected:
                         panes.prepend(pane);
                 for (QScrollArea* pane : std::as_const(panes))
                     pane->ensureWidgetVisible(this);
+                bringRowIntoView();
                 return true;
             }
         }
@@ -1365,6 +1380,38 @@ protected:
     }
 
 private:
+    // The keyboard's row brought into view in every pane round the rows once the event loop is
+    // back (after the panes' own scrolling), with room for its ring, as a control Tab reaches
+    // is: a row larger than a pane leaves it where it is while some of the row shows.
+    void bringRowIntoView() {
+        const QPointer<RunSheetSurface> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            const RunSheetRow* row = self ? self->focusedRow() : nullptr;
+            if (!row || !row->inLayout || !self->hasFocus())
+                return;
+            constexpr int room = 8;
+            for (QWidget* up = self->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+                auto* pane = qobject_cast<QScrollArea*>(up);
+                if (!pane || !pane->widget() || !pane->widget()->isAncestorOf(self))
+                    continue;
+                const QSize view = pane->viewport()->size();
+                const QRect whole(self->mapTo(pane->widget(), row->rect.topLeft()), row->rect.size());
+                if (whole.width() + 2 * room <= view.width() && whole.height() + 2 * room <= view.height()) {
+                    pane->ensureWidgetVisible(self, room, room);
+                    continue;
+                }
+                const QRect shown(-pane->widget()->pos(), view);
+                if (whole.intersects(shown))
+                    continue;
+                QRect part(whole.topLeft(), whole.size().boundedTo(view - QSize(2 * room, 2 * room)));
+                if (whole.right() < shown.left())
+                    part.moveRight(whole.right());
+                if (whole.bottom() < shown.top())
+                    part.moveBottom(whole.bottom());
+                pane->ensureVisible(part.center().x(), part.center().y(), part.width() / 2 + room, part.height() / 2 + room);
+            }
+        }, Qt::QueuedConnection);
+    }
     // The keyboard on the next row from `from` (none: from the first row, or the last going
     // back) with an action to press; false where there is none.
     bool focusRowFrom(std::optional<qsizetype> from, bool forward) {
@@ -1383,6 +1430,7 @@ private:
     // Where the pointer is over the surface, while it is, and the row it is over.
     std::optional<QPoint> m_pointer;
     RunSheetRow* m_pointerRow = nullptr;
+    bool m_returnToRow = false;
 };
 
 // --- What assistive technologies read of the rows ------------------------------------------------

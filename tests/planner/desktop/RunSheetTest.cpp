@@ -772,6 +772,27 @@ TEST_F(RunSheetTest, ALongPlanShowsItsRowsAsTheyComeIntoViewInTheirKeyboardOrder
     }
 }
 
+// The keyboard taken away from the rows to no control (the focus cleared) comes back to the row
+// it left, on its first action; from another control, Tab enters the rows at the first row
+// again and Shift+Tab from below at the last row's last action.
+TEST_F(RunSheetTest, TheKeyboardComesBackToTheRowItLeft) {
+    const auto sheet = makeSheet();
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    sheet->focusRow("B", Qt::BacktabFocusReason);
+    ASSERT_EQ(keyboardOn(*sheet), "B pin");
+    sheet->rows()->clearFocus();
+    EXPECT_EQ(sheet->focusedRow(), std::nullopt);
+    sheet->rows()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), "B swap");
+    sheet->addField()->setFocus(Qt::OtherFocusReason);
+    sheet->rows()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), "A swap");
+    sheet->addField()->setFocus(Qt::OtherFocusReason);
+    sheet->rows()->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), "C pin");
+}
+
 // A row once seen and scrolled out of view, whose block changes (a reload brings a new title):
 // it shows the new title, and the view stays where it was.
 TEST_F(RunSheetTest, AChangedRowOutOfViewShowsItsNewTitle) {

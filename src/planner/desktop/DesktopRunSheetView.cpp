@@ -1002,20 +1002,37 @@ public:
     RunSheetRowItem(RunSheetRow& row, std::function<void(RunSheetRow&)> placed)
         : m_row(row), m_placed(std::move(placed)) {}
     RunSheetRow& row() const { return m_row; }
-    QSize sizeHint() const override {
-        QLayout* line = m_row.line;
-        QSize hint = line->sizeHint();
-        if (line->hasHeightForWidth())
-            hint.setHeight(line->heightForWidth(hint.width()));
-        return hint.expandedTo(line->minimumSize()).expandedTo(QSize(0, least));
+    // What the row measures is kept until what it shows or the look it shows it in changes
+    // (forget()): the column of entries asks every row again at each of its layouts.
+    void forget() {
+        m_hint.reset();
+        m_minimum.reset();
+        for (auto& height : m_heights)
+            height = {-1, 0};
     }
-    QSize minimumSize() const override { return {m_row.line->minimumSize().width(), least}; }
+    QSize sizeHint() const override {
+        if (!m_hint) {
+            QLayout* line = m_row.line;
+            QSize hint = line->sizeHint();
+            if (line->hasHeightForWidth())
+                hint.setHeight(m_row.line->heightForWidth(hint.width()));
+            m_hint = hint.expandedTo(minimumLineSize()).expandedTo(QSize(0, least));
+        }
+        return *m_hint;
+    }
+    QSize minimumSize() const override { return {minimumLineSize().width(), least}; }
     QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool isEmpty() const override { return false; }
     bool hasHeightForWidth() const override { return m_row.line->hasHeightForWidth(); }
     int heightForWidth(int width) const override {
-        return std::max(least, m_row.line->heightForWidth(width));
+        for (const auto& [measured, height] : m_heights)
+            if (measured == width)
+                return height;
+        const int height = std::max(least, m_row.line->heightForWidth(width));
+        m_heights[m_nextHeight] = {width, height};
+        m_nextHeight = (m_nextHeight + 1) % int(std::size(m_heights));
+        return height;
     }
     QRect geometry() const override { return m_row.rect; }
     void setGeometry(const QRect& r) override {
@@ -1029,8 +1046,17 @@ public:
     }
 
 private:
+    QSize minimumLineSize() const {
+        if (!m_minimum)
+            m_minimum = m_row.line->minimumSize();
+        return *m_minimum;
+    }
     RunSheetRow& m_row;
     const std::function<void(RunSheetRow&)> m_placed;
+    mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
+    mutable std::pair<int, int> m_heights[3] = {{-1, 0}, {-1, 0}, {-1, 0}};
+    mutable int m_nextHeight = 0;
 };
 
 RunSheetRow::RunSheetRow(DesktopRunSheetView& sheet, QWidget* surface, QString id)
@@ -1095,12 +1121,15 @@ public:
     // A row's cells measure again (the text size changed, or what a cell shows).
     void invalidateRow(RunSheetRow* row) {
         row->line->invalidate();
+        static_cast<RunSheetRowItem*>(row->item)->forget();
         entries->invalidate();
         updateRow(row);
     }
     void invalidateRows() {
-        for (RunSheetRow* row : rows())
+        for (RunSheetRow* row : rows()) {
             row->line->invalidate();
+            static_cast<RunSheetRowItem*>(row->item)->forget();
+        }
         entries->invalidate();
         update();
     }

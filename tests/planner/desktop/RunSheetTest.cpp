@@ -793,6 +793,40 @@ TEST_F(RunSheetTest, TheKeyboardComesBackToTheRowItLeft) {
     EXPECT_EQ(keyboardOn(*sheet), "C pin");
 }
 
+// Right to left, a row's actions stand the other way round and answer where they are drawn: the
+// pointer over the swap lights it and a click there swaps; the arrows go from one action to the
+// other the way they point.
+TEST_F(RunSheetTest, RightToLeftTheActionsAnswerWhereTheyAreDrawn) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    const auto sheet = makeSheet();
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    const auto swap = actionCell(*sheet, "A", "swap");
+    const auto pin = actionCell(*sheet, "A", "pin");
+    ASSERT_TRUE(swap && pin);
+    EXPECT_GT(swap->rect.left(), pin->rect.left()) << "the swap first, from the right";
+    QWidget* rows = sheet->rows();
+    QTest::mouseMove(rows, inRow(*sheet, "A", QPoint(2, 2)));
+    const QImage plain = rowImage(*sheet, "A");
+    QTest::mouseMove(rows, inRow(*sheet, "A", swap->rect.center()));
+    EXPECT_NE(rowImage(*sheet, "A").copy(swap->rect), plain.copy(swap->rect));
+    EXPECT_EQ(rowImage(*sheet, "A").copy(pin->rect), plain.copy(pin->rect));
+
+    sheet->focusRow("A", Qt::TabFocusReason);
+    ASSERT_EQ(keyboardOn(*sheet), "A swap");
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(keyboardOn(*sheet), "A pin");
+    QTest::keyClick(rows, Qt::Key_Right);
+    EXPECT_EQ(keyboardOn(*sheet), "A swap");
+
+    QTest::mouseClick(rows, Qt::LeftButton, {}, inRow(*sheet, "A", swap->rect.center()));
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->swappingID(), "A");
+    EXPECT_FALSE(sheet->expandedID().has_value());
+    sheet->setSwapping(std::nullopt);
+}
+
 // A row once seen and scrolled out of view, whose block changes (a reload brings a new title):
 // it shows the new title, and the view stays where it was.
 TEST_F(RunSheetTest, AChangedRowOutOfViewShowsItsNewTitle) {

@@ -65,8 +65,7 @@ struct RunSheetOneLines {
     }
 };
 
-// The measures kept for a font, shared by every cell and sheet measuring in it (a row not built
-// yet looks its font up once per shape, not once per text).
+// The measures kept for a font, shared by every cell and sheet measuring in it.
 std::shared_ptr<RunSheetOneLines> runSheetOneLinesIn(const QFont& font) {
     static QHash<QFont, std::shared_ptr<RunSheetOneLines>> fonts;
     if (const auto found = fonts.constFind(font); found != fonts.constEnd())

@@ -827,6 +827,48 @@ TEST_F(RunSheetTest, RightToLeftTheActionsAnswerWhereTheyAreDrawn) {
     sheet->setSwapping(std::nullopt);
 }
 
+// Assistive technologies read the rows as children of the widget that draws them, in plan
+// order, each with its name and its actions, the open row's detail after its row; the row the
+// keyboard is on is the focused one.
+TEST_F(RunSheetTest, AssistiveTechnologiesReadARowForEachBlock) {
+    const auto sheet = makeSheet();
+    sheet->open("B");
+    testsupport::ui::settle();
+    ASSERT_TRUE(sheet->detail());
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(sheet->rows());
+    ASSERT_TRUE(rows);
+    QStringList read;
+    for (int i = 0; i < rows->childCount(); ++i) {
+        QAccessibleInterface* child = rows->child(i);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(rows->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), rows);
+        read << (child->object() == sheet->detail()->parentWidget() ? QStringLiteral("detail")
+                                                                     : child->text(QAccessible::Name));
+    }
+    const TrainingSchedule schedule = sheet->schedule();
+    EXPECT_EQ(read, QStringList({sheet->rowAccessibleText(schedule.entries[0]), sheet->rowAccessibleText(schedule.entries[1]),
+                                 "detail", sheet->rowAccessibleText(schedule.entries[2])}));
+    QAccessibleInterface* c = sheet->rowAccessible("C");
+    EXPECT_EQ(c, rows->child(3));
+    EXPECT_EQ(c->role(), QAccessible::Client);
+    EXPECT_EQ(c->rect(), QRect(sheet->rows()->mapToGlobal(sheet->rowRect("C").topLeft()), sheet->rowRect("C").size()));
+    EXPECT_EQ(rows->childAt(c->rect().center().x(), c->rect().center().y()), c);
+    EXPECT_EQ(sheet->rowAccessible("B")->text(QAccessible::Description), "selected");
+
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    EXPECT_FALSE(c->state().focused);
+    c->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(c->state().focused);
+    EXPECT_EQ(rows->focusChild(), c);
+    EXPECT_EQ(keyboardOn(*sheet), "C swap");
+    c->actionInterface()->doAction("Swap Untitled block");
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->swappingID(), "C");
+    sheet->setSwapping(std::nullopt);
+}
+
 // A row once seen and scrolled out of view, whose block changes (a reload brings a new title):
 // it shows the new title, and the view stays where it was.
 TEST_F(RunSheetTest, AChangedRowOutOfViewShowsItsNewTitle) {

@@ -735,11 +735,11 @@ const Places& places(DesktopRunSheetView& sheet, const QList<TrainingBlock>& blo
         const QWidget* header = sheet.findChild<QWidget*>(QStringLiteral("macRunSheetHeaderRow"));
         for (const QLabel* caption : header->findChildren<QLabel*>())
             p.captions.append({inSheet(caption, &sheet), caption->text()});
-        const QWidget* row = sheet.row(blocks.first().id);
+        const QRect row = sheet.rowRect(blocks.first().id);
         p.headerSeparator = QRect(inSheet(header, &sheet).bottomLeft() + QPoint(0, 1), QSize(header->width(), 1));
-        p.firstRow = row->mapTo(&sheet, QPoint(0, 0));
-        p.rowHeight = row->height();
-        p.rowWidth = row->width();
+        p.firstRow = sheet.rows()->mapTo(&sheet, row.topLeft());
+        p.rowHeight = row.height();
+        p.rowWidth = row.width();
         // The cells the row draws itself.
         const auto drawn = [&sheet, &blocks](const QString& name) {
             for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(blocks.first().id))

@@ -12,6 +12,7 @@
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -697,7 +698,14 @@ struct StopIdentity {
 size_t qHash(const StopIdentity& stop, size_t seed = 0) { return qHashMulti(seed, stop.widget, stop.shows); }
 
 StopIdentity identityOf(const QWidget* w) {
-    return {w, w->objectName() + QLatin1Char('\n') + w->accessibleName()};
+    QString shows = w->objectName() + QLatin1Char('\n') + w->accessibleName();
+    // A control that holds Tab stops of its own ("bc.ownTabStops": a table's drawn rows, each a
+    // stop) tells which one has the keyboard through its accessible focus child.
+    if (w->hasFocus() && w->property("bc.ownTabStops").toBool())
+        if (QAccessibleInterface* self = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w)))
+            if (QAccessibleInterface* stop = self->focusChild(); stop && stop != self && !stop->object())
+                shows += QLatin1Char('\n') + stop->text(QAccessible::Name);
+    return {w, shows};
 }
 } // namespace
 
@@ -730,6 +738,7 @@ void Auditor::checkTab(QWidget* window) {
             fault(Check::tab, nullptr, QStringLiteral("Tab left no control with the focus"));
             break;
         }
+        const StopIdentity left = identityOf(from);
         QTest::keyClick(from, Qt::Key_Tab);
         QCoreApplication::processEvents();
         QWidget* to = QApplication::focusWidget();
@@ -737,7 +746,7 @@ void Auditor::checkTab(QWidget* window) {
             around = true;
             break;
         }
-        if (to == from || !to) {
+        if (!to || (to == from && identityOf(to) == left)) {
             fault(Check::tab, from, QStringLiteral("keeps Tab"));
             // Go on from the next control, as if Tab had left it.
             qsizetype at = expected.indexOf(from);
@@ -1075,9 +1084,17 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
             target = up;
     if (!target)
         target = focus;
-    if (covered(target, window, target->rect()))
+    // A control that holds Tab stops of its own ("bc.ownTabStops": a table's drawn rows) rings
+    // the one with the keyboard, which its accessible focus child tells.
+    std::optional<QRect> part;
+    if (QAccessibleInterface* self = target->property("bc.ownTabStops").toBool() ? QAccessible::queryAccessibleInterface(target) : nullptr)
+        if (QAccessibleInterface* stop = self->focusChild(); stop && stop != self && !stop->object())
+            part = QRect(target->mapFromGlobal(stop->rect().topLeft()), stop->rect().size());
+    if (covered(target, window, part.value_or(target->rect())))
         return;
     QRect body(target->mapTo(window, QPoint()), target->size());
+    if (part)
+        body = QRect(target->mapTo(window, part->topLeft()), part->size());
     // A tab bar rings its current tab.
     if (auto* tabs = qobject_cast<QTabBar*>(target); tabs && tabs->currentIndex() >= 0)
         body = QRect(tabs->mapTo(window, tabs->tabRect(tabs->currentIndex()).topLeft()),

@@ -14,7 +14,8 @@ namespace screenaudit {
 
 namespace {
 
-// The pictures a walk meets; each tells where it draws its markers (`drillPictureMarks()`).
+// The pictures a walk meets; each tells where it draws its markers (`drillPictureMarks()`), or,
+// drawing many (a table's rows), where each of them does (`drillPicturesMarks()`, a list).
 const QStringList& screenAuditDrillsClasses() {
     static const QStringList classes{"DrillDiagram",      "DeskDrillDiagram", "DeskDiagramThumb",
                                      "DiagramThumbnail",  "PlannerCourtView", "DiagramCourtCanvas"};
@@ -23,6 +24,10 @@ const QStringList& screenAuditDrillsClasses() {
 
 bool screenAuditDrillsTells(const QWidget* w) {
     return w->metaObject()->indexOfMethod("drillPictureMarks()") >= 0;
+}
+
+bool screenAuditDrillsTellsMany(const QWidget* w) {
+    return w->metaObject()->indexOfMethod("drillPicturesMarks()") >= 0;
 }
 
 } // namespace
@@ -34,31 +39,40 @@ void Auditor::checkDrillPictures(QWidget* window) {
         if (!w->isVisible() || w->window() != window)
             continue;
         const bool listed = screenAuditDrillsClasses().contains(QString::fromLatin1(w->metaObject()->className()));
-        if (!listed && !screenAuditDrillsTells(w))
+        if (!listed && !screenAuditDrillsTells(w) && !screenAuditDrillsTellsMany(w))
             continue;
-        QVariant answer;
-        if (!screenAuditDrillsTells(w) ||
-            !QMetaObject::invokeMethod(w, "drillPictureMarks", Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer)) ||
-            !answer.canConvert<DrillPictureMarks>()) {
-            fault(Check::drills, w, QStringLiteral("a drill picture that does not tell where it draws its markers"));
-            continue;
+        QVariantList answers;
+        if (screenAuditDrillsTellsMany(w)) {
+            if (!QMetaObject::invokeMethod(w, "drillPicturesMarks", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, answers)))
+                answers = {QVariant()};
+        } else {
+            QVariant answer;
+            if (screenAuditDrillsTells(w))
+                QMetaObject::invokeMethod(w, "drillPictureMarks", Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer));
+            answers = {answer};
         }
-        const auto marks = answer.value<DrillPictureMarks>();
-        for (const auto& [point, drawn] : marks.markers) {
-            const QPointF expected = placeOnCourt(marks.court, point, marks.landscape);
-            const double off = QLineF(expected, drawn).length();
-            if (off > 2.0) {
-                fault(Check::drills, w,
-                      QStringLiteral("the marker at (%1, %2) is drawn at (%3, %4), %5 px from where the court editor "
-                                     "places it (%6, %7)")
-                          .arg(point.x, 0, 'f', 2)
-                          .arg(point.y, 0, 'f', 2)
-                          .arg(drawn.x(), 0, 'f', 0)
-                          .arg(drawn.y(), 0, 'f', 0)
-                          .arg(off, 0, 'f', 0)
-                          .arg(expected.x(), 0, 'f', 0)
-                          .arg(expected.y(), 0, 'f', 0));
-                break;
+        for (const QVariant& answer : std::as_const(answers)) {
+            if (!answer.canConvert<DrillPictureMarks>()) {
+                fault(Check::drills, w, QStringLiteral("a drill picture that does not tell where it draws its markers"));
+                continue;
+            }
+            const auto marks = answer.value<DrillPictureMarks>();
+            for (const auto& [point, drawn] : marks.markers) {
+                const QPointF expected = placeOnCourt(marks.court, point, marks.landscape);
+                const double off = QLineF(expected, drawn).length();
+                if (off > 2.0) {
+                    fault(Check::drills, w,
+                          QStringLiteral("the marker at (%1, %2) is drawn at (%3, %4), %5 px from where the court editor "
+                                         "places it (%6, %7)")
+                              .arg(point.x, 0, 'f', 2)
+                              .arg(point.y, 0, 'f', 2)
+                              .arg(drawn.x(), 0, 'f', 0)
+                              .arg(drawn.y(), 0, 'f', 0)
+                              .arg(off, 0, 'f', 0)
+                              .arg(expected.x(), 0, 'f', 0)
+                              .arg(expected.y(), 0, 'f', 0));
+                    break;
+                }
             }
         }
     }

@@ -28,6 +28,7 @@
 #include "store/AppStore.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,21 +49,6 @@
 #include <algorithm>
 #include <utility>
 
-// What a row measures as a whole, as its layout answers for it.
-struct RunSheetMeasure {
-    QSize hint;
-    QSize minimum;
-    bool heightForWidth = false;
-    // From this width on the row is as high as in all the room there is: more room never wraps
-    // a text onto more lines, so where the row is that high, every wider width keeps it so.
-    std::optional<int> sameHeightFrom;
-    // Measured from its texts: the height of the cells beside the drill's column, which keep
-    // it at every width (their columns are fixed); the column's texts wrap at a narrower one.
-    std::optional<int> cellsHeight;
-    // And what the row's shape measured then: its heights at other widths come from it too.
-    std::shared_ptr<const RunSheetFrame> frame;
-};
-
 // The one-line measures of texts in one font: the rows' starts, lengths and groups repeat from
 // row to row and from sheet to sheet, and each is measured once in its font.
 struct RunSheetOneLines {
@@ -79,8 +65,7 @@ struct RunSheetOneLines {
     }
 };
 
-// The measures kept for a font, shared by every cell and sheet measuring in it (a row not built
-// yet looks its font up once per shape, not once per text).
+// The measures kept for a font, shared by every cell and sheet measuring in it.
 std::shared_ptr<RunSheetOneLines> runSheetOneLinesIn(const QFont& font) {
     static QHash<QFont, std::shared_ptr<RunSheetOneLines>> fonts;
     if (const auto found = fonts.constFind(font); found != fonts.constEnd())
@@ -91,30 +76,6 @@ std::shared_ptr<RunSheetOneLines> runSheetOneLinesIn(const QFont& font) {
     fonts.insert(font, lines);
     return lines;
 }
-
-// What the cells of a row of one shape measure besides its texts (its handle, focus chip or
-// dash, court, actions), and where its texts go: the same for every row of the shape, so it is
-// measured once on a built row of the shape.
-struct RunSheetFrame {
-    QFont startFont, titleFont, objectiveFont, groupsFont;
-    // The length's font without a length and with one.
-    QFont lengthFont[2];
-    // Their one-line measures.
-    std::shared_ptr<RunSheetOneLines> startLines, groupsLines, lengthLines[2];
-    int dpi = 0;
-    // The fixed columns' widths together, the row's margins and the drill column's.
-    int fixedWidth = 0;
-    QMargins margins;
-    int drillRight = 0;
-    int drillDown = 0;
-    int drillSpacing = 0;
-    // The tallest preferred and least heights among the cells without a text of the row's own.
-    int hintHeight = 0;
-    int minimumHeight = 0;
-    // False where the rows of the shape cannot be measured from their texts: a cell of its own
-    // wraps, or the row has no height for its width.
-    bool fromTexts = false;
-};
 
 // What a dash measures in the font it was last measured in.
 struct RunSheetDashMeasure {
@@ -497,7 +458,10 @@ public:
         painter.drawImage(QPointF(m_rect.topLeft()),
                           DeskDiagramThumb::picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
     }
-    QVariant marks() const { return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(m_rect)); }
+    // Where it draws its markers, the row's top left at `at`.
+    QVariant marks(const QPoint& at) const {
+        return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(m_rect.translated(at)));
+    }
 
 protected:
     QSize placedSize(const QRect&) const override { return size; }
@@ -874,56 +838,40 @@ private:
 
 } // namespace
 
-// An assistive technology that starts reading finds every row of the sheet built.
-class RunSheetAccessWatch : public QAccessible::ActivationObserver {
+// --- The rows -------------------------------------------------------------------------------------
+
+class RunSheetSurface;
+
+// A row of the table: a record the rows' surface draws, measures and answers the pointer, the
+// keyboard and assistive technologies for in the row's place (a sheet has forty rows; a widget
+// each, with the widgets of their cells, was most of what opening a sheet cost). Its cells
+// stand as a row of fixed-width columns would place them, from the row's top left.
+class RunSheetRow {
 public:
-    explicit RunSheetAccessWatch(std::function<void()> started) : m_started(std::move(started)) {
-        QAccessible::installActivationObserver(this);
-    }
-    ~RunSheetAccessWatch() override { QAccessible::removeActivationObserver(this); }
-    void accessibilityActiveChanged(bool active) override {
-        if (active)
-            m_started();
-    }
-
-private:
-    const std::function<void()> m_started;
-};
-
-// --- A row --------------------------------------------------------------------------------------
-
-class RunSheetRow : public QWidget {
-    Q_OBJECT
-public:
-    RunSheetRow(DesktopRunSheetView& sheet, QString id, QWidget* parent) : QWidget(parent), m_sheet(sheet), m_id(std::move(id)) {
-        setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
-        setMinimumHeight(64);
-        setContextMenuPolicy(Qt::DefaultContextMenu);
-        // Not built, the row takes the width its cells' layout would take it to.
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-    // Once the row is built: it follows the text size and the colours from then on. Its
-    // labels were made before, so they hold the new font by the time the row measures.
-    void followLook() {
-        BCKit::onTypeSizeChanged(this, [this] {
-            // A cell's text wraps or not by its width in the font of the new size.
-            if (layout())
-                layout()->invalidate(); // the cells it draws measure again
-            update();
-        });
-        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
-    }
-    // The cells the row draws, in their order.
+    RunSheetRow(DesktopRunSheetView& sheet, QWidget* surface, QString id);
+    ~RunSheetRow();
+    RunSheetRow(const RunSheetRow&) = delete;
+    RunSheetRow& operator=(const RunSheetRow&) = delete;
+    const QString& id() const { return m_id; }
+    QWidget* surface() const { return m_surface; }
+    // The cells the row draws, in their order, and the layout placing them in the row.
     QList<const RunSheetDrawn*> drawn;
-    // Its court and where it draws each marker, as a DrillPictureMarks (none before the row
-    // is built).
-    // The texts the row draws without a label (its length): each where it stands, with its font
-    // and colour, for what reads a screen's texts as a person sees them.
-    Q_INVOKABLE QVariantList drawnTextCells() const {
-        QVariantList cells;
-        const auto add = [&cells](const auto* cell) {
+    RunSheetRowLayout* line = nullptr;
+    // The row's item in the surface's column of entries: the surface's layout owns it once
+    // it holds it.
+    QLayoutItem* item = nullptr;
+    bool inLayout = false;
+    // Where the row stands in the surface, once laid out.
+    QRect rect;
+    // What assistive technologies read of the row.
+    QString accessibleName;
+    QString accessibleDescription;
+    // The texts the row draws: each where it stands in the surface (`at` is the row's top left
+    // there), with its font and colour, for what reads a screen's texts as a person sees them.
+    void addDrawnTextCells(QVariantList& cells) const {
+        const auto add = [&cells, this](const auto* cell) {
             if (cell)
-                cells << QVariantMap{{QStringLiteral("rect"), cell->textRect()},
+                cells << QVariantMap{{QStringLiteral("rect"), cell->textRect().translated(rect.topLeft())},
                                      {QStringLiteral("text"), cell->text()},
                                      {QStringLiteral("font"), cell->font()},
                                      {QStringLiteral("color"), cell->color()}};
@@ -933,58 +881,13 @@ public:
         add(title);
         add(objective);
         add(groups);
-        return cells;
     }
-    Q_INVOKABLE QVariant drillPictureMarks() const {
-        return court ? court->marks() : QVariant::fromValue(DrillPictureMarks{});
+    // Its court and where it draws each marker there, in the surface.
+    QVariant drillPictureMarks() const {
+        return court ? court->marks(rect.topLeft()) : QVariant::fromValue(DrillPictureMarks{});
     }
-    const QString& id() const { return m_id; }
-    // Until the row comes into view it is only its frame (its height, its name for
-    // assistive technologies, its place in the keyboard order): what its cells will show.
-    bool built = false;
     qint64 minutes = 0;
-    // Which cells the row has (an objective or not, a focus or not, groups or not, the
-    // actions or not): a row not built yet is measured on a built row of its shape.
-    QString shape;
-    // A row the sheet measures others on: never shown, in no layout of the sheet.
-    bool measuring = false;
-    // What such a row measures of its shape, until its font or screen changes.
-    std::shared_ptr<const RunSheetFrame> frame;
-    // A row not built yet measures as its cells will: what it has measured is forgotten
-    // when what it shows changes (its start, its length, the text size).
-    void forgetMeasure() {
-        if (built)
-            return;
-        m_measure.reset();
-        m_heights.clear();
-        updateGeometry();
-    }
-    QSize sizeHint() const override { return built ? QWidget::sizeHint() : unbuiltMeasure().hint; }
-    QSize minimumSizeHint() const override { return built ? QWidget::minimumSizeHint() : unbuiltMeasure().minimum; }
-    bool hasHeightForWidth() const override {
-        return built ? QWidget::hasHeightForWidth() : unbuiltMeasure().heightForWidth;
-    }
-    int heightForWidth(int width) const override {
-        if (built)
-            return QWidget::heightForWidth(width);
-        if (const RunSheetMeasure& measure = unbuiltMeasure(); measure.sameHeightFrom && width >= *measure.sameHeightFrom)
-            return measure.hint.height();
-        for (const auto& [measured, height] : m_heights)
-            if (measured == width)
-                return height;
-        const int height = m_sheet.measuredHeightForWidth(this, unbuiltMeasure(), width);
-        if (m_heights.size() >= 4)
-            m_heights.removeFirst();
-        m_heights.append({width, height});
-        return height;
-    }
     std::optional<PlannerContracts::DrillCategory> focus;
-    // Where the row stands in the sheet's content, once laid out.
-    std::optional<QRect> placed() const {
-        if (!testAttribute(Qt::WA_Resized))
-            return std::nullopt;
-        return QRect(mapTo(m_sheet.m_content, QPoint(0, 0)), size());
-    }
     bool selected = false;
     bool expanded = false;
     RunSheetStartCell* start = nullptr;
@@ -996,7 +899,7 @@ public:
     RunSheetTextCell* groups = nullptr;
     RunSheetCourtCell* court = nullptr;
     // What follows whether the plan can be edited now (it cannot while an add or a save
-    // runs): changed in place, so that the rows are not built again each time. The handle
+    // runs): changed in place, so that the rows are not made again each time. The handle
     // follows only what lasts (the plan can be edited at all), so an add's moment of waiting
     // does not make every handle blink; a drag then waits for it (beginDrag).
     RunSheetHandleCell* handle = nullptr;
@@ -1011,13 +914,13 @@ public:
         return nullptr;
     }
     // The actions offered to assistive technologies: the enabled ones.
-    void offerActions() {
-        QList<BCAccessible::Action> offered;
+    QStringList offeredActions() const {
+        QStringList offered;
         if (actions)
             for (const RunSheetAction& a : actions->actions())
                 if (a.enabled)
-                    offered.append({a.accessibleName, [this, name = a.name] { trigger(name); }});
-        BCAccessible::setActions(this, offered);
+                    offered << a.accessibleName;
+        return offered;
     }
     void trigger(const QString& name) {
         const RunSheetAction* a = action(name);
@@ -1030,28 +933,25 @@ public:
     }
     bool editable = false;
     bool handleShown = false;
-    void setEditable(bool edit, bool movable) {
+    // False when nothing the row shows changed.
+    bool setEditable(bool edit, bool movable) {
+        bool changed = false;
         if (handleShown != movable) {
             handleShown = movable;
-            if (handle) {
+            if (handle)
                 handle->shown = movable;
-                followPointer();
-                update();
-            }
+            changed = true;
         }
         if (editable == edit)
-            return;
+            return changed;
         editable = edit;
         if (RunSheetAction* swap = action(QStringLiteral("swap")))
             swap->enabled = edit;
         if (RunSheetAction* pin = action(QStringLiteral("pin")))
             pin->enabled = pinned || edit;
-        if (actions) {
-            if (actions->current && !actions->actions()[*actions->current].enabled)
-                actions->current = firstAction(true);
-            offerActions();
-            update();
-        }
+        if (actions && actions->current && !actions->actions()[*actions->current].enabled)
+            actions->current = firstAction(true);
+        return true;
     }
     // The first enabled action from the start or from the end.
     std::optional<int> firstAction(bool fromStart) const {
@@ -1065,73 +965,333 @@ public:
         }
         return std::nullopt;
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
+    // The row in the painter's coordinates, from its top left: its fill when chosen, the line
+    // under it, the drop line of a drag over it, its cells, and the keyboard's ring inside
+    // `ring` (in the row) while the keyboard is on it.
+    void paint(QPainter& painter, const std::optional<QRectF>& ring) const {
+        const QRect box(QPoint(0, 0), rect.size());
         if (selected) {
             QColor fill = BC::Desktop::Colors::tintSoft.resolve();
             fill.setAlphaF(fill.alphaF() * 0.6);
-            painter.fillRect(rect(), fill);
+            painter.fillRect(box, fill);
         }
         if (!expanded)
-            painter.fillRect(QRect(0, height() - 1, width(), 1), BC::Desktop::Colors::separator.resolve());
+            painter.fillRect(QRect(0, box.height() - 1, box.width(), 1), BC::Desktop::Colors::separator.resolve());
         if (const auto slot = m_sheet.dropSlot(); slot && slot->id == m_id) {
-            const QRect line = slot->after ? QRect(0, height() - 2, width(), 2) : QRect(0, 0, width(), 2);
+            const QRect line = slot->after ? QRect(0, box.height() - 2, box.width(), 2) : QRect(0, 0, box.width(), 2);
             painter.fillRect(line, BC::Desktop::Colors::tint.resolve());
         }
         for (const RunSheetDrawn* cell : drawn)
             cell->paint(painter);
-        BCInnerFocusRing::paint(painter, this, 6);
+        if (ring)
+            BCInnerFocusRing::draw(painter, *ring, 6, m_surface);
     }
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (measuring)
+
+private:
+    DesktopRunSheetView& m_sheet;
+    QWidget* const m_surface;
+    const QString m_id;
+};
+
+// A row's place in the surface's column of entries: it measures as a widget of at least 64
+// high laid out by the row's cells would, and places the row's cells where it is put.
+class RunSheetRowItem : public QLayoutItem {
+public:
+    static constexpr int least = 64;
+    RunSheetRowItem(RunSheetRow& row, std::function<void(RunSheetRow&)> placed)
+        : m_row(row), m_placed(std::move(placed)) {}
+    RunSheetRow& row() const { return m_row; }
+    // What the row measures is kept until what it shows or the look it shows it in changes
+    // (forget()): the column of entries asks every row again at each of its layouts.
+    void forget() {
+        m_hint.reset();
+        m_minimum.reset();
+        for (auto& height : m_heights)
+            height = {-1, 0};
+    }
+    QSize sizeHint() const override {
+        if (!m_hint) {
+            QLayout* line = m_row.line;
+            QSize hint = line->sizeHint();
+            if (line->hasHeightForWidth())
+                hint.setHeight(m_row.line->heightForWidth(hint.width()));
+            m_hint = hint.expandedTo(minimumLineSize()).expandedTo(QSize(0, least));
+        }
+        return *m_hint;
+    }
+    QSize minimumSize() const override { return {minimumLineSize().width(), least}; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_row.line->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        for (const auto& [measured, height] : m_heights)
+            if (measured == width)
+                return height;
+        const int height = std::max(least, m_row.line->heightForWidth(width));
+        m_heights[m_nextHeight] = {width, height};
+        m_nextHeight = (m_nextHeight + 1) % int(std::size(m_heights));
+        return height;
+    }
+    QRect geometry() const override { return m_row.rect; }
+    void setGeometry(const QRect& r) override {
+        const bool resized = r.size() != m_row.rect.size();
+        if (r != m_row.rect)
+            m_row.surface()->update();
+        m_row.rect = r;
+        if (resized || m_row.line->geometry().isNull())
+            m_row.line->setGeometry(QRect(QPoint(0, 0), r.size()));
+        m_placed(m_row);
+    }
+
+private:
+    QSize minimumLineSize() const {
+        if (!m_minimum)
+            m_minimum = m_row.line->minimumSize();
+        return *m_minimum;
+    }
+    RunSheetRow& m_row;
+    const std::function<void(RunSheetRow&)> m_placed;
+    mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
+    mutable std::pair<int, int> m_heights[3] = {{-1, 0}, {-1, 0}, {-1, 0}};
+    mutable int m_nextHeight = 0;
+};
+
+RunSheetRow::RunSheetRow(DesktopRunSheetView& sheet, QWidget* surface, QString id)
+    : m_sheet(sheet), m_surface(surface), m_id(std::move(id)) {}
+
+RunSheetRow::~RunSheetRow() {
+    delete line;
+    if (!inLayout)
+        delete item;
+}
+
+// The widget that draws every row of the table, with the open row's detail as a widget of its
+// own between them: it lays them out one under the other, paints the rows in view, and answers
+// for them the pointer (hovering an action or the handle, a press that opens a row or presses
+// an action, a drag to reorder, the row's menu, the actions' tips), the keyboard (each row a
+// stop of the Tab order, the arrows across between its actions, Space pressing one) and
+// assistive technologies (a child for each row, with its name and its actions).
+class RunSheetSurface : public QWidget {
+    Q_OBJECT
+public:
+    RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), m_sheet(sheet) {
+        setObjectName(QStringLiteral("macRunSheetRows"));
+        // Each row is a Tab stop of its own: the keyboard's row is the surface's accessible
+        // focus child.
+        setProperty("bc.ownTabStops", true);
+        entries = new QVBoxLayout(this);
+        entries->setContentsMargins(0, 0, 0, 0);
+        entries->setSpacing(0);
+        // The pointer over a row's handle or its actions shows them.
+        setMouseTracking(true);
+        BCKit::onTypeSizeChanged(this, [this] { invalidateRows(); });
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
+        // The focus taken away to no control at all (cleared, its window left) comes back to the
+        // row it left, as it comes back to the control it left; gone to another control, it
+        // enters the rows again from the first (the last, going back).
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (old == this)
+                m_returnToRow = now == nullptr;
+            else if (now && now != this)
+                m_returnToRow = false;
+        });
+    }
+    QVBoxLayout* entries = nullptr;
+    // The rows in the order they stand.
+    QList<RunSheetRow*> rows() const {
+        QList<RunSheetRow*> rows;
+        for (int i = 0; QLayoutItem* item = entries->itemAt(i); ++i)
+            if (auto* row = dynamic_cast<RunSheetRowItem*>(item))
+                rows << &row->row();
+        return rows;
+    }
+    RunSheetRow* rowAt(const QPoint& point) const {
+        for (int i = 0; QLayoutItem* item = entries->itemAt(i); ++i)
+            if (auto* row = dynamic_cast<RunSheetRowItem*>(item); row && row->geometry().contains(point))
+                return &row->row();
+        return nullptr;
+    }
+    void updateRow(const RunSheetRow* row) {
+        if (row && row->inLayout)
+            update(row->rect);
+    }
+    // A row's cells measure again (the text size changed, or what a cell shows).
+    void invalidateRow(RunSheetRow* row) {
+        row->line->invalidate();
+        static_cast<RunSheetRowItem*>(row->item)->forget();
+        entries->invalidate();
+        updateRow(row);
+    }
+    void invalidateRows() {
+        for (RunSheetRow* row : rows()) {
+            row->line->invalidate();
+            static_cast<RunSheetRowItem*>(row->item)->forget();
+        }
+        entries->invalidate();
+        update();
+    }
+    // The row the keyboard is on while the surface has the focus.
+    QString focusID;
+    RunSheetRow* focusedRow() const { return focusID.isEmpty() ? nullptr : m_sheet.m_rows.value(focusID); }
+    // The keyboard on `row`, at its first action (its last, going back).
+    bool focusOn(RunSheetRow* row, bool forward) {
+        const std::optional<int> first = row ? row->firstAction(forward) : std::nullopt;
+        if (!first)
+            return false;
+        if (RunSheetRow* old = focusedRow(); old && old != row && old->actions) {
+            old->actions->focused = false;
+            updateRow(old);
+        }
+        focusID = row->id();
+        row->actions->current = first;
+        row->actions->focused = hasFocus();
+        updateRow(row);
+        return true;
+    }
+    // A row the sheet no longer has.
+    void forget(RunSheetRow* row) {
+        if (m_pointerRow == row)
+            m_pointerRow = nullptr;
+        if (m_pressRow == row) {
+            m_pressRow = nullptr;
+            m_pressed = false;
+        }
+    }
+    // A row that replaces another of the same block takes the keyboard's place on it.
+    void replaced(RunSheetRow* row) {
+        if (row->id() != focusID || !row->actions)
             return;
-        m_sheet.m_rowHeights.insert(m_id, height());
-        if (!built)
-            m_sheet.rowPlaced(this);
+        row->actions->current = row->firstAction(true);
+        row->actions->focused = hasFocus();
     }
-    void moveEvent(QMoveEvent* event) override {
-        QWidget::moveEvent(event);
-        if (!built && !measuring)
-            m_sheet.rowPlaced(this);
+
+    Q_INVOKABLE QVariantList drawnTextCells() const {
+        QVariantList cells;
+        for (const RunSheetRow* row : rows())
+            row->addDrawnTextCells(cells);
+        return cells;
+    }
+    // Every court the rows draw, and where each draws its markers, as DrillPictureMarks.
+    Q_INVOKABLE QVariantList drillPicturesMarks() const {
+        QVariantList marks;
+        for (const RunSheetRow* row : rows())
+            if (row->court)
+                marks << row->drillPictureMarks();
+        return marks;
+    }
+    // The pointer over the handle shows that the row can be dragged; over an action, that it
+    // can be pressed.
+    void followPointer() {
+        RunSheetRow* over = m_pointer ? rowAt(*m_pointer) : nullptr;
+        if (m_pointerRow && m_pointerRow != over && m_pointerRow->actions && m_pointerRow->actions->hovered) {
+            m_pointerRow->actions->hovered.reset();
+            updateRow(m_pointerRow);
+        }
+        m_pointerRow = over;
+        bool grab = false;
+        if (over) {
+            const QPoint local = *m_pointer - over->rect.topLeft();
+            if (over->actions) {
+                const std::optional<int> on = over->actions->at(local);
+                if (on != over->actions->hovered) {
+                    over->actions->hovered = on;
+                    updateRow(over);
+                }
+            }
+            grab = over->handle && over->handle->shown && over->handle->geometry().contains(local);
+        }
+        if (grab != (cursor().shape() == Qt::OpenHandCursor))
+            setCursor(grab ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QRect exposed = event->rect();
+        const RunSheetRow* ringed = hasFocus() ? focusedRow() : nullptr;
+        for (const RunSheetRow* row : rows()) {
+            if (!row->rect.intersects(exposed))
+                continue;
+            std::optional<QRectF> ring;
+            if (row == ringed) {
+                // Inside the part of the row that shows, as the ring of a control that lies in
+                // scrolling panes.
+                const QRectF shown = BCInnerFocusRing::shownRect(this) & QRectF(row->rect);
+                ring = (shown.isEmpty() ? QRectF(row->rect) : shown).translated(-QPointF(row->rect.topLeft()));
+            }
+            painter.save();
+            painter.setClipRect(row->rect & exposed);
+            painter.translate(row->rect.topLeft());
+            row->paint(painter, ring);
+            painter.restore();
+        }
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            forgetMeasure();
+            invalidateRows();
+        if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+            update();
     }
-    // The keyboard reaches a row not built yet: it is built and its first control (its last,
-    // going back) takes the focus.
-    // The keyboard reaches the row, one Tab stop: it is built if it was not, and its first
-    // action (its last, coming back with Shift+Tab) is the current one; the arrows across go
-    // from one action to the other and Space presses it.
+    // The keyboard reaches the rows, a Tab stop each: the first row with an action to press
+    // (the last, coming back with Shift+Tab), on its first action (its last); the arrows across
+    // go from one action to the other and Space presses it.
     void focusInEvent(QFocusEvent* event) override {
         QWidget::focusInEvent(event);
-        if (!built)
-            m_sheet.buildRow(this);
-        const std::optional<int> first = firstAction(event->reason() != Qt::BacktabFocusReason);
-        if (!first) {
-            // Nothing to press (the plan cannot be edited now): the keyboard goes on.
-            focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+        const bool forward = event->reason() != Qt::BacktabFocusReason;
+        RunSheetRow* kept = focusedRow();
+        const bool entered = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        if ((!entered || m_returnToRow) && kept && kept->firstAction(forward)) {
+            focusOn(kept, forward);
+        } else if (!focusRowFrom(std::nullopt, forward)) {
+            QWidget::focusNextPrevChild(forward); // nothing to press (the plan cannot be edited now)
             return;
         }
-        actions->current = first;
-        actions->focused = true;
-        update();
+        if (entered)
+            bringRowIntoView();
     }
     void focusOutEvent(QFocusEvent* event) override {
         QWidget::focusOutEvent(event);
-        if (actions)
-            actions->focused = false;
-        update();
+        if (RunSheetRow* row = focusedRow(); row && row->actions) {
+            row->actions->focused = false;
+            updateRow(row);
+        }
+    }
+    bool focusNextPrevChild(bool next) override {
+        if (hasFocus()) {
+            const QList<RunSheetRow*> order = rows();
+            const qsizetype at = order.indexOf(focusedRow());
+            if (at >= 0 && focusRowFrom(at, next)) {
+                // The panes the rows lie in bring the keyboard's row into view, as they bring a
+                // widget the keyboard goes to (the sheet down, then its table across).
+                QList<QScrollArea*> panes;
+                for (QWidget* around = parentWidget(); around; around = around->parentWidget())
+                    if (auto* pane = qobject_cast<QScrollArea*>(around))
+                        panes.prepend(pane);
+                for (QScrollArea* pane : std::as_const(panes))
+                    pane->ensureWidgetVisible(this);
+                bringRowIntoView();
+                return true;
+            }
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
+    // Where the keyboard is: its row (what a pane brings into view for the focus).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImCursorRectangle)
+            if (const RunSheetRow* row = focusedRow(); row && row->inLayout)
+                return row->rect;
+        return QWidget::inputMethodQuery(query);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        RunSheetRow* row = focusedRow();
+        RunSheetActionsCell* actions = row ? row->actions : nullptr;
         if (actions && actions->current && !(event->modifiers() & ~Qt::KeypadModifier)) {
             if (event->key() == Qt::Key_Space) {
                 if (!event->isAutoRepeat())
-                    trigger(actions->actions()[*actions->current].name);
+                    row->trigger(actions->actions()[*actions->current].name);
                 event->accept();
                 return;
             }
@@ -1141,7 +1301,7 @@ protected:
                 for (int i = *actions->current + (forward ? 1 : -1); i >= 0 && i < list.size(); i += forward ? 1 : -1)
                     if (list[i].enabled) {
                         actions->current = i;
-                        update();
+                        updateRow(row);
                         break;
                     }
                 event->accept();
@@ -1152,11 +1312,14 @@ protected:
     }
     bool event(QEvent* event) override {
         BCInnerFocusRing::follow(this, event);
-        if (event->type() == QEvent::ToolTip && actions) {
+        if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);
-            if (const std::optional<int> i = actions->at(help->pos())) {
-                const RunSheetAction& a = actions->actions()[*i];
-                QToolTip::showText(help->globalPos(), a.toolTip, this, a.rect);
+            RunSheetRow* row = rowAt(help->pos());
+            const std::optional<int> i =
+                row && row->actions ? row->actions->at(help->pos() - row->rect.topLeft()) : std::nullopt;
+            if (i) {
+                const RunSheetAction& a = row->actions->actions()[*i];
+                QToolTip::showText(help->globalPos(), a.toolTip, this, a.rect.translated(row->rect.topLeft()));
             } else {
                 QToolTip::hideText();
                 event->ignore();
@@ -1166,18 +1329,26 @@ protected:
         return QWidget::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        RunSheetRow* row = rowAt(at);
+        if (!row) {
+            event->ignore();
+            return;
+        }
         // A press on an action is the action's, as a button's: no drag, no opening.
-        if (const std::optional<int> i = actions ? actions->at(event->position().toPoint()) : std::nullopt) {
-            if (event->button() == Qt::LeftButton && actions->actions()[*i].enabled) {
-                actions->pressed = i;
-                update();
+        if (const std::optional<int> i = row->actions ? row->actions->at(at - row->rect.topLeft()) : std::nullopt) {
+            if (event->button() == Qt::LeftButton && row->actions->actions()[*i].enabled) {
+                row->actions->pressed = i;
+                m_pressRow = row;
+                updateRow(row);
             }
             event->accept();
             return;
         }
         if (event->button() == Qt::LeftButton) {
-            m_pressAt = event->position().toPoint();
+            m_pressAt = at;
             m_pressed = true;
+            m_pressRow = row;
             // Keys (Escape ends a drag) go to the sheet from here on.
             m_sheet.setFocus(Qt::MouseFocusReason);
         }
@@ -1185,34 +1356,37 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         m_pointer = event->position().toPoint();
-        if (!m_pressed) {
+        if (!m_pressed || !m_pressRow) {
             followPointer();
             return;
         }
         if (!m_sheet.draggingID()) {
             if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
                 return;
-            m_sheet.beginDrag(m_id);
+            m_sheet.beginDrag(m_pressRow->id());
             if (!m_sheet.draggingID())
                 return;
         }
         m_sheet.dragMoved(event->globalPosition().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (actions && actions->pressed && event->button() == Qt::LeftButton) {
-            const int i = *std::exchange(actions->pressed, std::nullopt);
-            update();
-            if (actions->at(event->position().toPoint()) == i)
-                trigger(actions->actions()[i].name);
+        const QPoint at = event->position().toPoint();
+        if (RunSheetRow* row = m_pressRow; row && row->actions && row->actions->pressed && event->button() == Qt::LeftButton) {
+            const int i = *std::exchange(row->actions->pressed, std::nullopt);
+            m_pressRow = nullptr;
+            updateRow(row);
+            if (row->rect.contains(at) && row->actions->at(at - row->rect.topLeft()) == i)
+                row->trigger(row->actions->actions()[i].name);
             return;
         }
         if (!m_pressed || event->button() != Qt::LeftButton)
             return;
         m_pressed = false;
+        RunSheetRow* pressed = std::exchange(m_pressRow, nullptr);
         if (m_sheet.draggingID())
             m_sheet.endDrag(event->globalPosition().toPoint());
-        else if (rect().contains(event->position().toPoint()))
-            m_sheet.open(m_id);
+        else if (pressed && pressed->rect.contains(at))
+            m_sheet.open(pressed->id());
     }
     void leaveEvent(QEvent* event) override {
         QWidget::leaveEvent(event);
@@ -1220,46 +1394,229 @@ protected:
         followPointer();
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu* menu = m_sheet.contextMenuFor(m_id);
+        const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+        RunSheetRow* row = keyboard ? focusedRow() : rowAt(event->pos());
+        if (!row) {
+            event->ignore();
+            return;
+        }
+        QMenu* menu = m_sheet.contextMenuFor(row->id());
         if (menu->isEmpty())
             menu->deleteLater();
-        else
-            menu->popup(BCRowMenuBinder::place(event, this));
-    }
-
-public:
-    // The pointer over the handle shows that the row can be dragged.
-    void followPointer() {
-        if (actions) {
-            const std::optional<int> over = m_pointer ? actions->at(*m_pointer) : std::nullopt;
-            if (over != actions->hovered) {
-                actions->hovered = over;
-                update();
-            }
-        }
-        if (!handle)
-            return;
-        const bool grab = handle->shown && m_pointer && handle->geometry().contains(*m_pointer);
-        if (grab != (cursor().shape() == Qt::OpenHandCursor))
-            setCursor(grab ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        else // from the keyboard, below the row's start
+            menu->popup(keyboard ? mapToGlobal(row->rect.bottomLeft() + QPoint(0, 1)) : event->globalPos());
     }
 
 private:
-    const RunSheetMeasure& unbuiltMeasure() const {
-        if (!m_measure)
-            m_measure = m_sheet.measureUnbuilt(this);
-        return *m_measure;
+    // The keyboard's row brought into view in every pane round the rows once the event loop is
+    // back (after the panes' own scrolling), with room for its ring, as a control Tab reaches
+    // is: a row larger than a pane leaves it where it is while some of the row shows.
+    void bringRowIntoView() {
+        const QPointer<RunSheetSurface> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            const RunSheetRow* row = self ? self->focusedRow() : nullptr;
+            if (!row || !row->inLayout || !self->hasFocus())
+                return;
+            constexpr int room = 8;
+            for (QWidget* up = self->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+                auto* pane = qobject_cast<QScrollArea*>(up);
+                if (!pane || !pane->widget() || !pane->widget()->isAncestorOf(self))
+                    continue;
+                const QSize view = pane->viewport()->size();
+                const QRect whole(self->mapTo(pane->widget(), row->rect.topLeft()), row->rect.size());
+                if (whole.width() + 2 * room <= view.width() && whole.height() + 2 * room <= view.height()) {
+                    pane->ensureWidgetVisible(self, room, room);
+                    continue;
+                }
+                const QRect shown(-pane->widget()->pos(), view);
+                if (whole.intersects(shown))
+                    continue;
+                QRect part(whole.topLeft(), whole.size().boundedTo(view - QSize(2 * room, 2 * room)));
+                if (whole.right() < shown.left())
+                    part.moveRight(whole.right());
+                if (whole.bottom() < shown.top())
+                    part.moveBottom(whole.bottom());
+                pane->ensureVisible(part.center().x(), part.center().y(), part.width() / 2 + room, part.height() / 2 + room);
+            }
+        }, Qt::QueuedConnection);
+    }
+    // The keyboard on the next row from `from` (none: from the first row, or the last going
+    // back) with an action to press; false where there is none.
+    bool focusRowFrom(std::optional<qsizetype> from, bool forward) {
+        const QList<RunSheetRow*> order = rows();
+        qsizetype i = from ? *from + (forward ? 1 : -1) : (forward ? 0 : order.size() - 1);
+        for (; i >= 0 && i < order.size(); i += forward ? 1 : -1)
+            if (focusOn(order[i], forward))
+                return true;
+        return false;
     }
 
     DesktopRunSheetView& m_sheet;
-    const QString m_id;
     QPoint m_pressAt;
     bool m_pressed = false;
-    // Where the pointer is over the row, while it is.
+    RunSheetRow* m_pressRow = nullptr;
+    // Where the pointer is over the surface, while it is, and the row it is over.
     std::optional<QPoint> m_pointer;
-    mutable std::optional<RunSheetMeasure> m_measure;
-    mutable QList<std::pair<int, int>> m_heights; // the last heights measured, by width
+    RunSheetRow* m_pointerRow = nullptr;
+    bool m_returnToRow = false;
 };
+
+// --- What assistive technologies read of the rows ------------------------------------------------
+
+// A row: its name and what it says it is, where it stands, and its actions (the keyboard's
+// focus on it, and its swap and pin while they can be pressed).
+class RunSheetRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    RunSheetRowAccessible(DesktopRunSheetView* sheet, RunSheetSurface* surface, QString id)
+        : m_sheet(sheet), m_surface(surface), m_id(std::move(id)) {}
+    RunSheetRow* row() const { return m_sheet && m_surface ? m_sheet->m_rows.value(m_id) : nullptr; }
+    bool isValid() const override { return row() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return m_surface && m_surface->window() ? m_surface->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_surface ? QAccessible::queryAccessibleInterface(m_surface.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        const RunSheetRow* r = row();
+        if (!r)
+            return {};
+        if (t == QAccessible::Name)
+            return r->accessibleName;
+        if (t == QAccessible::Description)
+            return r->accessibleDescription;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const RunSheetRow* r = row();
+        if (!r)
+            return {};
+        return QRect(m_surface->mapToGlobal(r->rect.topLeft()), r->rect.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        const RunSheetRow* r = row();
+        if (!r || !m_surface->isVisible()) {
+            state.invisible = true;
+            return state;
+        }
+        if (!m_surface->isEnabled())
+            state.disabled = true;
+        if (m_surface->focusPolicy() != Qt::NoFocus) {
+            state.focusable = true;
+            state.focused = m_surface->hasFocus() && m_surface->focusID == m_id;
+        }
+        const QRect shown = BCInnerFocusRing::shownRect(m_surface).toRect();
+        if (!shown.intersects(r->rect))
+            state.offscreen = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        const RunSheetRow* r = row();
+        if (!r)
+            return names;
+        if (m_surface->isEnabled() && m_surface->focusPolicy() != Qt::NoFocus)
+            names << setFocusAction();
+        for (const QString& name : r->offeredActions())
+            if (!names.contains(name))
+                names << name;
+        return names;
+    }
+    QString localizedActionName(const QString& name) const override {
+        return name == setFocusAction() ? QAccessibleActionInterface::localizedActionName(name) : name;
+    }
+    QString localizedActionDescription(const QString& name) const override { return localizedActionName(name); }
+    void doAction(const QString& name) override {
+        RunSheetRow* r = row();
+        if (!r)
+            return;
+        if (name == setFocusAction()) {
+            m_sheet->focusRow(m_id, Qt::OtherFocusReason);
+            return;
+        }
+        if (r->actions)
+            for (const RunSheetAction& a : r->actions->actions())
+                if (a.enabled && a.accessibleName == name) {
+                    // The handler may make the row anew: run with a copy of the name.
+                    const QString action = a.name;
+                    r->trigger(action);
+                    return;
+                }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<DesktopRunSheetView> m_sheet;
+    QPointer<RunSheetSurface> m_surface;
+    const QString m_id;
+};
+
+// The surface: its children are its rows and the open row's detail, in the order they stand.
+class RunSheetSurfaceAccessible : public QAccessibleWidget {
+public:
+    RunSheetSurfaceAccessible(RunSheetSurface* surface, DesktopRunSheetView* sheet)
+        : QAccessibleWidget(surface, QAccessible::Client), m_sheet(sheet) {}
+    RunSheetSurface* surface() const { return static_cast<RunSheetSurface*>(object()); }
+    QAccessibleInterface* entry(int index) const {
+        QLayoutItem* item = surface()->entries->itemAt(index);
+        if (!item || !m_sheet)
+            return nullptr;
+        if (auto* row = dynamic_cast<RunSheetRowItem*>(item))
+            return m_sheet->rowAccessible(row->row().id());
+        return item->widget() ? QAccessible::queryAccessibleInterface(item->widget()) : nullptr;
+    }
+    int childCount() const override { return surface()->entries->count(); }
+    QAccessibleInterface* child(int index) const override { return entry(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (entry(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = entry(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        // The keyboard is on a row, which says so itself.
+        state.focused = false;
+        return state;
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (surface()->hasFocus() && m_sheet && !surface()->focusID.isEmpty())
+            return m_sheet->rowAccessible(surface()->focusID);
+        return QAccessibleWidget::focusChild();
+    }
+
+private:
+    QPointer<DesktopRunSheetView> m_sheet;
+};
+
+QAccessibleInterface* runSheetSurfaceFactory(const QString& key, QObject* object) {
+    if (key != QLatin1String("RunSheetSurface"))
+        return nullptr;
+    auto* surface = qobject_cast<RunSheetSurface*>(object);
+    if (!surface)
+        return nullptr;
+    DesktopRunSheetView* sheet = nullptr;
+    for (QWidget* around = surface->parentWidget(); around && !sheet; around = around->parentWidget())
+        sheet = qobject_cast<DesktopRunSheetView*>(around);
+    return new RunSheetSurfaceAccessible(surface, sheet);
+}
 
 // --- The sheet -----------------------------------------------------------------------------------
 
@@ -1348,9 +1705,9 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     blank(runSheetActionsWidth);
     tableColumn->addWidget(headerRow);
     tableColumn->addWidget(runSheetSeparator(table));
-    m_entries = new QVBoxLayout;
-    m_entries->setSpacing(0);
-    tableColumn->addLayout(m_entries);
+    // The rows' surface goes here (below), made after the add row's controls, which come
+    // before the rows in the keyboard's order.
+    const int rowsAt = tableColumn->count();
 
     m_addRow = new QWidget(table);
     m_addRow->setObjectName(QStringLiteral("macRunSheetAddRow"));
@@ -1423,6 +1780,12 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     column->addWidget(hints);
     column->addStretch(1);
     const int afterBand = column->count() - bandAt;
+    m_surface = new RunSheetSurface(*this, table);
+    tableColumn->insertWidget(rowsAt, m_surface);
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { QAccessible::installFactory(runSheetSurfaceFactory); });
+    }
 
     // The rows go in before a scroll area measures the table and the content: a layout that
     // measured them without the rows keeps that measure until it is next laid out, and the
@@ -1449,19 +1812,6 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
             co_await planner->loadCategories();
     });
 
-    const QPointer<DesktopRunSheetView> self(this);
-    m_accessWatch = std::make_unique<RunSheetAccessWatch>([self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self)
-                self->buildRowsInView();
-        }, Qt::QueuedConnection);
-    });
-    // The rows not built yet measure again in the new text size, on rows built in it.
-    BCKit::onTypeSizeChanged(this, [this] {
-        forgetMeasureRows();
-        for (RunSheetRow* row : std::as_const(m_rows))
-            row->forgetMeasure();
-    });
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopRunSheetView::scheduleRefresh);
     // The training as the store has it now: a move or a rename shows at once.
     for (auto signal : {&AppStore::detailsChanged, &AppStore::eventsChanged, &AppStore::pastEventsChanged})
@@ -1474,19 +1824,21 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
 DesktopRunSheetView::~DesktopRunSheetView() {
     if (m_swapPopover)
         delete m_swapPopover.data();
-    qDeleteAll(std::exchange(m_measureRows, {}));
-}
-
-void DesktopRunSheetView::forgetMeasureRows() {
-    for (RunSheetRow* row : std::exchange(m_measureRows, {}))
-        row->deleteLater();
+    for (const QAccessible::Id id : std::as_const(m_rowAccessibles))
+        QAccessible::deleteAccessibleInterface(id);
+    // The surface's layout lets go of the rows' items before the rows go.
+    if (m_surface)
+        while (QLayoutItem* item = m_surface->entries->takeAt(0))
+            if (!dynamic_cast<RunSheetRowItem*>(item))
+                delete item;
+    for (RunSheetRow* row : std::exchange(m_rows, {})) {
+        row->inLayout = false;
+        delete row;
+    }
 }
 
 void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
-    // The rows that may show at the new height are built before the sheet measures its content.
-    buildRowsInView(verticalScrollBar()->value() + event->size().height());
     QScrollArea::resizeEvent(event);
-    buildRowsInView();
     // The titles keep a readable width beside the mix, else the mix goes under them.
     constexpr int titlesLeast = 200;
     const QMargins margins = m_content->layout()->contentsMargins();
@@ -1497,12 +1849,6 @@ void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
         m_header->setDirection(direction);
         m_header->setSpacing(beside ? 32 : 12);
     }
-}
-
-void DesktopRunSheetView::scrollContentsBy(int dx, int dy) {
-    QScrollArea::scrollContentsBy(dx, dy);
-    if (dy)
-        buildRowsInView();
 }
 
 // --- Derived ---------------------------------------------------------------------------------------
@@ -1564,7 +1910,41 @@ std::optional<DesktopRunSheetView::Focus> DesktopRunSheetView::focus() const {
     return std::nullopt;
 }
 
-QWidget* DesktopRunSheetView::row(const QString& id) const { return m_rows.value(id); }
+QWidget* DesktopRunSheetView::rows() const { return m_surface; }
+
+QRect DesktopRunSheetView::rowRect(const QString& id) const {
+    const RunSheetRow* row = m_rows.value(id);
+    return row && row->inLayout ? row->rect : QRect();
+}
+
+QAccessibleInterface* DesktopRunSheetView::rowAccessible(const QString& id) const {
+    if (!m_rows.contains(id))
+        return nullptr;
+    if (const auto found = m_rowAccessibles.constFind(id); found != m_rowAccessibles.constEnd())
+        return QAccessible::accessibleInterface(*found);
+    auto* made = new RunSheetRowAccessible(const_cast<DesktopRunSheetView*>(this), m_surface, id);
+    m_rowAccessibles.insert(id, QAccessible::registerAccessibleInterface(made));
+    return made;
+}
+
+std::optional<QString> DesktopRunSheetView::focusedRow() const {
+    if (!m_surface->hasFocus() || !m_surface->focusedRow())
+        return std::nullopt;
+    return m_surface->focusID;
+}
+
+void DesktopRunSheetView::focusRow(const QString& id, Qt::FocusReason reason) {
+    RunSheetRow* row = m_rows.value(id);
+    if (!row || m_surface->focusPolicy() == Qt::NoFocus)
+        return;
+    const bool forward = reason != Qt::BacktabFocusReason;
+    m_surface->focusID = id;
+    if (row->actions)
+        row->actions->current = row->firstAction(forward);
+    // Not from the Tab key: the surface keeps the row it is given.
+    m_surface->setFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ? Qt::OtherFocusReason : reason);
+    m_surface->focusOn(row, forward);
+}
 
 QList<DesktopRunSheetView::DrawnCell> DesktopRunSheetView::drawnCells(const QString& id) const {
     QList<DrawnCell> cells;
@@ -1615,14 +1995,12 @@ void DesktopRunSheetView::openSwapPopover() {
     const auto entry = std::find_if(schedule.entries.begin(), schedule.entries.end(),
                                     [this](const TrainingSchedule::Entry& e) { return e.block.id == *m_swappingID; });
     RunSheetRow* swapped = m_rows.value(*m_swappingID);
-    if (swapped)
-        buildRow(swapped);
     const RunSheetAction* anchor = swapped ? swapped->action(QStringLiteral("swap")) : nullptr;
     if (entry == schedule.entries.end() || !anchor) {
         m_swappingID.reset();
         return;
     }
-    auto* popover = new BCPopover(swapped);
+    auto* popover = new BCPopover(m_surface);
     popover->setObjectName(QStringLiteral("macRunSheetSwapPopover"));
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -1639,7 +2017,7 @@ void DesktopRunSheetView::openSwapPopover() {
         }
     });
     m_swapPopover = popover;
-    popover->popUp(anchor->rect);
+    popover->popUp(anchor->rect.translated(swapped->rect.topLeft()));
 }
 
 void DesktopRunSheetView::pin(const QString& id) {
@@ -1847,23 +2225,23 @@ bool DesktopRunSheetView::performDrop(const QString& rowID, double y) {
 }
 
 RunSheetRow* DesktopRunSheetView::rowAt(const QPoint& global) const {
-    for (RunSheetRow* row : m_rows)
-        if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
-            return row;
-    return nullptr;
+    if (!m_surface->isVisible())
+        return nullptr;
+    return m_surface->rowAt(m_surface->mapFromGlobal(global));
 }
 
 RunSheetRow* DesktopRunSheetView::firstRowBelow(const QPoint& global) const {
     if (m_planner->blocks().isEmpty())
         return nullptr;
     RunSheetRow* first = m_rows.value(m_planner->blocks().first().id);
-    if (!first || !first->isVisible() || !m_headerRow)
+    if (!first || !first->inLayout || !m_surface->isVisible() || !m_headerRow)
         return nullptr;
     // The column captions and the line under them stand between the title and the first row:
     // a drop there lands before the first row.
-    const QPoint at = first->mapFromGlobal(global);
-    const int bandTop = m_headerRow->mapTo(first->parentWidget(), QPoint(0, 0)).y() - first->y();
-    if (at.y() >= 0 || at.y() < bandTop || at.x() < 0 || at.x() >= first->width())
+    const QPoint at = m_surface->mapFromGlobal(global) - first->rect.topLeft();
+    const int bandTop = m_headerRow->mapTo(m_surface->parentWidget(), QPoint(0, 0)).y() -
+                        m_surface->mapTo(m_surface->parentWidget(), first->rect.topLeft()).y();
+    if (at.y() >= 0 || at.y() < bandTop || at.x() < 0 || at.x() >= first->rect.width())
         return nullptr;
     return first;
 }
@@ -1916,7 +2294,7 @@ void DesktopRunSheetView::followDragPointer() {
         dropExited(m_hoverRow);
     m_hoverRow = id;
     if (row)
-        dropUpdated(id, row->mapFromGlobal(m_dragAt).y());
+        dropUpdated(id, m_surface->mapFromGlobal(m_dragAt).y() - row->rect.y());
     else if (RunSheetRow* first = firstRowBelow(m_dragAt)) {
         m_hoverRow = first->id();
         dropUpdated(first->id(), 0);
@@ -1925,7 +2303,7 @@ void DesktopRunSheetView::followDragPointer() {
 
 void DesktopRunSheetView::endDrag(const QPoint& global) {
     if (RunSheetRow* row = rowAt(global))
-        performDrop(row->id(), row->mapFromGlobal(global).y());
+        performDrop(row->id(), m_surface->mapFromGlobal(global).y() - row->rect.y());
     else if (RunSheetRow* first = firstRowBelow(global))
         performDrop(first->id(), 0);
     else
@@ -1945,8 +2323,7 @@ void DesktopRunSheetView::setDropSlot(std::optional<DropSlot> slot) {
     m_dropSlot = std::move(slot);
     for (const auto& changed : {old, m_dropSlot})
         if (changed)
-            if (QWidget* row = m_rows.value(changed->id))
-                row->update();
+            m_surface->updateRow(m_rows.value(changed->id));
 }
 
 // --- Drawing ---------------------------------------------------------------------------------------
@@ -1971,21 +2348,31 @@ void DesktopRunSheetView::selectionChanged() {
 void DesktopRunSheetView::revealSelected() {
     const std::optional<QString> selection = m_planner->selectedBlockID();
     RunSheetRow* row = selection ? m_rows.value(*selection) : nullptr;
-    if (!row)
+    if (!row || !row->inLayout)
         return;
     m_revealPending = false;
-    // Rows built as they come into view take their own heights, which moves the rows below
-    // them: until the row stands still.
-    for (int round = 0; round < 4; ++round) {
-        m_content->layout()->activate();
-        const QRect before(row->mapTo(m_content, QPoint(0, 0)), row->size());
-        ensureWidgetVisible(row, 0, 12);
-        buildRowsInView();
-        m_content->layout()->activate();
-        if (QRect(row->mapTo(m_content, QPoint(0, 0)), row->size()) == before)
-            break;
-    }
-    ensureWidgetVisible(row, 0, 12);
+    m_content->layout()->activate();
+    m_surface->layout()->activate();
+    // The row and a little room above and below it in view, as a child widget is brought there.
+    QRect place(m_surface->mapTo(m_content, row->rect.topLeft()), row->rect.size());
+    const QRect visible(-m_content->pos(), viewport()->size());
+    if (visible.contains(place))
+        return;
+    place.adjust(0, -12, 0, 12);
+    QScrollBar* across = horizontalScrollBar();
+    if (place.width() > visible.width())
+        across->setValue(place.center().x() - viewport()->width() / 2);
+    else if (place.right() > visible.right())
+        across->setValue(place.right() - viewport()->width() + 1);
+    else if (place.left() < visible.left())
+        across->setValue(place.left());
+    QScrollBar* down = verticalScrollBar();
+    if (place.height() > visible.height())
+        down->setValue(place.center().y() - viewport()->height() / 2);
+    else if (place.bottom() > visible.bottom())
+        down->setValue(place.bottom() - viewport()->height() + 1);
+    else if (place.top() < visible.top())
+        down->setValue(place.top());
 }
 
 void DesktopRunSheetView::refresh() {
@@ -1998,7 +2385,6 @@ void DesktopRunSheetView::refresh() {
     refreshHeader(schedule);
     refreshRows(schedule);
     refreshFooter(schedule);
-    buildRowsInView();
     if (m_swappingID && !m_rows.contains(*m_swappingID))
         setSwapping(std::nullopt);
     if (m_revealPending && isVisible())
@@ -2068,8 +2454,18 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     const bool edit = m_planner->canEdit();
     const bool movable = manage && !m_planner->isRunning() && !m_planner->suspended();
     const std::optional<QString> selected = m_planner->selectedBlockID();
-    const QList<PlannerContracts::DrillCategory> categories = m_planner->categories();
+    // Each row a stop of the keyboard's order while the plan is the coach's to change.
+    m_surface->setFocusPolicy(manage ? Qt::TabFocus : Qt::NoFocus);
     QSet<QString> kept;
+    const auto named = [this](RunSheetRow* row, QString name) {
+        if (row->accessibleName == name)
+            return;
+        row->accessibleName = std::move(name);
+        if (QAccessible::isActive() && m_rowAccessibles.contains(row->id())) {
+            QAccessibleEvent changed(rowAccessible(row->id()), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    };
     for (qsizetype i = 0; i < schedule.entries.size(); ++i) {
         const TrainingSchedule::Entry& entry = schedule.entries[i];
         const TrainingBlock& block = entry.block;
@@ -2088,40 +2484,37 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             if (moved) {
                 row->startTime = entry.start;
                 row->startText = shortTimeText(entry.start);
-                if (row->start) {
-                    row->start->show(row->startText);
-                    row->layout()->invalidate();
-                    row->update();
-                }
+                row->start->show(row->startText);
             }
             row->minutes = entry.minutes;
             if (lengthChanged) {
                 *shown = block;
-                if (row->length) {
-                    row->length->show(entry.minutes);
-                    row->layout()->invalidate();
-                    row->update();
-                }
+                row->length->show(entry.minutes);
             }
             if (moved || lengthChanged) {
-                row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
-                row->forgetMeasure();
+                m_surface->invalidateRow(row);
+                named(row, rowAccessibleText(entry, row->startText, focus));
             }
-            row->setEditable(edit, movable);
+            if (row->setEditable(edit, movable)) {
+                m_surface->updateRow(row);
+                m_surface->followPointer();
+            }
             continue;
         }
         m_rowKeys.insert(block.id, key);
         m_rowBlocks.insert(block.id, block);
-        // In the table the entries stand in from the start: going into its layout moves no
-        // widget to another parent.
-        auto* fresh = new RunSheetRow(*this, block.id, m_entries->parentWidget());
-        // A row that replaces a built one is built too (a reload keeps what the sheet showed).
-        const bool wasBuilt = row && row->built;
+        auto* fresh = new RunSheetRow(*this, m_surface, block.id);
         if (row) {
-            // In the place of the row it replaces until the sheet lays it out: it is built now
-            // where that row was in view.
-            fresh->setGeometry(row->geometry());
-            diagramwidgets::discard(row);
+            // The new row takes the old one's place in the column (laid out in order below).
+            if (row->inLayout) {
+                const int at = m_surface->entries->indexOf(row->item);
+                m_surface->entries->takeAt(at);
+                row->inLayout = false;
+                fresh->rect = row->rect;
+            }
+            m_surface->forget(row);
+            m_surface->updateRow(row);
+            delete row;
         }
         row = fresh;
         m_rows.insert(block.id, row);
@@ -2133,17 +2526,32 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->focus = focus;
         row->editable = edit;
         row->handleShown = movable;
-        row->setAccessibleName(rowAccessibleText(entry, row->startText, focus));
-        row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
-        row->shape = QString::number(!runSheetBlank(block.objective)) + QString::number(focus.has_value()) +
-                     QString::number(block.groups && !block.groups->label().trimmed().isEmpty());
-        // Its controls take the keyboard's turn once it is built; until then the row takes it.
-        if (manage)
-            row->setFocusPolicy(Qt::TabFocus);
-        if (wasBuilt && !row->built)
-            buildRow(row);
+        named(row, rowAccessibleText(entry, row->startText, focus));
+        row->accessibleDescription = row->selected ? QStringLiteral("selected") : QString();
+        buildCells(row, block, manage);
+        m_surface->replaced(row);
     }
-    diagramwidgets::discardExcept(m_rows, kept);
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        RunSheetRow* row = it.value();
+        if (row->inLayout) {
+            m_surface->entries->takeAt(m_surface->entries->indexOf(row->item));
+            row->inLayout = false;
+        }
+        m_surface->forget(row);
+        m_surface->update(row->rect);
+        if (const auto id = m_rowAccessibles.find(it.key()); id != m_rowAccessibles.end()) {
+            QAccessible::deleteAccessibleInterface(*id);
+            m_rowAccessibles.erase(id);
+        }
+        if (m_surface->focusID == it.key())
+            m_surface->focusID.clear();
+        delete row;
+        it = m_rows.erase(it);
+    }
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
         it = kept.contains(it.key()) ? std::next(it) : m_rowKeys.erase(it);
     for (auto it = m_rowBlocks.begin(); it != m_rowBlocks.end();)
@@ -2164,7 +2572,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     } else {
         if (m_detailHost)
             diagramwidgets::discard(m_detailHost);
-        m_detailHost = new QWidget(m_entries->parentWidget());
+        m_detailHost = new QWidget(m_surface);
         m_detailHost->setObjectName(QStringLiteral("macRunSheetDetailHost"));
         runSheetFill(m_detailHost, [] {
             QColor fill = BC::Desktop::Colors::tintSoft.resolve();
@@ -2184,101 +2592,93 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         hostColumn->addWidget(runSheetSeparator(m_detailHost));
     }
 
-    // Lay the entries out in plan order. Rows already in their place keep their items (and
-    // the sizes measured for them): a new row goes in where it belongs, and only another
-    // order lays every entry out again. Discarded rows have left the layout already.
-    QList<QWidget*> order;
+    // Lay the entries out in plan order. Entries already in their place keep their items (and
+    // the sizes measured for them): a new row goes in where it belongs, and only another order
+    // lays every entry out again. Discarded entries have left the layout already.
+    QVBoxLayout* entries = m_surface->entries;
+    if (m_detailHost && entries->indexOf(m_detailHost) < 0)
+        entries->addWidget(m_detailHost);
+    QList<QLayoutItem*> order;
     for (const TrainingSchedule::Entry& entry : schedule.entries) {
-        order << m_rows.value(entry.block.id);
+        order << m_rows.value(entry.block.id)->item;
         if (m_detailHost && m_expandedID == entry.block.id)
-            order << m_detailHost;
+            order << entries->itemAt(entries->indexOf(m_detailHost));
     }
     bool inPlace = true;
     for (qsizetype i = 0; i < order.size() && inPlace; ++i) {
-        QLayoutItem* item = m_entries->itemAt(int(i));
-        if (item && item->widget() == order[i])
+        if (entries->itemAt(int(i)) == order[i])
             continue;
-        if (m_entries->indexOf(order[i]) >= 0)
+        if (entries->indexOf(order[i]) >= 0) {
             inPlace = false;
-        else
-            m_entries->insertWidget(int(i), order[i]);
+        } else {
+            entries->insertItem(int(i), order[i]);
+            m_rows.value(static_cast<RunSheetRowItem*>(order[i])->row().id())->inLayout = true;
+        }
     }
-    if (inPlace && m_entries->count() == order.size())
+    if (inPlace && entries->count() == order.size())
         return;
-    while (QLayoutItem* item = m_entries->takeAt(0))
-        delete item;
-    for (QWidget* entry : order)
-        m_entries->addWidget(entry);
-}
-
-void DesktopRunSheetView::buildRow(RunSheetRow* row) {
-    if (row->built)
-        return;
-    const TrainingBlock block = m_rowBlocks.value(row->id());
-    buildCells(row, block, m_planner->canManage());
-    row->followLook();
-    // A row built on screen shows its cells in the frame it comes into view in; one already
-    // placed lays them out at once.
-    if (row->window()->isVisible() && row->isVisible()) {
-        row->ensurePolished();
-        for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            child->show();
+    QList<QLayoutItem*> held;
+    while (QLayoutItem* item = entries->takeAt(0))
+        held << item;
+    for (QLayoutItem* item : std::as_const(held))
+        if (!order.contains(item))
+            delete item; // a detail no longer open
+    for (QLayoutItem* item : std::as_const(order)) {
+        entries->addItem(item);
+        if (auto* row = dynamic_cast<RunSheetRowItem*>(item))
+            row->row().inLayout = true;
     }
-    if (row->testAttribute(Qt::WA_Resized))
-        row->layout()->activate();
 }
 
 void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& block, bool manage) {
-    row->built = true;
-    row->setMinimumHeight(64);
-    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // a widget's own
+    QWidget* surface = m_surface;
     const bool edit = row->editable;
     const std::optional<PlannerContracts::DrillCategory>& focus = row->focus;
-    auto* line = new RunSheetRowLayout(row);
+    auto* line = new RunSheetRowLayout(nullptr);
+    row->line = line;
+    row->item = new RunSheetRowItem(*row, [this](RunSheetRow& placed) { m_rowHeights.insert(placed.id(), placed.rect.height()); });
     line->setContentsMargins(0, 8, 0, 8);
-    // The cells without a text of their own to select or wrap (the handle, the length, the
-    // focus, the court) are drawn by the row.
     const auto drawn = [row, line](auto* cell, RunSheetWidth width, int inset = 0) {
         row->drawn << cell;
         line->addCell(cell, width, inset);
         return cell;
     };
-    row->handle = drawn(new RunSheetHandleCell(row), runSheetHandleWidth);
+    row->handle = drawn(new RunSheetHandleCell(surface), runSheetHandleWidth);
     row->handle->shown = row->handleShown;
-    row->start = drawn(new RunSheetStartCell(row, row->startText), runSheetStartWidth);
-    row->length = drawn(new RunSheetLengthCell(row, row->minutes), runSheetLengthWidth);
+    row->start = drawn(new RunSheetStartCell(surface, row->startText), runSheetStartWidth);
+    row->length = drawn(new RunSheetLengthCell(surface, row->minutes), runSheetLengthWidth);
     auto* drillColumn = new QVBoxLayout;
     drillColumn->setContentsMargins(0, 0, 16, 0);
     drillColumn->setSpacing(2);
     line->addCell(drillColumn, nullptr);
-    row->title = new RunSheetDrillText(row, QStringLiteral("title"), blockTitle(block), runSheetTitleFont,
+    row->title = new RunSheetDrillText(surface, QStringLiteral("title"), blockTitle(block), runSheetTitleFont,
                                        BC::Desktop::Colors::text);
     row->drawn << row->title;
     drillColumn->addItem(row->title);
     if (!runSheetBlank(block.objective)) {
-        row->objective = new RunSheetDrillText(row, QStringLiteral("objective"), *block.objective, runSheetObjectiveFont,
-                                               BC::Desktop::Colors::textSecondary);
+        row->objective = new RunSheetDrillText(surface, QStringLiteral("objective"), *block.objective,
+                                               runSheetObjectiveFont, BC::Desktop::Colors::textSecondary);
         row->drawn << row->objective;
         drillColumn->addItem(row->objective);
     }
     // An empty focus or groups cell shows a dash the row draws.
-    const auto dash = [this, row, &drawn](const QString& name, BCColor color, RunSheetWidth width, int inset) {
-        drawn(new RunSheetDash(row, name, color, m_dashMeasure), width, inset);
+    const auto dash = [this, surface, &drawn](const QString& name, BCColor color, RunSheetWidth width, int inset) {
+        drawn(new RunSheetDash(surface, name, color, m_dashMeasure), width, inset);
     };
     if (focus)
-        drawn(new RunSheetChipCell(row, *focus), runSheetFocusWidth, 12);
+        drawn(new RunSheetChipCell(surface, *focus), runSheetFocusWidth, 12);
     else
         dash(QStringLiteral("focus"), BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
     const QString groups = block.groups ? block.groups->label() : QString();
     if (groups.trimmed().isEmpty()) {
         dash(QStringLiteral("groups"), BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
     } else {
-        row->groups = drawn(new RunSheetTextCell(row, QStringLiteral("groups"), runSheetGroupsWidth,
+        row->groups = drawn(new RunSheetTextCell(surface, QStringLiteral("groups"), runSheetGroupsWidth,
                                                  BC::Desktop::Colors::textSecondary, {}, false),
                             runSheetGroupsWidth);
         row->groups->show(groups, runSheetGroupsFont);
     }
-    row->court = drawn(new RunSheetCourtCell(row, block.drillContent, block.playerAssignments), runSheetCourtWidth);
+    row->court = drawn(new RunSheetCourtCell(surface, block.drillContent, block.playerAssignments), runSheetCourtWidth);
     QList<RunSheetAction> actions;
     if (manage) {
         const QString name = blockTitle(block);
@@ -2293,252 +2693,7 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
                         QRect()});
         row->pinned = pinned;
     }
-    row->actions = drawn(new RunSheetActionsCell(row, std::move(actions)), runSheetActionsWidth);
-    row->offerActions();
-    // The pointer over the handle shows the row can be dragged.
-    row->setMouseTracking(true);
-}
-
-RunSheetRow* DesktopRunSheetView::measureRow(const RunSheetRow* row) {
-    const QString key = row->shape + QString::number(m_planner->canManage());
-    RunSheetRow*& measure = m_measureRows[key];
-    if (!measure) {
-        // A built row of the shape, on its own: never shown, so nothing reads or draws it,
-        // with its cells taking part in its layout as a shown row's do.
-        measure = new RunSheetRow(*this, QString(), nullptr);
-        measure->measuring = true;
-        measure->setObjectName(QStringLiteral("macRunSheetMeasure"));
-        measure->focus = row->focus;
-        measure->startText = row->startText;
-        TrainingBlock block = m_rowBlocks.value(row->id());
-        block.id.clear();
-        buildCells(measure, block, m_planner->canManage());
-        for (QWidget* child : measure->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            child->setVisible(true);
-    }
-    if (measure->font() != row->font()) {
-        measure->setFont(row->font());
-        measure->frame.reset();
-    }
-    if (measure->screen() != row->screen()) {
-        measure->setScreen(row->screen());
-        measure->frame.reset();
-    }
-    measure->ensurePolished();
-    return measure;
-}
-
-RunSheetRow* DesktopRunSheetView::measureRowHolding(const RunSheetRow* row) {
-    RunSheetRow* measure = measureRow(row);
-    // What the row's cells would hold. A focus chip is as high for every focus and its cell
-    // as wide; the court and the actions measure the same for every block.
-    const TrainingBlock block = m_rowBlocks.value(row->id());
-    measure->start->show(row->startText);
-    measure->length->show(row->minutes);
-    measure->title->show(blockTitle(block));
-    if (measure->objective)
-        measure->objective->show(block.objective.value_or(QString()));
-    if (measure->groups) {
-        measure->groups->show(block.groups ? block.groups->label() : QString(), runSheetGroupsFont);
-    }
-    measure->layout()->invalidate();
-    return measure;
-}
-
-std::shared_ptr<const RunSheetFrame> DesktopRunSheetView::frameOf(RunSheetRow* measure) {
-    if (measure->frame)
-        return measure->frame;
-    RunSheetFrame frame;
-    frame.startFont = measure->start->font();  // the start cell's, resolved against the row
-    frame.startLines = runSheetOneLinesIn(frame.startFont);
-    for (const qint64 minutes : {0, 1}) {
-        frame.lengthFont[minutes] = RunSheetLengthCell::font(minutes).resolve(measure->font());
-        frame.lengthLines[minutes] = runSheetOneLinesIn(frame.lengthFont[minutes]);
-    }
-    frame.titleFont = measure->title->font();
-    if (measure->objective)
-        frame.objectiveFont = measure->objective->font();
-    if (measure->groups) {
-        frame.groupsFont = measure->groups->font();
-        frame.groupsLines = runSheetOneLinesIn(frame.groupsFont);
-    }
-    frame.dpi = measure->logicalDpiY();
-    QLayout* line = measure->layout();
-    frame.margins = line->contentsMargins();
-    frame.fromTexts = line->hasHeightForWidth();
-    frame.hintHeight = frame.minimumHeight = -1;
-    int drillHint = 0;
-    for (int i = 0; i < line->count(); ++i) {
-        QLayoutItem* item = line->itemAt(i);
-        if (QLayout* column = item->layout(); column && column->count() > 0 && column->itemAt(0) == measure->title) {
-            drillHint = item->sizeHint().width();
-            frame.drillRight = column->contentsMargins().left() + column->contentsMargins().right();
-            frame.drillDown = column->contentsMargins().top() + column->contentsMargins().bottom();
-            frame.drillSpacing = column->spacing();
-            continue;
-        }
-        if (item == measure->length || item == measure->start || item == measure->groups)
-            continue;
-        if (item->isEmpty())
-            continue;
-        if (item->hasHeightForWidth())
-            frame.fromTexts = false;
-        frame.hintHeight = std::max(frame.hintHeight, item->sizeHint().height());
-        frame.minimumHeight = std::max(frame.minimumHeight, item->minimumSize().height());
-    }
-    frame.fixedWidth = line->sizeHint().width() - frame.margins.left() - frame.margins.right() - drillHint;
-    measure->frame = std::make_shared<const RunSheetFrame>(std::move(frame));
-    return measure->frame;
-}
-
-std::optional<RunSheetMeasure> DesktopRunSheetView::measureFromTexts(const RunSheetRow* row) {
-    // At an accessibility text size a wrapping text asks for less than its widest word, and a
-    // cell's text may wrap in its fixed width: such rows are measured on a row of their shape.
-    if (BCKit::accessibilitySize())
-        return std::nullopt;
-    const std::shared_ptr<const RunSheetFrame> shape = frameOf(measureRow(row));
-    const RunSheetFrame& frame = *shape;
-    if (!frame.fromTexts)
-        return std::nullopt;
-    const TrainingBlock block = m_rowBlocks.value(row->id());
-    using Run = BCTextLabel::PlainRun;
-    // The texts in fixed-width cells (the start, the length's pill, the groups), each on one
-    // line where it holds in its cell, else the row is measured on a row of its shape.
-    const QSize startLine = frame.startLines->of(row->startText, frame.startFont);
-    const std::optional<int> start =
-        startLine.width() <= runSheetStartWidth() ? std::optional<int>(startLine.height()) : std::nullopt;
-    const int lengthAt = row->minutes < 1 ? 0 : 1;
-    const QSize pill = frame.lengthLines[lengthAt]->of(lengthText(row->minutes), frame.lengthFont[lengthAt])
-                           .grownBy(RunSheetLengthCell::margins);
-    const std::optional<int> length = pill.width() <= runSheetLengthWidth() ? std::optional<int>(pill.height()) : std::nullopt;
-    if (!start || !length)
-        return std::nullopt;
-    int cells = std::max({frame.hintHeight, *start, *length});
-    int least = std::max({frame.minimumHeight, *start, *length});
-    if (!runSheetBlank(block.groups ? std::optional<QString>(block.groups->label()) : std::nullopt)) {
-        const QSize groupsLine = frame.groupsLines->of(block.groups->label(), frame.groupsFont);
-        const std::optional<int> groups =
-            groupsLine.width() <= runSheetGroupsWidth() ? std::optional<int>(groupsLine.height()) : std::nullopt;
-        if (!groups)
-            return std::nullopt;
-        cells = std::max(cells, *groups);
-        least = std::max(least, *groups);
-    }
-    // The drill column: the title over the objective, each wrapping in the column.
-    const std::optional<Run> title = BCTextLabel::plainRun(blockTitle(block), frame.titleFont, frame.dpi);
-    if (!title)
-        return std::nullopt;
-    int natural = title->width, widest = title->widest, drill = title->height + frame.drillDown;
-    if (!runSheetBlank(block.objective)) {
-        const std::optional<Run> objective = BCTextLabel::plainRun(*block.objective, frame.objectiveFont, frame.dpi);
-        if (!objective)
-            return std::nullopt;
-        natural = std::max(natural, objective->width);
-        widest = std::max(widest, objective->widest);
-        drill += frame.drillSpacing + objective->height;
-    }
-    const int across = frame.fixedWidth + frame.margins.left() + frame.margins.right() + frame.drillRight;
-    const int down = frame.margins.top() + frame.margins.bottom();
-    RunSheetMeasure measured;
-    measured.heightForWidth = true;
-    measured.hint = QSize(across + natural, std::max(cells, drill) + down);
-    measured.minimum = QSize(across + widest, std::max(least, drill) + down);
-    // Every text holds on its line at the preferred width and beyond; narrower, the drill's
-    // texts wrap in what its column has left (heightFromTexts).
-    measured.sameHeightFrom = measured.hint.width();
-    measured.cellsHeight = cells;
-    measured.frame = shape;
-    return measured;
-}
-
-RunSheetMeasure DesktopRunSheetView::measureUnbuilt(const RunSheetRow* row) {
-    if (std::optional<RunSheetMeasure> measured = measureFromTexts(row))
-        return *measured;
-    RunSheetRow* measure = measureRowHolding(row);
-    RunSheetMeasure measured{measure->sizeHint(), measure->minimumSizeHint(), measure->hasHeightForWidth(), {}, {}, {}};
-    // Its preferred height is its height at its preferred width, where its texts take one
-    // line each: where that is its height in all the room there is, every width from there
-    // gives it. Mostly it is that high at its least width too (a text wrapped there still
-    // fits the row's least height): every width from there gives it then, and a layout
-    // asking at a width between (a scroll area measuring its content) finds it here, with
-    // no need to measure on the row again once other rows have put their texts in it.
-    if (measured.heightForWidth) {
-        QLayout* line = measure->layout();
-        const int tallest = line->totalHeightForWidth(QLAYOUTSIZE_MAX);
-        if (tallest == measured.hint.height()) {
-            measured.sameHeightFrom = measured.hint.width();
-            if (measured.minimum.width() < measured.hint.width() &&
-                line->totalHeightForWidth(measured.minimum.width()) == tallest)
-                measured.sameHeightFrom = measured.minimum.width();
-        }
-    }
-    return measured;
-}
-
-int DesktopRunSheetView::measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width) {
-    if (measure.cellsHeight)
-        return heightFromTexts(row, *measure.frame, *measure.cellsHeight, width);
-    return measureRowHolding(row)->layout()->totalHeightForWidth(width);
-}
-
-int DesktopRunSheetView::heightFromTexts(const RunSheetRow* row, const RunSheetFrame& frame, int cells, int width) {
-    // As the row's layout gives it: the drill's column takes what the fixed columns leave, and
-    // its title and objective wrap in it one over the other, as the row's texts draw there.
-    const TrainingBlock block = m_rowBlocks.value(row->id());
-    const int column = std::max(0, width - frame.margins.left() - frame.margins.right() - frame.fixedWidth);
-    const int room = column - frame.drillRight;
-    const auto wrapped = [&frame, room](const QString& text, const QFont& font) {
-        return std::max(0, BCTextLabel::Drawn(text, font, frame.dpi).heightForWidth(room));
-    };
-    int drill = frame.drillDown + wrapped(blockTitle(block), frame.titleFont);
-    if (!runSheetBlank(block.objective))
-        drill += frame.drillSpacing + wrapped(*block.objective, frame.objectiveFont);
-    return std::max(cells, drill) + frame.margins.top() + frame.margins.bottom();
-}
-
-void DesktopRunSheetView::rowPlaced(RunSheetRow* row) {
-    const std::optional<QRect> placed = row->placed();
-    if (placed && placed->intersects(QRect(QPoint(0, verticalScrollBar()->value()), viewport()->size())))
-        buildRow(row);
-}
-
-void DesktopRunSheetView::buildRowsInView() { buildRowsInView(verticalScrollBar()->value() + height()); }
-
-void DesktopRunSheetView::buildRowsInView(int bottom) {
-    // With an assistive technology reading the sheet, every row is there to be read. Under a
-    // style sheet a row measures in a style the rows it would be measured on do not have:
-    // every row is built there too.
-    bool all = QAccessible::isActive();
-    for (const QWidget* around = this; around && !all; around = around->parentWidget())
-        all = !around->styleSheet().isEmpty();
-    const QRect view(QPoint(0, verticalScrollBar()->value()), viewport()->size());
-    // Where a row not laid out yet stands at the least: under the titles and the table's
-    // header at their one-line heights, and the rows above it at their least heights.
-    std::optional<int> least;
-    for (int i = 0; i < m_entries->count(); ++i) {
-        auto* row = dynamic_cast<RunSheetRow*>(m_entries->itemAt(i)->widget());
-        if (!row)
-            continue;
-        const std::optional<QRect> placed = row->placed();
-        if (!row->built && !placed && !all && !least) {
-            int top = m_content->layout()->contentsMargins().top() + runSheetTitlesTop + m_title->sizeHint().height() +
-                      runSheetTitlesSpacing + m_meta->sizeHint().height() + runSheetTableTop +
-                      m_headerRow->sizeHint().height() + 1;
-            if (m_banner && !m_banner->isHidden())
-                top += m_banner->sizeHint().height();
-            for (int above = 0; above < i; ++above)
-                if (QWidget* entry = m_entries->itemAt(above)->widget())
-                    top += entry->minimumHeight();
-            least = top;
-        }
-        const int top = least.value_or(0);
-        if (least)
-            *least += row->minimumHeight();
-        if (row->built)
-            continue;
-        if (all || (placed ? placed->intersects(view) : top < bottom))
-            buildRow(row);
-    }
+    row->actions = drawn(new RunSheetActionsCell(surface, std::move(actions)), runSheetActionsWidth);
 }
 
 void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {

@@ -10,6 +10,7 @@
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "records/Event.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QLineEdit>
 #include <QMap>
@@ -33,9 +34,7 @@ class QPushButton;
 class QVBoxLayout;
 class RunSheetRow;
 struct RunSheetDashMeasure;
-struct RunSheetFrame;
-struct RunSheetMeasure;
-class RunSheetAccessWatch;
+class RunSheetSurface;
 class TrainingPlannerStore;
 
 class DesktopRunSheetView : public QScrollArea {
@@ -74,10 +73,20 @@ public:
     std::optional<DropSlot> dropSlot() const { return m_dropSlot; }
     QLineEdit* addField() const { return m_addField; }
     DesktopRunSheetRowDetail* detail() const { return m_detail; }
-    QWidget* row(const QString& id) const;
-    // A cell a row draws itself rather than with a widget: what it is ("handle", "start",
-    // "length", "title", "objective", "focus", "groups", "court", "swap", "pin"), where it
-    // stands in the row and the text it shows. None before the row is built.
+    // The widget that draws every row (the open row's detail is a widget within it), and where
+    // the row of `id` stands in it (empty when there is no such row).
+    QWidget* rows() const;
+    QRect rowRect(const QString& id) const;
+    // What assistive technologies read of the row: a child of the rows' widget's interface.
+    QAccessibleInterface* rowAccessible(const QString& id) const;
+    // The row the keyboard is on, while the rows have the focus.
+    std::optional<QString> focusedRow() const;
+    // The keyboard on the row (as a Tab or Shift+Tab would bring it there, on its first or last
+    // action), where the rows take the keyboard.
+    void focusRow(const QString& id, Qt::FocusReason reason);
+    // A cell a row draws: what it is ("handle", "start", "length", "title", "objective",
+    // "focus", "groups", "court", "swap", "pin"), where it stands in the row and the text it
+    // shows.
     struct DrawnCell {
         QString name;
         QRect rect;
@@ -117,10 +126,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class RunSheetRow;
+    friend class RunSheetSurface;
+    friend class RunSheetRowAccessible;
     void scheduleRefresh();
     void refresh();
     // The operation error's banner, shown while there is an error.
@@ -128,30 +138,9 @@ private:
     void refreshHeader(const TrainingSchedule& schedule);
     void refreshRows(const TrainingSchedule& schedule);
     void refreshFooter(const TrainingSchedule& schedule);
-    // A row's cells, made once the row comes into view (or is asked for): a sheet of forty
-    // blocks shows about ten of them.
-    void buildRow(RunSheetRow* row);
-    // Builds the rows in the viewport or that may be in it, at most `bottom` from the top of
-    // a sheet not laid out yet.
-    void buildRowsInView(int bottom);
-    void buildRowsInView();
-    // A row not built yet laid out anew: built when it is in view now.
-    void rowPlaced(RunSheetRow* row);
-    // Makes the row's cells: the row is then built (its controls' actions are the sheet's).
+    // Makes the row's cells and its place in the rows' column (its controls' actions are the
+    // sheet's).
     void buildCells(RunSheetRow* row, const TrainingBlock& block, bool manage);
-    // A row not built yet measures as a built row of its shape holding its texts does: from
-    // what the shape's cells measure and its texts' one-line measures where each text holds
-    // on its line, else on a row of its shape holding its texts.
-    RunSheetRow* measureRow(const RunSheetRow* row);
-    RunSheetRow* measureRowHolding(const RunSheetRow* row);
-    std::shared_ptr<const RunSheetFrame> frameOf(RunSheetRow* measure);
-    std::optional<RunSheetMeasure> measureFromTexts(const RunSheetRow* row);
-    RunSheetMeasure measureUnbuilt(const RunSheetRow* row);
-    int measuredHeightForWidth(const RunSheetRow* row, const RunSheetMeasure& measure, int width);
-    // The height of a row measured from its texts in `frame` at a width its drill's texts may
-    // wrap at.
-    int heightFromTexts(const RunSheetRow* row, const RunSheetFrame& frame, int cells, int width);
-    void forgetMeasureRows();
     QString metaLine(const TrainingSchedule& schedule) const;
     QString rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,
                               const std::optional<PlannerContracts::DrillCategory>& focus) const;
@@ -174,9 +163,6 @@ private:
     std::optional<QString> m_draggingID;
     std::optional<DropSlot> m_dropSlot;
     QMap<QString, int> m_rowHeights;
-    // The rows the rows not built yet are measured on, one of each shape: windows of their
-    // own, never shown.
-    QHash<QString, RunSheetRow*> m_measureRows;
     std::optional<QString> m_seenSelection;
     QString m_hoverRow;
     // The chosen row is brought into view once the rows are laid out after it was chosen or
@@ -204,8 +190,11 @@ private:
     QPointer<DeskFocusMix> m_mix; // in the host while the plan has minutes
     QString m_mixKey;
     QWidget* m_headerRow = nullptr; // the table's column captions
-    QVBoxLayout* m_entries = nullptr;
-    QMap<QString, RunSheetRow*> m_rows;
+    // Draws the rows, which it holds in its column with the open row's detail between them.
+    RunSheetSurface* m_surface = nullptr;
+    QMap<QString, RunSheetRow*> m_rows; // the sheet's own
+    // The rows' interfaces for assistive technologies, made as they are first asked for.
+    mutable QHash<QString, QAccessible::Id> m_rowAccessibles;
     QMap<QString, QString> m_rowKeys;
     QMap<QString, TrainingBlock> m_rowBlocks;
     QWidget* m_detailHost = nullptr;
@@ -219,6 +208,4 @@ private:
     QPointer<BCPopover> m_swapPopover;
     // The empty cells' dash, measured once for every row.
     const std::shared_ptr<RunSheetDashMeasure> m_dashMeasure;
-    // Builds every row once an assistive technology starts reading.
-    std::unique_ptr<RunSheetAccessWatch> m_accessWatch;
 };

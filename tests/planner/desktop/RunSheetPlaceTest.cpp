@@ -55,8 +55,9 @@ protected:
     }
 
     static bool wholeInView(const DesktopRunSheetView& sheet, const QString& id) {
-        QWidget* row = sheet.row(id);
-        return row && sheet.viewport()->rect().contains(QRect(row->mapTo(sheet.viewport(), QPoint(0, 0)), row->size()));
+        const QRect row = sheet.rowRect(id);
+        return !row.isEmpty() &&
+               sheet.viewport()->rect().contains(QRect(sheet.rows()->mapTo(sheet.viewport(), row.topLeft()), row.size()));
     }
 
     QTemporaryDir support;
@@ -89,11 +90,10 @@ TEST_F(RunSheetPlaceTest, ADroppedRowIsChosenAndTheCaptionsAboveTheRowsTakeADrop
     planner.store->selectBlock(QStringLiteral("A"));
     testsupport::ui::settle();
 
-    QWidget* from = sheet->row("R1");
-    QWidget* to = sheet->row("R0");
-    ASSERT_TRUE(from && to);
-    testsupport::ui::dragOnScreen(from, from->rect().center(),
-                                  from->mapFromGlobal(to->mapToGlobal(QPoint(200, 2))));
+    const QRect from = sheet->rowRect("R1");
+    const QRect to = sheet->rowRect("R0");
+    ASSERT_FALSE(from.isEmpty() || to.isEmpty());
+    testsupport::ui::dragOnScreen(sheet->rows(), from.center(), to.topLeft() + QPoint(200, 2));
     testsupport::ui::settle();
     EXPECT_EQ(runSheetPlaceOrder(*planner.store), QStringList({"A", "R1", "R0"}));
     EXPECT_EQ(planner.store->selectedBlockID(), QString("R1")) << "the moved row, not its neighbour";

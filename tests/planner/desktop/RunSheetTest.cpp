@@ -71,8 +71,8 @@ QStringList actionNames(QMenu* menu) {
     return names;
 }
 
-// A sheet builds its rows as they come into view: scrolled through a page at a time, every
-// row is built. The scroll bar goes back where it was.
+// A sheet scrolled through a page at a time, every row coming into view on the way. The scroll
+// bar goes back where it was.
 void scrollThrough(DesktopRunSheetView& sheet) {
     QScrollBar* bar = sheet.verticalScrollBar();
     const int kept = bar->value();
@@ -100,18 +100,39 @@ std::optional<DesktopRunSheetView::DrawnCell> actionCell(const DesktopRunSheetVi
     return cells.size() == 1 ? std::optional(cells.first()) : std::nullopt;
 }
 
+// A point of a row, from the row's top left, in the widget that draws the rows.
+QPoint inRow(const DesktopRunSheetView& sheet, const QString& id, const QPoint& at) {
+    return sheet.rowRect(id).topLeft() + at;
+}
+
+// A row as it shows.
+QImage rowImage(const DesktopRunSheetView& sheet, const QString& id) {
+    return sheet.rows()->grab(sheet.rowRect(id)).toImage();
+}
+
+// What assistive technologies read of a row, and the actions they are offered on it.
+QString rowName(const DesktopRunSheetView& sheet, const QString& id) {
+    QAccessibleInterface* row = sheet.rowAccessible(id);
+    return row ? row->text(QAccessible::Name) : QString();
+}
+QStringList rowActions(const DesktopRunSheetView& sheet, const QString& id) {
+    QAccessibleInterface* row = sheet.rowAccessible(id);
+    QAccessibleActionInterface* actions = row ? row->actionInterface() : nullptr;
+    return actions ? actions->actionNames() : QStringList();
+}
+
 // Where the keyboard is: the focused row and its current action ("R5 swap"), else the focus
 // widget's name.
 QString keyboardOn(const DesktopRunSheetView& sheet) {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return {};
-    for (const TrainingSchedule::Entry& entry : sheet.schedule().entries)
-        if (sheet.row(entry.block.id) == focus) {
-            for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(entry.block.id))
+    if (focus == sheet.rows())
+        if (const std::optional<QString> id = sheet.focusedRow()) {
+            for (const DesktopRunSheetView::DrawnCell& cell : sheet.drawnCells(*id))
                 if (cell.current)
-                    return entry.block.id + " " + cell.name;
-            return entry.block.id;
+                    return *id + " " + cell.name;
+            return *id;
         }
     return focus->objectName();
 }
@@ -119,11 +140,10 @@ QString keyboardOn(const DesktopRunSheetView& sheet) {
 // The pointer shape over the middle of a row's drag handle, the pointer brought there.
 Qt::CursorShape handleCursor(const DesktopRunSheetView& sheet, const QString& id) {
     const QList<DesktopRunSheetView::DrawnCell> handles = drawnCells(sheet, id, QStringLiteral("handle"));
-    QWidget* row = sheet.row(id);
-    if (handles.size() != 1 || !row)
+    if (handles.size() != 1 || sheet.rowRect(id).isEmpty())
         return Qt::BlankCursor;
-    QTest::mouseMove(row, handles.first().rect.center());
-    return row->cursor().shape();
+    QTest::mouseMove(sheet.rows(), inRow(sheet, id, handles.first().rect.center()));
+    return sheet.rows()->cursor().shape();
 }
 
 class RunSheetTest : public ::testing::Test {
@@ -194,7 +214,7 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
     EXPECT_NE(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName().indexOf("35 min planned"), -1);
     EXPECT_EQ(actionCell(*sheet, "C", "swap")->text, "Swap Untitled block");
     EXPECT_EQ(actionCell(*sheet, "C", "pin")->text, "Pin Untitled block to Team drills");
-    const QStringList offered = BCAccessible::actionNames(sheet->row("C"));
+    const QStringList offered = rowActions(*sheet, "C");
     EXPECT_TRUE(offered.contains("Swap Untitled block") && offered.contains("Pin Untitled block to Team drills"))
         << offered.join(", ").toStdString();
     EXPECT_TRUE(sheet->findChild<QLineEdit*>("macRunSheetAddField")->isVisible());
@@ -311,11 +331,12 @@ TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
         SCOPED_TRACE(int(size));
         BCEnvironment::instance().setTypeSize(size);
         const auto sheet = makeSheet();
-        QWidget* row = sheet->row("A");
-        EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty());
-        const QImage shown = row->grab().toImage();
+        QWidget* rows = sheet->rows();
+        EXPECT_TRUE(rows->findChildren<QWidget*>().isEmpty()) << "the rows draw their cells, with no widget for them";
+        const QImage shown = rowImage(*sheet, "A");
+        const QImage whole = rows->grab().toImage();
         QVariantList read;
-        ASSERT_TRUE(QMetaObject::invokeMethod(row, "drawnTextCells", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, read)));
+        ASSERT_TRUE(QMetaObject::invokeMethod(rows, "drawnTextCells", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, read)));
         QList<QRect> rects;
         for (const Text& t : texts) {
             SCOPED_TRACE(t.name);
@@ -336,32 +357,33 @@ TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
             }
             EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const QVariant& cell) {
                 const QVariantMap m = cell.toMap();
-                return m.value("text").toString() == t.text && m.value("rect").toRect() == rect &&
+                return m.value("text").toString() == t.text &&
+                       m.value("rect").toRect() == rect.translated(sheet->rowRect("A").topLeft()) &&
                        m.value("font").value<QFont>() == label.font() &&
                        m.value("color").value<QColor>() == label.resolvedColor();
             }));
         }
         EXPECT_LE(rects[0].bottom(), rects[1].top());
-        // Every text the row draws (its start and length too, drawn from kept lines) shows as
+        // Every text the rows draw (their starts and lengths too, drawn from kept lines) shows as
         // the toolkit draws it wrapped in its box.
         for (const QVariant& cell : std::as_const(read)) {
             const QVariantMap m = cell.toMap();
             const QRect rect = m.value("rect").toRect();
             SCOPED_TRACE(m.value("text").toString().toStdString());
-            QImage expected(rect.size(), shown.format());
-            expected.fill(shown.pixel(rect.topLeft()));
+            QImage expected(rect.size(), whole.format());
+            expected.fill(whole.pixel(rect.topLeft()));
             QPainter painter(&expected);
             painter.setFont(m.value("font").value<QFont>());
             painter.setPen(m.value("color").value<QColor>());
             painter.drawText(QRect(QPoint(0, 0), rect.size()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                              m.value("text").toString());
             painter.end();
-            EXPECT_EQ(shown.copy(rect), expected);
+            EXPECT_EQ(whole.copy(rect), expected);
         }
         EXPECT_TRUE(drawnCells(*sheet, "B", "objective").isEmpty());
         EXPECT_EQ(drawnCells(*sheet, "B", "title").value(0).text, "Untitled block");
         // The dashes of an empty focus and groups, as the toolkit draws them.
-        const QImage empty = sheet->row("B")->grab().toImage();
+        const QImage empty = rowImage(*sheet, "B");
         for (const auto& [name, color] : {std::pair{"focus", BC::Desktop::Colors::textTertiary},
                                           std::pair{"groups", BC::Desktop::Colors::textSecondary}}) {
             SCOPED_TRACE(name);
@@ -386,14 +408,15 @@ TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
 TEST_F(RunSheetTest, ALongerBlockMovesTheStartsOfTheRowsAfterIt) {
     const auto sheet = makeSheet();
     const QDateTime start = event.date;
-    QWidget* const rows[] = {sheet->row("A"), sheet->row("B"), sheet->row("C")};
-    const auto shows = [&](QWidget* row, const QString& text) {
-        const QString id = row->objectName().section('-', 1);
+    const auto shows = [&](const QString& id, const QString& text) {
         const auto starts = drawnCells(*sheet, id, "start");
         return starts.size() == 1 && starts.first().text == text;
     };
     sheet->open("A");
     testsupport::ui::settle();
+    // The keyboard on the last row's last action: a row made anew would start again on its first.
+    sheet->focusRow("C", Qt::BacktabFocusReason);
+    ASSERT_EQ(keyboardOn(*sheet), "C pin");
     auto* stepper = sheet->detail()->findChild<QSpinBox*>("plannerRunSheetDuration");
     ASSERT_TRUE(stepper);
     for (const int minutes : {20, 15}) {
@@ -402,13 +425,12 @@ TEST_F(RunSheetTest, ALongerBlockMovesTheStartsOfTheRowsAfterIt) {
         testsupport::ui::settle();
         ASSERT_EQ(planner.store->blocks()[0].durationMin, minutes);
         const QString later = shortTimeText(start.addSecs(minutes * 60));
-        EXPECT_EQ(sheet->row("B"), rows[1]);
-        EXPECT_EQ(sheet->row("C"), rows[2]);
-        EXPECT_TRUE(shows(sheet->row("A"), shortTimeText(start)));
-        EXPECT_TRUE(sheet->row("A")->accessibleName().startsWith(shortTimeText(start) + ", " + QString::number(minutes)));
+        EXPECT_EQ(keyboardOn(*sheet), "C pin") << "the rows stay";
+        EXPECT_TRUE(shows("A", shortTimeText(start)));
+        EXPECT_TRUE(rowName(*sheet, "A").startsWith(shortTimeText(start) + ", " + QString::number(minutes)));
         for (const QString& id : {QStringLiteral("B"), QStringLiteral("C")}) {
-            EXPECT_TRUE(shows(sheet->row(id), later)) << id.toStdString();
-            EXPECT_TRUE(sheet->row(id)->accessibleName().startsWith(later + ", ")) << id.toStdString();
+            EXPECT_TRUE(shows(id, later)) << id.toStdString();
+            EXPECT_TRUE(rowName(*sheet, id).startsWith(later + ", ")) << id.toStdString();
         }
     }
 }
@@ -501,8 +523,7 @@ TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
         testsupport::ui::settle();
         testsupport::ui::settle();
         QWidget* header = sheet->findChild<QWidget*>("macRunSheetHeaderRow");
-        QWidget* row = sheet->row("A");
-        ASSERT_TRUE(header && row);
+        ASSERT_TRUE(header && !sheet->rowRect("A").isEmpty());
         for (const QLabel* label : header->findChildren<QLabel*>()) {
             SCOPED_TRACE(label->text().toStdString());
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
@@ -525,7 +546,8 @@ TEST_F(RunSheetTest, TheHeadersAndTimesKeepToOneLineAtEveryTextSize) {
         const QWidget* lengthHeader = headerLabel(QStringLiteral("Length"));
         const auto lengths = drawnCells(*sheet, "A", "length");
         ASSERT_TRUE(lengthHeader && lengths.size() == 1);
-        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(), row->mapTo(sheet.get(), lengths.first().rect.topLeft()).x());
+        EXPECT_EQ(lengthHeader->mapTo(sheet.get(), QPoint()).x(),
+                  sheet->rows()->mapTo(sheet.get(), inRow(*sheet, "A", lengths.first().rect.topLeft())).x());
     }
 }
 
@@ -549,12 +571,12 @@ TEST_F(RunSheetTest, InANarrowPaneOnlyTheTableScrollsSideways) {
         ASSERT_TRUE(band);
         EXPECT_GT(band->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the pane";
         EXPECT_GE(band->viewport()->height(), band->widget()->height()) << "every row shows, none scrolls down";
-        QWidget* row = sheet->row("A");
-        ASSERT_TRUE(row);
-        EXPECT_TRUE(band->widget()->isAncestorOf(row));
+        ASSERT_FALSE(sheet->rowRect("A").isEmpty());
+        EXPECT_TRUE(band->widget()->isAncestorOf(sheet->rows()));
         band->horizontalScrollBar()->setValue(band->horizontalScrollBar()->maximum());
         testsupport::ui::settle();
-        EXPECT_LE(row->mapTo(band->viewport(), QPoint(row->width(), 0)).x(), band->viewport()->width() + 1)
+        EXPECT_LE(sheet->rows()->mapTo(band->viewport(), sheet->rowRect("A").topRight() + QPoint(1, 0)).x(),
+                  band->viewport()->width() + 1)
             << "the last column scrolls into view";
 
         // Wide, the mix stands beside the title again and nothing scrolls sideways.
@@ -610,10 +632,10 @@ TEST_F(RunSheetTest, RowsShowEachEditAsASheetOpenedOnItWould) {
             testsupport::ui::settle();
             for (const QString& id : ids) {
                 SCOPED_TRACE(id.toStdString());
-                ASSERT_TRUE(sheet->row(id) && fresh->row(id));
-                EXPECT_EQ(sheet->row(id)->accessibleName(), fresh->row(id)->accessibleName());
-                EXPECT_EQ(sheet->row(id)->geometry(), fresh->row(id)->geometry());
-                EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
+                ASSERT_FALSE(sheet->rowRect(id).isEmpty() || fresh->rowRect(id).isEmpty());
+                EXPECT_EQ(rowName(*sheet, id), rowName(*fresh, id));
+                EXPECT_EQ(sheet->rowRect(id), fresh->rowRect(id));
+                EXPECT_EQ(rowImage(*sheet, id), rowImage(*fresh, id));
             }
         }
     }
@@ -670,16 +692,20 @@ TEST_F(RunSheetTest, AnOpenSheetFollowsTheTextSizeAndTheSchemeAsAFreshOneShows) 
         scrollThrough(*fresh);
         for (const QString& id : ids) {
             SCOPED_TRACE(id.toStdString());
-            ASSERT_TRUE(sheet->row(id) && fresh->row(id));
-            EXPECT_EQ(sheet->row(id)->accessibleName(), fresh->row(id)->accessibleName());
-            EXPECT_EQ(sheet->row(id)->geometry(), fresh->row(id)->geometry());
-            EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
+            ASSERT_FALSE(sheet->rowRect(id).isEmpty() || fresh->rowRect(id).isEmpty());
+            EXPECT_EQ(rowName(*sheet, id), rowName(*fresh, id));
+            EXPECT_EQ(sheet->rowRect(id), fresh->rowRect(id));
+            EXPECT_EQ(rowImage(*sheet, id), rowImage(*fresh, id));
         }
         EXPECT_EQ(sheet->widget()->grab().toImage(), fresh->widget()->grab().toImage()) << "the whole sheet";
     }
 }
 
-TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrder) {
+// A long plan: a row far below the view already says what it shows and stands as high as one
+// in view; Tab goes from the last row in view to the next one, bringing it into view, the arrows
+// across go between its actions and Shift+Tab comes back to the row before, on its last action;
+// scrolled to the end, the last rows show what a sheet opened with every row in view shows.
+TEST_F(RunSheetTest, ALongPlanShowsItsRowsAsTheyComeIntoViewInTheirKeyboardOrder) {
     QList<TrainingBlock> blocks = planner.store->blocks();
     for (int i = 0; i < 30; ++i) {
         TrainingBlock block = runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
@@ -691,32 +717,32 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     const auto sheet = makeSheet();
     sheet->resize(1100, 500);
     testsupport::ui::settle();
-    const auto built = [&](const QString& id) { return !sheet->drawnCells(id).isEmpty(); };
+    const auto inView = [&](const QString& id) {
+        const QRect row = sheet->rowRect(id);
+        return !row.isEmpty() &&
+               sheet->viewport()->rect().contains(QRect(sheet->rows()->mapTo(sheet->viewport(), row.topLeft()), row.size()));
+    };
     const QString last = blocks.last().id;
-    ASSERT_TRUE(built("A"));
-    EXPECT_FALSE(built(last)) << "a row far below the view waits until it comes into view";
-    // Not built, a row already says what it shows and stands as high as a built one.
+    ASSERT_TRUE(inView("A"));
+    ASSERT_FALSE(inView(last));
     const TrainingSchedule schedule = sheet->schedule();
-    EXPECT_EQ(sheet->row(last)->accessibleName(), sheet->rowAccessibleText(schedule.entries.last()));
-    EXPECT_EQ(sheet->row(last)->height(), sheet->row("B")->height());
+    EXPECT_EQ(rowName(*sheet, last), sheet->rowAccessibleText(schedule.entries.last()));
+    EXPECT_EQ(sheet->rowRect(last).height(), sheet->rowRect("B").height());
     const int tall = sheet->widget()->height();
 
-    // Tab goes from the last built row to the next one, which is built for it, and Shift+Tab
-    // comes back to the row before, on its last action.
-    QString lastBuilt;
+    QString lastInView;
     for (const auto& entry : schedule.entries)
-        if (built(entry.block.id))
-            lastBuilt = entry.block.id;
-    ASSERT_NE(lastBuilt, last);
-    const QString next = schedule.entries[blockIDs(*planner.store).indexOf(lastBuilt) + 1].block.id;
-    ASSERT_FALSE(built(next));
-    sheet->row(lastBuilt)->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(keyboardOn(*sheet), lastBuilt + " swap");
+        if (inView(entry.block.id))
+            lastInView = entry.block.id;
+    ASSERT_NE(lastInView, last);
+    const QString next = schedule.entries[blockIDs(*planner.store).indexOf(lastInView) + 1].block.id;
+    ASSERT_FALSE(inView(next));
+    sheet->focusRow(lastInView, Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), lastInView + " swap");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     testsupport::ui::settle();
     EXPECT_EQ(keyboardOn(*sheet), next + " swap");
-    EXPECT_TRUE(built(next));
-    // Within a row the arrows across go from one action to the other.
+    EXPECT_TRUE(inView(next)) << "the keyboard's row comes into view";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(keyboardOn(*sheet), next + " pin");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -724,33 +750,128 @@ TEST_F(RunSheetTest, ALongPlanBuildsItsRowsAsTheyComeIntoViewInTheirKeyboardOrde
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     EXPECT_EQ(keyboardOn(*sheet), next + " swap");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(keyboardOn(*sheet), lastBuilt + " pin");
+    EXPECT_EQ(keyboardOn(*sheet), lastInView + " pin");
 
-    // Scrolled to the end, the last rows are built and show their cells; the sheet's height
-    // stays what it was.
+    // Scrolled to the end, the last rows show their cells; the sheet's height stays what it was.
     sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
     testsupport::ui::settle();
-    ASSERT_TRUE(built(last));
+    ASSERT_TRUE(inView(last));
     const auto titles = drawnCells(*sheet, last, "title");
     ASSERT_EQ(titles.size(), 1);
-    EXPECT_TRUE(sheet->row(last)->isVisible());
     EXPECT_EQ(titles.first().text, "Rally 29");
-    EXPECT_TRUE(sheet->row(last)->rect().contains(titles.first().rect));
+    EXPECT_TRUE(QRect(QPoint(), sheet->rowRect(last).size()).contains(titles.first().rect));
     EXPECT_EQ(sheet->widget()->height(), tall);
-    // Built on the way, each row shows what a sheet opened with every row in view shows.
+    // Each row shows what a sheet opened with every row in view shows.
     const auto fresh = makeSheet();
     fresh->resize(sheet->viewport()->width(), 4000); // as wide inside, with no scroll bar
     testsupport::ui::settle();
     for (const QString& id : {QStringLiteral("R26"), QStringLiteral("R27"), last}) {
         SCOPED_TRACE(id.toStdString());
-        EXPECT_EQ(sheet->row(id)->size(), fresh->row(id)->size());
-        EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
+        EXPECT_EQ(sheet->rowRect(id).size(), fresh->rowRect(id).size());
+        EXPECT_EQ(rowImage(*sheet, id), rowImage(*fresh, id));
     }
 }
 
-// A row built once and scrolled out of view, whose block changes (a reload brings a new title):
-// its new row is built too and shows the new title; it once waited, unbuilt, for the view.
-TEST_F(RunSheetTest, AChangedRowOnceBuiltIsBuiltAgainOutOfView) {
+// The keyboard taken away from the rows to no control (the focus cleared) comes back to the row
+// it left, on its first action; from another control, Tab enters the rows at the first row
+// again and Shift+Tab from below at the last row's last action.
+TEST_F(RunSheetTest, TheKeyboardComesBackToTheRowItLeft) {
+    const auto sheet = makeSheet();
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    sheet->focusRow("B", Qt::BacktabFocusReason);
+    ASSERT_EQ(keyboardOn(*sheet), "B pin");
+    sheet->rows()->clearFocus();
+    EXPECT_EQ(sheet->focusedRow(), std::nullopt);
+    sheet->rows()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), "B swap");
+    sheet->addField()->setFocus(Qt::OtherFocusReason);
+    sheet->rows()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), "A swap");
+    sheet->addField()->setFocus(Qt::OtherFocusReason);
+    sheet->rows()->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(keyboardOn(*sheet), "C pin");
+}
+
+// Right to left, a row's actions stand the other way round and answer where they are drawn: the
+// pointer over the swap lights it and a click there swaps; the arrows go from one action to the
+// other the way they point.
+TEST_F(RunSheetTest, RightToLeftTheActionsAnswerWhereTheyAreDrawn) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    const auto sheet = makeSheet();
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    const auto swap = actionCell(*sheet, "A", "swap");
+    const auto pin = actionCell(*sheet, "A", "pin");
+    ASSERT_TRUE(swap && pin);
+    EXPECT_GT(swap->rect.left(), pin->rect.left()) << "the swap first, from the right";
+    QWidget* rows = sheet->rows();
+    QTest::mouseMove(rows, inRow(*sheet, "A", QPoint(2, 2)));
+    const QImage plain = rowImage(*sheet, "A");
+    QTest::mouseMove(rows, inRow(*sheet, "A", swap->rect.center()));
+    EXPECT_NE(rowImage(*sheet, "A").copy(swap->rect), plain.copy(swap->rect));
+    EXPECT_EQ(rowImage(*sheet, "A").copy(pin->rect), plain.copy(pin->rect));
+
+    sheet->focusRow("A", Qt::TabFocusReason);
+    ASSERT_EQ(keyboardOn(*sheet), "A swap");
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(keyboardOn(*sheet), "A pin");
+    QTest::keyClick(rows, Qt::Key_Right);
+    EXPECT_EQ(keyboardOn(*sheet), "A swap");
+
+    QTest::mouseClick(rows, Qt::LeftButton, {}, inRow(*sheet, "A", swap->rect.center()));
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->swappingID(), "A");
+    EXPECT_FALSE(sheet->expandedID().has_value());
+    sheet->setSwapping(std::nullopt);
+}
+
+// Assistive technologies read the rows as children of the widget that draws them, in plan
+// order, each with its name and its actions, the open row's detail after its row; the row the
+// keyboard is on is the focused one.
+TEST_F(RunSheetTest, AssistiveTechnologiesReadARowForEachBlock) {
+    const auto sheet = makeSheet();
+    sheet->open("B");
+    testsupport::ui::settle();
+    ASSERT_TRUE(sheet->detail());
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(sheet->rows());
+    ASSERT_TRUE(rows);
+    QStringList read;
+    for (int i = 0; i < rows->childCount(); ++i) {
+        QAccessibleInterface* child = rows->child(i);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(rows->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), rows);
+        read << (child->object() == sheet->detail()->parentWidget() ? QStringLiteral("detail")
+                                                                     : child->text(QAccessible::Name));
+    }
+    const TrainingSchedule schedule = sheet->schedule();
+    EXPECT_EQ(read, QStringList({sheet->rowAccessibleText(schedule.entries[0]), sheet->rowAccessibleText(schedule.entries[1]),
+                                 "detail", sheet->rowAccessibleText(schedule.entries[2])}));
+    QAccessibleInterface* c = sheet->rowAccessible("C");
+    EXPECT_EQ(c, rows->child(3));
+    EXPECT_EQ(c->role(), QAccessible::Client);
+    EXPECT_EQ(c->rect(), QRect(sheet->rows()->mapToGlobal(sheet->rowRect("C").topLeft()), sheet->rowRect("C").size()));
+    EXPECT_EQ(rows->childAt(c->rect().center().x(), c->rect().center().y()), c);
+    EXPECT_EQ(sheet->rowAccessible("B")->text(QAccessible::Description), "selected");
+
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    EXPECT_FALSE(c->state().focused);
+    c->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(c->state().focused);
+    EXPECT_EQ(rows->focusChild(), c);
+    EXPECT_EQ(keyboardOn(*sheet), "C swap");
+    c->actionInterface()->doAction("Swap Untitled block");
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->swappingID(), "C");
+    sheet->setSwapping(std::nullopt);
+}
+
+// A row once seen and scrolled out of view, whose block changes (a reload brings a new title):
+// it shows the new title, and the view stays where it was.
+TEST_F(RunSheetTest, AChangedRowOutOfViewShowsItsNewTitle) {
     QList<TrainingBlock> blocks = planner.store->blocks();
     for (int i = 0; i < 30; ++i)
         blocks << runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
@@ -772,17 +893,18 @@ TEST_F(RunSheetTest, AChangedRowOnceBuiltIsBuiltAgainOutOfView) {
     blocks.last().title = QStringLiteral("Rally renamed");
     planner.store->commit(blocks);
     testsupport::ui::settle();
-    ASSERT_TRUE(title(last)) << "the new row waits for the view";
+    ASSERT_TRUE(title(last));
     EXPECT_EQ(title(last)->text, "Rally renamed");
     EXPECT_EQ(sheet->verticalScrollBar()->value(), 0) << "the view stays where it was";
 }
 
-// A row not built yet stands where, and as high as, it stands built: a sheet of rows of every
-// shape (an objective or not, a focus or not, groups or not), with names and notes that wrap
-// and a word wider than its column, has the same rows, row size hints, content and scroll ranges before its
-// rows are built as a sheet with every row built, also after the text size changes while it
-// shows, at every text size and in a sheet narrow enough to scroll sideways.
-TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
+// A row far below the view stands where, and as high as, it stands once scrolled into view: a
+// sheet of rows of every shape (an objective or not, a focus or not, groups or not), with names
+// and notes that wrap and a word wider than its column, has the same rows, rows' size hints,
+// content and scroll ranges as it opens as a sheet scrolled through, also after the text size
+// changes while it shows (and as a sheet opened in the new size), at every text size and in a
+// sheet narrow enough to scroll sideways.
+TEST_F(RunSheetTest, RowsBelowTheViewStandAsTheyDoInView) {
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     QList<TrainingBlock> blocks = planner.store->blocks();
     for (int i = 0; i < 32; ++i) {
@@ -804,10 +926,9 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
         blocks << block;
     }
     planner.store->commit(blocks);
-    const auto built = [](DesktopRunSheetView& sheet, const QString& id) { return !sheet.drawnCells(id).isEmpty(); };
     struct Stand {
         QList<QRect> rows;
-        // What each row asks of the sheet's layout: its preferred and its least size.
+        // What the rows ask of the sheet's layout: their preferred and their least size.
         QList<QSize> hints;
         QSize content;
         int verticalRange = 0;
@@ -818,9 +939,9 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
     const auto stand = [&](DesktopRunSheetView& sheet) {
         Stand s;
         for (const TrainingBlock& block : planner.store->blocks()) {
-            s.rows << sheet.row(block.id)->geometry();
-            s.hints << sheet.row(block.id)->sizeHint() << sheet.row(block.id)->minimumSizeHint();
+            s.rows << sheet.rowRect(block.id);
         }
+        s.hints << sheet.rows()->sizeHint() << sheet.rows()->minimumSizeHint();
         s.content = sheet.widget()->size();
         s.verticalRange = sheet.verticalScrollBar()->maximum();
         s.horizontalRange = sheet.horizontalScrollBar()->maximum();
@@ -847,15 +968,12 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
             full->resize(width, 500);
             testsupport::ui::settle();
             scrollThrough(*full);
-            for (const TrainingBlock& block : planner.store->blocks())
-                ASSERT_TRUE(built(*full, block.id)) << block.id.toStdString();
-            ASSERT_FALSE(built(*sheet, blocks.last().id)) << "the rows below the view wait";
             const Stand every = stand(*full);
             EXPECT_EQ(stand(*sheet), every) << describe(stand(*sheet)) << "\n" << describe(every);
 
-            // Open while the text size changes, the rows not built yet stand as in the sheet
-            // with every row built that is open across the change too, and the rows of either
-            // as in a sheet opened in the new size.
+            // Open while the text size changes, the rows below the view stand as in the sheet
+            // scrolled through that is open across the change too, and the rows of either as
+            // in a sheet opened in the new size.
             const BC::DynamicTypeSize other = size == BC::DynamicTypeSize::large ? BC::DynamicTypeSize::accessibility5
                                                                                    : BC::DynamicTypeSize::large;
             BCEnvironment::instance().setTypeSize(other);
@@ -864,14 +982,12 @@ TEST_F(RunSheetTest, RowsNotBuiltYetStandAsTheyDoBuilt) {
             fullOther->resize(width, 500);
             testsupport::ui::settle();
             scrollThrough(*fullOther);
-            ASSERT_FALSE(built(*sheet, blocks.last().id));
             const Stand everyAfter = stand(*full);
             EXPECT_EQ(stand(*sheet), everyAfter) << describe(stand(*sheet)) << "\n" << describe(everyAfter);
             EXPECT_EQ(stand(*sheet).rows, stand(*fullOther).rows);
 
-            // Built on the way down, the rows keep where they stood.
+            // Scrolled through, the rows keep where they stood.
             scrollThrough(*sheet);
-            ASSERT_TRUE(built(*sheet, blocks.last().id));
             EXPECT_EQ(stand(*sheet), everyAfter) << describe(stand(*sheet));
         }
     }
@@ -887,9 +1003,11 @@ TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
         ASSERT_EQ(lengths.size(), 1);
         const QRect pillRect = lengths.first().rect;
         // The pill's padding left of the text, halfway down: nothing of what was there before.
-        const QPoint padding = sheet->row(id)->mapTo(sheet->window(), QPoint(pillRect.x() + 3, pillRect.center().y()));
+        const QPoint padding =
+            sheet->rows()->mapTo(sheet->window(), inRow(*sheet, id, QPoint(pillRect.x() + 3, pillRect.center().y())));
         EXPECT_EQ(window.pixelColor(padding).rgb(), pill.rgb());
-        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(sheet->row(id)->mapTo(sheet->window(), pillRect.topLeft()),
+        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(sheet->rows()->mapTo(sheet->window(),
+                                                                                   inRow(*sheet, id, pillRect.topLeft())),
                                                               pillRect.size())).rgb(),
                   pill.rgb());
     }
@@ -923,15 +1041,15 @@ TEST_F(RunSheetTest, RowActionsAnswerThePointerAndTheKeyboard) {
         planner.transport->requests.clear();
         planner.store->setRunning(c.running);
         const auto sheet = makeSheet();
-        QWidget* row = sheet->row("A");
+        QWidget* rows = sheet->rows();
         const auto action = actionCell(*sheet, "A", c.action);
-        ASSERT_TRUE(row && action);
+        ASSERT_TRUE(!sheet->rowRect("A").isEmpty() && action);
         if (c.bySpace) {
-            row->setFocus(QString(c.action) == "pin" ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            sheet->focusRow("A", QString(c.action) == "pin" ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             ASSERT_EQ(keyboardOn(*sheet), QString("A ") + c.action);
-            QTest::keyClick(row, Qt::Key_Space);
+            QTest::keyClick(rows, Qt::Key_Space);
         } else {
-            QTest::mouseClick(row, Qt::LeftButton, {}, action->rect.center());
+            QTest::mouseClick(rows, Qt::LeftButton, {}, inRow(*sheet, "A", action->rect.center()));
         }
         testsupport::ui::settle();
         EXPECT_EQ(sheet->swappingID().has_value(), c.swaps);
@@ -952,14 +1070,14 @@ TEST_F(RunSheetTest, RowActionsAnswerThePointerAndTheKeyboard) {
 
     // The pointer over an action lights it, and off it the row draws as before.
     const auto sheet = makeSheet();
-    QWidget* row = sheet->row("A");
+    QWidget* rows = sheet->rows();
     const QRect swap = actionCell(*sheet, "A", "swap")->rect;
-    QTest::mouseMove(row, QPoint(2, 2));
-    const QImage plain = row->grab().toImage();
-    QTest::mouseMove(row, swap.center());
-    EXPECT_NE(row->grab().toImage().copy(swap), plain.copy(swap));
-    QTest::mouseMove(row, QPoint(2, 2));
-    EXPECT_EQ(row->grab().toImage(), plain);
+    QTest::mouseMove(rows, inRow(*sheet, "A", QPoint(2, 2)));
+    const QImage plain = rowImage(*sheet, "A");
+    QTest::mouseMove(rows, inRow(*sheet, "A", swap.center()));
+    EXPECT_NE(rowImage(*sheet, "A").copy(swap), plain.copy(swap));
+    QTest::mouseMove(rows, inRow(*sheet, "A", QPoint(2, 2)));
+    EXPECT_EQ(rowImage(*sheet, "A"), plain);
 }
 
 TEST_F(RunSheetTest, OpeningRowsAndTheSelection) {
@@ -970,7 +1088,7 @@ TEST_F(RunSheetTest, OpeningRowsAndTheSelection) {
     EXPECT_EQ(sheet->expandedID(), "A");
     ASSERT_TRUE(sheet->detail());
     // Clicking the open row closes it; another row moves the detail there.
-    QTest::mouseClick(sheet->row("A"), Qt::LeftButton, {}, QPoint(300, 20));
+    QTest::mouseClick(sheet->rows(), Qt::LeftButton, {}, inRow(*sheet, "A", QPoint(300, 20)));
     testsupport::ui::settle();
     EXPECT_EQ(sheet->expandedID(), std::nullopt);
     sheet->open("A");
@@ -1000,7 +1118,7 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     ASSERT_TRUE(pinned);
     EXPECT_EQ(pinned->text, "Untitled block is in Team drills");
     EXPECT_TRUE(pinned->enabled);
-    QTest::mouseClick(sheet->row("B"), Qt::LeftButton, {}, pinned->rect.center());
+    QTest::mouseClick(sheet->rows(), Qt::LeftButton, {}, inRow(*sheet, "B", pinned->rect.center()));
     EXPECT_TRUE(planner.transport->requests.isEmpty() ||
                 std::none_of(planner.transport->requests.begin(), planner.transport->requests.end(),
                              [](const HTTPRequest& r) { return r.url.path().endsWith("/pin"); }));
@@ -1014,9 +1132,10 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
 
     // A running plan: only the court, and the editing controls off. The rows stay and change
     // in place (the plan is briefly not editable at every add from the library, whatever its
-    // length); the controls come back with editing.
-    const QPointer<QWidget> rowA = sheet->findChild<QWidget*>("macRunSheetRow-A");
-    ASSERT_TRUE(rowA);
+    // length): the keyboard stays on the pinned row's last action, where a row made anew would
+    // start again on its first. The controls come back with editing.
+    sheet->focusRow("B", Qt::BacktabFocusReason);
+    ASSERT_EQ(keyboardOn(*sheet), "B pin");
     EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
     planner.store->setRunning(true);
     testsupport::ui::settle();
@@ -1024,10 +1143,10 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     EXPECT_FALSE(actionCell(*sheet, "A", "swap")->enabled);
     EXPECT_FALSE(actionCell(*sheet, "A", "pin")->enabled);
     EXPECT_TRUE(actionCell(*sheet, "B", "pin")->enabled) << "a pinned block still says where it is";
-    EXPECT_FALSE(BCAccessible::actionNames(sheet->row("A")).contains("Swap Serve pass")) << "nothing offered that cannot be done";
+    EXPECT_FALSE(rowActions(*sheet, "A").contains("Swap Serve pass")) << "nothing offered that cannot be done";
     EXPECT_FALSE(sheet->addField()->isEnabled());
     EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetAdd")->isEnabled());
-    EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
+    EXPECT_EQ(keyboardOn(*sheet), "B pin");
     EXPECT_EQ(handleCursor(*sheet, "A"), Qt::ArrowCursor);
     sheet->contextMenuFor("A")->findChild<QAction*>("editCourt")->trigger();
     EXPECT_EQ(edited, QStringList({"A"}));
@@ -1035,7 +1154,7 @@ TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
     testsupport::ui::settle();
     EXPECT_TRUE(actionCell(*sheet, "A", "swap")->enabled);
     EXPECT_TRUE(actionCell(*sheet, "A", "pin")->enabled);
-    EXPECT_EQ(rowA.data(), sheet->findChild<QWidget*>("macRunSheetRow-A"));
+    EXPECT_EQ(keyboardOn(*sheet), "B pin");
     EXPECT_EQ(handleCursor(*sheet, "A"), Qt::OpenHandCursor);
 }
 
@@ -1148,18 +1267,16 @@ TEST_F(RunSheetTest, DraggingRowsMovesBlocksAndEveryEndClearsTheDrag) {
     EXPECT_FALSE(sheet->performDrop("B", 1));
 
     // With the pointer: a drag from A's row released over the lower half of B.
-    QWidget* from = sheet->row("A");
-    QWidget* to = sheet->row("B");
-    const QPoint start = from->rect().center();
-    const QPoint target = from->mapFromGlobal(to->mapToGlobal(QPoint(200, to->height() - 4)));
-    testsupport::ui::dragOnScreen(from, start, target);
+    QWidget* rows = sheet->rows();
+    const QRect from = sheet->rowRect("A");
+    const QRect to = sheet->rowRect("B");
+    testsupport::ui::dragOnScreen(rows, from.center(), to.topLeft() + QPoint(200, to.height() - 4));
     testsupport::ui::settle();
     EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "A", "C"}));
     EXPECT_EQ(sheet->draggingID(), std::nullopt);
 
     // A drag released outside every row, or cancelled, leaves nothing behind.
-    QWidget* b = sheet->row("B");
-    testsupport::ui::dragOnScreen(b, b->rect().center(), b->mapFromGlobal(sheet->mapToGlobal(QPoint(-50, -50))));
+    testsupport::ui::dragOnScreen(rows, sheet->rowRect("B").center(), rows->mapFromGlobal(sheet->mapToGlobal(QPoint(-50, -50))));
     EXPECT_EQ(sheet->draggingID(), std::nullopt);
     EXPECT_EQ(sheet->dropSlot(), std::nullopt);
     EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "A", "C"}));
@@ -1187,8 +1304,9 @@ TEST_F(RunSheetTest, TheChosenOrMovedRowStaysInViewAndAHeldDragScrollsOn) {
     sheet->resize(1100, 500);
     testsupport::ui::settle();
     const auto inView = [&](const QString& id) {
-        QWidget* row = sheet->row(id);
-        return row && sheet->viewport()->rect().contains(QRect(row->mapTo(sheet->viewport(), QPoint(0, 0)), row->size()));
+        const QRect row = sheet->rowRect(id);
+        return !row.isEmpty() &&
+               sheet->viewport()->rect().contains(QRect(sheet->rows()->mapTo(sheet->viewport(), row.topLeft()), row.size()));
     };
     const QString last = blocks.last().id;
     ASSERT_FALSE(inView(last));

@@ -124,6 +124,15 @@ double childPeakMegabytes() {
     return peak;
 }
 
+// Whether this process maps a multimedia library (Qt Multimedia, GStreamer, FFmpeg's codecs).
+bool mapsMultimedia() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray mapped = maps.readAll();
+    return mapped.contains("libQt6Multimedia") || mapped.contains("libgst") || mapped.contains("libavcodec");
+}
+
 // What one open measured besides the memory.
 struct OpenFigures {
     double firstPictureMs = -1;
@@ -233,6 +242,8 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
         state.counters["first picture first open ms"] = firstPictures.empty() ? 0 : firstPictures.front();
         state.counters["cpu per s playing median"] = median(cpu);
         state.counters["child peak rss MB"] = childPeak;
+        state.counters["children left"] = double(childProcesses().size());
+        state.counters["maps multimedia"] = mapsMultimedia() ? 1 : 0;
         state.counters["rss before MB"] = before;
         state.counters["rss after close max MB"] = largest;
         state.counters["rss last MB"] = last;

@@ -3,10 +3,13 @@
 // played until its picture moves and closed, again and again, the way going back and forth
 // between the review and the list does. Reads the resident set from /proc/self/statm before
 // the first open, after every close (the largest) and after the last one; "last/before" is
-// the figure to read (at most 1.3). Beside it, for a reader: the time from each open to
-// its first picture, the processor time one second of playing at 1x takes (this process and
-// any process it started, the decoding host among them) and the largest resident set a child
-// process reached while a review was open.
+// the figure to read (at most 1.3). The decoding runs in the media host, a process the
+// player starts and ends: what is read here is the program's alone. Beside it, for a
+// reader: the time from each open to its first picture, the processor time one second of
+// playing at 1x takes (this process and any process it started, the media host among them),
+// the largest resident set a child process (the host) reached while a review was open, the
+// child processes left after the last close and whether this process maps a multimedia
+// library (it should not: 0).
 //
 // BRINDLECOT_BENCH_ROUNDS sets the opens (twenty by default; the ctest smoke pass sets one).
 // The smoke pass (bench/SmokePass.h) plays a fifth of a second per open and does not wait
@@ -27,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -34,6 +38,7 @@
 #include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -133,6 +138,41 @@ bool mapsMultimedia() {
     return mapped.contains("libQt6Multimedia") || mapped.contains("libgst") || mapped.contains("libavcodec");
 }
 
+bool isHex(const QByteArray& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The resident kilobytes of each mapped file (and of "[heap]", "[anon]" and the like).
+QHash<QByteArray, qint64> residentByMapping() {
+    QHash<QByteArray, qint64> resident;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return resident;
+    QByteArray mapping;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.startsWith("Rss:")) {
+            resident[mapping] += line.mid(4).simplified().split(' ').value(0).toLongLong();
+        } else if (const qsizetype dash = line.indexOf('-'); dash > 0 && line.indexOf(' ') > dash &&
+                                                             isHex(line.left(dash))) { // a mapping's first line
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            mapping = fields.size() >= 6 ? fields.at(5) : QByteArray("[anon]");
+        }
+    }
+    return resident;
+}
+
+// The mappings that grew most from `before` to now.
+void printGrowth(const QHash<QByteArray, qint64>& before) {
+    QList<QPair<qint64, QByteArray>> grown;
+    const QHash<QByteArray, qint64> now = residentByMapping();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (const qint64 more = it.value() - before.value(it.key()); more > 0)
+            grown.append({more, it.key()});
+    std::sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < std::min<qsizetype>(grown.size(), 12); ++i)
+        std::fprintf(stderr, "  grown %6lld kB  %s\n", static_cast<long long>(grown.at(i).first), grown.at(i).second.constData());
+}
+
 // What one open measured besides the memory.
 struct OpenFigures {
     double firstPictureMs = -1;
@@ -206,6 +246,7 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
         QTest::qWait(smokepass::choose(500, 0));
         const int threadsBefore = threadCount();
         int threadsAfter = 0;
+        const QHash<QByteArray, qint64> mappedBefore = residentByMapping();
         const double before = residentMegabytes();
         const double heapBefore = heapInUseMegabytes();
         std::fprintf(stderr, "before the first open: rss %.1f MB (anonymous %.1f, files %.1f), heap in use %.1f MB, %d threads\n",
@@ -232,6 +273,8 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
                          round + 1, last, statusMegabytes("RssAnon"), statusMegabytes("RssFile"), heapInUseMegabytes(),
                          threadCount(), figures.firstPictureMs, figures.cpuPerSecond, figures.childPeakMB);
         }
+        // Where the program's resident set grew (the largest few), for a reader.
+        printGrowth(mappedBefore);
         const auto median = [](std::vector<double> v) {
             if (v.empty())
                 return 0.0;

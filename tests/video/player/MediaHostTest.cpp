@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -258,6 +259,52 @@ TEST(MediaChannelEnds, ADescriptorTravelsWithItsMessageAndGarbageClosesTheChanne
     EXPECT_FALSE(host.isOpen());
 }
 
+// A picture widget and a theater item fit the whole picture into their bounds on black.
+TEST(VideoPicturePainters, TheWholePictureIsFittedOnBlack) {
+    struct Case {
+        QSize picture, bounds;
+        QRect shown; // where the picture lies
+    };
+    const Case cases[] = {
+        {QSize(160, 90), QSize(320, 320), QRect(0, 70, 320, 180)},  // bands above and below
+        {QSize(90, 160), QSize(320, 160), QRect(115, 0, 90, 160)},  // bands left and right
+        {QSize(320, 180), QSize(160, 90), QRect(0, 0, 160, 90)},    // smaller than the picture
+    };
+    for (const Case& c : cases) {
+        QImage white(c.picture, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        VideoPicture picture{white, 0};
+        VideoPictureWidget widget;
+        widget.resize(c.bounds);
+        widget.showPicture(picture);
+        VideoPictureItem item;
+        item.setSize(QSizeF(c.bounds));
+        item.showPicture(picture);
+        QImage itemShown(c.bounds, QImage::Format_RGB32);
+        itemShown.fill(Qt::red);
+        {
+            QPainter painter(&itemShown);
+            item.paint(&painter, nullptr, nullptr);
+        }
+        const QImage widgetShown = widget.grab().toImage();
+        for (const QImage& shown : {widgetShown, itemShown}) {
+            const auto at = [&](QPoint p) { return QColor(shown.pixel(p)); };
+            EXPECT_EQ(at(c.shown.center()), QColor(Qt::white)) << c.bounds.width() << "x" << c.bounds.height();
+            EXPECT_EQ(at(QPoint(0, 0)), c.shown.topLeft() == QPoint(0, 0) ? QColor(Qt::white) : QColor(Qt::black));
+            const QPoint corner(c.bounds.width() - 1, c.bounds.height() - 1);
+            EXPECT_EQ(at(corner), c.shown.contains(corner) ? QColor(Qt::white) : QColor(Qt::black));
+            // Just above or left of the picture: black; its first pixel: the picture.
+            if (c.shown.top() > 0) {
+                EXPECT_EQ(at(QPoint(c.bounds.width() / 2, c.shown.top() - 1)), QColor(Qt::black));
+            }
+            if (c.shown.left() > 0) {
+                EXPECT_EQ(at(QPoint(c.shown.left() - 1, c.bounds.height() / 2)), QColor(Qt::black));
+            }
+            EXPECT_EQ(at(c.shown.topLeft()), QColor(Qt::white));
+        }
+    }
+}
+
 // The host's process for a player that was given `movie`, once it runs.
 qint64 runningHost(MediaPlayerEngine& engine, const QString& movie) {
     engine.setSource(QUrl::fromLocalFile(movie));
@@ -310,6 +357,12 @@ TEST(RealPlayback, ThePictureComesFromTheHostAndTheProgramMapsNoMultimediaLibrar
             << "the surface shows the picture at " << surface.picture().timeUs << " us";
         EXPECT_EQ(surface.picture().image.size(), QSize(320, 180));
         EXPECT_EQ(engine.videoSize(), QSize(320, 180));
+        // Paused, no picture comes; another surface shows the newest at once.
+        engine.pause();
+        VideoPictureWidget other;
+        engine.setVideoOutput(&other);
+        EXPECT_EQ(other.picture().timeUs, surface.picture().timeUs);
+        EXPECT_EQ(other.picture().image.size(), QSize(320, 180));
         engine.setVideoOutput(nullptr);
     }
     // Its player gone, the surface keeps the last picture.

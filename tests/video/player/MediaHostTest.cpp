@@ -1,4 +1,5 @@
 #include "video/player/MediaChannel.h"
+#include "video/player/MediaPlayerCore.h"
 #include "video/player/MediaPlayerEngine.h"
 #include "video/player/VideoPicture.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -303,6 +305,54 @@ TEST(VideoPicturePainters, TheWholePictureIsFittedOnBlack) {
             EXPECT_EQ(at(c.shown.topLeft()), QColor(Qt::white));
         }
     }
+}
+
+// The host at its build path, its end of `ends` at descriptor 3, told `parent` is its parent.
+void startHost(QProcess& host, int hostEnd, qint64 parent) {
+    host.setProgram(QStringLiteral(BC_MEDIA_HOST_PATH));
+    host.setArguments({QStringLiteral("--parent"), QString::number(parent)});
+    host.setChildProcessModifier([hostEnd] {
+        if (hostEnd == 3)
+            ::fcntl(hostEnd, F_SETFD, 0);
+        else
+            ::dup2(hostEnd, 3);
+    });
+    host.start();
+    ::close(hostEnd);
+}
+
+// The host answers over its channel and ends when the channel closes; it serves no program
+// but the parent it was told.
+TEST(MediaHostEnds, TheHostEndsWithItsChannelAndServesOnlyItsParent) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    QProcess host;
+    startHost(host, ends[1], ::getpid());
+    ASSERT_TRUE(host.waitForStarted());
+    MediaChannel channel(ends[0], Direction::toProgram);
+    std::optional<Message> answer;
+    QObject::connect(&channel, &MediaChannel::received, [&](const Message& m) {
+        if (m.kind == Kind::state)
+            answer = m;
+    });
+    Message pause;
+    pause.kind = Kind::pause;
+    pause.seq = 5;
+    ASSERT_TRUE(channel.send(pause));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return answer.has_value(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(answer->seq, 5u);
+    EXPECT_EQ(answer->status, quint8(MediaPlayerCore::Status::empty));
+    channel.close();
+    ASSERT_TRUE(host.waitForFinished(10000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    QProcess stranger;
+    startHost(stranger, ends[1], ::getpid() + 1);
+    ::close(ends[0]);
+    ASSERT_TRUE(stranger.waitForFinished(10000));
+    EXPECT_EQ(stranger.exitCode(), 2);
 }
 
 // The host's process for a player that was given `movie`, once it runs.

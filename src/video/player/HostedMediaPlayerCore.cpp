@@ -39,7 +39,7 @@ bool HostedMediaPlayerCore::startHost() {
     }
     m_channel = new MediaChannel(ends[0], Direction::toProgram, this);
     QObject::connect(m_channel, &MediaChannel::received, this, [this](const Message& m) { received(m); });
-    QObject::connect(m_channel, &MediaChannel::closed, this, [this] { hostEnded(); });
+    QObject::connect(m_channel, &MediaChannel::closed, this, [this] { hostEnded("its channel closed"); });
     m_process = new QProcess(this);
     // Our own binary at its fixed path, its arguments as data (no shell, nothing from PATH).
     m_process->setProgram(m_program);
@@ -59,12 +59,12 @@ bool HostedMediaPlayerCore::startHost() {
     });
     QObject::connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart || error == QProcess::Crashed)
-            hostEnded();
+            hostEnded(error == QProcess::FailedToStart ? "it did not start" : "it crashed");
     });
-    QObject::connect(m_process, &QProcess::finished, this, [this] { hostEnded(); });
+    QObject::connect(m_process, &QProcess::finished, this, [this] { hostEnded("it ended"); });
     if (m_program.isEmpty() || !m_program.startsWith(QLatin1Char('/'))) {
         ::close(hostEnd);
-        hostEnded();
+        hostEnded("its path is not absolute");
         return false;
     }
     m_process->start();
@@ -98,10 +98,11 @@ void HostedMediaPlayerCore::endHost() {
     m_holding = false;
 }
 
-void HostedMediaPlayerCore::hostEnded() {
+void HostedMediaPlayerCore::hostEnded(const char* why) {
     if (m_hostDead)
         return;
     m_hostDead = true;
+    qWarning("The media host %s stopped serving its player: %s", qPrintable(m_program), why);
     if (m_channel)
         m_channel->close();
     if (!m_hasSource)
@@ -135,11 +136,17 @@ void HostedMediaPlayerCore::setSource(const QUrl& url) {
         announce(before);
         return;
     }
-    if (hostless && !startHost()) {
-        m_status = Status::invalid;
-        announce(before);
-        fire(m_events.failed);
-        return;
+    if (hostless) {
+        // A host that can't start is reported here, once.
+        m_hasSource = false;
+        const bool started = startHost();
+        m_hasSource = true;
+        if (!started) {
+            m_status = Status::invalid;
+            announce(before);
+            fire(m_events.failed);
+            return;
+        }
     }
     Message message;
     message.kind = Kind::setSource;
@@ -236,7 +243,7 @@ void HostedMediaPlayerCore::takePictures(const Message& m) {
     const int fd = m_channel ? m_channel->takeDescriptor() : -1;
     auto pictures = SharedPictures::map(fd, m.generation, m.count, m.slotBytes);
     if (!pictures) { // a host that hands over what can't be read is not talked to any longer
-        hostEnded();
+        hostEnded("its picture memory could not be mapped");
         return;
     }
     m_pictures = std::move(pictures);
@@ -248,7 +255,7 @@ void HostedMediaPlayerCore::takeFrame(const Message& m) {
     std::optional<VideoPicture> picture =
         SharedPictures::picture(m_pictures, m.slot, m.width, m.height, m.bytesPerLine, m.format, m.timeUs);
     if (!picture) {
-        hostEnded();
+        hostEnded("it announced a picture that does not fit its slot");
         return;
     }
     const bool held = m_holding;

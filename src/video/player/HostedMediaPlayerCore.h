@@ -43,7 +43,7 @@ public:
 private:
     bool startHost();
     void endHost();
-    void hostEnded();
+    void hostEnded(const char* why);
     quint64 command(mediachannel::Message message);
     void received(const mediachannel::Message& message);
     void takeState(const mediachannel::Message& message);

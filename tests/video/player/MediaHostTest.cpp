@@ -1,3 +1,4 @@
+#include "video/player/HostedMediaPlayerCore.h"
 #include "video/player/MediaChannel.h"
 #include "video/player/MediaPlayerCore.h"
 #include "video/player/MediaPlayerEngine.h"
@@ -353,6 +354,26 @@ TEST(MediaHostEnds, TheHostEndsWithItsChannelAndServesOnlyItsParent) {
     ::close(ends[0]);
     ASSERT_TRUE(stranger.waitForFinished(10000));
     EXPECT_EQ(stranger.exitCode(), 2);
+}
+
+// A host that can't start (none at the path, or a path that is not absolute: never one
+// looked up in PATH) fails the source once, as a host that dies does.
+TEST(MediaHostEnds, AHostThatCannotStartFailsItsSourceOnce) {
+    for (const QString& program : {QStringLiteral("/nonexistent/brindlecot-media-host"),
+                                  QStringLiteral("brindlecot-media-host"), QString()}) {
+        int failed = 0;
+        MediaPlayerCore::Events events;
+        events.failed = [&] { ++failed; };
+        HostedMediaPlayerCore core(program, events);
+        core.setSource(QUrl::fromLocalFile(QStringLiteral("/tmp/match.mp4")));
+        core.play(1.0);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return failed > 0; }, std::chrono::seconds(10))) << program.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(failed, 1) << program.toStdString();
+        EXPECT_EQ(core.status(), MediaPlayerCore::Status::invalid) << program.toStdString();
+        EXPECT_FALSE(core.isPlaying());
+        EXPECT_EQ(core.hostProcessId(), 0);
+    }
 }
 
 // The host's process for a player that was given `movie`, once it runs.

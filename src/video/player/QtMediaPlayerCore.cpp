@@ -32,7 +32,11 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::positionChanged, &m_player, forward(m_events.positionChanged));
         QObject::connect(&m_player, &QMediaPlayer::playbackStateChanged, &m_player, forward(m_events.playingChanged));
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player, [this](QMediaPlayer::Error error) {
-            if (error != QMediaPlayer::NoError && m_events.failed)
+            if (error == QMediaPlayer::NoError)
+                return;
+            qWarning("The media player failed (%d, %s): %s", int(error), m_soundless ? "silent" : "with sound",
+                     qPrintable(m_player.errorString()));
+            if (m_events.failed)
                 m_events.failed();
         });
     }

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -430,10 +431,24 @@ TEST(RealPlayback, ThePictureComesFromTheHostAndTheProgramMapsNoMultimediaLibrar
         EXPECT_EQ(engine.videoSize(), QSize(320, 180));
         // Paused, no picture comes; another surface shows the newest at once.
         engine.pause();
+        EXPECT_FALSE(engine.isPlaying());
         VideoPictureWidget other;
         engine.setVideoOutput(&other);
         EXPECT_EQ(other.picture().timeUs, surface.picture().timeUs);
         EXPECT_EQ(other.picture().image.size(), QSize(320, 180));
+        // A seek shows at once, and what the host reported before it took the seek does not
+        // take it back.
+        qint64 most = std::numeric_limits<qint64>::min();
+        QObject::connect(&engine, &PlaybackEngine::positionChanged, [&] { most = std::max(most, engine.position()); });
+        engine.setPosition(200);
+        EXPECT_EQ(engine.position(), 200);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return other.picture().timeUs >= 0 && other.picture().timeUs < 400000; },
+                                           std::chrono::seconds(10)))
+            << "the surface shows the picture at " << other.picture().timeUs << " us";
+        EXPECT_LT(most, 400) << "the positions reported since the seek";
+        EXPECT_LT(engine.position(), 400);
+        engine.play(1.0);
+        EXPECT_TRUE(engine.isPlaying());
         engine.setVideoOutput(nullptr);
     }
     // Its player gone, the surface keeps the last picture.

@@ -254,6 +254,7 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
         double largest = 0;
         double last = 0;
         std::vector<double> firstPictures, cpu;
+        QHash<QByteArray, qint64> mappedAfterFirst;
         double childPeak = 0;
         for (int round = 0; round < rounds; ++round) {
             OpenFigures figures;
@@ -264,6 +265,8 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
             }
             last = residentMegabytes();
             largest = std::max(largest, last);
+            if (round == 0)
+                mappedAfterFirst = residentByMapping();
             if (figures.firstPictureMs >= 0)
                 firstPictures.push_back(figures.firstPictureMs);
             cpu.push_back(figures.cpuPerSecond);
@@ -273,8 +276,12 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
                          round + 1, last, statusMegabytes("RssAnon"), statusMegabytes("RssFile"), heapInUseMegabytes(),
                          threadCount(), figures.firstPictureMs, figures.cpuPerSecond, figures.childPeakMB);
         }
-        // Where the program's resident set grew (the largest few), for a reader.
+        // Where the program's resident set grew (the largest few), for a reader: over all the
+        // opens, and over those after the first (what each open keeps).
+        std::fprintf(stderr, "grown since before the first open:\n");
         printGrowth(mappedBefore);
+        std::fprintf(stderr, "grown since the first close:\n");
+        printGrowth(mappedAfterFirst);
         const auto median = [](std::vector<double> v) {
             if (v.empty())
                 return 0.0;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
@@ -40,7 +41,12 @@ bool handedOver(QImage::Format format) {
 class MediaHost : public QObject {
 public:
     MediaHost() : m_channel(kChannelFd, Direction::toHost) {
-        QObject::connect(&m_channel, &MediaChannel::closed, qApp, &QCoreApplication::quit);
+        // The program has gone: nothing here outlives it, and tearing the pipeline and
+        // GStreamer down on the way out would only cost time (and could wait on its threads).
+        QObject::connect(&m_channel, &MediaChannel::closed, [] {
+            std::fflush(stderr);
+            ::_exit(0);
+        });
         QObject::connect(&m_channel, &MediaChannel::received, this, [this](const Message& m) { received(m); });
         MediaPlayerCore::Events events;
         const auto report = [this] { reportSoon(); };

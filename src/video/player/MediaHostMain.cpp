@@ -150,31 +150,27 @@ private:
                 slot = int(i);
                 break;
             }
-        const QSize size = m_pending.size();
-        if (!size.isValid() || quint32(size.width()) > kMaxPictureSide || quint32(size.height()) > kMaxPictureSide) {
-            m_pending = QVideoFrame();
-            return;
-        }
-        const quint64 needed = quint64(size.width()) * 4 * quint64(size.height());
-        const bool refit = needed != m_pictureBytes;
-        if (slot < 0 && !refit)
+        // A picture of the size before fits the slots there are.
+        if (slot < 0 && m_data && m_pending.size() == m_frameSize)
             return; // all slots read or on their way: the newest picture waits for one
-        QImage image = m_pending.toImage();
+        m_frameSize = m_pending.size();
+        QImage image = m_pending.toImage(); // turned upright where the stream says so
         const qint64 timeUs = m_pending.startTime();
         m_pending = QVideoFrame();
-        if (image.isNull())
+        if (image.isNull() || quint32(image.width()) > kMaxPictureSide || quint32(image.height()) > kMaxPictureSide)
             return;
         if (!handedOver(image.format()))
             image = image.convertToFormat(QImage::Format_RGB32);
-        if (image.size() != size)
-            return;
-        if (refit) {
+        const qsizetype line = qsizetype(image.width()) * 4;
+        const quint64 needed = quint64(line) * quint64(image.height());
+        if (needed != m_pictureBytes) {
             if (!remap(needed))
                 return;
             slot = 0;
+        } else if (slot < 0) {
+            return;
         }
         uchar* into = m_data + size_t(slot) * m_slotBytes;
-        const qsizetype line = qsizetype(size.width()) * 4;
         for (int y = 0; y < image.height(); ++y)
             std::memcpy(into + y * line, image.constScanLine(y), size_t(line));
         m_busy[size_t(slot)] = true;
@@ -182,8 +178,8 @@ private:
         frame.kind = Kind::frame;
         frame.generation = m_generation;
         frame.slot = quint32(slot);
-        frame.width = quint32(size.width());
-        frame.height = quint32(size.height());
+        frame.width = quint32(image.width());
+        frame.height = quint32(image.height());
         frame.bytesPerLine = quint32(line);
         frame.format = quint32(image.format());
         frame.timeUs = timeUs;
@@ -238,6 +234,7 @@ private:
     bool m_reportQueued = false;
     bool m_drawQueued = false;
     QVideoFrame m_pending;
+    QSize m_frameSize; // of the newest frame drawn
     uchar* m_data = nullptr;
     quint64 m_slotBytes = 0;
     quint64 m_pictureBytes = 0;

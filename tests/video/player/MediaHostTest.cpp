@@ -453,6 +453,20 @@ TEST(RealPlayback, ThePictureComesFromTheHostAndTheProgramMapsNoMultimediaLibrar
     }
     // Its player gone, the surface keeps the last picture.
     EXPECT_FALSE(surface.picture().isNull());
+    // A phone's movie, stored turned, shows too.
+    const QString phone = dir.filePath("phone.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(phone, {320, 180, 1.0, 25, false, 90}));
+    {
+        VideoPictureWidget upright;
+        MediaPlayerEngine engine;
+        engine.setVideoOutput(&upright);
+        engine.setSource(QUrl::fromLocalFile(phone));
+        engine.play(1.0);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return upright.picture().timeUs > 200000; }, std::chrono::seconds(15)))
+            << "the surface shows the picture at " << upright.picture().timeUs << " us";
+        const QSize shown = upright.picture().image.size();
+        EXPECT_TRUE(shown == QSize(320, 180) || shown == QSize(180, 320)) << shown.width() << "x" << shown.height();
+    }
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();

@@ -1,6 +1,7 @@
 #include "video/player/HostedMediaPlayerCore.h"
 
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -15,8 +16,22 @@ namespace {
 constexpr int kHostChannelFd = 3;
 } // namespace
 
-HostedMediaPlayerCore::HostedMediaPlayerCore(QString hostProgram, Events events)
-    : m_program(std::move(hostProgram)), m_events(std::move(events)) {}
+HostedMediaPlayerCore::HostedMediaPlayerCore(QString hostProgram, Events events, std::chrono::milliseconds idle)
+    : m_program(std::move(hostProgram)), m_events(std::move(events)), m_idle(new QTimer(this)) {
+    m_idle->setSingleShot(true);
+    m_idle->setInterval(idle);
+    QObject::connect(m_idle, &QTimer::timeout, this, [this] {
+        if (m_hasSource)
+            return;
+        // Nothing of the host is shown any longer: the surface keeps its picture in memory of
+        // its own, and the shared memory goes with the host.
+        if (VideoPictureTarget* target = VideoPictureTarget::of(m_output); target && !target->picture().isNull())
+            target->showPicture(target->picture().detached());
+        m_current = VideoPicture();
+        m_pictures.reset();
+        endHost();
+    });
+}
 
 HostedMediaPlayerCore::~HostedMediaPlayerCore() {
     // A surface that outlives the player keeps its last picture in memory of its own.
@@ -87,7 +102,8 @@ void HostedMediaPlayerCore::endHost() {
     }
     if (m_process) {
         m_process->disconnect(this);
-        // Its channel closed, the host ends by itself; nothing of it is kept, so no waiting.
+        // Its channel closed, the host would end by itself; nothing of it is kept, so it is
+        // ended at once.
         if (m_process->state() != QProcess::NotRunning) {
             m_process->kill();
             m_process->waitForFinished(2000);
@@ -130,6 +146,10 @@ void HostedMediaPlayerCore::setSource(const QUrl& url) {
     m_hasVideo = false;
     m_playing = false;
     m_size = QSize(); // as the player forgets it: no event
+    if (url.isEmpty())
+        m_idle->start();
+    else
+        m_idle->stop();
     const bool hostless = !m_channel || m_hostDead;
     if (url.isEmpty() && hostless) {
         m_sourceSeq = m_seekSeq = m_playSeq = ++m_seq;

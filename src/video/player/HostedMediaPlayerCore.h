@@ -5,7 +5,8 @@
 // reads at once (status, duration, position, playing, picture) is kept here from the host's
 // reports; a command shows its effect here at once, as the host's player shows it there,
 // and reports the host sent before it took the command are passed over. A host that can't
-// start or ends reports the source invalid and failed.
+// start or ends reports the source invalid and failed. A player left without a source ends
+// its host after a moment (one that loads another video meanwhile keeps it).
 #include "video/player/MediaPlayerCore.h"
 #include "video/player/MediaChannel.h"
 #include "video/player/VideoPicture.h"
@@ -14,14 +15,19 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QProcess;
+class QTimer;
 
 class HostedMediaPlayerCore final : public QObject, public MediaPlayerCore {
 public:
+    // How long a host stays with a player that has no source.
+    static constexpr std::chrono::milliseconds idleHost{5000};
+
     // `hostProgram`: the host's absolute path.
-    HostedMediaPlayerCore(QString hostProgram, Events events);
+    HostedMediaPlayerCore(QString hostProgram, Events events, std::chrono::milliseconds idle = idleHost);
     ~HostedMediaPlayerCore() override;
 
     void setSource(const QUrl& url) override;
@@ -65,6 +71,7 @@ private:
 
     QString m_program;
     Events m_events;
+    QTimer* m_idle;
     QProcess* m_process = nullptr;
     MediaChannel* m_channel = nullptr;
     bool m_hostDead = false;

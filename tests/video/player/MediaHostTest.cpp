@@ -357,6 +357,34 @@ TEST(MediaHostEnds, TheHostEndsWithItsChannelAndServesOnlyItsParent) {
     EXPECT_EQ(stranger.exitCode(), 2);
 }
 
+// A player left without a source ends its host (here at once); its next source starts another.
+TEST(MediaHostEnds, APlayerWithoutASourceEndsItsHost) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("match.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}));
+    int failed = 0;
+    MediaPlayerCore::Events events;
+    events.failed = [&] { ++failed; };
+    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), events, std::chrono::milliseconds(0));
+    const auto loaded = [&] {
+        return testsupport::spinUntil([&] { return core.status() == MediaPlayerCore::Status::loaded; },
+                                      std::chrono::seconds(20));
+    };
+    core.setSource(QUrl::fromLocalFile(movie));
+    ASSERT_TRUE(loaded());
+    const qint64 host = core.hostProcessId();
+    ASSERT_GT(host, 0);
+    core.setSource(QUrl());
+    EXPECT_EQ(core.status(), MediaPlayerCore::Status::empty);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return core.hostProcessId() == 0; }));
+    EXPECT_NE(::kill(pid_t(host), 0), 0) << "the host still runs";
+    core.setSource(QUrl::fromLocalFile(movie));
+    ASSERT_TRUE(loaded());
+    EXPECT_GT(core.hostProcessId(), 0);
+    EXPECT_NE(core.hostProcessId(), host);
+    EXPECT_EQ(failed, 0);
+}
+
 // A host that can't start (none at the path, or a path that is not absolute: never one
 // looked up in PATH) fails the source once, as a host that dies does.
 TEST(MediaHostEnds, AHostThatCannotStartFailsItsSourceOnce) {

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (message->kind == Kind::frame &&
             SharedPictures::fits(count, slotBytes, message->slot, message->width, message->height,
                                  message->bytesPerLine, message->format) &&
-            (quint64(message->slot) + 1) * slotBytes < quint64(message->slot) * slotBytes +
-                                                           quint64(message->bytesPerLine) * message->height)
+            (quint64(message->slot) + 1) * slotBytes <
+                quint64(message->slot) * slotBytes + quint64(message->bytesPerLine) * message->height)
             std::abort(); // a picture that fits must end inside its own slot
     }
     return 0;

@@ -16,7 +16,8 @@ namespace {
 constexpr int kHostChannelFd = 3;
 } // namespace
 
-HostedMediaPlayerCore::HostedMediaPlayerCore(QString hostProgram, Events events, std::chrono::milliseconds idle)
+HostedMediaPlayerCore::HostedMediaPlayerCore(QString hostProgram, Events events,
+                                             std::chrono::milliseconds idle)
     : m_program(std::move(hostProgram)), m_events(std::move(events)), m_idle(new QTimer(this)) {
     m_idle->setSingleShot(true);
     m_idle->setInterval(idle);
@@ -25,7 +26,8 @@ HostedMediaPlayerCore::HostedMediaPlayerCore(QString hostProgram, Events events,
             return;
         // Nothing of the host is shown any longer: the surface keeps its picture in memory of
         // its own, and the shared memory goes with the host.
-        if (VideoPictureTarget* target = VideoPictureTarget::of(m_output); target && !target->picture().isNull())
+        if (VideoPictureTarget* target = VideoPictureTarget::of(m_output);
+            target && !target->picture().isNull())
             target->showPicture(target->picture().detached());
         m_current = VideoPicture();
         m_pictures.reset();

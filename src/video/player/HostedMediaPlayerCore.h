@@ -7,8 +7,8 @@
 // and reports the host sent before it took the command are passed over. A host that can't
 // start or ends reports the source invalid and failed. A player left without a source ends
 // its host after a moment (one that loads another video meanwhile keeps it).
-#include "video/player/MediaPlayerCore.h"
 #include "video/player/MediaChannel.h"
+#include "video/player/MediaPlayerCore.h"
 #include "video/player/VideoPicture.h"
 
 #include <QObject>

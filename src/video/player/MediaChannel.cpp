@@ -18,7 +18,9 @@ namespace {
 
 constexpr quint8 kLastStatus = 6; // MediaPlayerCore::Status::invalid
 
-bool toHost(Kind kind) { return quint8(kind) < quint8(Kind::state); }
+bool toHost(Kind kind) {
+    return quint8(kind) < quint8(Kind::state);
+}
 
 bool known(quint8 kind) {
     return (kind >= quint8(Kind::setSource) && kind <= quint8(Kind::release)) ||
@@ -53,8 +55,8 @@ QByteArray encode(const Message& m) {
             out << m.generation << m.slot;
             break;
         case Kind::state:
-            out << m.seq << m.status << m.duration << m.position << m.hasVideo << m.playing << qint32(m.size.width())
-                << qint32(m.size.height());
+            out << m.seq << m.status << m.duration << m.position << m.hasVideo << m.playing
+                << qint32(m.size.width()) << qint32(m.size.height());
             break;
         case Kind::pictures:
             out << m.generation << m.count << m.slotBytes;
@@ -76,7 +78,8 @@ std::optional<Message> decode(const QByteArray& payload, Direction direction) {
     in.setVersion(QDataStream::Qt_6_4);
     quint8 kind = 0;
     in >> kind;
-    if (in.status() != QDataStream::Ok || !known(kind) || toHost(Kind(kind)) != (direction == Direction::toHost))
+    if (in.status() != QDataStream::Ok || !known(kind) ||
+        toHost(Kind(kind)) != (direction == Direction::toHost))
         return std::nullopt;
     Message m;
     m.kind = Kind(kind);
@@ -111,9 +114,10 @@ std::optional<Message> decode(const QByteArray& payload, Direction direction) {
         qint32 width = 0, height = 0;
         in >> m.seq >> m.status >> m.duration >> m.position >> m.hasVideo >> m.playing >> width >> height;
         m.size = QSize(width, height);
-        valid = m.status <= kLastStatus && m.duration >= 0 && m.position >= 0 &&
-                ((width == -1 && height == -1) ||
-                 (width > 0 && height > 0 && quint32(width) <= kMaxPictureSide && quint32(height) <= kMaxPictureSide));
+        valid =
+            m.status <= kLastStatus && m.duration >= 0 && m.position >= 0 &&
+            ((width == -1 && height == -1) || (width > 0 && height > 0 && quint32(width) <= kMaxPictureSide &&
+                                               quint32(height) <= kMaxPictureSide));
         break;
     }
     case Kind::pictures:
@@ -174,7 +178,9 @@ MediaChannel::MediaChannel(int fd, Direction incoming, QObject* parent)
     connect(m_writing, &QSocketNotifier::activated, this, &MediaChannel::flush);
 }
 
-MediaChannel::~MediaChannel() { close(); }
+MediaChannel::~MediaChannel() {
+    close();
+}
 
 void MediaChannel::close() {
     if (m_reading)

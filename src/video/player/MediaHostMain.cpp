@@ -18,8 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -47,7 +47,8 @@ public:
             std::fflush(stderr);
             ::_exit(0);
         });
-        QObject::connect(&m_channel, &MediaChannel::received, this, [this](const Message& m) { received(m); });
+        QObject::connect(&m_channel, &MediaChannel::received, this,
+                         [this](const Message& m) { received(m); });
         MediaPlayerCore::Events events;
         const auto report = [this] { reportSoon(); };
         events.statusChanged = events.durationChanged = events.positionChanged = events.playingChanged =
@@ -64,10 +65,13 @@ public:
         QObject::connect(&m_pictures, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
             m_pending = frame;
             if (!std::exchange(m_drawQueued, true))
-                QMetaObject::invokeMethod(this, [this] {
-                    m_drawQueued = false;
-                    draw();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_drawQueued = false;
+                        draw();
+                    },
+                    Qt::QueuedConnection);
         });
     }
 
@@ -121,7 +125,8 @@ private:
     // The player's reports come in bursts (status, duration and size together): one message.
     void reportSoon() {
         if (!std::exchange(m_reportQueued, true))
-            QMetaObject::invokeMethod(this, [this] { report(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { report(); }, Qt::QueuedConnection);
     }
 
     void report() {
@@ -135,7 +140,8 @@ private:
         state.hasVideo = m_core->hasVideo();
         state.playing = m_core->isPlaying();
         const QSize size = m_core->videoSize();
-        if (size.isValid() && quint32(size.width()) <= kMaxPictureSide && quint32(size.height()) <= kMaxPictureSide)
+        if (size.isValid() && quint32(size.width()) <= kMaxPictureSide &&
+            quint32(size.height()) <= kMaxPictureSide)
             state.size = size;
         m_channel.send(state);
     }
@@ -157,7 +163,8 @@ private:
         QImage image = m_pending.toImage(); // turned upright where the stream says so
         const qint64 timeUs = m_pending.startTime();
         m_pending = QVideoFrame();
-        if (image.isNull() || quint32(image.width()) > kMaxPictureSide || quint32(image.height()) > kMaxPictureSide)
+        if (image.isNull() || quint32(image.width()) > kMaxPictureSide ||
+            quint32(image.height()) > kMaxPictureSide)
             return;
         if (!handedOver(image.format()))
             image = image.convertToFormat(QImage::Format_RGB32);
@@ -198,7 +205,8 @@ private:
         const quint64 bytes = slotBytes * kSlots;
         bool ready = ::ftruncate(fd, off_t(bytes)) == 0 &&
                      ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
-        void* data = ready ? ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        void* data =
+            ready ? ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
         if (data == MAP_FAILED) {
             ::close(fd);
             return false;

@@ -91,13 +91,14 @@ void VideoPictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
         painter->drawImage(fitted(m_picture.image.size(), boundingRect()), m_picture.image);
 }
 
-std::shared_ptr<SharedPictures> SharedPictures::map(int fd, quint32 generation, quint32 count, quint64 slotBytes) {
+std::shared_ptr<SharedPictures> SharedPictures::map(int fd, quint32 generation, quint32 count,
+                                                    quint64 slotBytes) {
     struct stat about {};
     const quint64 bytes = quint64(count) * slotBytes;
     // The host seals its memory against shrinking: pages read here can't vanish under a paint.
     const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (fd < 0 || count == 0 || slotBytes == 0 || ::fstat(fd, &about) != 0 || quint64(about.st_size) != bytes ||
-        seals < 0 || !(seals & F_SEAL_SHRINK)) {
+    if (fd < 0 || count == 0 || slotBytes == 0 || ::fstat(fd, &about) != 0 ||
+        quint64(about.st_size) != bytes || seals < 0 || !(seals & F_SEAL_SHRINK)) {
         if (fd >= 0)
             ::close(fd);
         return nullptr;
@@ -122,22 +123,24 @@ SharedPictures::~SharedPictures() {
 
 bool SharedPictures::fits(quint32 count, quint64 slotBytes, quint32 slot, quint32 width, quint32 height,
                           quint32 bytesPerLine, quint32 format) {
-    return slot < count && width > 0 && height > 0 && shownFormat(format) && quint64(bytesPerLine) >= quint64(width) * 4 &&
-           quint64(bytesPerLine) * height <= slotBytes;
+    return slot < count && width > 0 && height > 0 && shownFormat(format) &&
+           quint64(bytesPerLine) >= quint64(width) * 4 && quint64(bytesPerLine) * height <= slotBytes;
 }
 
-std::optional<VideoPicture> SharedPictures::picture(const std::shared_ptr<SharedPictures>& pictures, quint32 slot,
-                                                    quint32 width, quint32 height, quint32 bytesPerLine, quint32 format,
-                                                    qint64 timeUs) {
-    if (!pictures || !fits(pictures->m_count, pictures->m_slotBytes, slot, width, height, bytesPerLine, format))
+std::optional<VideoPicture> SharedPictures::picture(const std::shared_ptr<SharedPictures>& pictures,
+                                                    quint32 slot, quint32 width, quint32 height,
+                                                    quint32 bytesPerLine, quint32 format, qint64 timeUs) {
+    if (!pictures ||
+        !fits(pictures->m_count, pictures->m_slotBytes, slot, width, height, bytesPerLine, format))
         return std::nullopt;
     // The image keeps the mapping while it (or a copy sharing its pixels) lives.
     auto* keep = new std::shared_ptr<SharedPictures>(pictures);
     VideoPicture picture;
     // Read-only pixels: anything that would write copies them first.
     picture.image = QImage(
-        static_cast<const uchar*>(pictures->m_data + size_t(slot) * pictures->m_slotBytes), int(width), int(height), qsizetype(bytesPerLine),
-        QImage::Format(format), [](void* held) { delete static_cast<std::shared_ptr<SharedPictures>*>(held); }, keep);
+        static_cast<const uchar*>(pictures->m_data + size_t(slot) * pictures->m_slotBytes), int(width),
+        int(height), qsizetype(bytesPerLine), QImage::Format(format),
+        [](void* held) { delete static_cast<std::shared_ptr<SharedPictures>*>(held); }, keep);
     picture.timeUs = timeUs;
     return picture;
 }

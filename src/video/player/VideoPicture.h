@@ -86,8 +86,8 @@ public:
     // The picture in `slot`, over the mapping (which it keeps while it lives); none when
     // the slot, the size or the format does not fit.
     static std::optional<VideoPicture> picture(const std::shared_ptr<SharedPictures>& pictures, quint32 slot,
-                                               quint32 width, quint32 height, quint32 bytesPerLine, quint32 format,
-                                               qint64 timeUs);
+                                               quint32 width, quint32 height, quint32 bytesPerLine,
+                                               quint32 format, qint64 timeUs);
     // Whether a picture of this shape fits a slot of these.
     static bool fits(quint32 count, quint64 slotBytes, quint32 slot, quint32 width, quint32 height,
                      quint32 bytesPerLine, quint32 format);

@@ -41,7 +41,9 @@ QByteArray payload(Kind kind, const std::function<void(QDataStream&)>& fields = 
     return bytes;
 }
 
-QByteArray withoutLength(const QByteArray& framed) { return framed.mid(4); }
+QByteArray withoutLength(const QByteArray& framed) {
+    return framed.mid(4);
+}
 
 TEST(MediaChannelMessages, EveryKindComesBackAsItWasSent) {
     Message source;
@@ -98,8 +100,8 @@ TEST(MediaChannelMessages, WhatIsNotExactlyOneWellFormedMessageIsRefused) {
     };
     const auto frame = [](quint32 width, quint32 height, quint32 bytesPerLine) {
         return payload(Kind::frame, [=](QDataStream& out) {
-            out << quint32(1) << quint32(0) << width << height << bytesPerLine << quint32(QImage::Format_RGB32)
-                << qint64(0);
+            out << quint32(1) << quint32(0) << width << height << bytesPerLine
+                << quint32(QImage::Format_RGB32) << qint64(0);
         });
     };
     const auto pictures = [](quint32 count, quint64 slotBytes) {
@@ -121,7 +123,9 @@ TEST(MediaChannelMessages, WhatIsNotExactlyOneWellFormedMessageIsRefused) {
         {"rate past sixteen", Direction::toHost, play(17)},
         {"URL too long", Direction::toHost,
          payload(Kind::setSource,
-                 [](QDataStream& out) { out << quint64(1) << QByteArray("file:///") + QByteArray(kMaxURL, 'a'); })},
+                 [](QDataStream& out) {
+                     out << quint64(1) << QByteArray("file:///") + QByteArray(kMaxURL, 'a');
+                 })},
         {"status past invalid", Direction::toProgram, state(7, 0, 0, -1, -1)},
         {"negative duration", Direction::toProgram, state(2, -1, 0, -1, -1)},
         {"picture size half empty", Direction::toProgram, state(2, 10, 0, 0, 720)},
@@ -195,7 +199,8 @@ TEST(SharedPicturesBounds, APictureIsTakenOnlyWhereItFitsItsSlot) {
         {"no such format", 0, 320, 180, 1280, 999, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SharedPictures::fits(count, slotBytes, c.slot, c.width, c.height, c.bytesPerLine, c.format), c.fits)
+        EXPECT_EQ(SharedPictures::fits(count, slotBytes, c.slot, c.width, c.height, c.bytesPerLine, c.format),
+                  c.fits)
             << c.what;
 }
 
@@ -270,9 +275,9 @@ TEST(VideoPicturePainters, TheWholePictureIsFittedOnBlack) {
         QRect shown; // where the picture lies
     };
     const Case cases[] = {
-        {QSize(160, 90), QSize(320, 320), QRect(0, 70, 320, 180)},  // bands above and below
-        {QSize(90, 160), QSize(320, 160), QRect(115, 0, 90, 160)},  // bands left and right
-        {QSize(320, 180), QSize(160, 90), QRect(0, 0, 160, 90)},    // smaller than the picture
+        {QSize(160, 90), QSize(320, 320), QRect(0, 70, 320, 180)}, // bands above and below
+        {QSize(90, 160), QSize(320, 160), QRect(115, 0, 90, 160)}, // bands left and right
+        {QSize(320, 180), QSize(160, 90), QRect(0, 0, 160, 90)},   // smaller than the picture
     };
     for (const Case& c : cases) {
         QImage white(c.picture, QImage::Format_RGB32);
@@ -293,8 +298,10 @@ TEST(VideoPicturePainters, TheWholePictureIsFittedOnBlack) {
         const QImage widgetShown = widget.grab().toImage();
         for (const QImage& shown : {widgetShown, itemShown}) {
             const auto at = [&](QPoint p) { return QColor(shown.pixel(p)); };
-            EXPECT_EQ(at(c.shown.center()), QColor(Qt::white)) << c.bounds.width() << "x" << c.bounds.height();
-            EXPECT_EQ(at(QPoint(0, 0)), c.shown.topLeft() == QPoint(0, 0) ? QColor(Qt::white) : QColor(Qt::black));
+            EXPECT_EQ(at(c.shown.center()), QColor(Qt::white))
+                << c.bounds.width() << "x" << c.bounds.height();
+            EXPECT_EQ(at(QPoint(0, 0)),
+                      c.shown.topLeft() == QPoint(0, 0) ? QColor(Qt::white) : QColor(Qt::black));
             const QPoint corner(c.bounds.width() - 1, c.bounds.height() - 1);
             EXPECT_EQ(at(corner), c.shown.contains(corner) ? QColor(Qt::white) : QColor(Qt::black));
             // Just above or left of the picture: black; its first pixel: the picture.
@@ -389,14 +396,15 @@ TEST(MediaHostEnds, APlayerWithoutASourceEndsItsHost) {
 // looked up in PATH) fails the source once, as a host that dies does.
 TEST(MediaHostEnds, AHostThatCannotStartFailsItsSourceOnce) {
     for (const QString& program : {QStringLiteral("/nonexistent/brindlecot-media-host"),
-                                  QStringLiteral("brindlecot-media-host"), QString()}) {
+                                   QStringLiteral("brindlecot-media-host"), QString()}) {
         int failed = 0;
         MediaPlayerCore::Events events;
         events.failed = [&] { ++failed; };
         HostedMediaPlayerCore core(program, events);
         core.setSource(QUrl::fromLocalFile(QStringLiteral("/tmp/match.mp4")));
         core.play(1.0);
-        EXPECT_TRUE(testsupport::spinUntil([&] { return failed > 0; }, std::chrono::seconds(10))) << program.toStdString();
+        EXPECT_TRUE(testsupport::spinUntil([&] { return failed > 0; }, std::chrono::seconds(10)))
+            << program.toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(failed, 1) << program.toStdString();
         EXPECT_EQ(core.status(), MediaPlayerCore::Status::invalid) << program.toStdString();
@@ -467,11 +475,13 @@ TEST(RealPlayback, ThePictureComesFromTheHostAndTheProgramMapsNoMultimediaLibrar
         // A seek shows at once, and what the host reported before it took the seek does not
         // take it back.
         qint64 most = std::numeric_limits<qint64>::min();
-        QObject::connect(&engine, &PlaybackEngine::positionChanged, [&] { most = std::max(most, engine.position()); });
+        QObject::connect(&engine, &PlaybackEngine::positionChanged,
+                         [&] { most = std::max(most, engine.position()); });
         engine.setPosition(200);
         EXPECT_EQ(engine.position(), 200);
-        ASSERT_TRUE(testsupport::spinUntil([&] { return other.picture().timeUs >= 0 && other.picture().timeUs < 400000; },
-                                           std::chrono::seconds(10)))
+        ASSERT_TRUE(testsupport::spinUntil(
+            [&] { return other.picture().timeUs >= 0 && other.picture().timeUs < 400000; },
+            std::chrono::seconds(10)))
             << "the surface shows the picture at " << other.picture().timeUs << " us";
         EXPECT_LT(most, 400) << "the positions reported since the seek";
         EXPECT_LT(engine.position(), 400);
@@ -490,10 +500,12 @@ TEST(RealPlayback, ThePictureComesFromTheHostAndTheProgramMapsNoMultimediaLibrar
         engine.setVideoOutput(&upright);
         engine.setSource(QUrl::fromLocalFile(phone));
         engine.play(1.0);
-        ASSERT_TRUE(testsupport::spinUntil([&] { return upright.picture().timeUs > 200000; }, std::chrono::seconds(15)))
+        ASSERT_TRUE(testsupport::spinUntil([&] { return upright.picture().timeUs > 200000; },
+                                           std::chrono::seconds(15)))
             << "the surface shows the picture at " << upright.picture().timeUs << " us";
         const QSize shown = upright.picture().image.size();
-        EXPECT_TRUE(shown == QSize(320, 180) || shown == QSize(180, 320)) << shown.width() << "x" << shown.height();
+        EXPECT_TRUE(shown == QSize(320, 180) || shown == QSize(180, 320))
+            << shown.width() << "x" << shown.height();
     }
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));

@@ -2,30 +2,12 @@
 
 #include "scouting/rally/ScoutTheaterStage.h"
 
-#include "base/OnDemandLibrary.h"
-
-#include "TheaterVideoPath.h"
+#include "video/player/VideoPicture.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGraphicsWidget>
 #include <QStackedLayout>
 #include <algorithm>
-
-namespace {
-
-// The video item from the theater's video library, opened when theater mode first shows.
-QGraphicsObject* makeTheaterVideoItem() {
-    static OnDemandLibrary library(QStringLiteral("libbrindlecot-video.so"),
-                                   QStringLiteral(BC_THEATER_VIDEO_BUILD_PATH));
-    using Make = QGraphicsObject* (*)();
-    if (const QFunctionPointer make = library.resolve("brindlecot_make_video_item"))
-        if (QGraphicsObject* item = reinterpret_cast<Make>(make)())
-            return item;
-    return new QGraphicsWidget; // no picture, but the stage still works
-}
-
-} // namespace
 
 ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage* stage, QWidget* parent)
     : QWidget(parent), m_source(source), m_stage(stage) {
@@ -34,8 +16,8 @@ ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage
     layers->setStackingMode(QStackedLayout::StackAll);
     m_scene = new QGraphicsScene(this);
     m_scene->setBackgroundBrush(Qt::black);
-    m_item = makeTheaterVideoItem();
-    m_item->setProperty("aspectRatioMode", QVariant::fromValue(Qt::KeepAspectRatio));
+    auto* item = new VideoPictureItem;
+    m_item = item;
     m_scene->addItem(m_item);
     m_view = new QGraphicsView(m_scene, this);
     m_view->setObjectName(QStringLiteral("scoutTheaterVideo"));
@@ -49,8 +31,7 @@ ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage
     stage->raise();
     stage->installEventFilter(this); // its least size may change (the text size)
     m_view->viewport()->installEventFilter(this);
-    if (m_item->metaObject()->indexOfSignal("nativeSizeChanged(QSizeF)") >= 0)
-        connect(m_item, SIGNAL(nativeSizeChanged(QSizeF)), this, SLOT(pictureSized(QSizeF)));
+    connect(item, &VideoPictureItem::nativeSizeChanged, this, &ScoutTheaterView::pictureSized);
     if (m_source)
         m_source->setVideoOutput(m_item);
 }
@@ -73,7 +54,7 @@ bool ScoutTheaterView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The picture fills the viewport, its aspect kept by the item.
+// The item fills the viewport; it keeps the picture's aspect.
 void ScoutTheaterView::fitVideo() {
     const QSizeF size = m_view->viewport()->size();
     m_scene->setSceneRect(QRectF(QPointF(0, 0), size));

@@ -1,6 +1,6 @@
 #pragma once
-// Theater mode's window-filling picture: the match video drawn through a graphics video
-// item, so that the stage's widgets lie over it, and the stage on top. The picture keeps its
+// Theater mode's window-filling picture: the match video drawn by a graphics item (a
+// VideoPictureItem), so that the stage's widgets lie over it, and the stage on top. The picture keeps its
 // aspect, with black bands where the view's differs; the stage lies over the picture itself
 // (not over the bands), and reaches into them only where the picture is smaller than the
 // stage's least size.
@@ -11,12 +11,11 @@ class QGraphicsScene;
 class QGraphicsView;
 class ScoutTheaterStage;
 
-// Where theater mode gets its picture from (a media player, see
-// MediaPlayerTheaterSource; a double in tests).
+// Where theater mode gets its picture from (the scout's video player; a double in tests).
 class TheaterVideoSource {
 public:
     virtual ~TheaterVideoSource() = default;
-    // Draws the video into `output` (a QGraphicsVideoItem).
+    // Draws the video into `output` (a VideoPictureItem).
     virtual void setVideoOutput(QObject* output) = 0;
     // Detaches `output` while it still shows the video: a surface made since keeps it.
     virtual void releaseVideoOutput(QObject* output) = 0;
@@ -29,8 +28,7 @@ public:
     ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage* stage, QWidget* parent = nullptr);
     ~ScoutTheaterView() override;
 
-    // A QGraphicsVideoItem, made by the theater's video library on first use (the program
-    // links no Qt Multimedia); an empty item when that library can't be opened.
+    // The VideoPictureItem the picture is drawn into.
     QGraphicsObject* videoItem() const { return m_item; }
     ScoutTheaterStage* stage() const { return m_stage; }
     QSize minimumSizeHint() const override;

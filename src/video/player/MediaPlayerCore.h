@@ -1,14 +1,12 @@
 #pragma once
-// The part of the media player that needs Qt Multimedia, made by the media player
-// library (libbrindlecot-media-player.so) when a video is first played or shown: the
-// program links no Qt Multimedia, and its start loads neither it nor the sound and
-// codec libraries behind it. A plain interface: no meta-object crosses into the library.
+// The media player under MediaPlayerEngine, a plain interface with two forms: the media
+// host runs Qt Multimedia's player (QtMediaPlayerCore.h), and the program talks to that
+// host (HostedMediaPlayerCore.h). The program loads neither Qt Multimedia nor the sound
+// and codec libraries behind it.
 #include <QObject>
 #include <QSize>
 #include <QUrl>
 #include <functional>
-
-class QWidget;
 
 class MediaPlayerCore {
 public:
@@ -31,11 +29,7 @@ public:
     virtual bool hasVideo() const = 0;
     virtual bool isPlaying() const = 0;
     virtual QSize videoSize() const = 0;
-    // Shows the picture in the library's video widget, a QVideoWidget, QGraphicsVideoItem
-    // or QVideoSink; none: nowhere. The core keeps drawing into its own sink.
+    // Shows the picture in `output` (the host's: a QVideoSink; the program's: a
+    // VideoPictureWidget or VideoPictureItem); none: nowhere.
     virtual void setVideoOutput(QObject* output) = 0;
 };
-
-// What the library exports (C names, resolved by MediaPlayerEngine).
-using MakeMediaPlayerCore = MediaPlayerCore* (*)(MediaPlayerCore::Events events);
-using MakeVideoWidget = QWidget* (*)(QWidget* parent);

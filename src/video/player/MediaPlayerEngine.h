@@ -1,14 +1,14 @@
 #pragma once
 // The playback engine on Qt Multimedia's QMediaPlayer (silent where the sound system
-// offers no device), opened from the media player library on first use (see
-// MediaPlayerCore.h). The player draws into a video sink of its own, which gives the
-// picture size; the surface shown passes its frames on. Without the library the engine
-// plays nothing and reports the source invalid.
+// offers no device), run by the media host, a process of its own started for the first
+// source and ended with the engine (see HostedMediaPlayerCore.h). The surface shown paints
+// the host's pictures. Without a host that runs the engine plays nothing and reports the
+// source invalid.
 #include "video/player/PlaybackEngine.h"
 
 #include <memory>
 
-class MediaPlayerCore;
+class HostedMediaPlayerCore;
 class QWidget;
 
 class MediaPlayerEngine : public PlaybackEngine {
@@ -29,13 +29,14 @@ public:
     QSize videoSize() const override;
     void setVideoOutput(QObject* output) override;
 
-    // A video widget (from the library: a plain widget painting the frames of its own sink,
+    // A video widget (a VideoPictureWidget: a plain widget painting the newest picture,
     // the whole picture fitted into its bounds, so that widgets over it show) to pass to
-    // setVideoOutput(); a plain black widget without the library.
+    // setVideoOutput().
     static QWidget* makeVideoWidget(QWidget* parent);
 
+    // The media host's process id while one runs; 0 otherwise.
+    qint64 hostProcessId() const;
+
 private:
-    std::unique_ptr<MediaPlayerCore> m_core;
-    bool m_missingSource = false; // a source was set without the library
-    bool m_hasSource = false;     // the core was given a source (a pipeline)
+    std::unique_ptr<HostedMediaPlayerCore> m_core;
 };

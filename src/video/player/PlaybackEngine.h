@@ -1,7 +1,7 @@
 #pragma once
 // The media framework under the video player: one source at a time, play at a rate,
 // pause, seek, and what it reports back. The application's form is a QMediaPlayer
-// (GStreamer); tests drive a scripted double.
+// (GStreamer) in the media host; tests drive a scripted double.
 #include "video/player/CompositeSource.h"
 
 #include <QObject>
@@ -28,8 +28,8 @@ public:
     virtual bool isPlaying() const = 0;
     // The picture size as decoded; empty until the first frame.
     virtual QSize videoSize() const = 0;
-    // Where the picture is drawn (the media player's video widget, a QVideoWidget,
-    // QGraphicsVideoItem or QVideoSink).
+    // Where the picture is drawn (a VideoPictureWidget, as MediaPlayerEngine::makeVideoWidget
+    // makes, or a VideoPictureItem).
     virtual void setVideoOutput(QObject* output) = 0;
 
 Q_SIGNALS:

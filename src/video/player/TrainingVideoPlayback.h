@@ -35,13 +35,13 @@ public:
     static constexpr auto streamFailureText = "The video stream could not be opened. Try again.";
     static constexpr auto playbackFailureText = "The video couldn’t load. Close it and try again.";
 
-    // Without an engine the player makes a QMediaPlayer of its own.
+    // Without an engine the player makes a MediaPlayerEngine of its own.
     explicit TrainingVideoPlayback(PlaybackEngine* engine = nullptr, QObject* parent = nullptr);
     ~TrainingVideoPlayback() override;
 
     PlaybackEngine& engine() const { return *m_engine; }
-    // Where the picture is drawn: one output at a time (a surface's video widget, a graphics
-    // video item, a sink). A surface that is replaced by another hands the picture on;
+    // Where the picture is drawn: one output at a time (a surface's picture widget, a graphics
+    // item). A surface that is replaced by another hands the picture on;
     // releasing it afterwards must not take it from its successor, so an output is only
     // detached while it is still the one that shows.
     void showPicture(QObject* output);

@@ -8,7 +8,7 @@
 
 class TrainingVideoPlayback;
 
-// The picture is drawn by a video widget from the media player library, laid over the
+// The picture is drawn by a picture widget (MediaPlayerEngine::makeVideoWidget), laid over the
 // whole surface.
 class TrainingVideoSurface : public QWidget {
     Q_OBJECT

@@ -439,8 +439,8 @@ TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheSt
         settle();
         ASSERT_EQ(source.outputs.size(), 1);
         EXPECT_EQ(source.outputs.first(), view.videoItem());
-        // Made by the theater's video library, opened on first use.
-        EXPECT_TRUE(view.videoItem()->inherits("QGraphicsVideoItem"));
+        // A plain painter of the pictures (no multimedia library behind it).
+        EXPECT_TRUE(view.videoItem()->inherits("VideoPictureItem"));
         EXPECT_EQ(view.videoItem()->property("size").toSizeF(), QSizeF(800, 450));
         EXPECT_EQ(view.stage()->geometry(), QRect(0, 0, 800, 450));
         EXPECT_TRUE(view.stage()->isVisible());

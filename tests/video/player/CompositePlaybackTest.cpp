@@ -1,6 +1,7 @@
 // Camera files played as one video: the timeline table, the hand-over from file to file
 // on a scripted engine, and the real player under an X server.
 #include "video/player/CompositePlaybackEngine.h"
+#include "video/player/VideoPicture.h"
 #include "video/player/MediaPlayerEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
 
@@ -12,7 +13,6 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QVideoWidget>
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -170,7 +170,7 @@ TEST(RealPlayback, CompositionPlaysCameraFilesBackToBack) {
         source.segments << CompositeSource::Segment{QUrl::fromLocalFile(path), qint64(probe.duration * 1000),
                                                     probe.hasVideo, probe.hasAudio};
     }
-    QVideoWidget surface;
+    VideoPictureWidget surface;
     surface.resize(320, 180);
     surface.show();
     auto* engine = new CompositePlaybackEngine(new MediaPlayerEngine);

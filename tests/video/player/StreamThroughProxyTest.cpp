@@ -2,6 +2,7 @@
 // loopback proxy: the proxy rewrites the playlist and serves the segments, and the real
 // player (under an X server) plays and seeks it.
 #include "video/HLSPlaybackCache.h"
+#include "video/player/VideoPicture.h"
 #include "video/player/TrainingVideoPlayback.h"
 
 #include "api/URLSessionTransport.h"
@@ -20,7 +21,6 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
-#include <QVideoWidget>
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -202,7 +202,7 @@ TEST_F(StreamThroughProxy, SegmentBytesReachThePlayerBeforeTheOriginHasSentThemA
 TEST_F(StreamThroughProxy, RealPlayerPlaysAndSeeksThroughTheProxy) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
-    QVideoWidget surface;
+    VideoPictureWidget surface;
     surface.resize(320, 180);
     surface.show();
     TrainingVideoPlayback player;

@@ -1,4 +1,5 @@
 #include "video/player/MediaPlayerEngine.h"
+#include "video/player/VideoPicture.h"
 #include "video/player/TrainingVideoPlayback.h"
 #include "video/player/TrainingVideoSurface.h"
 
@@ -12,9 +13,6 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -327,7 +325,7 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     const QString phone = dir.filePath("phone.mp4");
     ASSERT_TRUE(testsupport::makeVideo(landscape, {320, 180, 2.0, 30, true, 0}));
     ASSERT_TRUE(testsupport::makeVideo(phone, {320, 180, 1.0, 30, false, 90}));
-    QVideoWidget surface;
+    VideoPictureWidget surface;
     surface.resize(320, 180);
     surface.show();
     TrainingVideoPlayback player;
@@ -365,9 +363,9 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     // The picture is the last one, as a player shows: the engine stays at its end, and so
     // does the frame on the surface, rather than rewinding to the first.
     EXPECT_GT(player.engine().position(), 1500);
-    const QVideoFrame shown = surface.videoSink()->videoFrame();
-    ASSERT_TRUE(shown.isValid());
-    EXPECT_GT(shown.startTime(), 1500000) << "the surface shows the frame at " << shown.startTime() << " us";
+    const VideoPicture& shown = surface.picture();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(shown.timeUs, 1500000) << "the surface shows the frame at " << shown.timeUs << " us";
     // Playing again from there starts over.
     player.togglePlayback();
     ASSERT_TRUE(spinUntil([&] { return player.playing() && player.time() > 0.1 && player.time() < 1.5; },
@@ -388,7 +386,7 @@ TEST(RealPlayback, AVideoStartedBeforeItsFirstPicturePlaysOn) {
     const QString movie = dir.filePath("match.mp4");
     ASSERT_TRUE(testsupport::makeVideo(movie, {320, 240, 4.0, 25, true, 0}));
     for (int start = 0; start < 3; ++start) {
-        QVideoWidget surface;
+        VideoPictureWidget surface;
         surface.resize(320, 240);
         surface.show();
         MediaPlayerEngine engine;
@@ -402,11 +400,11 @@ TEST(RealPlayback, AVideoStartedBeforeItsFirstPicturePlaysOn) {
 
 } // namespace
 
-// A media player keeps GStreamer's device monitor from the devices the program never uses
-// (Vulkan devices, capture cards, cameras: their plug-ins and the drivers behind them stay
+// The media host's player keeps GStreamer's device monitor from the devices the program never
+// uses (Vulkan devices, capture cards, cameras: their plug-ins and the drivers behind them stay
 // unloaded); the sound devices' provider keeps its rank, for sound out and in.
 TEST(MediaDevices, APlayerLeavesOutTheProvidersOfDevicesNeverUsed) {
-    MediaPlayerEngine engine;
+    MediaDeviceProviders::leaveOutUnused(); // as the host does before its player
     int present = 0;
     for (const char* provider : MediaDeviceProviders::unused) {
         const int rank = MediaDeviceProviders::rankOf(provider);

@@ -12,6 +12,7 @@
 #include "scouting/services/RallyCheckStore.h"
 #include "scouting/ui/ScoutVideoModel.h"
 #include "video/player/TrainingVideoPlayback.h"
+#include "video/player/VideoPicture.h"
 #include "video/review/ui/MatchVideoPlayerView.h"
 #include "video/review/ui/PlayerMatchView.h"
 #include "video/review/ui/RallyCheckView.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
-#include <QVideoWidget>
 #include <QWindow>
 
 using devbackend::DemoWorld;
@@ -121,7 +121,7 @@ TEST_F(RealReviewVideo, PlaysAResultAtItsStartAndSeeksToTheNextInTheSameVideo) {
     ASSERT_FALSE(eventID.isEmpty());
 
     ReviewVideo video(store.get());
-    QVideoWidget surface;
+    VideoPictureWidget surface;
     surface.resize(320, 180);
     surface.show();
     TrainingVideoPlayback& playback = video.model().playback();

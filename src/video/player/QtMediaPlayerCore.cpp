@@ -1,55 +1,20 @@
-// The media player library: QMediaPlayer with an audio output behind MediaPlayerCore,
-// and the video widget the surfaces draw into. Only this library links Qt Multimedia.
-#include "video/player/MediaPlayerCore.h"
+// The media host's player: QMediaPlayer with an audio output behind MediaPlayerCore,
+// drawing into a video sink of the host's. Only the host links Qt Multimedia.
+#include "video/player/QtMediaPlayerCore.h"
 
 #include "platform/MediaDeviceProviders.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QGraphicsVideoItem>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 #include <optional>
 #include <utility>
 
 namespace {
-
-// Paints the newest frame of its own sink, the whole picture fitted on black. A plain
-// widget, not a native video window: whatever lies over it (a play button, a loading
-// note, a sheet's controls) draws over the picture, with or without a compositor, and a
-// grab of the window shows it.
-class SinkVideoWidget final : public QWidget {
-public:
-    explicit SinkVideoWidget(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this)) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        QObject::connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            m_frame = frame;
-            update();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::black);
-        if (!m_frame.isValid())
-            return;
-        QVideoFrame::PaintOptions fit;
-        fit.backgroundColor = Qt::black;
-        fit.aspectRatioMode = Qt::KeepAspectRatio;
-        m_frame.paint(&painter, QRectF(rect()), fit);
-    }
-
-private:
-    QVideoSink* m_sink;
-    QVideoFrame m_frame;
-};
 
 class QtMediaPlayerCore final : public MediaPlayerCore {
 public:
@@ -67,7 +32,11 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::positionChanged, &m_player, forward(m_events.positionChanged));
         QObject::connect(&m_player, &QMediaPlayer::playbackStateChanged, &m_player, forward(m_events.playingChanged));
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player, [this](QMediaPlayer::Error error) {
-            if (error != QMediaPlayer::NoError && m_events.failed)
+            if (error == QMediaPlayer::NoError)
+                return;
+            qWarning("The media player failed (%d, %s): %s", int(error), m_soundless ? "silent" : "with sound",
+                     qPrintable(m_player.errorString()));
+            if (m_events.failed)
                 m_events.failed();
         });
     }
@@ -139,7 +108,7 @@ public:
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
     QSize videoSize() const override { return m_size; }
 
-    // The player draws into its own sink only; an output shows the frames passed on to it.
+    // The player draws into its own sink only; an output (a video sink) gets the frames passed on to it.
     // Giving the pipeline another sink while it plays stalls GStreamer (the video stood
     // still once theater mode's item took the picture), so surfaces change without it.
     // A new output shows the newest picture of this source at once (a paused video sends
@@ -156,21 +125,7 @@ public:
     }
 
 private:
-    // The sink of an output: a sink itself, the one of this library's widget, of a video
-    // widget or of a graphics video item.
-    static QVideoSink* sinkOf(QObject* output) {
-        if (!output)
-            return nullptr;
-        if (auto* sink = qobject_cast<QVideoSink*>(output))
-            return sink;
-        if (auto* widget = qobject_cast<QVideoWidget*>(output))
-            return widget->videoSink();
-        if (auto* item = qobject_cast<QGraphicsVideoItem*>(output))
-            return item->videoSink();
-        if (output->isWidgetType())
-            return output->findChild<QVideoSink*>(QString(), Qt::FindDirectChildrenOnly);
-        return nullptr;
-    }
+    static QVideoSink* sinkOf(QObject* output) { return qobject_cast<QVideoSink*>(output); }
 
     // Sound through the device the sound system offers. With no sound server to reach
     // there is none, and the audio output falls back to a sink that plays nothing: with
@@ -239,14 +194,8 @@ private:
 
 } // namespace
 
-// Both before the first Qt Multimedia object: its device monitor starts with it.
-extern "C" Q_DECL_EXPORT MediaPlayerCore* brindlecot_make_media_player_core(MediaPlayerCore::Events events) {
+// Before the first Qt Multimedia object: its device monitor starts with it.
+std::unique_ptr<MediaPlayerCore> makeQtMediaPlayerCore(MediaPlayerCore::Events events) {
     MediaDeviceProviders::leaveOutUnused();
-    return new QtMediaPlayerCore(std::move(events));
-}
-
-// Fits the whole picture into its bounds (letterboxed, never cropped or stretched).
-extern "C" Q_DECL_EXPORT QWidget* brindlecot_make_video_widget(QWidget* parent) {
-    MediaDeviceProviders::leaveOutUnused();
-    return new SinkVideoWidget(parent);
+    return std::make_unique<QtMediaPlayerCore>(std::move(events));
 }

@@ -528,10 +528,14 @@ private:
     // click on the first player's row, whose card and rewards show beside the table (or under
     // it where the pane is narrow). The section is left on its Setup page again.
     void auditPlayerCardResults(QWidget* window) {
-        auto* results = window->findChild<QAbstractButton*>(QStringLiteral("player-cards-results"));
-        if (!results || !results->isVisible())
+        const QPointer<BCSegmentedControl> page = window->findChild<BCSegmentedControl*>(QStringLiteral("player-cards-page"));
+        if (!page || !page->isVisible())
             return;
-        results->click();
+        // "Results", on the segments or, at an accessibility text size, in the menu.
+        if (page->isMenuLayout())
+            emit page->menu()->activated(1);
+        else
+            page->segment(1)->click();
         QTableWidget* table = nullptr;
         ASSERT_TRUE(waitFor([&] {
             table = window->findChild<QTableWidget*>(QStringLiteral("player-card-results"));
@@ -548,8 +552,10 @@ private:
         }, std::chrono::seconds(10)))
             << "the first player's card and rewards show";
         auditScreen(window, QStringLiteral("section playerCards (results, first player)"));
-        if (auto* setup = window->findChild<QAbstractButton*>(QStringLiteral("player-cards-setup")))
-            setup->click();
+        if (page && page->isMenuLayout())
+            emit page->menu()->activated(0);
+        else if (page)
+            page->segment(0)->click();
         testsupport::ui::settle();
     }
 

@@ -261,20 +261,20 @@ TEST_F(ScoutingScreenTest, SetSetupDrawsOnlyTheChosenFirstServerAsChosen) {
             QTest::mouseClick(server->option(0), Qt::LeftButton);
         settle();
         ASSERT_EQ(server->value(), int(c.click ? ScoutSide::home : ScoutSide::away));
-        const auto saturation = [](QAbstractButton* option) {
-            // A flat part of the fill, beside the centred title.
-            const QImage image = option->grab().toImage();
-            return image.pixelColor(image.width() / 8, image.height() / 2).hsvSaturation();
-        };
         QAbstractButton* chosen = server->option(c.chosen);
         QAbstractButton* other = server->option(1 - c.chosen);
         EXPECT_TRUE(chosen->isChecked());
         EXPECT_FALSE(other->isChecked());
         // A choice is never the sheet's default command, which is drawn in the full tint.
-        for (int i = 0; i < server->count(); ++i)
-            EXPECT_FALSE(qobject_cast<QPushButton*>(server->option(i))->isDefault()) << i;
-        EXPECT_GT(saturation(chosen), saturation(other))
-            << "the option not chosen stands out more than the chosen one";
+        for (int i = 0; i < server->count(); ++i) {
+            const auto* push = qobject_cast<QPushButton*>(server->option(i));
+            EXPECT_TRUE(!push || !push->isDefault()) << i;
+        }
+        // The chosen option alone is drawn on the thumb.
+        const QRect chosenArea(chosen->mapTo(server, QPoint()), chosen->size());
+        const QRect otherArea(other->mapTo(server, QPoint()), other->size());
+        EXPECT_TRUE(chosenArea.contains(server->thumbRect().center().toPoint()));
+        EXPECT_FALSE(otherArea.contains(server->thumbRect().center().toPoint()));
         window.reset();
     }
 }

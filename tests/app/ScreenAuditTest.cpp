@@ -34,6 +34,7 @@
 #include <QMultiMap>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <cstdio>
 #include <utility>
@@ -52,6 +53,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
+        // The calendar's period and the event summary's answer, made of stock buttons here.
+        for (const char* picker : {"macCalendar-period", "macEventSummary-picker"})
+            known.append({screenaudit::Check::segmented, {}, {}, QString::fromLatin1(picker),
+                          "converted to the kit's segmented control on the events branch"});
         return known;
     }();
     return known;
@@ -388,6 +393,8 @@ private:
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
             checkEscapeKept(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            if (section == DesktopSection::calendar)
+                auditCalendarEvent(window);
             if (section == DesktopSection::playerCards)
                 auditPlayerCardResults(window);
             if (section == DesktopSection::squad)
@@ -521,6 +528,42 @@ private:
         auditScreen(window, QStringLiteral("section reports (point differential)"));
         if (auto* box = window->findChild<QAbstractButton*>(QStringLiteral("report-box-score")))
             box->click();
+        testsupport::ui::settle();
+    }
+
+    // The calendar's first event the person has answered (else its first), as they pick it in
+    // the table: its summary, with the answer chosen and its reason for one who may answer,
+    // beside the list. The selection is cleared after.
+    void auditCalendarEvent(QWidget* window) {
+        QPointer<QTableView> table = window->findChild<QTableView*>(QStringLiteral("macCalendar-table"));
+        if (!table || !table->isVisible() || !table->model() || table->model()->rowCount() == 0)
+            return;
+        const auto pick = [&](int row) {
+            table->scrollTo(table->model()->index(row, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+            return waitFor([&] {
+                auto* title = window->findChild<QWidget*>(QStringLiteral("macEventSummary-title"));
+                return title && title->isVisible();
+            }, std::chrono::seconds(10));
+        };
+        const auto answered = [&] {
+            auto* picker = window->findChild<QWidget*>(QStringLiteral("macEventSummary-picker"));
+            const QList<QAbstractButton*> options =
+                picker ? picker->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+            return std::any_of(options.cbegin(), options.cend(), [](const QAbstractButton* b) { return b->isChecked(); });
+        };
+        bool shown = false;
+        for (int row = 0; table && row < std::min(8, table->model()->rowCount()); ++row) {
+            shown = pick(row) || shown;
+            if (shown && answered())
+                break;
+        }
+        if (!shown || !table)
+            return;
+        waitQuiet(window);
+        auditScreen(window, QStringLiteral("section calendar (an event)"));
+        if (table)
+            table->clearSelection();
         testsupport::ui::settle();
     }
 

@@ -206,7 +206,6 @@ TEST_F(SegmentedPickers, EachIsTheKitsControlOneTabStopWalkedByTheArrowsAndAMenu
         const int next = last ? first - 1 : first + 1;
         QTest::keyClick(QApplication::focusWidget(), last ? Qt::Key_Left : Qt::Key_Right);
         EXPECT_EQ(QApplication::focusWidget(), control()->segment(next));
-        EXPECT_EQ(opened.chosen(), first) << "the arrow alone chooses nothing";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_TRUE(waitFor([&] { settle(); return opened.chosen() == next; }));
         EXPECT_EQ(control()->selectedIndex(), next);

@@ -32,7 +32,8 @@ namespace {
 // A checkable push or tool button the stock style draws whole: one of the stock class itself (a
 // subclass of the program's own paints itself or sizes itself, with or without a meta-object).
 bool segmentedStockOption(const QAbstractButton* button) {
-    if (!button->isCheckable() || (typeid(*button) != typeid(QPushButton) && typeid(*button) != typeid(QToolButton)))
+    if (!button->isCheckable() ||
+        (typeid(*button) != typeid(QPushButton) && typeid(*button) != typeid(QToolButton)))
         return false;
     // A button that opens a menu is a menu button, whatever its checks.
     if (auto* push = qobject_cast<const QPushButton*>(button); push && push->menu())
@@ -43,7 +44,8 @@ bool segmentedStockOption(const QAbstractButton* button) {
     // A card with a menu of its own (Duplicate, Delete…) stands for an item of a list the person
     // keeps, shown as cards; the options of a picker have no menus of their own.
     if (button->findChild<BCRowMenuBinder*>(QString(), Qt::FindDirectChildrenOnly) ||
-        button->contextMenuPolicy() == Qt::CustomContextMenu || button->contextMenuPolicy() == Qt::ActionsContextMenu)
+        button->contextMenuPolicy() == Qt::CustomContextMenu ||
+        button->contextMenuPolicy() == Qt::ActionsContextMenu)
         return false;
     return true;
 }
@@ -56,15 +58,19 @@ QList<QList<QPointer<QAbstractButton>>> segmentedLines(const QList<QPointer<QAbs
     for (const QPointer<QAbstractButton>& b : shown)
         if (b && b->isVisible())
             buttons.append(b);
-    const auto rectOf = [window](const QAbstractButton* b) { return QRect(b->mapTo(window, QPoint()), b->size()); };
-    std::sort(buttons.begin(), buttons.end(),
-              [&](const QAbstractButton* a, const QAbstractButton* b) { return rectOf(a).top() < rectOf(b).top(); });
+    const auto rectOf = [window](const QAbstractButton* b) {
+        return QRect(b->mapTo(window, QPoint()), b->size());
+    };
+    std::sort(buttons.begin(), buttons.end(), [&](const QAbstractButton* a, const QAbstractButton* b) {
+        return rectOf(a).top() < rectOf(b).top();
+    });
     QList<QList<QPointer<QAbstractButton>>> lines;
     QList<QRect> lineRects;
     for (QAbstractButton* button : std::as_const(buttons)) {
         const int middle = rectOf(button).center().y();
         qsizetype at = 0;
-        while (at < lineRects.size() && (middle < lineRects.at(at).top() || middle > lineRects.at(at).bottom()))
+        while (at < lineRects.size() &&
+               (middle < lineRects.at(at).top() || middle > lineRects.at(at).bottom()))
             ++at;
         if (at == lineRects.size()) {
             lines.append(QList<QPointer<QAbstractButton>>());
@@ -73,9 +79,10 @@ QList<QList<QPointer<QAbstractButton>>> segmentedLines(const QList<QPointer<QAbs
         lines[at].append(button);
     }
     for (auto& line : lines)
-        std::sort(line.begin(), line.end(), [&](const QPointer<QAbstractButton>& a, const QPointer<QAbstractButton>& b) {
-            return rectOf(a).left() < rectOf(b).left();
-        });
+        std::sort(line.begin(), line.end(),
+                  [&](const QPointer<QAbstractButton>& a, const QPointer<QAbstractButton>& b) {
+                      return rectOf(a).left() < rectOf(b).left();
+                  });
     return lines;
 }
 
@@ -116,7 +123,8 @@ QString segmentedTitles(const QList<QPointer<QAbstractButton>>& line) {
     QStringList titles;
     for (const QPointer<QAbstractButton>& b : line)
         if (b)
-            titles << QLatin1Char('"') + (b->text().isEmpty() ? b->accessibleName() : b->text()) + QLatin1Char('"');
+            titles << QLatin1Char('"') + (b->text().isEmpty() ? b->accessibleName() : b->text()) +
+                          QLatin1Char('"');
     return titles.join(QStringLiteral(", "));
 }
 
@@ -131,7 +139,8 @@ void Auditor::checkSegmentedChoices(QWidget* window) {
         if (button->window() != window || !button->isVisible() || !segmentedStockOption(button) ||
             segmentedCovered(button, window))
             continue;
-        const QObject* owner = button->group() ? static_cast<const QObject*>(button->group()) : button->parentWidget();
+        const QObject* owner =
+            button->group() ? static_cast<const QObject*>(button->group()) : button->parentWidget();
         if (!options.contains(owner))
             owners.append(owner);
         options[owner].append(button);
@@ -147,7 +156,8 @@ void Auditor::checkSegmentedChoices(QWidget* window) {
             QString how;
             if (group && group->exclusive())
                 how = QStringLiteral("an exclusive button group");
-            else if (std::all_of(line.begin(), line.end(), [](const QPointer<QAbstractButton>& b) { return b->autoExclusive(); }))
+            else if (std::all_of(line.begin(), line.end(),
+                                 [](const QPointer<QAbstractButton>& b) { return b->autoExclusive(); }))
                 how = QStringLiteral("auto-exclusive buttons");
             const QString titles = segmentedTitles(line);
             const QPointer<QAbstractButton> first = line.first();
@@ -156,8 +166,9 @@ void Auditor::checkSegmentedChoices(QWidget* window) {
             if (how.isEmpty() || !first)
                 continue;
             fault(Check::segmented, first,
-                  QStringLiteral("a segmented picker of %1 stock buttons (%2), made one choice by %3, not the kit's "
-                                 "BCSegmentedControl")
+                  QStringLiteral(
+                      "a segmented picker of %1 stock buttons (%2), made one choice by %3, not the kit's "
+                      "BCSegmentedControl")
                       .arg(line.size())
                       .arg(titles, how));
         }

@@ -39,8 +39,9 @@ protected:
 };
 
 // Checkable buttons `titles` in `row`, the first checked; `group` (if any) holds them.
-QList<QAbstractButton*> options(QWidget* row, QBoxLayout* layout, const QStringList& titles, QButtonGroup* group,
-                                const std::function<QAbstractButton*(const QString&)>& make) {
+QList<QAbstractButton*> segmentOptions(QWidget* row, QBoxLayout* layout, const QStringList& titles,
+                                       QButtonGroup* group,
+                                       const std::function<QAbstractButton*(const QString&)>& make) {
     QList<QAbstractButton*> made;
     for (const QString& title : titles) {
         QAbstractButton* b = make(title);
@@ -55,8 +56,10 @@ QList<QAbstractButton*> options(QWidget* row, QBoxLayout* layout, const QStringL
     return made;
 }
 
-QAbstractButton* push(const QString& title) { return new QPushButton(title); }
-QAbstractButton* tool(const QString& title) {
+QAbstractButton* segmentPush(const QString& title) {
+    return new QPushButton(title);
+}
+QAbstractButton* segmentTool(const QString& title) {
     auto* b = new QToolButton;
     b->setText(title);
     return b;
@@ -73,12 +76,14 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
     const Case cases[] = {
         {"exclusive group",
          [&](QWidget* row) {
-             return options(row, new QHBoxLayout(row), period, new QButtonGroup(row), push);
+             return segmentOptions(row, new QHBoxLayout(row), period, new QButtonGroup(row), segmentPush);
          },
-         QStringLiteral("2 stock buttons (\"Upcoming\", \"Past\"), made one choice by an exclusive button group")},
+         QStringLiteral(
+             "2 stock buttons (\"Upcoming\", \"Past\"), made one choice by an exclusive button group")},
         {"auto-exclusive tool buttons",
          [&](QWidget* row) {
-             const QList<QAbstractButton*> made = options(row, new QHBoxLayout(row), period, nullptr, tool);
+             const QList<QAbstractButton*> made =
+                 segmentOptions(row, new QHBoxLayout(row), period, nullptr, segmentTool);
              for (QAbstractButton* b : made)
                  b->setAutoExclusive(true);
              return made;
@@ -87,7 +92,8 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
         // The screen sets the checks itself: a click checks the one clicked and no other.
         {"checked by their clicks",
          [&](QWidget* row) {
-             const QList<QAbstractButton*> made = options(row, new QHBoxLayout(row), period, nullptr, push);
+             const QList<QAbstractButton*> made =
+                 segmentOptions(row, new QHBoxLayout(row), period, nullptr, segmentPush);
              for (QAbstractButton* b : made)
                  QObject::connect(b, &QAbstractButton::clicked, row, [made, b] {
                      for (QAbstractButton* other : made)
@@ -102,9 +108,9 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
              auto* layout = new QHBoxLayout(row);
              auto* group = new QButtonGroup(row);
              group->setExclusive(false);
-             const QList<QAbstractButton*> made =
-                 options(row, layout, {QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going")},
-                         group, push);
+             const QList<QAbstractButton*> made = segmentOptions(
+                 row, layout, {QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going")},
+                 group, segmentPush);
              for (QAbstractButton* b : made)
                  QObject::connect(b, &QAbstractButton::clicked, row, [made, b] {
                      for (QAbstractButton* other : made)
@@ -119,9 +125,10 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
         {"the kit's control beside a toggle",
          [](QWidget* row) {
              auto* layout = new QHBoxLayout(row);
-             layout->addWidget(BCSegmentedControl::create<int>(QStringLiteral("Period"), {0, 1}, 0, [](const int& i) {
-                 return i ? QStringLiteral("Past") : QStringLiteral("Upcoming");
-             }));
+             layout->addWidget(
+                 BCSegmentedControl::create<int>(QStringLiteral("Period"), {0, 1}, 0, [](const int& i) {
+                     return i ? QStringLiteral("Past") : QStringLiteral("Upcoming");
+                 }));
              auto* mine = new QPushButton(QStringLiteral("Only mine"), row);
              mine->setCheckable(true);
              layout->addWidget(mine);
@@ -131,13 +138,14 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
         // Each goes on and off by itself: a click leaves the other checked.
         {"toggles",
          [](QWidget* row) {
-             return options(row, new QHBoxLayout(row), {QStringLiteral("Bold"), QStringLiteral("Italic")}, nullptr, push);
+             return segmentOptions(row, new QHBoxLayout(row),
+                                   {QStringLiteral("Bold"), QStringLiteral("Italic")}, nullptr, segmentPush);
          },
          {}},
         // One above another: a list of rows, not segments.
         {"a column of choices",
          [&](QWidget* row) {
-             return options(row, new QVBoxLayout(row), period, new QButtonGroup(row), push);
+             return segmentOptions(row, new QVBoxLayout(row), period, new QButtonGroup(row), segmentPush);
          },
          {}},
         // Cards of the items a person keeps (saved filters), each with its own menu: chosen one at a
@@ -145,7 +153,8 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
         {"cards with menus of their own",
          [&](QWidget* row) {
              const QList<QAbstractButton*> made =
-                 options(row, new QHBoxLayout(row), {QStringLiteral("Our errors"), QStringLiteral("Aces")}, nullptr, tool);
+                 segmentOptions(row, new QHBoxLayout(row),
+                                {QStringLiteral("Our errors"), QStringLiteral("Aces")}, nullptr, segmentTool);
              for (QAbstractButton* b : made) {
                  QObject::connect(b, &QAbstractButton::clicked, row, [made, b] {
                      for (QAbstractButton* other : made)
@@ -162,13 +171,14 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
          {}},
         {"swatches that paint themselves",
          [](QWidget* row) {
-             return options(row, new QHBoxLayout(row), {QStringLiteral("Navy"), QStringLiteral("Gold")},
-                            new QButtonGroup(row), [](const QString& name) {
-                                auto* swatch = new SegmentsSwatch;
-                                swatch->setAccessibleName(name);
-                                swatch->setFixedSize(34, 34);
-                                return swatch;
-                            });
+             return segmentOptions(row, new QHBoxLayout(row),
+                                   {QStringLiteral("Navy"), QStringLiteral("Gold")}, new QButtonGroup(row),
+                                   [](const QString& name) {
+                                       auto* swatch = new SegmentsSwatch;
+                                       swatch->setAccessibleName(name);
+                                       swatch->setFixedSize(34, 34);
+                                       return swatch;
+                                   });
          },
          {}},
     };
@@ -188,9 +198,10 @@ TEST_F(ScreenAuditSegments, FaultsStockButtonsMadeOneChoiceAndNothingElse) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         testsupport::ui::settle();
 
-        screenaudit::expectCaseFault(window.get(), QSize(1280, 800), c.name,
-                                     [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::segmented; },
-                                     c.faultHolds);
+        screenaudit::expectCaseFault(
+            window.get(), QSize(1280, 800), c.name,
+            [](const screenaudit::Fault& f) { return f.check == screenaudit::Check::segmented; },
+            c.faultHolds);
         QList<bool> checksAfter;
         for (const QAbstractButton* b : kept)
             checksAfter.append(b->isChecked());

@@ -52,7 +52,13 @@ protected:
         DesktopPlayerCardsView* v = view.get();
         v->resize(1400, 900);
         v->show();
-        EXPECT_TRUE(waitFor([&] { settle(); return v->setupPage() && v->cards()->settings() && v->testDays()->loaded() && v->results()->loaded(); }, kSegmentedPickersWait));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                settle();
+                return v->setupPage() && v->cards()->settings() && v->testDays()->loaded() &&
+                       v->results()->loaded();
+            },
+            kSegmentedPickersWait));
         o.window = v;
         if (!inspector) {
             o.chosen = [v] { return int(v->model().page); };
@@ -61,8 +67,12 @@ protected:
             EXPECT_FALSE(benchmarks.isEmpty()) << "the demo team has benchmarks";
             if (!benchmarks.isEmpty())
                 v->setupPage()->select(benchmarks.first().id);
-            EXPECT_TRUE(waitFor([&] { settle(); return v->setupPage()->inspectorPicker()->isVisible(); },
-                                kSegmentedPickersWait))
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    settle();
+                    return v->setupPage()->inspectorPicker()->isVisible();
+                },
+                kSegmentedPickersWait))
                 << "a coach's selected Benchmark offers its Targets";
             o.chosen = [v] { return int(v->setupPage()->model().inspector); };
         }
@@ -76,8 +86,12 @@ protected:
         DesktopFinesView* v = view.get();
         v->resize(1100, 700);
         v->show();
-        EXPECT_TRUE(waitFor([&] { settle(); return v->model().content == DesktopFinesView::Content::loaded; },
-                            kSegmentedPickersWait));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                settle();
+                return v->model().content == DesktopFinesView::Content::loaded;
+            },
+            kSegmentedPickersWait));
         o.window = v;
         o.chosen = [v] { return v->model().owedOnly ? 0 : 1; };
         o.kept.push_back(std::move(view));
@@ -91,7 +105,12 @@ protected:
         v->resize(1300, 800);
         v->show();
         // Loaded, with the plan's actions in the toolbar.
-        EXPECT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, kSegmentedPickersWait));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                settle();
+                return store->hallTimes().has_value();
+            },
+            kSegmentedPickersWait));
         o.window = v;
         o.chosen = [v] { return v->period().isWeek() ? 0 : 1; };
         o.kept.push_back(std::move(view));
@@ -103,8 +122,12 @@ protected:
         auto view = std::make_unique<DesktopGuestsView>(*store);
         DesktopGuestsView* v = view.get();
         v->show();
-        EXPECT_TRUE(waitFor([&] { settle(); return v->model().content == DesktopGuestsView::Content::loaded; },
-                            kSegmentedPickersWait));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                settle();
+                return v->model().content == DesktopGuestsView::Content::loaded;
+            },
+            kSegmentedPickersWait));
         const QList<GuestPoolMember> pool = v->model().guests;
         EXPECT_FALSE(pool.isEmpty()) << "the demo team has guests";
         if (!pool.isEmpty())
@@ -134,7 +157,12 @@ protected:
         }
         host->resize(420, 900);
         host->show();
-        EXPECT_TRUE(page && waitFor([&] { settle(); return page->lineupIsReady(); }, kSegmentedPickersWait))
+        EXPECT_TRUE(page && waitFor(
+                                [&] {
+                                    settle();
+                                    return page->lineupIsReady();
+                                },
+                                kSegmentedPickersWait))
             << "the demo training has members going";
         o.window = host.get();
         o.chosen = [page] { return page ? int(page->draft().size) - 2 : -1; };
@@ -144,14 +172,15 @@ protected:
 };
 
 // The keyboard's widget, and whether it is one of `control`'s.
-bool inControl(const BCSegmentedControl* control) {
+bool segmentedPickerHasKeyboard(const BCSegmentedControl* control) {
     const QWidget* focus = QApplication::focusWidget();
     return focus && control && control->isAncestorOf(focus);
 }
 
 TEST_F(SegmentedPickers, EachIsTheKitsControlOneTabStopWalkedByTheArrowsAndAMenuAtLargeText) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    const auto restore =
+        qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     struct Place {
         const char* id;
         QString title;
@@ -164,7 +193,10 @@ TEST_F(SegmentedPickers, EachIsTheKitsControlOneTabStopWalkedByTheArrowsAndAMenu
         {"macFines-show", "Show", {"Open", "All"}, [&] { return fines(); }},
         {"hallTimes-view", "View", {"Week", "Season"}, [&] { return hallTimes(); }},
         {"macGuestLink-kind", "Kind", {"QR to scan now", "Link to send"}, [&] { return guestLink(); }},
-        {"plannerTeamsGroupSize", "Maximum group size", {"Pairs", "Trios", "Quartets"}, [&] { return groupSizes(); }},
+        {"plannerTeamsGroupSize",
+         "Maximum group size",
+         {"Pairs", "Trios", "Quartets"},
+         [&] { return groupSizes(); }},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.id);
@@ -196,9 +228,10 @@ TEST_F(SegmentedPickers, EachIsTheKitsControlOneTabStopWalkedByTheArrowsAndAMenu
         EXPECT_EQ(stops, QList<int>{first});
         control()->segment(first)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_FALSE(inControl(control())) << "Tab goes on past the control";
+        EXPECT_FALSE(segmentedPickerHasKeyboard(control())) << "Tab goes on past the control";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), control()->segment(first)) << "Shift+Tab comes back to the choice";
+        EXPECT_EQ(QApplication::focusWidget(), control()->segment(first))
+            << "Shift+Tab comes back to the choice";
 
         // An arrow moves the keyboard to the next option; Space there chooses it as a click does,
         // and the keyboard stays on the control.
@@ -207,12 +240,21 @@ TEST_F(SegmentedPickers, EachIsTheKitsControlOneTabStopWalkedByTheArrowsAndAMenu
         QTest::keyClick(QApplication::focusWidget(), last ? Qt::Key_Left : Qt::Key_Right);
         EXPECT_EQ(QApplication::focusWidget(), control()->segment(next));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        EXPECT_TRUE(waitFor([&] { settle(); return opened.chosen() == next; }));
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return opened.chosen() == next;
+        }));
         EXPECT_EQ(control()->selectedIndex(), next);
-        EXPECT_TRUE(waitFor([&] { settle(); return inControl(control()); })) << "the keyboard stays on the choice";
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return segmentedPickerHasKeyboard(control());
+        })) << "the keyboard stays on the choice";
         // A click chooses the first again.
         QTest::mouseClick(control()->segment(first), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { settle(); return opened.chosen() == first; }));
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return opened.chosen() == first;
+        }));
 
         // At an accessibility text size, a menu picker with the same choice, which the arrows move.
         BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
@@ -225,7 +267,10 @@ TEST_F(SegmentedPickers, EachIsTheKitsControlOneTabStopWalkedByTheArrowsAndAMenu
         EXPECT_EQ(menu->itemText(next), place.labels.at(next));
         menu->setFocus(Qt::TabFocusReason);
         QTest::keyClick(menu, last ? Qt::Key_Up : Qt::Key_Down);
-        EXPECT_TRUE(waitFor([&] { settle(); return opened.chosen() == next; }));
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return opened.chosen() == next;
+        }));
         EXPECT_EQ(control()->menu()->currentIndex(), next);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window && qobject_cast<QDialog*>(w))

@@ -65,6 +65,7 @@ protected:
         } else {
             const QList<PlayerCards::Benchmark> benchmarks = v->cards()->benchmarks();
             EXPECT_FALSE(benchmarks.isEmpty()) << "the demo team has benchmarks";
+            EXPECT_FALSE(v->setupPage()->inspectorPicker()->isVisibleTo(v)) << "no Benchmark chosen: the preview alone";
             if (!benchmarks.isEmpty())
                 v->setupPage()->select(benchmarks.first().id);
             EXPECT_TRUE(waitFor(

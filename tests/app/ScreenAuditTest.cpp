@@ -552,10 +552,13 @@ private:
                 picker ? picker->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
             return std::any_of(options.cbegin(), options.cend(), [](const QAbstractButton* b) { return b->isChecked(); });
         };
+        // A row whose summary does not show ends the search (the wait is not spent on each row).
         bool shown = false;
         for (int row = 0; table && row < std::min(8, table->model()->rowCount()); ++row) {
-            shown = pick(row) || shown;
-            if (shown && answered())
+            if (!pick(row))
+                break;
+            shown = true;
+            if (answered())
                 break;
         }
         if (!shown || !table)

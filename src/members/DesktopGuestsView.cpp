@@ -11,6 +11,7 @@
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCRefresh.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/ShareMenuButton.h"
@@ -21,7 +22,6 @@
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -109,25 +109,15 @@ DesktopGuestLinkSheet::DesktopGuestLinkSheet(AppStore& store, GuestPoolMember gu
     layout->addWidget(guestsText(QStringLiteral("Whoever opens it signs in as ") + m_guest.name +
                                      QStringLiteral(" and confirms their email. Their past trainings stay with them."),
                                  [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary));
-    auto* modes = new QHBoxLayout;
-    modes->setSpacing(0);
-    auto* group = new QButtonGroup(this);
-    m_qrMode = new QPushButton(QStringLiteral("QR to scan now"));
-    m_linkMode = new QPushButton(QStringLiteral("Link to send"));
-    for (QPushButton* mode : {m_qrMode, m_linkMode}) {
-        mode->setCheckable(true);
-        mode->setAutoDefault(false);
-        group->addButton(mode);
-        modes->addWidget(mode);
-    }
-    m_qrMode->setObjectName(QStringLiteral("macGuestLink-qr"));
-    m_linkMode->setObjectName(QStringLiteral("macGuestLink-link"));
-    m_qrMode->setChecked(true);
-    m_qrMode->setAccessibleDescription(QStringLiteral("Kind"));
-    connect(m_qrMode, &QPushButton::clicked, this, [this] { setShared(false); });
-    connect(m_linkMode, &QPushButton::clicked, this, [this] { setShared(true); });
-    modes->addStretch(1);
-    layout->addLayout(modes);
+    // "QR to scan now" (false) and "Link to send" (true); usable while a request runs.
+    m_mode = BCSegmentedControl::create<bool>(QStringLiteral("Kind"), {false, true}, m_shared, [](const bool& shared) {
+        return shared ? QStringLiteral("Link to send") : QStringLiteral("QR to scan now");
+    });
+    m_mode->setObjectName(QStringLiteral("macGuestLink-kind"));
+    m_mode->setSizePolicy(QSizePolicy::Preferred, m_mode->sizePolicy().verticalPolicy());
+    connect(m_mode, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& shared) { setShared(shared.toBool()); });
+    layout->addWidget(m_mode, 0, Qt::AlignLeft);
     auto* area = new QWidget;
     m_area = new QVBoxLayout(area);
     m_area->setContentsMargins(0, 0, 0, 0);
@@ -153,8 +143,8 @@ DesktopGuestLinkSheet::~DesktopGuestLinkSheet() {
 }
 
 void DesktopGuestLinkSheet::setShared(bool shared) {
-    m_qrMode->setChecked(!shared);
-    m_linkMode->setChecked(shared);
+    if (m_mode->selection().toBool() != shared)
+        m_mode->setSelection(shared);
     if (shared == m_shared)
         return;
     m_shared = shared;

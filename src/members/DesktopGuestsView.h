@@ -15,6 +15,7 @@
 class AppStore;
 class BCDesktopTable;
 class BCEmptyState;
+class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
 class QLabel;
@@ -69,8 +70,7 @@ private:
     QVBoxLayout* m_area = nullptr;
     QLabel* m_qr = nullptr;
     BCTextLabel* m_errorLine = nullptr;
-    QPushButton* m_qrMode = nullptr;
-    QPushButton* m_linkMode = nullptr;
+    BCSegmentedControl* m_mode = nullptr;
 };
 
 class DesktopGuestsView : public QWidget {

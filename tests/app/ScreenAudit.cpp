@@ -114,6 +114,8 @@ QString checkName(Check check) {
         return QStringLiteral("menuItem");
     case Check::sheetEdge:
         return QStringLiteral("sheetEdge");
+    case Check::segmented:
+        return QStringLiteral("segmented");
     }
     return {};
 }
@@ -362,6 +364,8 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
     checkRowMenus(window);
+    // It may click an option of a row of choices (and puts the choice back).
+    checkSegmentedChoices(window);
 }
 
 void Auditor::checkIdle(std::optional<StillSince> since) {

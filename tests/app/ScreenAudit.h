@@ -51,7 +51,11 @@
 //   shortcut (menus are never elided; ScreenAuditMenus.cpp);
 // - sheetEdge: no field of a sheet, nor its label, runs past the sheet's edge or under a sideways
 //   scroll bar while the screen and the window it sits on leave room for a wider sheet
-//   (ScreenAuditSheets.cpp).
+//   (ScreenAuditSheets.cpp);
+// - segmented: no row of two or more checkable push or tool buttons that the stock style draws
+//   is one choice (an exclusive button group, auto-exclusive siblings, or buttons whose clicks
+//   keep one of them checked): a segmented picker is the kit's BCSegmentedControl
+//   (ScreenAuditSegments.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -73,7 +77,8 @@ struct DrawnText;
 namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
-                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge };
+                   cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
+                   segmented };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -266,6 +271,9 @@ private:
     void checkSheetFields(QWidget* window);
     // A menu bar's item whose text runs past its row or into its shortcut (ScreenAuditMenus.cpp).
     void checkMenuItems(QWidget* window);
+    // A segmented picker made of stock buttons (ScreenAuditSegments.cpp). It may click an option
+    // of a row to see whether the row is one choice, and puts the choice back after.
+    void checkSegmentedChoices(QWidget* window);
 
     // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
     // window's own chain where it keeps its own order), with what makes it a stop and what it

@@ -34,6 +34,7 @@
 #include <QMultiMap>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <cstdio>
 #include <utility>
@@ -52,6 +53,10 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
+        // The calendar's period and the event summary's answer, made of stock buttons here.
+        for (const char* picker : {"macCalendar-period", "macEventSummary-picker"})
+            known.append({screenaudit::Check::segmented, {}, {}, QString::fromLatin1(picker),
+                          "converted to the kit's segmented control on the events branch"});
         return known;
     }();
     return known;
@@ -388,6 +393,8 @@ private:
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
             checkEscapeKept(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            if (section == DesktopSection::calendar)
+                auditCalendarEvent(window);
             if (section == DesktopSection::playerCards)
                 auditPlayerCardResults(window);
             if (section == DesktopSection::squad)
@@ -524,14 +531,57 @@ private:
         testsupport::ui::settle();
     }
 
+    // The calendar's first event the person has answered (else its first), as they pick it in
+    // the table: its summary, with the answer chosen and its reason for one who may answer,
+    // beside the list. The selection is cleared after.
+    void auditCalendarEvent(QWidget* window) {
+        QPointer<QTableView> table = window->findChild<QTableView*>(QStringLiteral("macCalendar-table"));
+        if (!table || !table->isVisible() || !table->model() || table->model()->rowCount() == 0)
+            return;
+        const auto pick = [&](int row) {
+            table->scrollTo(table->model()->index(row, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+            return waitFor([&] {
+                auto* title = window->findChild<QWidget*>(QStringLiteral("macEventSummary-title"));
+                return title && title->isVisible();
+            }, std::chrono::seconds(10));
+        };
+        const auto answered = [&] {
+            auto* picker = window->findChild<QWidget*>(QStringLiteral("macEventSummary-picker"));
+            const QList<QAbstractButton*> options =
+                picker ? picker->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+            return std::any_of(options.cbegin(), options.cend(), [](const QAbstractButton* b) { return b->isChecked(); });
+        };
+        // A row whose summary does not show ends the search (the wait is not spent on each row).
+        bool shown = false;
+        for (int row = 0; table && row < std::min(8, table->model()->rowCount()); ++row) {
+            if (!pick(row))
+                break;
+            shown = true;
+            if (answered())
+                break;
+        }
+        if (!shown || !table)
+            return;
+        waitQuiet(window);
+        auditScreen(window, QStringLiteral("section calendar (an event)"));
+        if (table)
+            table->clearSelection();
+        testsupport::ui::settle();
+    }
+
     // The Player cards' Results, as a coach opens them: the page picker's "Results", then a
     // click on the first player's row, whose card and rewards show beside the table (or under
     // it where the pane is narrow). The section is left on its Setup page again.
     void auditPlayerCardResults(QWidget* window) {
-        auto* results = window->findChild<QAbstractButton*>(QStringLiteral("player-cards-results"));
-        if (!results || !results->isVisible())
+        const QPointer<BCSegmentedControl> page = window->findChild<BCSegmentedControl*>(QStringLiteral("player-cards-page"));
+        if (!page || !page->isVisible())
             return;
-        results->click();
+        // "Results", on the segments or, at an accessibility text size, in the menu.
+        if (page->isMenuLayout())
+            emit page->menu()->activated(1);
+        else
+            page->segment(1)->click();
         QTableWidget* table = nullptr;
         ASSERT_TRUE(waitFor([&] {
             table = window->findChild<QTableWidget*>(QStringLiteral("player-card-results"));
@@ -548,8 +598,10 @@ private:
         }, std::chrono::seconds(10)))
             << "the first player's card and rewards show";
         auditScreen(window, QStringLiteral("section playerCards (results, first player)"));
-        if (auto* setup = window->findChild<QAbstractButton*>(QStringLiteral("player-cards-setup")))
-            setup->click();
+        if (page && page->isMenuLayout())
+            emit page->menu()->activated(0);
+        else if (page)
+            page->segment(0)->click();
         testsupport::ui::settle();
     }
 

@@ -6,6 +6,7 @@
 #include "app/ui/DesktopRootView.h"
 #include "app/ui/DesktopSection.h"
 #include "app/ui/DestinationScreens.h"
+#include "design/BCSegmentedControl.h"
 #include "design/ScreenContent.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -76,8 +77,16 @@ TEST_F(ScreenHeadersTest, ToolbarControlsKeepAGapBetweenThem) {
         // The controls of the page's top band (its toolbar), left to right.
         QList<QRect> controls;
         for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
-                                     qobject_cast<QLineEdit*>(w)))
+            // A segmented control is one control: its segments touch by design.
+            const auto inSegmented = [page](const QWidget* w) {
+                for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+                    if (qobject_cast<const BCSegmentedControl*>(p))
+                        return true;
+                return false;
+            };
+            if (!w->isVisible() || inSegmented(w) ||
+                !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                  qobject_cast<BCSegmentedControl*>(w)))
                 continue;
             if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
                 continue;

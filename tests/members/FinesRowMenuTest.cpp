@@ -5,6 +5,7 @@
 
 #include "club/desktop/DesktopFinesView.h"
 #include "club/ui/FineSheets.h"
+#include "design/BCSegmentedControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,10 +110,13 @@ TEST_F(FinesRowMenu, OpenAndAllAreOneTabStopWalkedByTheArrows) {
     ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
     view.setOwedOnly(false);
     settle();
-    auto* open = view.findChild<QAbstractButton*>("macFines-open");
-    auto* all = view.findChild<QAbstractButton*>("macFines-all");
+    auto* show = view.findChild<BCSegmentedControl*>("macFines-show");
     auto* mine = view.findChild<QAbstractButton*>("macFines-mine");
-    ASSERT_TRUE(open && all && mine);
+    ASSERT_TRUE(show && mine);
+    QAbstractButton* open = show->segment(0);
+    QAbstractButton* all = show->segment(1);
+    ASSERT_EQ(open->text(), "Open");
+    ASSERT_EQ(all->text(), "All");
     ASSERT_TRUE(all->isChecked());
     // The keyboard was on All and went on to Only mine.
     all->setFocus(Qt::TabFocusReason);

@@ -1,5 +1,4 @@
 #include "club/desktop/DesktopClubHallTimesView.h"
-#include "design/BCOneStop.h"
 #include "design/BCRefresh.h"
 #include "base/Counted.h"
 
@@ -9,6 +8,7 @@
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "club/desktop/DesktopHallLists.h"
 #include "club/desktop/DesktopHallSlotInspector.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCSideArea.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -21,7 +21,6 @@
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -101,24 +100,18 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     bar->addWidget(previous);
     bar->addWidget(m_label);
     bar->addWidget(next);
-    m_week = hallTimesButton(tr("Week"), QStringLiteral("hallTimes-week"));
-    m_season = hallTimesButton(tr("Season"), QStringLiteral("hallTimes-season"));
-    // "Week" and "Season" act as one segmented choice.
-    auto* view = new QButtonGroup(toolbar);
-    view->setExclusive(true);
-    for (QPushButton* b : {m_week, m_season}) {
-        b->setCheckable(true);
-        view->addButton(b);
-    }
-    // One Tab stop on the view shown, the arrows between the two.
-    auto* keys = new BCOneStop(view, [this] { return m_week->isChecked() ? 0 : m_season->isChecked() ? 1 : -1; });
-    keys->setButtons({m_week, m_season});
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_week, m_season})
-        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
-    connect(m_week, &QPushButton::clicked, this, [this] { showWeeks(); });
-    connect(m_season, &QPushButton::clicked, this, [this] { showSeasons(); });
-    bar->addWidget(m_week);
-    bar->addWidget(m_season);
+    // The kind of period shown: "Week" (true) or "Season" (false).
+    m_view = BCSegmentedControl::create<bool>(tr("View"), {true, false}, m_period.isWeek(), [](const bool& week) {
+        return week ? DesktopClubHallTimesView::tr("Week") : DesktopClubHallTimesView::tr("Season");
+    });
+    m_view->setObjectName(QStringLiteral("hallTimes-view"));
+    connect(m_view, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& week) {
+        if (week.toBool())
+            showWeeks();
+        else
+            showSeasons();
+    });
+    bar->addWidget(m_view);
     auto* addHallButton = hallTimesButton(tr("Add hall"), QStringLiteral("hallTimes-addHall"), {}, QStringLiteral("building.2"));
     connect(addHallButton, &QPushButton::clicked, this, [this] { addHall(); });
     m_closeHall = hallTimesButton(tr("Close Hall…"), QStringLiteral("hallTimes-closeHall"),
@@ -314,8 +307,9 @@ void DesktopClubHallTimesView::refresh() {
     m_label->setToolTip(m_period.isWeek() ? tr("Go to this week") : tr("Go to this season"));
     m_previous->setToolTip(m_period.isWeek() ? tr("Previous week") : tr("Previous season"));
     m_next->setToolTip(m_period.isWeek() ? tr("Next week") : tr("Next season"));
-    m_week->setChecked(m_period.isWeek());
-    m_season->setChecked(!m_period.isWeek());
+    // A choice made on the picker is drawn there already, its thumb still gliding.
+    if (m_view->selection().toBool() != m_period.isWeek())
+        m_view->setSelection(m_period.isWeek());
     for (QWidget* action : std::as_const(m_editActions))
         action->setVisible(plan && plan->canEdit);
     m_closeHall->setEnabled(plan && !plan->halls.isEmpty());

@@ -12,6 +12,7 @@
 #include <functional>
 
 class AppStore;
+class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
 class QHBoxLayout;
@@ -74,8 +75,7 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_label = nullptr;
     QPushButton* m_next = nullptr;
-    QPushButton* m_week = nullptr;
-    QPushButton* m_season = nullptr;
+    BCSegmentedControl* m_view = nullptr;
     QList<QWidget*> m_editActions;
     QPushButton* m_closeHall = nullptr;
     QPushButton* m_addSlot = nullptr;

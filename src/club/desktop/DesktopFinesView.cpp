@@ -1,5 +1,5 @@
 #include "club/desktop/DesktopFinesView.h"
-#include "design/BCOneStop.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCRefresh.h"
 #include "design/BCComponentKit.h"
@@ -31,7 +31,6 @@
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -225,28 +224,15 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     auto* bar = new BCWordFlow(8, toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 12, 16, 12);
-    // Open and All stand beside Only mine and look like it; they are one choice, one Tab stop
-    // on the one shown with the arrows between them; a click keeps one of them checked.
-    m_open = new QPushButton(QStringLiteral("Open"));
-    m_all = new QPushButton(QStringLiteral("All"));
-    m_open->setObjectName(QStringLiteral("macFines-open"));
-    m_all->setObjectName(QStringLiteral("macFines-all"));
-    for (QPushButton* segment : {m_open, m_all}) {
-        segment->setCheckable(true);
-        segment->setAccessibleDescription(QStringLiteral("Show"));
-        bar->addWidget(segment);
-    }
-    const auto showOwed = [this](bool owedOnly) {
-        setOwedOnly(owedOnly);
-        m_open->setChecked(owedOnly);
-        m_all->setChecked(!owedOnly);
-    };
-    auto* keys = new BCOneStop(toolbar, [this] { return m_open->isChecked() ? 0 : m_all->isChecked() ? 1 : -1; });
-    keys->setButtons({m_open, m_all});
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_open, m_all})
-        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
-    connect(m_open, &QPushButton::clicked, this, [showOwed] { showOwed(true); });
-    connect(m_all, &QPushButton::clicked, this, [showOwed] { showOwed(false); });
+    // The owed-only filter: "Open" (true) and "All" (false), beside Only mine.
+    m_show = BCSegmentedControl::create<bool>(QStringLiteral("Show"), {true, false}, m_owedOnly.value(),
+                                              [](const bool& owedOnly) {
+                                                  return owedOnly ? QStringLiteral("Open") : QStringLiteral("All");
+                                              });
+    m_show->setObjectName(QStringLiteral("macFines-show"));
+    connect(m_show, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& owedOnly) { setOwedOnly(owedOnly.toBool()); });
+    bar->addWidget(m_show);
     m_mine = new QPushButton(QStringLiteral("Only mine"));
     m_mine->setObjectName(QStringLiteral("macFines-mine"));
     m_mine->setCheckable(true);
@@ -537,8 +523,9 @@ QCoro::Task<void> DesktopFinesView::runOperation(QPointer<DesktopFinesView> self
 void DesktopFinesView::apply(const Model& model) {
     setProperty("navigationSubtitle", model.coach ? QStringLiteral("Issue, settle and waive the team\u2019s fines")
                                                   : QStringLiteral("Pay the treasurer; your coach marks fines as paid"));
-    m_open->setChecked(m_owedOnly.value());
-    m_all->setChecked(!m_owedOnly.value());
+    // A choice made on the picker is drawn there already, its thumb still gliding.
+    if (m_show->selection().toBool() != m_owedOnly.value())
+        m_show->setSelection(m_owedOnly.value());
     m_mine->setChecked(m_mineOnly.value());
     m_issue->setVisible(model.coach);
     switch (model.content) {

@@ -15,6 +15,7 @@
 class AppStore;
 class BCDesktopTable;
 class BCEmptyState;
+class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
 class QCheckBox;
@@ -122,8 +123,7 @@ private:
         QList<desktopfines::SortComparator>{desktopfines::SortComparator{}}};
     QProperty<std::optional<QString>> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    QPushButton* m_open = nullptr;
-    QPushButton* m_all = nullptr;
+    BCSegmentedControl* m_show = nullptr;
     QPushButton* m_mine = nullptr;
     BCButton* m_issue = nullptr;
     QStackedWidget* m_content = nullptr;

@@ -3,23 +3,25 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
-#include "design/BCOneStop.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "store/AppStore.h"
 
-#include <QButtonGroup>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -320,6 +322,9 @@ void TrainingGroupsInspector::render() {
     m_unavailable->setVisible(!shows);
     m_unavailable->setText(coach ? QStringLiteral("Training groups are unavailable for this team.")
                                  : QStringLiteral("Only coaches can generate training groups."));
+    const QWidget* focus = QApplication::focusWidget();
+    const auto* oldSizes = m_dynamic->findChild<BCSegmentedControl*>(QStringLiteral("plannerTeamsGroupSize"));
+    const bool sizeHadFocus = focus && oldSizes && oldSizes->isAncestorOf(focus);
     for (QWidget* child : m_dynamic->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->deleteLater();
     m_dynamic->setVisible(shows);
@@ -368,32 +373,26 @@ void TrainingGroupsInspector::render() {
         auto* selectionLayout = new QVBoxLayout(selection);
         selectionLayout->setContentsMargins(0, 0, 0, 0);
         selectionLayout->setSpacing(12);
-        auto* sizes = new QWidget(selection);
+        // The maximum group size: "Pairs" (2), "Trios" (3) or "Quartets" (4).
+        auto* sizes = BCSegmentedControl::create<qint64>(
+            QStringLiteral("Maximum group size"), {2, 3, 4}, m_draft.size,
+            [](const qint64& size) {
+                return size == 2 ? QStringLiteral("Pairs") : size == 3 ? QStringLiteral("Trios") : QStringLiteral("Quartets");
+            },
+            selection);
         sizes->setObjectName(QStringLiteral("plannerTeamsGroupSize"));
-        auto* sizesLayout = new QHBoxLayout(sizes);
-        sizesLayout->setContentsMargins(0, 0, 0, 0);
-        sizesLayout->setSpacing(0);
-        auto* sizeGroup = new QButtonGroup(sizes);
-        const QList<std::pair<QString, qint64>> options{{"Pairs", 2}, {"Trios", 3}, {"Quartets", 4}};
-        for (const auto& [title, size] : options) {
-            auto* option = new QPushButton(title, sizes);
-            option->setObjectName(QStringLiteral("plannerTeamsGroupSize-") + QString::number(size));
-            option->setCheckable(true);
-            option->setChecked(m_draft.size == size);
-            sizeGroup->addButton(option);
-            connect(option, &QPushButton::clicked, this, [this, size = size] { setGroupSize(size); });
-            sizesLayout->addWidget(option);
-        }
-        // One Tab stop on the chosen size, the arrows between the sizes.
-        {
-            QList<QAbstractButton*> sizeButtons = sizeGroup->buttons();
-            auto* keys = new BCOneStop(sizes, [sizeGroup] { return sizeGroup->buttons().indexOf(sizeGroup->checkedButton()); });
-            keys->setButtons(sizeButtons);
-            for (QAbstractButton* b : sizeButtons)
-                connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
-        }
-        sizesLayout->addStretch(1);
-        selectionLayout->addWidget(sizes);
+        sizes->setSizePolicy(QSizePolicy::Preferred, sizes->sizePolicy().verticalPolicy());
+        connect(sizes, &BCSegmentedControl::selectionChanged, this,
+                [this](const QVariant& size) { setGroupSize(size.value<qint64>()); });
+        // The page is laid out afresh for the new size: the keyboard goes on from the new control.
+        if (sizeHadFocus)
+            QTimer::singleShot(0, sizes, [sizes] {
+                QWidget* chosen = sizes->isMenuLayout() ? static_cast<QWidget*>(sizes->menu())
+                                                        : sizes->segment(sizes->selectedIndex());
+                if (chosen)
+                    chosen->setFocus(Qt::TabFocusReason);
+            });
+        selectionLayout->addWidget(sizes, 0, Qt::AlignLeft);
         const qsizetype selected = m_draft.selectedIDs.size();
         const qsizetype total = m_draft.candidates.size();
         auto* countRow = new QHBoxLayout;

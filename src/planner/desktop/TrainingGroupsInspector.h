@@ -16,7 +16,6 @@
 class AppStore;
 class BCViewTasks;
 class CancellationToken;
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

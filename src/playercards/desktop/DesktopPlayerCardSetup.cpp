@@ -1,7 +1,6 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
 #include "base/async/WaitUntil.h"
-#include "design/BCOneStop.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -9,6 +8,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFormLayout.h"
 #include "design/BCIcon.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCSideArea.h"
 #include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
@@ -413,27 +412,16 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     auto* inspectorLayout = new QVBoxLayout(inspector);
     inspectorLayout->setContentsMargins(0, 12, 0, 0);
     inspectorLayout->setSpacing(0);
-    m_inspectorPicker = new QWidget;
+    m_inspectorPicker = BCSegmentedControl::create<int>(
+        QStringLiteral("Inspector"), {int(Inspector::preview), int(Inspector::targets)}, int(Inspector::preview),
+        [](const int& inspector) {
+            return Inspector(inspector) == Inspector::preview ? QStringLiteral("Preview") : QStringLiteral("Targets");
+        });
     m_inspectorPicker->setObjectName(QStringLiteral("player-card-inspector"));
-    m_inspectorPicker->setAccessibleName(QStringLiteral("Inspector"));
-    auto* segments = new QHBoxLayout(m_inspectorPicker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    auto* group = new QButtonGroup(m_inspectorPicker);
-    m_previewSegment = new QPushButton(QStringLiteral("Preview"));
-    m_targetsSegment = new QPushButton(QStringLiteral("Targets"));
-    for (QPushButton* b : {m_previewSegment, m_targetsSegment}) {
-        b->setCheckable(true);
-        group->addButton(b);
-        segments->addWidget(b);
-    }
-    // One Tab stop on the inspector shown, the arrows between the two.
-    auto* keys = new BCOneStop(group, [this] { return m_previewSegment->isChecked() ? 0 : m_targetsSegment->isChecked() ? 1 : -1; });
-    keys->setButtons({m_previewSegment, m_targetsSegment});
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_previewSegment, m_targetsSegment})
-        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
-    connect(m_previewSegment, &QPushButton::clicked, this, [this] { setInspector(Inspector::preview); });
-    connect(m_targetsSegment, &QPushButton::clicked, this, [this] { setInspector(Inspector::targets); });
+    // Sized to its content, centred over the column.
+    m_inspectorPicker->setSizePolicy(QSizePolicy::Preferred, m_inspectorPicker->sizePolicy().verticalPolicy());
+    connect(m_inspectorPicker, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& inspector) { setInspector(Inspector(inspector.toInt())); });
     inspectorLayout->addWidget(m_inspectorPicker, 0, Qt::AlignHCenter);
     m_inspectorStack = new QStackedWidget;
     // The preview scrolls with the rest of the inspector.
@@ -800,8 +788,9 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
             }
     const bool offersTargets = model.targets && selected;
     m_inspectorPicker->setVisible(offersTargets);
-    m_previewSegment->setChecked(model.inspector == Inspector::preview);
-    m_targetsSegment->setChecked(model.inspector == Inspector::targets);
+    // A choice made on the picker is drawn there already, its thumb still gliding.
+    if (m_inspectorPicker->selection().toInt() != int(model.inspector))
+        m_inspectorPicker->setSelection(int(model.inspector));
     if (m_targetsView && m_targetsView->targetStore() != model.targets) {
         // Made for a Target store since replaced: it would show and change nothing more.
         m_inspectorStack->removeWidget(m_targetsView);

@@ -21,6 +21,7 @@
 #include <optional>
 
 class AppStore;
+class BCSegmentedControl;
 class BCSideArea;
 class BCTextLabel;
 class BCViewTasks;
@@ -113,7 +114,7 @@ public:
     QList<QPushButton*> swatches() const { return m_swatches; }
     QComboBox* previewPicker() const { return m_previewPicker; }
     DesktopBenchmarkTargetsView* targetsView() const { return m_targetsView; }
-    QWidget* inspectorPicker() const { return m_inspectorPicker; }
+    BCSegmentedControl* inspectorPicker() const { return m_inspectorPicker; }
     QPointer<QDialog> presentedSheet() const { return m_sheet; }
     QPointer<QMessageBox> alert() const { return m_alert; }
     QPointer<QMessageBox> archiveConfirmation() const { return m_confirmation; }
@@ -172,9 +173,7 @@ private:
     QWidget* m_divider = nullptr;
     BCSideArea* m_inspectorColumn = nullptr;
     bool m_stacked = false;
-    QWidget* m_inspectorPicker;
-    QPushButton* m_previewSegment;
-    QPushButton* m_targetsSegment;
+    BCSegmentedControl* m_inspectorPicker;
     QStackedWidget* m_inspectorStack;
     QWidget* m_preview;
     QComboBox* m_previewPicker;

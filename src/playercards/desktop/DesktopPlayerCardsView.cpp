@@ -1,10 +1,10 @@
 #include "playercards/desktop/DesktopPlayerCardsView.h"
-#include "design/BCOneStop.h"
 #include "design/BCArrangedLayout.h"
 
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCRefresh.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkViewText.h"
@@ -18,7 +18,6 @@
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -104,29 +103,12 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     auto* bar = new PlayerCardsBar(8);
     bar->setContentsMargins(16, 12, 16, 12);
     // The title and the subtitle are the window's, which the stack shows.
-    m_picker = new QWidget;
+    m_picker = BCSegmentedControl::create<int>(
+        QStringLiteral("Page"), {int(Page::setup), int(Page::results)}, int(Page::setup),
+        [](const int& page) { return Page(page) == Page::setup ? QStringLiteral("Setup") : QStringLiteral("Results"); });
     m_picker->setObjectName(QStringLiteral("player-cards-page"));
-    m_picker->setAccessibleName(QStringLiteral("Page"));
-    auto* segments = new QHBoxLayout(m_picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    auto* group = new QButtonGroup(m_picker);
-    m_setupSegment = new QPushButton(QStringLiteral("Setup"));
-    m_resultsSegment = new QPushButton(QStringLiteral("Results"));
-    m_setupSegment->setObjectName(QStringLiteral("player-cards-setup"));
-    m_resultsSegment->setObjectName(QStringLiteral("player-cards-results"));
-    for (QPushButton* segment : {m_setupSegment, m_resultsSegment}) {
-        segment->setCheckable(true);
-        group->addButton(segment);
-        segments->addWidget(segment);
-    }
-    // One Tab stop on the page shown, the arrows between the two.
-    auto* keys = new BCOneStop(group, [this] { return m_setupSegment->isChecked() ? 0 : m_resultsSegment->isChecked() ? 1 : -1; });
-    keys->setButtons({m_setupSegment, m_resultsSegment});
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_setupSegment, m_resultsSegment})
-        connect(b, &QAbstractButton::toggled, keys, &BCOneStop::refresh);
-    connect(m_setupSegment, &QPushButton::clicked, this, [this] { setPage(Page::setup); });
-    connect(m_resultsSegment, &QPushButton::clicked, this, [this] { setPage(Page::results); });
+    connect(m_picker, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& page) { setPage(Page(page.toInt())); });
     bar->addWidget(m_picker);
     m_testDayButton = new QPushButton(BCIcon::icon(QStringLiteral("stopwatch"), 14, BC::Desktop::Colors::text),
                                       QStringLiteral("Start Test Day"));
@@ -248,8 +230,9 @@ void DesktopPlayerCardsView::apply(const Model& model) {
     setProperty("navigationSubtitle", model.subtitle);
     m_picker->setVisible(model.coach);
     m_testDayButton->setVisible(model.coach);
-    m_setupSegment->setChecked(model.page == Page::setup);
-    m_resultsSegment->setChecked(model.page == Page::results);
+    // A choice made on the picker is drawn there already, its thumb still gliding.
+    if (m_picker->selection().toInt() != int(model.page))
+        m_picker->setSelection(int(model.page));
     m_testDayButton->setText(model.running ? QStringLiteral("Continue Test Day") : QStringLiteral("Start Test Day"));
     switch (model.content) {
     case Content::loading:

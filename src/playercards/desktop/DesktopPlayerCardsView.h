@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class AppStore;
+class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
 class DesktopPlayerCardResults;
@@ -68,9 +69,7 @@ private:
     QProperty<int> m_generation{0};
     QProperty<Page> m_page{Page::setup};
     BCViewTasks* m_tasks;
-    QWidget* m_picker;
-    QPushButton* m_setupSegment;
-    QPushButton* m_resultsSegment;
+    BCSegmentedControl* m_picker;
     QPushButton* m_testDayButton;
     QStackedWidget* m_content;
     QPointer<DesktopPlayerCardSetup> m_setup;

@@ -88,9 +88,10 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
     };
     m_home = stepper(ScoutSide::home);
     m_away = stepper(ScoutSide::away);
-    m_serving = new ScoutSegmented(QStringLiteral("Serving"), score);
-    m_serving->addOption(workspace.teamName(ScoutSide::home), int(ScoutSide::home));
-    m_serving->addOption(workspace.teamName(ScoutSide::away), int(ScoutSide::away));
+    m_serving = new ScoutSegmented(QStringLiteral("Serving"),
+                                   {{workspace.teamName(ScoutSide::home), int(ScoutSide::home)},
+                                    {workspace.teamName(ScoutSide::away), int(ScoutSide::away)}},
+                                   score);
     score->addRow(QStringLiteral("Serving"), m_serving);
     // A score typed that is none (a "12.5", an emptied box) says so, and Save score waits for it.
     m_scoreReason = new BCFieldMessage(std::nullopt, std::nullopt, score);

@@ -182,10 +182,10 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     column->setSpacing(14);
 
     auto* serve = new ScoutFormSection(QStringLiteral("Who serves first in set ") + QString::number(setNumber), content);
-    m_firstServer = new ScoutSegmented(QStringLiteral("First server"), serve);
+    m_firstServer = new ScoutSegmented(
+        QStringLiteral("First server"), {{workspace.teamName(m_ownSide), int(m_ownSide)}, {workspace.teamName(other), int(other)}},
+        serve);
     m_firstServer->setObjectName(QStringLiteral("scoutFirstServer"));
-    m_firstServer->addOption(workspace.teamName(m_ownSide), int(m_ownSide));
-    m_firstServer->addOption(workspace.teamName(other), int(other));
     serve->addRow(QStringLiteral("First server"), m_firstServer);
     column->addWidget(serve);
 

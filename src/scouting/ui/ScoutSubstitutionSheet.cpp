@@ -32,13 +32,15 @@ ScoutSubstitutionSheet::ScoutSubstitutionSheet(ScoutingWorkspace& workspace, QWi
     auto* column = new QVBoxLayout(content);
     auto* head = new ScoutFormSection(QString(), content);
     const ScoutSide own = workspace.draft().record.ownSide;
-    m_team = new ScoutSegmented(QStringLiteral("Team"), head);
-    m_team->addOption(workspace.teamName(own), int(own));
-    m_team->addOption(workspace.teamName(otherSide(own)), int(otherSide(own)));
+    m_team = new ScoutSegmented(QStringLiteral("Team"),
+                                {{workspace.teamName(own), int(own)},
+                                 {workspace.teamName(otherSide(own)), int(otherSide(own))}},
+                                head);
     head->addRow(QStringLiteral("Team"), m_team);
-    m_change = new ScoutSegmented(QStringLiteral("Change"), head);
+    QList<ScoutSegmented::Option> modes;
     for (Mode mode : {Mode::substitution, Mode::liberoIn, Mode::liberoOut})
-        m_change->addOption(modeName(mode), int(mode));
+        modes.append({modeName(mode), int(mode)});
+    m_change = new ScoutSegmented(QStringLiteral("Change"), modes, head);
     head->addRow(QStringLiteral("Change"), m_change);
     column->addWidget(head);
     m_rows = new ScoutFormSection(QString(), content);

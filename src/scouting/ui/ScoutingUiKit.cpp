@@ -269,45 +269,40 @@ void ScoutWorkspaceWatcher::refreshNow() {
 
 // ---- ScoutSegmented ------------------------------------------------------------------
 
-ScoutSegmented::ScoutSegmented(const QString& title, QWidget* parent) : QWidget(parent) {
-    setAccessibleName(title);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+namespace {
+
+QVariantList scoutSegmentValues(const QList<ScoutSegmented::Option>& options) {
+    QVariantList values;
+    for (const auto& option : options)
+        values.append(option.second);
+    return values;
 }
 
-void ScoutSegmented::addOption(const QString& label, int value) {
-    auto* button = new QPushButton(label, this);
-    button->setCheckable(true);
-    button->setAutoExclusive(true);
-    // A choice, not a command: in a sheet it must never become the default button, which
-    // is drawn in the full tint and would outshine the chosen option.
-    button->setAutoDefault(false);
-    layout()->addWidget(button);
-    const int index = int(m_buttons.size());
-    m_buttons.append(button);
-    m_values.append(value);
-    connect(button, &QPushButton::clicked, this, [this, index] {
-        const int chosen = m_values[index];
-        if (chosen == m_value)
+} // namespace
+
+ScoutSegmented::ScoutSegmented(const QString& title, const QList<Option>& options, QWidget* parent)
+    : BCSegmentedControl(
+          title, scoutSegmentValues(options), options.isEmpty() ? QVariant() : QVariant(options.first().second),
+          [options](const QVariant& value) {
+              for (const auto& option : options)
+                  if (option.second == value.toInt())
+                      return option.first;
+              return QString();
+          },
+          parent),
+      m_value(options.isEmpty() ? -1 : options.first().second) {
+    connect(this, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& chosen) {
+        if (chosen.toInt() == m_value)
             return;
-        m_value = chosen;
-        emit valueChanged(chosen);
+        m_value = chosen.toInt();
+        emit valueChanged(m_value);
     });
-    if (m_value < 0 && index == 0)
-        setValue(value);
-}
-
-void ScoutSegmented::setOptionLabel(int index, const QString& label) {
-    if (auto* b = m_buttons.value(index))
-        b->setText(label);
 }
 
 void ScoutSegmented::setValue(int value) {
-    const int index = int(m_values.indexOf(value));
-    if (index < 0)
+    if (!options().contains(QVariant(value)))
         return;
-    m_buttons[index]->setChecked(true);
+    setSelection(value);
     if (m_value != value) {
         m_value = value;
         emit valueChanged(value);

@@ -2,6 +2,7 @@
 // Small pieces the scouting views share: display words of skills and qualities,
 // the painted entry button, and a watcher that redraws a view once per batch of
 // workspace changes.
+#include "design/BCSegmentedControl.h"
 #include "design/BrindleTokens.h"
 #include "scouting/ScoutQuality.h"
 #include "scouting/ScoutSkill.h"
@@ -83,24 +84,23 @@ private:
     bool m_queued = false;
 };
 
-// A segmented choice of a few options (a row of exclusive buttons).
-class ScoutSegmented : public QWidget {
+// A segmented choice of a few options, each a title and an integer value: the kit's control
+// with the first option chosen, which reports a change of value (not a choice that repeats it).
+class ScoutSegmented : public BCSegmentedControl {
     Q_OBJECT
 public:
-    ScoutSegmented(const QString& title, QWidget* parent = nullptr);
-    void addOption(const QString& label, int value);
-    void setOptionLabel(int index, const QString& label);
+    using Option = std::pair<QString, int>;
+    ScoutSegmented(const QString& title, const QList<Option>& options, QWidget* parent = nullptr);
     int value() const { return m_value; }
+    // Chooses `value` (one of the options' values) and reports it when it changes.
     void setValue(int value);
-    QAbstractButton* option(int index) const { return m_buttons.value(index); }
-    qsizetype count() const { return m_buttons.size(); }
+    QAbstractButton* option(int index) const { return segment(index); }
+    qsizetype count() const { return segmentCount(); }
 
 Q_SIGNALS:
     void valueChanged(int value);
 
 private:
-    QList<QAbstractButton*> m_buttons;
-    QList<int> m_values;
     int m_value = -1;
 };
 

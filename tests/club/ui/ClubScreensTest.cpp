@@ -22,6 +22,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCKeptColumn.h"
 #include "design/BCRows.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 #include "support/ui/TextChecks.h"
@@ -1041,7 +1042,7 @@ TEST_F(ClubScreensTest, TheHallGridIsOneStopWalkedWithTheArrowsInTheWeekAndTheSe
     for (const bool season : {false, true}) {
         SCOPED_TRACE(season ? "season" : "week");
         if (season) {
-            find<QPushButton>(&halls, "hallTimes-season")->click();
+            find<BCSegmentedControl>(&halls, "hallTimes-view")->segment(1)->click();
             settle();
         }
         halls.activateWindow();

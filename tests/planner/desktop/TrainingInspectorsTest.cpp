@@ -4,6 +4,7 @@
 #include "../../events/ui/EventViewFixture.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCAnnouncer.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/desktop/TrainingAttendanceInspector.h"
@@ -597,7 +598,7 @@ TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAtten
     EXPECT_EQ(find<QLabel>(&page, "plannerTeamsSelectedCount")->text(), "Players (3/3)");
     EXPECT_EQ(find<QPushButton>(&page, "plannerTeamsSelectAll")->text(), "Clear selection");
     EXPECT_TRUE(find<QLabel>(&page, "plannerTeamsOddPairs")->isVisible());
-    find<QPushButton>(&page, "plannerTeamsGroupSize-3")->click();
+    find<BCSegmentedControl>(&page, "plannerTeamsGroupSize")->segment(1)->click();
     settle();
     EXPECT_TRUE(findAll(&page, "plannerTeamsOddPairs").isEmpty());
 

@@ -353,6 +353,7 @@ TEST_F(PlayerCardsSectionTest, PlayersSeeTheSetupOnly) {
     EXPECT_EQ(view.model().content, DesktopPlayerCardsView::Content::setup);
     EXPECT_EQ(view.subtitle(), "Benchmarks and card");
     EXPECT_FALSE(find<QPushButton>(&view, "mac-start-test-day")->isVisibleTo(&view));
+    EXPECT_FALSE(find<QWidget>(&view, "player-cards-page")->isVisibleTo(&view)) << "no page picker";
     EXPECT_TRUE(view.cards()->catalog().isEmpty());
     EXPECT_FALSE(view.testDays()->loaded());
 }

@@ -9,6 +9,7 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFormLayout.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
@@ -27,6 +28,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace scoutui;
@@ -261,20 +264,20 @@ TEST_F(ScoutingScreenTest, SetSetupDrawsOnlyTheChosenFirstServerAsChosen) {
             QTest::mouseClick(server->option(0), Qt::LeftButton);
         settle();
         ASSERT_EQ(server->value(), int(c.click ? ScoutSide::home : ScoutSide::away));
-        const auto saturation = [](QAbstractButton* option) {
-            // A flat part of the fill, beside the centred title.
-            const QImage image = option->grab().toImage();
-            return image.pixelColor(image.width() / 8, image.height() / 2).hsvSaturation();
-        };
         QAbstractButton* chosen = server->option(c.chosen);
         QAbstractButton* other = server->option(1 - c.chosen);
         EXPECT_TRUE(chosen->isChecked());
         EXPECT_FALSE(other->isChecked());
         // A choice is never the sheet's default command, which is drawn in the full tint.
-        for (int i = 0; i < server->count(); ++i)
-            EXPECT_FALSE(qobject_cast<QPushButton*>(server->option(i))->isDefault()) << i;
-        EXPECT_GT(saturation(chosen), saturation(other))
-            << "the option not chosen stands out more than the chosen one";
+        for (int i = 0; i < server->count(); ++i) {
+            const auto* push = qobject_cast<QPushButton*>(server->option(i));
+            EXPECT_TRUE(!push || !push->isDefault()) << i;
+        }
+        // The chosen option alone is drawn on the thumb.
+        const QRect chosenArea(chosen->mapTo(server, QPoint()), chosen->size());
+        const QRect otherArea(other->mapTo(server, QPoint()), other->size());
+        EXPECT_TRUE(chosenArea.contains(server->thumbRect().center().toPoint()));
+        EXPECT_FALSE(otherArea.contains(server->thumbRect().center().toPoint()));
         window.reset();
     }
 }
@@ -1047,5 +1050,59 @@ TEST(ScoutFormSectionTest, AWrappingRowKeepsItsLinesWhenMeasuredAtAnotherWidth) 
         form->setGeometry(QRect(0, 0, narrow, height));
         ASSERT_GT(text->heightForWidth(text->width()), text->sizeHint().height()) << "the text wraps at that width";
         EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
+}
+
+// The sheets' choices (the set's first server, the substitution's team and change, the
+// correction's serving side) are the kit's control: one Tab stop on the option chosen, and at an
+// accessibility text size a menu with that choice, whose arrows choose another and report it once.
+TEST_F(ScoutingScreenTest, TheSheetsChoicesAreOneTabStopAndAMenuAtLargeText) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    struct Case {
+        const char* title;
+        ScoutingScreen::Sheet sheet;
+    };
+    const Case cases[] = {{"First server", ScoutingScreen::Sheet::setup},
+                          {"Team", ScoutingScreen::Sheet::substitution},
+                          {"Change", ScoutingScreen::Sheet::substitution},
+                          {"Serving", ScoutingScreen::Sheet::correction}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        show(started());
+        screen->setSheet(c.sheet);
+        settle();
+        QDialog* sheet = screen->currentSheet();
+        ASSERT_TRUE(sheet);
+        ScoutSegmented* choice = nullptr;
+        for (ScoutSegmented* candidate : sheet->findChildren<ScoutSegmented*>())
+            if (candidate->title() == QLatin1String(c.title))
+                choice = candidate;
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->accessibleName(), c.title);
+        const int first = choice->selectedIndex();
+        ASSERT_GE(first, 0);
+        QList<int> stops;
+        for (int i = 0; i < choice->count(); ++i)
+            if (choice->option(i)->focusPolicy() & Qt::TabFocus)
+                stops << i;
+        EXPECT_EQ(stops, QList<int>{first});
+
+        QSignalSpy changes(choice, &ScoutSegmented::valueChanged);
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
+        settle();
+        ASSERT_TRUE(choice->isMenuLayout());
+        QComboBox* menu = choice->menu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        EXPECT_EQ(menu->currentIndex(), first);
+        const bool last = first == choice->count() - 1;
+        const int next = last ? first - 1 : first + 1;
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, last ? Qt::Key_Up : Qt::Key_Down);
+        settle();
+        EXPECT_EQ(choice->value(), choice->options().at(next).toInt());
+        EXPECT_EQ(changes.count(), 1);
+        window.reset();
+        settle();
     }
 }

@@ -1,0 +1,387 @@
+#include "events/desktop/DesktopCalendarTable.h"
+
+#include "design/BCDesktopTable.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
+#include "events/desktop/CalendarCellDelegate.h"
+#include "events/desktop/DesktopCalendarView.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QStyleOptionHeaderV2>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The columns' widths at the normal text size, as the calendar's kit table gives them.
+constexpr int calendarNormalWidths[] = {120, 260, 140, 70, 70, 80, 120};
+constexpr int calendarLeastColumn = 60;
+constexpr int calendarRowLines = 2;
+constexpr int calendarRowPadding = 6;
+constexpr int calendarLeastRow = 40;
+
+// The header above the rows: a part of the surface that draws nothing of its own.
+class CalendarTableHeader : public QWidget {
+public:
+    CalendarTableHeader(DesktopCalendarTable* table, std::function<void(QPainter&)> paint)
+        : QWidget(table), m_paint(std::move(paint)) {
+        setBackgroundRole(QPalette::Button);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter&)> m_paint;
+};
+
+} // namespace
+
+DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    m_delegate = new CalendarCellDelegate(this);
+    m_header = new CalendarTableHeader(this, [this](QPainter& painter) { paintHeader(painter); });
+    horizontalScrollBar()->setSingleStep(20);
+    applyPalette();
+}
+
+DesktopCalendarTable::~DesktopCalendarTable() = default;
+
+void DesktopCalendarTable::setModel(DesktopCalendarTableModel* model) {
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    m_delegate->watch(model);
+    m_selectedRow = -1;
+    const auto renewed = [this] {
+        m_selectedRow = -1;
+        layOut();
+        viewport()->update();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, renewed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, renewed);
+    connect(model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::headerDataChanged, m_header, qOverload<>(&QWidget::update));
+    layOut();
+}
+
+void DesktopCalendarTable::setSortIndicator(int column, Qt::SortOrder order) {
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_header->update();
+}
+
+void DesktopCalendarTable::setSelectedRow(int row) {
+    if (!m_model || row < -1 || row >= m_model->rowCount())
+        row = -1;
+    if (row == m_selectedRow)
+        return;
+    m_selectedRow = row;
+    viewport()->update();
+}
+
+int DesktopCalendarTable::rowHeight() const {
+    return std::max(calendarLeastRow, calendarRowLines * fontMetrics().lineSpacing() + calendarRowPadding);
+}
+
+int DesktopCalendarTable::titleWidth(int column) const {
+    QStyleOptionHeader option;
+    option.initFrom(this);
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    QFont font = this->font();
+    font.setBold(true);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = m_model ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    option.sortIndicator = QStyleOptionHeader::SortDown; // room for the indicator, shown or not
+    QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    return size.width();
+}
+
+int DesktopCalendarTable::headerHeight() const {
+    QStyleOptionHeader option;
+    option.initFrom(this);
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    QFont font = this->font();
+    font.setBold(true);
+    option.fontMetrics = QFontMetrics(font);
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    int height = 0;
+    const int columns = m_model ? m_model->columnCount() : 0;
+    for (int column = 0; column < columns; ++column) {
+        option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        height = std::max(height, style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).height());
+    }
+    return height;
+}
+
+int DesktopCalendarTable::grownWidth(int column, int normal) const {
+    const double grown = BC::typeScale(BCEnvironment::instance().typeSize()) / BC::typeScale(BC::DynamicTypeSize::large);
+    if (grown <= 1 || !m_model)
+        return normal;
+    int needs = titleWidth(column);
+    QStyleOptionViewItem option = cellOption();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        needs = std::max(needs, m_delegate->sizeHint(option, m_model->index(row, column)).width());
+    return std::max(normal, std::min(needs, int(std::ceil(normal * grown))));
+}
+
+void DesktopCalendarTable::layOut() {
+    const int columns = m_model ? m_model->columnCount() : 0;
+    m_widths = QList<int>(columns, 0);
+    const int last = columns - 1;
+    int lastLeast = calendarLeastColumn;
+    for (int column = 0; column < columns; ++column) {
+        const int wanted = grownWidth(column, column < int(std::size(calendarNormalWidths)) ? calendarNormalWidths[column]
+                                                                                           : calendarLeastColumn);
+        if (column == last)
+            lastLeast = std::max(lastLeast, wanted);
+        else
+            m_widths[column] = std::max(calendarLeastColumn, wanted);
+    }
+    m_header->setGeometry(contentsRect().left(), contentsRect().top(), contentsRect().width(), headerHeight());
+    setViewportMargins(0, headerHeight(), 0, 0);
+    const int width = viewport()->width();
+    if (columns > 0) {
+        // The event's title gives way first: down to half its width, its widest word or its
+        // title, as the rows' words break between words.
+        int others = 0;
+        for (int column = 0; column < last; ++column)
+            others += m_widths[column];
+        const int over = others + lastLeast - width;
+        const int event = DesktopCalendarTableModel::event;
+        if (over > 0 && event < last) {
+            const int fitted = m_widths[event];
+            int widestWord = 0;
+            for (int row = 0; row < m_model->rowCount(); ++row) {
+                const QModelIndex index = m_model->index(row, event);
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+                for (const QString& word :
+                     index.data(Qt::DisplayRole).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+            }
+            const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+            const int floor = std::max(widestWord + margins, titleWidth(event));
+            m_widths[event] = std::min(fitted, std::max({fitted / 2, floor, fitted - over}));
+            others += m_widths[event] - fitted;
+        }
+        m_widths[last] = std::max(lastLeast, width - others);
+    }
+    const int rows = m_model ? m_model->rowCount() : 0;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, rows * rowHeight() - viewport()->height()));
+    verticalScrollBar()->setSingleStep(rowHeight());
+    horizontalScrollBar()->setPageStep(width);
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
+    m_header->update();
+}
+
+int DesktopCalendarTable::contentWidth() const {
+    int width = 0;
+    for (const int column : m_widths)
+        width += column;
+    return width;
+}
+
+int DesktopCalendarTable::columnWidth(int column) const {
+    return m_widths.value(column, 0);
+}
+
+int DesktopCalendarTable::columnLeft(int column) const {
+    int left = 0;
+    for (int c = 0; c < column && c < m_widths.size(); ++c)
+        left += m_widths[c];
+    return left;
+}
+
+int DesktopCalendarTable::xOf(int contentX, int width) const {
+    const int x = contentX - horizontalScrollBar()->value();
+    return isRightToLeft() ? viewport()->width() - x - width : x;
+}
+
+QRect DesktopCalendarTable::cellRect(int row, int column) const {
+    const int height = rowHeight();
+    return {xOf(columnLeft(column), columnWidth(column)), row * height - verticalScrollBar()->value(),
+            columnWidth(column), height};
+}
+
+int DesktopCalendarTable::rowAt(int y) const {
+    const int rows = m_model ? m_model->rowCount() : 0;
+    const int content = y + verticalScrollBar()->value();
+    const int row = content < 0 ? -1 : content / rowHeight();
+    return row < rows ? row : -1;
+}
+
+int DesktopCalendarTable::columnAt(int x) const {
+    const int content = (isRightToLeft() ? viewport()->width() - 1 - x : x) + horizontalScrollBar()->value();
+    for (int column = 0, left = 0; column < m_widths.size(); left += m_widths[column], ++column)
+        if (content >= left && content < left + m_widths[column])
+            return column;
+    return -1;
+}
+
+QSize DesktopCalendarTable::sizeHint() const {
+    return {contentWidth() + 2 * frameWidth(), headerHeight() + 8 * rowHeight() + 2 * frameWidth()};
+}
+
+void DesktopCalendarTable::applyPalette() {
+    if (m_applyingPalette)
+        return;
+    m_applyingPalette = true;
+    // The selection's roles alone, as the kit's tables take them; the rest follows the parent.
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, BCDesktopTable::selectionFill(this));
+        palette.setColor(group, QPalette::HighlightedText, BCDesktopTable::selectionText(this));
+    }
+    setPalette(palette);
+    m_applyingPalette = false;
+}
+
+bool DesktopCalendarTable::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+        applyPalette();
+        break;
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        layOut();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void DesktopCalendarTable::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    layOut();
+}
+
+void DesktopCalendarTable::scrollContentsBy(int dx, int) {
+    if (dx != 0)
+        m_header->update();
+    viewport()->update();
+}
+
+QStyleOptionViewItem DesktopCalendarTable::cellOption() const {
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.state &= ~QStyle::State_MouseOver;
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.locale = locale();
+    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    option.widget = this;
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    option.decorationSize = QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.showDecorationSelected = style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
+    option.features = QStyleOptionViewItem::None;
+    return option;
+}
+
+void DesktopCalendarTable::paintHeader(QPainter& painter) {
+    if (!m_model)
+        return;
+    const int columns = m_model->columnCount();
+    const int height = m_header->height();
+    QRegion empty(m_header->rect());
+    for (int column = 0; column < columns; ++column)
+        empty -= QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
+                       columnWidth(column), height);
+    // Where no section reaches: the style's empty header.
+    for (const QRect& rest : empty) {
+        QStyleOption option;
+        option.initFrom(m_header);
+        option.rect = rest;
+        option.state |= QStyle::State_Horizontal;
+        style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, &painter, m_header);
+    }
+    for (int column = 0; column < columns; ++column) {
+        QStyleOptionHeaderV2 option;
+        option.initFrom(m_header);
+        option.state = QStyle::State_Raised | QStyle::State_Horizontal;
+        if (isEnabled())
+            option.state |= QStyle::State_Enabled;
+        if (window()->isActiveWindow())
+            option.state |= QStyle::State_Active;
+        option.orientation = Qt::Horizontal;
+        option.textElideMode = Qt::ElideRight;
+        option.section = column;
+        // Right to left, the item views' header draws each section a pixel right of the cells
+        // under it (its title, indicator and separator): so does this one.
+        option.rect = QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
+                            columnWidth(column), height);
+        const QVariant alignment = m_model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+        option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeading | Qt::AlignVCenter;
+        option.iconAlignment = Qt::AlignVCenter;
+        option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (column == m_sortColumn)
+            option.sortIndicator = m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+        int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
+        const auto arrow = Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, m_header));
+        if (column == m_sortColumn && (arrow & Qt::AlignVCenter))
+            margin += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, m_header);
+        option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, label.width() - margin);
+        // As the item views' header names them: right to left, the first section is the end.
+        const auto beginning = isRightToLeft() ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning;
+        const auto end = isRightToLeft() ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End;
+        option.position = columns == 1             ? QStyleOptionHeader::OnlyOneSection
+                          : column == 0             ? beginning
+                          : column == columns - 1   ? end
+                                                    : QStyleOptionHeader::Middle;
+        option.selectedPosition = QStyleOptionHeader::NotAdjacent;
+        painter.save();
+        painter.setClipRect(option.rect);
+        style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
+        painter.restore();
+    }
+}
+
+void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
+    if (!m_model)
+        return;
+    const int rows = m_model->rowCount();
+    const int height = rowHeight();
+    const int first = std::max(0, (exposed.top() + verticalScrollBar()->value()) / height);
+    const int last = std::min(rows - 1, (exposed.bottom() + verticalScrollBar()->value()) / height);
+    const QStyleOptionViewItem base = cellOption();
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < m_widths.size(); ++column) {
+            QStyleOptionViewItem option = base;
+            option.rect = cellRect(row, column);
+            if (!option.rect.intersects(exposed))
+                continue;
+            if (row == m_selectedRow)
+                option.state |= QStyle::State_Selected;
+            const QModelIndex index = m_model->index(row, column);
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            m_delegate->paint(&painter, option, index);
+        }
+    }
+}
+
+void DesktopCalendarTable::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    paintRows(painter, event->rect());
+}

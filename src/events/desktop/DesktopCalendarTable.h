@@ -1,0 +1,77 @@
+#pragma once
+// The calendar's event table as one painted surface: the header and the rows in view drawn
+// straight from the table model, with the calendar's cells (CalendarCellDelegate) and the
+// style's header sections, and no widget per part. It lays its columns out as the calendar's
+// kit table does (BCDesktopTable): widths given at the normal text size and grown with it, the
+// event's title narrowing down to half its width before the counts scroll out of view, and
+// the last column filling what the others leave, never less than 60.
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QPointer>
+
+class CalendarCellDelegate;
+class DesktopCalendarTableModel;
+class QStyleOptionHeaderV2;
+class QStyleOptionViewItem;
+
+class DesktopCalendarTable : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit DesktopCalendarTable(QWidget* parent = nullptr);
+    ~DesktopCalendarTable() override;
+
+    void setModel(DesktopCalendarTableModel* model);
+    DesktopCalendarTableModel* model() const { return m_model; }
+
+    // The sort indicator on `column`'s title (none: -1).
+    void setSortIndicator(int column, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The selected row (none: -1), drawn in the selection's tint.
+    void setSelectedRow(int row);
+    int selectedRow() const { return m_selectedRow; }
+
+    // A row's height at the surface's font: two lines and their padding, at least 40.
+    int rowHeight() const;
+    int headerHeight() const;
+    // The columns' widths and where each starts, in the content (before the sideways scroll).
+    int columnWidth(int column) const;
+    int columnLeft(int column) const;
+    // A cell's place in the viewport, as shown now (right to left: mirrored).
+    QRect cellRect(int row, int column) const;
+    // The row and column drawn at a point of the viewport; -1 outside.
+    int rowAt(int y) const;
+    int columnAt(int x) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // Fits the columns to the viewport's width and the scroll bars to the content.
+    void layOut();
+    void applyPalette();
+    // The normal-size width of `column` grown with the text size, by no more than its title
+    // and cells need.
+    int grownWidth(int column, int normal) const;
+    int titleWidth(int column) const;
+    int contentWidth() const;
+    int xOf(int contentX, int width) const; // a content span's left in the viewport
+    void paintHeader(QPainter& painter);
+    void paintRows(QPainter& painter, const QRect& exposed);
+    QStyleOptionViewItem cellOption() const;
+
+    QPointer<DesktopCalendarTableModel> m_model;
+    CalendarCellDelegate* m_delegate = nullptr;
+    QWidget* m_header = nullptr;
+    QList<int> m_widths;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_selectedRow = -1;
+    bool m_applyingPalette = false;
+};

@@ -6,7 +6,12 @@
 #include "events/desktop/CalendarCellDelegate.h"
 #include "events/desktop/DesktopCalendarView.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -29,8 +34,9 @@ constexpr int calendarLeastRow = 40;
 // The header above the rows: a part of the surface that draws nothing of its own.
 class CalendarTableHeader : public QWidget {
 public:
-    CalendarTableHeader(DesktopCalendarTable* table, std::function<void(QPainter&)> paint)
-        : QWidget(table), m_paint(std::move(paint)) {
+    CalendarTableHeader(DesktopCalendarTable* table, std::function<void(QPainter&)> paint,
+                        std::function<bool(QEvent*)> handle)
+        : QWidget(table), m_paint(std::move(paint)), m_handle(std::move(handle)) {
         setBackgroundRole(QPalette::Button);
         setAutoFillBackground(true);
     }
@@ -40,9 +46,11 @@ protected:
         QPainter painter(this);
         m_paint(painter);
     }
+    bool event(QEvent* event) override { return m_handle(event) || QWidget::event(event); }
 
 private:
     std::function<void(QPainter&)> m_paint;
+    std::function<bool(QEvent*)> m_handle;
 };
 
 } // namespace
@@ -51,7 +59,9 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     m_delegate = new CalendarCellDelegate(this);
-    m_header = new CalendarTableHeader(this, [this](QPainter& painter) { paintHeader(painter); });
+    m_header = new CalendarTableHeader(
+        this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
+    viewport()->setMouseTracking(true);
     horizontalScrollBar()->setSingleStep(20);
     applyPalette();
 }
@@ -374,6 +384,8 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
                 continue;
             if (row == m_selectedRow)
                 option.state |= QStyle::State_Selected;
+            if (row == m_hover.first && column == m_hover.second)
+                option.state |= QStyle::State_MouseOver;
             const QModelIndex index = m_model->index(row, column);
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
             m_delegate->paint(&painter, option, index);
@@ -384,4 +396,172 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
 void DesktopCalendarTable::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     paintRows(painter, event->rect());
+}
+
+void DesktopCalendarTable::scrollToRow(int row) {
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    const int height = rowHeight();
+    QScrollBar* bar = verticalScrollBar();
+    const int top = row * height;
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (top + height > bar->value() + viewport()->height())
+        bar->setValue(top + height - viewport()->height());
+}
+
+void DesktopCalendarTable::choose(int row) {
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    scrollToRow(row);
+    if (row == m_selectedRow)
+        return;
+    setSelectedRow(row);
+    emit rowChosen(row);
+}
+
+void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int rows = m_model ? m_model->rowCount() : 0;
+    if (rows == 0 || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int at = m_selectedRow;
+    // A page is the rows in view but one, as the kit's tables go.
+    const int page = std::max(1, viewport()->height() / std::max(1, rowHeight()) - 1);
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        target = at < 0 ? 0 : std::max(0, at - 1);
+        break;
+    case Qt::Key_Down:
+        target = at < 0 ? 0 : std::min(rows - 1, at + 1);
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = rows - 1;
+        break;
+    case Qt::Key_PageUp:
+        target = at < 0 ? 0 : std::max(0, at - page);
+        break;
+    case Qt::Key_PageDown:
+        target = at < 0 ? std::min(page, rows - 1) : std::min(rows - 1, at + page);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (at >= 0 && modifiers == Qt::NoModifier) {
+            emit rowActivated(at);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (target < 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    choose(target);
+}
+
+void DesktopCalendarTable::mousePressEvent(QMouseEvent* event) {
+    const int row = rowAt(event->position().toPoint().y());
+    if (row >= 0 && columnAt(event->position().toPoint().x()) >= 0 &&
+        (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+        choose(row);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void DesktopCalendarTable::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at.y());
+    if (event->button() == Qt::LeftButton && row >= 0 && columnAt(at.x()) >= 0) {
+        choose(row);
+        emit rowActivated(row);
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void DesktopCalendarTable::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at.y());
+    const int column = row >= 0 ? columnAt(at.x()) : -1;
+    setHover(column >= 0 ? row : -1, column);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void DesktopCalendarTable::setHover(int row, int column) {
+    if (m_hover == std::pair(row, column))
+        return;
+    if (m_hover.first >= 0)
+        viewport()->update(cellRect(m_hover.first, m_hover.second));
+    m_hover = {row, column};
+    if (row >= 0)
+        viewport()->update(cellRect(row, column));
+}
+
+void DesktopCalendarTable::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard, the menu is the selected row's, at its cell's middle.
+    int row = m_selectedRow;
+    QPoint global = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        row = rowAt(event->pos().y());
+        if (columnAt(event->pos().x()) < 0)
+            row = -1;
+    } else if (row >= 0) {
+        scrollToRow(row);
+        global = viewport()->mapToGlobal(cellRect(row, 0).center());
+    }
+    if (row < 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit rowMenuRequested(row, global);
+}
+
+bool DesktopCalendarTable::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Leave:
+        setHover(-1, -1);
+        break;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos().y());
+        const int column = row >= 0 ? columnAt(help->pos().x()) : -1;
+        const QString tip = column >= 0 ? m_model->index(row, column).data(Qt::ToolTipRole).toString() : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), cellRect(row, column));
+        return true;
+    }
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+int DesktopCalendarTable::sectionAt(const QPoint& point) const {
+    if (!m_header->rect().contains(point))
+        return -1;
+    // The sections stand where the columns under them do.
+    return columnAt(point.x() - (isRightToLeft() ? 1 : 0));
+}
+
+bool DesktopCalendarTable::headerEvent(QEvent* event) {
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const int column = sectionAt(mouse->position().toPoint());
+    if (column < 0)
+        return false;
+    emit sortRequested(column);
+    return true;
 }

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <utility>
+
 class CalendarCellDelegate;
 class DesktopCalendarTableModel;
 class QStyleOptionHeaderV2;
@@ -28,9 +30,14 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // The selected row (none: -1), drawn in the selection's tint.
+    // The selected row (none: -1), drawn in the selection's tint. Set here, it says nothing;
+    // the keyboard and the pointer choose a row with rowChosen().
     void setSelectedRow(int row);
     int selectedRow() const { return m_selectedRow; }
+    // The row under the pointer (none: -1).
+    int hoveredRow() const { return m_hover.first; }
+    // Brings `row` into view, scrolling by as little as it takes.
+    void scrollToRow(int row);
 
     // A row's height at the surface's font: two lines and their padding, at least 40.
     int rowHeight() const;
@@ -46,11 +53,27 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A person chose `row` by a click or a key (it is selected already).
+    void rowChosen(int row);
+    // A double-click or Return on `row`: it is to open.
+    void rowActivated(int row);
+    // A click on `column`'s title.
+    void sortRequested(int column);
+    // The row menu asked for on `row` (a right click or the menu key), at `global`.
+    void rowMenuRequested(int row, const QPoint& global);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Fits the columns to the viewport's width and the scroll bars to the content.
@@ -65,6 +88,12 @@ private:
     void paintHeader(QPainter& painter);
     void paintRows(QPainter& painter, const QRect& exposed);
     QStyleOptionViewItem cellOption() const;
+    // Selects `row`, brings it into view and says so where it is another.
+    void choose(int row);
+    void setHover(int row, int column);
+    // The header's section at a point of the header; -1 outside.
+    int sectionAt(const QPoint& point) const;
+    bool headerEvent(QEvent* event);
 
     QPointer<DesktopCalendarTableModel> m_model;
     CalendarCellDelegate* m_delegate = nullptr;
@@ -73,5 +102,6 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_selectedRow = -1;
+    std::pair<int, int> m_hover{-1, -1}; // row and column
     bool m_applyingPalette = false;
 };

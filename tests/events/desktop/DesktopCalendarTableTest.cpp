@@ -10,6 +10,10 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTableView>
 
 using namespace desktoptest;
@@ -32,6 +36,22 @@ protected:
     void TearDown() override {
         view.reset();
         DesktopTest::TearDown();
+    }
+    // The calendar shown, and a surface over its table at the table's place and with its model.
+    DesktopCalendarTable* showWithSurface(QSize size = {1000, 800}) {
+        view = std::make_unique<DesktopCalendarView>(*store);
+        view->resize(size);
+        view->show();
+        settle();
+        auto* model = qobject_cast<DesktopCalendarTableModel*>(view->table()->model());
+        if (!model)
+            return nullptr;
+        auto* surface = new DesktopCalendarTable(view->table()->parentWidget());
+        surface->setModel(model);
+        surface->setGeometry(view->table()->geometry());
+        surface->show();
+        settle();
+        return surface;
     }
 };
 
@@ -152,6 +172,121 @@ TEST_F(DesktopCalendarTableTest, AnswersWhichRowAndColumnAPointIsIn) {
         const QRect last = surface->cellRect(model->rowCount() - 1, 0);
         EXPECT_EQ(surface->rowAt(last.bottom() + 1), -1);
         EXPECT_EQ(surface->rowAt(-1), -1);
+        view.reset();
+    }
+}
+
+TEST_F(DesktopCalendarTableTest, TheKeysMoveTheSelectionAsTheTablesDoAndReturnOpens) {
+    upcoming.clear();
+    for (int day = 0; day < 30; ++day)
+        upcoming.append(dated(QStringLiteral("d%1").arg(day), QStringLiteral("2026-04-%1T18:00:00Z").arg(day + 1, 2, 10, QLatin1Char('0'))));
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface({1000, 700});
+    ASSERT_NE(surface, nullptr);
+    QTableView* table = view->table();
+    ASSERT_EQ(table->model()->rowCount(), 30);
+    ASSERT_LT(table->viewport()->height(), 30 * table->rowHeight(0)); // pages are fewer rows than the list
+    struct Case {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{3, Qt::Key_Down, {}},      {3, Qt::Key_Up, {}},         {0, Qt::Key_Up, {}},
+                          {29, Qt::Key_Down, {}},     {12, Qt::Key_Home, {}},      {12, Qt::Key_End, {}},
+                          {5, Qt::Key_Home, Qt::ControlModifier}, {5, Qt::Key_End, Qt::ControlModifier},
+                          {0, Qt::Key_PageDown, {}},  {20, Qt::Key_PageDown, {}},  {28, Qt::Key_PageDown, {}},
+                          {20, Qt::Key_PageUp, {}},   {2, Qt::Key_PageUp, {}},     {-1, Qt::Key_PageDown, {}},
+                          {-1, Qt::Key_Down, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.from) + " key " + std::to_string(c.key));
+        if (c.from >= 0)
+            table->setCurrentIndex(table->model()->index(c.from, 0));
+        else
+            table->selectionModel()->clear(), table->setCurrentIndex({});
+        QTest::keyClick(table, c.key, c.modifiers);
+        const int expected = table->currentIndex().row();
+        surface->setSelectedRow(c.from);
+        QSignalSpy chosen(surface, &DesktopCalendarTable::rowChosen);
+        QTest::keyClick(surface, c.key, c.modifiers);
+        EXPECT_EQ(surface->selectedRow(), expected);
+        if (expected != c.from) {
+            ASSERT_EQ(chosen.size(), 1);
+            EXPECT_EQ(chosen[0][0].toInt(), expected);
+        } else {
+            EXPECT_TRUE(chosen.isEmpty());
+        }
+        // The row chosen is in view.
+        EXPECT_TRUE(surface->viewport()->rect().contains(surface->cellRect(expected, 0)));
+    }
+    QSignalSpy activated(surface, &DesktopCalendarTable::rowActivated);
+    surface->setSelectedRow(7);
+    QTest::keyClick(surface, Qt::Key_Return);
+    QTest::keyClick(surface, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated[0][0].toInt(), 7);
+    EXPECT_EQ(activated[1][0].toInt(), 7);
+}
+
+TEST_F(DesktopCalendarTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenuInEitherDirection) {
+    signIn("PLAYER");
+    const struct LeftToRightAfter {
+        ~LeftToRightAfter() { qApp->setLayoutDirection(Qt::LeftToRight); }
+    } leftToRightAfter;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        qApp->setLayoutDirection(direction);
+        DesktopCalendarTable* surface = showWithSurface();
+        ASSERT_NE(surface, nullptr);
+        QSignalSpy chosen(surface, &DesktopCalendarTable::rowChosen);
+        QSignalSpy activated(surface, &DesktopCalendarTable::rowActivated);
+        QSignalSpy sorted(surface, &DesktopCalendarTable::sortRequested);
+        QSignalSpy menu(surface, &DesktopCalendarTable::rowMenuRequested);
+
+        QTest::mouseClick(surface->viewport(), Qt::LeftButton, {}, surface->cellRect(2, 1).center());
+        EXPECT_EQ(surface->selectedRow(), 2);
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen[0][0].toInt(), 2);
+        QTest::mouseDClick(surface->viewport(), Qt::LeftButton, {}, surface->cellRect(1, 4).center());
+        ASSERT_EQ(activated.size(), 1);
+        EXPECT_EQ(activated[0][0].toInt(), 1);
+        EXPECT_EQ(surface->selectedRow(), 1);
+
+        // Each title sorts its own column, where the header draws it.
+        QWidget* header = surface->childAt(surface->contentsRect().topLeft() + QPoint(2, 2));
+        ASSERT_NE(header, nullptr);
+        for (const int column : {0, 1, 6}) {
+            const QRect cell = surface->cellRect(0, column);
+            QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(cell.center().x(), surface->headerHeight() / 2));
+        }
+        ASSERT_EQ(sorted.size(), 3);
+        EXPECT_EQ(sorted[0][0].toInt(), 0);
+        EXPECT_EQ(sorted[1][0].toInt(), 1);
+        EXPECT_EQ(sorted[2][0].toInt(), 6);
+
+        const QPoint at = surface->cellRect(0, 2).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, surface->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(surface->viewport(), &click);
+        surface->setSelectedRow(2);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(surface->viewport(), &key);
+        ASSERT_EQ(menu.size(), 2);
+        EXPECT_EQ(menu[0][0].toInt(), 0);
+        EXPECT_EQ(menu[0][1].toPoint(), surface->viewport()->mapToGlobal(at));
+        EXPECT_EQ(menu[1][0].toInt(), 2);
+        EXPECT_TRUE(surface->cellRect(2, 0).contains(surface->viewport()->mapFromGlobal(menu[1][1].toPoint())));
+
+        QTest::mouseMove(surface->viewport(), surface->cellRect(3, 5).center());
+        EXPECT_EQ(surface->hoveredRow(), 3);
+
+        // A cell's tip is its model's, at the cell it is asked on (the title, shown whole).
+        const QPoint over = surface->cellRect(1, DesktopCalendarTableModel::event).center();
+        QHelpEvent help(QEvent::ToolTip, over, surface->viewport()->mapToGlobal(over));
+        QApplication::sendEvent(surface->viewport(), &help);
+        const QString tip = surface->model()->index(1, DesktopCalendarTableModel::event).data(Qt::ToolTipRole).toString();
+        ASSERT_FALSE(tip.isEmpty());
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), tip);
+        QToolTip::hideText();
         view.reset();
     }
 }

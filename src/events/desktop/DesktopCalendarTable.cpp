@@ -56,6 +56,7 @@ private:
 } // namespace
 
 DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollArea(parent) {
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     m_delegate = new CalendarCellDelegate(this);
@@ -66,15 +67,19 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     applyPalette();
 }
 
-DesktopCalendarTable::~DesktopCalendarTable() = default;
+DesktopCalendarTable::~DesktopCalendarTable() {
+    dropAccessibleParts();
+}
 
 void DesktopCalendarTable::setModel(DesktopCalendarTableModel* model) {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
+    dropAccessibleParts();
     m_delegate->watch(model);
     m_selectedRow = -1;
     const auto renewed = [this] {
+        dropAccessibleParts();
         m_selectedRow = -1;
         layOut();
         viewport()->update();

@@ -6,6 +6,8 @@
 // event's title narrowing down to half its width before the counts scroll out of view, and
 // the last column filling what the others leave, never less than 60.
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -53,6 +55,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // The same choice as a click's: selects `row`, brings it into view and says so.
+    void chooseRow(int row) { choose(row); }
+    // The table for assistive technologies: the columns' titles, then each row with its cells.
+    // A part is made once and kept until the rows change.
+    QAccessibleInterface* accessiblePart(int row, int column) const;
+
 signals:
     // A person chose `row` by a click or a key (it is selected already).
     void rowChosen(int row);
@@ -94,6 +102,8 @@ private:
     // The header's section at a point of the header; -1 outside.
     int sectionAt(const QPoint& point) const;
     bool headerEvent(QEvent* event);
+    static void installAccessibility();
+    void dropAccessibleParts();
 
     QPointer<DesktopCalendarTableModel> m_model;
     CalendarCellDelegate* m_delegate = nullptr;
@@ -103,5 +113,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_selectedRow = -1;
     std::pair<int, int> m_hover{-1, -1}; // row and column
+    mutable QHash<std::pair<int, int>, QAccessible::Id> m_accessibleParts;
     bool m_applyingPalette = false;
 };

@@ -6,7 +6,9 @@
 #include "events/desktop/DesktopCalendarTable.h"
 #include "events/desktop/DesktopCalendarView.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -289,6 +291,71 @@ TEST_F(DesktopCalendarTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu
         QToolTip::hideText();
         view.reset();
     }
+}
+
+TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewGivesItWithARowForEachEvent) {
+    upcoming[0].insert("hallClosure", QJsonObject{{"id", "h1"}, {"place", "Main hall"}, {"reason", "Floor works"},
+                                                  {"startsOn", "2026-03-03"}, {"endsOn", "2026-03-03"}});
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface();
+    ASSERT_NE(surface, nullptr);
+    QAccessibleInterface* stock = QAccessible::queryAccessibleInterface(view->table());
+    QAccessibleInterface* own = QAccessible::queryAccessibleInterface(surface);
+    ASSERT_NE(stock, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->role(), QAccessible::Table);
+    QAccessibleTableInterface* stockTable = stock->tableInterface();
+    QAccessibleTableInterface* table = own->tableInterface();
+    ASSERT_NE(stockTable, nullptr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), stockTable->rowCount());
+    ASSERT_EQ(table->columnCount(), stockTable->columnCount());
+    const int rows = table->rowCount(), columns = table->columnCount();
+    ASSERT_EQ(own->childCount(), columns + rows);
+    int closures = 0;
+    for (int column = 0; column < columns; ++column) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        EXPECT_EQ(table->columnDescription(column), stockTable->columnDescription(column));
+        QAccessibleInterface* title = own->child(column);
+        EXPECT_EQ(title->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(title->text(QAccessible::Name), stockTable->columnDescription(column));
+        for (int row = 0; row < rows; ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            QAccessibleInterface* stockCell = stockTable->cellAt(row, column);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->role(), stockCell->role());
+            EXPECT_EQ(cell->text(QAccessible::Name), stockCell->text(QAccessible::Name));
+            EXPECT_EQ(cell->text(QAccessible::Description), stockCell->text(QAccessible::Description));
+            closures += cell->text(QAccessible::Name).contains(QStringLiteral("Floor works")) ||
+                        cell->text(QAccessible::Name).contains(QStringLiteral("closed"), Qt::CaseInsensitive);
+            EXPECT_EQ(cell->rect(), QRect(surface->viewport()->mapToGlobal(surface->cellRect(row, column).topLeft()),
+                                          surface->cellRect(row, column).size()));
+            // The same interface each time, under its row, answering for its place.
+            EXPECT_EQ(table->cellAt(row, column), cell);
+            QAccessibleInterface* line = own->child(columns + row);
+            EXPECT_EQ(line->role(), QAccessible::Row);
+            EXPECT_EQ(line->child(column), cell);
+            EXPECT_EQ(cell->parent(), line);
+            EXPECT_EQ(own->childAt(cell->rect().center().x(), cell->rect().center().y()), line);
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(place->rowIndex(), row);
+            EXPECT_EQ(place->columnIndex(), column);
+        }
+    }
+    // The Where cell of the closed hall says so, as the item view's does.
+    EXPECT_GE(closures, 1);
+
+    // Choosing a row from there is a person's choice; the state follows the selection.
+    QSignalSpy chosen(surface, &DesktopCalendarTable::rowChosen);
+    ASSERT_TRUE(table->selectRow(2));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(surface->selectedRow(), 2);
+    EXPECT_EQ(table->selectedRows(), QList<int>{2});
+    EXPECT_TRUE(table->cellAt(2, 1)->state().selected);
+    EXPECT_FALSE(table->cellAt(1, 1)->state().selected);
+    EXPECT_EQ(table->selectedCellCount(), columns);
 }
 
 } // namespace

@@ -63,7 +63,6 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     m_header = new CalendarTableHeader(
         this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
     viewport()->setMouseTracking(true);
-    horizontalScrollBar()->setSingleStep(20);
     applyPalette();
 }
 
@@ -195,12 +194,21 @@ void DesktopCalendarTable::layOut() {
         }
         m_widths[last] = std::max(lastLeast, width - others);
     }
+    // Both scroll bars go by whole rows and columns, as the item views' do: a value is the
+    // first row (column) shown, and the last can be brought up to the far edge.
     const int rows = m_model ? m_model->rowCount() : 0;
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, rows * rowHeight() - viewport()->height()));
-    verticalScrollBar()->setSingleStep(rowHeight());
-    horizontalScrollBar()->setPageStep(width);
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
+    const int rowsAtEnd = std::min(rows, std::max(0, viewport()->height() / rowHeight()));
+    verticalScrollBar()->setRange(0, rows - rowsAtEnd);
+    verticalScrollBar()->setPageStep(std::max(1, rowsAtEnd));
+    verticalScrollBar()->setSingleStep(1);
+    int columnsAtEnd = 0;
+    for (int column = int(m_widths.size()) - 1, room = width; column >= 0 && room - m_widths[column] >= 0; --column) {
+        room -= m_widths[column];
+        ++columnsAtEnd;
+    }
+    horizontalScrollBar()->setRange(0, int(m_widths.size()) - columnsAtEnd);
+    horizontalScrollBar()->setPageStep(std::max(1, columnsAtEnd));
+    horizontalScrollBar()->setSingleStep(1);
     m_header->update();
 }
 
@@ -222,26 +230,39 @@ int DesktopCalendarTable::columnLeft(int column) const {
     return left;
 }
 
+int DesktopCalendarTable::horizontalOffset() const {
+    // The last step brings the last column to the far edge, no further.
+    return std::min(columnLeft(horizontalScrollBar()->value()), std::max(0, contentWidth() - viewport()->width()));
+}
+
+int DesktopCalendarTable::verticalOffset() const {
+    const int height = rowHeight();
+    const int rows = m_model ? m_model->rowCount() : 0;
+    return std::min(verticalScrollBar()->value() * height, std::max(0, rows * height - viewport()->height()));
+}
+
 int DesktopCalendarTable::xOf(int contentX, int width) const {
-    const int x = contentX - horizontalScrollBar()->value();
+    const int x = contentX - horizontalOffset();
     return isRightToLeft() ? viewport()->width() - x - width : x;
 }
 
 QRect DesktopCalendarTable::cellRect(int row, int column) const {
     const int height = rowHeight();
-    return {xOf(columnLeft(column), columnWidth(column)), row * height - verticalScrollBar()->value(),
+    return {xOf(columnLeft(column), columnWidth(column)), row * height - verticalOffset(),
             columnWidth(column), height};
 }
 
 int DesktopCalendarTable::rowAt(int y) const {
     const int rows = m_model ? m_model->rowCount() : 0;
-    const int content = y + verticalScrollBar()->value();
+    const int content = y + verticalOffset();
     const int row = content < 0 ? -1 : content / rowHeight();
     return row < rows ? row : -1;
 }
 
 int DesktopCalendarTable::columnAt(int x) const {
-    const int content = (isRightToLeft() ? viewport()->width() - 1 - x : x) + horizontalScrollBar()->value();
+    if (const int kept = keptWidth(); kept > 0 && x >= 0 && x <= kept)
+        return 0; // the kept date, over what scrolled under it
+    const int content = (isRightToLeft() ? viewport()->width() - 1 - x : x) + horizontalOffset();
     for (int column = 0, left = 0; column < m_widths.size(); left += m_widths[column], ++column)
         if (content >= left && content < left + m_widths[column])
             return column;
@@ -289,6 +310,7 @@ void DesktopCalendarTable::resizeEvent(QResizeEvent* event) {
 }
 
 void DesktopCalendarTable::scrollContentsBy(int dx, int) {
+    // The kept date shows from the first step sideways: the header draws it too.
     if (dx != 0)
         m_header->update();
     viewport()->update();
@@ -331,46 +353,52 @@ void DesktopCalendarTable::paintHeader(QPainter& painter) {
         option.state |= QStyle::State_Horizontal;
         style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, &painter, m_header);
     }
-    for (int column = 0; column < columns; ++column) {
-        QStyleOptionHeaderV2 option;
-        option.initFrom(m_header);
-        option.state = QStyle::State_Raised | QStyle::State_Horizontal;
-        if (isEnabled())
-            option.state |= QStyle::State_Enabled;
-        if (window()->isActiveWindow())
-            option.state |= QStyle::State_Active;
-        option.orientation = Qt::Horizontal;
-        option.textElideMode = Qt::ElideRight;
-        option.section = column;
+    for (int column = 0; column < columns; ++column)
         // Right to left, the item views' header draws each section a pixel right of the cells
         // under it (its title, indicator and separator): so does this one.
-        option.rect = QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
-                            columnWidth(column), height);
-        const QVariant alignment = m_model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
-        option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeading | Qt::AlignVCenter;
-        option.iconAlignment = Qt::AlignVCenter;
-        option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (column == m_sortColumn)
-            option.sortIndicator = m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
-        int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
-        const auto arrow = Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, m_header));
-        if (column == m_sortColumn && (arrow & Qt::AlignVCenter))
-            margin += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
-        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, m_header);
-        option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, label.width() - margin);
-        // As the item views' header names them: right to left, the first section is the end.
-        const auto beginning = isRightToLeft() ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning;
-        const auto end = isRightToLeft() ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End;
-        option.position = columns == 1             ? QStyleOptionHeader::OnlyOneSection
-                          : column == 0             ? beginning
-                          : column == columns - 1   ? end
-                                                    : QStyleOptionHeader::Middle;
-        option.selectedPosition = QStyleOptionHeader::NotAdjacent;
-        painter.save();
-        painter.setClipRect(option.rect);
-        style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
-        painter.restore();
-    }
+        paintSection(painter, column,
+                     QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
+                           columnWidth(column), height));
+    paintKept(painter, true);
+}
+
+void DesktopCalendarTable::paintSection(QPainter& painter, int column, const QRect& rect) {
+    const int columns = m_model->columnCount();
+    QStyleOptionHeaderV2 option;
+    option.initFrom(m_header);
+    option.state = QStyle::State_Raised | QStyle::State_Horizontal;
+    if (isEnabled())
+        option.state |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        option.state |= QStyle::State_Active;
+    option.orientation = Qt::Horizontal;
+    option.textElideMode = Qt::ElideRight;
+    option.section = column;
+    option.rect = rect;
+    const QVariant alignment = m_model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeading | Qt::AlignVCenter;
+    option.iconAlignment = Qt::AlignVCenter;
+    option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (column == m_sortColumn)
+        option.sortIndicator = m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+    int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
+    const auto arrow = Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, m_header));
+    if (column == m_sortColumn && (arrow & Qt::AlignVCenter))
+        margin += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
+    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, m_header);
+    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, label.width() - margin);
+    // As the item views' header names them: right to left, the first section is the end.
+    const auto beginning = isRightToLeft() ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning;
+    const auto end = isRightToLeft() ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End;
+    option.position = columns == 1             ? QStyleOptionHeader::OnlyOneSection
+                      : column == 0             ? beginning
+                      : column == columns - 1   ? end
+                                                : QStyleOptionHeader::Middle;
+    option.selectedPosition = QStyleOptionHeader::NotAdjacent;
+    painter.save();
+    painter.setClipRect(option.rect);
+    style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
+    painter.restore();
 }
 
 void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
@@ -378,8 +406,8 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
         return;
     const int rows = m_model->rowCount();
     const int height = rowHeight();
-    const int first = std::max(0, (exposed.top() + verticalScrollBar()->value()) / height);
-    const int last = std::min(rows - 1, (exposed.bottom() + verticalScrollBar()->value()) / height);
+    const int first = std::max(0, (exposed.top() + verticalOffset()) / height);
+    const int last = std::min(rows - 1, (exposed.bottom() + verticalOffset()) / height);
     const QStyleOptionViewItem base = cellOption();
     for (int row = first; row <= last; ++row) {
         for (int column = 0; column < m_widths.size(); ++column) {
@@ -401,18 +429,58 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
 void DesktopCalendarTable::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     paintRows(painter, event->rect());
+    paintKept(painter, false);
+}
+
+int DesktopCalendarTable::keptWidth() const {
+    if (horizontalScrollBar()->value() <= 0 || m_widths.isEmpty())
+        return 0;
+    const int room = viewport()->width() / 2;
+    const int whole = m_widths[0];
+    // Narrowed to less than a line's height, it would show no more than its "…".
+    const int width = whole <= room ? whole : room >= std::min(fontMetrics().height(), whole) ? room : 0;
+    return width <= room ? width : 0;
+}
+
+void DesktopCalendarTable::paintKept(QPainter& painter, bool header) {
+    const int width = keptWidth();
+    if (width <= 0 || !m_model)
+        return;
+    const int height = header ? m_header->height() : viewport()->height();
+    painter.save();
+    painter.fillRect(QRect(0, 0, width + 1, height), viewport()->palette().color(viewport()->backgroundRole()));
+    painter.setClipRect(QRect(0, 0, width, height));
+    if (header) {
+        paintSection(painter, 0, QRect(0, 0, width, height));
+    } else {
+        const int rows = m_model->rowCount();
+        const QStyleOptionViewItem base = cellOption();
+        const int first = std::max(0, rowAt(0));
+        const int last = rowAt(height - 1) < 0 ? rows - 1 : rowAt(height - 1);
+        for (int row = first; row <= last; ++row) {
+            QStyleOptionViewItem option = base;
+            option.rect = QRect(0, cellRect(row, 0).top(), width, rowHeight());
+            if (row == m_selectedRow)
+                option.state |= QStyle::State_Selected;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            m_delegate->paint(&painter, option, m_model->index(row, 0));
+        }
+    }
+    painter.restore();
+    // The edge the scrolled columns pass under.
+    painter.fillRect(QRect(width, 0, 1, height),
+                     BC::Desktop::Colors::separator.resolve(BCEnvironment::instance().colorScheme(this)));
 }
 
 void DesktopCalendarTable::scrollToRow(int row) {
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return;
-    const int height = rowHeight();
     QScrollBar* bar = verticalScrollBar();
-    const int top = row * height;
-    if (top < bar->value())
-        bar->setValue(top);
-    else if (top + height > bar->value() + viewport()->height())
-        bar->setValue(top + height - viewport()->height());
+    const int shown = std::max(1, viewport()->height() / rowHeight());
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + shown)
+        bar->setValue(row - shown + 1);
 }
 
 void DesktopCalendarTable::choose(int row) {

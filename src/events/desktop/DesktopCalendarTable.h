@@ -49,6 +49,10 @@ public:
     int columnLeft(int column) const;
     // A cell's place in the viewport, as shown now (right to left: mirrored).
     QRect cellRect(int row, int column) const;
+    // The width of the date kept at the leading edge while the rest scrolls sideways (0 while
+    // it is not scrolled, or where the date would take more than half the view), as the kit's
+    // kept column keeps it: the date whole, or narrowed to half the view, its texts elided.
+    int keptWidth() const;
     // The row and column drawn at a point of the viewport; -1 outside.
     int rowAt(int y) const;
     int columnAt(int x) const;
@@ -93,8 +97,15 @@ private:
     int titleWidth(int column) const;
     int contentWidth() const;
     int xOf(int contentX, int width) const; // a content span's left in the viewport
+    // How far the content lies scrolled, in pixels, for the scroll bars' rows and columns.
+    int horizontalOffset() const;
+    int verticalOffset() const;
     void paintHeader(QPainter& painter);
     void paintRows(QPainter& painter, const QRect& exposed);
+    // The kept date's header section and cells, at the viewport's left edge over what scrolled.
+    void paintKept(QPainter& painter, bool header);
+    // The section of `column` drawn into `rect`.
+    void paintSection(QPainter& painter, int column, const QRect& rect);
     QStyleOptionViewItem cellOption() const;
     // Selects `row`, brings it into view and says so where it is another.
     void choose(int row);

@@ -57,16 +57,21 @@ protected:
     }
 };
 
-// The header's sections and the rows of `table` as drawn, and those of `surface`.
+// The header's sections and the rows as the table shows them, with what lies over them (the
+// date kept while the rest scrolls sideways).
+QImage shown(QWidget* area, const QRect& part) {
+    return area->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+}
 QImage headerOf(QTableView* table) {
-    return table->horizontalHeader()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown(table, table->horizontalHeader()->geometry());
 }
 QImage headerOf(DesktopCalendarTable* surface) {
-    const QRect area(surface->contentsRect().topLeft(), QSize(surface->viewport()->width(), surface->headerHeight()));
-    return surface->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect viewport = surface->viewport()->geometry();
+    return shown(surface, QRect(viewport.left(), viewport.top() - surface->headerHeight(), viewport.width(),
+                                surface->headerHeight()));
 }
 QImage rowsOf(QAbstractScrollArea* area) {
-    return area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown(area, area->viewport()->geometry());
 }
 
 TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPlaces) {
@@ -90,12 +95,16 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         Qt::LayoutDirection direction;
         BC::DynamicTypeSize size;
         const char* selected;
+        bool sideways = false; // scrolled sideways to the end: the date stays at the leading edge
     };
     const Case cases[] = {
         {"wide", 1100, "light", Qt::LeftToRight, BC::DynamicTypeSize::large, nullptr},
         {"selected", 1100, "light", Qt::LeftToRight, BC::DynamicTypeSize::large, "e2"},
         {"dark selected", 1100, "dark", Qt::LeftToRight, BC::DynamicTypeSize::large, "e3"},
         {"narrow", 700, "light", Qt::LeftToRight, BC::DynamicTypeSize::large, nullptr},
+        {"narrow scrolled sideways", 640, "light", Qt::LeftToRight, BC::DynamicTypeSize::large, "e2", true},
+        {"largest text scrolled sideways", 700, "dark", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5, "e1",
+         true},
         {"right to left", 1100, "light", Qt::RightToLeft, BC::DynamicTypeSize::large, "e1"},
         {"small text", 1100, "light", Qt::LeftToRight, BC::DynamicTypeSize::xSmall, nullptr},
         {"larger text", 1400, "dark", Qt::LeftToRight, BC::DynamicTypeSize::xxxLarge, "e2"},
@@ -128,6 +137,14 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         surface->setSelectedRow(selected.isEmpty() ? -1 : selected.first().row());
         surface->show();
         settle();
+        if (c.sideways) {
+            ASSERT_GT(table->horizontalScrollBar()->maximum(), 0);
+            table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+            surface->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->maximum());
+            settle();
+            EXPECT_GT(surface->keptWidth(), 0);
+        }
+        EXPECT_EQ(surface->horizontalScrollBar()->value(), table->horizontalScrollBar()->value());
 
         EXPECT_EQ(surface->rowHeight(), table->rowHeight(0));
         EXPECT_EQ(surface->headerHeight(), header->height());
@@ -141,6 +158,31 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         EXPECT_EQ(headerOf(surface), headerOf(table));
         EXPECT_EQ(rowsOf(surface), rowsOf(table));
         view.reset();
+    }
+}
+
+TEST_F(DesktopCalendarTableTest, ScrolledByRowsItDrawsWhatTheTableDrawsThere) {
+    upcoming.clear();
+    for (int day = 0; day < 30; ++day)
+        upcoming.append(dated(QStringLiteral("d%1").arg(day), QStringLiteral("2026-04-%1T18:00:00Z").arg(day + 1, 2, 10, QLatin1Char('0'))));
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface({1000, 700});
+    ASSERT_NE(surface, nullptr);
+    QTableView* table = view->table();
+    table->clearFocus();
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    surface->setSelectedRow(selected.isEmpty() ? -1 : selected.first().row());
+    ASSERT_EQ(surface->verticalScrollBar()->maximum(), table->verticalScrollBar()->maximum());
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 5);
+    ASSERT_EQ(surface->verticalScrollBar()->pageStep(), table->verticalScrollBar()->pageStep());
+    for (const int value : {1, 5, table->verticalScrollBar()->maximum()}) {
+        SCOPED_TRACE("scrolled to " + std::to_string(value));
+        table->verticalScrollBar()->setValue(value);
+        surface->verticalScrollBar()->setValue(value);
+        settle();
+        for (int row = 0; row < 30; ++row)
+            EXPECT_EQ(surface->cellRect(row, 1), table->visualRect(table->model()->index(row, 1)));
+        EXPECT_EQ(rowsOf(surface), rowsOf(table));
     }
 }
 

@@ -638,3 +638,34 @@ bool DesktopCalendarTable::headerEvent(QEvent* event) {
     emit sortRequested(column);
     return true;
 }
+
+QVariantList DesktopCalendarTable::drawnTextCells() const {
+    QVariantList cells;
+    if (!m_model)
+        return cells;
+    const QRect port = viewport()->rect();
+    const QPoint at = viewport()->pos();
+    const int kept = keptWidth();
+    for (int row = std::max(0, rowAt(0)); row >= 0 && row < m_model->rowCount(); ++row) {
+        if (cellRect(row, 0).top() >= port.height())
+            break;
+        for (int column = 0; column < m_model->columnCount(); ++column) {
+            const QModelIndex index = m_model->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            QRect cell = cellRect(row, column);
+            if (column == 0 && kept > 0)
+                cell = QRect(0, cell.top(), kept, cell.height()); // the kept date, where it is drawn
+            // A cell cut at a side (scrolled under the edge or the kept date) is read once scrolled in.
+            if (text.trimmed().isEmpty() || (cell & port) != cell || (column > 0 && cell.left() < kept + 1))
+                continue;
+            QVariantMap drawn{{QStringLiteral("text"), text},
+                              {QStringLiteral("rect"), cell.adjusted(1, 1, -1, -1).translated(at)}};
+            const QVariant font = index.data(Qt::FontRole);
+            drawn.insert(QStringLiteral("font"), font.isValid() ? font.value<QFont>().resolve(this->font()) : this->font());
+            if (const QVariant brush = index.data(Qt::ForegroundRole); brush.canConvert<QBrush>())
+                drawn.insert(QStringLiteral("color"), brush.value<QBrush>().color());
+            cells.append(drawn);
+        }
+    }
+    return cells;
+}

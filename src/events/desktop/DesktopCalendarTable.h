@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QHash>
 #include <QList>
+#include <QVariantList>
 #include <QPointer>
 
 #include <utility>
@@ -64,6 +65,11 @@ public:
     // The table for assistive technologies: the columns' titles, then each row with its cells.
     // A part is made once and kept until the rows change.
     QAccessibleInterface* accessiblePart(int row, int column) const;
+
+    // The texts it draws, for checks that read drawn text without a label each: a map per cell
+    // shown whole, with "text", "rect" (in this widget), "font" and, where the model gives
+    // one, "color".
+    Q_INVOKABLE QVariantList drawnTextCells() const;
 
 signals:
     // A person chose `row` by a click or a key (it is selected already).

@@ -186,6 +186,50 @@ TEST_F(DesktopCalendarTableTest, ScrolledByRowsItDrawsWhatTheTableDrawsThere) {
     }
 }
 
+TEST_F(DesktopCalendarTableTest, TellsTheTextsItDrawsWhereItDrawsThemForTheChecksThatReadThem) {
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface({700, 800});
+    ASSERT_NE(surface, nullptr);
+    const auto read = [&] {
+        QVariantList cells;
+        EXPECT_TRUE(QMetaObject::invokeMethod(surface, "drawnTextCells", Qt::DirectConnection,
+                                              Q_RETURN_ARG(QVariantList, cells)));
+        QHash<QString, QVariantMap> byText;
+        for (const QVariant& cell : cells)
+            byText.insert(cell.toMap().value(QStringLiteral("text")).toString(), cell.toMap());
+        return byText;
+    };
+    const QAbstractItemModel* model = surface->model();
+    const QPoint port = surface->viewport()->pos();
+    const QModelIndex title = model->index(0, DesktopCalendarTableModel::event);
+    const QModelIndex date = model->index(0, DesktopCalendarTableModel::date);
+    const QModelIndex where = model->index(0, DesktopCalendarTableModel::where);
+    QHash<QString, QVariantMap> cells = read();
+    ASSERT_TRUE(cells.contains(title.data().toString()));
+    const QVariantMap titleCell = cells.value(title.data().toString());
+    EXPECT_EQ(titleCell.value("rect").toRect(),
+              surface->cellRect(0, DesktopCalendarTableModel::event).adjusted(1, 1, -1, -1).translated(port));
+    EXPECT_EQ(titleCell.value("font").value<QFont>(), title.data(Qt::FontRole).value<QFont>().resolve(surface->font()));
+    EXPECT_FALSE(titleCell.contains("color"));
+    ASSERT_TRUE(cells.contains(date.data().toString()));
+    if (!where.data().toString().isEmpty()) {
+        ASSERT_TRUE(cells.contains(where.data().toString()));
+        EXPECT_EQ(cells.value(where.data().toString()).value("color").value<QColor>(),
+                  where.data(Qt::ForegroundRole).value<QBrush>().color());
+    }
+    // Scrolled sideways, the date is read where it is kept and a column cut at an edge is left out.
+    surface->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->maximum());
+    settle();
+    ASSERT_GT(surface->keptWidth(), 0);
+    cells = read();
+    ASSERT_TRUE(cells.contains(date.data().toString()));
+    EXPECT_EQ(cells.value(date.data().toString()).value("rect").toRect().left(), port.x() + 1);
+    for (const QVariantMap& cell : std::as_const(cells)) {
+        const QRect rect = cell.value("rect").toRect();
+        EXPECT_TRUE(surface->viewport()->geometry().contains(rect)) << cell.value("text").toString().toStdString();
+    }
+}
+
 TEST_F(DesktopCalendarTableTest, AnswersWhichRowAndColumnAPointIsIn) {
     signIn("PLAYER");
     const struct LeftToRightAfter {

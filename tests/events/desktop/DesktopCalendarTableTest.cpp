@@ -51,6 +51,8 @@ protected:
         auto* surface = new DesktopCalendarTable(view->table()->parentWidget());
         surface->setModel(model);
         surface->setGeometry(view->table()->geometry());
+        const QHeaderView* header = view->table()->horizontalHeader();
+        surface->setSortIndicator(header->sortIndicatorSection(), header->sortIndicatorOrder());
         surface->show();
         settle();
         return surface;
@@ -227,6 +229,45 @@ TEST_F(DesktopCalendarTableTest, TellsTheTextsItDrawsWhereItDrawsThemForTheCheck
     for (const QVariantMap& cell : std::as_const(cells)) {
         const QRect rect = cell.value("rect").toRect();
         EXPECT_TRUE(surface->viewport()->geometry().contains(rect)) << cell.value("text").toString().toStdString();
+    }
+}
+
+TEST_F(DesktopCalendarTableTest, AChangeOfTextSizeOrAppearanceWhileShownDrawsWhatTheTableDraws) {
+    signIn("PLAYER");
+    auto& environment = BCEnvironment::instance();
+    const struct LookAfter {
+        QString appearance = BCEnvironment::instance().preferredAppearance();
+        BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+        ~LookAfter() {
+            BCEnvironment::instance().setPreferredAppearance(appearance);
+            BCEnvironment::instance().setTypeSize(size);
+        }
+    } lookAfter;
+    DesktopCalendarTable* surface = showWithSurface({1200, 800});
+    ASSERT_NE(surface, nullptr);
+    QTableView* table = view->table();
+    table->clearFocus();
+    view->select(QStringLiteral("e2"));
+    surface->setSelectedRow(1);
+    struct Change {
+        const char* appearance;
+        BC::DynamicTypeSize size;
+    };
+    for (const Change& change : {Change{"dark", BC::DynamicTypeSize::large}, Change{"dark", BC::DynamicTypeSize::xxxLarge},
+                                 Change{"light", BC::DynamicTypeSize::accessibility3},
+                                 Change{"light", BC::DynamicTypeSize::small}}) {
+        SCOPED_TRACE(std::string(change.appearance) + " size " + std::to_string(int(change.size)));
+        environment.setPreferredAppearance(QString::fromLatin1(change.appearance));
+        environment.setTypeSize(change.size);
+        settle();
+        surface->setGeometry(table->geometry());
+        settle();
+        EXPECT_EQ(surface->rowHeight(), table->rowHeight(0));
+        EXPECT_EQ(surface->headerHeight(), table->horizontalHeader()->height());
+        for (int column = 0; column < surface->model()->columnCount(); ++column)
+            EXPECT_EQ(surface->columnWidth(column), table->columnWidth(column)) << "column " << column;
+        EXPECT_EQ(headerOf(surface), headerOf(table));
+        EXPECT_EQ(rowsOf(surface), rowsOf(table));
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 #include "events/desktop/CalendarCellDelegate.h"
 #include "events/desktop/DesktopCalendarView.h"
 
 #include <QContextMenuEvent>
+#include <QAccessible>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,6 +56,33 @@ private:
     std::function<bool(QEvent*)> m_handle;
 };
 
+// The keyboard's ring round the surface, over its header and rows while it has the keyboard,
+// as the kit's tables draw theirs.
+class CalendarTableRing : public QWidget {
+public:
+    explicit CalendarTableRing(DesktopCalendarTable* table) : QWidget(table), m_table(table) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(QStringLiteral("bcTableFocusRing"));
+        setGeometry(table->rect());
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_table->hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        BC::strokeInside(painter, QRectF(rect()), 4,
+                         BC::focusRingColor(BCEnvironment::instance().colorScheme(m_table)), 2);
+    }
+
+private:
+    DesktopCalendarTable* m_table;
+};
+
 } // namespace
 
 DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -63,6 +93,10 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     m_header = new CalendarTableHeader(
         this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
     viewport()->setMouseTracking(true);
+    // The style marks the current cell under the keyboard (its focus frame) as in the kit's tables.
+    setProperty("bc.currentCellFrame", true);
+    m_ring = new CalendarTableRing(this);
+    m_ring->show();
     applyPalette();
 }
 
@@ -77,9 +111,11 @@ void DesktopCalendarTable::setModel(DesktopCalendarTableModel* model) {
     dropAccessibleParts();
     m_delegate->watch(model);
     m_selectedRow = -1;
+    m_currentColumn = 0;
     const auto renewed = [this] {
         dropAccessibleParts();
         m_selectedRow = -1;
+        m_currentColumn = 0;
         layOut();
         viewport()->update();
     };
@@ -101,7 +137,52 @@ void DesktopCalendarTable::setSelectedRow(int row) {
         row = -1;
     if (row == m_selectedRow)
         return;
+    setCurrent(row, 0);
+}
+
+void DesktopCalendarTable::setCurrent(int row, int column) {
+    const int previous = m_selectedRow;
+    const bool moved = row != previous || column != m_currentColumn;
     m_selectedRow = row;
+    m_currentColumn = column;
+    if (!moved)
+        return;
+    viewport()->update();
+    if (row != previous)
+        announceSelection(previous);
+    announceCurrent();
+}
+
+void DesktopCalendarTable::announceSelection(int previous) {
+    if (!QAccessible::isActive())
+        return;
+    // As the item views tell it: the row taken, then the row left, each by its first cell.
+    if (m_selectedRow >= 0) {
+        QAccessibleEvent added(accessiblePart(m_selectedRow, 0), QAccessible::SelectionAdd);
+        QAccessible::updateAccessibility(&added);
+    }
+    if (previous >= 0 && m_model && previous < m_model->rowCount()) {
+        QAccessibleEvent removed(accessiblePart(previous, 0), QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&removed);
+    }
+}
+
+void DesktopCalendarTable::announceCurrent() {
+    if (!QAccessible::isActive() || !hasFocus() || m_selectedRow < 0)
+        return;
+    QAccessibleEvent focus(accessiblePart(m_selectedRow, m_currentColumn), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void DesktopCalendarTable::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    m_ring->update();
+    viewport()->update(); // the current cell's mark
+}
+
+void DesktopCalendarTable::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    m_ring->update();
     viewport()->update();
 }
 
@@ -306,6 +387,8 @@ bool DesktopCalendarTable::event(QEvent* event) {
 
 void DesktopCalendarTable::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    m_ring->setGeometry(rect());
+    m_ring->raise();
     layOut();
 }
 
@@ -319,7 +402,11 @@ void DesktopCalendarTable::scrollContentsBy(int dx, int) {
 QStyleOptionViewItem DesktopCalendarTable::cellOption() const {
     QStyleOptionViewItem option;
     option.initFrom(this);
-    option.state &= ~QStyle::State_MouseOver;
+    // As the item views draw: the focus is the current cell's alone, and the cells look
+    // active only while the surface has the keyboard.
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    if (!hasFocus())
+        option.state &= ~QStyle::State_Active;
     option.font = font();
     option.fontMetrics = fontMetrics();
     option.locale = locale();
@@ -409,6 +496,7 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
     const int first = std::max(0, (exposed.top() + verticalOffset()) / height);
     const int last = std::min(rows - 1, (exposed.bottom() + verticalOffset()) / height);
     const QStyleOptionViewItem base = cellOption();
+    const bool focus = hasFocus() || viewport()->hasFocus();
     for (int row = first; row <= last; ++row) {
         for (int column = 0; column < m_widths.size(); ++column) {
             QStyleOptionViewItem option = base;
@@ -419,6 +507,8 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
                 option.state |= QStyle::State_Selected;
             if (row == m_hover.first && column == m_hover.second)
                 option.state |= QStyle::State_MouseOver;
+            if (focus && row == m_selectedRow && column == m_currentColumn)
+                option.state |= QStyle::State_HasFocus;
             const QModelIndex index = m_model->index(row, column);
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
             m_delegate->paint(&painter, option, index);
@@ -483,14 +573,41 @@ void DesktopCalendarTable::scrollToRow(int row) {
         bar->setValue(row - shown + 1);
 }
 
-void DesktopCalendarTable::choose(int row) {
+void DesktopCalendarTable::scrollToColumn(int column) {
+    if (column < 0 || column >= m_widths.size())
+        return;
+    // As the item views bring a cell in by whole columns: one cut at the leading edge becomes
+    // the first shown, one cut at the far edge the last, with as many before it as fit.
+    const int left = columnLeft(column) - horizontalOffset();
+    const int width = viewport()->width();
+    int first = column;
+    if (left + m_widths[column] > width) {
+        for (int taken = m_widths[column]; first > 0; --first) {
+            taken += m_widths[first - 1];
+            if (taken > width)
+                break;
+        }
+    } else if (left >= 0) {
+        return;
+    }
+    horizontalScrollBar()->setValue(first);
+}
+
+void DesktopCalendarTable::setCurrentColumn(int column) {
+    if (m_selectedRow < 0 || column < 0 || column >= m_widths.size())
+        return;
+    setCurrent(m_selectedRow, column);
+    scrollToColumn(column);
+}
+
+void DesktopCalendarTable::choose(int row, int column) {
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return;
     scrollToRow(row);
-    if (row == m_selectedRow)
-        return;
-    setSelectedRow(row);
-    emit rowChosen(row);
+    const int previous = m_selectedRow;
+    setCurrent(row, column >= 0 && column < m_widths.size() ? column : m_currentColumn);
+    if (row != previous)
+        emit rowChosen(row);
 }
 
 void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
@@ -523,6 +640,16 @@ void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         target = at < 0 ? std::min(page, rows - 1) : std::min(rows - 1, at + page);
         break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // The current cell goes a column back or on, in the direction shown, no further than
+        // the first or last; the row stays.
+        if (at >= 0) {
+            const bool back = (event->key() == Qt::Key_Left) != isRightToLeft();
+            setCurrentColumn(std::clamp(m_currentColumn + (back ? -1 : 1), 0, int(m_widths.size()) - 1));
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (at >= 0 && modifiers == Qt::NoModifier) {
@@ -542,9 +669,9 @@ void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
 
 void DesktopCalendarTable::mousePressEvent(QMouseEvent* event) {
     const int row = rowAt(event->position().toPoint().y());
-    if (row >= 0 && columnAt(event->position().toPoint().x()) >= 0 &&
-        (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
-        choose(row);
+    const int column = columnAt(event->position().toPoint().x());
+    if (row >= 0 && column >= 0 && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+        choose(row, column);
     QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -552,7 +679,7 @@ void DesktopCalendarTable::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const int row = rowAt(at.y());
     if (event->button() == Qt::LeftButton && row >= 0 && columnAt(at.x()) >= 0) {
-        choose(row);
+        choose(row, columnAt(at.x()));
         emit rowActivated(row);
         return;
     }

@@ -37,6 +37,9 @@ public:
     // the keyboard and the pointer choose a row with rowChosen().
     void setSelectedRow(int row);
     int selectedRow() const { return m_selectedRow; }
+    // The column of the current cell in the selected row: the one the pointer or Left and
+    // Right last went to, marked while the surface has the keyboard (a new row starts at the date).
+    int currentColumn() const { return m_currentColumn; }
     // The row under the pointer (none: -1).
     int hoveredRow() const { return m_hover.first; }
     // Brings `row` into view, scrolling by as little as it takes.
@@ -92,6 +95,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Fits the columns to the viewport's width and the scroll bars to the content.
@@ -113,8 +118,17 @@ private:
     // The section of `column` drawn into `rect`.
     void paintSection(QPainter& painter, int column, const QRect& rect);
     QStyleOptionViewItem cellOption() const;
-    // Selects `row`, brings it into view and says so where it is another.
-    void choose(int row);
+    // Selects `row`, brings it into view and says so where it is another; the current cell
+    // goes to `column` there (-1: where it is).
+    void choose(int row, int column = -1);
+    // Makes (`row`, `column`) the selected row and current cell, redrawn and told where it moved.
+    void setCurrent(int row, int column);
+    // Moves the current cell in the selected row to `column` and brings it into view.
+    void setCurrentColumn(int column);
+    void scrollToColumn(int column);
+    // Tells assistive technologies of the current cell (focus) and of a selection's change.
+    void announceCurrent();
+    void announceSelection(int previous);
     void setHover(int row, int column);
     // The header's section at a point of the header; -1 outside.
     int sectionAt(const QPoint& point) const;
@@ -125,10 +139,12 @@ private:
     QPointer<DesktopCalendarTableModel> m_model;
     CalendarCellDelegate* m_delegate = nullptr;
     QWidget* m_header = nullptr;
+    QWidget* m_ring = nullptr; // the keyboard's ring round the whole surface
     QList<int> m_widths;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_selectedRow = -1;
+    int m_currentColumn = 0;
     std::pair<int, int> m_hover{-1, -1}; // row and column
     mutable QHash<std::pair<int, int>, QAccessible::Id> m_accessibleParts;
     bool m_applyingPalette = false;

@@ -106,6 +106,8 @@ public:
             state.selectable = true;
             state.selected = m_row == m_table->selectedRow();
             state.focusable = true;
+            state.focused = m_column >= 0 && state.selected && m_column == m_table->currentColumn() &&
+                            m_table->hasFocus();
         }
         return state;
     }
@@ -175,7 +177,7 @@ public:
     QAccessibleInterface* focusChild() const override {
         if (!surface()->hasFocus() || surface()->selectedRow() < 0)
             return nullptr;
-        return surface()->accessiblePart(surface()->selectedRow(), 0);
+        return surface()->accessiblePart(surface()->selectedRow(), surface()->currentColumn());
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableInterface)

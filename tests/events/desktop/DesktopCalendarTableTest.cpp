@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace desktoptest;
@@ -57,6 +58,8 @@ protected:
         settle();
         return surface;
     }
+    // The item table `surface` is held to.
+    QTableView* itemTable(DesktopCalendarTable*) { return view->table(); }
 };
 
 // The header's sections and the rows as the table shows them, with what lies over them (the
@@ -483,6 +486,135 @@ TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewG
     EXPECT_TRUE(table->cellAt(2, 1)->state().selected);
     EXPECT_FALSE(table->cellAt(1, 1)->state().selected);
     EXPECT_EQ(table->selectedCellCount(), columns);
+}
+
+
+// Under the keyboard the kit's table rings itself and marks its current cell (the style's
+// focus frame), which Left and Right move along the row, scrolling sideways by whole columns
+// as it goes: the surface draws the same pixels and goes to the same cell and scroll.
+TEST_F(DesktopCalendarTableTest, UnderTheKeyboardItRingsItselfAndMarksTheCurrentCellAsTheTableDoes) {
+    signIn("PLAYER");
+    auto& environment = BCEnvironment::instance();
+    const struct LookAfter {
+        QString appearance = BCEnvironment::instance().preferredAppearance();
+        ~LookAfter() {
+            BCEnvironment::instance().setPreferredAppearance(appearance);
+            qApp->setLayoutDirection(Qt::LeftToRight);
+        }
+    } lookAfter;
+    struct Case {
+        const char* name;
+        int width;
+        const char* appearance;
+        Qt::LayoutDirection direction;
+        int row;
+        QList<Qt::Key> keys;
+        bool tableLeavesTheCellCut = false;
+    };
+    const Case cases[] = {
+        {"the date, as chosen", 1100, "light", Qt::LeftToRight, 1, {}},
+        {"a column on", 1100, "dark", Qt::LeftToRight, 2, {Qt::Key_Right, Qt::Key_Right}},
+        {"back at the first", 1100, "light", Qt::LeftToRight, 0, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}},
+        {"the last and no further", 1100, "light", Qt::LeftToRight, 3, QList<Qt::Key>(8, Qt::Key_Right)},
+        {"a row down keeps the column", 1100, "light", Qt::LeftToRight, 0, {Qt::Key_Right, Qt::Key_Down}},
+        {"narrow: scrolled sideways to the far cell", 640, "light", Qt::LeftToRight, 1, QList<Qt::Key>(6, Qt::Key_Right)},
+        {"narrow: and back", 640, "dark", Qt::LeftToRight, 1,
+         QList<Qt::Key>(6, Qt::Key_Right) + QList<Qt::Key>(4, Qt::Key_Left)},
+        {"right to left", 1100, "light", Qt::RightToLeft, 1, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}},
+        {"right to left, narrow", 640, "light", Qt::RightToLeft, 2, QList<Qt::Key>(6, Qt::Key_Left), true},
+        {"right to left, narrow, and back", 640, "dark", Qt::RightToLeft, 2,
+         QList<Qt::Key>(6, Qt::Key_Left) + QList<Qt::Key>(6, Qt::Key_Right), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment.setPreferredAppearance(QString::fromLatin1(c.appearance));
+        qApp->setLayoutDirection(c.direction);
+        DesktopCalendarTable* surface = showWithSurface({c.width, 800});
+        ASSERT_NE(surface, nullptr);
+        QTableView* table = itemTable(surface);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        const auto drive = [&](QWidget* target) {
+            target->setFocus(Qt::OtherFocusReason);
+            for (const Qt::Key key : c.keys)
+                QTest::keyClick(target, key);
+            settle();
+        };
+        table->selectionModel()->setCurrentIndex(table->model()->index(c.row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        drive(table);
+        ASSERT_TRUE(table->hasFocus());
+        surface->setSelectedRow(c.row);
+        drive(surface);
+        ASSERT_TRUE(surface->hasFocus());
+        EXPECT_EQ(surface->selectedRow(), table->currentIndex().row());
+        EXPECT_EQ(surface->currentColumn(), table->currentIndex().column());
+        if (c.tableLeavesTheCellCut) {
+            // Right to left, the item table leaves the far cell cut at its edge; the surface
+            // brings it in, as it does left to right. The rest is held to the table scrolled there.
+            EXPECT_TRUE(surface->viewport()->rect().contains(surface->cellRect(c.row, surface->currentColumn())));
+            table->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->value());
+        }
+        EXPECT_EQ(surface->horizontalScrollBar()->value(), table->horizontalScrollBar()->value());
+        table->setFocus(Qt::OtherFocusReason);
+        settle();
+        const QImage tableHeader = headerOf(table), tableRows = rowsOf(table);
+        const QImage tableWhole = shown(table, table->rect());
+        surface->setFocus(Qt::OtherFocusReason);
+        settle();
+        EXPECT_EQ(headerOf(surface), tableHeader);
+        EXPECT_EQ(rowsOf(surface), tableRows);
+        EXPECT_EQ(shown(surface, surface->rect()), tableWhole);
+        // Without the keyboard, neither the ring nor the mark.
+        surface->clearFocus();
+        settle();
+        EXPECT_NE(shown(surface, surface->rect()), tableWhole);
+        view.reset();
+    }
+}
+
+// Assistive technologies find the keyboard on the cell the item table gives them as the keys
+// move the selection and the current cell: the one in focus, the only one said to be focused.
+TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesFindTheKeyboardOnTheCellTheTableGivesThem) {
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface();
+    ASSERT_NE(surface, nullptr);
+    QTableView* table = itemTable(surface);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto focused = [](QWidget* target) {
+        QAccessibleInterface* part = QAccessible::queryAccessibleInterface(target)->focusChild();
+        QAccessibleTableCellInterface* cell = part ? part->tableCellInterface() : nullptr;
+        if (!cell || !part->state().focused)
+            return std::pair(-1, -1);
+        return std::pair(cell->rowIndex(), cell->columnIndex());
+    };
+    const QList<Qt::Key> keys{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left,
+                              Qt::Key_Up,   Qt::Key_End,   Qt::Key_Right, Qt::Key_Home};
+    const auto drive = [&](QWidget* target) {
+        target->setFocus(Qt::OtherFocusReason);
+        settle();
+        QList<std::pair<int, int>> cells{focused(target)};
+        for (const Qt::Key key : keys) {
+            QTest::keyClick(target, key);
+            cells.append(focused(target));
+        }
+        return cells;
+    };
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QList<std::pair<int, int>> byTable = drive(table);
+    surface->setSelectedRow(0);
+    const QList<std::pair<int, int>> bySurface = drive(surface);
+    ASSERT_EQ(byTable.size(), bySurface.size());
+    for (qsizetype i = 0; i < byTable.size(); ++i) {
+        SCOPED_TRACE("after key " + std::to_string(i));
+        EXPECT_NE(byTable[i].first, -1);
+        EXPECT_EQ(bySurface[i], byTable[i]);
+    }
+    // Away from the keyboard, no cell is focused.
+    surface->clearFocus();
+    EXPECT_EQ(focused(surface), std::pair(-1, -1));
 }
 
 } // namespace

@@ -93,6 +93,7 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     m_header = new CalendarTableHeader(
         this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
     viewport()->setMouseTracking(true);
+    m_header->setMouseTracking(true); // the drag cursor over a title's edge
     // The style marks the current cell under the keyboard (its focus frame) as in the kit's tables.
     setProperty("bc.currentCellFrame", true);
     m_ring = new CalendarTableRing(this);
@@ -244,7 +245,7 @@ void DesktopCalendarTable::layOut() {
         if (column == last)
             lastLeast = std::max(lastLeast, wanted);
         else
-            m_widths[column] = std::max(calendarLeastColumn, wanted);
+            m_widths[column] = std::max(calendarLeastColumn, m_givenWidths.value(column, wanted));
     }
     m_header->setGeometry(contentsRect().left(), contentsRect().top(), contentsRect().width(), headerHeight());
     setViewportMargins(0, headerHeight(), 0, 0);
@@ -257,7 +258,7 @@ void DesktopCalendarTable::layOut() {
             others += m_widths[column];
         const int over = others + lastLeast - width;
         const int event = DesktopCalendarTableModel::event;
-        if (over > 0 && event < last) {
+        if (over > 0 && event < last && !m_givenWidths.contains(event)) {
             const int fitted = m_widths[event];
             int widestWord = 0;
             for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -302,6 +303,17 @@ int DesktopCalendarTable::contentWidth() const {
 
 int DesktopCalendarTable::columnWidth(int column) const {
     return m_widths.value(column, 0);
+}
+
+void DesktopCalendarTable::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= m_widths.size() - 1)
+        return; // the last column fills what the others leave
+    width = std::max(calendarLeastColumn, width);
+    if (m_givenWidths.value(column, -1) == width && m_widths[column] == width)
+        return;
+    m_givenWidths.insert(column, width);
+    layOut();
+    viewport()->update();
 }
 
 int DesktopCalendarTable::columnLeft(int column) const {
@@ -705,7 +717,8 @@ void DesktopCalendarTable::setHover(int row, int column) {
 }
 
 void DesktopCalendarTable::contextMenuEvent(QContextMenuEvent* event) {
-    // From the keyboard, the menu is the selected row's, at its cell's middle.
+    // From the keyboard, the menu is the selected row's, below its current cell from the cell's
+    // start where that is in view, as the kit's row menus open.
     int row = m_selectedRow;
     QPoint global = event->globalPos();
     if (event->reason() != QContextMenuEvent::Keyboard) {
@@ -714,7 +727,9 @@ void DesktopCalendarTable::contextMenuEvent(QContextMenuEvent* event) {
             row = -1;
     } else if (row >= 0) {
         scrollToRow(row);
-        global = viewport()->mapToGlobal(cellRect(row, 0).center());
+        const QRect cell = cellRect(row, m_currentColumn);
+        global = viewport()->mapToGlobal(QPoint(std::clamp(cell.left(), 0, std::max(0, viewport()->width() - 1)),
+                                                std::clamp(cell.bottom(), 0, std::max(0, viewport()->height() - 1))));
     }
     if (row < 0) {
         event->ignore();
@@ -753,17 +768,68 @@ int DesktopCalendarTable::sectionAt(const QPoint& point) const {
     return columnAt(point.x() - (isRightToLeft() ? 1 : 0));
 }
 
+int DesktopCalendarTable::sectionEdgeAt(int x) const {
+    const int column = sectionAt(QPoint(x, 0));
+    if (column < 0 || keptWidth() > 0)
+        return -1;
+    // As the item views' header finds its grips: within the style's margin of a section's
+    // start (the edge of the one before) or of its end.
+    const int left = xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0);
+    const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, m_header);
+    bool atStart = x < left + grip;
+    bool atEnd = x > left + columnWidth(column) - grip;
+    if (isRightToLeft())
+        std::swap(atStart, atEnd);
+    const int edge = atStart ? column - 1 : atEnd ? column : -1;
+    // The last column fills the rest: its edge is the view's.
+    return edge >= 0 && edge < m_widths.size() - 1 ? edge : -1;
+}
+
 bool DesktopCalendarTable::headerEvent(QEvent* event) {
-    if (event->type() != QEvent::MouseButtonRelease)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int x = mouse->position().toPoint().x();
+        const int edge = mouse->button() == Qt::LeftButton ? sectionEdgeAt(x) : -1;
+        if (edge < 0)
+            return false;
+        m_drag = {edge, x, columnWidth(edge)};
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int x = mouse->position().toPoint().x();
+        if (m_drag.column >= 0) {
+            setColumnWidth(m_drag.column, m_drag.width + (isRightToLeft() ? m_drag.from - x : x - m_drag.from));
+            return true;
+        }
+        if (sectionEdgeAt(x) >= 0)
+            m_header->setCursor(Qt::SplitHCursor);
+        else
+            m_header->unsetCursor();
         return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
+    }
+    case QEvent::Leave:
+        if (m_drag.column < 0)
+            m_header->unsetCursor();
         return false;
-    const int column = sectionAt(mouse->position().toPoint());
-    if (column < 0)
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (m_drag.column >= 0) {
+            m_drag = {};
+            return true;
+        }
+        const int column = sectionAt(mouse->position().toPoint());
+        if (column < 0)
+            return false;
+        emit sortRequested(column);
+        return true;
+    }
+    default:
         return false;
-    emit sortRequested(column);
-    return true;
+    }
 }
 
 QVariantList DesktopCalendarTable::drawnTextCells() const {

@@ -50,6 +50,12 @@ public:
     int headerHeight() const;
     // The columns' widths and where each starts, in the content (before the sideways scroll).
     int columnWidth(int column) const;
+    // A width given as a person gives it by dragging the title's edge: kept at every text size
+    // and width of the view (the event's title no longer narrows), never less than 60; the
+    // last column still fills what the others leave.
+    void setColumnWidth(int column, int width);
+    // The header the titles are drawn in, above the viewport.
+    QWidget* header() const { return m_header; }
     int columnLeft(int column) const;
     // A cell's place in the viewport, as shown now (right to left: mirrored).
     QRect cellRect(int row, int column) const;
@@ -133,6 +139,8 @@ private:
     // The header's section at a point of the header; -1 outside.
     int sectionAt(const QPoint& point) const;
     bool headerEvent(QEvent* event);
+    // The column whose edge a point of the header is on, to be dragged; -1 elsewhere.
+    int sectionEdgeAt(int x) const;
     static void installAccessibility();
     void dropAccessibleParts();
 
@@ -146,6 +154,12 @@ private:
     int m_selectedRow = -1;
     int m_currentColumn = 0;
     std::pair<int, int> m_hover{-1, -1}; // row and column
+    QHash<int, int> m_givenWidths; // by a drag of a title's edge
+    struct Drag {
+        int column = -1;
+        int from = 0; // where it started in the header
+        int width = 0; // the column's width then
+    } m_drag;
     mutable QHash<std::pair<int, int>, QAccessible::Id> m_accessibleParts;
     bool m_applyingPalette = false;
 };

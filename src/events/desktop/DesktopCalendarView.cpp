@@ -1,12 +1,10 @@
 #include "events/desktop/DesktopCalendarView.h"
-#include "events/desktop/CalendarCellDelegate.h"
+#include "events/desktop/DesktopCalendarTable.h"
 #include "design/BCPanes.h"
-#include "design/BCRowMenuBinder.h"
 #include "design/BCButton.h"
 #include "design/BCComboBox.h"
 #include "design/BCFocusChain.h"
 #include "design/BCComponentKit.h"
-#include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCFeedback.h"
@@ -25,12 +23,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
 #include <QLocale>
@@ -40,8 +35,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QTableView>
-#include <QTextLayout>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -121,23 +114,18 @@ public:
     }
     // The table's header still resizes its sections as the pane goes.
     ~CalendarUpperPane() override { BCKit::disconnectDescendants(this); }
-    void setTable(QTableView* table) {
+    void setTable(DesktopCalendarTable* table) {
         m_table = table;
-        connect(table->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
-            if (row < kShownRows)
-                updateGeometry();
-        });
+        // Its rows' height follows its font.
+        table->installEventFilter(this);
     }
     QSize minimumSizeHint() const override {
         QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, 260));
         // The table shown asks for its header, three rows and its scroll bar beyond what its
         // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
         if (m_table && m_table->isVisibleTo(this)) {
-            int table = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
-                        m_table->horizontalScrollBar()->sizeHint().height();
-            const int count = m_table->model() ? m_table->model()->rowCount() : 0;
-            for (int row = 0; row < kShownRows; ++row)
-                table += row < count ? m_table->rowHeight(row) : m_table->verticalHeader()->defaultSectionSize();
+            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() +
+                              m_table->horizontalScrollBar()->sizeHint().height() + kShownRows * m_table->rowHeight();
             const int beyond = table - m_table->minimumSizeHint().height();
             if (beyond > 0)
                 size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
@@ -145,9 +133,16 @@ public:
         return size;
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_table && event->type() == QEvent::FontChange)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     static constexpr int kShownRows = 3;
-    QPointer<QTableView> m_table;
+    QPointer<DesktopCalendarTable> m_table;
 };
 
 
@@ -428,55 +423,42 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(0);
     m_model = new DesktopCalendarTableModel(m_store, this);
-    m_table = new QTableView(m_tablePage);
+    // The rows are drawn by one surface, from the model, with the calendar's cells: the Date
+    // cell's day over its time; "Where" takes what the others leave (from 120 px, elided), and
+    // the event's title narrows (elided, down to half its width) before a count scrolls out of
+    // view; the date stays where the rest scrolls sideways.
+    m_table = new DesktopCalendarTable(m_tablePage);
     m_table->setObjectName(QStringLiteral("macCalendar-table"));
-    BCDesktopTable::useHeader(m_table);
     m_table->setModel(m_model);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* delegate = new CalendarCellDelegate(m_table);
-    delegate->watch(m_model);
-    m_table->setItemDelegate(delegate);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->setShowGrid(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setMinimumSectionSize(60);
-    // The Date cell's day over its time. The free texts give way to the answer and the counts:
-    // "Where" takes what the others leave (from 120 px, elided), and the event's title narrows
-    // (elided, down to half its width) before a count scrolls out of view.
-    BCDesktopTable::install(m_table, {.rowLines = 2,
-                                      .rowPadding = 6,
-                                      .minimumRowHeight = 40,
-                                      .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 120}},
-                                      .wrapColumns = {DesktopCalendarTableModel::event},
-                                      // The date stays where the rest scrolls sideways.
-                                      .keptColumns = 1,
-                                      .sortColumn = m_sort.key == desktopevents::CalendarSortKey::date
-                                                        ? int(DesktopCalendarTableModel::date)
-                                                        : int(DesktopCalendarTableModel::event),
-                                      .sortOrder = m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder,
-                                      .idRole = DesktopCalendarTableModel::idRole});
-    auto* header = m_table->horizontalHeader();
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+    m_table->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? int(DesktopCalendarTableModel::date)
+                                                                                 : int(DesktopCalendarTableModel::event),
+                              m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    connect(m_table, &DesktopCalendarTable::sortRequested, this, [this](int column) {
         if (column == DesktopCalendarTableModel::date)
             sortBy(desktopevents::CalendarSortKey::date);
         else if (column == DesktopCalendarTableModel::event)
             sortBy(desktopevents::CalendarSortKey::title);
-        else
-            render(); // only two columns sort; put the indicator back
     });
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_syncingSelection || !current.isValid())
-                    return;
-                select(m_model->data(current, DesktopCalendarTableModel::idRole).toString());
-            });
-    // A double-click and Return on the current row give one answer (the view's activation).
-    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
-        openEvent({m_model->data(index, DesktopCalendarTableModel::idRole).toString()});
+    connect(m_table, &DesktopCalendarTable::rowChosen, this, [this](int row) {
+        if (m_syncingSelection || row < 0)
+            return;
+        select(m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString());
     });
-    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
-        return contextMenuFor({m_model->data(index, DesktopCalendarTableModel::idRole).toString()}, this);
+    // A double-click and Return on the chosen row give one answer.
+    connect(m_table, &DesktopCalendarTable::rowActivated, this, [this](int row) {
+        openEvent({m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString()});
+    });
+    // The row's menu, where the pointer asked for it or below the current cell for the keyboard;
+    // an empty one opens nothing.
+    connect(m_table, &DesktopCalendarTable::rowMenuRequested, this, [this](int row, const QPoint& global) {
+        QMenu* menu =
+            contextMenuFor({m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString()}, this);
+        if (menu->isEmpty()) {
+            menu->deleteLater();
+            return;
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(global);
     });
     tableLayout->addWidget(m_table, 1);
     // Load earlier events, centred under the table, is made when a past period first has more.
@@ -840,10 +822,9 @@ void DesktopCalendarView::render() {
         m_syncingSelection = false;
     } else
         m_model->refreshAnswers();
-    auto* header = m_table->horizontalHeader();
-    header->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? DesktopCalendarTableModel::date
-                                                                                : DesktopCalendarTableModel::event,
-                             m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_table->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? DesktopCalendarTableModel::date
+                                                                                 : DesktopCalendarTableModel::event,
+                              m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 
     // The selection follows the rows: kept while listed, else the first row. Looked up in the
     // rows themselves: a list of a long season's ids, made at every render, cost more than the
@@ -869,13 +850,9 @@ void DesktopCalendarView::render() {
         m_table->viewport()->update();
     }
     m_syncingSelection = true;
-    if (row >= 0) {
-        const QModelIndex current = m_model->index(row, 0);
-        if (m_table->selectionModel()->currentIndex().row() != row || !m_table->selectionModel()->hasSelection())
-            m_table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
-                                                                    QItemSelectionModel::Rows);
-    } else {
-        m_table->selectionModel()->clear();
+    if (row != m_table->selectedRow()) {
+        m_table->setSelectedRow(row);
+        m_table->scrollToRow(row);
     }
     m_syncingSelection = false;
     renderDetail();

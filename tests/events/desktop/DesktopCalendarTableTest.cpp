@@ -1,5 +1,6 @@
 // The calendar's painted table surface against the calendar's item-view table: the same
 // header, rows and places from the same model, in every look the screen takes.
+#include "CalendarItemTable.h"
 #include "DesktopFixture.h"
 
 #include "design/BCEnvironment.h"
@@ -20,6 +21,7 @@
 #include <QTableView>
 
 using namespace desktoptest;
+using testsupport::await;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
@@ -40,26 +42,21 @@ protected:
         view.reset();
         DesktopTest::TearDown();
     }
-    // The calendar shown, and a surface over its table at the table's place and with its model.
+    QTableView* table = nullptr;
+
+    // The calendar shown, its surface, and the item table it is held to at its place, under it
+    // (the pointer reaches the surface), with its model, sort indicator and selection.
     DesktopCalendarTable* showWithSurface(QSize size = {1000, 800}) {
         view = std::make_unique<DesktopCalendarView>(*store);
         view->resize(size);
         view->show();
         settle();
-        auto* model = qobject_cast<DesktopCalendarTableModel*>(view->table()->model());
-        if (!model)
-            return nullptr;
-        auto* surface = new DesktopCalendarTable(view->table()->parentWidget());
-        surface->setModel(model);
-        surface->setGeometry(view->table()->geometry());
-        const QHeaderView* header = view->table()->horizontalHeader();
-        surface->setSortIndicator(header->sortIndicatorSection(), header->sortIndicatorOrder());
-        surface->show();
+        DesktopCalendarTable* surface = view->table();
+        table = calendarItemTableBeside(surface);
+        table->stackUnder(surface);
         settle();
         return surface;
     }
-    // The item table `surface` is held to.
-    QTableView* itemTable(DesktopCalendarTable*) { return view->table(); }
 };
 
 // The header's sections and the rows as the table shows them, with what lies over them (the
@@ -126,21 +123,19 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         settle();
         if (c.selected)
             view->select(QString::fromLatin1(c.selected));
-        QTableView* table = view->table();
-        table->clearFocus(); // the current cell's focus frame is the keyboard's, not drawn here
+        DesktopCalendarTable* surface = view->table();
+        surface->clearFocus(); // the ring and the current cell's mark are the keyboard's, not drawn here
         settle();
-        auto* model = qobject_cast<DesktopCalendarTableModel*>(table->model());
+        DesktopCalendarTableModel* model = surface->model();
         ASSERT_NE(model, nullptr);
         ASSERT_EQ(model->rowCount(), 4);
+        if (c.selected) {
+            EXPECT_EQ(surface->selectedRow(), QString::fromLatin1(c.selected).mid(1).toInt() - 1);
+        }
 
-        auto* surface = new DesktopCalendarTable(table->parentWidget());
-        surface->setModel(model);
-        surface->setGeometry(table->geometry());
+        QTableView* table = calendarItemTableBeside(surface);
+        table->stackUnder(surface);
         const QHeaderView* header = table->horizontalHeader();
-        surface->setSortIndicator(header->sortIndicatorSection(), header->sortIndicatorOrder());
-        const QModelIndexList selected = table->selectionModel()->selectedRows();
-        surface->setSelectedRow(selected.isEmpty() ? -1 : selected.first().row());
-        surface->show();
         settle();
         if (c.sideways) {
             ASSERT_GT(table->horizontalScrollBar()->maximum(), 0);
@@ -173,10 +168,7 @@ TEST_F(DesktopCalendarTableTest, ScrolledByRowsItDrawsWhatTheTableDrawsThere) {
     signIn("PLAYER");
     DesktopCalendarTable* surface = showWithSurface({1000, 700});
     ASSERT_NE(surface, nullptr);
-    QTableView* table = view->table();
-    table->clearFocus();
-    const QModelIndexList selected = table->selectionModel()->selectedRows();
-    surface->setSelectedRow(selected.isEmpty() ? -1 : selected.first().row());
+    surface->clearFocus();
     ASSERT_EQ(surface->verticalScrollBar()->maximum(), table->verticalScrollBar()->maximum());
     ASSERT_GT(table->verticalScrollBar()->maximum(), 5);
     ASSERT_EQ(surface->verticalScrollBar()->pageStep(), table->verticalScrollBar()->pageStep());
@@ -248,10 +240,9 @@ TEST_F(DesktopCalendarTableTest, AChangeOfTextSizeOrAppearanceWhileShownDrawsWha
     } lookAfter;
     DesktopCalendarTable* surface = showWithSurface({1200, 800});
     ASSERT_NE(surface, nullptr);
-    QTableView* table = view->table();
-    table->clearFocus();
+    surface->clearFocus();
     view->select(QStringLiteral("e2"));
-    surface->setSelectedRow(1);
+    table->setCurrentIndex(table->model()->index(1, 0));
     struct Change {
         const char* appearance;
         BC::DynamicTypeSize size;
@@ -263,7 +254,7 @@ TEST_F(DesktopCalendarTableTest, AChangeOfTextSizeOrAppearanceWhileShownDrawsWha
         environment.setPreferredAppearance(QString::fromLatin1(change.appearance));
         environment.setTypeSize(change.size);
         settle();
-        surface->setGeometry(table->geometry());
+        table->setGeometry(surface->geometry());
         settle();
         EXPECT_EQ(surface->rowHeight(), table->rowHeight(0));
         EXPECT_EQ(surface->headerHeight(), table->horizontalHeader()->height());
@@ -282,17 +273,9 @@ TEST_F(DesktopCalendarTableTest, AnswersWhichRowAndColumnAPointIsIn) {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
         qApp->setLayoutDirection(direction);
-        view = std::make_unique<DesktopCalendarView>(*store);
-        view->resize(1000, 800);
-        view->show();
-        settle();
-        auto* model = qobject_cast<DesktopCalendarTableModel*>(view->table()->model());
+        DesktopCalendarTable* surface = showWithSurface();
+        DesktopCalendarTableModel* model = surface->model();
         ASSERT_NE(model, nullptr);
-        auto* surface = new DesktopCalendarTable(view->table()->parentWidget());
-        surface->setModel(model);
-        surface->setGeometry(view->table()->geometry());
-        surface->show();
-        settle();
         for (int row = 0; row < model->rowCount(); ++row)
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QRect cell = surface->cellRect(row, column);
@@ -315,7 +298,6 @@ TEST_F(DesktopCalendarTableTest, TheKeysMoveTheSelectionAsTheTablesDoAndReturnOp
     signIn("PLAYER");
     DesktopCalendarTable* surface = showWithSurface({1000, 700});
     ASSERT_NE(surface, nullptr);
-    QTableView* table = view->table();
     ASSERT_EQ(table->model()->rowCount(), 30);
     ASSERT_LT(table->viewport()->height(), 30 * table->rowHeight(0)); // pages are fewer rows than the list
     struct Case {
@@ -406,6 +388,10 @@ TEST_F(DesktopCalendarTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu
         EXPECT_EQ(menu[0][1].toPoint(), surface->viewport()->mapToGlobal(at));
         EXPECT_EQ(menu[1][0].toInt(), 2);
         EXPECT_TRUE(surface->cellRect(2, 0).contains(surface->viewport()->mapFromGlobal(menu[1][1].toPoint())));
+        // The calendar opened the row's menu at each: closed, the pointer reaches the rows again.
+        EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
 
         QTest::mouseMove(surface->viewport(), surface->cellRect(3, 5).center());
         EXPECT_EQ(surface->hoveredRow(), 3);
@@ -429,7 +415,7 @@ TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewG
     signIn("PLAYER");
     DesktopCalendarTable* surface = showWithSurface();
     ASSERT_NE(surface, nullptr);
-    QAccessibleInterface* stock = QAccessible::queryAccessibleInterface(view->table());
+    QAccessibleInterface* stock = QAccessible::queryAccessibleInterface(table);
     QAccessibleInterface* own = QAccessible::queryAccessibleInterface(surface);
     ASSERT_NE(stock, nullptr);
     ASSERT_NE(own, nullptr);
@@ -531,7 +517,6 @@ TEST_F(DesktopCalendarTableTest, UnderTheKeyboardItRingsItselfAndMarksTheCurrent
         qApp->setLayoutDirection(c.direction);
         DesktopCalendarTable* surface = showWithSurface({c.width, 800});
         ASSERT_NE(surface, nullptr);
-        QTableView* table = itemTable(surface);
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         const auto drive = [&](QWidget* target) {
@@ -579,7 +564,6 @@ TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesFindTheKeyboardOnTheCellTh
     signIn("PLAYER");
     DesktopCalendarTable* surface = showWithSurface();
     ASSERT_NE(surface, nullptr);
-    QTableView* table = itemTable(surface);
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     const auto focused = [](QWidget* target) {
@@ -615,6 +599,69 @@ TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesFindTheKeyboardOnTheCellTh
     // Away from the keyboard, no cell is focused.
     surface->clearFocus();
     EXPECT_EQ(focused(surface), std::pair(-1, -1));
+}
+
+// A title's edge dragged gives the columns the widths the item table gives them, in either
+// direction; the width stays at another text size and across a reload of the rows.
+TEST_F(DesktopCalendarTableTest, ATitlesEdgeDraggedGivesTheWidthsTheTableGivesAndTheyStay) {
+    signIn("PLAYER");
+    const struct LookAfter {
+        BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+        ~LookAfter() {
+            BCEnvironment::instance().setTypeSize(size);
+            qApp->setLayoutDirection(Qt::LeftToRight);
+        }
+    } lookAfter;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        qApp->setLayoutDirection(direction);
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        DesktopCalendarTable* surface = showWithSurface({1100, 800});
+        surface->clearFocus();
+        const bool rtl = direction == Qt::RightToLeft;
+        // The title's trailing edge, dragged by `by` towards its start, in a header's coordinates.
+        const auto drag = [&](QWidget* header, int edge, int by) {
+            const int y = header->height() / 2;
+            const int to = rtl ? edge + by : edge - by;
+            QTest::mousePress(header, Qt::LeftButton, {}, QPoint(edge, y));
+            QTest::mouseMove(header, QPoint((edge + to) / 2, y));
+            QTest::mouseMove(header, QPoint(to, y));
+            QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(to, y));
+            settle();
+        };
+        const QHeaderView* tableHeader = table->horizontalHeader();
+        const int event = DesktopCalendarTableModel::event;
+        drag(tableHeader->viewport(),
+             tableHeader->sectionViewportPosition(event) + (rtl ? 0 : tableHeader->sectionSize(event) - 1), 120);
+        const QRect title = surface->cellRect(0, event).translated(rtl ? 1 : 0, 0);
+        QSignalSpy sorted(surface, &DesktopCalendarTable::sortRequested);
+        drag(surface->header(), rtl ? title.left() : title.right(), 120);
+        EXPECT_TRUE(sorted.isEmpty()); // a drag is no click on the title
+        ASSERT_LT(table->columnWidth(event), 260);
+        const auto same = [&](const char* when) {
+            SCOPED_TRACE(when);
+            surface->clearFocus(); // a press on a title gives it the keyboard; its ring is another test's
+            settle();
+            for (int column = 0; column < surface->model()->columnCount(); ++column)
+                EXPECT_EQ(surface->columnWidth(column), table->columnWidth(column)) << "column " << column;
+            EXPECT_EQ(headerOf(surface), headerOf(table));
+            EXPECT_EQ(rowsOf(surface), rowsOf(table));
+        };
+        same("dragged");
+        const int dragged = surface->columnWidth(event);
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::xxxLarge);
+        settle();
+        table->setGeometry(surface->geometry());
+        settle();
+        same("at a larger text size");
+        EXPECT_EQ(surface->columnWidth(event), dragged);
+        upcoming[0]["title"] = "Renamed session";
+        await(store->loadEvents());
+        settle();
+        EXPECT_EQ(surface->model()->index(0, event).data().toString(), "Renamed session");
+        EXPECT_EQ(surface->columnWidth(event), dragged);
+        view.reset();
+    }
 }
 
 } // namespace

@@ -105,7 +105,7 @@ DesktopCalendarTable::~DesktopCalendarTable() {
     dropAccessibleParts();
 }
 
-void DesktopCalendarTable::setModel(DesktopCalendarTableModel* model) {
+void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
@@ -189,6 +189,14 @@ void DesktopCalendarTable::focusOutEvent(QFocusEvent* event) {
 
 int DesktopCalendarTable::rowHeight() const {
     return std::max(calendarLeastRow, calendarRowLines * fontMetrics().lineSpacing() + calendarRowPadding);
+}
+
+QSize DesktopCalendarTable::cellSizeHint(int row, int column) const {
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return {};
+    QStyleOptionViewItem option = cellOption();
+    option.rect = cellRect(row, column);
+    return m_delegate->sizeHint(option, m_model->index(row, column));
 }
 
 int DesktopCalendarTable::titleWidth(int column) const {

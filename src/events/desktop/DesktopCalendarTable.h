@@ -15,7 +15,7 @@
 #include <utility>
 
 class CalendarCellDelegate;
-class DesktopCalendarTableModel;
+class QAbstractItemModel;
 class QStyleOptionHeaderV2;
 class QStyleOptionViewItem;
 
@@ -25,8 +25,9 @@ public:
     explicit DesktopCalendarTable(QWidget* parent = nullptr);
     ~DesktopCalendarTable() override;
 
-    void setModel(DesktopCalendarTableModel* model);
-    DesktopCalendarTableModel* model() const { return m_model; }
+    // The calendar's table model (DesktopCalendarTableModel), or another of its columns.
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return m_model; }
 
     // The sort indicator on `column`'s title (none: -1).
     void setSortIndicator(int column, Qt::SortOrder order);
@@ -47,6 +48,8 @@ public:
 
     // A row's height at the surface's font: two lines and their padding, at least 40.
     int rowHeight() const;
+    // What a cell's contents need, as its cells are measured for their columns.
+    QSize cellSizeHint(int row, int column) const;
     int headerHeight() const;
     // The columns' widths and where each starts, in the content (before the sideways scroll).
     int columnWidth(int column) const;
@@ -144,7 +147,7 @@ private:
     static void installAccessibility();
     void dropAccessibleParts();
 
-    QPointer<DesktopCalendarTableModel> m_model;
+    QPointer<QAbstractItemModel> m_model;
     CalendarCellDelegate* m_delegate = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_ring = nullptr; // the keyboard's ring round the whole surface

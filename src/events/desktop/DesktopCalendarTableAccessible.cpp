@@ -17,7 +17,7 @@ public:
         : m_table(table), m_row(row), m_column(column) {}
 
     bool isValid() const override {
-        const DesktopCalendarTableModel* model = m_table ? m_table->model() : nullptr;
+        const QAbstractItemModel* model = m_table ? m_table->model() : nullptr;
         return model && m_row < model->rowCount() && m_column < model->columnCount();
     }
     QObject* object() const override { return nullptr; }
@@ -54,7 +54,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!isValid())
             return {};
-        const DesktopCalendarTableModel* model = m_table->model();
+        const QAbstractItemModel* model = m_table->model();
         if (m_row < 0)
             return t == QAccessible::Name ? model->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString()
                                           : QString();

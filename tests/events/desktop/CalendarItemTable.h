@@ -14,7 +14,7 @@
 namespace desktoptest {
 
 // A table over `model` in `parent`, with `surface`'s sort indicator, selected row and place.
-inline QTableView* calendarItemTable(DesktopCalendarTableModel* model, QWidget* parent, int sortColumn = 0,
+inline QTableView* calendarItemTable(QAbstractItemModel* model, QWidget* parent, int sortColumn = 0,
                                      Qt::SortOrder order = Qt::AscendingOrder) {
     auto* table = new QTableView(parent);
     table->setObjectName(QStringLiteral("calendarItemTable"));

@@ -126,7 +126,7 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         DesktopCalendarTable* surface = view->table();
         surface->clearFocus(); // the ring and the current cell's mark are the keyboard's, not drawn here
         settle();
-        DesktopCalendarTableModel* model = surface->model();
+        QAbstractItemModel* model = surface->model();
         ASSERT_NE(model, nullptr);
         ASSERT_EQ(model->rowCount(), 4);
         if (c.selected) {
@@ -274,7 +274,7 @@ TEST_F(DesktopCalendarTableTest, AnswersWhichRowAndColumnAPointIsIn) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
         qApp->setLayoutDirection(direction);
         DesktopCalendarTable* surface = showWithSurface();
-        DesktopCalendarTableModel* model = surface->model();
+        QAbstractItemModel* model = surface->model();
         ASSERT_NE(model, nullptr);
         for (int row = 0; row < model->rowCount(); ++row)
             for (int column = 0; column < model->columnCount(); ++column) {

@@ -1,0 +1,102 @@
+// The audit's table checks on a table drawn by one surface (the calendar's): each finds on the
+// surface the fault it finds on an item-view table, and nothing where the surface has none.
+#include "ScreenAuditCase.h"
+
+#include "design/BCSideArea.h"
+#include "events/desktop/DesktopCalendarTable.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testsupport::ui::ViewTest;
+
+class ScreenAuditDrawnTable : public ViewTest {};
+
+// The calendar's columns, with `rows` events.
+std::unique_ptr<QStandardItemModel> calendarRows(int rows) {
+    auto model = std::make_unique<QStandardItemModel>(rows, 7);
+    model->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Event"), QStringLiteral("Your response"),
+                                      QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going"),
+                                      QStringLiteral("Where")});
+    for (int row = 0; row < rows; ++row) {
+        const QStringList cells{QStringLiteral("Tue, Mar %1\n18:00").arg(row + 3), QStringLiteral("Training"),
+                                QStringLiteral("No response"), QStringLiteral("1"), QStringLiteral("0"),
+                                QStringLiteral("0"), QStringLiteral("Main hall")};
+        for (int column = 0; column < 7; ++column)
+            model->setItem(row, column, new QStandardItem(cells[column]));
+    }
+    return model;
+}
+
+TEST_F(ScreenAuditDrawnTable, TheTableChecksFindTheirFaultsOnADrawnTable) {
+    struct Case {
+        const char* name;
+        const char* kind; // what the check's faults say
+        int rows;
+        QSize page;
+        std::function<void(DesktopCalendarTable&)> change;
+        bool paneBeside = false;
+        QSize screen = QSize(1280, 800);
+        QString faultHolds = {}; // empty: no fault
+    };
+    const Case cases[] = {
+        {"cells fit", "needs", 4, QSize(1100, 400), {}},
+        {"a date cut in a narrowed column", "needs", 1, QSize(1100, 400),
+         [](DesktopCalendarTable& t) { t.setColumnWidth(0, 60); }, false, QSize(1280, 800), QStringLiteral("cell 0,0")},
+        {"rows shown", "at once", 12, QSize(1100, 400), {}},
+        {"a table squeezed to a row", "at once", 12, QSize(1100, 90), {}, false, QSize(1280, 800),
+         QStringLiteral("holds 12 rows and shows 1")},
+        {"the date kept scrolled sideways", "first columns", 4, QSize(500, 400),
+         [](DesktopCalendarTable& t) { t.horizontalScrollBar()->setValue(t.horizontalScrollBar()->maximum()); }},
+        // Half the view is less than a line of its text: the date would show no more than its "…".
+        {"too narrow to keep the date", "first columns", 4, QSize(60, 400),
+         [](DesktopCalendarTable& t) {
+             QFont font = t.font();
+             font.setPixelSize(48);
+             t.setFont(font);
+             t.horizontalScrollBar()->setValue(t.horizontalScrollBar()->maximum());
+         },
+         false,
+         QSize(1280, 800), QStringLiteral("loses its first columns")},
+        {"figures past the view beside a pane", "side pane", 4, QSize(720, 400), {}, true, QSize(1000, 640),
+         QStringLiteral("beside it keeps")},
+        {"figures in view beside a pane", "side pane", 4, QSize(1400, 400), {}, true, QSize(1000, 640)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QStandardItemModel> model = calendarRows(c.rows);
+        auto page = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(page.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* table = new DesktopCalendarTable;
+        table->setModel(model.get());
+        row->addWidget(table, 1);
+        if (c.paneBeside) {
+            auto* pane = new BCSideArea;
+            pane->setPage(new QLabel(QStringLiteral("Team totals")));
+            pane->setFixedWidth(290);
+            row->addWidget(pane);
+        }
+        page->resize(c.page);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        testsupport::ui::settle();
+        if (c.change)
+            c.change(*table);
+        testsupport::ui::settle();
+        const QString kind = QString::fromLatin1(c.kind);
+        screenaudit::expectCaseFault(page.get(), c.screen, c.name,
+                                     [&](const screenaudit::Fault& f) { return f.detail.contains(kind); }, c.faultHolds);
+    }
+}
+
+} // namespace

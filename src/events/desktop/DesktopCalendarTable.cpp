@@ -111,9 +111,11 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
     m_model = model;
     dropAccessibleParts();
     m_delegate->watch(model);
+    m_widestTitleWord = -1;
     m_selectedRow = -1;
     m_currentColumn = 0;
     const auto renewed = [this] {
+        m_widestTitleWord = -1;
         dropAccessibleParts();
         m_selectedRow = -1;
         m_currentColumn = 0;
@@ -123,6 +125,10 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
     connect(model, &QAbstractItemModel::modelReset, this, renewed);
     connect(model, &QAbstractItemModel::layoutChanged, this, renewed);
     connect(model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (from.column() <= DesktopCalendarTableModel::event && to.column() >= DesktopCalendarTableModel::event)
+            m_widestTitleWord = -1;
+    });
     connect(model, &QAbstractItemModel::headerDataChanged, m_header, qOverload<>(&QWidget::update));
     layOut();
 }
@@ -237,9 +243,33 @@ int DesktopCalendarTable::grownWidth(int column, int normal) const {
         return normal;
     int needs = titleWidth(column);
     QStyleOptionViewItem option = cellOption();
-    for (int row = 0; row < m_model->rowCount(); ++row)
+    const auto [first, last] = measuredRows();
+    for (int row = first; row <= last; ++row)
         needs = std::max(needs, m_delegate->sizeHint(option, m_model->index(row, column)).width());
     return std::max(normal, std::min(needs, int(std::ceil(normal * grown))));
+}
+
+std::pair<int, int> DesktopCalendarTable::measuredRows() const {
+    // As the item views measure a column for its contents: the rows in view (all of them while
+    // hidden, or where they do not fill the view), then rows after and before them in turn, a
+    // thousand rows at most.
+    constexpr int most = 1000;
+    const int rows = m_model ? m_model->rowCount() : 0;
+    if (rows == 0)
+        return {0, -1};
+    const int top = std::max(0, rowAt(0));
+    int bottom = rowAt(viewport()->height());
+    if (!isVisible() || bottom < 0)
+        bottom = rows - 1;
+    int first = top;
+    int last = std::min(bottom, top + most - 1);
+    for (int measured = last - first + 1; measured < most && (first > 0 || last < rows - 1); ++measured) {
+        if ((measured % 2 != 0 && last < rows - 1) || first <= 0)
+            ++last;
+        else
+            --first;
+    }
+    return {first, last};
 }
 
 void DesktopCalendarTable::layOut() {
@@ -266,17 +296,12 @@ void DesktopCalendarTable::layOut() {
             others += m_widths[column];
         const int over = others + lastLeast - width;
         const int event = DesktopCalendarTableModel::event;
-        if (over > 0 && event < last && !m_givenWidths.contains(event)) {
+        // Only at the width shown: before the surface first shows, its viewport is at a size of
+        // its own, and every row's words were measured for a width nobody sees.
+        const bool widthShown = !viewport()->testAttribute(Qt::WA_PendingResizeEvent);
+        if (over > 0 && event < last && !m_givenWidths.contains(event) && widthShown) {
             const int fitted = m_widths[event];
-            int widestWord = 0;
-            for (int row = 0; row < m_model->rowCount(); ++row) {
-                const QModelIndex index = m_model->index(row, event);
-                const QVariant font = index.data(Qt::FontRole);
-                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
-                for (const QString& word :
-                     index.data(Qt::DisplayRole).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
-            }
+            const int widestWord = widestTitleWord();
             const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
             const int floor = std::max(widestWord + margins, titleWidth(event));
             m_widths[event] = std::min(fitted, std::max({fitted / 2, floor, fitted - over}));
@@ -300,6 +325,22 @@ void DesktopCalendarTable::layOut() {
     horizontalScrollBar()->setPageStep(std::max(1, columnsAtEnd));
     horizontalScrollBar()->setSingleStep(1);
     m_header->update();
+}
+
+int DesktopCalendarTable::widestTitleWord() const {
+    if (m_widestTitleWord >= 0)
+        return m_widestTitleWord;
+    int widest = 0;
+    const int event = DesktopCalendarTableModel::event;
+    for (int row = 0, rows = m_model ? m_model->rowCount() : 0; row < rows; ++row) {
+        const QModelIndex index = m_model->index(row, event);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        for (const QString& word : index.data(Qt::DisplayRole).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
+    m_widestTitleWord = widest;
+    return widest;
 }
 
 int DesktopCalendarTable::contentWidth() const {
@@ -396,6 +437,9 @@ bool DesktopCalendarTable::event(QEvent* event) {
         applyPalette();
         break;
     case QEvent::FontChange:
+        m_widestTitleWord = -1;
+        layOut();
+        break;
     case QEvent::LayoutDirectionChange:
         layOut();
         break;

@@ -114,7 +114,12 @@ private:
     // The normal-size width of `column` grown with the text size, by no more than its title
     // and cells need.
     int grownWidth(int column, int normal) const;
+    // The rows a column is measured by for its contents, first and last.
+    std::pair<int, int> measuredRows() const;
     int titleWidth(int column) const;
+    // The widest word of the events' titles, in their font: measured once until the rows,
+    // their titles or the font change.
+    int widestTitleWord() const;
     int contentWidth() const;
     int xOf(int contentX, int width) const; // a content span's left in the viewport
     // How far the content lies scrolled, in pixels, for the scroll bars' rows and columns.
@@ -165,4 +170,5 @@ private:
     } m_drag;
     mutable QHash<std::pair<int, int>, QAccessible::Id> m_accessibleParts;
     bool m_applyingPalette = false;
+    mutable int m_widestTitleWord = -1;
 };

@@ -18,12 +18,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionHeaderV2>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -205,35 +207,51 @@ QSize DesktopCalendarTable::cellSizeHint(int row, int column) const {
     return m_delegate->sizeHint(option, m_model->index(row, column));
 }
 
-int DesktopCalendarTable::titleWidth(int column) const {
+QSize DesktopCalendarTable::sectionSize(int column) const {
+    // A title's size, as the kit's header measures it: in the bold font, with room for the
+    // sort indicator, shown or not. Every calendar asks for the same few titles at each layout
+    // (several before it first shows): measured once for the program.
+    struct Key {
+        QString text;
+        QFont font;
+        const QStyle* style;
+        int typeSize;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, key.text, key.font, quintptr(key.style), key.typeSize);
+        }
+    };
+    static std::unordered_map<Key, QSize, KeyHash> measured;
+    QFont font = this->font();
+    font.setBold(true);
+    Key key{m_model ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString(), font, style(),
+            int(BCEnvironment::instance().typeSize())};
+    if (const auto found = measured.find(key); found != measured.end())
+        return found->second;
     QStyleOptionHeader option;
     option.initFrom(this);
     option.orientation = Qt::Horizontal;
     option.state |= QStyle::State_Horizontal;
-    QFont font = this->font();
-    font.setBold(true);
     option.fontMetrics = QFontMetrics(font);
-    option.text = m_model ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
-    option.sortIndicator = QStyleOptionHeader::SortDown; // room for the indicator, shown or not
-    QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
-    return size.width();
+    option.text = key.text;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    const QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    if (measured.size() >= 1024)
+        measured.clear();
+    measured.emplace(std::move(key), size);
+    return size;
+}
+
+int DesktopCalendarTable::titleWidth(int column) const {
+    return sectionSize(column).width();
 }
 
 int DesktopCalendarTable::headerHeight() const {
-    QStyleOptionHeader option;
-    option.initFrom(this);
-    option.orientation = Qt::Horizontal;
-    option.state |= QStyle::State_Horizontal;
-    QFont font = this->font();
-    font.setBold(true);
-    option.fontMetrics = QFontMetrics(font);
-    option.sortIndicator = QStyleOptionHeader::SortDown;
     int height = 0;
-    const int columns = m_model ? m_model->columnCount() : 0;
-    for (int column = 0; column < columns; ++column) {
-        option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        height = std::max(height, style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).height());
-    }
+    for (int column = 0, columns = m_model ? m_model->columnCount() : 0; column < columns; ++column)
+        height = std::max(height, sectionSize(column).height());
     return height;
 }
 
@@ -298,7 +316,7 @@ void DesktopCalendarTable::layOut() {
         const int event = DesktopCalendarTableModel::event;
         // Only at the width shown: before the surface first shows, its viewport is at a size of
         // its own, and every row's words were measured for a width nobody sees.
-        const bool widthShown = !viewport()->testAttribute(Qt::WA_PendingResizeEvent);
+        const bool widthShown = m_viewportResizing || !viewport()->testAttribute(Qt::WA_PendingResizeEvent);
         if (over > 0 && event < last && !m_givenWidths.contains(event) && widthShown) {
             const int fitted = m_widths[event];
             const int widestWord = widestTitleWord();
@@ -793,6 +811,13 @@ void DesktopCalendarTable::contextMenuEvent(QContextMenuEvent* event) {
 
 bool DesktopCalendarTable::viewportEvent(QEvent* event) {
     switch (event->type()) {
+    case QEvent::Resize: {
+        // The width shown at last: its resize event, which comes before the first paint (and
+        // after the surface's own), is the one to fit the columns to; the viewport counts as
+        // waiting for it until it has been delivered.
+        const QScopedValueRollback shown(m_viewportResizing, true);
+        return QAbstractScrollArea::viewportEvent(event); // the surface's resizeEvent lays it out
+    }
     case QEvent::Leave:
         setHover(-1, -1);
         break;

@@ -116,6 +116,7 @@ private:
     int grownWidth(int column, int normal) const;
     // The rows a column is measured by for its contents, first and last.
     std::pair<int, int> measuredRows() const;
+    QSize sectionSize(int column) const;
     int titleWidth(int column) const;
     // The widest word of the events' titles, in their font: measured once until the rows,
     // their titles or the font change.
@@ -170,5 +171,6 @@ private:
     } m_drag;
     mutable QHash<std::pair<int, int>, QAccessible::Id> m_accessibleParts;
     bool m_applyingPalette = false;
+    bool m_viewportResizing = false;
     mutable int m_widestTitleWord = -1;
 };

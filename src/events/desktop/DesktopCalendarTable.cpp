@@ -555,7 +555,7 @@ void DesktopCalendarTable::paintSection(QPainter& painter, int column, const QRe
     if (column == m_sortColumn && (arrow & Qt::AlignVCenter))
         margin += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
     const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, m_header);
-    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, label.width() - margin);
+    option.text = elidedTitle(option.text, option.fontMetrics, label.width() - margin);
     // As the item views' header names them: right to left, the first section is the end.
     const auto beginning = isRightToLeft() ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning;
     const auto end = isRightToLeft() ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End;
@@ -568,6 +568,29 @@ void DesktopCalendarTable::paintSection(QPainter& painter, int column, const QRe
     painter.setClipRect(option.rect);
     style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
     painter.restore();
+}
+
+QString DesktopCalendarTable::elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const {
+    // A title's text at its section's width, elided as the item views' header elides it: the
+    // same few at every paint, shaped once.
+    struct Key {
+        QString text;
+        QFont font;
+        int width;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const { return qHashMulti(0, key.text, key.font, key.width); }
+    };
+    static std::unordered_map<Key, QString, KeyHash> elided;
+    Key key{text, m_header->font(), width};
+    if (const auto found = elided.find(key); found != elided.end())
+        return found->second;
+    QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+    if (elided.size() >= 1024)
+        elided.clear();
+    elided.emplace(std::move(key), shown);
+    return shown;
 }
 
 void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
@@ -592,7 +615,9 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
             if (focus && row == m_selectedRow && column == m_currentColumn)
                 option.state |= QStyle::State_HasFocus;
             const QModelIndex index = m_model->index(row, column);
-            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            // The style fills a row's panel only where it is selected (the rows do not alternate).
+            if (option.state & QStyle::State_Selected)
+                style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
             m_delegate->paint(&painter, option, index);
         }
     }

@@ -132,6 +132,7 @@ private:
     void paintKept(QPainter& painter, bool header);
     // The section of `column` drawn into `rect`.
     void paintSection(QPainter& painter, int column, const QRect& rect);
+    QString elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const;
     QStyleOptionViewItem cellOption() const;
     // Selects `row`, brings it into view and says so where it is another; the current cell
     // goes to `column` there (-1: where it is).

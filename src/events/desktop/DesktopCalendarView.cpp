@@ -849,11 +849,16 @@ void DesktopCalendarView::render() {
         m_rowIDs = first;
         m_table->viewport()->update();
     }
+    // The chosen event's row, brought into view where another event is chosen: the same one
+    // listed again (a reload, another order) leaves the rows where the person scrolled them.
+    const QString chosen = row >= 0 ? shown.at(row).id : QString();
     m_syncingSelection = true;
     if (row != m_table->selectedRow()) {
         m_table->setSelectedRow(row);
-        m_table->scrollToRow(row);
+        if (chosen != m_tableChosen)
+            m_table->scrollToRow(row);
     }
+    m_tableChosen = chosen;
     m_syncingSelection = false;
     renderDetail();
 }

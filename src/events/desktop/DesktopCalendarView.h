@@ -137,6 +137,7 @@ private:
     bool m_preloadQueued = false;
     bool m_renderQueued = false;
     bool m_syncingSelection = false;
+    QString m_tableChosen; // the event whose row the table shows chosen
     QPointer<EventEditorView> m_editor;
     QPointer<QDialog> m_ratingSheet;
 

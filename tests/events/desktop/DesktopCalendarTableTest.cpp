@@ -664,4 +664,30 @@ TEST_F(DesktopCalendarTableTest, ATitlesEdgeDraggedGivesTheWidthsTheTableGivesAn
     }
 }
 
+// A reload of the rows keeps the chosen event chosen and the rows where the person scrolled
+// them, as the kit's tables keep both; another event chosen is brought into view.
+TEST_F(DesktopCalendarTableTest, AReloadKeepsTheChosenEventAndTheScrollAndAnotherChoiceComesIntoView) {
+    upcoming.clear();
+    for (int day = 0; day < 30; ++day)
+        upcoming.append(dated(QStringLiteral("d%1").arg(day), QStringLiteral("2026-04-%1T18:00:00Z").arg(day + 1, 2, 10, QLatin1Char('0'))));
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface({1000, 700});
+    view->select(QStringLiteral("d2"));
+    settle();
+    QScrollBar* rows = surface->verticalScrollBar();
+    ASSERT_GT(rows->maximum(), 5);
+    rows->setValue(rows->maximum());
+    upcoming[2]["title"] = "Renamed session";
+    await(store->loadEvents());
+    settle();
+    ASSERT_EQ(surface->model()->index(2, DesktopCalendarTableModel::event).data().toString(), "Renamed session");
+    EXPECT_EQ(view->selection(), "d2");
+    EXPECT_EQ(surface->selectedRow(), 2);
+    EXPECT_EQ(rows->value(), rows->maximum());
+    view->select(QStringLiteral("d0"));
+    settle();
+    EXPECT_EQ(surface->selectedRow(), 0);
+    EXPECT_TRUE(surface->viewport()->rect().contains(surface->cellRect(0, 0)));
+}
+
 } // namespace

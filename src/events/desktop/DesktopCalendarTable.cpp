@@ -536,6 +536,8 @@ void DesktopCalendarTable::paintSection(QPainter& painter, int column, const QRe
     QStyleOptionHeaderV2 option;
     option.initFrom(m_header);
     option.state = QStyle::State_Raised | QStyle::State_Horizontal;
+    if (column == m_pressedSection)
+        option.state |= QStyle::State_Sunken;
     if (isEnabled())
         option.state |= QStyle::State_Enabled;
     if (window()->isActiveWindow())
@@ -892,11 +894,16 @@ bool DesktopCalendarTable::headerEvent(QEvent* event) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int x = mouse->position().toPoint().x();
-        const int edge = mouse->button() == Qt::LeftButton ? sectionEdgeAt(x) : -1;
-        if (edge < 0)
+        if (mouse->button() != Qt::LeftButton)
             return false;
-        m_drag = {edge, x, columnWidth(edge)};
-        return true;
+        if (const int edge = sectionEdgeAt(x); edge >= 0) {
+            m_drag = {edge, x, columnWidth(edge)};
+            return true;
+        }
+        // The title pressed shows so until the button goes up, as the item views' header shows it.
+        m_pressedSection = sectionAt(mouse->position().toPoint());
+        m_header->update();
+        return m_pressedSection >= 0;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -923,8 +930,11 @@ bool DesktopCalendarTable::headerEvent(QEvent* event) {
             m_drag = {};
             return true;
         }
+        const int pressed = std::exchange(m_pressedSection, -1);
+        m_header->update();
+        // A click: pressed and let go on the same title.
         const int column = sectionAt(mouse->position().toPoint());
-        if (column < 0)
+        if (column < 0 || column != pressed)
             return false;
         emit sortRequested(column);
         return true;

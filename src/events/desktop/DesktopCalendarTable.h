@@ -165,6 +165,7 @@ private:
     int m_currentColumn = 0;
     std::pair<int, int> m_hover{-1, -1}; // row and column
     QHash<int, int> m_givenWidths; // by a drag of a title's edge
+    int m_pressedSection = -1; // the title under the pressed button
     struct Drag {
         int column = -1;
         int from = 0; // where it started in the header

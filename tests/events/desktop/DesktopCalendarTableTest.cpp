@@ -690,4 +690,35 @@ TEST_F(DesktopCalendarTableTest, AReloadKeepsTheChosenEventAndTheScrollAndAnothe
     EXPECT_TRUE(surface->viewport()->rect().contains(surface->cellRect(0, 0)));
 }
 
+// A title pressed shows pressed until the button goes up, as the item table's header shows
+// it; let go elsewhere, it asks for no sort.
+TEST_F(DesktopCalendarTableTest, ATitlePressedShowsAsTheTablesDoesAndSortsOnlyWhenLetGoOnIt) {
+    signIn("PLAYER");
+    DesktopCalendarTable* surface = showWithSurface({1100, 800});
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QHeaderView* tableHeader = table->horizontalHeader();
+    QSignalSpy sorted(surface, &DesktopCalendarTable::sortRequested);
+    for (const int column : {0, 1, 3, 6}) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        const int y = surface->headerHeight() / 2;
+        const QPoint onTable(tableHeader->sectionViewportPosition(column) + tableHeader->sectionSize(column) / 2, y);
+        QTest::mousePress(tableHeader->viewport(), Qt::LeftButton, {}, onTable);
+        settle();
+        const QImage pressed = headerOf(table);
+        // Let go over another title: no click (which would move the item header's sort indicator).
+        const int other = column == 6 ? 5 : 6;
+        QTest::mouseRelease(tableHeader->viewport(), Qt::LeftButton, {},
+                            QPoint(tableHeader->sectionViewportPosition(other) + tableHeader->sectionSize(other) / 2, y));
+        const QPoint onSurface(surface->cellRect(0, column).center().x(), y);
+        QTest::mousePress(surface->header(), Qt::LeftButton, {}, onSurface);
+        settle();
+        EXPECT_EQ(headerOf(surface), pressed);
+        QTest::mouseRelease(surface->header(), Qt::LeftButton, {}, QPoint(surface->cellRect(0, other).center().x(), y));
+        settle();
+        EXPECT_TRUE(sorted.isEmpty());
+        EXPECT_NE(headerOf(surface), pressed);
+    }
+}
+
 } // namespace

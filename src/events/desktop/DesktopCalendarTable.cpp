@@ -922,6 +922,21 @@ bool DesktopCalendarTable::headerEvent(QEvent* event) {
         if (m_drag.column < 0)
             m_header->unsetCursor();
         return false;
+    case QEvent::MouseButtonDblClick: {
+        // A double-click on a title's edge fits the column to its title and cells, as the
+        // item views fit a column to its contents.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int edge = mouse->button() == Qt::LeftButton ? sectionEdgeAt(mouse->position().toPoint().x()) : -1;
+        if (edge < 0)
+            return false;
+        int needs = titleWidth(edge);
+        const QStyleOptionViewItem option = cellOption();
+        const auto [first, last] = measuredRows();
+        for (int row = first; row <= last; ++row)
+            needs = std::max(needs, m_delegate->sizeHint(option, m_model->index(row, edge)).width());
+        setColumnWidth(edge, needs);
+        return true;
+    }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)

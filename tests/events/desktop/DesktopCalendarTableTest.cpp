@@ -640,7 +640,9 @@ TEST_F(DesktopCalendarTableTest, ATitlesEdgeDraggedGivesTheWidthsTheTableGivesAn
         ASSERT_LT(table->columnWidth(event), 260);
         const auto same = [&](const char* when) {
             SCOPED_TRACE(when);
-            surface->clearFocus(); // a press on a title gives it the keyboard; its ring is another test's
+            // A press on a title gives its table the keyboard; the ring is another test's.
+            surface->clearFocus();
+            table->clearFocus();
             settle();
             for (int column = 0; column < surface->model()->columnCount(); ++column)
                 EXPECT_EQ(surface->columnWidth(column), table->columnWidth(column)) << "column " << column;
@@ -660,6 +662,24 @@ TEST_F(DesktopCalendarTableTest, ATitlesEdgeDraggedGivesTheWidthsTheTableGivesAn
         settle();
         EXPECT_EQ(surface->model()->index(0, event).data().toString(), "Renamed session");
         EXPECT_EQ(surface->columnWidth(event), dragged);
+        // A double-click on the date's edge fits it to its title and cells, as on the item table.
+        const int date = DesktopCalendarTableModel::date;
+        drag(tableHeader->viewport(),
+             tableHeader->sectionViewportPosition(date) + (rtl ? 0 : tableHeader->sectionSize(date) - 1), 40);
+        const QRect dated = surface->cellRect(0, date).translated(rtl ? 1 : 0, 0);
+        drag(surface->header(), rtl ? dated.left() : dated.right(), 40);
+        same("the date narrowed");
+        const int narrowed = surface->columnWidth(date);
+        const QRect fitted = surface->cellRect(0, date).translated(rtl ? 1 : 0, 0);
+        QTest::mouseDClick(surface->header(), Qt::LeftButton, {},
+                           QPoint(rtl ? fitted.left() : fitted.right(), surface->headerHeight() / 2));
+        QTest::mouseDClick(tableHeader->viewport(), Qt::LeftButton, {},
+                           QPoint(tableHeader->sectionViewportPosition(date) +
+                                      (rtl ? 0 : tableHeader->sectionSize(date) - 1),
+                                  tableHeader->height() / 2));
+        settle();
+        EXPECT_GT(surface->columnWidth(date), narrowed);
+        same("the date fitted to its contents");
         view.reset();
     }
 }

@@ -98,8 +98,6 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     m_header->setMouseTracking(true); // the drag cursor over a title's edge
     // The style marks the current cell under the keyboard (its focus frame) as in the kit's tables.
     setProperty("bc.currentCellFrame", true);
-    m_ring = new CalendarTableRing(this);
-    m_ring->show();
     applyPalette();
 }
 
@@ -185,13 +183,19 @@ void DesktopCalendarTable::announceCurrent() {
 
 void DesktopCalendarTable::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Made when the keyboard first comes: most calendars are only looked at.
+    if (!m_ring) {
+        m_ring = new CalendarTableRing(this);
+        m_ring->show();
+    }
     m_ring->update();
     viewport()->update(); // the current cell's mark
 }
 
 void DesktopCalendarTable::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    m_ring->update();
+    if (m_ring)
+        m_ring->update();
     viewport()->update();
 }
 
@@ -469,8 +473,10 @@ bool DesktopCalendarTable::event(QEvent* event) {
 
 void DesktopCalendarTable::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    m_ring->setGeometry(rect());
-    m_ring->raise();
+    if (m_ring) {
+        m_ring->setGeometry(rect());
+        m_ring->raise();
+    }
     layOut();
 }
 

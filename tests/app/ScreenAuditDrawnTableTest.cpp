@@ -7,7 +7,10 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -17,6 +20,7 @@
 
 namespace {
 
+using screenaudit::Check;
 using testsupport::ui::ViewTest;
 
 class ScreenAuditDrawnTable : public ViewTest {};
@@ -97,6 +101,63 @@ TEST_F(ScreenAuditDrawnTable, TheTableChecksFindTheirFaultsOnADrawnTable) {
         screenaudit::expectCaseFault(page.get(), c.screen, c.name,
                                      [&](const screenaudit::Fault& f) { return f.detail.contains(kind); }, c.faultHolds);
     }
+}
+
+// A surface that leaves the arrows unanswered: its selection never moves.
+class DeafToArrows : public DesktopCalendarTable {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)
+            event->accept();
+        else
+            DesktopCalendarTable::keyPressEvent(event);
+    }
+};
+
+// The keys' and the row menu's checks on drawn tables: the arrows must move a selection that
+// shows, and a row with a menu the pointer opens opens it from the Menu key and Shift+F10 and
+// opens on Return.
+TEST_F(ScreenAuditDrawnTable, TheKeysAndRowMenuChecksFindTheirFaultsOnDrawnTables) {
+    const std::unique_ptr<QStandardItemModel> model = calendarRows(4);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    const auto surface = [&](DesktopCalendarTable* table, const char* name, bool menu, bool opens) {
+        table->setObjectName(QString::fromLatin1(name));
+        table->setModel(model.get());
+        table->setSelectedRow(0);
+        if (menu)
+            QObject::connect(table, &DesktopCalendarTable::rowMenuRequested, table, [table](int, const QPoint& at) {
+                auto* shown = new QMenu(table);
+                shown->setAttribute(Qt::WA_DeleteOnClose);
+                shown->addAction(QStringLiteral("Open event"));
+                shown->popup(at);
+            });
+        if (opens)
+            QObject::connect(table, &DesktopCalendarTable::rowActivated, table, [] {});
+        column->addWidget(table);
+    };
+    surface(new DesktopCalendarTable, "whole", true, true);
+    surface(new DesktopCalendarTable, "noMain", true, false);
+    surface(new DeafToArrows, "deaf", false, false);
+    window.resize(1000, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    testsupport::ui::settle();
+
+    screenaudit::Auditor auditor;
+    auditor.audit(&window, QStringLiteral("test"), QStringLiteral("drawn tables"));
+    QMap<QString, QStringList> found;
+    for (const screenaudit::Fault& f : auditor.faults)
+        if (f.check == Check::rowMenu || f.check == Check::keys)
+            found[f.widget.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1)] << f.line();
+    EXPECT_EQ(QStringList(found.keys()), (QStringList{QStringLiteral("deaf"), QStringLiteral("noMain")}));
+    const auto says = [&](const char* name, const char* what) {
+        const QStringList lines = found.value(QString::fromLatin1(name));
+        EXPECT_TRUE(lines.size() == 1 && lines.first().contains(QString::fromUtf8(what))) << name << ": "
+                                                                                          << lines.join('\n').toStdString();
+    };
+    says("noMain", "Return does nothing");
+    says("deaf", "the arrows move a current row no one sees");
 }
 
 } // namespace

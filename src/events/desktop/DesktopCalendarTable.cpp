@@ -728,6 +728,14 @@ void DesktopCalendarTable::choose(int row, int column) {
 void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int rows = m_model ? m_model->rowCount() : 0;
+    // Shift+F10 asks for the row's menu as the Menu key does, where the program does not turn
+    // it into the Menu key's request for every widget already.
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&asked);
+        event->setAccepted(asked.isAccepted());
+        return;
+    }
     if (rows == 0 || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

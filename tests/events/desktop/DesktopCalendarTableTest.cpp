@@ -383,7 +383,11 @@ TEST_F(DesktopCalendarTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu
         surface->setSelectedRow(2);
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         QApplication::sendEvent(surface->viewport(), &key);
-        ASSERT_EQ(menu.size(), 2);
+        // Shift+F10 asks as the Menu key does.
+        surface->setFocus();
+        QTest::keyClick(surface, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_EQ(menu.size(), 3);
+        EXPECT_EQ(menu[2], menu[1]);
         EXPECT_EQ(menu[0][0].toInt(), 0);
         EXPECT_EQ(menu[0][1].toPoint(), surface->viewport()->mapToGlobal(at));
         EXPECT_EQ(menu[1][0].toInt(), 2);

@@ -2,6 +2,7 @@
 // surface the fault it finds on an item-view table, and nothing where the surface has none.
 #include "ScreenAuditCase.h"
 
+#include "design/BCFeedback.h"
 #include "design/BCSideArea.h"
 #include "events/desktop/DesktopCalendarTable.h"
 #include "support/ui/ViewFixture.h"
@@ -158,6 +159,36 @@ TEST_F(ScreenAuditDrawnTable, TheKeysAndRowMenuChecksFindTheirFaultsOnDrawnTable
     };
     says("noMain", "Return does nothing");
     says("deaf", "the arrows move a current row no one sees");
+}
+
+// A name cut to a few letters in a drawn table that fills its view is faulted where an empty
+// pane beside it could have given the room, as in an item-view table.
+TEST_F(ScreenAuditDrawnTable, AShortElidedCellIsFaultedBesideAnEmptyPane) {
+    for (const bool emptyPane : {true, false}) {
+        SCOPED_TRACE(emptyPane ? "beside an empty pane" : "alone");
+        const std::unique_ptr<QStandardItemModel> model = calendarRows(2);
+        model->item(0, 1)->setText(QStringLiteral("Wawrzyniak Magdalena"));
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* table = new DesktopCalendarTable;
+        table->setModel(model.get());
+        table->setFixedSize(900, 200);
+        row->addWidget(table);
+        if (emptyPane) {
+            auto* pane = new QWidget;
+            pane->setFixedSize(300, 200);
+            auto* column = new QVBoxLayout(pane);
+            column->addWidget(new BCEmptyState(QStringLiteral("No event selected"), std::nullopt, QStringLiteral("calendar")));
+            row->addWidget(pane);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        table->setColumnWidth(1, 60); // the least a column keeps: a few letters of the name
+        testsupport::ui::settle();
+        screenaudit::expectCaseFault(&window, QSize(1280, 800), emptyPane ? "beside-empty-pane" : "alone",
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("letters of")); },
+                                     emptyPane ? QStringLiteral("of \"Wawrzyniak Magdalena\" with") : QString());
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -188,6 +189,40 @@ TEST_F(ScreenAuditDrawnTable, AShortElidedCellIsFaultedBesideAnEmptyPane) {
         screenaudit::expectCaseFault(&window, QSize(1280, 800), emptyPane ? "beside-empty-pane" : "alone",
                                      [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("letters of")); },
                                      emptyPane ? QStringLiteral("of \"Wawrzyniak Magdalena\" with") : QString());
+    }
+}
+
+// A drawn table that wraps a title inside a word: "Traini" over "ng", one under the other.
+class BreaksItsTitle : public DesktopCalendarTable {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        DesktopCalendarTable::paintEvent(event);
+        QPainter painter(viewport());
+        const QRect cell = cellRect(1, 1);
+        const int line = fontMetrics().height();
+        painter.setClipRect(cell); // as a cell clips what it draws
+        painter.fillRect(cell, Qt::white);
+        painter.drawText(QRect(cell.left() + 4, cell.top() + 2, cell.width() - 8, line), Qt::AlignLeft, QStringLiteral("Traini"));
+        painter.drawText(QRect(cell.left() + 4, cell.top() + 2 + line, cell.width() - 8, line), Qt::AlignLeft,
+                         QStringLiteral("ng"));
+    }
+};
+
+// The check of words broken across lines reads a drawn table's rows against its cells' texts.
+TEST_F(ScreenAuditDrawnTable, AWordBrokenInADrawnTablesRowIsFaulted) {
+    for (const bool breaks : {true, false}) {
+        SCOPED_TRACE(breaks ? "broken" : "whole");
+        const std::unique_ptr<QStandardItemModel> model = calendarRows(2);
+        DesktopCalendarTable* table = breaks ? new BreaksItsTitle : new DesktopCalendarTable;
+        const std::unique_ptr<QWidget> window(table);
+        table->setModel(model.get());
+        table->resize(1000, 300);
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+        testsupport::ui::settle();
+        screenaudit::expectCaseFault(table, QSize(1280, 800), breaks ? "broken" : "whole",
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("breaks inside")); },
+                                     breaks ? QStringLiteral("\"Traini\" / \"ng\"") : QString());
     }
 }
 

@@ -767,7 +767,7 @@ void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
         // The current cell goes a column back or on, in the direction shown, no further than
         // the first or last; the row stays.
-        if (at >= 0) {
+        if (at >= 0 && !m_widths.isEmpty()) {
             const bool back = (event->key() == Qt::Key_Left) != isRightToLeft();
             setCurrentColumn(std::clamp(m_currentColumn + (back ? -1 : 1), 0, int(m_widths.size()) - 1));
             return;

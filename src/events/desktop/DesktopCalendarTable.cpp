@@ -121,6 +121,11 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
         m_currentColumn = 0;
         layOut();
         viewport()->update();
+        // As the item views tell it: every row may be another.
+        if (QAccessible::isActive()) {
+            QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+            QAccessible::updateAccessibility(&reset);
+        }
     };
     connect(model, &QAbstractItemModel::modelReset, this, renewed);
     connect(model, &QAbstractItemModel::layoutChanged, this, renewed);

@@ -13,6 +13,7 @@
 // against its floor (and at most 1 against the labels). The first paint's stages are printed
 // as well: how long the screen took to build, to lay out, polish and first draw, and to draw again.
 // The smoke pass (bench/SmokePass.h) runs the season of 250 events alone.
+#include "events/desktop/DesktopCalendarTable.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
 #include "events/EventDetail.h"
@@ -37,7 +38,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainterPath>
 #include <QPushButton>
@@ -50,7 +50,6 @@
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -251,26 +250,24 @@ struct Places {
     bool perItem = false; // the scroll bar's value counts rows, not pixels
 };
 
-Places places(QTableView* table) {
+Places places(DesktopCalendarTable* table) {
     Places p;
     p.viewport = table->viewport()->size();
     QAbstractItemModel* model = table->model();
-    QHeaderView* header = table->horizontalHeader();
     for (int c = 0; c < model->columnCount(); ++c) {
-        p.lefts.append(header->sectionPosition(c));
-        p.widths.append(header->sectionSize(c));
+        p.lefts.append(table->columnLeft(c));
+        p.widths.append(table->columnWidth(c));
     }
-    const QStyle::State stateOfView = QStyle::State_Enabled | (table->isActiveWindow() ? QStyle::State_Active : QStyle::State_None);
+    const QStyle::State stateOfView = QStyle::State_Enabled | (table->hasFocus() ? QStyle::State_Active : QStyle::State_None);
     p.state = stateOfView;
-    p.perItem = table->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-    p.decoration = table->iconSize().isValid() ? table->iconSize()
-                                               : QSize(table->style()->pixelMetric(QStyle::PM_SmallIconSize),
-                                                       table->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    p.perItem = true; // the surface's scroll bars go by rows
+    const int icon = table->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    p.decoration = QSize(icon, icon);
     int top = 0;
     for (int r = 0; r < model->rowCount(); ++r) {
         p.tops.append(top);
-        p.heights.append(table->rowHeight(r));
-        top += table->rowHeight(r);
+        p.heights.append(table->rowHeight());
+        top += table->rowHeight();
         QList<Cell> cells;
         for (int c = 0; c < model->columnCount(); ++c) {
             const QModelIndex index = model->index(r, c);
@@ -288,8 +285,7 @@ Places places(QTableView* table) {
         }
         p.rows.append(cells);
     }
-    const QModelIndexList selected = table->selectionModel()->selectedRows();
-    p.selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    p.selectedRow = table->selectedRow();
     p.dayFont = table->font();
     p.dayFont.setWeight(QFont::Medium);
     p.timeFont = BC::Typography::caption();
@@ -556,27 +552,29 @@ Places places(DesktopCalendarView& view) {
     }
 
     // The table.
-    QTableView* table = view.table();
+    DesktopCalendarTable* table = view.table();
     p.table = placeOf(table, &view);
     p.frame = table->frameWidth();
     p.tablePalette = table->palette();
-    QHeaderView* header = table->horizontalHeader();
+    const QWidget* header = table->header();
     p.headerFont = header->font();
     p.headerPalette = header->palette();
     const QRect headerAt = placeOf(header, &view);
-    for (int v = 0; v < header->count(); ++v) {
-        const int logical = header->logicalIndex(v);
+    const int columns = table->model()->columnCount();
+    for (int column = 0; column < columns; ++column) {
         Section section;
-        section.rect = QRect(headerAt.left() + header->sectionViewportPosition(logical), headerAt.top(),
-                             header->sectionSize(logical), headerAt.height());
-        section.text = table->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-        section.position = header->count() == 1       ? QStyleOptionHeader::OnlyOneSection
-                           : v == 0                    ? QStyleOptionHeader::Beginning
-                           : v == header->count() - 1 ? QStyleOptionHeader::End
-                                                       : QStyleOptionHeader::Middle;
-        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
-            section.sort = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                               : QStyleOptionHeader::SortUp;
+        // Each title over its cells (a pixel further right, right to left, as the header draws it).
+        const QRect cells = table->cellRect(0, column);
+        section.rect = QRect(headerAt.left() + cells.left() + (table->isRightToLeft() ? 1 : 0), headerAt.top(),
+                             cells.width(), headerAt.height());
+        section.text = table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        section.position = columns == 1             ? QStyleOptionHeader::OnlyOneSection
+                           : column == 0             ? QStyleOptionHeader::Beginning
+                           : column == columns - 1   ? QStyleOptionHeader::End
+                                                     : QStyleOptionHeader::Middle;
+        if (table->sortColumn() == column)
+            section.sort = table->sortOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                    : QStyleOptionHeader::SortUp;
         p.sections.append(section);
     }
     p.viewport = placeOf(table->viewport(), &view);
@@ -755,7 +753,7 @@ void BM_CalendarScroll(benchmark::State& state) {
     DesktopCalendarView view(store);
     view.resize(kWindow);
     (void)view.grab();
-    QTableView* table = view.table();
+    DesktopCalendarTable* table = view.table();
     const auto shown = [table] {
         const int first = table->rowAt(0);
         int last = table->rowAt(table->viewport()->height() - 1);
@@ -780,7 +778,7 @@ void BM_FloorScroll(benchmark::State& state) {
     DesktopCalendarView view(store);
     view.resize(kWindow);
     (void)view.grab();
-    QTableView* table = view.table();
+    DesktopCalendarTable* table = view.table();
     const calendarfloor::Places places = calendarfloor::places(table);
     const int page = std::max(1, table->verticalScrollBar()->pageStep());
     const int most = table->verticalScrollBar()->maximum();
@@ -881,7 +879,7 @@ bool floorDrawsTheCalendar() {
     DesktopCalendarView view(seasonStore(250));
     view.resize(kWindow);
     (void)view.grab();
-    QTableView* table = view.table();
+    DesktopCalendarTable* table = view.table();
     const calendarfloor::Places places = calendarfloor::places(table);
     bool same = sameframe::check("calendar rows", table->viewport()->grab().toImage(), calendarfloor::paint(places, 0).toImage());
     const int offset = table->verticalScrollBar()->pageStep() * 3;

@@ -436,9 +436,10 @@ void BCStockStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     }
     case PE_FrameFocusRect:
         // The ring round the control stands for focus; a current cell of a table keeps its own
-        // mark (a list's current row is its selection).
+        // mark (a list's current row is its selection), as does a painted table that asks for it.
         if (qobject_cast<const QTableView*>(widget) ||
-            (widget && qobject_cast<const QTableView*>(widget->parentWidget())))
+            (widget && qobject_cast<const QTableView*>(widget->parentWidget())) ||
+            (widget && (option->state & State_Item) && widget->property("bc.currentCellFrame").toBool()))
             break;
         return;
     case PE_FrameTabBarBase:

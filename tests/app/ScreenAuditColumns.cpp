@@ -11,6 +11,7 @@
 
 #include "design/BCDesktopTable.h"
 #include "design/BCKeptColumn.h"
+#include "events/desktop/DesktopCalendarTable.h"
 #include "reports/desktop/ReportGrid.h"
 
 #include <QAbstractItemModel>
@@ -69,6 +70,39 @@ void screenAuditColumnsDrawnTables(QWidget* window, const std::function<void(QWi
 
 void Auditor::checkColumnsAtEdge(QWidget* window) {
     screenAuditColumnsDrawnTables(window, [this](QWidget* area, const QString& detail) { fault(Check::text, area, detail); });
+    // A table drawn by one surface keeps its date itself: scrolled to its end, the date shows
+    // in half its view at most; and its last column ends at its edge.
+    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>()) {
+        const QAbstractItemModel* model = surface->model();
+        if (surface->window() != window || !surface->isVisible() || !model || model->rowCount() == 0 ||
+            model->columnCount() == 0)
+            continue;
+        const int room = surface->viewport()->width();
+        if (QScrollBar* sideways = surface->horizontalScrollBar(); sideways->maximum() > 0) {
+            const int was = sideways->value();
+            sideways->setValue(sideways->maximum());
+            if (surface->keptWidth() <= 0)
+                fault(Check::text, surface,
+                      QStringLiteral("it scrolls sideways and loses its first columns (%1 px to keep in %2 px)")
+                          .arg(surface->columnWidth(0))
+                          .arg(room));
+            else if (surface->keptWidth() > room / 2)
+                fault(Check::text, surface,
+                      QStringLiteral("its kept columns take %1 px of its %2 px, more than half")
+                          .arg(surface->keptWidth())
+                          .arg(room));
+            sideways->setValue(was);
+            continue;
+        }
+        const int last = model->columnCount() - 1;
+        const int left = surface->columnLeft(last);
+        const int right = left + surface->columnWidth(last);
+        if (left < room && right > room + 1)
+            fault(Check::text, surface,
+                  QStringLiteral("the last column \"%1\" runs %2 px past the table's right edge")
+                      .arg(model->headerData(last, Qt::Horizontal).toString())
+                      .arg(right - room));
+    }
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);

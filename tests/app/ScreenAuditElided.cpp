@@ -9,6 +9,7 @@
 
 #include "design/BCElidedLabel.h"
 #include "design/BCFeedback.h"
+#include "events/desktop/DesktopCalendarTable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -192,24 +193,36 @@ void Auditor::checkShortElided(QWidget* window) {
 }
 
 void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsupport::ui::DrawnText>& texts) {
-    auto* view = viewport->parentWidget() ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
-    if (!view || view->viewport() != viewport || !view->model())
+    QWidget* parent = viewport->parentWidget();
+    auto* view = parent ? qobject_cast<const QAbstractItemView*>(parent) : nullptr;
+    // A table drawn by one surface, read as an item view: its cells by the point they stand at.
+    auto* surface = parent ? qobject_cast<const DesktopCalendarTable*>(parent) : nullptr;
+    const QAbstractItemModel* model = view ? view->model() : surface ? surface->model() : nullptr;
+    if (!model || (view ? view->viewport() : surface->viewport()) != viewport)
         return;
+    const auto indexAt = [&](const QPoint& at) {
+        if (view)
+            return view->indexAt(at);
+        const int row = surface->rowAt(at.y()), column = row >= 0 ? surface->columnAt(at.x()) : -1;
+        return column >= 0 ? model->index(row, column) : QModelIndex();
+    };
     // The room the columns leave at the right of the view, and panes beside it that show
     // nothing but an empty state.
-    int room = elidedAuditEmptyPanesBeside(view, viewport->window());
+    int room = elidedAuditEmptyPanesBeside(parent, viewport->window());
     if (auto* table = qobject_cast<const QTableView*>(view))
         room += std::max(0, viewport->width() - table->horizontalHeader()->length());
     else if (auto* tree = qobject_cast<const QTreeView*>(view))
         room += std::max(0, viewport->width() - tree->header()->length());
+    else if (surface && model->columnCount() > 0)
+        room += std::max(0, viewport->width() - surface->columnLeft(model->columnCount() - 1) -
+                                surface->columnWidth(model->columnCount() - 1));
     if (room <= 0)
         return;
-    const QAbstractItemModel* model = view->model();
     // A cell that wraps shows its letters on each of its lines; what else it draws (a badge
     // after the name) is not part of its text.
     QHash<QPersistentModelIndex, int> shownLetters;
     for (const testsupport::ui::DrawnText& drawn : texts)
-        if (const QModelIndex index = view->indexAt(drawn.line.center().toPoint()); index.isValid()) {
+        if (const QModelIndex index = indexAt(drawn.line.center().toPoint()); index.isValid()) {
             const QString whole = model->data(index, Qt::DisplayRole).toString();
             const qsizetype cut = elidedAuditEllipsis(drawn.text);
             if (whole.contains(cut < 0 ? drawn.text : drawn.text.left(cut)))
@@ -220,7 +233,7 @@ void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsup
         if (at < 0)
             continue;
         // The item this text stands for: the cell under it.
-        const QModelIndex index = view->indexAt(drawn.line.center().toPoint());
+        const QModelIndex index = indexAt(drawn.line.center().toPoint());
         if (!index.isValid() || shownLetters.value(index) >= kElidedLeastLetters)
             continue;
         const QString whole = model->data(index, Qt::DisplayRole).toString();

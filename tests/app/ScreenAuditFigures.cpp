@@ -5,6 +5,7 @@
 
 #include "design/BCDesktopTable.h"
 #include "design/BCSideArea.h"
+#include "events/desktop/DesktopCalendarTable.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -26,14 +27,21 @@ void Auditor::checkFiguresBesidePanes(QWidget* window) {
     if (screen.width() > 1000)
         return;
     const QList<BCSideArea*> panes = window->findChildren<BCSideArea*>();
-    QList<QTableView*> tables = window->findChildren<QTableView*>();
+    // The design's tables, and the tables drawn by one surface: how far their columns run past their views.
+    QList<std::pair<QWidget*, int>> tables;
+    QList<QTableView*> views = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
-        tables.prepend(itself);
-    for (QTableView* table : std::as_const(tables)) {
-        if (table->window() != window || !table->isVisible() || !table->model() || table->model()->rowCount() == 0 ||
-            !BCDesktopTable::of(table))
-            continue;
-        const int past = table->horizontalHeader()->length() - table->viewport()->width();
+        views.prepend(itself);
+    for (QTableView* table : std::as_const(views))
+        if (table->window() == window && table->isVisible() && table->model() && table->model()->rowCount() > 0 &&
+            BCDesktopTable::of(table))
+            tables.append({table, table->horizontalHeader()->length() - table->viewport()->width()});
+    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>())
+        if (surface->window() == window && surface->isVisible() && surface->model() && surface->model()->rowCount() > 0) {
+            const int last = surface->model()->columnCount() - 1;
+            tables.append({surface, surface->columnLeft(last) + surface->columnWidth(last) - surface->viewport()->width()});
+        }
+    for (const auto& [table, past] : std::as_const(tables)) {
         if (past <= 1)
             continue;
         const QRect place = screenAuditFiguresInWindow(table);

@@ -8,6 +8,8 @@
 //   system does) shows a menu for the current row.
 #include "ScreenAudit.h"
 
+#include "events/desktop/DesktopCalendarTable.h"
+
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "support/ui/ViewFixture.h"
@@ -69,6 +71,11 @@ std::pair<QWidget*, QPoint> keptPointerTarget(QWidget* stop) {
             return {view->viewport(), row.center()};
         return {nullptr, {}};
     }
+    if (auto* surface = qobject_cast<DesktopCalendarTable*>(stop)) {
+        if (surface->selectedRow() < 0)
+            return {nullptr, {}};
+        return {surface->viewport(), surface->cellRect(surface->selectedRow(), surface->currentColumn()).center()};
+    }
     return {stop, stop->rect().center()};
 }
 
@@ -118,7 +125,9 @@ void Auditor::checkRowMenus(QWidget* window) {
     for (const QPointer<QWidget>& stop : tabStops(window)) {
         if (!stop || !stop->isVisible() || stop->window() != window)
             continue;
-        const bool view = qobject_cast<QAbstractItemView*>(stop.data());
+        // A table drawn by one surface asks for its rows' menus as a view does.
+        auto* surface = qobject_cast<DesktopCalendarTable*>(stop.data());
+        const bool view = qobject_cast<QAbstractItemView*>(stop.data()) || surface;
         // A row menu of a view (its own, or its policy's), or of a row that asks for one.
         bool asks = view;
         for (const QWidget* up = stop; up && up != window && !asks; up = up->parentWidget())
@@ -175,6 +184,12 @@ void Auditor::checkRowMenus(QWidget* window) {
             if (!activates && !(binder && binder->hasMainAction()))
                 fault(Check::rowMenu, stop, QStringLiteral("the pointer opens a row's menu here, Return does nothing"));
         }
+        // A surface's row opens on Return where anything listens to its rows' opening.
+        struct SurfaceListens : QObject {
+            using QObject::receivers;
+        };
+        if (surface && (surface->*(&SurfaceListens::receivers))(SIGNAL(rowActivated(int))) <= 0)
+            fault(Check::rowMenu, stop, QStringLiteral("the pointer opens a row's menu here, Return does nothing"));
         // Each key from the stop, as a person would be there (the pointer's menu may have moved it).
         QStringList dead;
         for (const bool menuKey : {true, false}) {

@@ -8,6 +8,8 @@
 //   that can be chosen, and a row that a double-click opens opens by Return too.
 #include "ScreenAudit.h"
 
+#include "events/desktop/DesktopCalendarTable.h"
+
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -342,6 +344,33 @@ void Auditor::checkKeys(QWidget* window) {
         }
         if (guard && before.isValid())
             view->setCurrentIndex(before);
+        testsupport::ui::settle();
+    }
+    // Tables drawn by one surface: the arrows move a selection that shows.
+    for (const QPointer<QWidget>& stop : stops) {
+        auto* surface = qobject_cast<DesktopCalendarTable*>(stop.data());
+        if (!surface || !surface->isVisible() || !surface->model() || surface->model()->rowCount() < 2)
+            continue;
+        surface->setFocus(Qt::TabFocusReason);
+        testsupport::ui::settle();
+        QPointer<DesktopCalendarTable> guard = surface;
+        const int before = surface->selectedRow();
+        bool seen = false;
+        for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
+            if (!guard)
+                break;
+            const QImage shown = surface->viewport()->grab().toImage();
+            pressKey(surface, arrow);
+            testsupport::ui::settle();
+            if (guard && surface->viewport()->grab().toImage() != shown) {
+                seen = true;
+                break;
+            }
+        }
+        if (guard && !seen)
+            fault(Check::keys, surface, QStringLiteral("the arrows move a current row no one sees"));
+        if (guard && before >= 0)
+            surface->chooseRow(before);
         testsupport::ui::settle();
     }
     if (QWidget* focus = QApplication::focusWidget())

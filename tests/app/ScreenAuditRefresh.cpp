@@ -4,6 +4,8 @@
 // name must show in the screen; a screen that still shows the old one is faulted.
 #include "ScreenAudit.h"
 
+#include "events/desktop/DesktopCalendarTable.h"
+
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -54,14 +56,17 @@ QList<RefreshShownText> refreshShownTexts(QWidget* area) {
         const QString text = visibleText(w);
         add(text);
         add(w->toolTip());
-        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            if (const QAbstractItemModel* model = view->model())
-                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-                    for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
-                        const QModelIndex index = model->index(row, column, view->rootIndex());
-                        add(index.data(Qt::DisplayRole).toString());
-                        add(index.data(Qt::ToolTipRole).toString());
-                    }
+        // A view's items, or those of a table drawn by one surface.
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        auto* surface = qobject_cast<DesktopCalendarTable*>(w);
+        if (const QAbstractItemModel* model = view ? view->model() : surface ? surface->model() : nullptr) {
+            const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+            for (int row = 0; row < model->rowCount(root); ++row)
+                for (int column = 0; column < model->columnCount(root); ++column) {
+                    const QModelIndex index = model->index(row, column, root);
+                    add(index.data(Qt::DisplayRole).toString());
+                    add(index.data(Qt::ToolTipRole).toString());
+                }
         }
         // A label or button paints the text it holds; every other widget is read as it paints.
         if (text.isEmpty())

@@ -7,6 +7,7 @@
 #include "ScreenAudit.h"
 
 #include "design/BCRefresh.h"
+#include "events/desktop/DesktopCalendarTable.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -43,25 +45,30 @@ struct RefreshTestServer {
 };
 
 enum class Reload { atOnce, whenAnswered, none, keptCopy, showsNothing, inASentence, madeUp };
+// Where the screen shows the name: a label, a list's row, or a row of a table drawn by one
+// surface, scrolled out of view (its rows are read from its model, as a list's are).
+enum class Shown { label, list, drawnTable };
 
 TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
     struct Case {
         const char* name;
         Reload reload;
-        bool inList; // the name in a list's row, not a label
+        Shown where;
         bool faulted;
     };
     const Case cases[] = {
-        {"reloads at once", Reload::atOnce, false, false},
-        {"reloads when the server answers", Reload::whenAnswered, false, false},
-        {"reloads its list", Reload::atOnce, true, false},
-        {"no reload", Reload::none, false, true},
-        {"no reload of its list", Reload::none, true, true},
-        {"reloads what it kept", Reload::keptCopy, false, true},
+        {"reloads at once", Reload::atOnce, Shown::label, false},
+        {"reloads when the server answers", Reload::whenAnswered, Shown::label, false},
+        {"reloads its list", Reload::atOnce, Shown::list, false},
+        {"reloads its drawn table", Reload::atOnce, Shown::drawnTable, false},
+        {"no reload", Reload::none, Shown::label, true},
+        {"no reload of its list", Reload::none, Shown::list, true},
+        {"no reload of its drawn table", Reload::none, Shown::drawnTable, true},
+        {"reloads what it kept", Reload::keptCopy, Shown::label, true},
         // Not taken: the screen's own words, a word of a sentence, a name the server makes up.
-        {"shows nothing of the server's", Reload::showsNothing, false, false},
-        {"the name as a word of a sentence", Reload::inASentence, false, false},
-        {"a name the server makes up", Reload::madeUp, false, false},
+        {"shows nothing of the server's", Reload::showsNothing, Shown::label, false},
+        {"the name as a word of a sentence", Reload::inASentence, Shown::label, false},
+        {"a name the server makes up", Reload::madeUp, Shown::label, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,11 +85,23 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
         column->addWidget(new QLabel(QStringLiteral("Drills")));
         QLabel* name = nullptr;
         QListWidget* list = nullptr;
-        if (c.inList) {
+        QStandardItemModel* rows = nullptr;
+        if (c.where == Shown::list) {
             list = new QListWidget;
             list->setObjectName(QStringLiteral("drills-list"));
             list->addItem(server.drill);
             column->addWidget(list);
+        } else if (c.where == Shown::drawnTable) {
+            rows = new QStandardItemModel(30, 7, window.get());
+            for (int r = 0; r < 30; ++r)
+                for (int cell = 0; cell < 7; ++cell)
+                    rows->setItem(r, cell, new QStandardItem(QStringLiteral("Warm-up %1").arg(r)));
+            rows->item(25, 1)->setText(server.drill);
+            auto* table = new DesktopCalendarTable;
+            table->setObjectName(QStringLiteral("drills-table"));
+            table->setModel(rows);
+            table->setFixedHeight(200);
+            column->addWidget(table);
         } else {
             name = new QLabel(c.reload == Reload::showsNothing  ? QStringLiteral("No drills yet")
                               : c.reload == Reload::inASentence ? QStringLiteral("Start with a line run")
@@ -95,6 +114,8 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
         const auto show = [=](const QString& text) {
             if (list)
                 list->item(0)->setText(text);
+            else if (rows)
+                rows->item(25, 1)->setText(text);
             else
                 name->setText(text);
         };

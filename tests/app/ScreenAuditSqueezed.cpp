@@ -3,6 +3,8 @@
 // column or cards above it) leaves a person scrolling it a row at a time.
 #include "ScreenAudit.h"
 
+#include "events/desktop/DesktopCalendarTable.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -11,6 +13,22 @@
 namespace screenaudit {
 
 void Auditor::checkSqueezedTables(QWidget* window) {
+    // A table drawn by one surface, by its rows shown whole.
+    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>()) {
+        const QAbstractItemModel* model = surface->model();
+        if (surface->window() != window || !surface->isVisible() || !model || model->rowCount() < 2 ||
+            surface->verticalScrollBar()->maximum() == 0)
+            continue;
+        int shown = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QRect cell = surface->cellRect(row, 0);
+            shown += cell.top() >= 0 && cell.bottom() < surface->viewport()->height();
+        }
+        if (shown < 2)
+            fault(Check::fit, surface,
+                  QStringLiteral("it holds %1 rows and shows %2 at once in %3 px").arg(model->rowCount()).arg(shown)
+                      .arg(surface->viewport()->height()));
+    }
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);

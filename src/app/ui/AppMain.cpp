@@ -8,11 +8,11 @@
 #include "base/JsonFiles.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
+#include "events/desktop/DesktopCalendarTable.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
 
-#include <QTableView>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -99,7 +99,7 @@ private:
     // still waiting for its count reads "–". The first paint with rows is reported too
     // ("calendar-rows-ms <ms> <cells still waiting>"), once.
     bool isCalendarWithRows(QObject* watched) {
-        const auto* table = qobject_cast<QTableView*>(watched->parent());
+        const auto* table = qobject_cast<DesktopCalendarTable*>(watched->parent());
         if (!table || table->viewport() != watched || table->objectName() != u"macCalendar-table" || !table->model() ||
             table->model()->rowCount() == 0)
             return false;
@@ -112,7 +112,7 @@ private:
         return waiting == 0;
     }
 
-    static int countsWaiting(const QTableView& table) {
+    static int countsWaiting(const DesktopCalendarTable& table) {
         const QAbstractItemModel& model = *table.model();
         const int top = std::max(0, table.rowAt(0));
         int bottom = table.rowAt(table.viewport()->height() - 1);

@@ -34,7 +34,7 @@ class BCWordFlow;
 class QHBoxLayout;
 class QSplitter;
 class QStackedWidget;
-class QTableView;
+class DesktopCalendarTable;
 
 // The event table's rows as cells; the answer cells read the store when drawn.
 class DesktopCalendarTableModel : public QAbstractTableModel {
@@ -98,7 +98,7 @@ public:
     void openEvent(const QStringList& ids);
     QMenu* contextMenuFor(const QStringList& ids, QWidget* parent);
 
-    QTableView* table() const { return m_table; }
+    DesktopCalendarTable* table() const { return m_table; }
     DesktopEventSummary* summary() const { return m_summary; }
     EventEditorView* editor() const { return m_editor; }
     QDialog* ratingSheet() const { return m_ratingSheet; }
@@ -137,6 +137,7 @@ private:
     bool m_preloadQueued = false;
     bool m_renderQueued = false;
     bool m_syncingSelection = false;
+    QString m_tableChosen; // the event whose row the table shows chosen
     QPointer<EventEditorView> m_editor;
     QPointer<QDialog> m_ratingSheet;
 
@@ -158,7 +159,7 @@ private:
     BCTextLabel* m_emptyTitle = nullptr;
     BCTextLabel* m_emptyText = nullptr;
     QWidget* m_tablePage = nullptr;
-    QTableView* m_table = nullptr;
+    DesktopCalendarTable* m_table = nullptr;
     QHBoxLayout* m_earlierRow = nullptr;
     BCButton* m_earlier = nullptr;
     QStackedWidget* m_detail = nullptr;

@@ -1,4 +1,5 @@
 // The calendar screen and its summary pane, offscreen against the in-memory transport.
+#include "CalendarItemTable.h"
 #include "DesktopFixture.h"
 #include "support/ScopedSystemZone.h"
 #include "support/ui/TextChecks.h"
@@ -93,8 +94,7 @@ TEST_F(DesktopCalendarViewTest, TheDateCellShowsTheDayAboveAMutedTime) {
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
     const QDateTime start = QDateTime::fromString(QStringLiteral("2026-03-05T18:00:00Z"), Qt::ISODate);
     EXPECT_EQ(cell(1, DesktopCalendarTableModel::date), shortWeekdayDayMonthText(start) + "\n" + shortTimeText(start));
-    const QModelIndex index = view->table()->model()->index(1, DesktopCalendarTableModel::date);
-    const QRect r = view->table()->visualRect(index);
+    const QRect r = view->table()->cellRect(1, DesktopCalendarTableModel::date);
     const QImage img = view->table()->viewport()->grab().toImage();
     const auto darkest = [&](int top, int bottom) {
         QColor best = Qt::white;
@@ -129,23 +129,23 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
                 dated("e5", "2026-08-05T08:15:00Z")};
     signIn("PLAYER");
     show();
-    QTableView* table = view->table();
+    DesktopCalendarTable* table = view->table();
     ASSERT_EQ(table->model()->rowCount(), 5);
-    QHeaderView* header = table->horizontalHeader();
+    QWidget* header = table->header();
     const int strip = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-    // Where the Date column's edge is dragged to, in the header's own coordinates.
+    // Where the Date column's edge is dragged to, in the header's own coordinates (its title
+    // stands over its cells, a pixel further right when right to left).
     const auto dragDateEdge = [&](int width) {
         const bool rtl = header->isRightToLeft();
-        const int edge = header->sectionViewportPosition(DesktopCalendarTableModel::date) +
-                         (rtl ? 0 : header->sectionSize(DesktopCalendarTableModel::date) - 1);
+        const QRect date = table->cellRect(0, DesktopCalendarTableModel::date).translated(rtl ? 1 : 0, 0);
+        const int edge = rtl ? date.left() : date.right();
         const int y = header->height() / 2;
-        const int to = rtl ? edge + header->sectionSize(DesktopCalendarTableModel::date) - width
-                           : edge - header->sectionSize(DesktopCalendarTableModel::date) + width;
-        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
-        QTest::mouseMove(header->viewport(), QPoint(to, y));
-        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(to, y));
+        const int to = rtl ? edge + date.width() - width : edge - date.width() + width;
+        QTest::mousePress(header, Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header, QPoint(to, y));
+        QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(to, y));
         settle();
-        return header->sectionSize(DesktopCalendarTableModel::date);
+        return table->columnWidth(DesktopCalendarTableModel::date);
     };
     // The rows whose Date text reaches into the next cell, as the screen shows them.
     const auto leaking = [&] {
@@ -154,7 +154,7 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
         const QImage image = table->viewport()->grab().toImage();
         const qreal density = image.devicePixelRatio();
         for (int row = 0; row < table->model()->rowCount(); ++row) {
-            const QRect cell = table->visualRect(table->model()->index(row, DesktopCalendarTableModel::date));
+            const QRect cell = table->cellRect(row, DesktopCalendarTableModel::date);
             // The next cell's margin before its icon.
             const QRect next = rtl ? QRect(cell.left() - strip, cell.top(), strip, cell.height())
                                    : QRect(cell.right() + 1, cell.top(), strip, cell.height());
@@ -209,7 +209,7 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
         }));
         for (int width = 100; width >= 60; width -= 1) {
             ASSERT_EQ(dragDateEdge(width), width);
-            table->selectionModel()->clear(); // the selected row's fill has rounded ends
+            table->setSelectedRow(-1); // the selected row's fill has rounded ends
             settle();
             const QStringList rows = leaking();
             EXPECT_TRUE(rows.isEmpty()) << "at " << width << " wide: " << rows.join(", ").toStdString();
@@ -308,11 +308,11 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     menu->actions().constFirst()->trigger();
     EXPECT_TRUE(std::unique_ptr<QMenu>(view->contextMenuFor({}, nullptr))->actions().isEmpty());
     // A double-click and Return on the current row give one answer: the event opens.
-    const QPoint row = view->table()->visualRect(view->table()->model()->index(0, 0)).center();
+    const QPoint row = view->table()->cellRect(0, 0).center();
     QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, row);
     QTest::mouseDClick(view->table()->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(opened, (QStringList{"event:e2", "event:e2"}));
-    view->table()->setCurrentIndex(view->table()->model()->index(0, 0));
+    view->table()->chooseRow(0);
     view->table()->setFocus();
     QTest::keyClick(view->table(), Qt::Key_Return);
     EXPECT_EQ(opened, (QStringList{"event:e2", "event:e2", "event:e2"}));
@@ -355,7 +355,7 @@ TEST_F(DesktopCalendarViewTest, AfterAChangeTheTableDrawsWhatAFreshCalendarDraws
          },
          {}},
         {"a narrower title column", {},
-         [](DesktopCalendarView& v) { v.table()->horizontalHeader()->resizeSection(DesktopCalendarTableModel::event, 90); }},
+         [](DesktopCalendarView& v) { v.table()->setColumnWidth(DesktopCalendarTableModel::event, 90); }},
         {"a narrower window", {}, [](DesktopCalendarView& v) { v.resize(700, 800); }},
         {"a larger font", {},
          [](DesktopCalendarView& v) {
@@ -379,10 +379,9 @@ TEST_F(DesktopCalendarViewTest, AfterAChangeTheTableDrawsWhatAFreshCalendarDraws
     const auto painted = [](DesktopCalendarView& v) {
         v.table()->clearFocus();
         settle();
-        QTableView* table = v.table();
+        DesktopCalendarTable* table = v.table();
         const int rows = table->model()->rowCount();
-        const QRect listed(0, 0, table->viewport()->width(),
-                           table->rowViewportPosition(rows - 1) + table->rowHeight(rows - 1));
+        const QRect listed(0, 0, table->viewport()->width(), table->cellRect(rows - 1, 0).bottom() + 1);
         return table->viewport()->grab().toImage().copy(listed);
     };
     for (const Case& c : cases) {
@@ -419,7 +418,12 @@ TEST_F(DesktopCalendarViewTest, TheCellsDrawWhatTheItemStyleDrawsInEveryState) {
     upcoming[1]["title"] = "A match with a title far too long to fit in its column, cut short at its end";
     signIn("PLAYER");
     show();
-    QTableView* table = view->table();
+    // The options the calendar's cells are drawn with, as the kit's item table gives them.
+    QTableView* table = calendarItemTable(view->table()->model(), view->table()->parentWidget());
+    table->setGeometry(view->table()->geometry());
+    table->stackUnder(view->table());
+    table->show();
+    settle();
     ASSERT_EQ(table->model()->rowCount(), 3);
     auto& environment = BCEnvironment::instance();
     const QString appearance = environment.preferredAppearance();
@@ -657,13 +661,12 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForThreeRowsAtTheLargestTextSiz
     show();
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
     ASSERT_TRUE(view->summary());
-    QTableView* table = view->table();
+    DesktopCalendarTable* table = view->table();
     const auto threeRowsShow = [&] {
         settle();
-        return table->rowViewportPosition(2) >= 0 &&
-               table->rowViewportPosition(2) + table->rowHeight(2) <= table->viewport()->height();
+        return table->cellRect(2, 0).top() >= 0 && table->cellRect(2, 0).bottom() < table->viewport()->height();
     };
-    EXPECT_TRUE(waitFor(threeRowsShow)) << "rows " << table->rowHeight(0) << " high, viewport "
+    EXPECT_TRUE(waitFor(threeRowsShow)) << "rows " << table->rowHeight() << " high, viewport "
                                         << table->viewport()->height();
 }
 

@@ -4,6 +4,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "events/desktop/DesktopAttendanceView.h"
+#include "events/desktop/DesktopCalendarTable.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "events/desktop/DesktopEventSummary.h"
 #include "events/desktop/DesktopTrainingPreview.h"
@@ -138,12 +139,12 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
 
 // What the table's count cells of the rows in view read at a paint of the viewport.
 struct CountsAtPaint : QObject {
-    QTableView* table;
+    DesktopCalendarTable* table;
     std::optional<QStringList> firstWithRows; // the count cells of the first paint with rows
     int rowsInView = 0;
     bool armed = true; // false: waits for a paint without rows first
 
-    explicit CountsAtPaint(QTableView* watched) : table(watched) { table->viewport()->installEventFilter(this); }
+    explicit CountsAtPaint(DesktopCalendarTable* watched) : table(watched) { table->viewport()->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         QAbstractItemModel* model = table->model();
@@ -473,8 +474,7 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarsCountsAndPlaceStayInViewBeforeTheT
         {BC::DynamicTypeSize::large, QSize(1060, 748), true},           // 1280×800
         {BC::DynamicTypeSize::accessibility5, QSize(600, 567), false},  // 1000×640
     };
-    QTableView* table = view.table();
-    const QHeaderView* header = table->horizontalHeader();
+    DesktopCalendarTable* table = view.table();
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(c.size)).arg(c.room.width()).arg(c.room.height()).toStdString());
         BCEnvironment::instance().setTypeSize(c.size);
@@ -485,15 +485,21 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarsCountsAndPlaceStayInViewBeforeTheT
         const int room = table->viewport()->width();
         if (c.whole) {
             QStringList out;
-            for (int column = 0; column < header->count(); ++column)
-                if (header->sectionPosition(column) + header->sectionSize(column) > room + 1)
-                    out.append(table->model()->headerData(column, Qt::Horizontal).toString());
+            for (int column = 0; column < table->model()->columnCount(); ++column)
+                if (table->columnLeft(column) + table->columnWidth(column) > room + 1)
+                    out.append(table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
             EXPECT_TRUE(out.isEmpty()) << out.join(", ").toStdString() << " past a view of " << room << " px";
             EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
         } else {
             // The title narrower than it is at this size where the columns fit, the counts after it.
-            const int titled = BCDesktopTable::of(table)->columnWidth(DesktopCalendarTableModel::event, 260);
-            EXPECT_LT(header->sectionSize(DesktopCalendarTableModel::event), titled);
+            // As wide as the title is at this size where the columns fit: a fresh table at a wide view.
+            DesktopCalendarTable wide;
+            wide.setModel(table->model());
+            wide.resize(4000, 600);
+            wide.show();
+            settle();
+            const int titled = wide.columnWidth(DesktopCalendarTableModel::event);
+            EXPECT_LT(table->columnWidth(DesktopCalendarTableModel::event), titled);
             EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
         }
     }

@@ -479,5 +479,14 @@ QSize BCSegmentedControl::minimumSizeHint() const {
     if (isMenuLayout())
         return QSize(m_menu->minimumSizeHint().width(),
                      std::max(m_menu->minimumSizeHint().height(), static_cast<int>(kMinHeight)));
+    if (m_keepsTitlesWhole)
+        return sizeHint();
     return QSize(static_cast<int>(2 * kContainerPadding), static_cast<int>(kMinHeight));
+}
+
+void BCSegmentedControl::setKeepsTitlesWhole(bool keeps) {
+    if (keeps == m_keepsTitlesWhole)
+        return;
+    m_keepsTitlesWhole = keeps;
+    updateGeometry();
 }

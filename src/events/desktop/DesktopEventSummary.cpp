@@ -156,6 +156,8 @@ void DesktopEventSummary::makeEditor() {
         QStringLiteral("Your response"), statuses, m_choice ? QVariant(int(*m_choice)) : QVariant(),
         [](const QVariant& status) { return ResponseStatuses::label(ResponseStatus(status.toInt())); }, m_editor);
     m_picker->setObjectName(QStringLiteral("macEventSummary-picker"));
+    // Never cut: a pane too narrow for the answers whole puts the form under the summary.
+    m_picker->setKeepsTitlesWhole(true);
     for (int i = 0; i < m_picker->segmentCount(); ++i)
         m_picker->segment(i)->setObjectName(QStringLiteral("macEventSummary-") +
                                             ResponseStatuses::rawValue(ResponseStatus(statuses.at(i).toInt())));

@@ -1203,6 +1203,36 @@ TEST_F(DesktopEventSummaryTest, TheAnswerIsOneNamedStopAndAMenuAtTheAccessibilit
     }
 }
 
+// The answers are never cut: where the pane is too narrow for them beside the summary, the form
+// goes under it, at every text size below the menu's.
+TEST_F(DesktopEventSummaryTest, TheAnswersStayWholeAtEveryWidth) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    await(store->loadEventDetail("e1"));
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    auto* picker = find<BCSegmentedControl>(&pane, "macEventSummary-picker");
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, 900}, Case{BC::DynamicTypeSize::large, 560},
+                         Case{BC::DynamicTypeSize::large, 500}, Case{BC::DynamicTypeSize::xxxLarge, 900},
+                         Case{BC::DynamicTypeSize::xxxLarge, 640}}) {
+        SCOPED_TRACE(QStringLiteral("size %1, %2 wide").arg(int(c.size)).arg(c.width).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        settle();
+        pane.resize(c.width, 600);
+        settle();
+        ASSERT_FALSE(picker->isMenuLayout());
+        EXPECT_GE(picker->width(), picker->sizeHint().width()) << (pane.isStacked() ? "stacked" : "side by side");
+        for (int i = 0; i < picker->segmentCount(); ++i)
+            EXPECT_GE(picker->segment(i)->width(), picker->segment(i)->sizeHint().width())
+                << picker->segment(i)->text().toStdString();
+    }
+}
+
 TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
     failingDetails.insert("e1");

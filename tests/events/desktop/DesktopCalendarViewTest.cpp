@@ -984,10 +984,19 @@ TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-answers")->text(), "1 going");
     EXPECT_TRUE(find<QPushButton>(&pane, "macEventSummary-attendance")->isVisibleTo(&pane));
 
+    // The answer chosen by the pane shows on the picker's thumb.
+    auto* picker = find<BCSegmentedControl>(&pane, "macEventSummary-picker");
+    EXPECT_EQ(picker->selectedIndex(), 1);
+    EXPECT_TRUE(find<QAbstractButton>(&pane, "macEventSummary-MAYBE")->isChecked());
+
     QTest::keyClicks(find<QLineEdit>(&pane, "macEventSummary-reason"), "Late");
     QTest::mouseClick(find<BCButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
     EXPECT_TRUE(pane.isSaving());
     EXPECT_EQ(find<BCButton>(&pane, "macEventSummary-save")->text(), QString::fromUtf8("Saving…"));
+    // Greyed while it saves: a click on another answer changes nothing.
+    EXPECT_FALSE(picker->isEnabled());
+    QTest::mouseClick(find<QAbstractButton>(&pane, "macEventSummary-NO"), Qt::LeftButton);
+    EXPECT_EQ(pane.choice(), ResponseStatus::maybe);
     ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
     const HTTPRequest* write = lastWrite();
     ASSERT_TRUE(write);

@@ -24,6 +24,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 
@@ -438,6 +439,15 @@ struct Field {
     QPalette palette;
 };
 
+// A segmented control's row: its inset capsule, the chosen segment's thumb and the titles.
+struct Segments {
+    QRectF rect;
+    QStringList titles;
+    int selected = -1;
+    QFont font;
+    QColor inset, thumb, shadow, ink, muted;
+};
+
 struct Section {
     QRect rect; // in the screen
     QString text;
@@ -459,6 +469,7 @@ struct Places {
     QFont comboFont;
     QList<QStyleOptionButton> buttons;
     QList<QFont> buttonFonts;
+    QList<Segments> segments;
     QList<Field> fields;
     QList<Text> texts;
     QList<Symbol> symbols;
@@ -506,7 +517,7 @@ Places places(DesktopCalendarView& view) {
     p.combo.fontMetrics = QFontMetrics(type->font());
     p.comboFont = type->font();
 
-    // The stock buttons: the summary's links and the answer's segments.
+    // The stock buttons: the summary's links.
     for (const QPushButton* button : view.findChildren<QPushButton*>()) {
         if (!shown(button))
             continue;
@@ -521,6 +532,25 @@ Places places(DesktopCalendarView& view) {
         option.features = button->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
         p.buttons.append(option);
         p.buttonFonts.append(button->font());
+    }
+    // The segmented controls: a coach's period and the answer.
+    for (const BCSegmentedControl* control : view.findChildren<BCSegmentedControl*>()) {
+        if (!shown(control) || control->isMenuLayout())
+            continue;
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(control);
+        Segments row;
+        row.rect = QRectF(placeOf(control, &view));
+        for (int i = 0; i < control->segmentCount(); ++i)
+            row.titles.append(control->segment(i)->text());
+        row.selected = control->selectedIndex();
+        row.font = BC::Typography::labelSm();
+        row.inset = BC::Colors::inset.resolve(scheme);
+        row.thumb = BC::Colors::thumb.resolve(scheme);
+        row.shadow = BC::Brand::navy.resolve(scheme);
+        row.shadow.setAlphaF(0.12f);
+        row.ink = BC::Colors::ink.resolve(scheme);
+        row.muted = BC::Colors::muted.resolve(scheme);
+        p.segments.append(row);
     }
     // The reason's field with its placeholder.
     for (const QLineEdit* field : view.findChildren<QLineEdit*>())
@@ -650,6 +680,35 @@ QImage paint(const Places& places) {
     for (qsizetype i = 0; i < places.buttons.size(); ++i) {
         p.setFont(places.buttonFonts[i]);
         style->drawControl(QStyle::CE_PushButton, &places.buttons[i], &p);
+    }
+    for (const Segments& row : places.segments) {
+        const auto capsule = [](const QRectF& r, double radius) {
+            QPainterPath path;
+            const double clamped = std::min(radius, std::min(r.width(), r.height()) / 2);
+            path.addRoundedRect(r, clamped, clamped);
+            return path;
+        };
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.fillPath(capsule(row.rect, BC::Radius::control), row.inset);
+        const double share = (row.rect.width() - 4) / std::max<qsizetype>(1, row.titles.size());
+        if (row.selected >= 0) {
+            const QRectF thumb =
+                QRectF(row.rect.left() + 2 + row.selected * share, row.rect.top(), share, row.rect.height())
+                    .adjusted(1, 3, -1, -3);
+            p.fillPath(capsule(thumb.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), BC::Radius::segment + 0.5),
+                       row.shadow);
+            p.fillPath(capsule(thumb, BC::Radius::segment), row.thumb);
+        }
+        p.setFont(row.font);
+        for (int i = 0; i < row.titles.size(); ++i) {
+            const int x0 = int(std::round(2 + i * share)), x1 = int(std::round(2 + (i + 1) * share));
+            p.setPen(i == row.selected ? row.ink : row.muted);
+            p.drawText(QRectF(row.rect.left() + x0, row.rect.top(), x1 - x0, row.rect.height()).adjusted(14, 0, -14, 0),
+                       Qt::AlignCenter | Qt::TextSingleLine, row.titles[i]);
+        }
+        p.restore();
     }
     for (const Field& field : places.fields) {
         QStyleOptionFrame panel;

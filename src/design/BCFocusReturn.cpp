@@ -91,10 +91,13 @@ void focusReturnWatch(const std::shared_ptr<FocusReturnRun>& run, QWidget* given
 void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run);
 
 // With the keyboard nowhere (or astray), the nearest control holds it for the time being, so
-// that the window's activation does not hand it to its first control (the sidebar's).
+// that the window's activation does not hand it to its first control (the sidebar's). The one
+// holding it may stop being a stop meanwhile (a scroll area is one only while its page holds
+// none, as a screen's data comes): the nearest control then takes it over.
 void focusReturnHold(FocusReturnRun& run) {
     QWidget* focused = run.window ? run.window->focusWidget() : nullptr;
-    if (focusReturnUsable(focused) && focused != run.astray)
+    if (focusReturnUsable(focused) && focused != run.astray &&
+        (focused != run.placed || focusReturnTakes(focused, run.window)))
         return;
     if (QWidget* near = run.nearest()) {
         near->setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
@@ -56,7 +57,7 @@ public:
         if (m_hint.isValid() && m_hintFont == font && m_hintText == text())
             return m_hint;
         const QFontMetricsF fm(font);
-        const double w = fm.horizontalAdvance(text()) + 2 * kSegmentPadding;
+        const double w = titleWidth(font, text()) + 2 * kSegmentPadding;
         m_hintFont = font;
         m_hintText = text();
         m_hint = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::max(kMinHeight, std::ceil(fm.height()))));
@@ -90,6 +91,18 @@ protected:
     }
 
 private:
+    // The titles' widths, kept for the program: the controls show the same few titles, and a
+    // control made afresh (an event's pane, made for each event chosen) shaped them again.
+    static double titleWidth(const QFont& font, const QString& title) {
+        static QHash<std::pair<QFont, QString>, double> widths;
+        const std::pair key(font, title);
+        if (const auto found = widths.constFind(key); found != widths.cend())
+            return *found;
+        if (widths.size() >= 1024)
+            widths.clear();
+        return *widths.insert(key, QFontMetricsF(font).horizontalAdvance(title));
+    }
+
     mutable QFont m_hintFont;
     mutable QString m_hintText;
     mutable QSize m_hint;
@@ -466,5 +479,14 @@ QSize BCSegmentedControl::minimumSizeHint() const {
     if (isMenuLayout())
         return QSize(m_menu->minimumSizeHint().width(),
                      std::max(m_menu->minimumSizeHint().height(), static_cast<int>(kMinHeight)));
+    if (m_keepsTitlesWhole)
+        return sizeHint();
     return QSize(static_cast<int>(2 * kContainerPadding), static_cast<int>(kMinHeight));
+}
+
+void BCSegmentedControl::setKeepsTitlesWhole(bool keeps) {
+    if (keeps == m_keepsTitlesWhole)
+        return;
+    m_keepsTitlesWhole = keeps;
+    updateGeometry();
 }

@@ -44,6 +44,11 @@ public:
     // -1 when the selection is not among the options.
     int selectedIndex() const;
     bool isMenuLayout() const;
+    // The row's least width is that of its segments with their whole titles (its size hint),
+    // not that of its inset alone: a layout then gives the row what its titles need or puts it
+    // elsewhere (a form moved under what stood beside it) rather than cutting them. The menu
+    // layout keeps its own least width (its title gives way first). Off by default.
+    void setKeepsTitlesWhole(bool keeps);
     int segmentCount() const;
     QAbstractButton* segment(int index) const;
     // The picker shown at the accessibility text sizes: made the first time one is in effect
@@ -80,4 +85,5 @@ private:
     QVariantAnimation* m_animation = nullptr;
     QRectF m_animatedThumb;
     BCOneStop* m_keys = nullptr;
+    bool m_keepsTitlesWhole = false;
 };

@@ -675,7 +675,7 @@ TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
            [&](QWidget* w) {
                const ResponseStatus other =
                    store->responseStatus(*training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
-               QTest::mouseClick(find<QPushButton>(w, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(other)),
+               QTest::mouseClick(find<QAbstractButton>(w, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(other)),
                                  Qt::LeftButton);
            },
            ""}}},

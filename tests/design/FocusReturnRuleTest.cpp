@@ -192,4 +192,45 @@ TEST_F(FocusReturnRuleTest, APersonsMoveWhileTheRuleWaitsIsKept) {
     }
 }
 
+// The control holding the keyboard for the time being may stop being a stop while the rule
+// waits (a scroll area is one only while its page holds no control, as a screen's data comes):
+// the keyboard then goes on to the nearest control, never left on what Tab no longer reaches.
+TEST_F(FocusReturnRuleTest, AHoldThatStopsBeingAStopGivesTheKeyboardOn) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* split = new QSplitter(Qt::Horizontal, &window);
+    layout->addWidget(split);
+    auto* sidebar = new QWidget;
+    sidebar->setLayout(new QVBoxLayout);
+    BCButton* switcher = focusRuleButton(QStringLiteral("team-switcher"), sidebar);
+    auto* content = new QWidget;
+    content->setLayout(new QVBoxLayout);
+    split->addWidget(sidebar);
+    split->addWidget(content);
+    // A part of the page that is a stop while it holds no control of its own.
+    auto* part = new QWidget(content);
+    part->setObjectName(QStringLiteral("loading-part"));
+    part->setFocusPolicy(Qt::StrongFocus);
+    part->setLayout(new QVBoxLayout);
+    content->layout()->addWidget(part);
+    auto* form = new QWidget(content);
+    form->setLayout(new QVBoxLayout);
+    content->layout()->addWidget(form);
+    BCButton* save = focusRuleButton(QStringLiteral("save"), form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    save->setFocus();
+    BCFocusReturn back;
+    back.remember(&window);
+    form->setEnabled(false);
+    switcher->setFocus(Qt::OtherFocusReason);
+    back.restore();
+    ASSERT_EQ(focusRuleName(window.focusWidget()), QStringLiteral("loading-part"));
+    // Its control comes: the part is no stop any more.
+    focusRuleButton(QStringLiteral("part-control"), part)->show();
+    part->setFocusPolicy(Qt::NoFocus);
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return focusRuleName(window.focusWidget()) == "part-control"; }))
+        << focusRuleName(window.focusWidget()).toStdString();
+}
+
 } // namespace

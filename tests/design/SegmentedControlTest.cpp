@@ -141,6 +141,43 @@ TEST_F(SegmentedControlTest, TheMenuIsNeverNarrowerThanItsOptions) {
     EXPECT_TRUE(seasonWhole);
 }
 
+// Squeezed by its layout, a row shares out what it is given and cuts its titles; one that keeps
+// its titles whole asks for their width as its least and gets it (the layout then overflows or
+// moves it). At the accessibility sizes the menu keeps its own least width either way.
+TEST_F(SegmentedControlTest, ARowThatKeepsItsTitlesWholeIsNeverSqueezedBelowThem) {
+    struct Case {
+        const char* name;
+        BC::DynamicTypeSize size;
+        bool keeps;
+        bool whole; // the row is as wide as its titles need
+    };
+    for (const Case c : {Case{"shares", BC::DynamicTypeSize::large, false, false},
+                         Case{"keeps", BC::DynamicTypeSize::large, true, true},
+                         Case{"keeps at the largest size below the menu", BC::DynamicTypeSize::xxxLarge, true, true}}) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.size);
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        auto* control = BCSegmentedControl::create<Lens>(QStringLiteral("Range"), {Lens::week, Lens::month, Lens::season},
+                                                          Lens::season, &lensName);
+        control->setKeepsTitlesWhole(c.keeps);
+        layout->addWidget(control);
+        row.resize(120, 80);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        testsupport::ui::settle();
+        ASSERT_FALSE(control->isMenuLayout());
+        EXPECT_EQ(control->width() >= control->sizeHint().width(), c.whole)
+            << control->width() << " of " << control->sizeHint().width();
+        EXPECT_EQ(control->segment(2)->width() >= control->segment(2)->sizeHint().width(), c.whole);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    auto kept = make(Lens::season, 120);
+    kept->setKeepsTitlesWhole(true);
+    ASSERT_TRUE(kept->isMenuLayout());
+    EXPECT_EQ(kept->minimumSizeHint().width(), kept->menu()->minimumSizeHint().width());
+}
+
 TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSelection) {
     auto control = make(Lens::month);
     EXPECT_FALSE(control->isMenuLayout());

@@ -4,6 +4,7 @@
 #include "design/BCButton.h"
 #include "design/BCComboBox.h"
 #include "design/BCFocusChain.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
@@ -518,22 +519,14 @@ static void calendarAddPage(QStackedWidget* stack, QWidget* page) {
 }
 
 void DesktopCalendarView::makePeriod() {
-    m_period = new QWidget(this);
+    m_period = BCSegmentedControl::create<bool>(
+        QStringLiteral("Period"), {false, true}, m_showingPast,
+        [](const bool& past) { return past ? QStringLiteral("Past") : QStringLiteral("Upcoming"); }, this);
     m_period->setObjectName(QStringLiteral("macCalendar-period"));
-    m_period->setAccessibleName(QStringLiteral("Period"));
-    auto* period = new QHBoxLayout(m_period);
-    period->setContentsMargins(0, 0, 0, 0);
-    period->setSpacing(0);
-    m_upcomingButton = new QPushButton(QStringLiteral("Upcoming"), m_period);
-    m_pastButton = new QPushButton(QStringLiteral("Past"), m_period);
-    for (auto* button : {m_upcomingButton, m_pastButton}) {
-        button->setCheckable(true);
-        period->addWidget(button);
-    }
-    m_upcomingButton->setObjectName(QStringLiteral("macCalendar-upcoming"));
-    m_pastButton->setObjectName(QStringLiteral("macCalendar-past"));
-    connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
-    connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
+    m_period->segment(0)->setObjectName(QStringLiteral("macCalendar-upcoming"));
+    m_period->segment(1)->setObjectName(QStringLiteral("macCalendar-past"));
+    connect(m_period, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& past) { setShowingPast(past.toBool()); });
     m_bar->insertWidget(0, m_period);
     // Reached by Tab before the type, as the bar shows it.
     BCFocusChain::placeBefore(m_period, m_type);
@@ -756,8 +749,9 @@ void DesktopCalendarView::render() {
         makePeriod();
     if (m_period) {
         BCKit::setVisibleWithoutEarlyLayout(m_period, coach);
-        m_upcomingButton->setChecked(!m_showingPast);
-        m_pastButton->setChecked(m_showingPast);
+        // A choice of the control is drawn already (its thumb may be gliding to it).
+        if (m_period->selection() != QVariant(m_showingPast))
+            m_period->setSelection(m_showingPast);
     }
     m_type->setCurrentIndex(m_type->findData(m_filter));
     const bool adds = coach && m_store.activeTeam().has_value();

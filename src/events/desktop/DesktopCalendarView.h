@@ -30,6 +30,7 @@ class QDialog;
 class QMenu;
 class QPushButton;
 class BCButton;
+class BCSegmentedControl;
 class BCWordFlow;
 class QHBoxLayout;
 class QSplitter;
@@ -143,9 +144,7 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     DesktopCalendarTableModel* m_model = nullptr;
-    QWidget* m_period = nullptr; // made when first shown, with its buttons
-    QPushButton* m_upcomingButton = nullptr;
-    QPushButton* m_pastButton = nullptr;
+    BCSegmentedControl* m_period = nullptr; // made when first shown
     QComboBox* m_type = nullptr;
     BCWordFlow* m_bar = nullptr;
     BCButton* m_new = nullptr; // made when first shown, as is m_earlier

@@ -9,6 +9,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCFocusChain.h"
 #include "design/BCRefusal.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCTextField.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -19,15 +20,13 @@
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
-#include <QButtonGroup>
 #include <QFontMetrics>
 #include <algorithm>
-#include <array>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimeZone>
@@ -148,26 +147,23 @@ void DesktopEventSummary::makeEditor() {
     auto* editor = new QVBoxLayout(m_editor);
     editor->setContentsMargins(0, 0, 0, 0);
     editor->setSpacing(8);
-    auto* picker = new QWidget(m_editor);
-    picker->setObjectName(QStringLiteral("macEventSummary-picker"));
-    picker->setAccessibleName(QStringLiteral("Your response"));
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    // The pane sets the checks itself: it follows `choice`, which may be none.
-    auto* group = new QButtonGroup(picker);
-    group->setExclusive(false);
-    for (const ResponseStatus status : {ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing}) {
-        auto* segment = new QPushButton(ResponseStatuses::label(status), picker);
-        segment->setCheckable(true);
-        segment->setObjectName(QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(status));
-        group->addButton(segment);
-        segment->installEventFilter(this);
-        connect(segment, &QPushButton::clicked, this, [this, status] { choose(status); });
-        segments->addWidget(segment);
-        m_segments.append(segment);
-    }
-    editor->addWidget(picker);
+    // No answer yet (`choice` none) selects no segment; once one is chosen there is no way back
+    // to none.
+    QVariantList statuses;
+    for (const ResponseStatus status : {ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing})
+        statuses.append(int(status));
+    m_picker = new BCSegmentedControl(
+        QStringLiteral("Your response"), statuses, m_choice ? QVariant(int(*m_choice)) : QVariant(),
+        [](const QVariant& status) { return ResponseStatuses::label(ResponseStatus(status.toInt())); }, m_editor);
+    m_picker->setObjectName(QStringLiteral("macEventSummary-picker"));
+    // Never cut: a pane too narrow for the answers whole puts the form under the summary.
+    m_picker->setKeepsTitlesWhole(true);
+    for (int i = 0; i < m_picker->segmentCount(); ++i)
+        m_picker->segment(i)->setObjectName(QStringLiteral("macEventSummary-") +
+                                            ResponseStatuses::rawValue(ResponseStatus(statuses.at(i).toInt())));
+    connect(m_picker, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& status) { choose(ResponseStatus(status.toInt())); });
+    editor->addWidget(m_picker);
     m_reasonField = new QLineEdit(m_editor);
     m_reasonField->setObjectName(QStringLiteral("macEventSummary-reason"));
     m_reasonField->setAccessibleName(QStringLiteral("Reason (optional)"));
@@ -219,48 +215,6 @@ QPushButton* DesktopEventSummary::linkButton(const QString& text, const QString&
     button->setObjectName(QStringLiteral("macEventSummary-") + destination);
     connect(button, &QPushButton::clicked, this, [this, destination] { emit destinationRequested(destination, m_event.id); });
     return button;
-}
-
-bool DesktopEventSummary::eventFilter(QObject* watched, QEvent* event) {
-    auto* segment = qobject_cast<QPushButton*>(watched);
-    const qsizetype at = segment ? m_segments.indexOf(segment) : -1;
-    if (at < 0 || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const auto focusSegment = [this](qsizetype index) {
-        if (index >= 0 && index < m_segments.size() && m_segments.at(index)->isEnabled())
-            m_segments.at(index)->setFocus(Qt::TabFocusReason);
-        return true;
-    };
-    switch (key->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        return focusSegment(at - 1);
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return focusSegment(at + 1);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: {
-        if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
-            break;
-        // One stop: Tab goes on past the whole group, Shift+Tab before it.
-        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-        QWidget* from = back ? m_segments.first() : m_segments.last();
-        for (QWidget* w = back ? from->previousInFocusChain() : from->nextInFocusChain(); w && w != from;
-             w = back ? w->previousInFocusChain() : w->nextInFocusChain()) {
-            if (m_segments.contains(qobject_cast<QPushButton*>(w)))
-                continue;
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
-                w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-                return true;
-            }
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopEventSummary::setEvent(const Event& event) {
@@ -420,10 +374,9 @@ void DesktopEventSummary::save() {
     m_saveFocusReturn.setStandIn([this]() -> QWidget* {
         if (m_save->isEnabled())
             return nullptr;
-        for (QPushButton* segment : m_segments)
-            if (segment->isChecked())
-                return segment;
-        return nullptr;
+        if (m_picker->isMenuLayout())
+            return m_picker->menu();
+        return m_picker->segment(m_picker->selectedIndex());
     });
     if (QWidget* focused = window()->focusWidget(); focused && m_form->isAncestorOf(focused))
         m_saveFocusReturn.remember(window());
@@ -547,9 +500,9 @@ void DesktopEventSummary::render() {
         m_lockText->setText(QStringLiteral("Rate ") +
                             blocking->event.phrase(m_store.now(), QTimeZone::systemTimeZone()) +
                             QStringLiteral(" to respond to this training."));
-    const std::array statuses{ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing};
-    for (int i = 0; i < m_segments.size(); ++i)
-        m_segments[i]->setChecked(m_choice == statuses[size_t(i)]);
+    // A choice made in the control is drawn already (its thumb may be gliding to it).
+    if (const QVariant choice = m_choice ? QVariant(int(*m_choice)) : QVariant(); m_picker && m_picker->selection() != choice)
+        m_picker->setSelection(choice);
     m_form->setEnabled(!m_saving);
     if (!m_editor)
         return;

@@ -23,6 +23,7 @@ class QPushButton;
 class QBoxLayout;
 class BCButton;
 class BCFieldMessage;
+class BCSegmentedControl;
 class BCWordFlow;
 namespace eventsui { class RecoveryBlock; }
 
@@ -63,8 +64,6 @@ signals:
     void destinationRequested(const QString& destination, const QString& eventID);
 
 protected:
-    // The answer's choices are one stop walked by the arrows (Space chooses).
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -117,7 +116,7 @@ private:
     QWidget* m_lock = nullptr;
     BCTextLabel* m_lockText = nullptr;
     QWidget* m_editor = nullptr; // made when the event first takes an answer
-    QList<QPushButton*> m_segments;
+    BCSegmentedControl* m_picker = nullptr;
     QLineEdit* m_reasonField = nullptr;
     BCButton* m_save = nullptr;
     BCFieldMessage* m_refusal = nullptr;

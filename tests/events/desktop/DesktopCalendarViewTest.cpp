@@ -9,13 +9,16 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "events/desktop/DesktopEventSummary.h"
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/EventEditorView.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -506,9 +509,8 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
         return QString();
     };
     EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-type")), "macCalendar-newEvent");
-    // And the period before the type, as the bar shows it.
-    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-upcoming")), "macCalendar-past");
-    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-past")), "macCalendar-type");
+    // And the period, one stop, before the type, as the bar shows it.
+    EXPECT_EQ(nextStop(find<QWidget>(view.get(), "macCalendar-upcoming")), "macCalendar-type");
     view->newEvent();
     ASSERT_TRUE(view->editor());
     EXPECT_EQ(view->editor()->draft().type, "TRAINING");
@@ -517,7 +519,7 @@ TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitc
     settle();
     view->sortBy(desktopevents::CalendarSortKey::title);
 
-    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-past"), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(view.get(), "macCalendar-past"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return store->pastEventsLoaded(); }));
     settle();
     EXPECT_EQ(view->subtitle(), "Past events");
@@ -708,6 +710,98 @@ TEST_F(DesktopCalendarViewTest, TheToolbarFlowsOntoASecondLineWhereItsControlsDo
     view->setParent(nullptr); // the fixture deletes it
 }
 
+// A coach's period is one Tab stop before the type: Tab reaches the chosen period, the arrows
+// walk to the other without choosing it (stopping at either end), and Space chooses as a click
+// does, listing that period.
+TEST_F(DesktopCalendarViewTest, ThePeriodIsOneStopWalkedByArrowsAndChosenBySpace) {
+    pastPages[""] = page({dated("p1", "2026-02-20T18:00:00Z")});
+    signIn("COACH");
+    show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    find<QComboBox>(view.get(), "macCalendar-type")->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focused;
+        bool past;
+    } const steps[] = {
+        {Qt::Key_Tab, Qt::ShiftModifier, "macCalendar-upcoming", false},
+        {Qt::Key_Right, Qt::NoModifier, "macCalendar-past", false},
+        {Qt::Key_Right, Qt::NoModifier, "macCalendar-past", false},
+        {Qt::Key_Space, Qt::NoModifier, "macCalendar-past", true},
+        {Qt::Key_Tab, Qt::NoModifier, "macCalendar-type", true},
+        {Qt::Key_Tab, Qt::ShiftModifier, "macCalendar-past", true},
+        {Qt::Key_Left, Qt::NoModifier, "macCalendar-upcoming", true},
+        {Qt::Key_Left, Qt::NoModifier, "macCalendar-upcoming", true},
+        {Qt::Key_Space, Qt::NoModifier, "macCalendar-upcoming", false},
+    };
+    auto* period = find<BCSegmentedControl>(view.get(), "macCalendar-period");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        settle();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), step.focused);
+        EXPECT_EQ(view->subtitle() == "Past events", step.past);
+        EXPECT_EQ(period->selection(), QVariant(step.past));
+    }
+    EXPECT_TRUE(waitFor([&] { settle(); return store->pastEventsLoaded(); }));
+}
+
+// The period is named "Period" to assistive technologies. At the accessibility text sizes it
+// is a menu, also when the size changes while the screen shows: Tab reaches it before the type,
+// it shows the chosen period and the arrows choose from it.
+TEST_F(DesktopCalendarViewTest, ThePeriodIsANamedMenuAtTheAccessibilitySizes) {
+    pastPages[""] = page({dated("p1", "2026-02-20T18:00:00Z")});
+    signIn("COACH");
+    struct Case {
+        const char* name;
+        BC::DynamicTypeSize size;
+        bool beforeShown; // the size is in effect when the screen is made, else set once it shows
+        bool menu;
+    };
+    for (const Case c : {Case{"large", BC::DynamicTypeSize::large, true, false},
+                         Case{"accessibility1 from the start", BC::DynamicTypeSize::accessibility1, true, true},
+                         Case{"accessibility5 once shown", BC::DynamicTypeSize::accessibility5, false, true}}) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.beforeShown ? c.size : BC::DynamicTypeSize::large);
+        show();
+        BCEnvironment::instance().setTypeSize(c.size);
+        settle();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        auto* period = find<BCSegmentedControl>(view.get(), "macCalendar-period");
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(period);
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->text(QAccessible::Name), "Period");
+        EXPECT_EQ(period->isMenuLayout(), c.menu);
+        auto* type = find<QComboBox>(view.get(), "macCalendar-type");
+        type->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(type, Qt::Key_Tab, Qt::ShiftModifier);
+        QWidget* stop = QApplication::focusWidget();
+        ASSERT_TRUE(stop);
+        if (!c.menu) {
+            EXPECT_EQ(stop->objectName(), "macCalendar-upcoming");
+        } else {
+            ASSERT_EQ(stop, period->menu());
+            EXPECT_EQ(period->menu()->currentText(), "Upcoming");
+            // Its value is the chosen period; its title is its name.
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(period->menu())->text(QAccessible::Value), "Upcoming");
+            EXPECT_EQ(period->menu()->accessibleName(), "Period");
+            QTest::keyClick(stop, Qt::Key_Down);
+            settle();
+            EXPECT_EQ(view->subtitle(), "Past events");
+            EXPECT_EQ(period->menu()->currentText(), "Past");
+            QTest::keyClick(stop, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), type);
+        }
+        view.reset();
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        settle();
+    }
+}
+
 class DesktopEventSummaryTest : public DesktopTest {};
 
 // The description shows three lines of the text size the pane shows, also after a change.
@@ -893,10 +987,19 @@ TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-answers")->text(), "1 going");
     EXPECT_TRUE(find<QPushButton>(&pane, "macEventSummary-attendance")->isVisibleTo(&pane));
 
+    // The answer chosen by the pane shows on the picker's thumb.
+    auto* picker = find<BCSegmentedControl>(&pane, "macEventSummary-picker");
+    EXPECT_EQ(picker->selectedIndex(), 1);
+    EXPECT_TRUE(find<QAbstractButton>(&pane, "macEventSummary-MAYBE")->isChecked());
+
     QTest::keyClicks(find<QLineEdit>(&pane, "macEventSummary-reason"), "Late");
     QTest::mouseClick(find<BCButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
     EXPECT_TRUE(pane.isSaving());
     EXPECT_EQ(find<BCButton>(&pane, "macEventSummary-save")->text(), QString::fromUtf8("Saving…"));
+    // Greyed while it saves: a click on another answer changes nothing.
+    EXPECT_FALSE(picker->isEnabled());
+    QTest::mouseClick(find<QAbstractButton>(&pane, "macEventSummary-NO"), Qt::LeftButton);
+    EXPECT_EQ(pane.choice(), ResponseStatus::maybe);
     ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
     const HTTPRequest* write = lastWrite();
     ASSERT_TRUE(write);
@@ -968,7 +1071,7 @@ TEST_F(DesktopEventSummaryTest, TheSavedReasonGoesWithItsAnswerATypedOneStays) {
         const char* shown;
     } untouched[] = {{"YES", ""}, {"MAYBE", "Sick"}, {"NO", "Sick"}, {"YES", ""}};
     for (const auto& step : untouched) {
-        QTest::mouseClick(find<QPushButton>(&pane, QStringLiteral("macEventSummary-") + step.segment), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>(&pane, QStringLiteral("macEventSummary-") + step.segment), Qt::LeftButton);
         settle();
         EXPECT_EQ(reason->text(), step.shown) << step.segment;
         EXPECT_EQ(pane.reason(), step.shown) << step.segment;
@@ -982,7 +1085,7 @@ TEST_F(DesktopEventSummaryTest, TheSavedReasonGoesWithItsAnswerATypedOneStays) {
     // Typed: kept whatever is chosen.
     QTest::keyClicks(reason, "Late");
     for (const char* segment : {"MAYBE", "NO", "YES"}) {
-        QTest::mouseClick(find<QPushButton>(&pane, QStringLiteral("macEventSummary-") + segment), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>(&pane, QStringLiteral("macEventSummary-") + segment), Qt::LeftButton);
         settle();
         EXPECT_EQ(reason->text(), "Late") << segment;
     }
@@ -1004,7 +1107,7 @@ TEST_F(DesktopEventSummaryTest, TheAnswersAreWalkedByArrowsAndChosenBySpace) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
     settle();
-    auto* going = find<QPushButton>(pane, "macEventSummary-YES");
+    auto* going = find<QAbstractButton>(pane, "macEventSummary-YES");
     going->setFocus();
     struct Step {
         Qt::Key key;
@@ -1028,6 +1131,117 @@ TEST_F(DesktopEventSummaryTest, TheAnswersAreWalkedByArrowsAndChosenBySpace) {
         ASSERT_TRUE(QApplication::focusWidget());
         EXPECT_EQ(QApplication::focusWidget()->objectName(), step.focused);
         EXPECT_EQ(pane->choice(), step.chosen ? step.chosen : before);
+    }
+}
+
+// The answer is one Tab stop after the links, named "Your response": Tab reaches the chosen
+// answer (the first with none), goes on to the reason and Shift+Tab comes back to it. At the
+// accessibility text sizes it is a menu showing the chosen answer, and the arrows choose from it
+// as a click on a segment does.
+TEST_F(DesktopEventSummaryTest, TheAnswerIsOneNamedStopAndAMenuAtTheAccessibilitySizes) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    struct Case {
+        const char* name;
+        BC::DynamicTypeSize size;
+        std::optional<QString> saved; // the viewer's answer on the server
+        const char* stop; // the segment Tab lands on, or nullptr for the menu
+        QString menuText; // the menu's text as Tab reaches it
+        ResponseStatus chosen; // after Down (the menu) or Down then Space (the segments)
+    };
+    const Case cases[] = {
+        {"no answer", BC::DynamicTypeSize::large, std::nullopt, "macEventSummary-YES", {}, ResponseStatus::maybe},
+        {"maybe", BC::DynamicTypeSize::large, QString("MAYBE"), "macEventSummary-MAYBE", {}, ResponseStatus::notGoing},
+        // The arrows stop at the last segment.
+        {"not going", BC::DynamicTypeSize::xxxLarge, QString("NO"), "macEventSummary-NO", {}, ResponseStatus::notGoing},
+        {"maybe, largest text", BC::DynamicTypeSize::accessibility5, QString("MAYBE"), nullptr, "Maybe",
+         ResponseStatus::notGoing},
+        {"no answer, accessibility1", BC::DynamicTypeSize::accessibility1, std::nullopt, nullptr, "",
+         ResponseStatus::going},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.size);
+        viewerStatus = c.saved;
+        signIn("PLAYER");
+        await(store->loadEventDetail("e1"));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* pane = new DesktopEventSummary(*store, listed("e1"), true, &window);
+        layout->addWidget(pane);
+        window.resize(1400, 900);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+        settle();
+        auto* picker = find<BCSegmentedControl>(pane, "macEventSummary-picker");
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(picker);
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->text(QAccessible::Name), "Your response");
+        const bool menu = !c.stop;
+        ASSERT_EQ(picker->isMenuLayout(), menu);
+
+        auto* open = find<QPushButton>(pane, "macEventSummary-event");
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        ASSERT_TRUE(stop);
+        if (menu) {
+            ASSERT_EQ(stop, picker->menu());
+            EXPECT_EQ(picker->menu()->accessibleName(), "Your response");
+            EXPECT_EQ(picker->menu()->currentText(), c.menuText);
+        } else {
+            EXPECT_EQ(stop->objectName(), c.stop);
+        }
+        QTest::keyClick(stop, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(pane, "macEventSummary-reason"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), stop);
+        // In the menu Down chooses; on the segments it walks, and Space chooses.
+        const std::optional<ResponseStatus> before = pane->choice();
+        QTest::keyClick(stop, Qt::Key_Down);
+        settle();
+        if (!menu) {
+            EXPECT_EQ(pane->choice(), before);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            settle();
+        }
+        EXPECT_EQ(pane->choice(), c.chosen);
+        EXPECT_EQ(picker->selection(), QVariant(int(c.chosen)));
+        // As a click does: Save response is offered for an answer other than the saved one.
+        EXPECT_EQ(find<BCButton>(pane, "macEventSummary-save")->isEnabled(), c.chosen != store->responseStatus(listed("e1")));
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        settle();
+    }
+}
+
+// The answers are never cut: where the pane is too narrow for them beside the summary, the form
+// goes under it, at every text size below the menu's.
+TEST_F(DesktopEventSummaryTest, TheAnswersStayWholeAtEveryWidth) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    await(store->loadEventDetail("e1"));
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    auto* picker = find<BCSegmentedControl>(&pane, "macEventSummary-picker");
+    struct Case {
+        BC::DynamicTypeSize size;
+        int width;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, 900}, Case{BC::DynamicTypeSize::large, 560},
+                         Case{BC::DynamicTypeSize::large, 500}, Case{BC::DynamicTypeSize::xxxLarge, 900},
+                         Case{BC::DynamicTypeSize::xxxLarge, 640}}) {
+        SCOPED_TRACE(QStringLiteral("size %1, %2 wide").arg(int(c.size)).arg(c.width).toStdString());
+        BCEnvironment::instance().setTypeSize(c.size);
+        settle();
+        pane.resize(c.width, 600);
+        settle();
+        ASSERT_FALSE(picker->isMenuLayout());
+        EXPECT_GE(picker->width(), picker->sizeHint().width()) << (pane.isStacked() ? "stacked" : "side by side");
+        for (int i = 0; i < picker->segmentCount(); ++i)
+            EXPECT_GE(picker->segment(i)->width(), picker->segment(i)->sizeHint().width())
+                << picker->segment(i)->text().toStdString();
     }
 }
 

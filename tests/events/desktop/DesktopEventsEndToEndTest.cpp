@@ -110,7 +110,7 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
         std::chrono::seconds(10)));
     const std::optional<ResponseStatus> wanted =
         store->responseStatus(training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
-    QPushButton* choice = find<QPushButton>(pane, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(*wanted));
+    QAbstractButton* choice = find<QAbstractButton>(pane, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(*wanted));
     BCButton* save = find<BCButton>(pane, "macEventSummary-save");
     QTest::mouseClick(choice, Qt::LeftButton);
     QLineEdit* reason = find<QLineEdit>(pane, "macEventSummary-reason");

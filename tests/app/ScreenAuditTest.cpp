@@ -53,10 +53,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
-        // The calendar's period and the event summary's answer, made of stock buttons here.
-        for (const char* picker : {"macCalendar-period", "macEventSummary-picker"})
-            known.append({screenaudit::Check::segmented, {}, {}, QString::fromLatin1(picker),
-                          "converted to the kit's segmented control on the events branch"});
         return known;
     }();
     return known;

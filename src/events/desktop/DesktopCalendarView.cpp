@@ -31,7 +31,6 @@
 #include <QScrollBar>
 #include <QLocale>
 #include <QMenu>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStackedWidget>

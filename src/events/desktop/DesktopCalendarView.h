@@ -28,7 +28,6 @@ class DesktopEventSummary;
 class QComboBox;
 class QDialog;
 class QMenu;
-class QPushButton;
 class BCButton;
 class BCSegmentedControl;
 class BCWordFlow;

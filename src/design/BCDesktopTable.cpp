@@ -42,7 +42,7 @@ QColor desktopTableOver(const QColor& top, const QColor& under) {
 // The keyboard focus ring around the table, drawn over its frame while it has focus.
 class BCDesktopTableRing : public QWidget {
 public:
-    explicit BCDesktopTableRing(QTableView* table) : QWidget(table), m_table(table) {
+    explicit BCDesktopTableRing(QWidget* table) : QWidget(table), m_table(table) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
@@ -62,7 +62,7 @@ protected:
     }
 
 private:
-    QTableView* m_table;
+    QWidget* m_table;
 };
 
 // What a column title needs, by what the style measures it from. A table's header asks again
@@ -160,6 +160,12 @@ BCDesktopTable* BCDesktopTable::install(QTableView* table, Options options) {
     return new BCDesktopTable(table, options);
 }
 
+QWidget* BCDesktopTable::focusRing(QWidget* table) {
+    auto* ring = new BCDesktopTableRing(table);
+    ring->show();
+    return ring;
+}
+
 BCDesktopTable* BCDesktopTable::of(const QTableView* table) {
     return table ? qobject_cast<BCDesktopTable*>(table->property(kDesktopTableProperty).value<QObject*>()) : nullptr;
 }
@@ -190,8 +196,7 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     }
     if (options.keptColumns > 0)
         BCKeptColumn::keep(table, options.keptColumns);
-    m_ring = new BCDesktopTableRing(table);
-    m_ring->show();
+    m_ring = focusRing(table);
     table->installEventFilter(this);
     if (!options.wrapColumns.isEmpty())
         table->viewport()->installEventFilter(this);

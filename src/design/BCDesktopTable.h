@@ -70,6 +70,9 @@ public:
     // Home and End (Ctrl too) go to the first and last row shown, Page Up and Page Down a page
     // of `rowHeight` rows, in the current column: true where `key` was one of them.
     static bool moveByKey(QTableView* table, const QKeyEvent* key, int rowHeight);
+    // The kit's keyboard ring round `table`, drawn over it while it has the keyboard, for a
+    // table that draws its own rows; it takes no input, and its owner keeps it sized.
+    static QWidget* focusRing(QWidget* table);
 
     // Around a rebuild of the rows cell by cell (a model reset is followed by itself): the
     // row selected before is selected again where its identifier still is, and the view

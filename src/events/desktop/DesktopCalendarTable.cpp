@@ -58,33 +58,6 @@ private:
     std::function<bool(QEvent*)> m_handle;
 };
 
-// The keyboard's ring round the surface, over its header and rows while it has the keyboard,
-// as the kit's tables draw theirs.
-class CalendarTableRing : public QWidget {
-public:
-    explicit CalendarTableRing(DesktopCalendarTable* table) : QWidget(table), m_table(table) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("bcTableFocusRing"));
-        setGeometry(table->rect());
-        raise();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_table->hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        BC::strokeInside(painter, QRectF(rect()), 4,
-                         BC::focusRingColor(BCEnvironment::instance().colorScheme(m_table)), 2);
-    }
-
-private:
-    DesktopCalendarTable* m_table;
-};
-
 } // namespace
 
 DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -190,8 +163,7 @@ void DesktopCalendarTable::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     // Made when the keyboard first comes: most calendars are only looked at.
     if (!m_ring) {
-        m_ring = new CalendarTableRing(this);
-        m_ring->show();
+        m_ring = BCDesktopTable::focusRing(this);
     }
     m_ring->update();
     viewport()->update(); // the current cell's mark

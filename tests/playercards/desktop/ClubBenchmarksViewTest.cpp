@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -849,5 +850,46 @@ TEST_F(ClubBenchmarksViewTest, InspectorNumberFieldsSayWhyTheyRefuse) {
         ASSERT_TRUE(inspector->findChild<ClubValueField*>("club-benchmark-floor"));
         const QStringList faults = testsupport::ui::numberRuleFaults(inspector);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+// The matrix's scroll bars look and work as the application's stock scroll bars: scrolled to
+// the start and to the end, each draws what a stock bar of the same size and range draws there.
+TEST(ClubBenchmarkMatrixScrollBars, DrawAsTheStockScrollBars) {
+    QList<Group> groups;
+    for (int g = 0; g < 4; ++g) {
+        Group group{QStringLiteral("g%1").arg(g), QStringLiteral("Group %1").arg(g), {}, {}};
+        for (int r = 0; r < 20; ++r) {
+            ClubBenchmarks::Benchmark b;
+            b.id = QStringLiteral("b%1-%2").arg(g).arg(r);
+            b.clubGroupId = group.id;
+            b.name = QStringLiteral("Benchmark %1").arg(r);
+            b.floor = r;
+            b.target = 10 + r;
+            b.catalogKey = QStringLiteral("key-%1").arg(r);
+            group.benchmarks.append(b);
+        }
+        groups.append(group);
+    }
+    DesktopClubBenchmarkMatrix matrix;
+    matrix.setMatrix(ClubBenchmarks::Matrix(groups, QString()), QString());
+    matrix.resize(520, 320);
+    matrix.show();
+    settle();
+    for (QScrollBar* bar : {matrix.verticalScrollBar(), matrix.horizontalScrollBar()}) {
+        SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+        ASSERT_GT(bar->maximum(), 0);
+        QScrollBar stock(bar->orientation(), bar->parentWidget());
+        stock.hide();
+        stock.setRange(bar->minimum(), bar->maximum());
+        stock.setPageStep(bar->pageStep());
+        stock.setSingleStep(bar->singleStep());
+        stock.resize(bar->size());
+        for (const int value : {bar->minimum(), bar->maximum()}) {
+            bar->setValue(value);
+            stock.setValue(value);
+            settle();
+            EXPECT_EQ(bar->grab().toImage(), stock.grab().toImage()) << value;
+        }
     }
 }

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <vector>
 
 namespace desktoproster {
 
@@ -235,24 +236,27 @@ public:
     // ASCII) that `font` itself holds: their own advances and, for each, an eighth of the font's
     // size of room for kerning. None for any other text (marks, other scripts, a fallback font).
     std::optional<double> bound(const QFont& font, const QString& text) {
-        if (font != m_boundFont) {
-            m_characters.clear();
+        if (font != m_boundFont || m_characters.empty()) {
+            // Every character past the blocks has no bound: one slot for each up to their end.
+            m_characters.assign(kBoundBlocksEnd, kUnmeasured);
             m_boundFont = font;
             m_kerning = QFontInfo(font).pixelSize() / 8.0;
         }
         double sum = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            auto found = m_characters.constFind(u);
-            if (found == m_characters.cend()) {
+            if (u >= kBoundBlocksEnd)
+                return std::nullopt;
+            double& advance = m_characters[u];
+            if (advance == kUnmeasured) {
                 const bool plain = ((u >= 0x20 && u <= 0x7e) || (u >= 0xa0 && u <= 0x2ff) || (u >= 0x370 && u <= 0x52f)) &&
                                    c.isPrint() && !c.isMark() && c.category() != QChar::Other_Format;
                 const QFontMetricsF metrics(font);
-                found = m_characters.insert(u, plain && metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1.0);
+                advance = plain && metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1.0;
             }
-            if (*found < 0)
+            if (advance < 0)
                 return std::nullopt;
-            sum += *found + m_kerning;
+            sum += advance + m_kerning;
         }
         return sum;
     }
@@ -260,9 +264,11 @@ public:
 private:
     QFont m_font;
     QHash<QString, double> m_advances;
+    static constexpr char16_t kBoundBlocksEnd = 0x530;
+    static constexpr double kUnmeasured = -2.0;
     QFont m_boundFont;
     double m_kerning = 0;
-    QHash<char16_t, double> m_characters;
+    std::vector<double> m_characters; // by character: its advance, -1 where it has no bound
 };
 
 QFont desktopRosterNameFont() {
@@ -297,11 +303,8 @@ public:
         }
         if (column == DesktopRosterModel::positions) {
             const QFont font = desktopRosterCodeFont();
-            double width = 12;
-            if (const QString code = index.data(DesktopRosterModel::positionRole).toString(); !code.isEmpty())
-                width += std::max(22.0, m_codes.of(font, positionAbbreviation(code)) + 12) + 4;
-            for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList())
-                width += m_codes.of(font, secondaryCode) + 4;
+            const double width = positionsWidth(font, index.data(DesktopRosterModel::positionRole).toString(),
+                                                index.data(DesktopRosterModel::secondaryRole).toStringList());
             return QSize(int(std::ceil(width)), int(std::ceil(std::max(rosterPillHeight(font), QFontMetricsF(font).height()))));
         }
         if (column == DesktopRosterModel::account) {
@@ -395,6 +398,20 @@ public:
         painter->restore();
     }
 
+    // The width of the widest positions cell, at least `least`: what the column's size hint finds
+    // over every row, read from the rows themselves (no index, no font, no height asked per row).
+    int positionsColumnWidth(const DesktopRosterModel& model, int least, bool grid) const {
+        const QFont font = desktopRosterCodeFont();
+        int widest = 0;
+        for (const desktoproster::Row& row : model.rows()) {
+            const TeamMember& member = row.member;
+            const double width = positionsWidth(font, desktoproster::positionCode(member),
+                                                member.secondaryPositions.value_or(QList<QString>{}));
+            widest = std::max(widest, int(std::ceil(width)));
+        }
+        return std::max(least, widest + (grid ? 1 : 0));
+    }
+
     // The width of the widest name cell, at least `least`: what the column's size hint finds over
     // every row, each name shaped only where it could make the column wider. A name's bound
     // (DesktopRosterAdvances::bound) decides that; the rows at the top, which the first frame
@@ -428,6 +445,16 @@ public:
     }
 
 private:
+    // A positions cell's width as paint() lays it out: the main position's pill, then the codes.
+    double positionsWidth(const QFont& font, const QString& code, const QList<QString>& secondary) const {
+        double width = 12;
+        if (!code.isEmpty())
+            width += std::max(22.0, m_codes.of(font, positionAbbreviation(code)) + 12) + 4;
+        for (const QString& secondaryCode : secondary)
+            width += m_codes.of(font, secondaryCode) + 4;
+        return width;
+    }
+
     mutable DesktopRosterAdvances m_names;
     mutable DesktopRosterAdvances m_captions;
     mutable DesktopRosterAdvances m_codes;
@@ -703,6 +730,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_model = new DesktopRosterModel(this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("macRoster-table"));
+    // The kit's header before the model, so that no stock header sets its sections up first.
+    BCDesktopTable::useHeader(m_table);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DesktopRosterDelegate(m_table));
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -915,9 +944,14 @@ void DesktopRosterView::apply(const Model& model) {
             return;
         header->setSectionResizeMode(section, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
         // A column the user may widen starts as wide as its widest cell.
+        const auto* delegate = static_cast<const DesktopRosterDelegate*>(m_table->itemDelegate());
+        // The table's own hint reads every row while there are no more than its precision asks.
+        const int precision = header->resizeContentsPrecision();
         if (column == DesktopRosterModel::name)
-            size = static_cast<const DesktopRosterDelegate*>(m_table->itemDelegate())
-                       ->nameColumnWidth(*m_model, size, m_table->showGrid());
+            size = delegate->nameColumnWidth(*m_model, size, m_table->showGrid());
+        else if (column == DesktopRosterModel::positions &&
+                 (precision < 0 || (precision > 0 && m_model->rowCount() <= precision)))
+            size = delegate->positionsColumnWidth(*m_model, size, m_table->showGrid());
         else if (!fixed)
             size = std::max(size, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(section));
         widths.append({section, size});

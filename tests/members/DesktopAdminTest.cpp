@@ -443,6 +443,52 @@ TEST_F(DesktopAdmin, TheNameColumnHoldsItsWidestNameAfterARenameAndAtALargerText
     BCEnvironment::instance().setTypeSize(before);
 }
 
+// The Positions column starts as wide as its widest cell (the table's own size hint over every
+// row), wherever that row is: the main position's pill and each further code count, and a
+// change of a member's positions far below the rows in view widens or narrows it again.
+TEST_F(DesktopAdmin, ThePositionsColumnHoldsItsWidestCellWhereverThatRowIs) {
+    signInAs("PLAYER");
+    members = QJsonArray{};
+    for (int i = 0; i < 300; ++i) {
+        QJsonObject member = adminMember(QStringLiteral("u%1").arg(i), QStringLiteral("Ann %1").arg(i));
+        member.insert("position", "LIBERO");
+        members.append(member);
+    }
+    members.append(adminMember("u-last", QStringLiteral("Zed Last")));
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"members", members}});
+    });
+    DesktopRosterView view(*store);
+    view.resize(1400, 600);
+    view.show();
+    const auto* tasks = view.findChild<BCViewTasks*>();
+    ASSERT_TRUE(tasks);
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopRosterView::Content::loaded; }));
+    ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
+    settle();
+    QTableView* table = view.table();
+    const int column = view.tableModel()->sectionOf(DesktopRosterModel::positions);
+    const auto hint = [&] { return static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column); };
+    struct Case {
+        std::optional<QString> position;
+        QList<QString> secondary;
+        bool widest; // whether the last row's cell is wider than the column's least width
+    };
+    for (const Case& c : QList<Case>{{QStringLiteral("SETTER"), {"OH", "MB", "OPP", "DS", "L", "OH2", "MB2", "S2"}, true},
+                                     {std::nullopt, {"OUTSIDE", "MIDDLE", "OPPOSITE", "DEFENSIVE"}, true},
+                                     {std::nullopt, {}, false}}) {
+        SCOPED_TRACE(c.secondary.join(u' ').toStdString());
+        QList<TeamMember> teammates = store->teammates();
+        teammates.last().position = c.position;
+        teammates.last().secondaryPositions = c.secondary;
+        store->setTeammates(teammates);
+        settle();
+        ASSERT_EQ(view.tableModel()->rows().last().member.userId, "u-last");
+        EXPECT_EQ(hint() > 120, c.widest);
+        EXPECT_EQ(table->columnWidth(column), std::max(120, hint()));
+    }
+}
+
 TEST_F(DesktopAdmin, AGuestGoneFromThePoolIsMissingFromTheGuestListNotFromAnEvent) {
     signInAs("COACH");
     QJsonArray guests{QJsonObject{{"id", "g1"}, {"name", "Gia"}, {"hasAccount", false}, {"attendedTrainings", 1},

@@ -92,18 +92,21 @@ std::u32string rosterPlainKey(const QString& text) {
 // Only the keys the order compares by are built.
 struct RosterSortKeys {
     qint64 jersey = 0;
-    std::u32string name;
+    // The composed name. Its UTF-16 units order as its code points unless some name holds a
+    // unit from U+D800 up (a surrogate sorts below U+E000..U+FFFF): then by code point (wideName).
+    QString name;
+    std::u32string wideName;
     std::u32string position;
     std::u32string account;
 };
 
-int rosterCompare(const RosterSortKeys& a, const RosterSortKeys& b, SortKey key) {
+int rosterCompare(const RosterSortKeys& a, const RosterSortKeys& b, SortKey key, bool wideNames) {
     auto three = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (key) {
     case SortKey::jersey:
         return three(a.jersey, b.jersey);
     case SortKey::name:
-        return three(a.name, b.name);
+        return wideNames ? a.wideName.compare(b.wideName) : a.name.compare(b.name, Qt::CaseSensitive);
     case SortKey::positions:
         return three(a.position, b.position);
     case SortKey::account:
@@ -131,6 +134,7 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
     // The kept members (by their place in the list) and their keys.
     QList<qsizetype> kept;
     QList<RosterSortKeys> keys;
+    bool wideNames = false;
     kept.reserve(members.size());
     keys.reserve(members.size());
     // Marks count: a name stored with a combining mark ("e" + U+0308) is compared in its
@@ -149,8 +153,9 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
         if (byJersey)
             key.jersey = jerseyOrder(member);
         if (byName) {
-            const QList<uint> points = composed.toUcs4();
-            key.name.assign(points.begin(), points.end());
+            wideNames = wideNames || std::any_of(composed.cbegin(), composed.cend(),
+                                                 [](QChar c) { return c.unicode() >= 0xd800; });
+            key.name = composed;
         }
         if (byPosition)
             key.position = rosterPlainKey(positionCode(member));
@@ -158,11 +163,16 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
             key.account = rosterPlainKey(accountLabel(member));
         keys.append(std::move(key));
     }
+    if (wideNames)
+        for (RosterSortKeys& key : keys) {
+            const QList<uint> points = key.name.toUcs4();
+            key.wideName.assign(points.begin(), points.end());
+        }
     QList<qsizetype> indices(kept.size());
     std::iota(indices.begin(), indices.end(), 0);
     std::stable_sort(indices.begin(), indices.end(), [&](qsizetype a, qsizetype b) {
         for (const SortComparator& c : order) {
-            const int result = rosterCompare(keys.at(a), keys.at(b), c.key);
+            const int result = rosterCompare(keys.at(a), keys.at(b), c.key, wideNames);
             if (result != 0)
                 return c.ascending ? result < 0 : result > 0;
         }
@@ -336,7 +346,13 @@ public:
         base.text.clear();
         base.icon = QIcon();
         const QWidget* widget = option.widget;
-        widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+        // The stock item panel shows a selection, a focus frame, a cell's own background or a
+        // check box, none of which a plain cell has: it is drawn where it could show something.
+        const bool plain = !(base.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) &&
+                           base.backgroundBrush.style() == Qt::NoBrush &&
+                           !(base.features & QStyleOptionViewItem::HasCheckIndicator);
+        if (!plain)
+            widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(widget);
         const bool selected = option.state & QStyle::State_Selected;
         const QColor text = selected ? option.palette.color(QPalette::HighlightedText)

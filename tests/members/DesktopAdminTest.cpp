@@ -146,6 +146,20 @@ TEST(DesktopRosterRules, SearchSortAndLeaderboard) {
     EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "Bo", byName)), QStringList{}); // marks count
 }
 
+// Names sort by code point also past the first plane: U+FF21 (Ａ) comes before U+1D400 (𝐀), whose
+// UTF-16 form starts below it, and both after every name of the lower blocks.
+TEST(DesktopRosterRules, NamesSortByCodePointPastTheFirstPlane) {
+    const QList<TeamMember> members{adminDecoded(adminMember("astral", QStringLiteral("\U0001D400 Bold"))),
+                                    adminDecoded(adminMember("wide", QStringLiteral("\uFF21 Wide"))),
+                                    adminDecoded(adminMember("plain", QStringLiteral("Zed")))};
+    const QList<desktoproster::SortComparator> byName{{}};
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, std::nullopt, "", byName)),
+              (QStringList{"plain", "wide", "astral"}));
+    const auto descending = desktoproster::sortedBy(byName, desktoproster::SortKey::name);
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, std::nullopt, "", descending)),
+              (QStringList{"astral", "wide", "plain"}));
+}
+
 // Marks count however a name or a search is written: the precomposed letter (U+00EB) and
 // "e" + U+0308 find each other, and the plain letter finds neither.
 TEST(DesktopRosterRules, ASearchTreatsBothFormsOfAMarkAlike) {

@@ -471,9 +471,20 @@ private:
         return width;
     }
 
-    mutable DesktopRosterAdvances m_names;
-    mutable DesktopRosterAdvances m_captions;
-    mutable DesktopRosterAdvances m_codes;
+    // The advances are the fonts' and the texts', not one table's: every roster table made in
+    // the program shares them, so a table made again shapes only the texts none has measured.
+    struct SharedAdvances {
+        DesktopRosterAdvances names;
+        DesktopRosterAdvances captions;
+        DesktopRosterAdvances codes;
+    };
+    static SharedAdvances& shared() {
+        static SharedAdvances advances;
+        return advances;
+    }
+    DesktopRosterAdvances& m_names = shared().names;
+    DesktopRosterAdvances& m_captions = shared().captions;
+    DesktopRosterAdvances& m_codes = shared().codes;
     mutable QHash<QString, QSize> m_accountHints;
     mutable QFont m_accountFont;
     mutable QSize m_accountDecoration;

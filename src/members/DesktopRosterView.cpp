@@ -45,10 +45,19 @@
 
 namespace desktoproster {
 
+namespace {
+
+// Whether `text` holds anything but white space (as trimming it would leave), read in place.
+bool rosterHasText(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
+} // namespace
+
 QString rowName(const TeamMember& member) {
-    if (member.user.name && nonBlank(*member.user.name))
+    if (member.user.name && rosterHasText(*member.user.name))
         return *member.user.name;
-    if (member.user.email && nonBlank(*member.user.email))
+    if (member.user.email && rosterHasText(*member.user.email))
         return *member.user.email;
     return QStringLiteral("Team member");
 }

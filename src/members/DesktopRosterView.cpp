@@ -679,7 +679,17 @@ DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const
     } else if (loaded) {
         model.content = Content::loaded;
     }
-    model.subtitle = desktoproster::subtitle(members, model.coach);
+    if (memo && memo->subtitled && memo->countedForCoach == model.coach && memo->counted == members) {
+        model.subtitle = memo->subtitle;
+    } else {
+        model.subtitle = desktoproster::subtitle(members, model.coach);
+        if (memo) {
+            memo->counted = members;
+            memo->countedForCoach = model.coach;
+            memo->subtitle = model.subtitle;
+            memo->subtitled = true;
+        }
+    }
     if (model.content == Content::loaded) {
         const std::optional<Leaderboard> leaderboard = store.leaderboard();
         if (memo && memo->built && memo->members == members && memo->leaderboard == leaderboard &&
@@ -687,8 +697,14 @@ DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const
             model.rows = memo->rows;
         } else {
             model.rows = desktoproster::rows(members, leaderboard, state.search, state.sortOrder);
-            if (memo)
-                *memo = RowsMemo{members, leaderboard, state.search, state.sortOrder, model.rows, true};
+            if (memo) {
+                memo->members = members;
+                memo->leaderboard = leaderboard;
+                memo->search = state.search;
+                memo->order = state.sortOrder;
+                memo->rows = model.rows;
+                memo->built = true;
+            }
         }
     }
     if (const auto boot = store.bootstrap())

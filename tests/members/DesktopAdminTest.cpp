@@ -385,6 +385,12 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     settle();
     EXPECT_EQ(view.table()->model()->columnCount(), 5);
     EXPECT_EQ(view.model().subtitle, "3 members");
+    // A teammate gone: the window's subtitle counts again.
+    QList<TeamMember> fewer = store->teammates();
+    fewer.removeLast();
+    store->setTeammates(fewer);
+    settle();
+    EXPECT_EQ(view.property("navigationSubtitle").toString(), "2 members");
 }
 
 // The Name column starts as wide as its widest name (each row's cell as its size hint gives it),

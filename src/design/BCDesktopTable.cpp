@@ -11,11 +11,13 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
@@ -92,6 +94,17 @@ public:
     BCDesktopTableHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
 protected:
+    // The style keeps the picture of each section it draws by the look, the size and the
+    // palette's identity, which no other table's palette shares even where its colours are the
+    // same: the section is handed those colours as one palette kept for the program, so a table
+    // made again draws its titles from the pictures drawn before.
+    void initStyleOption(QStyleOptionHeader* option) const override {
+        QHeaderView::initStyleOption(option);
+        const QPalette::ColorGroup group = option->palette.currentColorGroup();
+        option->palette = keptPalette(option->palette);
+        option->palette.setCurrentColorGroup(group);
+    }
+
     QSize sectionSizeFromContents(int logicalIndex) const override {
         const QAbstractItemModel* m = model();
         if (!m)
@@ -128,6 +141,17 @@ protected:
     }
 
 private:
+    static QPalette keptPalette(const QPalette& palette) {
+        static QList<QPalette> kept; // the few palettes tables have (light, dark, a tint)
+        for (const QPalette& candidate : std::as_const(kept))
+            if (candidate == palette)
+                return candidate;
+        if (kept.size() >= 8)
+            kept.removeFirst();
+        kept.append(palette);
+        return palette;
+    }
+
     static QHash<BCDesktopHeaderKey, QSize>& keptSizes() {
         static QHash<BCDesktopHeaderKey, QSize> kept;
         return kept;

@@ -41,13 +41,23 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <vector>
 
 namespace desktoproster {
 
+namespace {
+
+// Whether `text` holds anything but white space (as trimming it would leave), read in place.
+bool rosterHasText(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
+} // namespace
+
 QString rowName(const TeamMember& member) {
-    if (member.user.name && nonBlank(*member.user.name))
+    if (member.user.name && rosterHasText(*member.user.name))
         return *member.user.name;
-    if (member.user.email && nonBlank(*member.user.email))
+    if (member.user.email && rosterHasText(*member.user.email))
         return *member.user.email;
     return QStringLiteral("Team member");
 }
@@ -91,18 +101,21 @@ std::u32string rosterPlainKey(const QString& text) {
 // Only the keys the order compares by are built.
 struct RosterSortKeys {
     qint64 jersey = 0;
-    std::u32string name;
+    // The composed name. Its UTF-16 units order as its code points unless some name holds a
+    // unit from U+D800 up (a surrogate sorts below U+E000..U+FFFF): then by code point (wideName).
+    QString name;
+    std::u32string wideName;
     std::u32string position;
     std::u32string account;
 };
 
-int rosterCompare(const RosterSortKeys& a, const RosterSortKeys& b, SortKey key) {
+int rosterCompare(const RosterSortKeys& a, const RosterSortKeys& b, SortKey key, bool wideNames) {
     auto three = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (key) {
     case SortKey::jersey:
         return three(a.jersey, b.jersey);
     case SortKey::name:
-        return three(a.name, b.name);
+        return wideNames ? a.wideName.compare(b.wideName) : a.name.compare(b.name, Qt::CaseSensitive);
     case SortKey::positions:
         return three(a.position, b.position);
     case SortKey::account:
@@ -130,6 +143,7 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
     // The kept members (by their place in the list) and their keys.
     QList<qsizetype> kept;
     QList<RosterSortKeys> keys;
+    bool wideNames = false;
     kept.reserve(members.size());
     keys.reserve(members.size());
     // Marks count: a name stored with a combining mark ("e" + U+0308) is compared in its
@@ -148,8 +162,9 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
         if (byJersey)
             key.jersey = jerseyOrder(member);
         if (byName) {
-            const QList<uint> points = composed.toUcs4();
-            key.name.assign(points.begin(), points.end());
+            wideNames = wideNames || std::any_of(composed.cbegin(), composed.cend(),
+                                                 [](QChar c) { return c.unicode() >= 0xd800; });
+            key.name = composed;
         }
         if (byPosition)
             key.position = rosterPlainKey(positionCode(member));
@@ -157,11 +172,16 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
             key.account = rosterPlainKey(accountLabel(member));
         keys.append(std::move(key));
     }
+    if (wideNames)
+        for (RosterSortKeys& key : keys) {
+            const QList<uint> points = key.name.toUcs4();
+            key.wideName.assign(points.begin(), points.end());
+        }
     QList<qsizetype> indices(kept.size());
     std::iota(indices.begin(), indices.end(), 0);
     std::stable_sort(indices.begin(), indices.end(), [&](qsizetype a, qsizetype b) {
         for (const SortComparator& c : order) {
-            const int result = rosterCompare(keys.at(a), keys.at(b), c.key);
+            const int result = rosterCompare(keys.at(a), keys.at(b), c.key, wideNames);
             if (result != 0)
                 return c.ascending ? result < 0 : result > 0;
         }
@@ -235,24 +255,27 @@ public:
     // ASCII) that `font` itself holds: their own advances and, for each, an eighth of the font's
     // size of room for kerning. None for any other text (marks, other scripts, a fallback font).
     std::optional<double> bound(const QFont& font, const QString& text) {
-        if (font != m_boundFont) {
-            m_characters.clear();
+        if (font != m_boundFont || m_characters.empty()) {
+            // Every character past the blocks has no bound: one slot for each up to their end.
+            m_characters.assign(kBoundBlocksEnd, kUnmeasured);
             m_boundFont = font;
             m_kerning = QFontInfo(font).pixelSize() / 8.0;
         }
         double sum = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            auto found = m_characters.constFind(u);
-            if (found == m_characters.cend()) {
+            if (u >= kBoundBlocksEnd)
+                return std::nullopt;
+            double& advance = m_characters[u];
+            if (advance == kUnmeasured) {
                 const bool plain = ((u >= 0x20 && u <= 0x7e) || (u >= 0xa0 && u <= 0x2ff) || (u >= 0x370 && u <= 0x52f)) &&
                                    c.isPrint() && !c.isMark() && c.category() != QChar::Other_Format;
                 const QFontMetricsF metrics(font);
-                found = m_characters.insert(u, plain && metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1.0);
+                advance = plain && metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1.0;
             }
-            if (*found < 0)
+            if (advance < 0)
                 return std::nullopt;
-            sum += *found + m_kerning;
+            sum += advance + m_kerning;
         }
         return sum;
     }
@@ -260,9 +283,11 @@ public:
 private:
     QFont m_font;
     QHash<QString, double> m_advances;
+    static constexpr char16_t kBoundBlocksEnd = 0x530;
+    static constexpr double kUnmeasured = -2.0;
     QFont m_boundFont;
     double m_kerning = 0;
-    QHash<char16_t, double> m_characters;
+    std::vector<double> m_characters; // by character: its advance, -1 where it has no bound
 };
 
 QFont desktopRosterNameFont() {
@@ -297,11 +322,8 @@ public:
         }
         if (column == DesktopRosterModel::positions) {
             const QFont font = desktopRosterCodeFont();
-            double width = 12;
-            if (const QString code = index.data(DesktopRosterModel::positionRole).toString(); !code.isEmpty())
-                width += std::max(22.0, m_codes.of(font, positionAbbreviation(code)) + 12) + 4;
-            for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList())
-                width += m_codes.of(font, secondaryCode) + 4;
+            const double width = positionsWidth(font, index.data(DesktopRosterModel::positionRole).toString(),
+                                                index.data(DesktopRosterModel::secondaryRole).toStringList());
             return QSize(int(std::ceil(width)), int(std::ceil(std::max(rosterPillHeight(font), QFontMetricsF(font).height()))));
         }
         if (column == DesktopRosterModel::account) {
@@ -333,7 +355,13 @@ public:
         base.text.clear();
         base.icon = QIcon();
         const QWidget* widget = option.widget;
-        widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+        // The stock item panel shows a selection, a focus frame, a cell's own background or a
+        // check box, none of which a plain cell has: it is drawn where it could show something.
+        const bool plain = !(base.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) &&
+                           base.backgroundBrush.style() == Qt::NoBrush &&
+                           !(base.features & QStyleOptionViewItem::HasCheckIndicator);
+        if (!plain)
+            widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(widget);
         const bool selected = option.state & QStyle::State_Selected;
         const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
@@ -395,6 +423,20 @@ public:
         painter->restore();
     }
 
+    // The width of the widest positions cell, at least `least`: what the column's size hint finds
+    // over every row, read from the rows themselves (no index, no font, no height asked per row).
+    int positionsColumnWidth(const DesktopRosterModel& model, int least, bool grid) const {
+        const QFont font = desktopRosterCodeFont();
+        int widest = 0;
+        for (const desktoproster::Row& row : model.rows()) {
+            const TeamMember& member = row.member;
+            const double width = positionsWidth(font, desktoproster::positionCode(member),
+                                                member.secondaryPositions.value_or(QList<QString>{}));
+            widest = std::max(widest, int(std::ceil(width)));
+        }
+        return std::max(least, widest + (grid ? 1 : 0));
+    }
+
     // The width of the widest name cell, at least `least`: what the column's size hint finds over
     // every row, each name shaped only where it could make the column wider. A name's bound
     // (DesktopRosterAdvances::bound) decides that; the rows at the top, which the first frame
@@ -428,9 +470,30 @@ public:
     }
 
 private:
-    mutable DesktopRosterAdvances m_names;
-    mutable DesktopRosterAdvances m_captions;
-    mutable DesktopRosterAdvances m_codes;
+    // A positions cell's width as paint() lays it out: the main position's pill, then the codes.
+    double positionsWidth(const QFont& font, const QString& code, const QList<QString>& secondary) const {
+        double width = 12;
+        if (!code.isEmpty())
+            width += std::max(22.0, m_codes.of(font, positionAbbreviation(code)) + 12) + 4;
+        for (const QString& secondaryCode : secondary)
+            width += m_codes.of(font, secondaryCode) + 4;
+        return width;
+    }
+
+    // The advances are the fonts' and the texts', not one table's: every roster table made in
+    // the program shares them, so a table made again shapes only the texts none has measured.
+    struct SharedAdvances {
+        DesktopRosterAdvances names;
+        DesktopRosterAdvances captions;
+        DesktopRosterAdvances codes;
+    };
+    static SharedAdvances& shared() {
+        static SharedAdvances advances;
+        return advances;
+    }
+    DesktopRosterAdvances& m_names = shared().names;
+    DesktopRosterAdvances& m_captions = shared().captions;
+    DesktopRosterAdvances& m_codes = shared().codes;
     mutable QHash<QString, QSize> m_accountHints;
     mutable QFont m_accountFont;
     mutable QSize m_accountDecoration;
@@ -616,7 +679,17 @@ DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const
     } else if (loaded) {
         model.content = Content::loaded;
     }
-    model.subtitle = desktoproster::subtitle(members, model.coach);
+    if (memo && memo->subtitled && memo->countedForCoach == model.coach && memo->counted == members) {
+        model.subtitle = memo->subtitle;
+    } else {
+        model.subtitle = desktoproster::subtitle(members, model.coach);
+        if (memo) {
+            memo->counted = members;
+            memo->countedForCoach = model.coach;
+            memo->subtitle = model.subtitle;
+            memo->subtitled = true;
+        }
+    }
     if (model.content == Content::loaded) {
         const std::optional<Leaderboard> leaderboard = store.leaderboard();
         if (memo && memo->built && memo->members == members && memo->leaderboard == leaderboard &&
@@ -624,8 +697,14 @@ DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const
             model.rows = memo->rows;
         } else {
             model.rows = desktoproster::rows(members, leaderboard, state.search, state.sortOrder);
-            if (memo)
-                *memo = RowsMemo{members, leaderboard, state.search, state.sortOrder, model.rows, true};
+            if (memo) {
+                memo->members = members;
+                memo->leaderboard = leaderboard;
+                memo->search = state.search;
+                memo->order = state.sortOrder;
+                memo->rows = model.rows;
+                memo->built = true;
+            }
         }
     }
     if (const auto boot = store.bootstrap())
@@ -703,6 +782,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_model = new DesktopRosterModel(this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("macRoster-table"));
+    // The kit's header before the model, so that no stock header sets its sections up first.
+    BCDesktopTable::useHeader(m_table);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DesktopRosterDelegate(m_table));
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -915,9 +996,14 @@ void DesktopRosterView::apply(const Model& model) {
             return;
         header->setSectionResizeMode(section, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
         // A column the user may widen starts as wide as its widest cell.
+        const auto* delegate = static_cast<const DesktopRosterDelegate*>(m_table->itemDelegate());
+        // The table's own hint reads every row while there are no more than its precision asks.
+        const int precision = header->resizeContentsPrecision();
         if (column == DesktopRosterModel::name)
-            size = static_cast<const DesktopRosterDelegate*>(m_table->itemDelegate())
-                       ->nameColumnWidth(*m_model, size, m_table->showGrid());
+            size = delegate->nameColumnWidth(*m_model, size, m_table->showGrid());
+        else if (column == DesktopRosterModel::positions &&
+                 (precision < 0 || (precision > 0 && m_model->rowCount() <= precision)))
+            size = delegate->positionsColumnWidth(*m_model, size, m_table->showGrid());
         else if (!fixed)
             size = std::max(size, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(section));
         widths.append({section, size});

@@ -124,6 +124,11 @@ public:
         QList<desktoproster::SortComparator> order;
         QList<desktoproster::Row> rows;
         bool built = false;
+        // The subtitle and the members and role it was counted for.
+        QList<TeamMember> counted;
+        bool countedForCoach = false;
+        QString subtitle;
+        bool subtitled = false;
     };
     static Model compute(const AppStore& store, const State& state, RowsMemo* memo = nullptr);
 

@@ -161,7 +161,8 @@ QCoro::Task<void> rosterReload(AppStore* store) {
 
 } // namespace
 
-TeamRosterView::Model TeamRosterView::compute(const AppStore& store, const QString& filter, const QString& query) {
+TeamRosterView::Model TeamRosterView::compute(const AppStore& store, const QString& filter, const QString& query,
+                                              RowsMemo* memo) {
     Model model;
     model.coach = store.isCoach();
     const bool loaded = store.rosterLoaded();
@@ -175,18 +176,29 @@ TeamRosterView::Model TeamRosterView::compute(const AppStore& store, const QStri
     }
     if (model.section) {
         const auto boot = store.bootstrap();
-        const QList<TeamMember> shown = roster::filtered(members, filter, query);
-        model.noMatches = shown.isEmpty();
-        for (const TeamMember& m : shown)
-            model.rows.append(Row{m.id, m.userId, m.displayName(), store.avatarURL(m.userId, m.user.image),
-                                  roster::rowPositions(m), roster::rowDetail(m), boot && boot->user.id == m.userId});
+        const std::optional<QString> own = boot ? std::optional<QString>(boot->user.id) : std::nullopt;
+        // Read whether or not the rows are built again, so that a change of the covers is seen.
+        const AppStore::IdMap<QUrl> covers = store.playerCovers();
+        if (memo && memo->built && memo->members == members && memo->covers == covers && memo->filter == filter &&
+            memo->query == query && memo->ownUserID == own) {
+            model.rows = memo->rows;
+        } else {
+            const QList<TeamMember> shown = roster::filtered(members, filter, query);
+            model.rows.reserve(shown.size());
+            for (const TeamMember& m : shown)
+                model.rows.append(Row{m.id, m.userId, m.displayName(), store.avatarURL(m.userId, m.user.image),
+                                      roster::rowPositions(m), roster::rowDetail(m), own && *own == m.userId});
+            if (memo)
+                *memo = RowsMemo{members, covers, filter, query, own, model.rows, true};
+        }
+        model.noMatches = model.rows.isEmpty();
     }
     return model;
 }
 
 TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
-      m_render(this, [this] { return compute(m_store, m_filter.value(), m_query.value()); },
+      m_render(this, [this] { return compute(m_store, m_filter.value(), m_query.value(), &m_rowsMemo); },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("team-roster"));
     setWindowTitle(QStringLiteral("Team members"));

@@ -4,6 +4,7 @@
 #include "design/BCRender.h"
 #include "records/TeamMember.h"
 
+#include <QHash>
 #include <QProperty>
 #include <QUrl>
 #include <QWidget>
@@ -45,7 +46,19 @@ public:
         QList<Row> rows;
         bool operator==(const Model&) const = default;
     };
-    static Model compute(const AppStore& store, const QString& filter, const QString& query);
+    // The rows last built and what they were built from: a model computed again from the same
+    // members, filter, search, covers and signed-in user (the show, the queued first step) takes
+    // them as they are.
+    struct RowsMemo {
+        QList<TeamMember> members;
+        QHash<QString, QUrl> covers;
+        QString filter;
+        QString query;
+        std::optional<QString> ownUserID;
+        QList<Row> rows;
+        bool built = false;
+    };
+    static Model compute(const AppStore& store, const QString& filter, const QString& query, RowsMemo* memo = nullptr);
 
     explicit TeamRosterView(AppStore& store, QWidget* parent = nullptr);
     ~TeamRosterView() override;
@@ -83,5 +96,6 @@ private:
     QListView* m_listView = nullptr;
     QList<Row> m_shownRows;
     QWidget* m_sheet = nullptr;
+    RowsMemo m_rowsMemo;
     BCRender<Model> m_render;
 };

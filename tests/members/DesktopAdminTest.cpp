@@ -146,6 +146,20 @@ TEST(DesktopRosterRules, SearchSortAndLeaderboard) {
     EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "Bo", byName)), QStringList{}); // marks count
 }
 
+// Names sort by code point also past the first plane: U+FF21 (Ａ) comes before U+1D400 (𝐀), whose
+// UTF-16 form starts below it, and both after every name of the lower blocks.
+TEST(DesktopRosterRules, NamesSortByCodePointPastTheFirstPlane) {
+    const QList<TeamMember> members{adminDecoded(adminMember("astral", QStringLiteral("\U0001D400 Bold"))),
+                                    adminDecoded(adminMember("wide", QStringLiteral("\uFF21 Wide"))),
+                                    adminDecoded(adminMember("plain", QStringLiteral("Zed")))};
+    const QList<desktoproster::SortComparator> byName{{}};
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, std::nullopt, "", byName)),
+              (QStringList{"plain", "wide", "astral"}));
+    const auto descending = desktoproster::sortedBy(byName, desktoproster::SortKey::name);
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, std::nullopt, "", descending)),
+              (QStringList{"astral", "wide", "plain"}));
+}
+
 // Marks count however a name or a search is written: the precomposed letter (U+00EB) and
 // "e" + U+0308 find each other, and the plain letter finds neither.
 TEST(DesktopRosterRules, ASearchTreatsBothFormsOfAMarkAlike) {
@@ -371,6 +385,12 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     settle();
     EXPECT_EQ(view.table()->model()->columnCount(), 5);
     EXPECT_EQ(view.model().subtitle, "3 members");
+    // A teammate gone: the window's subtitle counts again.
+    QList<TeamMember> fewer = store->teammates();
+    fewer.removeLast();
+    store->setTeammates(fewer);
+    settle();
+    EXPECT_EQ(view.property("navigationSubtitle").toString(), "2 members");
 }
 
 // The Name column starts as wide as its widest name (each row's cell as its size hint gives it),
@@ -441,6 +461,52 @@ TEST_F(DesktopAdmin, TheNameColumnHoldsItsWidestNameAfterARenameAndAtALargerText
     EXPECT_GE(hint(), room(store->teammates().last().user.name.value_or(QString()))); // in the larger font
     EXPECT_GT(table->columnWidth(column), normal);
     BCEnvironment::instance().setTypeSize(before);
+}
+
+// The Positions column starts as wide as its widest cell (the table's own size hint over every
+// row), wherever that row is: the main position's pill and each further code count, and a
+// change of a member's positions far below the rows in view widens or narrows it again.
+TEST_F(DesktopAdmin, ThePositionsColumnHoldsItsWidestCellWhereverThatRowIs) {
+    signInAs("PLAYER");
+    members = QJsonArray{};
+    for (int i = 0; i < 300; ++i) {
+        QJsonObject member = adminMember(QStringLiteral("u%1").arg(i), QStringLiteral("Ann %1").arg(i));
+        member.insert("position", "LIBERO");
+        members.append(member);
+    }
+    members.append(adminMember("u-last", QStringLiteral("Zed Last")));
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"members", members}});
+    });
+    DesktopRosterView view(*store);
+    view.resize(1400, 600);
+    view.show();
+    const auto* tasks = view.findChild<BCViewTasks*>();
+    ASSERT_TRUE(tasks);
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopRosterView::Content::loaded; }));
+    ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
+    settle();
+    QTableView* table = view.table();
+    const int column = view.tableModel()->sectionOf(DesktopRosterModel::positions);
+    const auto hint = [&] { return static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column); };
+    struct Case {
+        std::optional<QString> position;
+        QList<QString> secondary;
+        bool widest; // whether the last row's cell is wider than the column's least width
+    };
+    for (const Case& c : QList<Case>{{QStringLiteral("SETTER"), {"OH", "MB", "OPP", "DS", "L", "OH2", "MB2", "S2"}, true},
+                                     {std::nullopt, {"OUTSIDE", "MIDDLE", "OPPOSITE", "DEFENSIVE"}, true},
+                                     {std::nullopt, {}, false}}) {
+        SCOPED_TRACE(c.secondary.join(u' ').toStdString());
+        QList<TeamMember> teammates = store->teammates();
+        teammates.last().position = c.position;
+        teammates.last().secondaryPositions = c.secondary;
+        store->setTeammates(teammates);
+        settle();
+        ASSERT_EQ(view.tableModel()->rows().last().member.userId, "u-last");
+        EXPECT_EQ(hint() > 120, c.widest);
+        EXPECT_EQ(table->columnWidth(column), std::max(120, hint()));
+    }
 }
 
 TEST_F(DesktopAdmin, AGuestGoneFromThePoolIsMissingFromTheGuestListNotFromAnEvent) {

@@ -208,6 +208,41 @@ TEST_F(MemberViews, RosterListsSearchesAndOpensMembers) {
     EXPECT_TRUE(shownIDs().isEmpty());
 }
 
+// The shown rows follow each thing they are built from, once built: a rename, a player's
+// cover arriving, a search and the search taken back.
+TEST_F(MemberViews, RosterRowsFollowRenamesCoversAndSearchOnceBuilt) {
+    TeamRosterView view(*store);
+    view.resize(700, 900);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.shownRows().size() == 4; }));
+    settle();
+    const auto row = [&](const QString& userID) -> std::optional<TeamRosterView::Row> {
+        for (const TeamRosterView::Row& r : view.shownRows())
+            if (r.userId == userID)
+                return r;
+        return std::nullopt;
+    };
+    QList<TeamMember> renamed = store->teamMembers();
+    renamed[1].user.name = QStringLiteral("Bob");
+    store->setTeamMembers(renamed);
+    settle();
+    ASSERT_TRUE(row("u2"));
+    EXPECT_EQ(row("u2")->name, "Bob");
+
+    const QUrl cover(QStringLiteral("https://example.test/covers/u3.jpg"));
+    store->setPlayerCovers({{QStringLiteral("u3"), cover}});
+    settle();
+    ASSERT_TRUE(row("u3"));
+    EXPECT_EQ(row("u3")->imageURL, std::optional<QUrl>(cover));
+
+    view.setQuery("bob");
+    settle();
+    ASSERT_EQ(view.shownRows().size(), 1);
+    view.setQuery("");
+    settle();
+    EXPECT_EQ(view.shownRows().size(), 4);
+}
+
 // Return in the sheet's name field presses "Add" once a name is typed.
 TEST_F(MemberViews, ReturnInTheAddPlayerSheetPressesAdd) {
     AddPlayerSheet sheet(*store);

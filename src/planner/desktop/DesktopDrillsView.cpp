@@ -800,8 +800,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     m_sort->setObjectName(QStringLiteral("macDrillsSort"));
     m_sort->setAccessibleName(QStringLiteral("Sort"));
     // As wide as its longest choice, whenever the choices change: squeezed by the filters
-    // beside it, it showed a few letters.
-    m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // beside it, it showed a few letters. The program's combo boxes follow their choices from
+    // the first change after they are polished; set here, the policy made the drop-down list
+    // and its window with every catalogue, though few are ever opened.
     // Narrower only when the pane leaves it less: its choice then ends in an ellipsis, whole in
     // its tool tip.
     m_sort->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -1115,11 +1116,17 @@ void DesktopDrillCatalog::rebuildFilters() {
     m_clear->setVisible(filtered);
     row->addWidget(m_clear);
     const QSignalBlocker blocker(m_sort);
-    m_sort->clear();
-    m_sort->addItem(m_library->upcoming() ? QStringLiteral("Fits tonight, then most used") : QStringLiteral("Most used"));
-    m_sort->addItem(QStringLiteral("Most used"));
-    m_sort->addItem(QStringLiteral("Recently run"));
-    m_sort->addItem(QStringLiteral("Name"));
+    // The choices put in again only when they are others (a search or filter leaves them).
+    const QStringList orders{m_library->upcoming() ? QStringLiteral("Fits tonight, then most used")
+                                                   : QStringLiteral("Most used"),
+                             QStringLiteral("Most used"), QStringLiteral("Recently run"), QStringLiteral("Name")};
+    QStringList shownOrders;
+    for (int i = 0; i < m_sort->count(); ++i)
+        shownOrders << m_sort->itemText(i);
+    if (shownOrders != orders) {
+        m_sort->clear();
+        m_sort->addItems(orders);
+    }
     m_sort->setCurrentIndex(int(catalog.sort));
     placeSort();
 }

@@ -854,8 +854,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
                    drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
                                QStringLiteral("Pin a block in a training, or save it to the library."),
                                QStringLiteral("books.vertical"), nullptr, m_middle));
+    // The first page put in shows at once: laid out only as the catalogue shows or paints.
     for (QWidget* page : std::as_const(m_pages))
-        m_middle->addWidget(page);
+        BCKit::withoutEarlyLayout(page, [this, page] { m_middle->addWidget(page); });
     middleColumn->addWidget(m_middle, 1);
     m_rest = new QBoxLayout(QBoxLayout::LeftToRight);
     m_rest->setSpacing(0);
@@ -1022,7 +1023,8 @@ void DesktopDrillCatalog::refresh() {
     rebuildFilters();
     // Filtered and sorted once for the page and the grid.
     const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
-    m_middle->setCurrentWidget(m_pages.value(state(visible)));
+    QWidget* page = m_pages.value(state(visible));
+    BCKit::withoutEarlyLayout(page, [this, page] { m_middle->setCurrentWidget(page); });
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
         error->messageLabel()->setText(m_library->error().value_or(QString()));
     rebuildGrid(visible);

@@ -97,12 +97,17 @@ void DesktopDrillGrid::showDrill(const QString& id) {
 
 void DesktopDrillGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_sized = true;
     if (event->size().width() != event->oldSize().width())
         setMinimumHeight(heightForWidth(width()));
     placeCards();
 }
 
 void DesktopDrillGrid::placeCards() {
+    // Made at a default size, the grid has its place in the area once the area lays it out
+    // (before it first shows or paints): the cards are built for the rows in view then.
+    if (!m_sized)
+        return;
     // The rows in view first; the row above and below them once this frame has painted,
     // so that a jump through the grid builds only what it shows.
     place(false);

@@ -82,6 +82,8 @@ private:
     };
     QHash<QString, CardShown> m_shown;
     bool m_bandQueued = false;
+    // Whether the area has laid the grid out (its first resize came).
+    bool m_sized = false;
     // The drill whose card takes the keyboard once built (the arrows chose it).
     std::optional<QString> m_focusDrill;
 };

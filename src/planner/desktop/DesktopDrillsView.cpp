@@ -63,6 +63,49 @@ QLabel* drillsLabel(const QString& text, std::function<QFont()> font, bool secon
 
 QFont drillsFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal) { return BC::font(style, weight); }
 
+// A label that wraps its text. Its layouts ask its height at a width many times over as the
+// detail is laid out (each box and the scroll area round it again), and the label lays its
+// text out at each ask: the heights are kept, for the text and font it has.
+class DrillsWrappedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        const QString shown = text();
+        if (shown != m_heightsText) {
+            m_heights.clear();
+            m_heightsText = shown;
+        }
+        if (const auto it = m_heights.constFind(width); it != m_heights.constEnd())
+            return *it;
+        if (m_heights.size() > 64)
+            m_heights.clear();
+        return *m_heights.insert(width, QLabel::heightForWidth(width));
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_heights.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QString m_heightsText;
+    mutable QHash<int, int> m_heights;
+};
+
+// A label that wraps, its font following the text size.
+QLabel* drillsWrappedLabel(const QString& text, std::function<QFont()> font, bool secondary, QWidget* parent) {
+    auto* label = new DrillsWrappedLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    BCKit::followTextSize(label, std::move(font));
+    if (secondary)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
 // A one-line label that cuts its text at the end instead of widening its column.
 class DrillsElidedLabel : public QLabel {
 public:
@@ -465,18 +508,18 @@ void DesktopDrillDetail::rebuild() {
     column->setSpacing(14);
 
     // Header.
-    auto* name = drillsLabel(m_drill.name, [] { return drillsFont(BC::TextStyle::title2, QFont::Bold); }, false, m_content);
-    name->setWordWrap(true);
+    auto* name =
+        drillsWrappedLabel(m_drill.name, [] { return drillsFont(BC::TextStyle::title2, QFont::Bold); }, false, m_content);
     name->setObjectName(QStringLiteral("macDrillName"));
     column->addWidget(name);
-    auto* summaryLabel = drillsLabel(summary(m_drill), [] { return drillsFont(BC::TextStyle::callout); }, true, m_content);
+    auto* summaryLabel =
+        drillsWrappedLabel(summary(m_drill), [] { return drillsFont(BC::TextStyle::callout); }, true, m_content);
     summaryLabel->setObjectName(QStringLiteral("macDrillSummary"));
-    summaryLabel->setWordWrap(true);
     column->addWidget(summaryLabel);
     if (m_drill.objective && !m_drill.objective->trimmed().isEmpty()) {
-        auto* objective = drillsLabel(*m_drill.objective, [] { return drillsFont(BC::TextStyle::callout); }, false, m_content);
+        auto* objective =
+            drillsWrappedLabel(*m_drill.objective, [] { return drillsFont(BC::TextStyle::callout); }, false, m_content);
         objective->setObjectName(QStringLiteral("macDrillObjective"));
-        objective->setWordWrap(true);
         column->addWidget(objective);
     }
 
@@ -501,14 +544,13 @@ void DesktopDrillDetail::rebuild() {
     // The planned training.
     if (upcoming && event) {
         auto* row = new QHBoxLayout;
-        auto* tonight = drillsLabel(QStringLiteral("Tonight \u00B7 ") + shortWeekdayDayMonthText(event->date) +
+        auto* tonight = drillsWrappedLabel(QStringLiteral("Tonight \u00B7 ") + shortWeekdayDayMonthText(event->date) +
                                         QStringLiteral(" \u00B7 ") + QString::number(participants.size()) +
                                         QStringLiteral(" going"),
                                     [] { return drillsFont(BC::TextStyle::subheadline, QFont::DemiBold); }, true, m_content);
         tonight->setObjectName(QStringLiteral("macDrillTonight"));
         // Takes the row beside the badge, and breaks onto a second line only when larger
         // text leaves no room there.
-        tonight->setWordWrap(true);
         row->addWidget(tonight, 1);
         if (BCBadge* badge = FitBadge::make(m_drill.fit, false, true, m_content))
             row->addWidget(badge);
@@ -586,9 +628,9 @@ void DesktopDrillDetail::rebuild() {
     if (mine.isEmpty() && !editable)
         column->addWidget(drillsLabel(QStringLiteral("No categories"), [] { return drillsFont(BC::TextStyle::callout); }, true, m_content));
     if (operationError) {
-        auto* error = drillsLabel(*operationError, [] { return drillsFont(BC::TextStyle::callout); }, false, m_content);
+        auto* error =
+            drillsWrappedLabel(*operationError, [] { return drillsFont(BC::TextStyle::callout); }, false, m_content);
         error->setObjectName(QStringLiteral("macDrillOperationError"));
-        error->setWordWrap(true);
         BCKit::setPaletteColor(error, QPalette::WindowText, BC::Colors::warning);
         column->addWidget(error);
     }
@@ -758,8 +800,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     m_sort->setObjectName(QStringLiteral("macDrillsSort"));
     m_sort->setAccessibleName(QStringLiteral("Sort"));
     // As wide as its longest choice, whenever the choices change: squeezed by the filters
-    // beside it, it showed a few letters.
-    m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // beside it, it showed a few letters. The program's combo boxes follow their choices from
+    // the first change after they are polished; set here, the policy made the drop-down list
+    // and its window with every catalogue, though few are ever opened.
     // Narrower only when the pane leaves it less: its choice then ends in an ellipsis, whole in
     // its tool tip.
     m_sort->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -811,8 +854,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
                    drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
                                QStringLiteral("Pin a block in a training, or save it to the library."),
                                QStringLiteral("books.vertical"), nullptr, m_middle));
+    // The first page put in shows at once: laid out only as the catalogue shows or paints.
     for (QWidget* page : std::as_const(m_pages))
-        m_middle->addWidget(page);
+        BCKit::withoutEarlyLayout(page, [this, page] { m_middle->addWidget(page); });
     middleColumn->addWidget(m_middle, 1);
     m_rest = new QBoxLayout(QBoxLayout::LeftToRight);
     m_rest->setSpacing(0);
@@ -875,6 +919,10 @@ void DesktopDrillCatalog::resizeEvent(QResizeEvent* event) {
 }
 
 void DesktopDrillCatalog::fitColumns() {
+    // Made at a default size, the catalog has no width of its own until it is polished (as it
+    // first shows or paints, at the size it then has) or resized.
+    if (testAttribute(Qt::WA_PendingResizeEvent) && !testAttribute(Qt::WA_WState_Polished))
+        return;
     // The detail is 360 px at the normal text size and grows with the text up to 1.6 times.
     const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
     const int sources = sourcesWidth();
@@ -975,7 +1023,8 @@ void DesktopDrillCatalog::refresh() {
     rebuildFilters();
     // Filtered and sorted once for the page and the grid.
     const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
-    m_middle->setCurrentWidget(m_pages.value(state(visible)));
+    QWidget* page = m_pages.value(state(visible));
+    BCKit::withoutEarlyLayout(page, [this, page] { m_middle->setCurrentWidget(page); });
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
         error->messageLabel()->setText(m_library->error().value_or(QString()));
     rebuildGrid(visible);
@@ -1069,11 +1118,17 @@ void DesktopDrillCatalog::rebuildFilters() {
     m_clear->setVisible(filtered);
     row->addWidget(m_clear);
     const QSignalBlocker blocker(m_sort);
-    m_sort->clear();
-    m_sort->addItem(m_library->upcoming() ? QStringLiteral("Fits tonight, then most used") : QStringLiteral("Most used"));
-    m_sort->addItem(QStringLiteral("Most used"));
-    m_sort->addItem(QStringLiteral("Recently run"));
-    m_sort->addItem(QStringLiteral("Name"));
+    // The choices put in again only when they are others (a search or filter leaves them).
+    const QStringList orders{m_library->upcoming() ? QStringLiteral("Fits tonight, then most used")
+                                                   : QStringLiteral("Most used"),
+                             QStringLiteral("Most used"), QStringLiteral("Recently run"), QStringLiteral("Name")};
+    QStringList shownOrders;
+    for (int i = 0; i < m_sort->count(); ++i)
+        shownOrders << m_sort->itemText(i);
+    if (shownOrders != orders) {
+        m_sort->clear();
+        m_sort->addItems(orders);
+    }
     m_sort->setCurrentIndex(int(catalog.sort));
     placeSort();
 }
@@ -1102,6 +1157,14 @@ void DesktopDrillCatalog::placeSort() {
     m_filterLine->removeWidget(m_sort);
     m_sortLine->removeWidget(m_sort);
     target->addWidget(m_sort);
+}
+
+bool DesktopDrillCatalog::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Before its layout first places the columns.
+    if (event->type() == QEvent::Polish)
+        fitColumns();
+    return handled;
 }
 
 bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {

@@ -165,6 +165,7 @@ public:
     QMenu* categoryMenuFor(const PlannerContracts::DrillCategory& category);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -590,9 +590,15 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
     QStyleOptionViewItem option = cellOption();
     const QStyle::State state = option.state;
     const bool focus = hasFocus() || viewport()->hasFocus();
+    // Where each column and the first row stand, as cellRect() places a cell, found once.
+    const int top = -verticalOffset();
+    QList<std::pair<int, int>> spans; // each column's left in the viewport and width
+    spans.reserve(m_widths.size());
+    for (int column = 0; column < m_widths.size(); ++column)
+        spans.append({xOf(columnLeft(column), columnWidth(column)), columnWidth(column)});
     for (int row = first; row <= last; ++row) {
         for (int column = 0; column < m_widths.size(); ++column) {
-            option.rect = cellRect(row, column);
+            option.rect = QRect(spans[column].first, row * height + top, spans[column].second, height);
             if (!option.rect.intersects(exposed))
                 continue;
             option.state = state;

@@ -410,13 +410,26 @@ private:
         QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
             group = QPalette::Inactive;
-        painter->save();
-        painter->setClipRect(cell.rect);
+        // Clipped to the cell, as the style clips it, only where the line's box comes near the
+        // cell's edges (a row lower than its text): elsewhere its glyphs stay well inside.
+        const QPointF at = laid->position + QPointF(area.topLeft());
+        const QTextLine line = laid->layout.lineAt(0);
+        const qreal room = line.descent();
+        const bool clip = !QRectF(cell.rect).adjusted(0, room, 0, -room).contains(
+            QRectF(at.x() + line.x(), at.y() + line.y(), line.width(), line.height()));
+        const QPen pen = painter->pen();
+        if (clip) {
+            painter->save();
+            painter->setClipRect(cell.rect);
+        }
         painter->setPen(cell.state & QStyle::State_Selected ? cell.palette.color(group, QPalette::HighlightedText)
                         : ink                                ? ink->color()
                                                              : cell.palette.color(group, QPalette::Text));
-        laid->layout.draw(painter, laid->position + QPointF(area.topLeft()));
-        painter->restore();
+        laid->layout.draw(painter, at);
+        if (clip)
+            painter->restore();
+        else
+            painter->setPen(pen);
     }
 
     // Where the style puts a cell's icon and its text area, relative to the cell: looked up once

@@ -321,6 +321,9 @@ double BCButton::pressScale() const {
 
 void BCButton::animatePress(bool down) {
     const double target = down && isEnabled() ? 1.0 : 0.0;
+    // Already at rest there: nothing moves (a button greyed before it was ever pressed).
+    if (m_press->state() == QAbstractAnimation::Stopped && m_pressProgress == target)
+        return;
     m_press->stop();
     if (BCEnvironment::instance().reduceMotion()) {
         m_pressProgress = target;

@@ -18,6 +18,8 @@
 #include <QRectF>
 #include <QSet>
 #include <QTextStream>
+#include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -355,6 +357,13 @@ public:
         const double pixelSize = fittedPixelSize(size);
         if (mode == QIcon::Disabled)
             return drawScaled(size, mode, state, scale, color, pixelSize);
+        // A table's column paints one icon on every row: the last one this icon gave is given
+        // again without a key made for the shared pixmaps.
+        const Drawn last{size, scale, quint64(color.rgba64()), pixelSize};
+        if (m_last && m_last->first == last) {
+            (void)BCIcon::glyph(m_sfName); // a missing name is still recorded
+            return m_last->second;
+        }
         static QHash<QString, QPixmap> drawn;
         const QString key = iconKey(m_sfName, pixelSize, color, scale) + QLatin1Char('|') +
                             QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
@@ -364,6 +373,7 @@ public:
             slot = drawScaled(size, mode, state, scale, color, pixelSize);
         else
             (void)BCIcon::glyph(m_sfName); // a missing name is still recorded
+        m_last.emplace(last, slot);
         return slot;
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -404,9 +414,19 @@ private:
         return pm;
     }
 
+    // What a pixmap was drawn for: its size, scale, resolved colour and symbol size.
+    struct Drawn {
+        QSize size;
+        qreal scale = 1;
+        quint64 color = 0;
+        double pixelSize = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+
     QString m_sfName;
     double m_pixelSize;
     std::variant<QColor, BCColor> m_color;
+    std::optional<std::pair<Drawn, QPixmap>> m_last;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -153,6 +154,28 @@ TEST_F(IconTest, ATokenIconFollowsTheSchemeEveryTimeItIsDrawn) {
     EXPECT_EQ(drawnIn("light"), 0x1857F5u);
     EXPECT_EQ(drawnIn("dark"), 0xF5A018u);
     BCEnvironment::instance().setPreferredAppearance(previous);
+}
+
+// One icon asked for at one size, scale and colour after another gives each its own pixmap,
+// whichever it gave last.
+TEST_F(IconTest, AnIconAskedForAgainAtAnotherSizeOrScaleIsDrawnAtIt) {
+    const QIcon icon = BCIcon::icon(QStringLiteral("checkmark.circle.fill"), 14, QColor(0x1857F5));
+    struct Ask {
+        QSize size;
+        qreal scale;
+    };
+    for (const Ask& ask : {Ask{{20, 20}, 1}, Ask{{32, 32}, 1}, Ask{{20, 20}, 2}, Ask{{20, 20}, 1}, Ask{{12, 16}, 1}}) {
+        const QPixmap drawn = icon.pixmap(ask.size, ask.scale);
+        const std::string asked = std::to_string(ask.size.width()) + "x" + std::to_string(ask.size.height()) + " at " +
+                                  std::to_string(ask.scale);
+        if (ask.scale == 1) {
+            EXPECT_EQ(drawn.size(), ask.size) << asked;
+            EXPECT_EQ(drawn.devicePixelRatio(), 1.0) << asked;
+        } else {
+            EXPECT_NE(drawn.size(), ask.size) << asked; // drawn for the denser screen
+        }
+        EXPECT_GT(inkPixels(drawn), 20) << asked;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // The title's weight, and the Date cell's day line.
 inline QFont calendarDayFont(QFont font) {
@@ -94,6 +95,8 @@ private:
     static constexpr int dateLeadingInset = 8;
     // Kept Date lines (a few short strings each): one per event of a long season.
     static constexpr qsizetype keptDateLimit = 8192;
+    // The looks of a paint's cells compared before the kept areas are looked up.
+    static constexpr size_t keptRecentAreas = 8;
 
     struct TextKey {
         QString text;
@@ -175,6 +178,9 @@ private:
         QHash<TextKey, std::shared_ptr<const LaidText>> texts;
         QHash<DateKey, DateLines> dates;
         QHash<AreaKey, CellAreas> areas;
+        // The areas asked for last, looked up before the table: the cells of a paint come in
+        // a few looks (a column's cells share one), compared for less than a key's hash costs.
+        std::vector<std::pair<AreaKey, CellAreas>> recent;
         QPointer<const QStyle> areasStyle; // the style that gave the areas
     };
     static KeptTexts& kept() {
@@ -404,13 +410,26 @@ private:
         QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
             group = QPalette::Inactive;
-        painter->save();
-        painter->setClipRect(cell.rect);
+        // Clipped to the cell, as the style clips it, only where the line's box comes near the
+        // cell's edges (a row lower than its text): elsewhere its glyphs stay well inside.
+        const QPointF at = laid->position + QPointF(area.topLeft());
+        const QTextLine line = laid->layout.lineAt(0);
+        const qreal room = line.descent();
+        const bool clip = !QRectF(cell.rect).adjusted(0, room, 0, -room).contains(
+            QRectF(at.x() + line.x(), at.y() + line.y(), line.width(), line.height()));
+        const QPen pen = painter->pen();
+        if (clip) {
+            painter->save();
+            painter->setClipRect(cell.rect);
+        }
         painter->setPen(cell.state & QStyle::State_Selected ? cell.palette.color(group, QPalette::HighlightedText)
                         : ink                                ? ink->color()
                                                              : cell.palette.color(group, QPalette::Text));
-        laid->layout.draw(painter, laid->position + QPointF(area.topLeft()));
-        painter->restore();
+        laid->layout.draw(painter, at);
+        if (clip)
+            painter->restore();
+        else
+            painter->setPen(pen);
     }
 
     // Where the style puts a cell's icon and its text area, relative to the cell: looked up once
@@ -419,6 +438,7 @@ private:
         KeptTexts& all = kept();
         if (all.areasStyle != style) {
             all.areas.clear();
+            all.recent.clear();
             all.areasStyle = style;
         }
         const AreaKey key{cell.rect.size(),
@@ -429,9 +449,18 @@ private:
                           int(cell.decorationPosition),
                           int(cell.decorationAlignment),
                           !cell.text.isEmpty()};
+        for (const auto& [seen, areas] : all.recent)
+            if (seen == key)
+                return areas;
+        const auto remember = [&all](const AreaKey& key, const CellAreas& areas) -> const CellAreas& {
+            if (all.recent.size() >= keptRecentAreas)
+                all.recent.erase(all.recent.begin());
+            all.recent.emplace_back(key, areas);
+            return all.recent.back().second;
+        };
         const auto found = all.areas.constFind(key);
         if (found != all.areas.cend())
-            return *found;
+            return remember(key, *found);
         CellAreas areas;
         areas.icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, cell.widget)
                          .translated(-cell.rect.topLeft());
@@ -440,7 +469,8 @@ private:
         areas.margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
         if (all.areas.size() >= 256)
             all.areas.clear();
-        return *all.areas.insert(key, areas);
+        all.areas.insert(key, areas);
+        return remember(key, areas);
     }
 
     // What the item style draws of a cell before its text: the cell's background and its icon.

@@ -585,14 +585,23 @@ void DesktopCalendarTable::paintRows(QPainter& painter, const QRect& exposed) {
     const int height = rowHeight();
     const int first = std::max(0, (exposed.top() + verticalOffset()) / height);
     const int last = std::min(rows - 1, (exposed.bottom() + verticalOffset()) / height);
-    const QStyleOptionViewItem base = cellOption();
+    // One option for every cell of the paint: only its place and state differ from cell to cell
+    // (the delegate takes its texts, fonts and icons from the model on a copy of its own).
+    QStyleOptionViewItem option = cellOption();
+    const QStyle::State state = option.state;
     const bool focus = hasFocus() || viewport()->hasFocus();
+    // Where each column and the first row stand, as cellRect() places a cell, found once.
+    const int top = -verticalOffset();
+    QList<std::pair<int, int>> spans; // each column's left in the viewport and width
+    spans.reserve(m_widths.size());
+    for (int column = 0; column < m_widths.size(); ++column)
+        spans.append({xOf(columnLeft(column), columnWidth(column)), columnWidth(column)});
     for (int row = first; row <= last; ++row) {
         for (int column = 0; column < m_widths.size(); ++column) {
-            QStyleOptionViewItem option = base;
-            option.rect = cellRect(row, column);
+            option.rect = QRect(spans[column].first, row * height + top, spans[column].second, height);
             if (!option.rect.intersects(exposed))
                 continue;
+            option.state = state;
             if (row == m_selectedRow)
                 option.state |= QStyle::State_Selected;
             if (row == m_hover.first && column == m_hover.second)

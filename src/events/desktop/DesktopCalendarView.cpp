@@ -253,7 +253,7 @@ void DesktopCalendarTableModel::multiData(const QModelIndex& index, QModelRoleDa
     case notGoing: {
         const auto count =
             desktopevents::answerCount(m_store.details(), event.id, calendarWireStatus[index.column() - going]);
-        set(Qt::DisplayRole, [&] { return count ? QLocale().toString(*count) : QString(QChar(0x2013)); });
+        set(Qt::DisplayRole, [&] { return count ? countText(*count) : QString(QChar(0x2013)); });
         set(Qt::AccessibleTextRole, [&] {
             static const QStringList words{QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going")};
             return count ? QString::number(*count) + QStringLiteral(" ") + words[index.column() - going]
@@ -310,6 +310,26 @@ QString DesktopCalendarTableModel::dateText(const QDateTime& date) {
                               shortWeekdayDayMonthText(date, locale) + QChar(u'\n') + shortTimeText(date, locale));
 }
 
+QString DesktopCalendarTableModel::countText(qint64 count) {
+    // Counts kept before they are all dropped: far more than a team answers with.
+    constexpr qsizetype keptLimit = 1024;
+    struct Kept {
+        QHash<qint64, QString> texts;
+        QLocale locale;
+    };
+    static Kept kept;
+    const QLocale locale;
+    if (locale != kept.locale) {
+        kept.texts.clear();
+        kept.locale = locale;
+    }
+    if (const auto found = kept.texts.constFind(count); found != kept.texts.cend())
+        return *found;
+    if (kept.texts.size() >= keptLimit)
+        kept.texts.clear();
+    return *kept.texts.insert(count, locale.toString(count));
+}
+
 QFont DesktopCalendarTableModel::titleFont() const {
     const QFont application = QApplication::font();
     if (!m_titleFont || !(m_titleFont->first == application))
@@ -318,7 +338,7 @@ QFont DesktopCalendarTableModel::titleFont() const {
 }
 
 QIcon DesktopCalendarTableModel::icon(const QString& symbol, const QColor& color) const {
-    const QString key = symbol + QLatin1Char('|') + QString::number(color.rgba(), 16);
+    const std::pair<QString, QRgb> key(symbol, color.rgba());
     if (const auto found = m_icons.constFind(key); found != m_icons.cend())
         return *found;
     if (m_icons.size() >= 64)

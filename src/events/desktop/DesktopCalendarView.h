@@ -64,11 +64,14 @@ private:
     QFont titleFont() const;
     // A cell's symbol, made once per symbol and colour.
     QIcon icon(const QString& symbol, const QColor& color) const;
+    // An answer count in the locale shown, formatted once per count (kept for every table of
+    // the calendar, as the dates are).
+    static QString countText(qint64 count);
 
     AppStore& m_store;
     QList<Event> m_rows;
     mutable std::optional<std::pair<QFont, QFont>> m_titleFont;
-    mutable QHash<QString, QIcon> m_icons;
+    mutable QHash<std::pair<QString, QRgb>, QIcon> m_icons;
 };
 
 class DesktopCalendarView : public QWidget {

@@ -292,6 +292,18 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(cell(0, DesktopCalendarTableModel::notGoing), "0");
     EXPECT_EQ(view->table()->model()->index(0, DesktopCalendarTableModel::maybe).data(Qt::AccessibleTextRole).toString(),
               "0 Maybe");
+    // A count is in the locale shown, in its digits, and follows it when it changes.
+    {
+        const struct LocaleAfter {
+            QLocale locale;
+            ~LocaleAfter() { QLocale::setDefault(locale); }
+        } localeAfter{QLocale()};
+        QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+        ASSERT_NE(QLocale().toString(1), "1");
+        EXPECT_EQ(cell(0, DesktopCalendarTableModel::going), QLocale().toString(1));
+        QLocale::setDefault(localeAfter.locale);
+        EXPECT_EQ(cell(0, DesktopCalendarTableModel::going), "1");
+    }
 
     // Matches only: the selection moves to the first listed match, which has a plan.
     view->setFilter("GAME");

@@ -310,6 +310,35 @@ TEST_F(RunSheetTest, TheSummaryShowsItsEndInTheTextColourAndWrapsWhereNarrow) {
     EXPECT_GE(summary->minimumSizeHint().width(), QFontMetrics(summary->font()).horizontalAdvance("planned"));
 }
 
+// The summary's measures are kept for every sheet showing the same line: a sheet built at
+// another text size, or with another end, measures its own.
+TEST_F(RunSheetTest, ASheetBuiltAgainMeasuresItsSummaryInItsOwnFontAndText) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    const auto natural = [](const QLabel* summary) {
+        QFont semibold = summary->font();
+        semibold.setWeight(QFont::DemiBold);
+        const QString text = summary->text();
+        const qsizetype lead = text.indexOf(QStringLiteral(" \u00B7 "));
+        return QFontMetrics(semibold).horizontalAdvance(text.left(lead)) +
+               QFontMetrics(summary->font()).horizontalAdvance(text.mid(lead));
+    };
+    const auto measured = [&](BC::DynamicTypeSize size) {
+        BCEnvironment::instance().setTypeSize(size);
+        const auto sheet = makeSheet();
+        const auto* summary = sheet->findChild<QLabel*>("macRunSheetSummary");
+        EXPECT_NEAR(summary->sizeHint().width(), natural(summary), 2) << int(size);
+        return summary->sizeHint().width();
+    };
+    const int large = measured(BC::DynamicTypeSize::large);
+    EXPECT_GT(measured(BC::DynamicTypeSize::accessibility2), large);
+    EXPECT_EQ(measured(BC::DynamicTypeSize::large), large);
+    // Another plan's length: another line, measured as it is.
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks.first().durationMin = blocks.first().durationMin.value_or(0) + 100;
+    planner.store->commit(blocks);
+    EXPECT_GT(measured(BC::DynamicTypeSize::large), large);
+}
+
 TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     QList<TrainingBlock> blocks = planner.store->blocks();

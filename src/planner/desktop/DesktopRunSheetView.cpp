@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
@@ -220,6 +221,30 @@ BCTextLines& runSheetLines() {
     return lines;
 }
 
+// The device the rows' surface paints on, as far as the rows' cells ask it: taken once for a
+// paint of the surface (a widget answers each question through its screen, which is far from
+// free), none outside one.
+struct RunSheetPaintDevice {
+    static inline int dpi = 0;
+    static inline qreal ratio = 0;
+    static int dpiOf(QPainter& painter) { return dpi ? dpi : painter.device()->logicalDpiY(); }
+    static qreal ratioOf(QPainter& painter) { return ratio > 0 ? ratio : painter.device()->devicePixelRatio(); }
+};
+
+// A plain line as BCTextLines::draw draws it, in the painter's font and pen.
+void runSheetDrawLine(QPainter& painter, const QRect& rect, const QString& text) {
+    constexpr Qt::Alignment flags = Qt::AlignLeft | Qt::AlignVCenter;
+    if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
+        return;
+    const QFont& font = painter.font();
+    if (!BCTextLines::isPlainLine(text, font) || painter.layoutDirection() != Qt::LeftToRight) {
+        painter.drawText(rect, int(flags), text);
+        return;
+    }
+    BCTextLines::drawLine(painter, rect, flags,
+                          runSheetLines().kept(text, font, RunSheetPaintDevice::dpiOf(painter), painter.layoutDirection()));
+}
+
 // A "—" in a cell with nothing to show, drawn where a label would draw it: as large as the
 // label would be, in the label's font and colour. Every dash of a sheet is the same text in
 // the same font, so the sheet measures it once per font for all of them.
@@ -250,7 +275,7 @@ public:
         painter.setPen(QPen(BCKit::color(m_row, m_color)));
         // Across a left-to-right row from the line laid out once for every dash.
         if (painter.layoutDirection() == Qt::LeftToRight)
-            runSheetLines().draw(painter, m_rect, Qt::AlignLeft | Qt::AlignVCenter, text());
+            runSheetDrawLine(painter, m_rect, text());
         else
             painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
     }
@@ -326,7 +351,7 @@ public:
         // the text; wrapped otherwise.
         const QRect text = textRect();
         if (sizeHint().width() - m_margins.left() - m_margins.right() <= text.width())
-            runSheetLines().draw(painter, text, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+            runSheetDrawLine(painter, text, m_text);
         else
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
@@ -468,7 +493,7 @@ public:
     QSize sizeHint() const override { return size; }
     void paint(QPainter& painter) const override {
         painter.drawImage(QPointF(m_rect.topLeft()),
-                          DeskDiagramThumb::picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
+                          DeskDiagramThumb::picture(m_content, m_assignments, RunSheetPaintDevice::ratioOf(painter)));
     }
     // Where it draws its markers, the row's top left at `at`.
     QVariant marks(const QPoint& at) const {
@@ -1245,6 +1270,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        RunSheetPaintDevice::dpi = painter.device()->logicalDpiY();
+        RunSheetPaintDevice::ratio = painter.device()->devicePixelRatio();
+        const auto asked = qScopeGuard([] {
+            RunSheetPaintDevice::dpi = 0;
+            RunSheetPaintDevice::ratio = 0;
+        });
         const QRect exposed = event->rect();
         const RunSheetRow* ringed = hasFocus() ? focusedRow() : nullptr;
         for (const RunSheetRow* row : rows()) {

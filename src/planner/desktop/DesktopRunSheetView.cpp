@@ -630,14 +630,14 @@ public:
     // A cell drawn by the row itself.
     void addCell(QLayoutItem* item, RunSheetWidth width, int inset = 0) {
         m_cells.append({item, width, inset});
-        invalidate();
+        added();
     }
     // A cell whose widgets another layout places: they are the row's own children, with no
     // widget of their own around them.
     void addCell(QLayout* content, RunSheetWidth width) {
         addChildLayout(content);
         m_cells.append({content, width, 0});
-        invalidate();
+        added();
     }
     void addItem(QLayoutItem* item) override { m_cells.append({item, nullptr, 0}); }
     int count() const override { return int(m_cells.size()); }
@@ -696,6 +696,12 @@ public:
     }
 
 private:
+    // A cell more: the row measures again, its other cells keep what they measured (a row is
+    // made a cell at a time, and forgetting every cell at each was a square of its cells).
+    void added() {
+        m_hfwWidth = -1;
+        QLayout::invalidate();
+    }
     struct Cell {
         QLayoutItem* item;
         RunSheetWidth width;

@@ -928,8 +928,27 @@ public:
     bool inLayout = false;
     // Where the row stands in the surface, once laid out.
     QRect rect;
-    // What assistive technologies read of the row.
-    QString accessibleName;
+    // What assistive technologies read of the row: its name ("18:00, 15 minutes, Serve pass,
+    // Focus Serve, Pairs") is put together from what the row shows when it is first asked for
+    // (most sheets are never read so), and again after nameChanged().
+    const QString& accessibleName() const {
+        if (!m_name) {
+            QStringList items{startText,
+                              minutes < 1 ? QStringLiteral("No timer")
+                                          : counted(minutes, QStringLiteral("minute"), QStringLiteral("minutes")),
+                              title ? title->text() : QString()};
+            if (objective)
+                items << objective->text();
+            if (focus)
+                items << QStringLiteral("Focus ") + focus->label;
+            if (groups)
+                items << groups->text();
+            m_name = items.join(QStringLiteral(", "));
+        }
+        return *m_name;
+    }
+    // The name as it was last read, where it was; it is put together again when next asked.
+    std::optional<QString> nameChanged() { return std::exchange(m_name, std::nullopt); }
     QString accessibleDescription;
     // The texts the row draws: each where it stands in the surface (`at` is the row's top left
     // there), with its font and colour, for what reads a screen's texts as a person sees them.
@@ -1056,6 +1075,7 @@ private:
     DesktopRunSheetView& m_sheet;
     QWidget* const m_surface;
     const QString m_id;
+    mutable std::optional<QString> m_name;
 };
 
 // A row's place in the surface's column of entries: it measures as a widget of at least 64
@@ -1560,7 +1580,7 @@ public:
         if (!r)
             return {};
         if (t == QAccessible::Name)
-            return r->accessibleName;
+            return r->accessibleName();
         if (t == QAccessible::Description)
             return r->accessibleDescription;
         return {};
@@ -2531,11 +2551,12 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     // Each row a stop of the keyboard's order while the plan is the coach's to change.
     m_surface->setFocusPolicy(manage ? Qt::TabFocus : Qt::NoFocus);
     QSet<QString> kept;
-    const auto named = [this](RunSheetRow* row, QString name) {
-        if (row->accessibleName == name)
-            return;
-        row->accessibleName = std::move(name);
-        if (QAccessible::isActive() && m_rowAccessibles.contains(row->id())) {
+    // A row whose name may have changed tells assistive technologies that had it read (a row
+    // made anew, for another look of the same block, always does).
+    const auto named = [this](RunSheetRow* row) {
+        const std::optional<QString> before = row->nameChanged();
+        if (QAccessible::isActive() && m_rowAccessibles.contains(row->id()) &&
+            (!before || row->accessibleName() != *before)) {
             QAccessibleEvent changed(rowAccessible(row->id()), QAccessible::NameChanged);
             QAccessible::updateAccessibility(&changed);
         }
@@ -2567,7 +2588,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             }
             if (moved || lengthChanged) {
                 m_surface->invalidateRow(row);
-                named(row, rowAccessibleText(entry, row->startText, focus));
+                named(row);
             }
             if (row->setEditable(edit, movable)) {
                 m_surface->updateRow(row);
@@ -2600,9 +2621,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->focus = focus;
         row->editable = edit;
         row->handleShown = movable;
-        named(row, rowAccessibleText(entry, row->startText, focus));
         row->accessibleDescription = row->selected ? QStringLiteral("selected") : QString();
         buildCells(row, block, manage);
+        named(row);
         m_surface->replaced(row);
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {

@@ -207,6 +207,9 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
               shortTimeText(start.addSecs(15 * 60)) + ", No timer, Untitled block");
     EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[2]),
               shortTimeText(start.addSecs(15 * 60)) + ", 20 minutes, Untitled block");
+    // Each row's interface reads it so.
+    for (const TrainingSchedule::Entry& entry : schedule.entries)
+        EXPECT_EQ(rowName(*sheet, entry.block.id), sheet->rowAccessibleText(entry)) << entry.block.id.toStdString();
     const auto lengths = drawnCells(*sheet, "B", "length");
     ASSERT_EQ(lengths.size(), 1);
     EXPECT_EQ(lengths.first().text, "\u2013 min");

@@ -3,6 +3,10 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
+
 #include <array>
 
 QColor BCColor::resolve(BCColorScheme scheme) const {
@@ -56,10 +60,20 @@ double scaled(double value, TextStyle relativeTo) {
 }
 
 QFont font(TextStyle style, QFont::Weight weight, DynamicTypeSize size) {
+    // Views ask for the same few fonts again and again (a table's every cell at every measure
+    // and paint): on the GUI thread each is made once and handed out as a copy, which shares it.
+    const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    static auto* const made = new QHash<quint32, QFont>; // kept to the end, as the fonts' own caches are
+    const quint32 key = (quint32(style) << 16) | (quint32(weight) << 4) | quint32(size);
+    if (gui)
+        if (const auto found = made->constFind(key); found != made->constEnd())
+            return *found;
     BCFonts::ensureLoaded();
     QFont f(BCFonts::uiFamily());
     f.setPixelSize(qMax(1, qRound(basePixelSize(style) * typeScale(size))));
     f.setWeight(weight);
+    if (gui)
+        made->insert(key, f);
     return f;
 }
 

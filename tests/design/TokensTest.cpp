@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -132,6 +133,34 @@ TEST(TypeTokens, StylesShareFontsAndGrowWithTextSize) {
                   BC::font(style, QFont::Bold, BC::DynamicTypeSize::xxxLarge).pixelSize());
     EXPECT_FALSE(BC::isAccessibilitySize(BC::DynamicTypeSize::xxxLarge));
     EXPECT_TRUE(BC::isAccessibilitySize(BC::DynamicTypeSize::accessibility1));
+}
+
+// The fonts are handed out again and again: a caller's change to its copy never reaches the
+// next caller, on the GUI thread or another.
+TEST(TypeTokens, AChangedFontLeavesTheNextOneAsItWas) {
+    struct Case {
+        BC::TextStyle style;
+        QFont::Weight weight;
+        BC::DynamicTypeSize size;
+        int pixels;
+    };
+    for (const Case& c : {Case{BC::TextStyle::footnote, QFont::DemiBold, BC::DynamicTypeSize::large, 11},
+                          Case{BC::TextStyle::title, QFont::Bold, BC::DynamicTypeSize::accessibility1, 38},
+                          Case{BC::TextStyle::subheadline, QFont::Normal, BC::DynamicTypeSize::xSmall, 10}}) {
+        QFont changed = BC::font(c.style, c.weight, c.size);
+        changed.setItalic(true);
+        changed.setPixelSize(99);
+        changed.setWeight(QFont::Thin);
+        const QFont next = BC::font(c.style, c.weight, c.size);
+        EXPECT_FALSE(next.italic());
+        EXPECT_EQ(next.pixelSize(), c.pixels);
+        EXPECT_EQ(next.weight(), c.weight);
+        QFont elsewhere;
+        std::unique_ptr<QThread> worker(QThread::create([&] { elsewhere = BC::font(c.style, c.weight, c.size); }));
+        worker->start();
+        worker->wait();
+        EXPECT_EQ(elsewhere, next);
+    }
 }
 
 TEST(TypeTokens, DigitsHaveEqualWidths) {

@@ -37,9 +37,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
@@ -77,10 +79,18 @@ std::shared_ptr<RunSheetOneLines> runSheetOneLinesIn(const QFont& font) {
     return lines;
 }
 
-// What a dash measures in the font it was last measured in.
-struct RunSheetDashMeasure {
-    QFont font;
-    std::optional<QSize> size;
+// What the rows measure once for all of them: a dash in the font it was last measured in, and
+// the resolution of the surface they stand in (asking a widget for it is far from free), until
+// their look changes.
+struct RunSheetMeasures {
+    QFont dashFont;
+    std::optional<QSize> dashSize;
+    std::optional<int> dpi;
+    int dpiOf(const QWidget* surface) {
+        if (!dpi)
+            dpi = surface->logicalDpiY();
+        return *dpi;
+    }
 };
 
 namespace {
@@ -211,24 +221,48 @@ BCTextLines& runSheetLines() {
     return lines;
 }
 
+// The device the rows' surface paints on, as far as the rows' cells ask it: taken once for a
+// paint of the surface (a widget answers each question through its screen, which is far from
+// free), none outside one.
+struct RunSheetPaintDevice {
+    static inline int dpi = 0;
+    static inline qreal ratio = 0;
+    static int dpiOf(QPainter& painter) { return dpi ? dpi : painter.device()->logicalDpiY(); }
+    static qreal ratioOf(QPainter& painter) { return ratio > 0 ? ratio : painter.device()->devicePixelRatio(); }
+};
+
+// A plain line as BCTextLines::draw draws it, in the painter's font and pen.
+void runSheetDrawLine(QPainter& painter, const QRect& rect, const QString& text) {
+    constexpr Qt::Alignment flags = Qt::AlignLeft | Qt::AlignVCenter;
+    if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
+        return;
+    const QFont& font = painter.font();
+    if (!BCTextLines::isPlainLine(text, font) || painter.layoutDirection() != Qt::LeftToRight) {
+        painter.drawText(rect, int(flags), text);
+        return;
+    }
+    BCTextLines::drawLine(painter, rect, flags,
+                          runSheetLines().kept(text, font, RunSheetPaintDevice::dpiOf(painter), painter.layoutDirection()));
+}
+
 // A "—" in a cell with nothing to show, drawn where a label would draw it: as large as the
 // label would be, in the label's font and colour. Every dash of a sheet is the same text in
 // the same font, so the sheet measures it once per font for all of them.
 class RunSheetDash : public RunSheetDrawn {
 public:
-    RunSheetDash(QWidget* row, QString name, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
+    RunSheetDash(QWidget* row, QString name, BCColor color, std::shared_ptr<RunSheetMeasures> measure)
         : RunSheetDrawn(row, std::move(name)), m_color(color), m_measure(std::move(measure)) {}
     QString text() const override { return QStringLiteral("\u2014"); }
     QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
     QSize sizeHint() const override {
         if (!m_size) {
             const QFont f = font();
-            if (!m_measure->size || m_measure->font != f) {
-                m_measure->size = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                               Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
-                m_measure->font = f;
+            if (!m_measure->dashSize || m_measure->dashFont != f) {
+                m_measure->dashSize = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                                   Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+                m_measure->dashFont = f;
             }
-            m_size = m_measure->size;
+            m_size = m_measure->dashSize;
         }
         return *m_size;
     }
@@ -241,7 +275,7 @@ public:
         painter.setPen(QPen(BCKit::color(m_row, m_color)));
         // Across a left-to-right row from the line laid out once for every dash.
         if (painter.layoutDirection() == Qt::LeftToRight)
-            runSheetLines().draw(painter, m_rect, Qt::AlignLeft | Qt::AlignVCenter, text());
+            runSheetDrawLine(painter, m_rect, text());
         else
             painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
     }
@@ -249,7 +283,7 @@ public:
 private:
     const BCColor m_color;
     // Shared with the sheet and its other dashes (rows may outlive the sheet's members).
-    const std::shared_ptr<RunSheetDashMeasure> m_measure;
+    const std::shared_ptr<RunSheetMeasures> m_measure;
     mutable std::optional<QSize> m_size;
 };
 
@@ -317,7 +351,7 @@ public:
         // the text; wrapped otherwise.
         const QRect text = textRect();
         if (sizeHint().width() - m_margins.left() - m_margins.right() <= text.width())
-            runSheetLines().draw(painter, text, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+            runSheetDrawLine(painter, text, m_text);
         else
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
@@ -350,8 +384,10 @@ private:
 class RunSheetDrillText : public RunSheetDrawn {
 public:
     using FontFunction = std::function<QFont()>;
-    RunSheetDrillText(QWidget* row, QString name, QString text, FontFunction font, BCColor color)
-        : RunSheetDrawn(row, std::move(name)), m_text(std::move(text)), m_font(std::move(font)), m_color(color) {
+    RunSheetDrillText(QWidget* row, QString name, QString text, FontFunction font, BCColor color,
+                      std::shared_ptr<RunSheetMeasures> measures)
+        : RunSheetDrawn(row, std::move(name)), m_text(std::move(text)), m_font(std::move(font)), m_color(color),
+          m_measures(std::move(measures)) {
         setAlignment({}); // it takes the whole box, as a label laid out without an alignment
     }
     void show(QString text) {
@@ -378,7 +414,7 @@ private:
         if (!m_fontKnown || !m_drawn) {
             m_fontKnown = true;
             const QFont font = m_font().resolve(m_row->font());
-            const int dpi = m_row->logicalDpiY();
+            const int dpi = m_measures->dpiOf(m_row);
             if (!m_drawn || m_drawn->font() != font || m_dpi != dpi) {
                 m_drawn.emplace(m_text, font, dpi);
                 m_dpi = dpi;
@@ -389,6 +425,7 @@ private:
     QString m_text;
     const FontFunction m_font;
     const BCColor m_color;
+    const std::shared_ptr<RunSheetMeasures> m_measures; // the sheet's (rows may outlive its members)
     mutable std::optional<BCTextLabel::Drawn> m_drawn;
     mutable int m_dpi = 0;
     mutable bool m_fontKnown = false;
@@ -456,7 +493,7 @@ public:
     QSize sizeHint() const override { return size; }
     void paint(QPainter& painter) const override {
         painter.drawImage(QPointF(m_rect.topLeft()),
-                          DeskDiagramThumb::picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
+                          DeskDiagramThumb::picture(m_content, m_assignments, RunSheetPaintDevice::ratioOf(painter)));
     }
     // Where it draws its markers, the row's top left at `at`.
     QVariant marks(const QPoint& at) const {
@@ -593,14 +630,14 @@ public:
     // A cell drawn by the row itself.
     void addCell(QLayoutItem* item, RunSheetWidth width, int inset = 0) {
         m_cells.append({item, width, inset});
-        invalidate();
+        added();
     }
     // A cell whose widgets another layout places: they are the row's own children, with no
     // widget of their own around them.
     void addCell(QLayout* content, RunSheetWidth width) {
         addChildLayout(content);
         m_cells.append({content, width, 0});
-        invalidate();
+        added();
     }
     void addItem(QLayoutItem* item) override { m_cells.append({item, nullptr, 0}); }
     int count() const override { return int(m_cells.size()); }
@@ -622,7 +659,7 @@ public:
         if (width == m_hfwWidth)
             return m_hfwHeight;
         int height = 0;
-        const QList<int> widths = columnWidths(width);
+        const Widths widths = columnWidths(width);
         for (qsizetype i = 0; i < m_cells.size(); ++i) {
             const QLayoutItem* item = m_cells[i].item;
             if (item->isEmpty())
@@ -650,7 +687,7 @@ public:
     void setGeometry(const QRect& rect) override {
         QLayout::setGeometry(rect);
         const QRect area = rect.marginsRemoved(contentsMargins());
-        const QList<int> widths = columnWidths(rect.width());
+        const Widths widths = columnWidths(rect.width());
         int x = area.x();
         for (qsizetype i = 0; i < m_cells.size(); ++i) {
             m_cells[i].item->setGeometry(QRect(x, area.y(), std::max(0, widths[i] - m_cells[i].inset), area.height()));
@@ -659,20 +696,31 @@ public:
     }
 
 private:
+    // A cell more: the row measures again, its other cells keep what they measured (a row is
+    // made a cell at a time, and forgetting every cell at each was a square of its cells).
+    void added() {
+        m_hfwWidth = -1;
+        QLayout::invalidate();
+    }
     struct Cell {
         QLayoutItem* item;
         RunSheetWidth width;
         int inset;
         int fixed() const { return width ? width() : 0; }
     };
-    QList<int> columnWidths(int width) const {
+    // On the stack: every row asks for its columns at each of its measures and placings.
+    using Widths = QVarLengthArray<int, 12>;
+    Widths columnWidths(int width) const {
         const QMargins m = contentsMargins();
+        Widths widths;
         int fixed = 0;
-        for (const Cell& cell : m_cells)
-            fixed += cell.fixed();
-        QList<int> widths;
-        for (const Cell& cell : m_cells)
-            widths << (cell.width ? cell.fixed() : std::max(0, width - m.left() - m.right() - fixed));
+        for (const Cell& cell : m_cells) {
+            widths.append(cell.width ? cell.fixed() : -1);
+            fixed += std::max(0, widths.back());
+        }
+        for (int& w : widths)
+            if (w < 0)
+                w = std::max(0, width - m.left() - m.right() - fixed);
         return widths;
     }
     template <typename Size>
@@ -760,7 +808,7 @@ public:
     }
     int heightForWidth(int width) const override {
         const QMargins m = contentsMargins();
-        const Kept& kept = measures();
+        Kept& kept = measures();
         const int room = std::max(0, width - m.left() - m.right());
         for (const auto& [measured, height] : kept.heights)
             if (measured == room)
@@ -785,29 +833,45 @@ protected:
     }
 
 private:
+    // What the line measures: the same for every label showing the same line in the same font
+    // (a sheet built again shows the footer the last one did), kept for all of them.
     struct Kept {
-        QString text;
-        QFont font;
         QSize natural;
         int widest = 0;
-        mutable QList<std::pair<int, int>> heights; // by the width laid out in
+        QList<std::pair<int, int>> heights; // by the width laid out in
     };
-    const Kept& measures() const {
-        if (!m_kept || m_kept->text != text() || m_kept->font != font()) {
-            m_kept.emplace();
-            m_kept->text = text();
-            m_kept->font = font();
-            QTextLayout layout;
-            const double oneLine = layOut(layout, 1 << 20);
-            m_kept->natural = QSize(int(std::ceil(layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0)),
-                                    int(std::ceil(oneLine)));
-            // Wrapped at every break, the widest line is the widest unbreakable run.
-            QTextLayout words;
-            layOut(words, 0);
-            double widest = 0;
-            for (int i = 0; i < words.lineCount(); ++i)
-                widest = std::max(widest, words.lineAt(i).naturalTextWidth());
-            m_kept->widest = int(std::ceil(widest));
+    struct KeptKey {
+        QString text;
+        int lead = 0;
+        QFont font;
+        bool operator==(const KeptKey&) const = default;
+        friend size_t qHash(const KeptKey& key, size_t seed) { return qHashMulti(seed, key.text, key.lead, key.font); }
+    };
+    Kept& measures() const {
+        KeptKey key{text(), m_lead, font()};
+        if (!m_kept || m_keptKey != key) {
+            static auto* const shared = new QHash<KeptKey, std::shared_ptr<Kept>>; // kept to the end
+            std::shared_ptr<Kept>& found = (*shared)[key];
+            if (!found) {
+                if (shared->size() > 64) {
+                    shared->clear();
+                    return measures();
+                }
+                found = std::make_shared<Kept>();
+                QTextLayout layout;
+                const double oneLine = layOut(layout, 1 << 20);
+                found->natural = QSize(int(std::ceil(layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0)),
+                                       int(std::ceil(oneLine)));
+                // Wrapped at every break, the widest line is the widest unbreakable run.
+                QTextLayout words;
+                layOut(words, 0);
+                double widest = 0;
+                for (int i = 0; i < words.lineCount(); ++i)
+                    widest = std::max(widest, words.lineAt(i).naturalTextWidth());
+                found->widest = int(std::ceil(widest));
+            }
+            m_kept = found;
+            m_keptKey = std::move(key);
         }
         return *m_kept;
     }
@@ -833,7 +897,8 @@ private:
         return height;
     }
     int m_lead = 0;
-    mutable std::optional<Kept> m_kept;
+    mutable std::shared_ptr<Kept> m_kept;
+    mutable KeptKey m_keptKey;
 };
 
 } // namespace
@@ -863,8 +928,27 @@ public:
     bool inLayout = false;
     // Where the row stands in the surface, once laid out.
     QRect rect;
-    // What assistive technologies read of the row.
-    QString accessibleName;
+    // What assistive technologies read of the row: its name ("18:00, 15 minutes, Serve pass,
+    // Focus Serve, Pairs") is put together from what the row shows when it is first asked for
+    // (most sheets are never read so), and again after nameChanged().
+    const QString& accessibleName() const {
+        if (!m_name) {
+            QStringList items{startText,
+                              minutes < 1 ? QStringLiteral("No timer")
+                                          : counted(minutes, QStringLiteral("minute"), QStringLiteral("minutes")),
+                              title ? title->text() : QString()};
+            if (objective)
+                items << objective->text();
+            if (focus)
+                items << QStringLiteral("Focus ") + focus->label;
+            if (groups)
+                items << groups->text();
+            m_name = items.join(QStringLiteral(", "));
+        }
+        return *m_name;
+    }
+    // The name as it was last read, where it was; it is put together again when next asked.
+    std::optional<QString> nameChanged() { return std::exchange(m_name, std::nullopt); }
     QString accessibleDescription;
     // The texts the row draws: each where it stands in the surface (`at` is the row's top left
     // there), with its font and colour, for what reads a screen's texts as a person sees them.
@@ -991,6 +1075,7 @@ private:
     DesktopRunSheetView& m_sheet;
     QWidget* const m_surface;
     const QString m_id;
+    mutable std::optional<QString> m_name;
 };
 
 // A row's place in the surface's column of entries: it measures as a widget of at least 64
@@ -1119,12 +1204,14 @@ public:
     }
     // A row's cells measure again (the text size changed, or what a cell shows).
     void invalidateRow(RunSheetRow* row) {
+        m_sheet.m_measures->dpi.reset();
         row->line->invalidate();
         static_cast<RunSheetRowItem*>(row->item)->forget();
         entries->invalidate();
         updateRow(row);
     }
     void invalidateRows() {
+        m_sheet.m_measures->dpi.reset();
         for (RunSheetRow* row : rows()) {
             row->line->invalidate();
             static_cast<RunSheetRowItem*>(row->item)->forget();
@@ -1209,6 +1296,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        RunSheetPaintDevice::dpi = painter.device()->logicalDpiY();
+        RunSheetPaintDevice::ratio = painter.device()->devicePixelRatio();
+        const auto asked = qScopeGuard([] {
+            RunSheetPaintDevice::dpi = 0;
+            RunSheetPaintDevice::ratio = 0;
+        });
         const QRect exposed = event->rect();
         const RunSheetRow* ringed = hasFocus() ? focusedRow() : nullptr;
         for (const RunSheetRow* row : rows()) {
@@ -1487,7 +1580,7 @@ public:
         if (!r)
             return {};
         if (t == QAccessible::Name)
-            return r->accessibleName;
+            return r->accessibleName();
         if (t == QAccessible::Description)
             return r->accessibleDescription;
         return {};
@@ -1626,7 +1719,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
                                          std::function<void()> onAddFromLibrary, QWidget* parent)
     : QScrollArea(parent), m_app(app), m_planner(std::move(planner)), m_event(std::move(event)),
       m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
-      m_onAddFromLibrary(std::move(onAddFromLibrary)), m_dashMeasure(std::make_shared<RunSheetDashMeasure>()) {
+      m_onAddFromLibrary(std::move(onAddFromLibrary)), m_measures(std::make_shared<RunSheetMeasures>()) {
     setObjectName(QStringLiteral("macRunSheet"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -2436,11 +2529,12 @@ void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
         m_mix = new DeskFocusMix({TrainingSchedule::FocusShare{std::nullopt, 1}}, m_mixHost);
         m_mixHost->layout()->addWidget(m_mix);
         // Widgets never shown count as absent in their layouts: these are shown, within
-        // the hidden host, so that they measure.
+        // the hidden host, so that they measure. Their layouts are laid out once, with the
+        // sheet's, not at each show at the size they have before it.
         for (QWidget* part : m_mix->findChildren<QWidget*>())
             if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                part->show();
-        m_mix->show();
+                BCKit::setVisibleWithoutEarlyLayout(part, true);
+        BCKit::setVisibleWithoutEarlyLayout(m_mix, true);
     }
     if (joined == m_mixKey)
         return;
@@ -2457,11 +2551,12 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     // Each row a stop of the keyboard's order while the plan is the coach's to change.
     m_surface->setFocusPolicy(manage ? Qt::TabFocus : Qt::NoFocus);
     QSet<QString> kept;
-    const auto named = [this](RunSheetRow* row, QString name) {
-        if (row->accessibleName == name)
-            return;
-        row->accessibleName = std::move(name);
-        if (QAccessible::isActive() && m_rowAccessibles.contains(row->id())) {
+    // A row whose name may have changed tells assistive technologies that had it read (a row
+    // made anew, for another look of the same block, always does).
+    const auto named = [this](RunSheetRow* row) {
+        const std::optional<QString> before = row->nameChanged();
+        if (QAccessible::isActive() && m_rowAccessibles.contains(row->id()) &&
+            (!before || row->accessibleName() != *before)) {
             QAccessibleEvent changed(rowAccessible(row->id()), QAccessible::NameChanged);
             QAccessible::updateAccessibility(&changed);
         }
@@ -2493,7 +2588,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             }
             if (moved || lengthChanged) {
                 m_surface->invalidateRow(row);
-                named(row, rowAccessibleText(entry, row->startText, focus));
+                named(row);
             }
             if (row->setEditable(edit, movable)) {
                 m_surface->updateRow(row);
@@ -2526,9 +2621,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->focus = focus;
         row->editable = edit;
         row->handleShown = movable;
-        named(row, rowAccessibleText(entry, row->startText, focus));
         row->accessibleDescription = row->selected ? QStringLiteral("selected") : QString();
         buildCells(row, block, manage);
+        named(row);
         m_surface->replaced(row);
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {
@@ -2652,18 +2747,18 @@ void DesktopRunSheetView::buildCells(RunSheetRow* row, const TrainingBlock& bloc
     drillColumn->setSpacing(2);
     line->addCell(drillColumn, nullptr);
     row->title = new RunSheetDrillText(surface, QStringLiteral("title"), blockTitle(block), runSheetTitleFont,
-                                       BC::Desktop::Colors::text);
+                                       BC::Desktop::Colors::text, m_measures);
     row->drawn << row->title;
     drillColumn->addItem(row->title);
     if (!runSheetBlank(block.objective)) {
         row->objective = new RunSheetDrillText(surface, QStringLiteral("objective"), *block.objective,
-                                               runSheetObjectiveFont, BC::Desktop::Colors::textSecondary);
+                                               runSheetObjectiveFont, BC::Desktop::Colors::textSecondary, m_measures);
         row->drawn << row->objective;
         drillColumn->addItem(row->objective);
     }
     // An empty focus or groups cell shows a dash the row draws.
     const auto dash = [this, surface, &drawn](const QString& name, BCColor color, RunSheetWidth width, int inset) {
-        drawn(new RunSheetDash(surface, name, color, m_dashMeasure), width, inset);
+        drawn(new RunSheetDash(surface, name, color, m_measures), width, inset);
     };
     if (focus)
         drawn(new RunSheetChipCell(surface, *focus), runSheetFocusWidth, 12);

@@ -33,7 +33,7 @@ class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class RunSheetRow;
-struct RunSheetDashMeasure;
+struct RunSheetMeasures;
 class RunSheetSurface;
 class TrainingPlannerStore;
 
@@ -162,7 +162,7 @@ private:
     std::optional<QString> m_swappingID;
     std::optional<QString> m_draggingID;
     std::optional<DropSlot> m_dropSlot;
-    QMap<QString, int> m_rowHeights;
+    QHash<QString, int> m_rowHeights;
     std::optional<QString> m_seenSelection;
     QString m_hoverRow;
     // The chosen row is brought into view once the rows are laid out after it was chosen or
@@ -195,8 +195,8 @@ private:
     QMap<QString, RunSheetRow*> m_rows; // the sheet's own
     // The rows' interfaces for assistive technologies, made as they are first asked for.
     mutable QHash<QString, QAccessible::Id> m_rowAccessibles;
-    QMap<QString, QString> m_rowKeys;
-    QMap<QString, TrainingBlock> m_rowBlocks;
+    QHash<QString, QString> m_rowKeys;
+    QHash<QString, TrainingBlock> m_rowBlocks;
     QWidget* m_detailHost = nullptr;
     QPointer<DesktopRunSheetRowDetail> m_detail;
     QWidget* m_addRow = nullptr;
@@ -206,6 +206,6 @@ private:
     BCTextLabel* m_summary = nullptr;
     DeskTintButton* m_emptyBlock = nullptr;
     QPointer<BCPopover> m_swapPopover;
-    // The empty cells' dash, measured once for every row.
-    const std::shared_ptr<RunSheetDashMeasure> m_dashMeasure;
+    // What the rows measure once for all of them (the empty cells' dash, the resolution).
+    const std::shared_ptr<RunSheetMeasures> m_measures;
 };

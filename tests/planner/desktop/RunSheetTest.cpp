@@ -207,6 +207,9 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
               shortTimeText(start.addSecs(15 * 60)) + ", No timer, Untitled block");
     EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[2]),
               shortTimeText(start.addSecs(15 * 60)) + ", 20 minutes, Untitled block");
+    // Each row's interface reads it so.
+    for (const TrainingSchedule::Entry& entry : schedule.entries)
+        EXPECT_EQ(rowName(*sheet, entry.block.id), sheet->rowAccessibleText(entry)) << entry.block.id.toStdString();
     const auto lengths = drawnCells(*sheet, "B", "length");
     ASSERT_EQ(lengths.size(), 1);
     EXPECT_EQ(lengths.first().text, "\u2013 min");
@@ -308,6 +311,35 @@ TEST_F(RunSheetTest, TheSummaryShowsItsEndInTheTextColourAndWrapsWhereNarrow) {
     const int oneLine = summary->heightForWidth(summary->sizeHint().width());
     EXPECT_GT(summary->heightForWidth(summary->minimumSizeHint().width()), oneLine);
     EXPECT_GE(summary->minimumSizeHint().width(), QFontMetrics(summary->font()).horizontalAdvance("planned"));
+}
+
+// The summary's measures are kept for every sheet showing the same line: a sheet built at
+// another text size, or with another end, measures its own.
+TEST_F(RunSheetTest, ASheetBuiltAgainMeasuresItsSummaryInItsOwnFontAndText) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    const auto natural = [](const QLabel* summary) {
+        QFont semibold = summary->font();
+        semibold.setWeight(QFont::DemiBold);
+        const QString text = summary->text();
+        const qsizetype lead = text.indexOf(QStringLiteral(" \u00B7 "));
+        return QFontMetrics(semibold).horizontalAdvance(text.left(lead)) +
+               QFontMetrics(summary->font()).horizontalAdvance(text.mid(lead));
+    };
+    const auto measured = [&](BC::DynamicTypeSize size) {
+        BCEnvironment::instance().setTypeSize(size);
+        const auto sheet = makeSheet();
+        const auto* summary = sheet->findChild<QLabel*>("macRunSheetSummary");
+        EXPECT_NEAR(summary->sizeHint().width(), natural(summary), 2) << int(size);
+        return summary->sizeHint().width();
+    };
+    const int large = measured(BC::DynamicTypeSize::large);
+    EXPECT_GT(measured(BC::DynamicTypeSize::accessibility2), large);
+    EXPECT_EQ(measured(BC::DynamicTypeSize::large), large);
+    // Another plan's length: another line, measured as it is.
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks.first().durationMin = blocks.first().durationMin.value_or(0) + 100;
+    planner.store->commit(blocks);
+    EXPECT_GT(measured(BC::DynamicTypeSize::large), large);
 }
 
 TEST_F(RunSheetTest, ARowDrawsItsTitleAndObjectiveAsLabelsShowThem) {

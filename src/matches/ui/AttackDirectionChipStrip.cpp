@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QFocusFrame>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -284,7 +285,7 @@ void AttackDirectionChipStrip::remeasure() {
     m_layout->setSpacing(kSpacing);
     for (int i = 0; i < m_measures.size(); ++i)
         m_layout->addItem(new ChipItem(m_measures[i].hint, m_measures[i].minimum,
-                                       [this, i](int width) { return face(i).heightForWidth(width); }));
+                                       [this, i](int width) { return chipHeightForWidth(i, width); }));
     m_layout->addStretch(1);
     updateGeometry();
     place();
@@ -303,6 +304,18 @@ void AttackDirectionChipStrip::place() {
         m_frames.append(cell);
     }
     update();
+}
+
+int AttackDirectionChipStrip::chipHeightForWidth(int index, int width) const {
+    // The layout and the pane ask again and again for the same few widths.
+    Measure& m = m_measures[index];
+    for (const auto& [w, h] : m.heights)
+        if (w == width)
+            return h;
+    const int height = face(index).heightForWidth(width);
+    m.heights[m.nextHeight] = {width, height};
+    m.nextHeight = (m.nextHeight + 1) % int(std::size(m.heights));
+    return height;
 }
 
 QRect AttackDirectionChipStrip::frameOf(int index) const {
@@ -445,7 +458,12 @@ bool AttackDirectionChipStrip::event(QEvent* event) {
 void AttackDirectionChipStrip::updateChip(int index) {
     if (index >= 0 && index < m_frames.size())
         update(m_frames[index]);
-    BCShadowPainter::invalidate(this);
+    // The keyboard's ring goes round its chip: the style's frame round the strip draws it again.
+    if (hasFocus())
+        if (QWidget* top = window())
+            for (QFocusFrame* frame : top->findChildren<QFocusFrame*>())
+                if (frame->widget() == this)
+                    frame->update();
 }
 
 void AttackDirectionChipStrip::moveKeyboard(int index) {

@@ -91,6 +91,9 @@ private:
     struct Measure {
         QSize hint;
         QSize minimum;
+        // The last heights the chip was asked for, by width.
+        std::pair<int, int> heights[3] = {{-1, 0}, {-1, 0}, {-1, 0}};
+        int nextHeight = 0;
     };
     // The kit's button the chips are measured and drawn with, one chip at a time (never shown).
     BCButton& face(int index) const;
@@ -101,9 +104,10 @@ private:
     void bringIntoView();
     void updateChip(int index);
     QRect frameOf(int index) const;
+    int chipHeightForWidth(int index, int width) const;
 
     QList<Chip> m_chips;
-    QList<Measure> m_measures;
+    mutable QList<Measure> m_measures;
     QList<QRect> m_frames;
     int m_rowHeight = 0;
     QSize m_hint;

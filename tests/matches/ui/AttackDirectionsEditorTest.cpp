@@ -525,6 +525,7 @@ TEST(AttackDirectionsEditorView, TheChipStripDrawsWhatTheButtonsDrew) {
         int chips;
         int selected; // -1: none
         bool held;    // the pointer holds the last chip it can reach down
+        int focused = -1; // the chip with the keyboard and its ring (-1: none)
     };
     const Case cases[] = {
         {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, -1, false},
@@ -537,11 +538,15 @@ TEST(AttackDirectionsEditorView, TheChipStripDrawsWhatTheButtonsDrew) {
         {"light", Qt::RightToLeft, BC::DynamicTypeSize::accessibility3, 30, 1, false},
         {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, -1, true},
         {"dark", Qt::RightToLeft, BC::DynamicTypeSize::large, 30, 0, true},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, -1, false, 1},
+        {"dark", Qt::RightToLeft, BC::DynamicTypeSize::large, 30, 2, false, 2},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::accessibility3, 3, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scheme) + (c.direction == Qt::RightToLeft ? " right to left" : "") + ", size " +
                      std::to_string(int(c.size)) + ", " + std::to_string(c.chips) + " chips, selected " +
-                     std::to_string(c.selected) + (c.held ? ", held" : ""));
+                     std::to_string(c.selected) + (c.held ? ", held" : "") + ", keyboard on " +
+                     std::to_string(c.focused));
         testsupport::ui::resetEnvironment();
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(c.scheme));
         BCEnvironment::instance().setTypeSize(c.size);
@@ -575,7 +580,37 @@ TEST(AttackDirectionsEditorView, TheChipStripDrawsWhatTheButtonsDrew) {
             QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
             settle();
         }
-        const ImagesApart apart = imagesApart(pane->grab().toImage(), row->grab().toImage());
+        QImage buttons;
+        QImage strip;
+        if (c.focused >= 0) {
+            // One window has the keyboard at a time: the buttons' first, then the editor's.
+            auto* button = row->widget()->findChild<BCButton*>(arrows[c.focused].id);
+            ASSERT_TRUE(button);
+            button->setFocusPolicy(Qt::StrongFocus);
+            row->activateWindow();
+            QApplication::setActiveWindow(row.get());
+            button->setFocus(Qt::TabFocusReason);
+            settle();
+            ASSERT_TRUE(button->hasFocus());
+            buttons = row->grab().toImage();
+            editor.activateWindow();
+            QApplication::setActiveWindow(&editor);
+            // Reached by Tab from the first chip: the ring follows the keyboard along the strip.
+            editor.chips()->focusChip(0, Qt::TabFocusReason);
+            settle();
+            for (int i = 0; i < c.focused; ++i)
+                QTest::keyClick(editor.chips(), Qt::Key_Tab);
+            settle();
+            ASSERT_EQ(editor.chips()->keyboardChip(), c.focused);
+            ASSERT_TRUE(editor.chips()->hasFocus());
+            // What the screen shows: the ring left where the keyboard was would stay there.
+            strip = editor.screen()->grabWindow(editor.winId()).toImage().copy(
+                QRect(pane->mapTo(&editor, QPoint()), pane->size()));
+        } else {
+            buttons = row->grab().toImage();
+            strip = pane->grab().toImage();
+        }
+        const ImagesApart apart = imagesApart(strip, buttons);
         EXPECT_EQ(apart.pixels, 0) << "most apart by " << apart.most;
         if (c.held) {
             QTest::mouseRelease(editor.chips(), Qt::LeftButton, {}, QPoint(-5, -5));

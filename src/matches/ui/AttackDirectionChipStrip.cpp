@@ -208,7 +208,6 @@ AttackDirectionChipStrip::AttackDirectionChipStrip(QWidget* parent) : QWidget(pa
     setProperty("bc.ownTabStops", true);
     // A press on a chip puts the keyboard there, as on a button; a press between them does not.
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -355,7 +354,7 @@ QRect AttackDirectionChipStrip::shownRect() const { return BCInnerFocusRing::sho
 
 QVariantList AttackDirectionChipStrip::drawnTextCells() const {
     QVariantList cells;
-    const QColor ink = BCButtonStyle::labelColor(BCButton::Variant::ghost).resolve(BCEnvironment::instance().colorScheme(this));
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     const QFont font = BCButtonStyle::labelFont(BCButton::Size::small);
     const QRect shown = shownRect();
     for (const Face& f : faces(true)) {
@@ -364,7 +363,8 @@ QVariantList AttackDirectionChipStrip::drawnTextCells() const {
         cells << QVariantMap{{QStringLiteral("text"), f.title},
                              {QStringLiteral("rect"), f.titleRoom.toAlignedRect()},
                              {QStringLiteral("font"), font},
-                             {QStringLiteral("color"), ink}};
+                             {QStringLiteral("color"), isEnabled() ? BCButtonStyle::labelColor(f.variant).resolve(scheme)
+                                                                   : BC::Colors::subtle.resolve(scheme)}};
     }
     return cells;
 }

@@ -248,7 +248,6 @@ AttackDirectionsEditor::AttackDirectionsEditor(QList<EditorArrow> directions, QW
     auto* onPage = new QVBoxLayout(page);
     onPage->setContentsMargins(0, 0, 0, 0);
     m_chips = new AttackDirectionChipStrip(page);
-    m_chips->setObjectName("attackDirectionChips");
     onPage->addWidget(m_chips);
     m_chipsScroll->setWidget(page);
     // Queued: the press changes what the strip shows.

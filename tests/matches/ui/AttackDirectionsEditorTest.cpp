@@ -633,6 +633,8 @@ TEST(AttackDirectionsEditorView, TheKeyboardGoesThroughTheChipsOneByOne) {
         column->addWidget(before);
         auto* editor = new AttackDirectionsEditor(chipArrows(12), &window);
         column->addWidget(editor);
+        auto* after = new QPushButton("After", &window);
+        column->addWidget(after);
         window.resize(400, 700);
         window.show();
         settle();
@@ -656,6 +658,11 @@ TEST(AttackDirectionsEditorView, TheKeyboardGoesThroughTheChipsOneByOne) {
             ASSERT_EQ(keyboardChip(), i);
             EXPECT_TRUE(inView(i)) << "chip " << i << " out of view";
         }
+        // Tab from the last chip goes on to what follows the strip, and Shift+Tab comes back to it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(keyboardChip(), 11);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         EXPECT_EQ(keyboardChip(), 10);
         const Qt::Key forward = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;

@@ -6,6 +6,7 @@
 // one frame of each is compared with its floor (SameFrame.h): a floor that draws less
 // fails the program. Both sides run in one loop so the ratios ("editor/floor") come from
 // the same machine state; they are the numbers to read.
+#include "matches/ui/AttackDirectionChipStrip.h"
 #include "matches/ui/AttackDirectionsCourt.h"
 #include "matches/ui/AttackDirectionsEditor.h"
 #include "design/BCButton.h"
@@ -17,7 +18,6 @@
 #include "../RepeatedRuns.h"
 #include "../SameFrame.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,32 +108,35 @@ const Floor& floorLayout() {
         f.courtSize = view.court()->size();
         f.courtOrigin = view.court()->origin();
         f.background = view.palette().color(QPalette::Window);
-        // The chips the scroll area shows: those past its right edge are not drawn. Each
-        // chip centres its icon and title together in its body.
-        for (const BCButton* chip : view.findChildren<BCButton*>()) {
-            const QRect at(chip->mapTo(&view, QPoint(0, 0)), chip->size());
-            const QAbstractScrollArea* scroll = nullptr;
-            for (const QWidget* up = chip->parentWidget(); up && !scroll; up = up->parentWidget())
-                scroll = qobject_cast<const QAbstractScrollArea*>(up);
-            const QRect shown = scroll ? QRect(scroll->viewport()->mapTo(&view, QPoint(0, 0)), scroll->viewport()->size())
-                                       : view.rect();
-            if (!chip->isVisibleTo(&view) || !at.intersects(shown))
+        // The chips the strip's scroll area shows, as the strip tells their places and looks:
+        // those past its right edge are not drawn. Each chip centres its icon and title
+        // together in its body.
+        const AttackDirectionChipStrip* strip = view.chips();
+        const QAbstractScrollArea* scroll = nullptr;
+        for (const QWidget* up = strip->parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<const QAbstractScrollArea*>(up);
+        const QRect shown = scroll ? QRect(scroll->viewport()->mapTo(&view, QPoint(0, 0)), scroll->viewport()->size())
+                                   : view.rect();
+        const QPoint stripAt = strip->mapTo(&view, QPoint(0, 0));
+        for (const AttackDirectionChipStrip::Face& chip : strip->isVisibleTo(&view) ? strip->faces(true)
+                                                                                   : QList<AttackDirectionChipStrip::Face>()) {
+            if (!chip.frame.translated(stripAt).intersects(shown))
                 continue;
-            const QFont font = BCButtonStyle::labelFont(chip->buttonSize());
-            const QRectF body = chip->bodyRect().translated(at.topLeft());
-            const QRectF room = chip->titleRoom().translated(at.topLeft());
+            const QFont font = BCButtonStyle::labelFont(chip.size);
+            const QRectF body = chip.body.translated(stripAt);
+            const QRectF room = chip.titleRoom.translated(stripAt);
             const double side = BCIcon::boxSize(font.pixelSize());
-            const double gap = BCButtonStyle::symbolSpacing(chip->buttonSize());
+            const double gap = BCButtonStyle::symbolSpacing(chip.size);
             const QSizeF title = QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, room.width()), 1e6),
-                                                                   Qt::TextWordWrap | Qt::AlignHCenter, chip->text()).size();
+                                                                   Qt::TextWordWrap | Qt::AlignHCenter, chip.title).size();
             const double content = side + gap + title.width();
             const double left = body.center().x() - content / 2;
             PlainChip c;
             c.icon = QRectF(left, body.center().y() - side / 2, side, side);
-            c.systemImage = chip->systemImage();
+            c.systemImage = chip.systemImage;
             c.iconPixels = font.pixelSize();
             c.title = PlainText{QRectF(left + side + gap, body.top(), content - side - gap, body.height()), font,
-                                chip->text(), BCButtonStyle::labelColor(chip->variant()).resolve(BCColorScheme::light)};
+                                chip.title, BCButtonStyle::labelColor(chip.variant).resolve(BCColorScheme::light)};
             c.clip = QRectF(shown);
             f.chips << c;
         }

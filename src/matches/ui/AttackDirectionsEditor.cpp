@@ -4,6 +4,7 @@
 #include "design/BCButton.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
+#include "matches/ui/AttackDirectionChipStrip.h"
 #include "matches/ui/AttackDirectionsCourt.h"
 
 #include <QHBoxLayout>
@@ -236,6 +237,27 @@ AttackDirectionsEditor::AttackDirectionsEditor(QList<EditorArrow> directions, QW
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(12);
+    m_chipsScroll = new QScrollArea(m_rows);
+    m_chipsScroll->setFrameShape(QFrame::NoFrame);
+    m_chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipsScroll->setWidgetResizable(true);
+    // The strip on a page of its own, so that the pane sees the Tab stops inside it and is
+    // none itself.
+    auto* page = new QWidget;
+    auto* onPage = new QVBoxLayout(page);
+    onPage->setContentsMargins(0, 0, 0, 0);
+    m_chips = new AttackDirectionChipStrip(page);
+    onPage->addWidget(m_chips);
+    m_chipsScroll->setWidget(page);
+    // Queued: the press changes what the strip shows.
+    m_chips->setOnPress([this](int i) {
+        QMetaObject::invokeMethod(this, [this, i] {
+            m_model.chipPressed(i);
+            refresh();
+        }, Qt::QueuedConnection);
+    });
+    m_rowsLayout->addWidget(m_chipsScroll);
     column->addWidget(m_rows);
     m_limit = new BCTextLabel(QString::fromUtf8("That’s the most arrows a card can have (") +
                                   QString::number(DirectionsModel::mostArrows) + QStringLiteral(")."),
@@ -299,56 +321,32 @@ void AttackDirectionsEditor::rebuildRows() {
     m_rowsBuilt = true;
     m_rowsDirections = m_model.directions();
     m_rowsSelection = m_model.selectedID();
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide(); // not drawn beside the new rows until it is deleted
-            old->deleteLater();
-        }
-        delete item;
+    if (m_controls) {
+        m_rowsLayout->removeWidget(m_controls);
+        m_controls->hide(); // not drawn beside the new controls until it is deleted
+        m_controls->deleteLater();
+        m_controls = nullptr;
     }
-    if (m_rowsDirections.isEmpty())
-        return;
-    auto* scroll = new QScrollArea(m_rows);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    auto* chips = new QWidget;
-    chips->setObjectName("attackDirectionChips");
-    // In its place before the chips go in: setting it afterwards moves them all with it.
-    scroll->setWidget(chips);
-    auto* chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(8);
+    QList<AttackDirectionChipStrip::Chip> chips;
     for (int i = 0; i < m_rowsDirections.size(); ++i) {
         const EditorArrow& arrow = m_rowsDirections[i];
-        const bool selected = m_rowsSelection == arrow.id;
         const bool main = arrow.emphasis == EditorArrow::Emphasis::main;
-        auto* chip = new BCButton(QString::number(i + 1) + u' ' + emphasisTitle(arrow.emphasis),
-                                  main ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.up.right.circle.dotted"),
-                                  selected ? BCButton::Variant::outline : BCButton::Variant::ghost, BCButton::Size::small,
-                                  false, false, {}, chips);
-        chip->setObjectName(QStringLiteral("attackDirectionChip-") + arrow.id);
-        chip->setAccessibleName(QStringLiteral("Arrow ") + QString::number(i + 1) + QStringLiteral(", ") +
-                                emphasisTitle(arrow.emphasis).toLower());
-        BCAccessible::setSelected(chip, selected);
-        // Queued: the chip is rebuilt by what it changes.
-        connect(chip, &QAbstractButton::clicked, this, [this, i] {
-            QMetaObject::invokeMethod(this, [this, i] {
-                m_model.chipPressed(i);
-                refresh();
-            }, Qt::QueuedConnection);
-        });
-        chipRow->addWidget(chip, 0, Qt::AlignVCenter);
+        chips.append({arrow.id, QString::number(i + 1) + u' ' + emphasisTitle(arrow.emphasis),
+                      main ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.up.right.circle.dotted"),
+                      QStringLiteral("Arrow ") + QString::number(i + 1) + QStringLiteral(", ") +
+                          emphasisTitle(arrow.emphasis).toLower(),
+                      m_rowsSelection == arrow.id});
     }
-    chipRow->addStretch(1);
-    scroll->setFixedHeight(chips->sizeHint().height());
-    m_rowsLayout->addWidget(scroll);
+    m_chips->setChips(std::move(chips));
+    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height());
+    if (m_rowsDirections.isEmpty())
+        return;
 
     const auto index = m_model.selectedIndex();
     if (!index)
         return;
     auto* controls = new QWidget(m_rows);
+    m_controls = controls;
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);

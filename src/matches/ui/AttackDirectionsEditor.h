@@ -12,7 +12,9 @@
 #include <optional>
 #include <variant>
 
+class AttackDirectionChipStrip;
 class AttackDirectionsCourt;
+class QScrollArea;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -96,6 +98,8 @@ public:
     // A change of the owner's list from outside.
     void setDirections(QList<MatchPlan::AttackDirection> directions);
     AttackDirectionsCourt* court() const { return m_court; }
+    // The arrows' chips under the court.
+    AttackDirectionChipStrip* chips() const { return m_chips; }
 
     // Pointer input in the court area's coordinates (the mouse handlers call these).
     void pointerMoved(const QPointF& start, const QPointF& location);
@@ -115,6 +119,9 @@ private:
     QWidget* m_hint = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
+    QScrollArea* m_chipsScroll = nullptr;
+    AttackDirectionChipStrip* m_chips = nullptr;
+    QWidget* m_controls = nullptr; // the selected arrow's emphasis and delete
     QWidget* m_limit = nullptr;
     // What the rows were built for.
     QList<MatchPlan::AttackDirection> m_rowsDirections;

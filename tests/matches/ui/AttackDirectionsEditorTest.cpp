@@ -7,14 +7,23 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
+#include "matches/ui/AttackDirectionChipStrip.h"
 #include "matches/ui/AttackDirectionsCourt.h"
 #include "matches/ui/AttackDirectionsEditor.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 using testsupport::ui::find;
@@ -32,6 +41,16 @@ QPointF at(double x, double y) { return QPointF(24 + 352 * x, 16 + 352 * y); }
 
 Arrow arrow(const QString& id, Point from, Point to, Arrow::Emphasis emphasis = Arrow::Emphasis::main) {
     return Arrow{id, from, to, emphasis};
+}
+
+// A click of the pointer in the middle of the chip of arrow `id`.
+void clickChip(AttackDirectionsEditor& editor, const QString& id) {
+    for (const AttackDirectionChipStrip::Face& chip : editor.chips()->faces())
+        if (chip.id == id) {
+            QTest::mouseClick(editor.chips(), Qt::LeftButton, {}, chip.frame.center());
+            return;
+        }
+    ADD_FAILURE() << "no chip for arrow " << id.toStdString();
 }
 
 Model modelWith(QList<Arrow> arrows) {
@@ -210,7 +229,7 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     settle();
     QList<Arrow> written;
     QObject::connect(&editor, &AttackDirectionsEditor::directionsChanged, [&](const QList<Arrow>& d) { written = d; });
-    EXPECT_TRUE(editor.findChild<QWidget*>("attackDirectionChips") == nullptr);
+    EXPECT_FALSE(editor.chips()->isVisibleTo(&editor));
 
     // A drag with the mouse on the court draws an arrow.
     auto* court = static_cast<AttackDirectionsCourt*>(find<QWidget>(&editor, "attackDirectionsEditor"));
@@ -225,14 +244,17 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     settle();
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(editor.directions(), written);
-    auto* chip = find<BCButton>(&editor, "attackDirectionChip-" + written[0].id);
-    EXPECT_EQ(chip->title(), "1 Main");
-    EXPECT_EQ(chip->accessibleName(), "Arrow 1, main");
-    EXPECT_TRUE(BCAccessible::isSelected(chip));
-    EXPECT_EQ(chip->variant(), BCButton::Variant::outline);
+    AttackDirectionChipStrip* strip = editor.chips();
+    ASSERT_EQ(strip->faces().size(), 1);
+    EXPECT_EQ(strip->faces()[0].title, "1 Main");
+    EXPECT_EQ(strip->faces()[0].variant, BCButton::Variant::outline);
+    QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(strip)->child(0);
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->text(QAccessible::Name), "Arrow 1, main");
+    EXPECT_EQ(chip->role(), QAccessible::Button);
+    EXPECT_TRUE(chip->state().selected);
 
-    // Re-aiming the arrow keeps its chip and the controls as they are: only the court follows.
-    const QPointer<BCButton> keptChip = chip;
+    // Re-aiming the arrow keeps the controls as they are: only the court follows.
     const QPointer<BCButton> keptDelete = find<BCButton>(&editor, "deleteAttackDirection");
     QTest::mousePress(court, Qt::LeftButton, {}, courtAt(0.5, 0.8));
     for (int step = 1; step <= 5; ++step) {
@@ -243,8 +265,8 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     settle();
     ASSERT_EQ(written.size(), 1);
     EXPECT_NEAR(written[0].to.x, 0.6, 0.01) << "the arrow's end followed the pointer";
-    EXPECT_TRUE(keptChip && keptDelete) << "the chip and the controls were made again during the drag";
-    EXPECT_EQ(find<BCButton>(&editor, "attackDirectionChip-" + written[0].id)->title(), "1 Main");
+    EXPECT_TRUE(keptDelete) << "the controls were made again during the drag";
+    EXPECT_EQ(strip->faces()[0].title, "1 Main");
 
     // Delete clears the selection and empties the list: the hint returns.
     find<BCButton>(&editor, "deleteAttackDirection")->click();
@@ -277,9 +299,9 @@ TEST(AttackDirectionsEditorView, RowsMadeAgainHideTheOldRowsAtOnce) {
                           arrow("b", {0.4, 0.1}, {0.4, 0.6})});
     settle();
     QStringList shown;
-    for (const BCButton* chip : editor.findChildren<BCButton*>("attackDirectionChip-a"))
-        if (chip->isVisibleTo(&editor))
-            shown << chip->title();
+    for (const AttackDirectionChipStrip::Face& chip : editor.chips()->faces())
+        if (chip.id == "a")
+            shown << chip.title;
     EXPECT_EQ(shown, QStringList{"1 Secondary"});
 }
 
@@ -413,7 +435,7 @@ TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintSh
             editor.show();
             settle();
             if (gesture.selectedBefore) {
-                find<BCButton>(&editor, "attackDirectionChip-" + gesture.carried)->click();
+                clickChip(editor, gesture.carried);
                 ASSERT_TRUE(waitFor([&] { return editor.model().selectedID() == gesture.carried; }));
                 settle();
             }
@@ -443,6 +465,317 @@ TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintSh
                 EXPECT_EQ(editor.directions().size(), arrows.size() + 1);
             EXPECT_TRUE(carriedCourtDrawn(*court, screen.ratio) == carriedPenDrawn(*court, editor.model().selectedID(), screen.ratio));
         }
+}
+
+
+// The chips as the kit's own buttons draw them: a row of small buttons, ghost or outlined
+// while selected, in a scroll area that shows as many as fit, as wide as the editor's.
+std::unique_ptr<QScrollArea> buttonsRow(const QList<Arrow>& arrows, const std::optional<QString>& selected, int width,
+                                        Qt::LayoutDirection direction) {
+    auto scroll = std::make_unique<QScrollArea>();
+    scroll->setLayoutDirection(direction);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* chips = new QWidget;
+    scroll->setWidget(chips);
+    auto* row = new QHBoxLayout(chips);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (int i = 0; i < arrows.size(); ++i) {
+        const bool main = arrows[i].emphasis == Arrow::Emphasis::main;
+        auto* chip = new BCButton(QString::number(i + 1) + (main ? " Main" : " Secondary"),
+                                  main ? "arrow.up.right" : "arrow.up.right.circle.dotted",
+                                  selected == arrows[i].id ? BCButton::Variant::outline : BCButton::Variant::ghost,
+                                  BCButton::Size::small, false, false, {}, chips);
+        chip->setObjectName(arrows[i].id);
+        chip->setFocusPolicy(Qt::NoFocus); // shown first, it would take the keyboard and its ring
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    scroll->setFixedHeight(chips->sizeHint().height());
+    scroll->resize(width, scroll->height());
+    return scroll;
+}
+
+QScrollArea* stripPane(AttackDirectionsEditor& editor) {
+    for (QWidget* up = editor.chips()->parentWidget(); up; up = up->parentWidget())
+        if (auto* pane = qobject_cast<QScrollArea*>(up))
+            return pane;
+    return nullptr;
+}
+
+QList<Arrow> chipArrows(int count, int firstMain = 0) {
+    QList<Arrow> arrows;
+    for (int i = 0; i < count; ++i)
+        arrows << arrow(QStringLiteral("c%1").arg(i), {0.02 * i, 0.1}, {0.02 * i, 0.6},
+                        i == firstMain ? Arrow::Emphasis::main : Arrow::Emphasis::secondary);
+    return arrows;
+}
+
+// The strip draws its chips pixel for pixel as the buttons did: both schemes, both directions,
+// a text size where the titles wrap, chips that fit and chips that are squeezed and scroll,
+// one of them selected, and one held down by the pointer.
+TEST(AttackDirectionsEditorView, TheChipStripDrawsWhatTheButtonsDrew) {
+    struct Case {
+        const char* scheme;
+        Qt::LayoutDirection direction;
+        BC::DynamicTypeSize size;
+        int chips;
+        int selected; // -1: none
+        bool held;    // the pointer holds the last chip it can reach down
+        int focused = -1; // the chip with the keyboard and its ring (-1: none)
+    };
+    const Case cases[] = {
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, -1, false},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, 1, false},
+        {"dark", Qt::LeftToRight, BC::DynamicTypeSize::large, 30, 0, false},
+        {"light", Qt::RightToLeft, BC::DynamicTypeSize::large, 3, 2, false},
+        {"dark", Qt::RightToLeft, BC::DynamicTypeSize::large, 30, 1, false},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::xSmall, 30, 2, false},
+        {"dark", Qt::LeftToRight, BC::DynamicTypeSize::accessibility3, 3, 0, false},
+        {"light", Qt::RightToLeft, BC::DynamicTypeSize::accessibility3, 30, 1, false},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, -1, true},
+        {"dark", Qt::RightToLeft, BC::DynamicTypeSize::large, 30, 0, true},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, 3, -1, false, 1},
+        {"dark", Qt::RightToLeft, BC::DynamicTypeSize::large, 30, 2, false, 2},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::accessibility3, 3, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + (c.direction == Qt::RightToLeft ? " right to left" : "") + ", size " +
+                     std::to_string(int(c.size)) + ", " + std::to_string(c.chips) + " chips, selected " +
+                     std::to_string(c.selected) + (c.held ? ", held" : "") + ", keyboard on " +
+                     std::to_string(c.focused));
+        testsupport::ui::resetEnvironment();
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(c.scheme));
+        BCEnvironment::instance().setTypeSize(c.size);
+        const QList<Arrow> arrows = chipArrows(c.chips);
+        AttackDirectionsEditor editor(arrows);
+        editor.setLayoutDirection(c.direction);
+        editor.resize(400, 700);
+        editor.show();
+        settle();
+        std::optional<QString> selected;
+        if (c.selected >= 0) {
+            selected = arrows[c.selected].id;
+            clickChip(editor, *selected);
+            ASSERT_TRUE(waitFor([&] { return editor.model().selectedID() == selected; }));
+            settle();
+        }
+        QScrollArea* pane = stripPane(editor);
+        ASSERT_TRUE(pane);
+        auto row = buttonsRow(arrows, selected, pane->width(), c.direction);
+        row->show();
+        settle();
+        ASSERT_EQ(row->size(), pane->size());
+        if (c.held) {
+            // The last chip that shows whole, pressed in its middle and held.
+            const QList<AttackDirectionChipStrip::Face> shown = editor.chips()->faces(true);
+            ASSERT_FALSE(shown.isEmpty());
+            const AttackDirectionChipStrip::Face held = shown.size() > 1 ? shown[shown.size() - 2] : shown.last();
+            QTest::mousePress(editor.chips(), Qt::LeftButton, {}, held.frame.center());
+            auto* button = row->widget()->findChild<BCButton*>(held.id);
+            ASSERT_TRUE(button);
+            QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+            settle();
+        }
+        QImage buttons;
+        QImage strip;
+        if (c.focused >= 0) {
+            // One window has the keyboard at a time: the buttons' first, then the editor's.
+            auto* button = row->widget()->findChild<BCButton*>(arrows[c.focused].id);
+            ASSERT_TRUE(button);
+            button->setFocusPolicy(Qt::StrongFocus);
+            row->activateWindow();
+            QApplication::setActiveWindow(row.get());
+            button->setFocus(Qt::TabFocusReason);
+            settle();
+            ASSERT_TRUE(button->hasFocus());
+            buttons = row->grab().toImage();
+            editor.activateWindow();
+            QApplication::setActiveWindow(&editor);
+            // Reached by Tab from the first chip: the ring follows the keyboard along the strip.
+            editor.chips()->focusChip(0, Qt::TabFocusReason);
+            settle();
+            for (int i = 0; i < c.focused; ++i)
+                QTest::keyClick(editor.chips(), Qt::Key_Tab);
+            settle();
+            ASSERT_EQ(editor.chips()->keyboardChip(), c.focused);
+            ASSERT_TRUE(editor.chips()->hasFocus());
+            // What the screen shows: the ring left where the keyboard was would stay there.
+            strip = editor.screen()->grabWindow(editor.winId()).toImage().copy(
+                QRect(pane->mapTo(&editor, QPoint()), pane->size()));
+        } else {
+            buttons = row->grab().toImage();
+            strip = pane->grab().toImage();
+        }
+        const ImagesApart apart = imagesApart(strip, buttons);
+        EXPECT_EQ(apart.pixels, 0) << "most apart by " << apart.most;
+        if (c.held) {
+            QTest::mouseRelease(editor.chips(), Qt::LeftButton, {}, QPoint(-5, -5));
+            settle();
+        }
+    }
+}
+
+// The keyboard goes through the chips as through the buttons: a Tab stop each, forward and
+// back, the arrows as Tab (mirrored right to left), and Space, Return and Enter press the
+// chip; the chip it reaches is scrolled into view.
+TEST(AttackDirectionsEditorView, TheKeyboardGoesThroughTheChipsOneByOne) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        testsupport::ui::resetEnvironment();
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QPushButton("Before", &window);
+        column->addWidget(before);
+        auto* editor = new AttackDirectionsEditor(chipArrows(12), &window);
+        column->addWidget(editor);
+        auto* after = new QPushButton("After", &window);
+        column->addWidget(after);
+        window.resize(400, 700);
+        window.show();
+        settle();
+        QApplication::setActiveWindow(&window);
+        before->setFocus(Qt::OtherFocusReason);
+        settle();
+        AttackDirectionChipStrip* strip = editor->chips();
+        QScrollArea* pane = stripPane(*editor);
+        const auto keyboardChip = [&]() -> int {
+            return QApplication::focusWidget() == strip && strip->keyboardChip() ? *strip->keyboardChip() : -1;
+        };
+        const auto inView = [&](int index) {
+            const QRect frame = strip->faces()[index].frame;
+            const QRect shown(strip->mapFrom(pane->viewport(), QPoint()), pane->viewport()->size());
+            return shown.contains(frame);
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(keyboardChip(), 0);
+        for (int i = 1; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(keyboardChip(), i);
+            EXPECT_TRUE(inView(i)) << "chip " << i << " out of view";
+        }
+        // Tab from the last chip goes on to what follows the strip, and Shift+Tab comes back to it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(keyboardChip(), 11);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(keyboardChip(), 10);
+        const Qt::Key forward = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key back = direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(strip, back);
+        EXPECT_EQ(keyboardChip(), 9);
+        QTest::keyClick(strip, Qt::Key_Up);
+        EXPECT_EQ(keyboardChip(), 8);
+        QTest::keyClick(strip, forward);
+        QTest::keyClick(strip, Qt::Key_Down);
+        EXPECT_EQ(keyboardChip(), 10);
+        EXPECT_TRUE(inView(10));
+        // Shift+Tab from the first chip leaves the strip for what comes before it.
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(keyboardChip(), 0);
+        EXPECT_TRUE(inView(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+
+        // Each key presses the chip the keyboard is on; the press toggles its arrow's selection.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(strip, Qt::Key_Tab);
+        ASSERT_EQ(keyboardChip(), 1);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            const bool wasSelected = editor->model().selectedID() == QStringLiteral("c1");
+            QTest::keyClick(strip, key);
+            settle();
+            EXPECT_EQ(editor->model().selectedID() == QStringLiteral("c1"), !wasSelected) << "key " << key;
+            EXPECT_EQ(keyboardChip(), 1) << "the keyboard stays on the chip it pressed";
+        }
+        // Space presses on its release, as a button's.
+        QTest::keyPress(strip, Qt::Key_Space);
+        settle();
+        EXPECT_TRUE(editor->model().selectedID() == QStringLiteral("c1"));
+        QTest::keyRelease(strip, Qt::Key_Space);
+        settle();
+        EXPECT_FALSE(editor->model().selectedID() == QStringLiteral("c1"));
+    }
+}
+
+// The pointer presses the chip it is released over when it was pressed there; a press between
+// chips or a release away from the chip presses nothing.
+TEST(AttackDirectionsEditorView, TheChipUnderThePointerIsPressed) {
+    testsupport::ui::resetEnvironment();
+    AttackDirectionsEditor editor(chipArrows(3));
+    editor.resize(400, 700);
+    editor.show();
+    settle();
+    AttackDirectionChipStrip* strip = editor.chips();
+    const QList<AttackDirectionChipStrip::Face> faces = strip->faces();
+    ASSERT_EQ(faces.size(), 3);
+    const QPoint gap((faces[0].frame.right() + faces[1].frame.left()) / 2 + 1, faces[0].frame.center().y());
+    ASSERT_FALSE(strip->chipAt(gap));
+    QTest::mouseClick(strip, Qt::LeftButton, {}, gap);
+    settle();
+    EXPECT_FALSE(editor.model().selectedID());
+    QTest::mousePress(strip, Qt::LeftButton, {}, faces[0].frame.center());
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, faces[2].frame.center());
+    settle();
+    EXPECT_FALSE(editor.model().selectedID());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, faces[2].frame.topLeft() + QPoint(1, 1));
+    settle();
+    EXPECT_EQ(editor.model().selectedID(), "c2");
+    EXPECT_EQ(strip->keyboardChip(), 2) << "the press put the keyboard on its chip";
+    QTest::mouseClick(strip, Qt::LeftButton, {}, gap);
+    settle();
+    EXPECT_EQ(editor.model().selectedID(), "c2");
+    EXPECT_EQ(strip->keyboardChip(), 2);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, faces[2].frame.center());
+    settle();
+    EXPECT_FALSE(editor.model().selectedID());
+}
+
+// Assistive technologies read each chip as the button it was: its name, role, selected state,
+// whether the keyboard is on it, and a press action that presses it.
+TEST(AttackDirectionsEditorView, EachChipIsAnAccessibleButton) {
+    testsupport::ui::resetEnvironment();
+    QList<Arrow> arrows = chipArrows(3, 1);
+    AttackDirectionsEditor editor(arrows);
+    editor.resize(400, 700);
+    editor.show();
+    settle();
+    QApplication::setActiveWindow(&editor);
+    AttackDirectionChipStrip* strip = editor.chips();
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(surface->childCount(), 3);
+    const QStringList names{"Arrow 1, secondary", "Arrow 2, main", "Arrow 3, secondary"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* chip = surface->child(i);
+        ASSERT_TRUE(chip);
+        EXPECT_EQ(chip->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(chip->role(), QAccessible::Button);
+        EXPECT_FALSE(chip->state().selected);
+        EXPECT_EQ(chip->parent(), surface);
+        EXPECT_EQ(surface->indexOfChild(chip), i);
+        EXPECT_EQ(surface->childAt(chip->rect().center().x(), chip->rect().center().y()), chip);
+    }
+    QAccessibleActionInterface* actions = surface->child(2)->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(editor.model().selectedID(), "c2");
+    EXPECT_TRUE(surface->child(2)->state().selected);
+    EXPECT_FALSE(surface->child(0)->state().selected);
+    surface->child(1)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    settle();
+    EXPECT_TRUE(strip->hasFocus());
+    EXPECT_EQ(surface->focusChild(), surface->child(1));
+    EXPECT_TRUE(surface->child(1)->state().focused);
+    EXPECT_FALSE(surface->child(2)->state().focused);
 }
 
 } // namespace

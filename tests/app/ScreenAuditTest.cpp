@@ -24,6 +24,7 @@
 #include "club/guests/GuestRootView.h"
 #include "squad/SquadHome.h"
 #include "design/BCSegmentedControl.h"
+#include "events/desktop/DesktopCalendarTable.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -531,22 +532,21 @@ private:
     // the table: its summary, with the answer chosen and its reason for one who may answer,
     // beside the list. The selection is cleared after.
     void auditCalendarEvent(QWidget* window) {
-        QPointer<QTableView> table = window->findChild<QTableView*>(QStringLiteral("macCalendar-table"));
+        QPointer<DesktopCalendarTable> table =
+            window->findChild<DesktopCalendarTable*>(QStringLiteral("macCalendar-table"));
         if (!table || !table->isVisible() || !table->model() || table->model()->rowCount() == 0)
             return;
         const auto pick = [&](int row) {
-            table->scrollTo(table->model()->index(row, 0));
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+            table->scrollToRow(row);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->cellRect(row, 0).center());
             return waitFor([&] {
                 auto* title = window->findChild<QWidget*>(QStringLiteral("macEventSummary-title"));
                 return title && title->isVisible();
             }, std::chrono::seconds(10));
         };
         const auto answered = [&] {
-            auto* picker = window->findChild<QWidget*>(QStringLiteral("macEventSummary-picker"));
-            const QList<QAbstractButton*> options =
-                picker ? picker->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
-            return std::any_of(options.cbegin(), options.cend(), [](const QAbstractButton* b) { return b->isChecked(); });
+            auto* picker = window->findChild<BCSegmentedControl*>(QStringLiteral("macEventSummary-picker"));
+            return picker && picker->isVisible() && picker->selection().isValid();
         };
         // A row whose summary does not show ends the search (the wait is not spent on each row).
         bool shown = false;
@@ -557,12 +557,18 @@ private:
             if (answered())
                 break;
         }
-        if (!shown || !table)
+        // The walk reaches the event pane on every calendar it opens: a calendar whose rows
+        // open no pane is a fault of its own, not a screen left out.
+        if (!shown) {
+            ADD_FAILURE() << "section calendar: a click on an event's row showed no event pane";
+            return;
+        }
+        if (!table)
             return;
         waitQuiet(window);
         auditScreen(window, QStringLiteral("section calendar (an event)"));
         if (table)
-            table->clearSelection();
+            table->setSelectedRow(-1);
         testsupport::ui::settle();
     }
 

@@ -534,7 +534,13 @@ private:
     void auditCalendarEvent(QWidget* window) {
         QPointer<DesktopCalendarTable> table =
             window->findChild<DesktopCalendarTable*>(QStringLiteral("macCalendar-table"));
-        if (!table || !table->isVisible() || !table->model() || table->model()->rowCount() == 0)
+        // Every calendar has its table (hidden while it lists nothing): one the walk cannot
+        // find is a walk that would pass over the event pane unseen.
+        if (!table) {
+            ADD_FAILURE() << "section calendar: no events table named macCalendar-table";
+            return;
+        }
+        if (!table->isVisible() || !table->model() || table->model()->rowCount() == 0)
             return;
         const auto pick = [&](int row) {
             table->scrollToRow(row);

@@ -213,7 +213,7 @@ AttackDirectionChipStrip::AttackDirectionChipStrip(QWidget* parent) : QWidget(pa
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_face = new BCButton(QString(), QString(), BCButton::Variant::ghost, BCButton::Size::small, false, false, {}, this);
-    m_face->setFocusPolicy(Qt::NoFocus);
+    // Never shown: a hidden child is no Tab stop and takes no click, so it needs no policy of its own.
     m_face->hide();
     BCAccessible::setHidden(m_face);
     BCKit::onTypeSizeChanged(this, [this] { remeasure(); });

@@ -170,10 +170,7 @@ public:
         return chipAccessible(strip(), strip()->chips()[index].id);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const auto at = strip()->chipAt(strip()->mapFromGlobal(QPoint(x, y)));

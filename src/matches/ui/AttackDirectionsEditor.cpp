@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCPaint.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "matches/ui/AttackDirectionChipStrip.h"
@@ -29,6 +30,11 @@ double courtDistance(const DirectionsModel::Point& a, const DirectionsModel::Poi
 bool longEnough(const DirectionsModel::Point& a, const DirectionsModel::Point& b) {
     return courtDistance(a, b) >= DirectionsModel::shortestArrow - 1e-9;
 }
+
+// Room inside the chips' pane for the ring round the keyboard's chip: the pane cuts whatever
+// its chips draw past its edges, and the first chip (every chip, where the titles grow to the
+// chips' whole height) stands at them.
+constexpr int kChipRingRoom = BC::focusRingReach + 1;
 
 QString newArrowID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
 
@@ -246,7 +252,7 @@ AttackDirectionsEditor::AttackDirectionsEditor(QList<EditorArrow> directions, QW
     // none itself.
     auto* page = new QWidget;
     auto* onPage = new QVBoxLayout(page);
-    onPage->setContentsMargins(0, 0, 0, 0);
+    onPage->setContentsMargins(kChipRingRoom, kChipRingRoom, kChipRingRoom, kChipRingRoom);
     m_chips = new AttackDirectionChipStrip(page);
     onPage->addWidget(m_chips);
     m_chipsScroll->setWidget(page);
@@ -338,7 +344,7 @@ void AttackDirectionsEditor::rebuildRows() {
                       m_rowsSelection == arrow.id});
     }
     m_chips->setChips(std::move(chips));
-    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height());
+    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height() + 2 * kChipRingRoom);
     if (m_rowsDirections.isEmpty())
         return;
 

@@ -469,7 +469,8 @@ TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintSh
 
 
 // The chips as the kit's own buttons draw them: a row of small buttons, ghost or outlined
-// while selected, in a scroll area that shows as many as fit, as wide as the editor's.
+// while selected, in a scroll area that shows as many as fit, as wide as the editor's, with
+// room inside it for a ring round any of them.
 std::unique_ptr<QScrollArea> buttonsRow(const QList<Arrow>& arrows, const std::optional<QString>& selected, int width,
                                         Qt::LayoutDirection direction) {
     auto scroll = std::make_unique<QScrollArea>();
@@ -481,7 +482,9 @@ std::unique_ptr<QScrollArea> buttonsRow(const QList<Arrow>& arrows, const std::o
     auto* chips = new QWidget;
     scroll->setWidget(chips);
     auto* row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room round them for a focused button's ring, which the pane would cut.
+    const int ring = BC::focusRingReach + 1;
+    row->setContentsMargins(ring, ring, ring, ring);
     row->setSpacing(8);
     for (int i = 0; i < arrows.size(); ++i) {
         const bool main = arrows[i].emphasis == Arrow::Emphasis::main;
@@ -701,6 +704,50 @@ TEST(AttackDirectionsEditorView, TheKeyboardGoesThroughTheChipsOneByOne) {
         QTest::keyRelease(strip, Qt::Key_Space);
         settle();
         EXPECT_FALSE(editor->model().selectedID() == QStringLiteral("c1"));
+    }
+}
+
+// The ring round the keyboard's chip shows whole: the chips' pane leaves room for it round
+// every chip it shows, the first one at its edge included, at the normal text size and at the
+// largest (where the titles fill the chips' height), either way round.
+TEST(AttackDirectionsEditorView, TheRingRoundTheKeyboardsChipLiesInsideThePane) {
+    const struct {
+        BC::DynamicTypeSize size;
+        Qt::LayoutDirection direction;
+    } cases[] = {{BC::DynamicTypeSize::large, Qt::LeftToRight},
+                 {BC::DynamicTypeSize::large, Qt::RightToLeft},
+                 {BC::DynamicTypeSize::accessibility5, Qt::LeftToRight},
+                 {BC::DynamicTypeSize::accessibility5, Qt::RightToLeft}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(int(c.size)) + (c.direction == Qt::RightToLeft ? ", right to left" : ""));
+        testsupport::ui::resetEnvironment();
+        BCEnvironment::instance().setTypeSize(c.size);
+        AttackDirectionsEditor editor(chipArrows(3));
+        editor.setLayoutDirection(c.direction);
+        editor.resize(900, 900); // wide enough for every chip whole
+        editor.show();
+        settle();
+        QScrollArea* pane = stripPane(editor);
+        ASSERT_TRUE(pane);
+        AttackDirectionChipStrip* strip = editor.chips();
+        const QPoint offset = strip->mapTo(pane->viewport(), QPoint());
+        const QRectF room(pane->viewport()->rect());
+        // Each chip the pane shows whole (the first, at least): one it shows only some of is
+        // scrolled to before the keyboard lands on it.
+        QStringList checked;
+        for (const AttackDirectionChipStrip::Face& face : strip->faces(true)) {
+            const QRect frame = face.frame.translated(offset);
+            if (frame.left() < room.left() || frame.right() > room.right())
+                continue;
+            SCOPED_TRACE(face.id.toStdString());
+            checked << face.id;
+            const QRectF ring = face.body.translated(offset).adjusted(-BC::focusRingReach, -BC::focusRingReach,
+                                                                      BC::focusRingReach, BC::focusRingReach);
+            EXPECT_TRUE(room.contains(ring)) << "ring " << ring.left() << "," << ring.top() << " to " << ring.right()
+                                             << "," << ring.bottom() << " in a pane of " << room.width() << "×"
+                                             << room.height();
+        }
+        EXPECT_TRUE(checked.contains(QStringLiteral("c0"))) << checked.join(u' ').toStdString();
     }
 }
 

@@ -23,8 +23,13 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "club/guests/GuestRootView.h"
 #include "squad/SquadHome.h"
+#include "design/BCRows.h"
 #include "design/BCSegmentedControl.h"
 #include "events/desktop/DesktopCalendarTable.h"
+#include "matches/ui/AttackDirectionChipStrip.h"
+#include "matches/ui/AttackDirectionsEditor.h"
+#include "matches/ui/MatchPlanCardSheet.h"
+#include "matches/ui/MatchPlanView.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -32,11 +37,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMultiMap>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 #include <utility>
 
@@ -412,6 +420,8 @@ private:
             checkPushedKeyboard(stack, QStringLiteral("destination ") + name);
             auditScreen(window, QStringLiteral("destination ") + name, std::move(still));
             auditFollowUps(window, stack, name);
+            if (destination.kind() == Destination::Case::matchPlan)
+                auditMatchPlanCard(window, stack, name);
             checkRefresh(window, QStringLiteral("destination ") + name);
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
@@ -611,6 +621,83 @@ private:
         else if (page)
             page->segment(0)->click();
         testsupport::ui::settle();
+    }
+
+    // The match plan's card sheet, as a coach opens it from the plan by the keyboard: Space on
+    // the first card's actions, then "Edit" in their menu. The sheet holds the card's arrows as
+    // chips (a drawn strip with Tab stops of its own), audited with the rest of it; Cancel closes
+    // it again. Every plan of the walk has a card (the development backend's): one whose card
+    // opens no sheet is a fault of the walk, not a screen left out.
+    void auditMatchPlanCard(QWidget* window, AppStack* stack, const QString& destination) {
+        const std::string screen = "destination " + destination.toStdString() + " (editing a card)";
+        QWidget* top = stack->topScreen();
+        QPointer<MatchPlanView> plan = qobject_cast<MatchPlanView*>(top);
+        if (!plan && top)
+            plan = top->findChild<MatchPlanView*>();
+        if (!plan) {
+            ADD_FAILURE() << screen << ": no match plan";
+            return;
+        }
+        static const QString kActions = QStringLiteral("matchPlanCardActions-");
+        QPointer<BCRowMenu> actions;
+        if (!waitFor([&] {
+                actions = nullptr;
+                if (plan)
+                    for (BCRowMenu* menu : plan->findChildren<BCRowMenu*>())
+                        if (!actions && menu->isVisible() && menu->isEnabled() && menu->objectName().startsWith(kActions))
+                            actions = menu;
+                return actions != nullptr;
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": the plan shows no card with its actions";
+            return;
+        }
+        const QString edit = QStringLiteral("editMatchPlanCard-") + actions->objectName().mid(kActions.size());
+        // The menu waits for its answer before the key returns: "Edit" is chosen in it as it shows.
+        bool offered = false;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions())
+                if (!offered && action->objectName() == edit && action->isEnabled()) {
+                    offered = true;
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        look.start();
+        actions->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(actions, Qt::Key_Space);
+        waitFor([&] { return offered; }, std::chrono::seconds(2));
+        look.stop();
+        if (!offered) {
+            ADD_FAILURE() << screen << ": the card's actions offer no \"Edit\"";
+            return;
+        }
+        QPointer<MatchPlanCardEditor> editor;
+        if (!waitFor([&] {
+                editor = plan ? plan->cardEditor() : nullptr;
+                AttackDirectionChipStrip* chips =
+                    editor && editor->directionsEditor() ? editor->directionsEditor()->chips() : nullptr;
+                return editor && editor->isVisible() && chips && chips->isVisible() && !chips->chips().isEmpty();
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": \"Edit\" opened no card sheet showing the card's arrows";
+            return;
+        }
+        auditScreen(window, QString::fromStdString(screen));
+        // The audit's keys may have typed into the sheet: its changes are dropped, as a person
+        // drops them when asked.
+        if (editor)
+            editor->cancel();
+        if (editor && editor->discardQuestion())
+            for (QAbstractButton* button : editor->discardQuestion()->buttons())
+                if (button->text() == u"Discard")
+                    button->click();
+        EXPECT_TRUE(waitFor([&] { return !plan || !plan->cardEditor(); })) << screen << ": Cancel left the sheet open";
     }
 
     // The screens a destination pushes from its own rows (a saved report, the match's

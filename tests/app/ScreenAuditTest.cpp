@@ -28,6 +28,8 @@
 #include "events/desktop/DesktopCalendarTable.h"
 #include "matches/ui/AttackDirectionChipStrip.h"
 #include "matches/ui/AttackDirectionsEditor.h"
+#include "matches/ui/DesktopMatchPlanView.h"
+#include "matches/ui/DesktopMatchPlansView.h"
 #include "matches/ui/MatchPlanCardSheet.h"
 #include "matches/ui/MatchPlanView.h"
 
@@ -41,6 +43,7 @@
 #include <QMessageBox>
 #include <QMultiMap>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -61,6 +64,15 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
+        // The card sheet's players are one line of text, as wide as the detail beside the plan's
+        // scout evidence leaves it: at the largest text on a laptop's screen the demo card's two
+        // players run past the field, which scrolls them rather than eliding. Mending it is a
+        // change of the form (a field that wraps, or the evidence going below the sheet sooner),
+        // not of a measure.
+        known.append({Check::unelided, QStringLiteral("accessibility5"),
+                      QStringLiteral("section matchPlans (next match, editing a card)"),
+                      QStringLiteral("matchPlanCardEditor/matchPlanCardPlayers"),
+                      "the players' one line runs past its field at the largest text beside the evidence"});
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();
@@ -406,6 +418,8 @@ private:
                 auditTeammatePicker(window);
             if (section == DesktopSection::reports)
                 auditPointDifferential(window);
+            if (section == DesktopSection::matchPlans)
+                auditMatchPlansCard(window);
             checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
         }
         // The destinations, pushed on the calendar's stack.
@@ -678,26 +692,87 @@ private:
             ADD_FAILURE() << screen << ": the card's actions offer no \"Edit\"";
             return;
         }
-        QPointer<MatchPlanCardEditor> editor;
+        auditCardSheet(window, screen, [plan]() -> MatchPlanCardEditor* { return plan ? plan->cardEditor() : nullptr; });
+    }
+
+    // The same sheet in the Match plans section, as a coach opens it there: a click on the next
+    // match's row (its plan has a card), then on the card in the plan's outline, then its "Edit
+    // card" by the keyboard.
+    void auditMatchPlansCard(QWidget* window) {
+        const std::string screen = "section matchPlans (next match, editing a card)";
+        const Event* next = firstTeamEvent(true, false);
+        const QPointer<DesktopMatchPlansView> plans = window->findChild<DesktopMatchPlansView*>();
+        if (!next || !plans) {
+            ADD_FAILURE() << screen << (next ? ": no match plans section" : ": the demo team has no next match");
+            return;
+        }
+        QListWidget* list = plans->list()->list();
+        QListWidgetItem* row = nullptr;
         if (!waitFor([&] {
-                editor = plan ? plan->cardEditor() : nullptr;
+                row = nullptr;
+                for (int i = 0; plans && i < list->count(); ++i)
+                    if (const QWidget* shown = list->itemWidget(list->item(i));
+                        shown && shown->objectName() == QStringLiteral("matchPlanRow-") + next->id)
+                        row = list->item(i);
+                return row != nullptr;
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": the list shows no row for the next match";
+            return;
+        }
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        static const QString kCardPrefix = QStringLiteral("matchPlanCard-");
+        QPointer<QAbstractButton> card;
+        if (!waitFor([&] {
+                card = nullptr;
+                if (QWidget* outline = plans && plans->editor() ? plans->editor()->outline() : nullptr)
+                    for (QAbstractButton* button : outline->findChildren<QAbstractButton*>())
+                        if (!card && button->isVisible() && button->objectName().startsWith(kCardPrefix))
+                            card = button;
+                return card != nullptr;
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": the next match's plan lists no card";
+            return;
+        }
+        const QString edit = QStringLiteral("editMatchPlanCard-") + card->objectName().mid(kCardPrefix.size());
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QPointer<QAbstractButton> editButton;
+        if (!waitFor([&] {
+                editButton = plans && plans->editor() ? plans->editor()->findChild<QAbstractButton*>(edit) : nullptr;
+                return editButton && editButton->isVisible() && editButton->isEnabled();
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": a click on the card showed no \"Edit card\"";
+            return;
+        }
+        editButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editButton, Qt::Key_Space);
+        auditCardSheet(window, screen, [plans]() -> MatchPlanCardEditor* {
+            return plans && plans->editor() ? plans->editor()->cardEditor() : nullptr;
+        });
+    }
+
+    // The card sheet `editor` gives once it shows the card's arrows as chips: audited, then
+    // closed by its Cancel. The audit's keys may have typed into it: its changes are dropped, as
+    // a person drops them when asked.
+    void auditCardSheet(QWidget* window, const std::string& screen, const std::function<MatchPlanCardEditor*()>& editor) {
+        QPointer<MatchPlanCardEditor> sheet;
+        if (!waitFor([&] {
+                sheet = editor();
                 AttackDirectionChipStrip* chips =
-                    editor && editor->directionsEditor() ? editor->directionsEditor()->chips() : nullptr;
-                return editor && editor->isVisible() && chips && chips->isVisible() && !chips->chips().isEmpty();
+                    sheet && sheet->directionsEditor() ? sheet->directionsEditor()->chips() : nullptr;
+                return sheet && sheet->isVisible() && chips && chips->isVisible() && !chips->chips().isEmpty();
             }, std::chrono::seconds(10))) {
             ADD_FAILURE() << screen << ": \"Edit\" opened no card sheet showing the card's arrows";
             return;
         }
         auditScreen(window, QString::fromStdString(screen));
-        // The audit's keys may have typed into the sheet: its changes are dropped, as a person
-        // drops them when asked.
-        if (editor)
-            editor->cancel();
-        if (editor && editor->discardQuestion())
-            for (QAbstractButton* button : editor->discardQuestion()->buttons())
+        if (sheet)
+            sheet->cancel();
+        if (sheet && sheet->discardQuestion())
+            for (QAbstractButton* button : sheet->discardQuestion()->buttons())
                 if (button->text() == u"Discard")
                     button->click();
-        EXPECT_TRUE(waitFor([&] { return !plan || !plan->cardEditor(); })) << screen << ": Cancel left the sheet open";
+        EXPECT_TRUE(waitFor([&] { return !editor(); })) << screen << ": Cancel left the sheet open";
     }
 
     // The screens a destination pushes from its own rows (a saved report, the match's

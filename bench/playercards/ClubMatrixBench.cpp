@@ -4,12 +4,14 @@
 // calls and the style's own frame and scroll bars (clubmatrixfloor below), laid out and
 // scrolled as the table lays out and scrolls, compared with a frame of the matrix before the
 // runs and after the moves (SameFrame.h: a floor that draws otherwise fails the program).
+// Both draw with the style, fonts and window palette the program installs.
 // Read "paint/floor" and "moves/floor" ("paint_ms" and "floor_paint_ms" are the first paints
 // alone), in the "_median" row: each figure is taken over repetitions, with their min and max
 // beside it.
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
+#include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 
 #include <QApplication>
@@ -117,6 +119,7 @@ struct Layout {
     int extent = 0;
     QRect viewport; // in the widget
     QRect header;
+    QPalette palette; // the one the environment gives every window
 };
 
 int ceilWidth(const QFontMetricsF& metrics, const QString& text) {
@@ -142,6 +145,7 @@ Layout layout(const Matrix& matrix, QSize size) {
             l.lines.append(line);
         }
     }
+    l.palette = BCEnvironment::palette(BCEnvironment::instance().colorScheme());
     const Fonts& f = l.fonts;
     const int bodyHeight = QFontMetrics(f.body).height();
     l.cellHeight = std::max(40, std::max(bodyHeight, QFontMetrics(f.strong).height()) + 16);
@@ -205,10 +209,11 @@ int after(int x, const QFontMetricsF& metrics, const QString& text) {
     return x + qRound(metrics.horizontalAdvance(text));
 }
 
-void scrollBar(QPainter& p, const QRect& rect, Qt::Orientation orientation, int value, int maximum, int page) {
+void scrollBar(QPainter& p, const QPalette& palette, const QRect& rect, Qt::Orientation orientation, int value,
+               int maximum, int page) {
     QStyleOptionSlider option;
     option.rect = rect;
-    option.palette = QApplication::palette();
+    option.palette = palette;
     option.palette.setCurrentColorGroup(QPalette::Inactive);
     option.state = QStyle::State_Enabled | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
     option.orientation = orientation;
@@ -220,7 +225,7 @@ void scrollBar(QPainter& p, const QRect& rect, Qt::Orientation orientation, int 
     option.singleStep = 1;
     option.subControls = QStyle::SC_All;
     option.activeSubControls = QStyle::SC_None;
-    // Clipped to its rectangle as the scroll bar widget is: the style's groove reaches past it.
+    // Clipped to its rectangle as the scroll bar widget is.
     p.save();
     p.setClipRect(rect);
     p.translate(rect.topLeft());
@@ -232,7 +237,7 @@ void scrollBar(QPainter& p, const QRect& rect, Qt::Orientation orientation, int 
 // The whole matrix scrolled to (x, y) with `highlight` ringed.
 void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Position>& highlight) {
     QStyle* style = QApplication::style();
-    const QPalette palette = QApplication::palette();
+    const QPalette& palette = l.palette;
     QPainter p(&image);
     const QRect whole = image.rect();
     p.fillRect(whole, palette.window());
@@ -370,9 +375,9 @@ void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Po
     }
     // The scroll bars and the corner between them.
     const QRect inside = whole.adjusted(l.frame, l.frame, -l.frame, -l.frame);
-    scrollBar(p, QRect(inside.left(), inside.bottom() + 1 - l.extent, inside.width() - l.extent, l.extent), Qt::Horizontal,
+    scrollBar(p, palette, QRect(inside.left(), inside.bottom() + 1 - l.extent, inside.width() - l.extent, l.extent), Qt::Horizontal,
               scroll.x(), l.contentWidth - l.viewport.width(), l.viewport.width());
-    scrollBar(p, QRect(inside.right() + 1 - l.extent, inside.top(), l.extent, inside.height() - l.extent), Qt::Vertical,
+    scrollBar(p, palette, QRect(inside.right() + 1 - l.extent, inside.top(), l.extent, inside.height() - l.extent), Qt::Vertical,
               scroll.y(), l.contentHeight - l.viewport.height(), l.viewport.height());
     QStyleOption corner;
     corner.rect = QRect(inside.right() + 1 - l.extent, inside.bottom() + 1 - l.extent, l.extent, l.extent);
@@ -515,6 +520,9 @@ constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's style, fonts and text size, as the running program has them: the matrix's
+    // scroll bars and frame, and the floor's, are the application's style's.
+    BCEnvironment::instance().install(app);
     const bool same = floorDrawsTheMatrix();
     // One round swings by a factor of three: the figures are the median of repetitions of
     // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).

@@ -286,4 +286,14 @@ bool isHidden(QWidget* widget) {
     return !i || i->state().invisible;
 }
 
+int indexOfChild(const QAccessibleInterface& parent, const QAccessibleInterface* child) {
+    if (!child)
+        return -1;
+    const int count = parent.childCount();
+    for (int i = 0; i < count; ++i)
+        if (parent.child(i) == child)
+            return i;
+    return -1;
+}
+
 } // namespace BCAccessible

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class QAccessibleInterface;
 class QWidget;
 
 namespace BCAccessible {
@@ -40,4 +41,9 @@ bool isHidden(QWidget* widget);
 // The action names offered, and performing one by name (false: not offered).
 QStringList actionNames(QWidget* widget);
 bool performAction(QWidget* widget, const QString& name);
+
+// For the interface of a drawn surface's part, whose children it makes as they are asked for:
+// the index of `child` among what `parent.child(i)` gives for i below `parent.childCount()`,
+// or -1 (a null `child` included).
+int indexOfChild(const QAccessibleInterface& parent, const QAccessibleInterface* child);
 } // namespace BCAccessible

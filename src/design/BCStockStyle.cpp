@@ -755,6 +755,10 @@ void BCStockStyle::drawComplexControl(ComplexControl control, const QStyleOption
             const bool active = (bar->state & State_MouseOver) ||
                                 ((bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken));
             painter->save();
+            // Everything a bar draws lies in it: every bar of the program draws clipped there. A
+            // painter that clips only to its widget has the raster engine hand long solid runs (a
+            // tall groove's) to its thread pool and wait for it on every paint of a scrolling view.
+            painter->setClipRect(bar->rect, Qt::IntersectClip);
             painter->setRenderHint(QPainter::Antialiasing);
             painter->fillPath(BC::roundedRect(thumb, BC::Radius::full),
                               active ? withAlpha(D::textSecondary.resolve(scheme), 0.8)

@@ -23,8 +23,15 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "club/guests/GuestRootView.h"
 #include "squad/SquadHome.h"
+#include "design/BCRows.h"
 #include "design/BCSegmentedControl.h"
 #include "events/desktop/DesktopCalendarTable.h"
+#include "matches/ui/AttackDirectionChipStrip.h"
+#include "matches/ui/AttackDirectionsEditor.h"
+#include "matches/ui/DesktopMatchPlanView.h"
+#include "matches/ui/DesktopMatchPlansView.h"
+#include "matches/ui/MatchPlanCardSheet.h"
+#include "matches/ui/MatchPlanView.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -32,11 +39,15 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMultiMap>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 #include <utility>
 
@@ -53,6 +64,15 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
+        // The card sheet's players are one line of text, as wide as the detail beside the plan's
+        // scout evidence leaves it: at the largest text on a laptop's screen the demo card's two
+        // players run past the field, which scrolls them rather than eliding. Mending it is a
+        // change of the form (a field that wraps, or the evidence going below the sheet sooner),
+        // not of a measure.
+        known.append({Check::unelided, QStringLiteral("accessibility5"),
+                      QStringLiteral("section matchPlans (next match, editing a card)"),
+                      QStringLiteral("matchPlanCardEditor/matchPlanCardPlayers"),
+                      "the players' one line runs past its field at the largest text beside the evidence"});
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();
@@ -398,6 +418,8 @@ private:
                 auditTeammatePicker(window);
             if (section == DesktopSection::reports)
                 auditPointDifferential(window);
+            if (section == DesktopSection::matchPlans)
+                auditMatchPlansCard(window);
             checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
         }
         // The destinations, pushed on the calendar's stack.
@@ -412,6 +434,8 @@ private:
             checkPushedKeyboard(stack, QStringLiteral("destination ") + name);
             auditScreen(window, QStringLiteral("destination ") + name, std::move(still));
             auditFollowUps(window, stack, name);
+            if (destination.kind() == Destination::Case::matchPlan)
+                auditMatchPlanCard(window, stack, name);
             checkRefresh(window, QStringLiteral("destination ") + name);
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
@@ -611,6 +635,144 @@ private:
         else if (page)
             page->segment(0)->click();
         testsupport::ui::settle();
+    }
+
+    // The match plan's card sheet, as a coach opens it from the plan by the keyboard: Space on
+    // the first card's actions, then "Edit" in their menu. The sheet holds the card's arrows as
+    // chips (a drawn strip with Tab stops of its own), audited with the rest of it; Cancel closes
+    // it again. Every plan of the walk has a card (the development backend's): one whose card
+    // opens no sheet is a fault of the walk, not a screen left out.
+    void auditMatchPlanCard(QWidget* window, AppStack* stack, const QString& destination) {
+        const std::string screen = "destination " + destination.toStdString() + " (editing a card)";
+        QWidget* top = stack->topScreen();
+        QPointer<MatchPlanView> plan = qobject_cast<MatchPlanView*>(top);
+        if (!plan && top)
+            plan = top->findChild<MatchPlanView*>();
+        if (!plan) {
+            ADD_FAILURE() << screen << ": no match plan";
+            return;
+        }
+        static const QString kActions = QStringLiteral("matchPlanCardActions-");
+        QPointer<BCRowMenu> actions;
+        if (!waitFor([&] {
+                actions = nullptr;
+                if (plan)
+                    for (BCRowMenu* menu : plan->findChildren<BCRowMenu*>())
+                        if (!actions && menu->isVisible() && menu->isEnabled() && menu->objectName().startsWith(kActions))
+                            actions = menu;
+                return actions != nullptr;
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": the plan shows no card with its actions";
+            return;
+        }
+        const QString edit = QStringLiteral("editMatchPlanCard-") + actions->objectName().mid(kActions.size());
+        // The menu waits for its answer before the key returns: "Edit" is chosen in it as it shows.
+        bool offered = false;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions())
+                if (!offered && action->objectName() == edit && action->isEnabled()) {
+                    offered = true;
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        look.start();
+        actions->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(actions, Qt::Key_Space);
+        waitFor([&] { return offered; }, std::chrono::seconds(2));
+        look.stop();
+        if (!offered) {
+            ADD_FAILURE() << screen << ": the card's actions offer no \"Edit\"";
+            return;
+        }
+        auditCardSheet(window, screen, [plan]() -> MatchPlanCardEditor* { return plan ? plan->cardEditor() : nullptr; });
+    }
+
+    // The same sheet in the Match plans section, as a coach opens it there: a click on the next
+    // match's row (its plan has a card), then on the card in the plan's outline, then its "Edit
+    // card" by the keyboard.
+    void auditMatchPlansCard(QWidget* window) {
+        const std::string screen = "section matchPlans (next match, editing a card)";
+        const Event* next = firstTeamEvent(true, false);
+        const QPointer<DesktopMatchPlansView> plans = window->findChild<DesktopMatchPlansView*>();
+        if (!next || !plans) {
+            ADD_FAILURE() << screen << (next ? ": no match plans section" : ": the demo team has no next match");
+            return;
+        }
+        QListWidget* list = plans->list()->list();
+        QListWidgetItem* row = nullptr;
+        if (!waitFor([&] {
+                row = nullptr;
+                for (int i = 0; plans && i < list->count(); ++i)
+                    if (const QWidget* shown = list->itemWidget(list->item(i));
+                        shown && shown->objectName() == QStringLiteral("matchPlanRow-") + next->id)
+                        row = list->item(i);
+                return row != nullptr;
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": the list shows no row for the next match";
+            return;
+        }
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        static const QString kCardPrefix = QStringLiteral("matchPlanCard-");
+        QPointer<QAbstractButton> card;
+        if (!waitFor([&] {
+                card = nullptr;
+                if (QWidget* outline = plans && plans->editor() ? plans->editor()->outline() : nullptr)
+                    for (QAbstractButton* button : outline->findChildren<QAbstractButton*>())
+                        if (!card && button->isVisible() && button->objectName().startsWith(kCardPrefix))
+                            card = button;
+                return card != nullptr;
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": the next match's plan lists no card";
+            return;
+        }
+        const QString edit = QStringLiteral("editMatchPlanCard-") + card->objectName().mid(kCardPrefix.size());
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QPointer<QAbstractButton> editButton;
+        if (!waitFor([&] {
+                editButton = plans && plans->editor() ? plans->editor()->findChild<QAbstractButton*>(edit) : nullptr;
+                return editButton && editButton->isVisible() && editButton->isEnabled();
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": a click on the card showed no \"Edit card\"";
+            return;
+        }
+        editButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editButton, Qt::Key_Space);
+        auditCardSheet(window, screen, [plans]() -> MatchPlanCardEditor* {
+            return plans && plans->editor() ? plans->editor()->cardEditor() : nullptr;
+        });
+    }
+
+    // The card sheet `editor` gives once it shows the card's arrows as chips: audited, then
+    // closed by its Cancel. The audit's keys may have typed into it: its changes are dropped, as
+    // a person drops them when asked.
+    void auditCardSheet(QWidget* window, const std::string& screen, const std::function<MatchPlanCardEditor*()>& editor) {
+        QPointer<MatchPlanCardEditor> sheet;
+        if (!waitFor([&] {
+                sheet = editor();
+                AttackDirectionChipStrip* chips =
+                    sheet && sheet->directionsEditor() ? sheet->directionsEditor()->chips() : nullptr;
+                return sheet && sheet->isVisible() && chips && chips->isVisible() && !chips->chips().isEmpty();
+            }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << screen << ": \"Edit\" opened no card sheet showing the card's arrows";
+            return;
+        }
+        auditScreen(window, QString::fromStdString(screen));
+        if (sheet)
+            sheet->cancel();
+        if (sheet && sheet->discardQuestion())
+            for (QAbstractButton* button : sheet->discardQuestion()->buttons())
+                if (button->text() == u"Discard")
+                    button->click();
+        EXPECT_TRUE(waitFor([&] { return !editor(); })) << screen << ": Cancel left the sheet open";
     }
 
     // The screens a destination pushes from its own rows (a saved report, the match's

@@ -2,6 +2,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
+#include <QFrame>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,30 @@ TEST_F(AccessibleActionsTest, AnActionMayReplaceTheListWhileItRuns) {
     EXPECT_TRUE(BCAccessible::performAction(&cell, "Move to Our team"));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(BCAccessible::actionNames(&cell).count("Move to Opponent"), 1);
+}
+
+// A child is found at its place among the children its parent hands out; an interface that is
+// not one of them (the parent itself, a child's child) or none is at -1, as Qt's own answer.
+TEST_F(AccessibleActionsTest, AChildIsFoundAtItsPlaceAmongItsParentsChildren) {
+    QWidget group;
+    auto* lions = new QPushButton("Lions", &group);
+    auto* bears = new QPushButton("Bears", &group);
+    auto* box = new QFrame(&group);
+    auto* eagles = new QPushButton("Eagles", box);
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(&group);
+    ASSERT_NE(parent, nullptr);
+    const struct {
+        const char* name;
+        QWidget* widget;
+        int index;
+    } cases[] = {{"the first", lions, 0},          {"the second", bears, 1},       {"the third", box, 2},
+                 {"a child's child", eagles, -1}, {"the parent itself", &group, -1}, {"none", nullptr, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* child = c.widget ? QAccessible::queryAccessibleInterface(c.widget) : nullptr;
+        EXPECT_EQ(BCAccessible::indexOfChild(*parent, child), c.index);
+        EXPECT_EQ(BCAccessible::indexOfChild(*parent, child), parent->indexOfChild(child));
+    }
 }
 
 } // namespace

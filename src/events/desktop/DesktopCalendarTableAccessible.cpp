@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopCalendarTable.h"
 
+#include "design/BCAccessible.h"
 #include "events/desktop/DesktopCalendarView.h"
 
 #include <QAccessible>
@@ -40,10 +41,7 @@ public:
         return m_table->accessiblePart(m_row, index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (m_table->accessiblePart(m_row, i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (int i = 0; i < childCount(); ++i)
@@ -160,10 +158,7 @@ public:
                                  : surface()->accessiblePart(index - columns(), -1);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint at = surface()->viewport()->mapFromGlobal(QPoint(x, y));

@@ -170,10 +170,7 @@ public:
         return chipAccessible(strip(), strip()->chips()[index].id);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const auto at = strip()->chipAt(strip()->mapFromGlobal(QPoint(x, y)));
@@ -508,7 +505,9 @@ void AttackDirectionChipStrip::bringIntoView() {
     constexpr int room = 50;
     QRect chip(mapTo(page, frameOf(*m_current).topLeft()), frameOf(*m_current).size());
     const QRect visible(-page->x(), 0, own->viewport()->width(), page->height());
-    if (visible.left() <= chip.left() && chip.right() <= visible.right())
+    // In view with its ring: a chip that ends at the pane's edge shows whole, its ring does not.
+    const QRect ringed = chip.marginsAdded(outsideReach());
+    if (visible.left() <= ringed.left() && ringed.right() <= visible.right())
         return;
     chip.adjust(-room, 0, room, 0);
     int left = visible.left();

@@ -2,11 +2,13 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCPaint.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "matches/ui/AttackDirectionChipStrip.h"
 #include "matches/ui/AttackDirectionsCourt.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -29,6 +31,48 @@ double courtDistance(const DirectionsModel::Point& a, const DirectionsModel::Poi
 bool longEnough(const DirectionsModel::Point& a, const DirectionsModel::Point& b) {
     return courtDistance(a, b) >= DirectionsModel::shortestArrow - 1e-9;
 }
+
+// Room inside the chips' pane for the ring round the keyboard's chip: the pane cuts whatever
+// its chips draw past its edges, and the first chip (every chip, where the titles grow to the
+// chips' whole height) stands at them.
+constexpr int kChipRingRoom = BC::focusRingReach + 1;
+
+// The chips' pane as tall as its page is at the width the page has: its chips, with the room
+// round them. The chips grow with the text size while they show, and their titles wrap where
+// the row is squeezed to its narrowest; a pane kept at the row's unwrapped height cut them off.
+// Until the page shows it has no width of its own: the row at its chips' widths.
+void fitChipPane(QScrollArea* pane) {
+    const QWidget* page = pane->widget();
+    if (!page)
+        return;
+    const int height = page->isVisible() ? page->heightForWidth(page->width()) : page->sizeHint().height();
+    if (height > 0 && (pane->minimumHeight() != height || pane->maximumHeight() != height))
+        pane->setFixedHeight(height);
+}
+
+// Fits the pane again, once the events at hand are through, as its page is resized and as its
+// chips ask for another size: resized at once, the pane would resize the page inside its own
+// resize.
+class ChipPaneFit : public QObject {
+public:
+    explicit ChipPaneFit(QScrollArea* pane) : QObject(pane), m_pane(pane) { pane->widget()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_queued = false;
+                fitChipPane(m_pane);
+            }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea* m_pane;
+    bool m_queued = false;
+};
 
 QString newArrowID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
 
@@ -246,10 +290,11 @@ AttackDirectionsEditor::AttackDirectionsEditor(QList<EditorArrow> directions, QW
     // none itself.
     auto* page = new QWidget;
     auto* onPage = new QVBoxLayout(page);
-    onPage->setContentsMargins(0, 0, 0, 0);
+    onPage->setContentsMargins(kChipRingRoom, kChipRingRoom, kChipRingRoom, kChipRingRoom);
     m_chips = new AttackDirectionChipStrip(page);
     onPage->addWidget(m_chips);
     m_chipsScroll->setWidget(page);
+    new ChipPaneFit(m_chipsScroll);
     // Queued: the press changes what the strip shows.
     m_chips->setOnPress([this](int i) {
         QMetaObject::invokeMethod(this, [this, i] {
@@ -338,7 +383,7 @@ void AttackDirectionsEditor::rebuildRows() {
                       m_rowsSelection == arrow.id});
     }
     m_chips->setChips(std::move(chips));
-    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height());
+    fitChipPane(m_chipsScroll);
     if (m_rowsDirections.isEmpty())
         return;
 

@@ -7,6 +7,7 @@
 #include "design/BCAdaptiveGridLayout.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -130,6 +131,35 @@ double landingOpacity(qint64 count, qint64 peak) {
 
 namespace {
 
+// A cell's shade over the window and the colours of its texts: the counted figure in ink, or in
+// white on a shade ink does not read on at 4.5:1; the zone's number muted where that reads with
+// room to spare (the panes round the grid are a shade off the window in dark), else as the
+// figure. A shade neither reads on (a narrow band of the light ramp) is darkened until white
+// does.
+struct LandingLook {
+    double opacity;
+    BCColor figure;
+    BCColor number;
+};
+
+LandingLook landingLook(double opacity, BCColorScheme scheme) {
+    const QColor surface = BC::Desktop::Colors::window.resolve(scheme);
+    const QColor fill = BC::Colors::actionSolid.resolve(scheme);
+    const auto shade = [&](double a) {
+        return QColor::fromRgbF(float(a * fill.redF() + (1 - a) * surface.redF()),
+                                float(a * fill.greenF() + (1 - a) * surface.greenF()),
+                                float(a * fill.blueF() + (1 - a) * surface.blueF()));
+    };
+    const auto reads = [&](const BCColor& text, double a, double wanted = 4.5) {
+        return BCDesktopTable::contrast(text.resolve(scheme), shade(a)) >= wanted;
+    };
+    double a = opacity;
+    while (a < 1 && !reads(BC::Colors::ink, a) && !reads(BC::Colors::onAction, a))
+        a = std::min(1.0, a + 0.01);
+    const BCColor figure = reads(BC::Colors::ink, a) ? BC::Colors::ink : BC::Colors::onAction;
+    return {a, figure, reads(BC::Colors::muted, a, 5.5) ? BC::Colors::muted : figure};
+}
+
 class DesktopLandingCell : public QWidget {
 public:
     DesktopLandingCell(qint64 zone, qint64 count, qint64 peak, QWidget* parent) : QWidget(parent), m_count(count), m_peak(peak) {
@@ -137,25 +167,26 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addStretch(1);
-        auto* number = new BCTextLabel(QString::number(zone), [] { return BC::Typography::caption(); },
-                                       BC::Colors::muted, this);
-        number->setAlignment(Qt::AlignHCenter);
-        column->addWidget(number);
+        m_number = new BCTextLabel(QString::number(zone), [] { return BC::Typography::caption(); },
+                                   BC::Colors::muted, this);
+        m_number->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_number);
         if (count >= 1) {
-            const bool strong = double(count) / double(peak) > 0.5;
-            auto* figure = new BCTextLabel(QString::number(count), [] { return BC::Typography::headline(); },
-                                           strong ? BC::Colors::onAction : BC::Colors::ink, this);
-            figure->setObjectName(QStringLiteral("landingCount"));
-            figure->setAlignment(Qt::AlignHCenter);
-            column->addWidget(figure);
+            m_figure = new BCTextLabel(QString::number(count), [] { return BC::Typography::headline(); },
+                                       BC::Colors::ink, this);
+            m_figure->setObjectName(QStringLiteral("landingCount"));
+            m_figure->setAlignment(Qt::AlignHCenter);
+            column->addWidget(m_figure);
         }
         column->addStretch(1);
         for (QWidget* child : findChildren<QWidget*>())
             BCAccessible::setHidden(child);
         setAccessibleName(QObject::tr("Zone %1: ").arg(zone) + counted(count, QObject::tr("attack"), QObject::tr("attacks")));
         setObjectName(QStringLiteral("landingZone-") + QString::number(zone));
+        recolour();
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { recolour(); });
     }
-    double opacity() const { return scoutevidence::landingOpacity(m_count, m_peak); }
+    double opacity() const { return m_opacity; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -166,8 +197,21 @@ protected:
     }
 
 private:
+    void recolour() {
+        const LandingLook look =
+            landingLook(scoutevidence::landingOpacity(m_count, m_peak), BCEnvironment::instance().colorScheme(this));
+        m_opacity = look.opacity;
+        m_number->setColorToken(look.number);
+        if (m_figure)
+            m_figure->setColorToken(look.figure);
+        update();
+    }
+
     qint64 m_count;
     qint64 m_peak;
+    double m_opacity = 0;
+    BCTextLabel* m_number = nullptr;
+    BCTextLabel* m_figure = nullptr;
 };
 
 class DesktopLandingNet : public QWidget {

@@ -12,9 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QApplication>
-#include <QScrollBar>
-#include <QStyleOptionComplex>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -258,95 +255,6 @@ private:
     const Texts& m_texts;
 };
 
-// The application's style for the matrix's two scroll bars, drawing each clipped to its own
-// rectangle. Unclipped, the raster engine hands the long runs of a tall bar's groove, gradient
-// and edges to its thread pool and waits for them on every paint, a move's largest cost; clipped,
-// the same pixels are drawn in place. Everything else is the application's style as it is now.
-class ClubBenchmarkMatrixScrollBarStyle : public QStyle {
-public:
-    explicit ClubBenchmarkMatrixScrollBarStyle(QObject* owner) { setParent(owner); }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override {
-        if (control != CC_ScrollBar || !option || !painter) {
-            base()->drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        painter->save();
-        painter->setClipRect(option->rect, Qt::IntersectClip);
-        base()->drawComplexControl(control, option, painter, widget);
-        painter->restore();
-    }
-
-    void polish(QWidget* widget) override { base()->polish(widget); }
-    void unpolish(QWidget* widget) override { base()->unpolish(widget); }
-    void polish(QApplication* application) override { base()->polish(application); }
-    void unpolish(QApplication* application) override { base()->unpolish(application); }
-    void polish(QPalette& palette) override { base()->polish(palette); }
-    QRect itemTextRect(const QFontMetrics& metrics, const QRect& rect, int flags, bool enabled,
-                       const QString& text) const override {
-        return base()->itemTextRect(metrics, rect, flags, enabled, text);
-    }
-    QRect itemPixmapRect(const QRect& rect, int flags, const QPixmap& pixmap) const override {
-        return base()->itemPixmapRect(rect, flags, pixmap);
-    }
-    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
-                      const QString& text, QPalette::ColorRole role) const override {
-        base()->drawItemText(painter, rect, flags, palette, enabled, text, role);
-    }
-    void drawItemPixmap(QPainter* painter, const QRect& rect, int alignment, const QPixmap& pixmap) const override {
-        base()->drawItemPixmap(painter, rect, alignment, pixmap);
-    }
-    QPalette standardPalette() const override { return base()->standardPalette(); }
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        base()->drawPrimitive(element, option, painter, widget);
-    }
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        base()->drawControl(element, option, painter, widget);
-    }
-    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
-        return base()->subElementRect(element, option, widget);
-    }
-    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option, const QPoint& point,
-                                     const QWidget* widget) const override {
-        return base()->hitTestComplexControl(control, option, point, widget);
-    }
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
-                         const QWidget* widget) const override {
-        return base()->subControlRect(control, option, sub, widget);
-    }
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        return base()->pixelMetric(metric, option, widget);
-    }
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
-                           const QWidget* widget) const override {
-        return base()->sizeFromContents(type, option, contents, widget);
-    }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        return base()->styleHint(hint, option, widget, returnData);
-    }
-    QPixmap standardPixmap(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
-        return base()->standardPixmap(which, option, widget);
-    }
-    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
-        return base()->standardIcon(which, option, widget);
-    }
-    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override {
-        return base()->generatedIconPixmap(mode, pixmap, option);
-    }
-    int layoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType second, Qt::Orientation orientation,
-                      const QStyleOption* option, const QWidget* widget) const override {
-        return base()->layoutSpacing(first, second, orientation, option, widget);
-    }
-
-private:
-    // Looked up on every call: a style the application takes later is the one drawn with.
-    static QStyle* base() { return QApplication::style(); }
-};
-
 } // namespace
 
 ClubBenchmarkMatrixModel::ClubBenchmarkMatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -518,9 +426,6 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     // light background under text that follows the appearance.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitToText(); });
     // The Benchmarks' names stay in place while the groups scroll sideways.
-    auto* bars = new ClubBenchmarkMatrixScrollBarStyle(this);
-    verticalScrollBar()->setStyle(bars);
-    horizontalScrollBar()->setStyle(bars);
     BCKeptColumn::keep(this, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/desktop/ReportGridAccessible.h"
 
+#include "design/BCAccessible.h"
 #include "reports/desktop/ReportGrid.h"
 
 #include <QAccessible>
@@ -28,10 +29,7 @@ public:
         return grid()->accessibleChild(index, -1);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (grid()->accessibleChild(i, -1) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint local = grid()->mapFromGlobal(QPoint(x, y));
@@ -89,10 +87,7 @@ public:
         return int(m_view->model().lines.at(m_line).values.size());
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (m_view->accessibleChild(m_line, i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QString text(QAccessible::Text t) const override {
         if (!isValid())

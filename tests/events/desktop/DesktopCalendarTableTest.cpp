@@ -439,6 +439,7 @@ TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewG
         QAccessibleInterface* title = own->child(column);
         EXPECT_EQ(title->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(title->text(QAccessible::Name), stockTable->columnDescription(column));
+        EXPECT_EQ(own->indexOfChild(title), column);
         for (int row = 0; row < rows; ++row) {
             SCOPED_TRACE("row " + std::to_string(row));
             QAccessibleInterface* cell = table->cellAt(row, column);
@@ -457,6 +458,10 @@ TEST_F(DesktopCalendarTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewG
             EXPECT_EQ(line->role(), QAccessible::Row);
             EXPECT_EQ(line->child(column), cell);
             EXPECT_EQ(cell->parent(), line);
+            // Each found at its place under its parent, and only there.
+            EXPECT_EQ(line->indexOfChild(cell), column);
+            EXPECT_EQ(own->indexOfChild(line), columns + row);
+            EXPECT_EQ(own->indexOfChild(cell), -1);
             EXPECT_EQ(own->childAt(cell->rect().center().x(), cell->rect().center().y()), line);
             QAccessibleTableCellInterface* place = cell->tableCellInterface();
             ASSERT_NE(place, nullptr);

@@ -469,7 +469,8 @@ TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintSh
 
 
 // The chips as the kit's own buttons draw them: a row of small buttons, ghost or outlined
-// while selected, in a scroll area that shows as many as fit, as wide as the editor's.
+// while selected, in a scroll area that shows as many as fit, as wide as the editor's and as
+// tall as the buttons, with room inside it for a ring round any of them.
 std::unique_ptr<QScrollArea> buttonsRow(const QList<Arrow>& arrows, const std::optional<QString>& selected, int width,
                                         Qt::LayoutDirection direction) {
     auto scroll = std::make_unique<QScrollArea>();
@@ -481,7 +482,9 @@ std::unique_ptr<QScrollArea> buttonsRow(const QList<Arrow>& arrows, const std::o
     auto* chips = new QWidget;
     scroll->setWidget(chips);
     auto* row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room round them for a focused button's ring, which the pane would cut.
+    const int ring = BC::focusRingReach + 1;
+    row->setContentsMargins(ring, ring, ring, ring);
     row->setSpacing(8);
     for (int i = 0; i < arrows.size(); ++i) {
         const bool main = arrows[i].emphasis == Arrow::Emphasis::main;
@@ -494,7 +497,9 @@ std::unique_ptr<QScrollArea> buttonsRow(const QList<Arrow>& arrows, const std::o
         row->addWidget(chip, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
-    scroll->setFixedHeight(chips->sizeHint().height());
+    // As tall as the buttons are at the width the row gets (their titles wrap where it is
+    // squeezed), the row no narrower than its buttons at their narrowest.
+    scroll->setFixedHeight(chips->heightForWidth(std::max(width, chips->minimumSizeHint().width())));
     scroll->resize(width, scroll->height());
     return scroll;
 }
@@ -701,6 +706,61 @@ TEST(AttackDirectionsEditorView, TheKeyboardGoesThroughTheChipsOneByOne) {
         QTest::keyRelease(strip, Qt::Key_Space);
         settle();
         EXPECT_FALSE(editor->model().selectedID() == QStringLiteral("c1"));
+    }
+}
+
+// Every chip shows whole with the ring the keyboard puts round it: the chips' pane leaves room
+// for the ring round every chip it shows, the first one at its edge included, and is as tall
+// as the chips are, at the normal text size and at the largest (where the titles fill the
+// chips' height), where the row is squeezed and the titles wrap, and after the text grows while
+// the pane shows; either way round.
+TEST(AttackDirectionsEditorView, EveryChipShowsWholeWithItsRingInThePane) {
+    const struct {
+        BC::DynamicTypeSize size;
+        Qt::LayoutDirection direction;
+        int width;     // 900: every chip at its width; 400: squeezed
+        bool switched; // built at the normal size, the size changed as it shows
+    } cases[] = {{BC::DynamicTypeSize::large, Qt::LeftToRight, 900, false},
+                 {BC::DynamicTypeSize::large, Qt::RightToLeft, 900, false},
+                 {BC::DynamicTypeSize::accessibility5, Qt::LeftToRight, 900, false},
+                 {BC::DynamicTypeSize::accessibility5, Qt::RightToLeft, 900, false},
+                 {BC::DynamicTypeSize::accessibility5, Qt::LeftToRight, 400, false},
+                 {BC::DynamicTypeSize::accessibility5, Qt::LeftToRight, 900, true},
+                 {BC::DynamicTypeSize::accessibility5, Qt::RightToLeft, 400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(int(c.size)) + (c.direction == Qt::RightToLeft ? ", right to left" : "") +
+                     ", " + std::to_string(c.width) + " wide" + (c.switched ? ", switched as it shows" : ""));
+        testsupport::ui::resetEnvironment();
+        if (!c.switched)
+            BCEnvironment::instance().setTypeSize(c.size);
+        AttackDirectionsEditor editor(chipArrows(3));
+        editor.setLayoutDirection(c.direction);
+        editor.resize(c.width, 900);
+        editor.show();
+        settle();
+        if (c.switched) {
+            BCEnvironment::instance().setTypeSize(c.size);
+            settle();
+        }
+        QScrollArea* pane = stripPane(editor);
+        ASSERT_TRUE(pane);
+        AttackDirectionChipStrip* strip = editor.chips();
+        QApplication::setActiveWindow(&editor);
+        const QRectF room(pane->viewport()->rect());
+        // The keyboard on each chip in turn, as Tab puts it there: the pane scrolls the chip into
+        // view, and shows it whole with its ring.
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("chip " + std::to_string(i));
+            strip->focusChip(i, Qt::TabFocusReason);
+            settle();
+            ASSERT_EQ(strip->keyboardChip(), i);
+            const QRectF ring = strip->faces()[i].body.translated(strip->mapTo(pane->viewport(), QPoint()))
+                                    .adjusted(-BC::focusRingReach, -BC::focusRingReach, BC::focusRingReach,
+                                              BC::focusRingReach);
+            EXPECT_TRUE(room.contains(ring)) << "ring " << ring.left() << "," << ring.top() << " to " << ring.right()
+                                             << "," << ring.bottom() << " in a pane of " << room.width() << "×"
+                                             << room.height();
+        }
     }
 }
 

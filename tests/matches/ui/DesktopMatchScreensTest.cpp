@@ -7,6 +7,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCRefresh.h"
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace storetest;
 using testsupport::await;
@@ -141,6 +143,39 @@ TEST(ScoutEvidenceFiguresTest, PlayersInFocusComeFirstAndTheGridFollowsThePeak) 
     EXPECT_DOUBLE_EQ(scoutevidence::landingOpacity(0, 4), 0.05);
     EXPECT_DOUBLE_EQ(scoutevidence::landingOpacity(1, 1), 0.9);
     EXPECT_DOUBLE_EQ(scoutevidence::landingOpacity(2, 4), 0.525);
+}
+
+// Every zone of the landing grid reads on its shade at 4.5:1, its number and its count, at
+// every share of the peak (the few shades near the top of the light ramp where neither the ink
+// nor white reads are darkened until white does), in light and in dark.
+TEST(ScoutEvidenceFiguresTest, EveryZonesNumberAndCountReadOnItsShade) {
+    // Nine zones with shares of a peak of 30 from none to all, those near the top included.
+    const std::map<qint64, qint64> landings{{1, 0}, {2, 4}, {3, 12}, {4, 20}, {5, 24}, {6, 26}, {7, 27}, {8, 28}, {9, 30}};
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        testsupport::ui::resetEnvironment();
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        auto* grid = new DesktopLandingGrid(landings, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, &host);
+        column->addWidget(grid);
+        host.show();
+        settle();
+        const BCColorScheme shown = BCEnvironment::instance().colorScheme(&host);
+        for (const auto& [zone, count] : landings) {
+            SCOPED_TRACE("zone " + std::to_string(zone) + ", " + std::to_string(count) + " of 30");
+            auto* cell = grid->findChild<QWidget*>(QStringLiteral("landingZone-") + QString::number(zone));
+            ASSERT_TRUE(cell);
+            // The shade where no text lies: the cell's corner.
+            const QColor shade = cell->grab().toImage().pixelColor(1, 1);
+            const QList<BCTextLabel*> texts = cell->findChildren<BCTextLabel*>();
+            ASSERT_EQ(texts.size(), count > 0 ? 2 : 1);
+            for (const BCTextLabel* text : texts)
+                EXPECT_GE(BCDesktopTable::contrast(text->colorToken().resolve(shown), shade), 4.5)
+                    << text->text().toStdString() << " in " << text->colorToken().resolve(shown).name().toStdString()
+                    << " on " << shade.name().toStdString();
+        }
+    }
 }
 
 QJsonObject gameJson(const QString& id, const QString& date, const QString& title) {

@@ -853,9 +853,11 @@ TEST_F(ClubBenchmarksViewTest, InspectorNumberFieldsSayWhyTheyRefuse) {
     }
 }
 
-// The matrix's scroll bars look and work as the application's stock scroll bars: scrolled to
-// the start and to the end, each draws what a stock bar of the same size and range draws there.
+// The matrix's scroll bars are the application's stock scroll bars, drawn by the application's
+// style as the program sets it: scrolled to the start and to the end, each draws what a stock
+// bar of the same size and range draws there.
 TEST(ClubBenchmarkMatrixScrollBars, DrawAsTheStockScrollBars) {
+    testsupport::ui::resetEnvironment();
     QList<Group> groups;
     for (int g = 0; g < 4; ++g) {
         Group group{QStringLiteral("g%1").arg(g), QStringLiteral("Group %1").arg(g), {}, {}};
@@ -879,6 +881,7 @@ TEST(ClubBenchmarkMatrixScrollBars, DrawAsTheStockScrollBars) {
     for (QScrollBar* bar : {matrix.verticalScrollBar(), matrix.horizontalScrollBar()}) {
         SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
         ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->style(), QApplication::style());
         QScrollBar stock(bar->orientation(), bar->parentWidget());
         stock.hide();
         stock.setRange(bar->minimum(), bar->maximum());

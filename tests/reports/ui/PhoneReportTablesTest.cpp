@@ -271,6 +271,7 @@ TEST_F(PhoneReportTableViewTest, AssistiveTechnologiesReadEachRowAndOpenItsNumbe
     EXPECT_EQ(ana->role(), QAccessible::Row);
     EXPECT_TRUE(ana->text(QAccessible::Name).startsWith("Ana Maria Lima, you: "));
     EXPECT_EQ(ana->parent(), grid);
+    EXPECT_EQ(grid->indexOfChild(ana), 0);
     auto* actions = ana->actionInterface();
     ASSERT_TRUE(actions);
     EXPECT_EQ(actions->actionNames(),
@@ -289,6 +290,11 @@ TEST_F(PhoneReportTableViewTest, AssistiveTechnologiesReadEachRowAndOpenItsNumbe
     EXPECT_EQ(kills->text(QAccessible::Description), "K");
     EXPECT_TRUE(kills->actionInterface()->actionNames().isEmpty());
     QAccessibleInterface* errors = ana->child(2);
+    ASSERT_TRUE(errors);
+    // A value is found at its place in its row, and only there.
+    EXPECT_EQ(ana->indexOfChild(kills), 1);
+    EXPECT_EQ(ana->indexOfChild(errors), 2);
+    EXPECT_EQ(grid->indexOfChild(kills), -1);
     ASSERT_EQ(errors->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     errors->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(opened.size(), 2);

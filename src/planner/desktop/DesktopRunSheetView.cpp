@@ -1672,10 +1672,7 @@ public:
     int childCount() const override { return surface()->entries->count(); }
     QAccessibleInterface* child(int index) const override { return entry(index); }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (entry(i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (int i = 0; i < childCount(); ++i)

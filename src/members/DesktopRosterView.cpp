@@ -4,6 +4,7 @@
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAvatar.h"
@@ -665,6 +666,89 @@ QCoro::Task<void> desktopRosterLoads(AppStore* store) {
     co_await std::move(ranks);
 }
 
+// A state page as the roster shows it: the loading indicator or the failed state, centred.
+QWidget* desktopRosterPage(int kind, std::function<void()> retry, BCProgressBar** loading, BCEmptyState** failed) {
+    const QString prefix = QStringLiteral("macRoster");
+    if (kind == 0) {
+        BCProgressBar* indicator = DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), prefix);
+        if (loading)
+            *loading = indicator;
+        return DesktopStatePages::centred(indicator);
+    }
+    BCEmptyState* state = DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), prefix, std::move(retry));
+    if (failed)
+        *failed = state;
+    return DesktopStatePages::centred(state, {});
+}
+
+// The table's stack. Its least size and size hint are those of all its pages, as though the
+// loading and failed pages were there before they are first shown: a roster that never loads
+// slowly or fails lays out as one that did. Their sizes are measured once for the program at
+// each text size, font, style and direction.
+class DesktopRosterStack : public QStackedWidget {
+public:
+    enum Kind { loading, failed };
+
+    // A page made when first shown: shown at its place; before the roster shows, laid out once,
+    // as the roster shows.
+    void addPage(Kind kind, QWidget* page) {
+        m_made[kind] = true;
+        BCKit::withoutEarlyLayout(page, [this, page] { addWidget(page); });
+    }
+
+    QSize minimumSizeHint() const override { return withUnmade(QStackedWidget::minimumSizeHint(), true); }
+    QSize sizeHint() const override { return withUnmade(QStackedWidget::sizeHint(), false); }
+
+private:
+    struct Measured {
+        QSize least;
+        QSize hint;
+    };
+
+    QSize withUnmade(QSize size, bool least) const {
+        for (const Kind kind : {loading, failed})
+            if (!m_made[kind]) {
+                const Measured measured = measure(kind);
+                size = size.expandedTo(least ? measured.least : measured.hint);
+            }
+        return size;
+    }
+
+    Measured measure(Kind kind) const {
+        struct Key {
+            int kind;
+            int typeSize;
+            QFont font;
+            QString style;
+            Qt::LayoutDirection direction;
+            bool operator==(const Key&) const = default;
+        };
+        static QList<std::pair<Key, Measured>> measured;
+        const Key key{kind, int(BCEnvironment::instance().typeSize()), font(), style()->name(), layoutDirection()};
+        for (const auto& [at, sizes] : std::as_const(measured))
+            if (at == key)
+                return sizes;
+        // As a page of this stack: in a stack of its own, with this stack's font and direction.
+        QStackedWidget stack;
+        stack.setFont(font());
+        stack.setLayoutDirection(layoutDirection());
+        stack.addWidget(desktopRosterPage(kind, [] {}, nullptr, nullptr));
+        stack.ensurePolished();
+        const Measured sizes{stack.minimumSizeHint(), stack.sizeHint()};
+        if (measured.size() >= 64)
+            measured.clear();
+        measured.append({key, sizes});
+        return sizes;
+    }
+
+    bool m_made[2] = {false, false};
+};
+
+void desktopRosterShowPage(QStackedWidget* stack, QWidget* page) {
+    if (stack->currentWidget() != page)
+        BCKit::withoutEarlyLayout(page, [stack, page] { stack->setCurrentWidget(page); });
+}
+
 } // namespace
 
 DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const State& state, RowsMemo* memo) {
@@ -768,16 +852,10 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);
     outer->addWidget(m_split, 1);
-    m_content = new QStackedWidget;
+    // The table is the stack's first page; the loading and failed pages are made when first
+    // shown, the stack keeping the least size they give it all the same.
+    m_content = new DesktopRosterStack;
     m_split->addWidget(m_content);
-
-    const QString prefix = QStringLiteral("macRoster");
-    m_loading = DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), prefix);
-    m_content->addWidget(DesktopStatePages::centred(m_loading));
-    m_failedState =
-        DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), prefix, [this] { retry(); });
-    m_failed = DesktopStatePages::centred(m_failedState, {});
-    m_content->addWidget(m_failed);
 
     m_model = new DesktopRosterModel(this);
     m_table = new QTableView;
@@ -830,6 +908,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
         return contextMenuFor(index.data(DesktopRosterModel::idRole).toString(), this);
     });
     m_content->addWidget(m_table);
+    m_content->setCurrentWidget(m_table);
 
     m_inspector = new QWidget;
     m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
@@ -948,21 +1027,38 @@ void DesktopRosterView::showPage(const std::optional<QString>& memberID) {
     m_inspector->layout()->addWidget(page);
 }
 
+QWidget* DesktopRosterView::loadingPage() {
+    if (!m_loadingPage) {
+        m_loadingPage = desktopRosterPage(DesktopRosterStack::loading, [this] { retry(); }, &m_loading, nullptr);
+        static_cast<DesktopRosterStack*>(m_content)->addPage(DesktopRosterStack::loading, m_loadingPage);
+    }
+    return m_loadingPage;
+}
+
+QWidget* DesktopRosterView::failedPage() {
+    if (!m_failed) {
+        m_failed = desktopRosterPage(DesktopRosterStack::failed, [this] { retry(); }, nullptr, &m_failedState);
+        static_cast<DesktopRosterStack*>(m_content)->addPage(DesktopRosterStack::failed, m_failed);
+    }
+    return m_failed;
+}
+
 void DesktopRosterView::apply(const Model& model) {
     setProperty("navigationSubtitle", model.subtitle);
     m_add->setVisible(model.coach);
     m_inspectorButton->setVisible(model.coach);
     switch (model.content) {
     case Content::loading:
-        m_content->setCurrentIndex(0);
+        desktopRosterShowPage(m_content, loadingPage());
         break;
     case Content::failed:
+        failedPage();
         m_failedState->messageLabel()->setText(model.error);
         m_failedState->messageLabel()->setVisible(true);
-        m_content->setCurrentIndex(1);
+        desktopRosterShowPage(m_content, m_failed);
         break;
     case Content::loaded:
-        m_content->setCurrentIndex(2);
+        desktopRosterShowPage(m_content, m_table);
         break;
     }
     m_syncingSelection = true;

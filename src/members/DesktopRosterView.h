@@ -171,6 +171,9 @@ private:
     // The member list in use: the coach's roster, else the teammates.
     std::optional<TeamMember> findMember(const QString& memberID) const;
     void showPage(const std::optional<QString>& memberID);
+    // The pages few rosters show, made when first shown.
+    QWidget* loadingPage();
+    QWidget* failedPage();
 
     AppStore& m_store;
     QProperty<std::optional<QString>> m_selection;
@@ -182,7 +185,8 @@ private:
     QLineEdit* m_searchField = nullptr;
     QAbstractButton* m_add = nullptr;
     BCButton* m_inspectorButton = nullptr;
-    QStackedWidget* m_content = nullptr;
+    QStackedWidget* m_content = nullptr; // the table, and the loading and failed pages once made
+    QWidget* m_loadingPage = nullptr;
     BCProgressBar* m_loading = nullptr;
     QWidget* m_failed = nullptr;
     BCEmptyState* m_failedState = nullptr;

@@ -29,6 +29,7 @@
 #include "members/PlayerQRSection.h"
 #include "members/TeamMemberView.h"
 #include "design/views/ShareMenuButton.h"
+#include "design/views/DesktopStatePages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -376,6 +378,8 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     ASSERT_TRUE(waitFor([&] { return store->teammatesError().has_value(); }));
     settle();
     EXPECT_EQ(view.model().content, DesktopRosterView::Content::failed);
+    EXPECT_TRUE(view.findChild<QWidget*>("macRoster-failed")->isVisible());
+    EXPECT_TRUE(view.findChild<QWidget*>("macRoster-retry")->isVisible());
     EXPECT_FALSE(view.inspectorPane()->isVisible());
     transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"members", members}});
@@ -391,6 +395,51 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     store->setTeammates(fewer);
     settle();
     EXPECT_EQ(view.property("navigationSubtitle").toString(), "2 members");
+}
+
+// A roster that loads at once makes neither its loading nor its failed page, and lays out as
+// one that has both: its stack keeps the least size and the size hint they give it, at every
+// text size.
+TEST_F(DesktopAdmin, TheRosterMakesItsStatePagesWhenFirstShownAndKeepsTheirRoom) {
+    signInAs("PLAYER");
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"members", members}});
+    });
+    // The members are in before the roster is made (a screen opened again).
+    TeamMember member;
+    member.id = QStringLiteral("m-u2");
+    member.userId = QStringLiteral("u2");
+    member.user.name = QStringLiteral("Bo");
+    store->setTeammates({member});
+    store->setTeammatesLoaded(true);
+    const auto before = BCEnvironment::instance().typeSize();
+    for (const auto size : {BC::DynamicTypeSize::xSmall, BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopRosterView view(*store);
+        view.resize(900, 700);
+        view.show();
+        const auto* tasks = view.findChild<BCViewTasks*>();
+        ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
+        settle();
+        ASSERT_EQ(view.model().content, DesktopRosterView::Content::loaded);
+        EXPECT_FALSE(view.findChild<QWidget*>("macRoster-loading"));
+        EXPECT_FALSE(view.findChild<QWidget*>("macRoster-failed"));
+        // The pages as the roster makes them, in a stack of their own beside its table.
+        QStackedWidget pages;
+        pages.addWidget(DesktopStatePages::centred(
+            DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), QStringLiteral("macRoster"))));
+        pages.addWidget(DesktopStatePages::centred(
+            DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), QStringLiteral("macRoster"), [] {}),
+            {}));
+        pages.ensurePolished();
+        auto* stack = qobject_cast<QStackedWidget*>(view.table()->parentWidget());
+        ASSERT_TRUE(stack);
+        ASSERT_GT(pages.minimumSizeHint().height(), view.table()->minimumSizeHint().height());
+        EXPECT_EQ(stack->minimumSizeHint(), pages.minimumSizeHint().expandedTo(view.table()->minimumSizeHint()));
+        EXPECT_EQ(stack->sizeHint(), pages.sizeHint().expandedTo(view.table()->sizeHint()));
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 // The Name column starts as wide as its widest name (each row's cell as its size hint gives it),

@@ -81,6 +81,11 @@ QString accountLabel(const TeamMember& member) {
     return QStringLiteral("Unclaimed");
 }
 
+const TeamMember& Row::member() const {
+    static const TeamMember none;
+    return m_at >= 0 && m_at < m_members.size() ? m_members.at(m_at) : none;
+}
+
 QList<SortComparator> sortedBy(QList<SortComparator> order, SortKey key) {
     if (!order.isEmpty() && order.first().key == key) {
         order.first().ascending = !order.first().ascending;
@@ -191,9 +196,9 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
     QList<Row> sorted;
     sorted.reserve(kept.size());
     for (qsizetype i : indices) {
-        const TeamMember& member = members.at(kept.at(i));
-        Row row{member, std::nullopt, std::nullopt};
-        if (const Leaderboard::Entry* entry = entries.value(member.userId)) {
+        const qsizetype at = kept.at(i);
+        Row row(members, at, std::nullopt, std::nullopt);
+        if (const Leaderboard::Entry* entry = entries.value(members.at(at).userId)) {
             row.points = entry->totalPoints;
             row.attendance = entry->sessionsAttended.value_or(entry->monthlyAttendance);
         }
@@ -430,7 +435,7 @@ public:
         const QFont font = desktopRosterCodeFont();
         int widest = 0;
         for (const desktoproster::Row& row : model.rows()) {
-            const TeamMember& member = row.member;
+            const TeamMember& member = row.member();
             const double width = positionsWidth(font, desktoproster::positionCode(member),
                                                 member.secondaryPositions.value_or(QList<QString>{}));
             widest = std::max(widest, int(std::ceil(width)));
@@ -448,14 +453,14 @@ public:
         const double coach = m_captions.of(BC::Typography::caption(), QStringLiteral("Coach")) + 10;
         const QList<desktoproster::Row>& rows = model.rows();
         const auto cell = [&](qsizetype row, double advance) {
-            return int(std::ceil(room + advance + (rows.at(row).member.role == u"COACH" ? coach : 0)));
+            return int(std::ceil(room + advance + (rows.at(row).member().role == u"COACH" ? coach : 0)));
         };
         constexpr qsizetype shapedFirst = 40;
         const int line = grid ? 1 : 0; // a cell gives its grid line
         int widest = least - line;
         bool bounds = true;
         for (qsizetype row = 0; row < rows.size(); ++row) {
-            const QString name = desktoproster::rowName(rows.at(row).member);
+            const QString name = desktoproster::rowName(rows.at(row).member());
             const std::optional<double> bound = bounds ? m_names.bound(font, name) : std::nullopt;
             if (row >= shapedFirst && bound && cell(row, *bound) <= widest)
                 continue;
@@ -511,7 +516,7 @@ DesktopRosterModel::DesktopRosterModel(QObject* parent) : QAbstractTableModel(pa
 void DesktopRosterModel::setRows(QList<desktoproster::Row> rows, bool coach, const QString& ownUserID) {
     const bool sameShape = coach == m_coach && rows.size() == m_rows.size() &&
                            std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const auto& a, const auto& b) {
-                               return a.member.id == b.member.id;
+                               return a.member().id == b.member().id;
                            });
     if (!sameShape) {
         beginResetModel();
@@ -551,7 +556,7 @@ QVariant DesktopRosterModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const desktoproster::Row& row = m_rows.at(index.row());
-    const TeamMember& member = row.member;
+    const TeamMember& member = row.member();
     const Column column = columnAt(index.column());
     switch (role) {
     case idRole:
@@ -910,24 +915,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_content->addWidget(m_table);
     m_content->setCurrentWidget(m_table);
 
-    m_inspector = new QWidget;
-    m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
-    m_inspector->setMinimumWidth(320);
-    m_inspector->setMaximumWidth(440);
-    QPalette tinted = m_inspector->palette();
-    tinted.setColor(QPalette::Highlight, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
-    tinted.setColor(QPalette::Link, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
-    m_inspector->setPalette(tinted);
-    auto* inspectorLayout = new QVBoxLayout(m_inspector);
-    inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    m_noSelection = new BCEmptyState(QStringLiteral("No member selected"), std::nullopt,
-                                     QStringLiteral("person.crop.circle"));
-    m_noSelection->setObjectName(QStringLiteral("macRoster-noSelection"));
-    inspectorLayout->addWidget(m_noSelection);
-    m_split->addWidget(m_inspector);
-    BCPanes::mark(m_inspector);
+    // The inspector is a coach's: made when first shown.
     m_split->setStretchFactor(0, 1);
-    m_split->setSizes({600, 360});
     // The column widths and the text size decide whether the inspector has room beside them.
     const auto refit = [this] {
         m_narrow = tooNarrowForInspector();
@@ -1067,7 +1056,7 @@ void DesktopRosterView::apply(const Model& model) {
     int selectedRow = -1;
     if (selection)
         for (int i = 0; i < model.rows.size(); ++i)
-            if (model.rows.at(i).member.id == *selection) {
+            if (model.rows.at(i).member().id == *selection) {
                 selectedRow = i;
                 break;
             }
@@ -1116,6 +1105,26 @@ void DesktopRosterView::apply(const Model& model) {
     showInspector(model);
 }
 
+void DesktopRosterView::makeInspector() {
+    m_inspector = new QWidget;
+    m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
+    m_inspector->setMinimumWidth(320);
+    m_inspector->setMaximumWidth(440);
+    QPalette tinted = m_inspector->palette();
+    tinted.setColor(QPalette::Highlight, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
+    tinted.setColor(QPalette::Link, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
+    m_inspector->setPalette(tinted);
+    auto* inspectorLayout = new QVBoxLayout(m_inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    m_noSelection = new BCEmptyState(QStringLiteral("No member selected"), std::nullopt,
+                                     QStringLiteral("person.crop.circle"));
+    m_noSelection->setObjectName(QStringLiteral("macRoster-noSelection"));
+    inspectorLayout->addWidget(m_noSelection);
+    m_split->addWidget(m_inspector);
+    BCPanes::mark(m_inspector);
+    m_split->setSizes({600, 360});
+}
+
 int DesktopRosterView::inspectorIdeal() {
     return std::clamp(int(std::lround(BC::scaled(360))), 360, 440);
 }
@@ -1133,6 +1142,10 @@ void DesktopRosterView::showInspector(const Model& model) {
     // Where the view leaves the table too little room for all its columns beside the
     // inspector, an inspector with nobody to show gives way; choosing a member brings it back
     // with that member's page, and the table scrolls sideways beside it.
+    if (!model.inspectorShown && !m_inspector)
+        return; // a teammate's roster has none
+    if (!m_inspector)
+        makeInspector();
     const bool shown = model.inspectorShown && (model.inspected || !m_narrow);
     if (shown && (m_inspector->isHidden() || m_inspectorSizedAt != BCEnvironment::instance().typeSize()))
         sizeInspector();

@@ -72,7 +72,7 @@ TeamMember adminDecoded(const QJsonObject& json) {
 QStringList adminRowIDs(const QList<desktoproster::Row>& rows) {
     QStringList ids;
     for (const desktoproster::Row& row : rows)
-        ids << row.member.userId;
+        ids << row.member().userId;
     return ids;
 }
 
@@ -365,6 +365,15 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     view.toggleInspector();
     settle();
     EXPECT_FALSE(view.inspectorPane()->isVisible());
+
+    // Tab goes from the search to Add member, the inspector's toggle and the table, in the order shown.
+    QStringList chain;
+    QWidget* at = view.findChild<QWidget*>("macRoster-search");
+    for (int i = 0; i < 200 && chain.size() < 4; ++i, at = at->nextInFocusChain())
+        if (at->isVisibleTo(&view) && (at->focusPolicy() & Qt::TabFocus) && !at->objectName().isEmpty() &&
+            !chain.contains(at->objectName()))
+            chain << at->objectName();
+    EXPECT_EQ(chain, (QStringList{"macRoster-search", "macRoster-add", "macRoster-inspector", "macRoster-table"}));
     view.setSearch("cy");
     settle();
     EXPECT_EQ(table->model()->rowCount(), 1);
@@ -380,7 +389,9 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     EXPECT_EQ(view.model().content, DesktopRosterView::Content::failed);
     EXPECT_TRUE(view.findChild<QWidget*>("macRoster-failed")->isVisible());
     EXPECT_TRUE(view.findChild<QWidget*>("macRoster-retry")->isVisible());
-    EXPECT_FALSE(view.inspectorPane()->isVisible());
+    // A teammate's roster has no inspector: none is made.
+    EXPECT_FALSE(view.inspectorPane());
+    EXPECT_FALSE(view.findChild<QWidget*>("macRoster-inspectorPane"));
     transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"members", members}});
     });
@@ -389,6 +400,7 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     settle();
     EXPECT_EQ(view.table()->model()->columnCount(), 5);
     EXPECT_EQ(view.model().subtitle, "3 members");
+    EXPECT_FALSE(view.inspectorPane());
     // A teammate gone: the window's subtitle counts again.
     QList<TeamMember> fewer = store->teammates();
     fewer.removeLast();
@@ -552,7 +564,7 @@ TEST_F(DesktopAdmin, ThePositionsColumnHoldsItsWidestCellWhereverThatRowIs) {
         teammates.last().secondaryPositions = c.secondary;
         store->setTeammates(teammates);
         settle();
-        ASSERT_EQ(view.tableModel()->rows().last().member.userId, "u-last");
+        ASSERT_EQ(view.tableModel()->rows().last().member().userId, "u-last");
         EXPECT_EQ(hint() > 120, c.widest);
         EXPECT_EQ(table->columnWidth(column), std::max(120, hint()));
     }

@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -775,6 +776,14 @@ bool floorDrawsTheRosterScreen() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The window images (900 x 1000, 3.6 MB each, the view's and its floor's alike) come from the
+    // heap and stay there once freed, as a running program keeps its backing store. Left to
+    // glibc, which moves its mmap and trim thresholds as the program frees big blocks, an image
+    // was at times mapped afresh (its pages faulted in on first touch) and at times reused, and
+    // whole runs, floors included, moved by up to twice. Fixed here for both sides, as
+    // MALLOC_MMAP_THRESHOLD_=16777216 MALLOC_TRIM_THRESHOLD_=67108864 would fix them.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     QApplication app(argc, argv);
     const bool same = floorDrawsTheRosterScreen() & floorDrawsTheRoster();
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAvatar.h"
@@ -78,6 +79,11 @@ QString accountLabel(const TeamMember& member) {
     if (member.qrStatus() || member.claimStatus())
         return QStringLiteral("Invite sent");
     return QStringLiteral("Unclaimed");
+}
+
+const TeamMember& Row::member() const {
+    static const TeamMember none;
+    return m_at >= 0 && m_at < m_members.size() ? m_members.at(m_at) : none;
 }
 
 QList<SortComparator> sortedBy(QList<SortComparator> order, SortKey key) {
@@ -190,9 +196,9 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
     QList<Row> sorted;
     sorted.reserve(kept.size());
     for (qsizetype i : indices) {
-        const TeamMember& member = members.at(kept.at(i));
-        Row row{member, std::nullopt, std::nullopt};
-        if (const Leaderboard::Entry* entry = entries.value(member.userId)) {
+        const qsizetype at = kept.at(i);
+        Row row(members, at, std::nullopt, std::nullopt);
+        if (const Leaderboard::Entry* entry = entries.value(members.at(at).userId)) {
             row.points = entry->totalPoints;
             row.attendance = entry->sessionsAttended.value_or(entry->monthlyAttendance);
         }
@@ -429,7 +435,7 @@ public:
         const QFont font = desktopRosterCodeFont();
         int widest = 0;
         for (const desktoproster::Row& row : model.rows()) {
-            const TeamMember& member = row.member;
+            const TeamMember& member = row.member();
             const double width = positionsWidth(font, desktoproster::positionCode(member),
                                                 member.secondaryPositions.value_or(QList<QString>{}));
             widest = std::max(widest, int(std::ceil(width)));
@@ -447,14 +453,14 @@ public:
         const double coach = m_captions.of(BC::Typography::caption(), QStringLiteral("Coach")) + 10;
         const QList<desktoproster::Row>& rows = model.rows();
         const auto cell = [&](qsizetype row, double advance) {
-            return int(std::ceil(room + advance + (rows.at(row).member.role == u"COACH" ? coach : 0)));
+            return int(std::ceil(room + advance + (rows.at(row).member().role == u"COACH" ? coach : 0)));
         };
         constexpr qsizetype shapedFirst = 40;
         const int line = grid ? 1 : 0; // a cell gives its grid line
         int widest = least - line;
         bool bounds = true;
         for (qsizetype row = 0; row < rows.size(); ++row) {
-            const QString name = desktoproster::rowName(rows.at(row).member);
+            const QString name = desktoproster::rowName(rows.at(row).member());
             const std::optional<double> bound = bounds ? m_names.bound(font, name) : std::nullopt;
             if (row >= shapedFirst && bound && cell(row, *bound) <= widest)
                 continue;
@@ -510,7 +516,7 @@ DesktopRosterModel::DesktopRosterModel(QObject* parent) : QAbstractTableModel(pa
 void DesktopRosterModel::setRows(QList<desktoproster::Row> rows, bool coach, const QString& ownUserID) {
     const bool sameShape = coach == m_coach && rows.size() == m_rows.size() &&
                            std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const auto& a, const auto& b) {
-                               return a.member.id == b.member.id;
+                               return a.member().id == b.member().id;
                            });
     if (!sameShape) {
         beginResetModel();
@@ -550,7 +556,7 @@ QVariant DesktopRosterModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const desktoproster::Row& row = m_rows.at(index.row());
-    const TeamMember& member = row.member;
+    const TeamMember& member = row.member();
     const Column column = columnAt(index.column());
     switch (role) {
     case idRole:
@@ -665,6 +671,89 @@ QCoro::Task<void> desktopRosterLoads(AppStore* store) {
     co_await std::move(ranks);
 }
 
+// A state page as the roster shows it: the loading indicator or the failed state, centred.
+QWidget* desktopRosterPage(int kind, std::function<void()> retry, BCProgressBar** loading, BCEmptyState** failed) {
+    const QString prefix = QStringLiteral("macRoster");
+    if (kind == 0) {
+        BCProgressBar* indicator = DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), prefix);
+        if (loading)
+            *loading = indicator;
+        return DesktopStatePages::centred(indicator);
+    }
+    BCEmptyState* state = DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), prefix, std::move(retry));
+    if (failed)
+        *failed = state;
+    return DesktopStatePages::centred(state, {});
+}
+
+// The table's stack. Its least size and size hint are those of all its pages, as though the
+// loading and failed pages were there before they are first shown: a roster that never loads
+// slowly or fails lays out as one that did. Their sizes are measured once for the program at
+// each text size, font, style and direction.
+class DesktopRosterStack : public QStackedWidget {
+public:
+    enum Kind { loading, failed };
+
+    // A page made when first shown: shown at its place; before the roster shows, laid out once,
+    // as the roster shows.
+    void addPage(Kind kind, QWidget* page) {
+        m_made[kind] = true;
+        BCKit::withoutEarlyLayout(page, [this, page] { addWidget(page); });
+    }
+
+    QSize minimumSizeHint() const override { return withUnmade(QStackedWidget::minimumSizeHint(), true); }
+    QSize sizeHint() const override { return withUnmade(QStackedWidget::sizeHint(), false); }
+
+private:
+    struct Measured {
+        QSize least;
+        QSize hint;
+    };
+
+    QSize withUnmade(QSize size, bool least) const {
+        for (const Kind kind : {loading, failed})
+            if (!m_made[kind]) {
+                const Measured measured = measure(kind);
+                size = size.expandedTo(least ? measured.least : measured.hint);
+            }
+        return size;
+    }
+
+    Measured measure(Kind kind) const {
+        struct Key {
+            int kind;
+            int typeSize;
+            QFont font;
+            QString style;
+            Qt::LayoutDirection direction;
+            bool operator==(const Key&) const = default;
+        };
+        static QList<std::pair<Key, Measured>> measured;
+        const Key key{kind, int(BCEnvironment::instance().typeSize()), font(), style()->name(), layoutDirection()};
+        for (const auto& [at, sizes] : std::as_const(measured))
+            if (at == key)
+                return sizes;
+        // As a page of this stack: in a stack of its own, with this stack's font and direction.
+        QStackedWidget stack;
+        stack.setFont(font());
+        stack.setLayoutDirection(layoutDirection());
+        stack.addWidget(desktopRosterPage(kind, [] {}, nullptr, nullptr));
+        stack.ensurePolished();
+        const Measured sizes{stack.minimumSizeHint(), stack.sizeHint()};
+        if (measured.size() >= 64)
+            measured.clear();
+        measured.append({key, sizes});
+        return sizes;
+    }
+
+    bool m_made[2] = {false, false};
+};
+
+void desktopRosterShowPage(QStackedWidget* stack, QWidget* page) {
+    if (stack->currentWidget() != page)
+        BCKit::withoutEarlyLayout(page, [stack, page] { stack->setCurrentWidget(page); });
+}
+
 } // namespace
 
 DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const State& state, RowsMemo* memo) {
@@ -768,16 +857,10 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);
     outer->addWidget(m_split, 1);
-    m_content = new QStackedWidget;
+    // The table is the stack's first page; the loading and failed pages are made when first
+    // shown, the stack keeping the least size they give it all the same.
+    m_content = new DesktopRosterStack;
     m_split->addWidget(m_content);
-
-    const QString prefix = QStringLiteral("macRoster");
-    m_loading = DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), prefix);
-    m_content->addWidget(DesktopStatePages::centred(m_loading));
-    m_failedState =
-        DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), prefix, [this] { retry(); });
-    m_failed = DesktopStatePages::centred(m_failedState, {});
-    m_content->addWidget(m_failed);
 
     m_model = new DesktopRosterModel(this);
     m_table = new QTableView;
@@ -830,25 +913,10 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
         return contextMenuFor(index.data(DesktopRosterModel::idRole).toString(), this);
     });
     m_content->addWidget(m_table);
+    m_content->setCurrentWidget(m_table);
 
-    m_inspector = new QWidget;
-    m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
-    m_inspector->setMinimumWidth(320);
-    m_inspector->setMaximumWidth(440);
-    QPalette tinted = m_inspector->palette();
-    tinted.setColor(QPalette::Highlight, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
-    tinted.setColor(QPalette::Link, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
-    m_inspector->setPalette(tinted);
-    auto* inspectorLayout = new QVBoxLayout(m_inspector);
-    inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    m_noSelection = new BCEmptyState(QStringLiteral("No member selected"), std::nullopt,
-                                     QStringLiteral("person.crop.circle"));
-    m_noSelection->setObjectName(QStringLiteral("macRoster-noSelection"));
-    inspectorLayout->addWidget(m_noSelection);
-    m_split->addWidget(m_inspector);
-    BCPanes::mark(m_inspector);
+    // The inspector is a coach's: made when first shown.
     m_split->setStretchFactor(0, 1);
-    m_split->setSizes({600, 360});
     // The column widths and the text size decide whether the inspector has room beside them.
     const auto refit = [this] {
         m_narrow = tooNarrowForInspector();
@@ -948,21 +1016,38 @@ void DesktopRosterView::showPage(const std::optional<QString>& memberID) {
     m_inspector->layout()->addWidget(page);
 }
 
+QWidget* DesktopRosterView::loadingPage() {
+    if (!m_loadingPage) {
+        m_loadingPage = desktopRosterPage(DesktopRosterStack::loading, [this] { retry(); }, &m_loading, nullptr);
+        static_cast<DesktopRosterStack*>(m_content)->addPage(DesktopRosterStack::loading, m_loadingPage);
+    }
+    return m_loadingPage;
+}
+
+QWidget* DesktopRosterView::failedPage() {
+    if (!m_failed) {
+        m_failed = desktopRosterPage(DesktopRosterStack::failed, [this] { retry(); }, nullptr, &m_failedState);
+        static_cast<DesktopRosterStack*>(m_content)->addPage(DesktopRosterStack::failed, m_failed);
+    }
+    return m_failed;
+}
+
 void DesktopRosterView::apply(const Model& model) {
     setProperty("navigationSubtitle", model.subtitle);
     m_add->setVisible(model.coach);
     m_inspectorButton->setVisible(model.coach);
     switch (model.content) {
     case Content::loading:
-        m_content->setCurrentIndex(0);
+        desktopRosterShowPage(m_content, loadingPage());
         break;
     case Content::failed:
+        failedPage();
         m_failedState->messageLabel()->setText(model.error);
         m_failedState->messageLabel()->setVisible(true);
-        m_content->setCurrentIndex(1);
+        desktopRosterShowPage(m_content, m_failed);
         break;
     case Content::loaded:
-        m_content->setCurrentIndex(2);
+        desktopRosterShowPage(m_content, m_table);
         break;
     }
     m_syncingSelection = true;
@@ -971,7 +1056,7 @@ void DesktopRosterView::apply(const Model& model) {
     int selectedRow = -1;
     if (selection)
         for (int i = 0; i < model.rows.size(); ++i)
-            if (model.rows.at(i).member.id == *selection) {
+            if (model.rows.at(i).member().id == *selection) {
                 selectedRow = i;
                 break;
             }
@@ -1020,6 +1105,26 @@ void DesktopRosterView::apply(const Model& model) {
     showInspector(model);
 }
 
+void DesktopRosterView::makeInspector() {
+    m_inspector = new QWidget;
+    m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
+    m_inspector->setMinimumWidth(320);
+    m_inspector->setMaximumWidth(440);
+    QPalette tinted = m_inspector->palette();
+    tinted.setColor(QPalette::Highlight, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
+    tinted.setColor(QPalette::Link, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
+    m_inspector->setPalette(tinted);
+    auto* inspectorLayout = new QVBoxLayout(m_inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    m_noSelection = new BCEmptyState(QStringLiteral("No member selected"), std::nullopt,
+                                     QStringLiteral("person.crop.circle"));
+    m_noSelection->setObjectName(QStringLiteral("macRoster-noSelection"));
+    inspectorLayout->addWidget(m_noSelection);
+    m_split->addWidget(m_inspector);
+    BCPanes::mark(m_inspector);
+    m_split->setSizes({600, 360});
+}
+
 int DesktopRosterView::inspectorIdeal() {
     return std::clamp(int(std::lround(BC::scaled(360))), 360, 440);
 }
@@ -1037,6 +1142,10 @@ void DesktopRosterView::showInspector(const Model& model) {
     // Where the view leaves the table too little room for all its columns beside the
     // inspector, an inspector with nobody to show gives way; choosing a member brings it back
     // with that member's page, and the table scrolls sideways beside it.
+    if (!model.inspectorShown && !m_inspector)
+        return; // a teammate's roster has none
+    if (!m_inspector)
+        makeInspector();
     const bool shown = model.inspectorShown && (model.inspected || !m_narrow);
     if (shown && (m_inspector->isHidden() || m_inspectorSizedAt != BCEnvironment::instance().typeSize()))
         sizeInspector();

@@ -30,11 +30,23 @@ class QTableView;
 
 namespace desktoproster {
 
-struct Row {
-    TeamMember member;
+// A shown member: a place in the members' list the rows were built from, which every row
+// shares (a row copies no member), with the member's Team Points and sessions.
+class Row {
+public:
+    Row() = default;
+    Row(QList<TeamMember> members, qsizetype at, std::optional<qint64> points, std::optional<qint64> attendance)
+        : points(points), attendance(attendance), m_members(std::move(members)), m_at(at) {}
+    const TeamMember& member() const;
     std::optional<qint64> points;
     std::optional<qint64> attendance;
-    bool operator==(const Row&) const = default;
+    bool operator==(const Row& other) const {
+        return points == other.points && attendance == other.attendance && member() == other.member();
+    }
+
+private:
+    QList<TeamMember> m_members;
+    qsizetype m_at = -1;
 };
 
 // The name shown: the user's name unless blank, else the e-mail unless blank, else "Team member".
@@ -149,6 +161,7 @@ public:
 
     QTableView* table() const { return m_table; }
     DesktopRosterModel* tableModel() const { return m_model; }
+    // The inspector, made when a coach's roster first shows it (a teammate's has none).
     QWidget* inspectorPane() const { return m_inspector; }
     QWidget* memberPage() const { return m_page; }
     QWidget* presentedSheet() const { return m_sheet; }
@@ -164,6 +177,7 @@ private:
     // The inspector's ideal width: 360 at the normal text size, growing with the text to 440.
     static int inspectorIdeal();
     void sizeInspector();
+    void makeInspector();
     // Shows the inspector as `model` asks, where the view leaves the table its room.
     void showInspector(const Model& model);
     // Whether the view is too narrow for every column of the table beside the inspector.
@@ -171,6 +185,9 @@ private:
     // The member list in use: the coach's roster, else the teammates.
     std::optional<TeamMember> findMember(const QString& memberID) const;
     void showPage(const std::optional<QString>& memberID);
+    // The pages few rosters show, made when first shown.
+    QWidget* loadingPage();
+    QWidget* failedPage();
 
     AppStore& m_store;
     QProperty<std::optional<QString>> m_selection;
@@ -182,7 +199,8 @@ private:
     QLineEdit* m_searchField = nullptr;
     QAbstractButton* m_add = nullptr;
     BCButton* m_inspectorButton = nullptr;
-    QStackedWidget* m_content = nullptr;
+    QStackedWidget* m_content = nullptr; // the table, and the loading and failed pages once made
+    QWidget* m_loadingPage = nullptr;
     BCProgressBar* m_loading = nullptr;
     QWidget* m_failed = nullptr;
     BCEmptyState* m_failedState = nullptr;

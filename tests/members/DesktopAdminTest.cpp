@@ -29,6 +29,7 @@
 #include "members/PlayerQRSection.h"
 #include "members/TeamMemberView.h"
 #include "design/views/ShareMenuButton.h"
+#include "design/views/DesktopStatePages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -70,7 +72,7 @@ TeamMember adminDecoded(const QJsonObject& json) {
 QStringList adminRowIDs(const QList<desktoproster::Row>& rows) {
     QStringList ids;
     for (const desktoproster::Row& row : rows)
-        ids << row.member.userId;
+        ids << row.member().userId;
     return ids;
 }
 
@@ -363,6 +365,15 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     view.toggleInspector();
     settle();
     EXPECT_FALSE(view.inspectorPane()->isVisible());
+
+    // Tab goes from the search to Add member, the inspector's toggle and the table, in the order shown.
+    QStringList chain;
+    QWidget* at = view.findChild<QWidget*>("macRoster-search");
+    for (int i = 0; i < 200 && chain.size() < 4; ++i, at = at->nextInFocusChain())
+        if (at->isVisibleTo(&view) && (at->focusPolicy() & Qt::TabFocus) && !at->objectName().isEmpty() &&
+            !chain.contains(at->objectName()))
+            chain << at->objectName();
+    EXPECT_EQ(chain, (QStringList{"macRoster-search", "macRoster-add", "macRoster-inspector", "macRoster-table"}));
     view.setSearch("cy");
     settle();
     EXPECT_EQ(table->model()->rowCount(), 1);
@@ -376,7 +387,11 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     ASSERT_TRUE(waitFor([&] { return store->teammatesError().has_value(); }));
     settle();
     EXPECT_EQ(view.model().content, DesktopRosterView::Content::failed);
-    EXPECT_FALSE(view.inspectorPane()->isVisible());
+    EXPECT_TRUE(view.findChild<QWidget*>("macRoster-failed")->isVisible());
+    EXPECT_TRUE(view.findChild<QWidget*>("macRoster-retry")->isVisible());
+    // A teammate's roster has no inspector: none is made.
+    EXPECT_FALSE(view.inspectorPane());
+    EXPECT_FALSE(view.findChild<QWidget*>("macRoster-inspectorPane"));
     transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"members", members}});
     });
@@ -385,12 +400,58 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     settle();
     EXPECT_EQ(view.table()->model()->columnCount(), 5);
     EXPECT_EQ(view.model().subtitle, "3 members");
+    EXPECT_FALSE(view.inspectorPane());
     // A teammate gone: the window's subtitle counts again.
     QList<TeamMember> fewer = store->teammates();
     fewer.removeLast();
     store->setTeammates(fewer);
     settle();
     EXPECT_EQ(view.property("navigationSubtitle").toString(), "2 members");
+}
+
+// A roster that loads at once makes neither its loading nor its failed page, and lays out as
+// one that has both: its stack keeps the least size and the size hint they give it, at every
+// text size.
+TEST_F(DesktopAdmin, TheRosterMakesItsStatePagesWhenFirstShownAndKeepsTheirRoom) {
+    signInAs("PLAYER");
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"members", members}});
+    });
+    // The members are in before the roster is made (a screen opened again).
+    TeamMember member;
+    member.id = QStringLiteral("m-u2");
+    member.userId = QStringLiteral("u2");
+    member.user.name = QStringLiteral("Bo");
+    store->setTeammates({member});
+    store->setTeammatesLoaded(true);
+    const auto before = BCEnvironment::instance().typeSize();
+    for (const auto size : {BC::DynamicTypeSize::xSmall, BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopRosterView view(*store);
+        view.resize(900, 700);
+        view.show();
+        const auto* tasks = view.findChild<BCViewTasks*>();
+        ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
+        settle();
+        ASSERT_EQ(view.model().content, DesktopRosterView::Content::loaded);
+        EXPECT_FALSE(view.findChild<QWidget*>("macRoster-loading"));
+        EXPECT_FALSE(view.findChild<QWidget*>("macRoster-failed"));
+        // The pages as the roster makes them, in a stack of their own beside its table.
+        QStackedWidget pages;
+        pages.addWidget(DesktopStatePages::centred(
+            DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), QStringLiteral("macRoster"))));
+        pages.addWidget(DesktopStatePages::centred(
+            DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), QStringLiteral("macRoster"), [] {}),
+            {}));
+        pages.ensurePolished();
+        auto* stack = qobject_cast<QStackedWidget*>(view.table()->parentWidget());
+        ASSERT_TRUE(stack);
+        ASSERT_GT(pages.minimumSizeHint().height(), view.table()->minimumSizeHint().height());
+        EXPECT_EQ(stack->minimumSizeHint(), pages.minimumSizeHint().expandedTo(view.table()->minimumSizeHint()));
+        EXPECT_EQ(stack->sizeHint(), pages.sizeHint().expandedTo(view.table()->sizeHint()));
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 // The Name column starts as wide as its widest name (each row's cell as its size hint gives it),
@@ -503,7 +564,7 @@ TEST_F(DesktopAdmin, ThePositionsColumnHoldsItsWidestCellWhereverThatRowIs) {
         teammates.last().secondaryPositions = c.secondary;
         store->setTeammates(teammates);
         settle();
-        ASSERT_EQ(view.tableModel()->rows().last().member.userId, "u-last");
+        ASSERT_EQ(view.tableModel()->rows().last().member().userId, "u-last");
         EXPECT_EQ(hint() > 120, c.widest);
         EXPECT_EQ(table->columnWidth(column), std::max(120, hint()));
     }

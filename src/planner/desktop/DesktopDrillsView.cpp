@@ -120,6 +120,9 @@ public:
         setText(m_full);
     }
 
+    // Its text cut to the width it now has (a hidden label gets no resize of its own).
+    void elideToWidth() { elide(); }
+
     // Another text in the same place, cut to the width the label has.
     void setFullText(const QString& text) {
         if (text == m_full)
@@ -303,6 +306,32 @@ void DesktopDrillCard::setDrill(const PlannerContracts::LibraryDrill& drill, boo
     layout()->activate();
 }
 
+void DesktopDrillCard::layOut(QSize size) {
+    // As a shown card settles: laid out at its size, its lines cut to their widths, and laid
+    // out again for what they then show.
+    resize(size);
+    layout()->invalidate();
+    layout()->activate();
+    for (QLabel* line : {m_name, m_length, m_source})
+        static_cast<DrillsElidedLabel*>(line)->elideToWidth();
+    layout()->invalidate();
+    layout()->activate();
+}
+
+DesktopDrillCard::Parts DesktopDrillCard::parts() const {
+    Parts p;
+    p.diagram = m_diagram->isHidden() ? QRect() : m_diagram->geometry();
+    p.name = m_name->geometry();
+    p.length = m_length->geometry();
+    p.source = m_source->geometry();
+    if (m_badge)
+        p.badge = m_badge->geometry();
+    p.nameFont = m_name->font();
+    p.lengthFont = m_length->font();
+    p.sourceFont = m_source->font();
+    return p;
+}
+
 QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
     QStringList parts{drill.name, drill.durationAndPlayersText()};
     if (showsFit && drill.fit)
@@ -312,55 +341,64 @@ QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill
     return parts.join(QStringLiteral(", "));
 }
 
-void DesktopDrillCard::paintEvent(QPaintEvent*) {
-    m_diagram->setSkipNextPaint(false);
-    QPainter painter(this);
-    const double width = m_selected ? 2 : 1;
-    QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
-    if (!m_selected)
+bool DesktopDrillCard::paintFace(QPainter& painter, QSize size, bool selected, const QColor& ink, const QBrush& below,
+                                 const QRect& diagram, const QByteArray& drawingKey,
+                                 const std::function<void(QPainter&)>& drawDiagram) {
+    const double width = selected ? 2 : 1;
+    QColor border = selected ? BC::Colors::accent.resolve() : ink;
+    if (!selected)
         border.setAlphaF(0.1f);
+    const QRect box(QPoint(0, 0), size);
     // The outline, and the backdrop across the top over it. Every card of a size shows the
     // same, so it is stamped over the grid's own fill where the grid fills below its cards.
     const auto draw = [&](QPainter& into) {
         into.save();
         into.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        const QRectF shape = QRectF(box).adjusted(width / 2, width / 2, -width / 2, -width / 2);
         into.setPen(QPen(border, width));
         into.setBrush(Qt::NoBrush);
         into.drawPath(BC::roundedRect(shape, 12));
         into.restore();
-        into.fillRect(QRect(0, 0, this->width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+        into.fillRect(QRect(0, 0, size.width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
     };
-    const QWidget* below = parentWidget();
-    const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
-    if (fill.style() != Qt::SolidPattern || !fill.transform().isIdentity() || fill.color().alpha() != 255) {
+    if (below.style() != Qt::SolidPattern || !below.transform().isIdentity() || below.color().alpha() != 255) {
         draw(painter);
-        return;
+        return false;
     }
     const QByteArray key =
-        QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : "");
+        QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (selected ? "s" : "");
     BCShapeStamps& stamps = BCShapeStamps::shared();
-    if (!stamps.paint(painter, QRectF(rect()), {key, fill.color()}, draw))
-        return;
+    if (!stamps.paint(painter, QRectF(box), {key, below.color()}, draw))
+        return false;
     // The band across the top, with the diagram over the outline and backdrop, is one
     // picture too, kept per drawing; the diagram then paints nothing of its own.
-    const QRect diagram = m_diagram->geometry();
-    if (m_diagram->isHidden() || diagram.isEmpty() || !rect().contains(diagram))
-        return;
-    const QSize band(this->width(), diagram.bottom() + 1);
-    const QByteArray bandKey = key + "-band\x1f" + QByteArray::number(this->width()) + 'x' +
-                               QByteArray::number(this->height()) +
+    if (diagram.isEmpty() || !box.contains(diagram))
+        return false;
+    const QSize band(size.width(), diagram.bottom() + 1);
+    const QByteArray bandKey = key + "-band\x1f" + QByteArray::number(size.width()) + 'x' +
+                               QByteArray::number(size.height()) +
                                '/' + QByteArray::number(diagram.x()) + ',' + QByteArray::number(diagram.y()) + ',' +
                                QByteArray::number(diagram.width()) + 'x' + QByteArray::number(diagram.height()) +
-                               '\x1f' + m_diagram->drawingKey();
-    const bool copied = stamps.stamp(painter, QRectF(QPointF(), band), {bandKey, fill.color()}, [&](QPainter& into) {
+                               '\x1f' + drawingKey;
+    return stamps.stamp(painter, QRectF(QPointF(), band), {bandKey, below.color()}, [&](QPainter& into) {
         draw(into);
         into.save();
         into.setClipRect(diagram);
         into.translate(diagram.topLeft());
-        m_diagram->paintFitted(into, diagram.size());
+        drawDiagram(into);
         into.restore();
     });
+}
+
+void DesktopDrillCard::paintEvent(QPaintEvent*) {
+    m_diagram->setSkipNextPaint(false);
+    QPainter painter(this);
+    const QWidget* below = parentWidget();
+    const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
+    const QRect diagram = m_diagram->isHidden() ? QRect() : m_diagram->geometry();
+    const bool copied = paintFace(painter, size(), m_selected, palette().color(QPalette::WindowText), fill, diagram,
+                                  m_diagram->drawingKey(),
+                                  [&](QPainter& into) { m_diagram->paintFitted(into, diagram.size()); });
     m_diagram->setSkipNextPaint(copied);
 }
 

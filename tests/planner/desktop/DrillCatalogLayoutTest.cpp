@@ -203,7 +203,7 @@ TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItSho
 }
 
 // The grid is one Tab stop, the chosen drill's card; the arrows, End and Home choose another
-// drill and take the keyboard to its card, and the detail follows.
+// drill and take the keyboard to its card (scrolled into view), and the detail follows.
 TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFollows) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     QScrollArea area;
@@ -216,16 +216,18 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
     ASSERT_GE(grid->columnCount(), 2);
     const auto shownDrill = [&] { return catalog->detail() ? catalog->detail()->drillID() : QString(); };
     ASSERT_TRUE(waitFor([&] { settle(); return !shownDrill().isEmpty(); }));
+    // The grid's own stops: itself, standing for the stop's card, and nothing inside it.
     const auto stops = [&] {
         QStringList ids;
-        for (const PlannerContracts::LibraryDrill& drill : grid->drills())
-            if (DesktopDrillCard* card = grid->card(drill.id); card && (card->focusPolicy() & Qt::TabFocus))
-                ids << drill.id;
+        if (grid->focusPolicy() & Qt::TabFocus)
+            ids << grid->stopDrill();
+        for (const QWidget* inside : grid->findChildren<QWidget*>())
+            if (inside->isVisibleTo(grid) && (inside->focusPolicy() & Qt::TabFocus))
+                ids << inside->objectName();
         return ids;
     };
     EXPECT_EQ(stops(), QStringList{shownDrill()});
-    DesktopDrillCard* first = grid->card(shownDrill());
-    first->setFocus(Qt::TabFocusReason);
+    grid->setFocus(Qt::TabFocusReason);
     const auto indexOf = [&](const QString& id) {
         for (int i = 0; i < grid->drills().size(); ++i)
             if (grid->drills().at(i).id == id)
@@ -234,8 +236,13 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
     };
     const int start = indexOf(shownDrill());
     const auto focusedDrill = [&] {
-        auto* card = qobject_cast<DesktopDrillCard*>(QApplication::focusWidget());
-        return card ? card->drillID() : QString();
+        return QApplication::focusWidget() == grid ? grid->keyboardDrill().value_or(QString()) : QString();
+    };
+    auto* pane = catalog->findChild<QScrollArea*>(QStringLiteral("macDrillsGrid"));
+    ASSERT_TRUE(pane);
+    const auto inView = [&](const QString& id) {
+        const QRect card = grid->cardRect(id);
+        return QRect(grid->mapFrom(pane->viewport(), QPoint()), pane->viewport()->size()).contains(card);
     };
     struct Step {
         Qt::Key key;
@@ -252,6 +259,7 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
         EXPECT_TRUE(waitFor([&] { settle(); return shownDrill() == id && focusedDrill() == id; }))
             << "detail " << shownDrill().toStdString() << ", keyboard on " << focusedDrill().toStdString();
         EXPECT_EQ(stops(), QStringList{id});
+        EXPECT_TRUE(inView(id)) << "the keyboard's card scrolled into view";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCShapeStamps.h"
 #include "design/BCTextLines.h"
 #include "design/ScreenContent.h"
 #include "planner/desktop/DesktopDrillsView.h"
@@ -357,16 +358,26 @@ std::optional<QString> DesktopDrillGrid::drillAt(const QPoint& point) const {
     return std::nullopt;
 }
 
+const QHash<QString, int>& DesktopDrillGrid::indices() const {
+    if (!m_indexed) {
+        m_indices.reserve(m_drills.size());
+        for (int i = 0; i < m_drills.size(); ++i)
+            m_indices.insert(m_drills.at(i).id, i);
+        m_indexed = true;
+    }
+    return m_indices;
+}
+
 QString DesktopDrillGrid::stopDrill() const {
     if (m_drills.isEmpty())
         return {};
-    if (m_selected && m_indices.contains(*m_selected))
+    if (m_selected && indices().contains(*m_selected))
         return *m_selected;
     return m_drills.constFirst().id;
 }
 
 std::optional<QString> DesktopDrillGrid::keyboardDrill() const {
-    if (!hasFocus() || !m_keyboard || !m_indices.contains(*m_keyboard))
+    if (!hasFocus() || !m_keyboard || !indices().contains(*m_keyboard))
         return std::nullopt;
     return m_keyboard;
 }
@@ -377,15 +388,14 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
     const bool sameDrills = drills == m_drills;
     m_drills = std::move(drills);
     if (!sameDrills) {
+        // Where each drill stands is looked up once something asks (a paint needs none).
         m_indices.clear();
-        m_indices.reserve(m_drills.size());
-        for (int i = 0; i < m_drills.size(); ++i)
-            m_indices.insert(m_drills.at(i).id, i);
+        m_indexed = false;
         m_drawingKeys.clear();
         // Cards gone take their accessible children with them.
         QHash<QString, QAccessible::Id>& made = cardAccessibles()[this];
         for (auto it = made.begin(); it != made.end();) {
-            if (m_indices.contains(it.key())) {
+            if (indices().contains(it.key())) {
                 ++it;
             } else {
                 QAccessible::deleteAccessibleInterface(it.value());
@@ -399,7 +409,7 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
         m_measured = true;
     }
     // The keyboard stays on its drill while the grid shows it; else it goes to the stop.
-    if (m_keyboard && !m_indices.contains(*m_keyboard))
+    if (m_keyboard && !indices().contains(*m_keyboard))
         m_keyboard.reset();
     setMinimumHeight(heightForWidth(width()));
     updateGeometry();
@@ -412,9 +422,9 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
         QAccessible::updateAccessibility(&reorder);
     }
     if (before != m_selected) {
-        if (before && m_indices.contains(*before))
+        if (before && indices().contains(*before))
             announceState(*before, false);
-        if (m_selected && m_indices.contains(*m_selected))
+        if (m_selected && indices().contains(*m_selected))
             announceState(*m_selected, true);
     }
 }
@@ -596,7 +606,20 @@ void DesktopDrillGrid::paintCard(QPainter& painter, int index, const QRect& rect
             painter.setClipRect(parts.badge, Qt::IntersectClip);
             painter.translate(parts.badge.topLeft());
             painter.setRenderHint(QPainter::Antialiasing);
-            badge->paint(painter, QRectF(QPointF(), parts.badge.size()));
+            // Badges of a fit look alike on every card: stamped where the grid's fill lies
+            // below, as the outline is.
+            const QRectF box(QPointF(), parts.badge.size());
+            const auto draw = [&](QPainter& into) { badge->paint(into, box); };
+            if (fill.style() == Qt::SolidPattern && fill.transform().isIdentity() && fill.color().alpha() == 255) {
+                const QByteArray look = QByteArrayLiteral("drill-fit\x1f") + settingKey().toUtf8() + '\x1f' +
+                                        badge->text().toUtf8() + '\x1f' + badge->systemImage().toUtf8() + '\x1f' +
+                                        QByteArray::number(BCKit::color(badge, badge->foregroundToken()).rgba64(), 16) +
+                                        ',' +
+                                        QByteArray::number(BCKit::color(badge, badge->backgroundToken()).rgba64(), 16);
+                BCShapeStamps::shared().paint(painter, box, {look, fill.color()}, draw);
+            } else {
+                draw(painter);
+            }
             painter.restore();
         }
     drawLine(painter, parts.source, parts.sourceFont, QPalette::PlaceholderText,

@@ -99,7 +99,8 @@ private:
     friend class DrillGridCardAccessible;
     static int columns(int width);
     QRect cardRect(int index, int width) const;
-    int indexOf(const QString& id) const { return m_indices.value(id, -1); }
+    int indexOf(const QString& id) const { return indices().value(id, -1); }
+    const QHash<QString, int>& indices() const;
     // The height every card takes, from a hidden card at the narrowest column.
     void measureCard();
     // The measures taken again, at the text size in effect.
@@ -131,7 +132,8 @@ private:
     bool m_showsFit = false;
     int m_cardHeight = 190;
     // Where each drill stands in the list.
-    QHash<QString, int> m_indices;
+    mutable QHash<QString, int> m_indices;
+    mutable bool m_indexed = false;
     // Hidden cards (one with a badge, one without) and badges (one per fit), never shown.
     mutable QHash<QString, DesktopDrillCard*> m_kits;
     mutable QHash<QString, BCBadge*> m_badges;

@@ -211,8 +211,8 @@ struct DrillGridPane {
 
 // The grid draws its cards itself: each card in view shows what a card widget built for its
 // drill shows (diagram, texts whole or cut, fit badge, outline of the chosen one), in both
-// appearances, right to left, at a larger text size and without fits, at the top of the grid,
-// halfway and at its end.
+// appearances, right to left, at a larger text size and without fits (the appearance and the
+// text size changed while the grid shows), at the top of the grid, halfway and at its end.
 TEST_F(DrillCardTest, TheGridDrawsEachCardAsACardBuiltForItsDrillShowsIt) {
     const QList<PlannerContracts::LibraryDrill> drills = drillGridDrills();
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
@@ -233,10 +233,11 @@ TEST_F(DrillCardTest, TheGridDrawsEachCardAsACardBuiltForItsDrillShowsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.appearance) + (c.direction == Qt::RightToLeft ? " right to left" : "") + " size " +
                      std::to_string(int(c.size)) + (c.showsFit ? "" : " without fits"));
+        // The grid shows before the appearance and the text size change: it follows both.
+        DrillGridPane pane(drills, c.selected, c.showsFit, c.direction);
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(c.appearance));
         BCEnvironment::instance().setTypeSize(c.size);
         testsupport::ui::settle();
-        DrillGridPane pane(drills, c.selected, c.showsFit, c.direction);
         QScrollBar* bar = pane.area.verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
         for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {

@@ -48,6 +48,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
+#include <memory>
 
 namespace {
 
@@ -245,6 +247,154 @@ QWidget* drillsEmpty(const QString& id, const QString& title, const QString& mes
     state->setObjectName(id);
     return state;
 }
+
+// The stack's pages besides the grid, in the order of their names.
+const QStringList& drillsStatePages() {
+    static const QStringList names{QStringLiteral("error"), QStringLiteral("loading"), QStringLiteral("noTrainings"),
+                                   QStringLiteral("noMatch"), QStringLiteral("noDrills")};
+    return names;
+}
+
+// A page of the catalogue's stack besides the grid (one of drillsStatePages()); `retry` is the
+// failed page's button.
+QWidget* drillsStatePage(const QString& name, QWidget* retry, QWidget* parent) {
+    if (name == QStringLiteral("error"))
+        return drillsEmpty(QStringLiteral("macDrillsError"), QStringLiteral("Drills couldn\u2019t load"), QString(" "),
+                           QStringLiteral("exclamationmark.triangle"), retry, parent);
+    if (name == QStringLiteral("loading")) {
+        auto* loading = new QWidget(parent);
+        auto* loadingColumn = new QVBoxLayout(loading);
+        loadingColumn->addStretch(1);
+        loadingColumn->addWidget(
+            new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt, std::nullopt, loading));
+        loadingColumn->addStretch(1);
+        return loading;
+    }
+    if (name == QStringLiteral("noTrainings"))
+        return drillsEmpty(QStringLiteral("macDrillsNoTrainings"), QStringLiteral("No trainings yet"),
+                           QStringLiteral("Schedule a training to browse drills and see who fits."),
+                           QStringLiteral("figure.volleyball"), nullptr, parent);
+    if (name == QStringLiteral("noMatch"))
+        return drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
+                           QStringLiteral("Try another search, filter or source."),
+                           QStringLiteral("line.3.horizontal.decrease.circle"), nullptr, parent);
+    return drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
+                       QStringLiteral("Pin a block in a training, or save it to the library."),
+                       QStringLiteral("books.vertical"), nullptr, parent);
+}
+
+// The pages not yet made, each in a stack of its own as a page of the catalogue's, kept for the
+// program at each text size, font, style and direction: their least size, size hint and height
+// for a width are those of a catalogue that has them.
+class DrillsPageModels {
+public:
+    struct Key {
+        int typeSize;
+        QFont font;
+        QString style;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key&) const = default;
+    };
+
+    static QStackedWidget* model(const Key& key, int page) {
+        static DrillsPageModels* models = [] {
+            // Widgets go before the application does.
+            qAddPostRoutine([] {
+                delete models;
+                models = nullptr;
+            });
+            return new DrillsPageModels;
+        }();
+        for (Entry& entry : models->m_entries)
+            if (entry.key == key)
+                return entry.pages[page].get();
+        if (models->m_entries.size() >= 8)
+            models->m_entries.pop_front();
+        Entry& entry = models->m_entries.emplace_back();
+        entry.key = key;
+        for (int i = 0; i < drillsStatePages().size(); ++i) {
+            auto stack = std::make_unique<QStackedWidget>();
+            stack->setFont(key.font);
+            stack->setLayoutDirection(key.direction);
+            QPushButton* retry = nullptr;
+            if (drillsStatePages().at(i) == QStringLiteral("error")) {
+                retry = new QPushButton(QStringLiteral("Try again"));
+                retry->setObjectName(QStringLiteral("macDrillsRetry"));
+            }
+            stack->addWidget(drillsStatePage(drillsStatePages().at(i), retry, stack.get()));
+            stack->ensurePolished();
+            entry.pages.push_back(std::move(stack));
+        }
+        return entry.pages[page].get();
+    }
+
+private:
+    struct Entry {
+        Key key;
+        std::vector<std::unique_ptr<QStackedWidget>> pages;
+    };
+
+    std::list<Entry> m_entries;
+};
+
+// The catalogue's stack. Its least size, size hint and height for a width are those of all its
+// pages, as though the pages not yet shown were there: a catalogue that only ever shows its grid
+// lays out as one that showed its empty states too.
+class DrillsPageStack : public QStackedWidget {
+public:
+    explicit DrillsPageStack(QWidget* parent) : QStackedWidget(parent) {
+        // The pages not yet made are measured at the new size.
+        connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { updateGeometry(); });
+    }
+
+    // A page made when first shown: shown at its place; before the catalogue shows, laid out
+    // once, as it shows.
+    void addPage(const QString& name, QWidget* page) {
+        m_made[drillsStatePages().indexOf(name)] = true;
+        BCKit::withoutEarlyLayout(page, [this, page] { addWidget(page); });
+    }
+
+    QSize minimumSizeHint() const override {
+        QSize size = QStackedWidget::minimumSizeHint();
+        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->minimumSizeHint()); });
+        return size;
+    }
+
+    QSize sizeHint() const override {
+        QSize size = QStackedWidget::sizeHint();
+        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->sizeHint()); });
+        return size;
+    }
+
+    bool hasHeightForWidth() const override {
+        bool has = QStackedWidget::hasHeightForWidth();
+        forUnmade([&has](QStackedWidget* model) { has = has || model->hasHeightForWidth(); });
+        return has;
+    }
+
+    int heightForWidth(int width) const override {
+        if (!hasHeightForWidth())
+            return -1;
+        // As the stack's layout gives it: the tallest page at that width, and no less than the
+        // least height of any.
+        int height = std::max(QStackedWidget::heightForWidth(width), QStackedWidget::minimumSizeHint().height());
+        forUnmade([&height, width](QStackedWidget* model) {
+            height = std::max({height, model->heightForWidth(width), model->minimumSizeHint().height()});
+        });
+        return height;
+    }
+
+private:
+    template <typename Fn> void forUnmade(Fn&& fn) const {
+        const DrillsPageModels::Key key{int(BCEnvironment::instance().typeSize()), font(), style()->name(),
+                                        layoutDirection()};
+        for (int i = 0; i < drillsStatePages().size(); ++i)
+            if (!m_made[i])
+                fn(DrillsPageModels::model(key, i));
+    }
+
+    bool m_made[5] = {false, false, false, false, false};
+};
 
 } // namespace
 
@@ -849,31 +999,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
         catalog.sort = static_cast<DrillCatalog::Sort>(index);
         m_library->setCatalog(catalog);
     });
-    m_middle = new QStackedWidget(middle);
-    auto* retry = new QPushButton(QStringLiteral("Try again"));
-    retry->setObjectName(QStringLiteral("macDrillsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] {
-        const std::shared_ptr<DrillLibraryStore> library = m_library;
-        DrillLibraryStore::Training training;
-        if (const auto event = library->event())
-            training = std::make_pair(*event, library->upcoming());
-        plannerTasks().start([library, training](CancellationToken) -> QCoro::Task<void> {
-            co_await library->load(training);
-        });
-    });
-    m_pages.insert(QStringLiteral("error"), drillsEmpty(QStringLiteral("macDrillsError"),
-                                                        QStringLiteral("Drills couldn\u2019t load"), QString(" "),
-                                                        QStringLiteral("exclamationmark.triangle"), retry, m_middle));
-    auto* loading = new QWidget(m_middle);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt, std::nullopt, loading));
-    loadingColumn->addStretch(1);
-    m_pages.insert(QStringLiteral("loading"), loading);
-    m_pages.insert(QStringLiteral("noTrainings"),
-                   drillsEmpty(QStringLiteral("macDrillsNoTrainings"), QStringLiteral("No trainings yet"),
-                               QStringLiteral("Schedule a training to browse drills and see who fits."),
-                               QStringLiteral("figure.volleyball"), nullptr, m_middle));
+    // The grid is the stack's first page; the loading, failed and empty pages are made when
+    // first shown, the stack keeping the room they give it all the same.
+    m_middle = new DrillsPageStack(middle);
     auto* grid = new QScrollArea(m_middle);
     grid->setObjectName(QStringLiteral("macDrillsGrid"));
     grid->setWidgetResizable(true);
@@ -884,17 +1012,8 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
             [this](const QString& id) { m_library->setSelectedDrillID(id); });
     grid->setWidget(m_grid);
     m_pages.insert(QStringLiteral("grid"), grid);
-    m_pages.insert(QStringLiteral("noMatch"), drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
-                                                          QStringLiteral("Try another search, filter or source."),
-                                                          QStringLiteral("line.3.horizontal.decrease.circle"), nullptr,
-                                                          m_middle));
-    m_pages.insert(QStringLiteral("noDrills"),
-                   drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
-                               QStringLiteral("Pin a block in a training, or save it to the library."),
-                               QStringLiteral("books.vertical"), nullptr, m_middle));
-    // The first page put in shows at once: laid out only as the catalogue shows or paints.
-    for (QWidget* page : std::as_const(m_pages))
-        BCKit::withoutEarlyLayout(page, [this, page] { m_middle->addWidget(page); });
+    // Laid out only as the catalogue shows or paints.
+    BCKit::withoutEarlyLayout(grid, [this, grid] { m_middle->addWidget(grid); });
     middleColumn->addWidget(m_middle, 1);
     m_rest = new QBoxLayout(QBoxLayout::LeftToRight);
     m_rest->setSpacing(0);
@@ -1045,6 +1164,29 @@ void DesktopDrillCatalog::scheduleRefresh() {
     QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
+QWidget* DesktopDrillCatalog::pageFor(const QString& name) {
+    if (QWidget* page = m_pages.value(name))
+        return page;
+    QPushButton* retry = nullptr;
+    if (name == QStringLiteral("error")) {
+        retry = new QPushButton(QStringLiteral("Try again"));
+        retry->setObjectName(QStringLiteral("macDrillsRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] {
+            const std::shared_ptr<DrillLibraryStore> library = m_library;
+            DrillLibraryStore::Training training;
+            if (const auto event = library->event())
+                training = std::make_pair(*event, library->upcoming());
+            plannerTasks().start([library, training](CancellationToken) -> QCoro::Task<void> {
+                co_await library->load(training);
+            });
+        });
+    }
+    QWidget* page = drillsStatePage(name, retry, m_middle);
+    m_pages.insert(name, page);
+    static_cast<DrillsPageStack*>(m_middle)->addPage(name, page);
+    return page;
+}
+
 void DesktopDrillCatalog::refresh() {
     m_refreshQueued = false;
     const DrillCatalog catalog = m_library->catalog();
@@ -1061,8 +1203,9 @@ void DesktopDrillCatalog::refresh() {
     rebuildFilters();
     // Filtered and sorted once for the page and the grid.
     const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
-    QWidget* page = m_pages.value(state(visible));
-    BCKit::withoutEarlyLayout(page, [this, page] { m_middle->setCurrentWidget(page); });
+    QWidget* page = pageFor(state(visible));
+    if (m_middle->currentWidget() != page)
+        BCKit::withoutEarlyLayout(page, [this, page] { m_middle->setCurrentWidget(page); });
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
         error->messageLabel()->setText(m_library->error().value_or(QString()));
     rebuildGrid(visible);

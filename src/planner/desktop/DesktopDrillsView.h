@@ -210,6 +210,8 @@ private:
     void placeSort();
     void rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible);
     QString state(const QList<PlannerContracts::LibraryDrill>& visible) const;
+    // The stack's page of that name (a state's), made when first asked for.
+    QWidget* pageFor(const QString& name);
     void rebuildDetail();
 
     AppStore& m_app;
@@ -236,7 +238,7 @@ private:
     QHBoxLayout* m_sortLine = nullptr;
     BCButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;
-    QStackedWidget* m_middle = nullptr;
+    QStackedWidget* m_middle = nullptr; // the grid, and the other pages once made
     QMap<QString, QWidget*> m_pages;
     DesktopDrillGrid* m_grid = nullptr;
     QWidget* m_detailHost = nullptr;

@@ -291,21 +291,20 @@ Places take(DesktopDrillCatalog& catalog) {
     const QScrollBar* bar = area->verticalScrollBar();
     p.gridBar = {inWidget(bar, &catalog), ScrollBarOption::of(bar)};
 
-    // A card's parts, from the first card.
-    const auto* card = grid->findChild<DesktopDrillCard*>();
-    p.card.height = catalog.grid()->cardHeight();
-    const QList<QLabel*> labels = card->findChildren<QLabel*>();
-    const auto inCard = [card](const QWidget* w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
-    p.card.name = inCard(labels.at(0));
-    p.card.nameFont = labels.at(0)->font();
-    p.card.length = inCard(labels.at(1));
-    p.card.lengthFont = labels.at(1)->font();
-    p.card.source = inCard(labels.at(2));
-    p.card.sourceFont = labels.at(2)->font();
-    p.card.badge = inCard(card->findChild<BCBadge*>());
-    p.card.ink = labels.at(0)->palette().color(QPalette::WindowText);
-    p.card.secondary = labels.at(1)->palette().color(QPalette::PlaceholderText);
-    p.card.border = card->palette().color(QPalette::WindowText);
+    // A card's parts, from the first card as the grid draws it.
+    const DesktopDrillGrid* drawn = catalog.grid();
+    const std::optional<DesktopDrillGrid::CardLook> card = drawn->cardLook(drawn->drills().constFirst().id);
+    p.card.height = drawn->cardHeight();
+    p.card.name = card->name;
+    p.card.nameFont = card->nameFont;
+    p.card.length = card->length;
+    p.card.lengthFont = card->lengthFont;
+    p.card.source = card->source;
+    p.card.sourceFont = card->sourceFont;
+    p.card.badge = card->badge;
+    p.card.ink = card->ink;
+    p.card.secondary = card->secondary;
+    p.card.border = drawn->palette().color(QPalette::WindowText);
     p.card.border.setAlphaF(0.1f);
     p.card.accent = BC::Colors::accent.resolve();
     return p;

@@ -181,7 +181,10 @@ int BCBadge::heightForWidth(int width) const {
 void BCBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
+    paint(p, QRectF(rect()));
+}
+
+void BCBadge::paint(QPainter& p, const QRectF& r) const {
     p.setPen(Qt::NoPen);
     p.setBrush(BCKit::color(this, m_background));
     p.drawPath(BC::roundedRect(r, BC::Radius::badge));

@@ -37,6 +37,9 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // Draws the badge as its paint does into `r` (an antialiasing painter): for a surface
+    // that draws its badges itself and keeps one hidden to measure and colour them.
+    void paint(QPainter& painter, const QRectF& r) const;
 
 protected:
     BCBadge(QWidget* parent, bool compact);

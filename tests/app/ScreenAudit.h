@@ -152,6 +152,11 @@ struct Counts {
 // press left standing (a choice may rebuild the control that took it).
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// The cell the keyboard is on in a control that draws its cells and keeps the keyboard itself
+// ("bc.ownTabStops"), as its accessible focus child tells it: its name and place (empty while
+// the control has no focus, or for any other control).
+QString drawnFocusCell(QWidget* control);
+
 // "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
 QString describe(const QWidget* widget);
 // The text a label, button or combo box shows now (empty for any other widget).

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -153,6 +154,17 @@ QList<int> screenAuditChoosableRows(const QAbstractItemView* view) {
 
 } // namespace
 
+QString drawnFocusCell(QWidget* control) {
+    QAccessibleInterface* self = control && control->hasFocus() && control->property("bc.ownTabStops").toBool()
+                                     ? QAccessible::queryAccessibleInterface(control)
+                                     : nullptr;
+    QAccessibleInterface* cell = self ? self->focusChild() : nullptr;
+    if (!cell || cell == self || cell->object())
+        return QString();
+    const QRect at = cell->rect();
+    return cell->text(QAccessible::Name) + QStringLiteral("@%1,%2").arg(at.x()).arg(at.y());
+}
+
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     const QPointer<QWidget> guard = widget;
     QTest::keyPress(widget, key, modifiers);
@@ -282,14 +294,17 @@ void Auditor::checkKeys(QWidget* window) {
                 start = stop;
         if (!start)
             continue;
+        // A grid that draws its cells keeps the keyboard itself: the cell it is on moves.
         bool moved = false;
         for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
             if (!start)
                 break;
             start->setFocus(Qt::TabFocusReason);
+            const QString before = start ? drawnFocusCell(start) : QString();
             pressKey(start, arrow);
             QWidget* focus = QApplication::focusWidget();
-            moved = focus && focus != start && grid->isAncestorOf(focus);
+            moved = focus && ((focus != start && grid->isAncestorOf(focus)) ||
+                              (focus == start && !before.isEmpty() && drawnFocusCell(focus) != before));
             if (moved)
                 break;
         }

@@ -6,6 +6,8 @@
 
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +16,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QPushButton>
@@ -71,7 +74,106 @@ QListView* keysList(const char* name, bool header) {
     return list;
 }
 
+// A grid that draws its two cells itself and is one stop: the keyboard's cell is its
+// accessible focus child, which the Right arrow moves where the grid walks.
+class DrawnCellsGrid : public QWidget {
+public:
+    explicit DrawnCellsGrid(bool walks) : m_walks(walks) {
+        setProperty("bc.arrowWalked", true);
+        setProperty("bc.ownTabStops", true);
+        setProperty("test.drawnCells", true);
+        setFocusPolicy(Qt::TabFocus);
+        setFixedSize(200, 40);
+    }
+    int current = 0;
+    static QString title(int cell) { return cell ? QStringLiteral("3 Dec") : QStringLiteral("1 Dec"); }
+    static QRect cellRect(int cell) { return QRect(cell * 100, 0, 100, 40); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_walks && event->key() == Qt::Key_Right) {
+            current = 1;
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (int cell = 0; cell < 2; ++cell)
+            painter.drawText(cellRect(cell), Qt::AlignCenter, title(cell));
+    }
+
+private:
+    const bool m_walks;
+};
+
+class DrawnCellAccessible : public QAccessibleInterface {
+public:
+    DrawnCellAccessible(DrawnCellsGrid* grid, int cell) : m_grid(grid), m_cell(cell) {}
+    bool isValid() const override { return m_grid; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? DrawnCellsGrid::title(m_cell) : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const QRect cell = DrawnCellsGrid::cellRect(m_cell);
+        return m_grid ? QRect(m_grid->mapToGlobal(cell.topLeft()), cell.size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = m_grid && m_grid->hasFocus() && m_grid->current == m_cell;
+        return state;
+    }
+
+private:
+    QPointer<DrawnCellsGrid> m_grid;
+    const int m_cell;
+};
+
+class DrawnCellsAccessible : public QAccessibleWidget {
+public:
+    explicit DrawnCellsAccessible(DrawnCellsGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+        for (int cell = 0; cell < 2; ++cell)
+            m_cells << QAccessible::registerAccessibleInterface(new DrawnCellAccessible(grid, cell));
+    }
+    ~DrawnCellsAccessible() override {
+        for (const QAccessible::Id id : std::as_const(m_cells))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(m_cells.size()); }
+    QAccessibleInterface* child(int index) const override {
+        return index >= 0 && index < m_cells.size() ? QAccessible::accessibleInterface(m_cells[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < m_cells.size(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        auto* grid = static_cast<DrawnCellsGrid*>(widget());
+        return grid->hasFocus() ? child(grid->current) : QAccessibleWidget::focusChild();
+    }
+
+private:
+    QList<QAccessible::Id> m_cells;
+};
+
+QAccessibleInterface* drawnCellsFactory(const QString&, QObject* object) {
+    auto* grid = object && object->property("test.drawnCells").toBool() ? static_cast<DrawnCellsGrid*>(object) : nullptr;
+    return grid ? new DrawnCellsAccessible(grid) : nullptr;
+}
+
 TEST_F(ScreenAuditKeys, FaultsKeysThatGoAstrayAndControlsNoKeyboardWorks) {
+    QAccessible::installFactory(drawnCellsFactory);
+    const auto uninstall = qScopeGuard([] { QAccessible::removeFactory(drawnCellsFactory); });
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(keysNamed(new QPushButton(QStringLiteral("Calendar")), "besideTheScreen"));
@@ -114,6 +216,9 @@ TEST_F(ScreenAuditKeys, FaultsKeysThatGoAstrayAndControlsNoKeyboardWorks) {
     };
     grid("walkedGrid", true);
     grid("stuckGrid", false);
+    // Grids that draw their cells, the keyboard's one their accessible focus child.
+    layout->addWidget(keysNamed(new DrawnCellsGrid(true), "walkedDrawnGrid"));
+    layout->addWidget(keysNamed(new DrawnCellsGrid(false), "stuckDrawnGrid"));
     // Answers whose arrows Qt walks (an exclusive group of radio-like buttons), and answers
     // that are one stop whose arrows do nothing.
     const auto answers = [&](const char* prefix, bool walked) {
@@ -192,6 +297,7 @@ TEST_F(ScreenAuditKeys, FaultsKeysThatGoAstrayAndControlsNoKeyboardWorks) {
         {"toolWithoutFocus", "a button the keyboard cannot press"},
         {"stuckGoing", "a group of choices the arrows do not walk"},
         {"stuckGrid", "a grid of cells the arrows do not walk"},
+        {"stuckDrawnGrid", "a grid of cells the arrows do not walk"},
         {"listWithAHeader", "Home does not reach the first row that can be chosen (row 1)"},
         {"tableOpenedByADoubleClick", "a double-click opens a row, Return does not"},
         {"listWithoutACurrentRow", "the arrows move a current row no one sees"},

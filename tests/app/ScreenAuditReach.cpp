@@ -75,12 +75,15 @@ bool screenAuditReachAnswersArrows(QWidget* grid, QWidget* stop) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused || !(focused == grid || grid->isAncestorOf(focused)))
             return false;
+        const QString cell = drawnFocusCell(focused);
         pressKey(focused, key);
         // The grid's own paint, before a screen that follows its choice rebuilds it.
         if (!guard)
             return true;
-        // A grid of cells moves the keyboard to another of them.
+        // A grid of cells moves the keyboard to another of them (one it draws itself, too).
         if (QWidget* now = QApplication::focusWidget(); now && now != focused && grid->isAncestorOf(now))
+            return true;
+        if (!cell.isEmpty() && QApplication::focusWidget() == focused && drawnFocusCell(focused) != cell)
             return true;
         const QImage after = grid->grab().toImage();
         if (before != after)

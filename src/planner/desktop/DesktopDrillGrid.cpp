@@ -1,46 +1,314 @@
 #include "planner/desktop/DesktopDrillGrid.h"
 
+#include "design/BCAccessible.h"
+#include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCShapeStamps.h"
+#include "design/BCTextLines.h"
 #include "design/ScreenContent.h"
 #include "planner/desktop/DesktopDrillsView.h"
-#include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/DrillDiagram.h"
+#include "planner/desktop/FitBadge.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+namespace {
+
+QHash<const DesktopDrillGrid*, QHash<QString, QAccessible::Id>>& cardAccessibles() {
+    static QHash<const DesktopDrillGrid*, QHash<QString, QAccessible::Id>> all;
+    return all;
+}
+
+// A card's fit badge, as the card shows it (none without a fit, or where fits are not shown).
+std::optional<FitBadge::Content> shownFit(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
+    return showsFit ? FitBadge::content(drill.fit, false) : std::nullopt;
+}
+
+QString fitKey(const std::optional<FitBadge::Content>& fit) {
+    return fit ? fit->text + QLatin1Char('\x1f') + fit->symbol + QLatin1Char('\x1f') + QString::number(int(fit->tone))
+               : QString();
+}
+
+} // namespace
+
+// A card: named as its widget was (its name, length and players, fit and source), selected
+// while its drill is chosen, focused while the keyboard is on it; the grid's stop takes the
+// focus.
+class DrillGridCardAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    DrillGridCardAccessible(DesktopDrillGrid* grid, QString id) : m_grid(grid), m_id(std::move(id)) {}
+    int index() const { return m_grid ? m_grid->indexOf(m_id) : -1; }
+    bool isValid() const override { return index() >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_grid && m_grid->window() ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_grid ? QAccessible::queryAccessibleInterface(m_grid.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        const int i = index();
+        if (i < 0 || t != QAccessible::Name)
+            return {};
+        return DesktopDrillCard::accessibilityText(m_grid->m_drills.at(i), m_grid->m_showsFit);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (index() < 0)
+            return {};
+        const QRect card = m_grid->cardRect(m_id);
+        return QRect(m_grid->mapToGlobal(card.topLeft()), card.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (index() < 0 || !m_grid->isVisible()) {
+            state.invisible = true;
+            return state;
+        }
+        if (!m_grid->isEnabled())
+            state.disabled = true;
+        if (m_grid->stopDrill() == m_id) {
+            state.focusable = true;
+            state.focused = m_grid->keyboardDrill() == m_id;
+        }
+        if (m_grid->m_selected == m_id) {
+            state.selectable = true;
+            state.selected = true;
+        }
+        if (!m_grid->visibleRegion().boundingRect().intersects(m_grid->cardRect(m_id)))
+            state.offscreen = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    // As the card's widget: the stop takes the focus.
+    QStringList actionNames() const override {
+        if (index() < 0 || !m_grid->isEnabled() || m_grid->stopDrill() != m_id)
+            return {};
+        return {setFocusAction()};
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name != setFocusAction() || index() < 0 || m_grid->stopDrill() != m_id)
+            return;
+        m_grid->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<DesktopDrillGrid> m_grid;
+    const QString m_id;
+};
+
+namespace {
+
+QAccessibleInterface* cardAccessibleFor(const DesktopDrillGrid* grid, const QString& id) {
+    QHash<QString, QAccessible::Id>& made = cardAccessibles()[grid];
+    if (const auto found = made.constFind(id); found != made.cend())
+        return QAccessible::accessibleInterface(*found);
+    auto* card = new DrillGridCardAccessible(const_cast<DesktopDrillGrid*>(grid), id);
+    made.insert(id, QAccessible::registerAccessibleInterface(card));
+    return card;
+}
+
+// The grid: its children are its cards, in their order.
+class DrillGridAccessible : public QAccessibleWidget {
+public:
+    explicit DrillGridAccessible(DesktopDrillGrid* grid) : QAccessibleWidget(grid, QAccessible::Client) {}
+    DesktopDrillGrid* grid() const { return static_cast<DesktopDrillGrid*>(object()); }
+    int childCount() const override { return int(grid()->drills().size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= grid()->drills().size())
+            return nullptr;
+        return cardAccessibleFor(grid(), grid()->drills().at(index).id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (auto* card = dynamic_cast<const DrillGridCardAccessible*>(child); card && card->parent() == this)
+            return card->index();
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const auto at = grid()->drillAt(grid()->mapFromGlobal(QPoint(x, y)));
+        return at ? grid()->cardAccessible(*at) : nullptr;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false; // the card with the keyboard says so itself
+        return state;
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (grid()->hasFocus())
+            if (const auto on = grid()->keyboardDrill())
+                return grid()->cardAccessible(*on);
+        return QAccessibleWidget::focusChild();
+    }
+};
+
+QAccessibleInterface* drillGridFactory(const QString& key, QObject* object) {
+    if (key != QLatin1String("DesktopDrillGrid"))
+        return nullptr;
+    auto* grid = qobject_cast<DesktopDrillGrid*>(object);
+    return grid ? new DrillGridAccessible(grid) : nullptr;
+}
+
+} // namespace
 
 DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(area) {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(drillGridFactory); });
     setObjectName(QStringLiteral("macDrillsGridContent"));
-    // One stop, its cards walked by the arrows; the card with the keyboard scrolls into view.
+    // One stop, its cards walked by the arrows; the keyboard's card is the accessible focus
+    // child, ringed, and scrolled into view.
     setProperty("bc.arrowWalked", true);
+    setProperty("bc.ownTabStops", true);
+    // Only a press on the stop's card takes the keyboard (see mousePressEvent).
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    // The grid is the stop, ringed round its card: its area is none of its own (the style
+    // makes a scrolling area whose page holds no stop one, and the page is the grid).
+    m_area->setProperty("bc.focusRing", true);
+    m_area->setFocusPolicy(Qt::NoFocus);
     BC::scrollFollowsFocus(m_area);
-    connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesktopDrillGrid::placeCards);
-    // A card's texts take the text size it is built at: a change builds the cards again, at
-    // the height a card now needs.
-    BCKit::onTypeSizeChanged(this, [this] { rebuildCards(); });
+    // A card's texts take the text size in effect: a change measures the cards again, at the
+    // height a card now needs.
+    BCKit::onTypeSizeChanged(this, [this] { remeasure(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
+}
+
+DesktopDrillGrid::~DesktopDrillGrid() {
+    const auto made = cardAccessibles().take(this);
+    for (const QAccessible::Id id : made)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+namespace {
+
+// What cards measure, kept for every grid: the section is made anew with each visit and its
+// cards stand and lay out alike whichever grid shows them.
+struct DrillGridMeasures {
+    // A card's lines' fonts, by setting.
+    QHash<QString, DesktopDrillGrid::CardLook> fonts;
+    // The cards' height, by setting and the first drill's kind and lines.
+    QHash<QString, int> heights;
+    // Where a card's parts stand, by setting, kind, size, fit and the lines' heights.
+    QHash<QString, DesktopDrillGrid::CardLook> looks;
+};
+
+DrillGridMeasures& drillGridMeasures() {
+    static DrillGridMeasures kept;
+    return kept;
+}
+
+} // namespace
+
+QString DesktopDrillGrid::settingKey() const {
+    // What a card's measures follow: the text size, the fonts and style the grid has, its
+    // direction.
+    if (m_setting.isEmpty())
+        m_setting = QString::number(int(BCEnvironment::instance().typeSize())) + QLatin1Char('\x1f') +
+                    font().key() + QLatin1Char('\x1f') + style()->name() + QLatin1Char('\x1f') +
+                    QString::number(int(layoutDirection()));
+    return m_setting;
+}
+
+DesktopDrillCard* DesktopDrillGrid::kitFor(const PlannerContracts::LibraryDrill& drill, bool showsFit) const {
+    // The hidden card of the kind shows the drill: its layout places the parts as a card built
+    // for the drill would.
+    const bool badge = showsFit && FitBadge::content(drill.fit, false);
+    const QString kind = QLatin1String(showsFit ? "f" : "-") + QLatin1String(badge ? "b" : "-");
+    DesktopDrillCard*& kit = m_kits[kind];
+    if (!kit) {
+        kit = new DesktopDrillCard(drill, false, showsFit, const_cast<DesktopDrillGrid*>(this));
+        kit->hide();
+        BCAccessible::setHidden(kit);
+    } else {
+        kit->setDrill(drill, false);
+    }
+    kit->setObjectName(QString());
+    kit->ensurePolished();
+    return kit;
 }
 
 void DesktopDrillGrid::measureCard() {
-    // Every card has the height of a sample card at the narrowest column.
-    DesktopDrillCard sample(m_drills.constFirst(), false, true);
-    sample.resize(minimumColumnWidth, sample.sizeHint().height());
-    m_cardHeight = std::max(sample.sizeHint().height(), 120);
+    // Every card has the height of a card of the first drill at the narrowest column.
+    const PlannerContracts::LibraryDrill& first = m_drills.constFirst();
+    DrillGridMeasures& kept = drillGridMeasures();
+    const QString setting = settingKey();
+    const auto heightKey = [&](const CardLook& fonts) {
+        return setting + QLatin1Char('\x1f') + QLatin1String(FitBadge::content(first.fit, false) ? "b" : "-") +
+               QLatin1Char('\x1f') + QString::number(lineHeight(first.name, fonts.nameFont)) + QLatin1Char(',') +
+               QString::number(lineHeight(first.durationAndPlayersText(), fonts.lengthFont)) + QLatin1Char(',') +
+               QString::number(lineHeight(first.sourceAndRunsText(), fonts.sourceFont));
+    };
+    if (const auto fonts = kept.fonts.constFind(setting); fonts != kept.fonts.cend())
+        if (const auto height = kept.heights.constFind(heightKey(*fonts)); height != kept.heights.cend()) {
+            m_fonts = *fonts;
+            m_cardHeight = *height;
+            return;
+        }
+    DesktopDrillCard* kit = kitFor(first, true);
+    kit->resize(minimumColumnWidth, kit->sizeHint().height());
+    m_cardHeight = std::max(kit->sizeHint().height(), 120);
+    const DesktopDrillCard::Parts parts = kit->parts();
+    m_fonts.nameFont = parts.nameFont;
+    m_fonts.lengthFont = parts.lengthFont;
+    m_fonts.sourceFont = parts.sourceFont;
+    if (kept.heights.size() > 256)
+        kept.heights.clear();
+    kept.fonts.insert(setting, m_fonts);
+    kept.heights.insert(heightKey(m_fonts), m_cardHeight);
 }
 
-void DesktopDrillGrid::rebuildCards() {
-    for (DesktopDrillCard* card : std::as_const(m_cards))
-        diagramwidgets::discard(card);
-    for (DesktopDrillCard* card : std::exchange(m_spare, {}))
-        diagramwidgets::discard(card);
-    m_cards.clear();
-    m_shown.clear();
-    if (!m_drills.isEmpty())
+int DesktopDrillGrid::lineHeight(const QString& text, const QFont& font) {
+    // As high as a line's label measures the text. The cards of the grids repeat their
+    // lengths and sources, and the grid is made anew with the section: kept for all of them.
+    static QHash<QString, int> heights;
+    const QString key = font.key() + QLatin1Char('\x1f') + text;
+    if (const auto found = heights.constFind(key); found != heights.cend())
+        return *found;
+    if (heights.size() > 4096)
+        heights.clear();
+    return *heights.insert(
+        key, QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text).height());
+}
+
+void DesktopDrillGrid::remeasure() {
+    // The hidden cards and badges were made at the text size before.
+    for (DesktopDrillCard* kit : std::exchange(m_kits, {}))
+        delete kit;
+    for (BCBadge* badge : std::exchange(m_badges, {}))
+        delete badge;
+    m_setting.clear();
+    m_measured = !m_drills.isEmpty();
+    if (m_measured)
         measureCard();
     setMinimumHeight(heightForWidth(width()));
     updateGeometry();
-    placeCards();
+    update();
+    updateRing();
 }
 
 int DesktopDrillGrid::columns(int width) {
@@ -69,208 +337,504 @@ QRect DesktopDrillGrid::cardRect(int index, int width) const {
     return {left, margin + row * (m_cardHeight + spacing), right - left, m_cardHeight};
 }
 
-void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected,
-                                 bool showsFit) {
-    m_drills = std::move(drills);
-    m_indices.clear();
-    m_indices.reserve(m_drills.size());
-    for (int i = 0; i < m_drills.size(); ++i)
-        m_indices.insert(m_drills.at(i).id, i);
-    m_selected = std::move(selected);
-    m_showsFit = showsFit;
-    if (!m_drills.isEmpty() && m_cards.isEmpty())
-        measureCard();
-    setMinimumHeight(heightForWidth(width()));
-    updateGeometry();
-    placeCards();
+QRect DesktopDrillGrid::cardRect(const QString& id) const {
+    const int index = indexOf(id);
+    return index < 0 ? QRect() : cardRect(index, width());
 }
 
-void DesktopDrillGrid::showDrill(const QString& id) {
-    for (int i = 0; i < m_drills.size(); ++i)
-        if (m_drills.at(i).id == id) {
-            const QRect rect = cardRect(i, width());
-            m_area->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2 + margin);
-            placeCards();
-            return;
-        }
-}
-
-void DesktopDrillGrid::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_sized = true;
-    if (event->size().width() != event->oldSize().width())
-        setMinimumHeight(heightForWidth(width()));
-    placeCards();
-}
-
-void DesktopDrillGrid::placeCards() {
-    // Made at a default size, the grid has its place in the area once the area lays it out
-    // (before it first shows or paints): the cards are built for the rows in view then.
-    if (!m_sized)
-        return;
-    // The rows in view first; the row above and below them once this frame has painted,
-    // so that a jump through the grid builds only what it shows.
-    place(false);
-    if (m_bandQueued)
-        return;
-    m_bandQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_bandQueued = false;
-        place(true);
-    }, Qt::QueuedConnection);
-}
-
-void DesktopDrillGrid::place(bool band) {
-    const int width = this->width();
+std::optional<QString> DesktopDrillGrid::drillAt(const QPoint& point) const {
     const int rowHeight = m_cardHeight + spacing;
-    const QRect visible(0, m_area->verticalScrollBar()->value(), width, m_area->viewport()->height());
-    const QRect near = visible.adjusted(0, -rowHeight, 0, rowHeight);
-    const QRect built = band ? near : visible;
-    const auto rowOf = [&](int y) { return std::max(0, (y - margin) / rowHeight); };
-    const int firstBuilt = rowOf(built.top());
-    const int lastBuilt = rowOf(built.bottom());
-    const int count = columns(width);
-    // Cards whose drill left the near rows (or changed) show the drills that come in view,
-    // in place of building new ones; those left over wait hidden for the rows beside the view.
-    QList<DesktopDrillCard*> spare = std::exchange(m_spare, {});
-    const auto release = [&](const QString& id) {
-        DesktopDrillCard* card = m_cards.take(id);
-        // The card built for it again takes the keyboard this one had.
-        if (card->hasFocus())
-            m_focusDrill = id;
-        m_shown.remove(id);
-        card->setObjectName(QString());
-        spare << card;
-    };
-    const int firstNear = rowOf(near.top());
-    const int lastNear = rowOf(near.bottom());
-    for (auto it = m_cards.begin(); it != m_cards.end();) {
-        const int index = m_indices.value(it.key(), -1);
-        const int row = index < 0 ? -1 : index / count;
-        if (row >= firstNear && row <= lastNear && m_drills.at(index).id == it.key()) {
-            ++it;
-            continue;
-        }
-        DesktopDrillCard* card = it.value();
-        m_shown.remove(it.key());
-        it = m_cards.erase(it);
-        card->setObjectName(QString());
-        spare << card;
+    if (point.y() < margin || m_drills.isEmpty())
+        return std::nullopt;
+    const int row = (point.y() - margin) / rowHeight;
+    const int count = columns(width());
+    for (int col = 0; col < count; ++col) {
+        const int index = row * count + col;
+        if (index >= m_drills.size())
+            break;
+        if (cardRect(index, width()).contains(point))
+            return m_drills.at(index).id;
     }
-    // Cards of the near rows stay while they show their drill as it is; the rows in view
-    // (or all near ones) get their missing cards.
-    for (int row = firstNear; row <= lastNear; ++row)
-        for (int col = 0; col < count; ++col) {
-            const int index = row * count + col;
-            if (index >= m_drills.size())
-                break;
-            const PlannerContracts::LibraryDrill& drill = m_drills.at(index);
-            const bool selected = m_selected == drill.id;
-            DesktopDrillCard* card = m_cards.value(drill.id);
-            if (card) {
-                const CardShown& shown = m_shown[drill.id];
-                if (shown.selected != selected || shown.showsFit != m_showsFit || !(shown.drill == drill)) {
-                    release(drill.id);
-                    card = nullptr;
-                }
-            }
-            if (!card) {
-                if (row < firstBuilt || row > lastBuilt)
-                    continue;
-                const auto fits = std::find_if(spare.begin(), spare.end(),
-                                               [&](DesktopDrillCard* c) { return c->canShow(drill, m_showsFit); });
-                if (fits != spare.end()) {
-                    card = *fits;
-                    spare.erase(fits);
-                    card->setGeometry(cardRect(index, width));
-                    card->setDrill(drill, selected);
-                } else {
-                    card = new DesktopDrillCard(drill, selected, m_showsFit, this);
-                    connect(card, &DesktopDrillCard::clicked, this, [this, card] { emit drillClicked(card->drillID()); });
-                    card->installEventFilter(this);
-                    card->setProperty("bc.focusRing", true);
-                }
-                m_cards.insert(drill.id, card);
-                m_shown.insert(drill.id, CardShown{drill, selected, m_showsFit});
-            }
-            card->setGeometry(cardRect(index, width));
-            card->show();
-        }
-    // Only the stop's card takes Tab; while it is not built the grid itself does.
-    const QString stop = stopID();
-    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
-        it.value()->setFocusPolicy(it.key() == stop ? Qt::StrongFocus : Qt::NoFocus);
-    for (DesktopDrillCard* card : std::as_const(spare))
-        card->setFocusPolicy(Qt::NoFocus);
-    setFocusPolicy(m_cards.contains(stop) || stop.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
-    focusPending();
-    if (!band) {
-        for (DesktopDrillCard* card : spare)
-            card->hide();
-        m_spare = spare;
-        return;
-    }
-    for (DesktopDrillCard* card : spare)
-        diagramwidgets::discard(card);
+    return std::nullopt;
 }
 
-QString DesktopDrillGrid::stopID() const {
+const QHash<QString, int>& DesktopDrillGrid::indices() const {
+    if (!m_indexed) {
+        m_indices.reserve(m_drills.size());
+        for (int i = 0; i < m_drills.size(); ++i)
+            m_indices.insert(m_drills.at(i).id, i);
+        m_indexed = true;
+    }
+    return m_indices;
+}
+
+QString DesktopDrillGrid::stopDrill() const {
     if (m_drills.isEmpty())
         return {};
-    if (m_selected && m_indices.contains(*m_selected))
+    if (m_selected && indices().contains(*m_selected))
         return *m_selected;
     return m_drills.constFirst().id;
 }
 
-void DesktopDrillGrid::focusPending() {
-    if (!m_focusDrill)
-        return;
-    if (DesktopDrillCard* card = m_cards.value(*m_focusDrill); card && card->isVisible()) {
-        m_focusDrill.reset();
-        card->setFocus(Qt::TabFocusReason);
+std::optional<QString> DesktopDrillGrid::keyboardDrill() const {
+    if (!hasFocus() || !m_keyboard || !indices().contains(*m_keyboard))
+        return std::nullopt;
+    return m_keyboard;
+}
+
+void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected,
+                                 bool showsFit) {
+    const std::optional<QString> before = std::exchange(m_selected, std::move(selected));
+    const bool sameDrills = drills == m_drills;
+    m_drills = std::move(drills);
+    if (!sameDrills) {
+        // Where each drill stands is looked up once something asks (a paint needs none).
+        m_indices.clear();
+        m_indexed = false;
+        m_drawingKeys.clear();
+        // Cards gone take their accessible children with them.
+        QHash<QString, QAccessible::Id>& made = cardAccessibles()[this];
+        for (auto it = made.begin(); it != made.end();) {
+            if (indices().contains(it.key())) {
+                ++it;
+            } else {
+                QAccessible::deleteAccessibleInterface(it.value());
+                it = made.erase(it);
+            }
+        }
     }
+    m_showsFit = showsFit;
+    if (!m_drills.isEmpty() && !m_measured) {
+        measureCard();
+        m_measured = true;
+    }
+    // The keyboard stays on its drill while the grid shows it; else it goes to the stop.
+    if (m_keyboard && !indices().contains(*m_keyboard))
+        m_keyboard.reset();
+    setMinimumHeight(heightForWidth(width()));
+    updateGeometry();
+    update();
+    updateRing();
+    if (!QAccessible::isActive())
+        return;
+    if (!sameDrills) {
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+    if (before != m_selected) {
+        if (before && indices().contains(*before))
+            announceState(*before, false);
+        if (m_selected && indices().contains(*m_selected))
+            announceState(*m_selected, true);
+    }
+}
+
+void DesktopDrillGrid::announceState(const QString& id, bool selected) {
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(cardAccessible(id), changed);
+    QAccessible::updateAccessibility(&event);
+    if (selected) {
+        QAccessibleEvent chosen(this, QAccessible::Selection);
+        chosen.setChild(indexOf(id));
+        QAccessible::updateAccessibility(&chosen);
+    }
+}
+
+QAccessibleInterface* DesktopDrillGrid::cardAccessible(const QString& id) const {
+    return indexOf(id) < 0 ? nullptr : cardAccessibleFor(this, id);
+}
+
+void DesktopDrillGrid::showDrill(const QString& id) {
+    const int index = indexOf(id);
+    if (index < 0)
+        return;
+    const QRect rect = cardRect(index, width());
+    m_area->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2 + margin);
+}
+
+void DesktopDrillGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        setMinimumHeight(heightForWidth(width()));
+}
+
+void DesktopDrillGrid::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::LayoutDirectionChange:
+        m_setting.clear();
+        update();
+        break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        remeasure();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+BCBadge* DesktopDrillGrid::badgeFor(const PlannerContracts::LibraryDrill& drill) const {
+    const std::optional<FitBadge::Content> fit = shownFit(drill, m_showsFit);
+    if (!fit)
+        return nullptr;
+    BCBadge*& badge = m_badges[fitKey(fit)];
+    if (!badge) {
+        badge = FitBadge::make(drill.fit, false, true, const_cast<DesktopDrillGrid*>(this));
+        badge->hide();
+        BCAccessible::setHidden(badge);
+    }
+    return badge;
+}
+
+DesktopDrillGrid::CardLook DesktopDrillGrid::look(const PlannerContracts::LibraryDrill& drill, int width) const {
+    const std::optional<FitBadge::Content> fit = shownFit(drill, m_showsFit);
+    // The lines' heights follow their texts (a script drawn from another font may stand
+    // taller): cards whose lines stand as high are laid out alike.
+    const QString key = settingKey() + QLatin1Char('\x1f') + QLatin1String(m_showsFit ? "f" : "-") +
+                        QLatin1Char('\x1f') + QString::number(width) + 'x' + QString::number(m_cardHeight) +
+                        QLatin1Char('\x1f') + fitKey(fit) + QLatin1Char('\x1f') +
+                        QString::number(lineHeight(drill.name, m_fonts.nameFont)) + QLatin1Char(',') +
+                        QString::number(lineHeight(drill.durationAndPlayersText(), m_fonts.lengthFont)) +
+                        QLatin1Char(',') + QString::number(lineHeight(drill.sourceAndRunsText(), m_fonts.sourceFont));
+    DrillGridMeasures& kept = drillGridMeasures();
+    if (const auto found = kept.looks.constFind(key); found != kept.looks.cend())
+        return *found;
+    DesktopDrillCard* kit = kitFor(drill, m_showsFit);
+    kit->layOut(QSize(width, m_cardHeight));
+    const DesktopDrillCard::Parts parts = kit->parts();
+    CardLook look;
+    look.diagram = parts.diagram;
+    look.name = parts.name;
+    look.length = parts.length;
+    look.source = parts.source;
+    look.badge = parts.badge;
+    look.nameFont = parts.nameFont;
+    look.lengthFont = parts.lengthFont;
+    look.sourceFont = parts.sourceFont;
+    if (kept.looks.size() > 1024)
+        kept.looks.clear();
+    kept.looks.insert(key, look);
+    return look;
+}
+
+QString DesktopDrillGrid::elided(const QString& text, const QFont& font, int width) {
+    // As a card's line cuts it: at the end, to the line's width (kept as the heights are).
+    static QHash<QString, QString> cut;
+    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(width) + QLatin1Char('\x1f') + text;
+    if (const auto found = cut.constFind(key); found != cut.cend())
+        return *found;
+    if (cut.size() > 4096)
+        cut.clear();
+    return *cut.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+}
+
+std::optional<DesktopDrillGrid::CardLook> DesktopDrillGrid::cardLook(const QString& id) const {
+    const int index = indexOf(id);
+    if (index < 0)
+        return std::nullopt;
+    const PlannerContracts::LibraryDrill& drill = m_drills.at(index);
+    CardLook shown = look(drill, cardRect(index, width()).width());
+    shown.nameText = elided(drill.name, shown.nameFont, shown.name.width());
+    shown.lengthText = elided(drill.durationAndPlayersText(), shown.lengthFont, shown.length.width());
+    shown.sourceText = elided(drill.sourceAndRunsText(), shown.sourceFont, shown.source.width());
+    shown.ink = palette().color(QPalette::WindowText);
+    shown.secondary = palette().color(QPalette::PlaceholderText);
+    return shown;
+}
+
+void DesktopDrillGrid::drawLine(QPainter& painter, const QRect& rect, const QFont& font, QPalette::ColorRole role,
+                                const QString& shown) const {
+    // As a card's label draws its line: in its box, from a layout kept for the text where it
+    // is a plain one; a right-to-left text as the label draws it.
+    if (shown.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setFont(font);
+    if (!shown.isRightToLeft()) {
+        static BCTextLines lines(2048);
+        painter.setPen(QPen(palette().brush(isActiveWindow() ? QPalette::Active : QPalette::Inactive, role), 1));
+        lines.draw(painter, rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    } else {
+        QStyleOption option;
+        option.initFrom(this);
+        const int flags = int(QStyle::visualAlignment(Qt::RightToLeft, Qt::AlignLeft | Qt::AlignVCenter)) |
+                          Qt::TextForceRightToLeft;
+        style()->drawItemText(&painter, rect, flags, option.palette, isEnabled(), shown, role);
+    }
+    painter.restore();
+}
+
+void DesktopDrillGrid::paintCard(QPainter& painter, int index, const QRect& rect) {
+    const PlannerContracts::LibraryDrill& drill = m_drills.at(index);
+    const CardLook parts = look(drill, rect.width());
+    const bool selected = m_selected == drill.id;
+    painter.save();
+    painter.translate(rect.topLeft());
+    // The outline, backdrop and diagram, as the card's widget paints them over the grid's fill.
+    const QBrush fill = autoFillBackground() ? palette().brush(backgroundRole()) : QBrush();
+    QByteArray& key = m_drawingKeys[drill.id];
+    if (key.isEmpty())
+        key = DrillDiagram::drawingKey(drill.drillContent, {}, 0, false);
+    const QRect diagram = parts.diagram;
+    const auto drawDiagram = [&](QPainter& into) {
+        DrillDiagram::paintFitted(into, diagram.size(), drill.drillContent, {}, 0, false);
+    };
+    const bool copied = DesktopDrillCard::paintFace(painter, rect.size(), selected, palette().color(QPalette::WindowText),
+                                                    fill, diagram, key, drawDiagram);
+    if (!copied && !diagram.isEmpty()) {
+        painter.save();
+        painter.setClipRect(diagram, Qt::IntersectClip);
+        painter.translate(diagram.topLeft());
+        drawDiagram(painter);
+        painter.restore();
+    }
+    // Its lines and badge, in the order the card's widgets paint.
+    drawLine(painter, parts.name, parts.nameFont, QPalette::WindowText,
+             elided(drill.name, parts.nameFont, parts.name.width()));
+    drawLine(painter, parts.length, parts.lengthFont, QPalette::PlaceholderText,
+             elided(drill.durationAndPlayersText(), parts.lengthFont, parts.length.width()));
+    if (!parts.badge.isEmpty())
+        if (const BCBadge* badge = badgeFor(drill)) {
+            painter.save();
+            painter.setClipRect(parts.badge, Qt::IntersectClip);
+            painter.translate(parts.badge.topLeft());
+            painter.setRenderHint(QPainter::Antialiasing);
+            // Badges of a fit look alike on every card: stamped where the grid's fill lies
+            // below, as the outline is.
+            const QRectF box(QPointF(), parts.badge.size());
+            const auto draw = [&](QPainter& into) { badge->paint(into, box); };
+            if (fill.style() == Qt::SolidPattern && fill.transform().isIdentity() && fill.color().alpha() == 255) {
+                const QByteArray look = QByteArrayLiteral("drill-fit\x1f") + settingKey().toUtf8() + '\x1f' +
+                                        badge->text().toUtf8() + '\x1f' + badge->systemImage().toUtf8() + '\x1f' +
+                                        QByteArray::number(BCKit::color(badge, badge->foregroundToken()).rgba64(), 16) +
+                                        ',' +
+                                        QByteArray::number(BCKit::color(badge, badge->backgroundToken()).rgba64(), 16);
+                BCShapeStamps::shared().paint(painter, box, {look, fill.color()}, draw);
+            } else {
+                draw(painter);
+            }
+            painter.restore();
+        }
+    drawLine(painter, parts.source, parts.sourceFont, QPalette::PlaceholderText,
+             elided(drill.sourceAndRunsText(), parts.sourceFont, parts.source.width()));
+    painter.restore();
+}
+
+void DesktopDrillGrid::paintEvent(QPaintEvent* event) {
+    if (m_drills.isEmpty())
+        return;
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const int rowHeight = m_cardHeight + spacing;
+    const int count = columns(width());
+    const int first = std::max(0, (dirty.top() - margin) / rowHeight);
+    const int last = std::max(0, (dirty.bottom() - margin) / rowHeight);
+    for (int row = first; row <= last; ++row)
+        for (int col = 0; col < count; ++col) {
+            const int index = row * count + col;
+            if (index >= m_drills.size())
+                return;
+            const QRect rect = cardRect(index, width());
+            if (rect.intersects(dirty))
+                paintCard(painter, index, rect);
+        }
+}
+
+QVariantList DesktopDrillGrid::drawnTextCells() const {
+    QVariantList cells;
+    if (m_drills.isEmpty())
+        return cells;
+    const QRect shown = visibleRegion().boundingRect();
+    const int rowHeight = m_cardHeight + spacing;
+    const int count = columns(width());
+    const int first = std::max(0, (shown.top() - margin) / rowHeight);
+    const int last = std::max(0, (shown.bottom() - margin) / rowHeight);
+    for (int index = first * count; index < std::min<qsizetype>(m_drills.size(), (last + 1) * count); ++index) {
+        const QRect rect = cardRect(index, width());
+        if (!shown.contains(rect))
+            continue; // cut by the edge of the view: read once scrolled in
+        const std::optional<CardLook> card = cardLook(m_drills.at(index).id);
+        const auto cell = [&](const QRect& at, const QFont& font, const QColor& color, const QString& text) {
+            cells << QVariantMap{{QStringLiteral("text"), text},
+                                 {QStringLiteral("rect"), at.translated(rect.topLeft())},
+                                 {QStringLiteral("font"), font},
+                                 {QStringLiteral("color"), color}};
+        };
+        cell(card->name, card->nameFont, card->ink, card->nameText);
+        cell(card->length, card->lengthFont, card->secondary, card->lengthText);
+        cell(card->source, card->sourceFont, card->secondary, card->sourceText);
+    }
+    return cells;
+}
+
+void DesktopDrillGrid::paintOutside(QPainter& painter, const QRectF& rect) const {
+    // Nothing: the ring is painted over the surroundings by paintFocusRing().
+    Q_UNUSED(painter);
+    Q_UNUSED(rect);
+}
+
+void DesktopDrillGrid::paintFocusRing(QPainter& painter, const QRectF& rect) const {
+    // Round the keyboard's card, as round a card that has the focus itself.
+    const std::optional<QString> on = keyboardDrill();
+    if (!on || !isVisible())
+        return;
+    const QRect card = cardRect(*on);
+    BC::paintFocusRing(painter, QRectF(card).translated(rect.topLeft()), BC::Radius::segment,
+                       BCEnvironment::instance().colorScheme(this));
+}
+
+void DesktopDrillGrid::updateRing() {
+    // The style's frame round the grid draws the ring again.
+    if (!hasFocus())
+        return;
+    if (QWidget* top = window())
+        for (QFocusFrame* frame : top->findChildren<QFocusFrame*>())
+            if (frame->widget() == this)
+                frame->update();
+}
+
+void DesktopDrillGrid::updateCard(const QString& id) {
+    if (const QRect card = cardRect(id); !card.isEmpty())
+        update(card);
+}
+
+void DesktopDrillGrid::moveKeyboard(const QString& id) {
+    const std::optional<QString> old = std::exchange(m_keyboard, id);
+    updateRing();
+    if (old == id || !hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(indexOf(id));
+    QAccessible::updateAccessibility(&focus);
 }
 
 void DesktopDrillGrid::walkTo(int index) {
     if (m_drills.isEmpty())
         return;
     const QString id = m_drills.at(std::clamp(index, 0, int(m_drills.size()) - 1)).id;
-    m_focusDrill = id;
     if (m_selected != id)
         emit drillClicked(id);
+    moveKeyboard(id);
     showDrill(id);
-    focusPending();
 }
 
 void DesktopDrillGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (const QString stop = stopID(); !stop.isEmpty()) {
-        m_focusDrill = stop;
+    const QString stop = stopDrill();
+    if (stop.isEmpty()) {
+        QWidget::focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+        return;
+    }
+    m_keyboard.reset();
+    moveKeyboard(stop);
+    // The stop's card comes into view as a control the keyboard reaches does; a click is on it.
+    if (event->reason() != Qt::MouseFocusReason)
         showDrill(stop);
-        focusPending();
+}
+
+void DesktopDrillGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (m_keyboard)
+        updateCard(*m_keyboard);
+}
+
+void DesktopDrillGrid::keyPressEvent(QKeyEvent* event) {
+    const std::optional<QString> on = keyboardDrill();
+    const int at = on ? indexOf(*on) : -1;
+    if (at < 0 || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int across = columnCount();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (event->key()) {
+    case Qt::Key_Left: walkTo(at + (rtl ? 1 : -1)); break;
+    case Qt::Key_Right: walkTo(at + (rtl ? -1 : 1)); break;
+    case Qt::Key_Up: walkTo(at - across >= 0 ? at - across : at); break;
+    case Qt::Key_Down: walkTo(at + across < m_drills.size() ? at + across : at); break;
+    case Qt::Key_Home: walkTo(0); break;
+    case Qt::Key_End: walkTo(int(m_drills.size()) - 1); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit drillClicked(*on); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void DesktopDrillGrid::mousePressEvent(QMouseEvent* event) {
+    const std::optional<QString> at = drillAt(event->position().toPoint());
+    if (!at || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_pressed = at;
+    // The stop's card takes the keyboard as it is pressed; the others leave it where it is.
+    if (*at == stopDrill() && !hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void DesktopDrillGrid::mouseMoveEvent(QMouseEvent* event) {
+    const bool onCard = drillAt(event->position().toPoint()).has_value();
+    if (onCard != m_pointerOnCard) {
+        m_pointerOnCard = onCard;
+        if (onCard)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DesktopDrillGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<QString> pressed = std::exchange(m_pressed, std::nullopt);
+    if (event->button() != Qt::LeftButton || !pressed) {
+        event->ignore();
+        return;
+    }
+    if (cardRect(*pressed).contains(event->position().toPoint()))
+        emit drillClicked(*pressed);
+}
+
+void DesktopDrillGrid::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (m_pointerOnCard) {
+        m_pointerOnCard = false;
+        unsetCursor();
     }
 }
 
-bool DesktopDrillGrid::eventFilter(QObject* watched, QEvent* event) {
-    auto* card = qobject_cast<DesktopDrillCard*>(watched);
-    if (!card || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int at = m_indices.value(card->drillID(), -1);
-    if (at < 0 || (key->modifiers() & ~Qt::KeypadModifier))
-        return QWidget::eventFilter(watched, event);
-    const int across = columnCount();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    switch (key->key()) {
-    case Qt::Key_Left: walkTo(at + (rtl ? 1 : -1)); return true;
-    case Qt::Key_Right: walkTo(at + (rtl ? -1 : 1)); return true;
-    case Qt::Key_Up: walkTo(at - across >= 0 ? at - across : at); return true;
-    case Qt::Key_Down: walkTo(at + across < m_drills.size() ? at + across : at); return true;
-    case Qt::Key_Home: walkTo(0); return true;
-    case Qt::Key_End: walkTo(int(m_drills.size()) - 1); return true;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter: emit drillClicked(card->drillID()); return true;
-    default: return QWidget::eventFilter(watched, event);
+bool DesktopDrillGrid::event(QEvent* event) {
+    BCShadowPainter::follow(this, event);
+    if (event->type() == QEvent::ToolTip) {
+        // A card's texts tell their whole text, as the card's lines did.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::optional<QString> at = drillAt(help->pos());
+        if (at) {
+            const QRect card = cardRect(*at);
+            const PlannerContracts::LibraryDrill& drill = m_drills.at(indexOf(*at));
+            const std::optional<CardLook> shown = cardLook(*at);
+            const QPoint inCard = help->pos() - card.topLeft();
+            const std::pair<QRect, QString> lines[] = {{shown->name, drill.name},
+                                                       {shown->length, drill.durationAndPlayersText()},
+                                                       {shown->source, drill.sourceAndRunsText()}};
+            for (const auto& [rect, text] : lines)
+                if (rect.contains(inCard) && !text.isEmpty()) {
+                    QToolTip::showText(help->globalPos(), text, this, rect.translated(card.topLeft()));
+                    return true;
+                }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
     }
+    return QWidget::event(event);
 }

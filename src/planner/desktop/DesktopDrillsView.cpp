@@ -48,6 +48,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
+#include <memory>
 
 namespace {
 
@@ -119,6 +121,9 @@ public:
         setToolTip(m_full);
         setText(m_full);
     }
+
+    // Its text cut to the width it now has (a hidden label gets no resize of its own).
+    void elideToWidth() { elide(); }
 
     // Another text in the same place, cut to the width the label has.
     void setFullText(const QString& text) {
@@ -243,6 +248,154 @@ QWidget* drillsEmpty(const QString& id, const QString& title, const QString& mes
     return state;
 }
 
+// The stack's pages besides the grid, in the order of their names.
+const QStringList& drillsStatePages() {
+    static const QStringList names{QStringLiteral("error"), QStringLiteral("loading"), QStringLiteral("noTrainings"),
+                                   QStringLiteral("noMatch"), QStringLiteral("noDrills")};
+    return names;
+}
+
+// A page of the catalogue's stack besides the grid (one of drillsStatePages()); `retry` is the
+// failed page's button.
+QWidget* drillsStatePage(const QString& name, QWidget* retry, QWidget* parent) {
+    if (name == QStringLiteral("error"))
+        return drillsEmpty(QStringLiteral("macDrillsError"), QStringLiteral("Drills couldn\u2019t load"), QString(" "),
+                           QStringLiteral("exclamationmark.triangle"), retry, parent);
+    if (name == QStringLiteral("loading")) {
+        auto* loading = new QWidget(parent);
+        auto* loadingColumn = new QVBoxLayout(loading);
+        loadingColumn->addStretch(1);
+        loadingColumn->addWidget(
+            new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt, std::nullopt, loading));
+        loadingColumn->addStretch(1);
+        return loading;
+    }
+    if (name == QStringLiteral("noTrainings"))
+        return drillsEmpty(QStringLiteral("macDrillsNoTrainings"), QStringLiteral("No trainings yet"),
+                           QStringLiteral("Schedule a training to browse drills and see who fits."),
+                           QStringLiteral("figure.volleyball"), nullptr, parent);
+    if (name == QStringLiteral("noMatch"))
+        return drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
+                           QStringLiteral("Try another search, filter or source."),
+                           QStringLiteral("line.3.horizontal.decrease.circle"), nullptr, parent);
+    return drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
+                       QStringLiteral("Pin a block in a training, or save it to the library."),
+                       QStringLiteral("books.vertical"), nullptr, parent);
+}
+
+// The pages not yet made, each in a stack of its own as a page of the catalogue's, kept for the
+// program at each text size, font, style and direction: their least size, size hint and height
+// for a width are those of a catalogue that has them.
+class DrillsPageModels {
+public:
+    struct Key {
+        int typeSize;
+        QFont font;
+        QString style;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key&) const = default;
+    };
+
+    static QStackedWidget* model(const Key& key, int page) {
+        static DrillsPageModels* models = [] {
+            // Widgets go before the application does.
+            qAddPostRoutine([] {
+                delete models;
+                models = nullptr;
+            });
+            return new DrillsPageModels;
+        }();
+        for (Entry& entry : models->m_entries)
+            if (entry.key == key)
+                return entry.pages[page].get();
+        if (models->m_entries.size() >= 8)
+            models->m_entries.pop_front();
+        Entry& entry = models->m_entries.emplace_back();
+        entry.key = key;
+        for (int i = 0; i < drillsStatePages().size(); ++i) {
+            auto stack = std::make_unique<QStackedWidget>();
+            stack->setFont(key.font);
+            stack->setLayoutDirection(key.direction);
+            QPushButton* retry = nullptr;
+            if (drillsStatePages().at(i) == QStringLiteral("error")) {
+                retry = new QPushButton(QStringLiteral("Try again"));
+                retry->setObjectName(QStringLiteral("macDrillsRetry"));
+            }
+            stack->addWidget(drillsStatePage(drillsStatePages().at(i), retry, stack.get()));
+            stack->ensurePolished();
+            entry.pages.push_back(std::move(stack));
+        }
+        return entry.pages[page].get();
+    }
+
+private:
+    struct Entry {
+        Key key;
+        std::vector<std::unique_ptr<QStackedWidget>> pages;
+    };
+
+    std::list<Entry> m_entries;
+};
+
+// The catalogue's stack. Its least size, size hint and height for a width are those of all its
+// pages, as though the pages not yet shown were there: a catalogue that only ever shows its grid
+// lays out as one that showed its empty states too.
+class DrillsPageStack : public QStackedWidget {
+public:
+    explicit DrillsPageStack(QWidget* parent) : QStackedWidget(parent) {
+        // The pages not yet made are measured at the new size.
+        connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { updateGeometry(); });
+    }
+
+    // A page made when first shown: shown at its place; before the catalogue shows, laid out
+    // once, as it shows.
+    void addPage(const QString& name, QWidget* page) {
+        m_made[drillsStatePages().indexOf(name)] = true;
+        BCKit::withoutEarlyLayout(page, [this, page] { addWidget(page); });
+    }
+
+    QSize minimumSizeHint() const override {
+        QSize size = QStackedWidget::minimumSizeHint();
+        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->minimumSizeHint()); });
+        return size;
+    }
+
+    QSize sizeHint() const override {
+        QSize size = QStackedWidget::sizeHint();
+        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->sizeHint()); });
+        return size;
+    }
+
+    bool hasHeightForWidth() const override {
+        bool has = QStackedWidget::hasHeightForWidth();
+        forUnmade([&has](QStackedWidget* model) { has = has || model->hasHeightForWidth(); });
+        return has;
+    }
+
+    int heightForWidth(int width) const override {
+        if (!hasHeightForWidth())
+            return -1;
+        // As the stack's layout gives it: the tallest page at that width, and no less than the
+        // least height of any.
+        int height = std::max(QStackedWidget::heightForWidth(width), QStackedWidget::minimumSizeHint().height());
+        forUnmade([&height, width](QStackedWidget* model) {
+            height = std::max({height, model->heightForWidth(width), model->minimumSizeHint().height()});
+        });
+        return height;
+    }
+
+private:
+    template <typename Fn> void forUnmade(Fn&& fn) const {
+        const DrillsPageModels::Key key{int(BCEnvironment::instance().typeSize()), font(), style()->name(),
+                                        layoutDirection()};
+        for (int i = 0; i < drillsStatePages().size(); ++i)
+            if (!m_made[i])
+                fn(DrillsPageModels::model(key, i));
+    }
+
+    bool m_made[5] = {false, false, false, false, false};
+};
+
 } // namespace
 
 // --- Card --------------------------------------------------------------------------------------
@@ -303,6 +456,32 @@ void DesktopDrillCard::setDrill(const PlannerContracts::LibraryDrill& drill, boo
     layout()->activate();
 }
 
+void DesktopDrillCard::layOut(QSize size) {
+    // As a shown card settles: laid out at its size, its lines cut to their widths, and laid
+    // out again for what they then show.
+    resize(size);
+    layout()->invalidate();
+    layout()->activate();
+    for (QLabel* line : {m_name, m_length, m_source})
+        static_cast<DrillsElidedLabel*>(line)->elideToWidth();
+    layout()->invalidate();
+    layout()->activate();
+}
+
+DesktopDrillCard::Parts DesktopDrillCard::parts() const {
+    Parts p;
+    p.diagram = m_diagram->isHidden() ? QRect() : m_diagram->geometry();
+    p.name = m_name->geometry();
+    p.length = m_length->geometry();
+    p.source = m_source->geometry();
+    if (m_badge)
+        p.badge = m_badge->geometry();
+    p.nameFont = m_name->font();
+    p.lengthFont = m_length->font();
+    p.sourceFont = m_source->font();
+    return p;
+}
+
 QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
     QStringList parts{drill.name, drill.durationAndPlayersText()};
     if (showsFit && drill.fit)
@@ -312,55 +491,64 @@ QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill
     return parts.join(QStringLiteral(", "));
 }
 
-void DesktopDrillCard::paintEvent(QPaintEvent*) {
-    m_diagram->setSkipNextPaint(false);
-    QPainter painter(this);
-    const double width = m_selected ? 2 : 1;
-    QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
-    if (!m_selected)
+bool DesktopDrillCard::paintFace(QPainter& painter, QSize size, bool selected, const QColor& ink, const QBrush& below,
+                                 const QRect& diagram, const QByteArray& drawingKey,
+                                 const std::function<void(QPainter&)>& drawDiagram) {
+    const double width = selected ? 2 : 1;
+    QColor border = selected ? BC::Colors::accent.resolve() : ink;
+    if (!selected)
         border.setAlphaF(0.1f);
+    const QRect box(QPoint(0, 0), size);
     // The outline, and the backdrop across the top over it. Every card of a size shows the
     // same, so it is stamped over the grid's own fill where the grid fills below its cards.
     const auto draw = [&](QPainter& into) {
         into.save();
         into.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        const QRectF shape = QRectF(box).adjusted(width / 2, width / 2, -width / 2, -width / 2);
         into.setPen(QPen(border, width));
         into.setBrush(Qt::NoBrush);
         into.drawPath(BC::roundedRect(shape, 12));
         into.restore();
-        into.fillRect(QRect(0, 0, this->width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+        into.fillRect(QRect(0, 0, size.width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
     };
-    const QWidget* below = parentWidget();
-    const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
-    if (fill.style() != Qt::SolidPattern || !fill.transform().isIdentity() || fill.color().alpha() != 255) {
+    if (below.style() != Qt::SolidPattern || !below.transform().isIdentity() || below.color().alpha() != 255) {
         draw(painter);
-        return;
+        return false;
     }
     const QByteArray key =
-        QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : "");
+        QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (selected ? "s" : "");
     BCShapeStamps& stamps = BCShapeStamps::shared();
-    if (!stamps.paint(painter, QRectF(rect()), {key, fill.color()}, draw))
-        return;
+    if (!stamps.paint(painter, QRectF(box), {key, below.color()}, draw))
+        return false;
     // The band across the top, with the diagram over the outline and backdrop, is one
     // picture too, kept per drawing; the diagram then paints nothing of its own.
-    const QRect diagram = m_diagram->geometry();
-    if (m_diagram->isHidden() || diagram.isEmpty() || !rect().contains(diagram))
-        return;
-    const QSize band(this->width(), diagram.bottom() + 1);
-    const QByteArray bandKey = key + "-band\x1f" + QByteArray::number(this->width()) + 'x' +
-                               QByteArray::number(this->height()) +
+    if (diagram.isEmpty() || !box.contains(diagram))
+        return false;
+    const QSize band(size.width(), diagram.bottom() + 1);
+    const QByteArray bandKey = key + "-band\x1f" + QByteArray::number(size.width()) + 'x' +
+                               QByteArray::number(size.height()) +
                                '/' + QByteArray::number(diagram.x()) + ',' + QByteArray::number(diagram.y()) + ',' +
                                QByteArray::number(diagram.width()) + 'x' + QByteArray::number(diagram.height()) +
-                               '\x1f' + m_diagram->drawingKey();
-    const bool copied = stamps.stamp(painter, QRectF(QPointF(), band), {bandKey, fill.color()}, [&](QPainter& into) {
+                               '\x1f' + drawingKey;
+    return stamps.stamp(painter, QRectF(QPointF(), band), {bandKey, below.color()}, [&](QPainter& into) {
         draw(into);
         into.save();
         into.setClipRect(diagram);
         into.translate(diagram.topLeft());
-        m_diagram->paintFitted(into, diagram.size());
+        drawDiagram(into);
         into.restore();
     });
+}
+
+void DesktopDrillCard::paintEvent(QPaintEvent*) {
+    m_diagram->setSkipNextPaint(false);
+    QPainter painter(this);
+    const QWidget* below = parentWidget();
+    const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
+    const QRect diagram = m_diagram->isHidden() ? QRect() : m_diagram->geometry();
+    const bool copied = paintFace(painter, size(), m_selected, palette().color(QPalette::WindowText), fill, diagram,
+                                  m_diagram->drawingKey(),
+                                  [&](QPainter& into) { m_diagram->paintFitted(into, diagram.size()); });
     m_diagram->setSkipNextPaint(copied);
 }
 
@@ -811,31 +999,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
         catalog.sort = static_cast<DrillCatalog::Sort>(index);
         m_library->setCatalog(catalog);
     });
-    m_middle = new QStackedWidget(middle);
-    auto* retry = new QPushButton(QStringLiteral("Try again"));
-    retry->setObjectName(QStringLiteral("macDrillsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] {
-        const std::shared_ptr<DrillLibraryStore> library = m_library;
-        DrillLibraryStore::Training training;
-        if (const auto event = library->event())
-            training = std::make_pair(*event, library->upcoming());
-        plannerTasks().start([library, training](CancellationToken) -> QCoro::Task<void> {
-            co_await library->load(training);
-        });
-    });
-    m_pages.insert(QStringLiteral("error"), drillsEmpty(QStringLiteral("macDrillsError"),
-                                                        QStringLiteral("Drills couldn\u2019t load"), QString(" "),
-                                                        QStringLiteral("exclamationmark.triangle"), retry, m_middle));
-    auto* loading = new QWidget(m_middle);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt, std::nullopt, loading));
-    loadingColumn->addStretch(1);
-    m_pages.insert(QStringLiteral("loading"), loading);
-    m_pages.insert(QStringLiteral("noTrainings"),
-                   drillsEmpty(QStringLiteral("macDrillsNoTrainings"), QStringLiteral("No trainings yet"),
-                               QStringLiteral("Schedule a training to browse drills and see who fits."),
-                               QStringLiteral("figure.volleyball"), nullptr, m_middle));
+    // The grid is the stack's first page; the loading, failed and empty pages are made when
+    // first shown, the stack keeping the room they give it all the same.
+    m_middle = new DrillsPageStack(middle);
     auto* grid = new QScrollArea(m_middle);
     grid->setObjectName(QStringLiteral("macDrillsGrid"));
     grid->setWidgetResizable(true);
@@ -846,17 +1012,8 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
             [this](const QString& id) { m_library->setSelectedDrillID(id); });
     grid->setWidget(m_grid);
     m_pages.insert(QStringLiteral("grid"), grid);
-    m_pages.insert(QStringLiteral("noMatch"), drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
-                                                          QStringLiteral("Try another search, filter or source."),
-                                                          QStringLiteral("line.3.horizontal.decrease.circle"), nullptr,
-                                                          m_middle));
-    m_pages.insert(QStringLiteral("noDrills"),
-                   drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
-                               QStringLiteral("Pin a block in a training, or save it to the library."),
-                               QStringLiteral("books.vertical"), nullptr, m_middle));
-    // The first page put in shows at once: laid out only as the catalogue shows or paints.
-    for (QWidget* page : std::as_const(m_pages))
-        BCKit::withoutEarlyLayout(page, [this, page] { m_middle->addWidget(page); });
+    // Laid out only as the catalogue shows or paints.
+    BCKit::withoutEarlyLayout(grid, [this, grid] { m_middle->addWidget(grid); });
     middleColumn->addWidget(m_middle, 1);
     m_rest = new QBoxLayout(QBoxLayout::LeftToRight);
     m_rest->setSpacing(0);
@@ -1007,6 +1164,29 @@ void DesktopDrillCatalog::scheduleRefresh() {
     QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
+QWidget* DesktopDrillCatalog::pageFor(const QString& name) {
+    if (QWidget* page = m_pages.value(name))
+        return page;
+    QPushButton* retry = nullptr;
+    if (name == QStringLiteral("error")) {
+        retry = new QPushButton(QStringLiteral("Try again"));
+        retry->setObjectName(QStringLiteral("macDrillsRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] {
+            const std::shared_ptr<DrillLibraryStore> library = m_library;
+            DrillLibraryStore::Training training;
+            if (const auto event = library->event())
+                training = std::make_pair(*event, library->upcoming());
+            plannerTasks().start([library, training](CancellationToken) -> QCoro::Task<void> {
+                co_await library->load(training);
+            });
+        });
+    }
+    QWidget* page = drillsStatePage(name, retry, m_middle);
+    m_pages.insert(name, page);
+    static_cast<DrillsPageStack*>(m_middle)->addPage(name, page);
+    return page;
+}
+
 void DesktopDrillCatalog::refresh() {
     m_refreshQueued = false;
     const DrillCatalog catalog = m_library->catalog();
@@ -1023,8 +1203,9 @@ void DesktopDrillCatalog::refresh() {
     rebuildFilters();
     // Filtered and sorted once for the page and the grid.
     const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
-    QWidget* page = m_pages.value(state(visible));
-    BCKit::withoutEarlyLayout(page, [this, page] { m_middle->setCurrentWidget(page); });
+    QWidget* page = pageFor(state(visible));
+    if (m_middle->currentWidget() != page)
+        BCKit::withoutEarlyLayout(page, [this, page] { m_middle->setCurrentWidget(page); });
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
         error->messageLabel()->setText(m_library->error().value_or(QString()));
     rebuildGrid(visible);

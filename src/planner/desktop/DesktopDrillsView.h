@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ class BCBadge;
 class BCSideArea;
 class DrillDiagram;
 class QLabel;
+class QPainter;
 class BCViewTasks;
 class DesktopDrillGrid;
 class DrillLibraryStore;
@@ -37,7 +39,8 @@ class QToolButton;
 class QVBoxLayout;
 class BCWordFlow;
 
-// One drill of the grid: its diagram, name, length and players, fit and source.
+// One drill's card: its diagram, name, length and players, fit and source. The grid draws
+// its cards itself (DesktopDrillGrid) and lays out a hidden one to learn where the parts go.
 class DesktopDrillCard : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +54,28 @@ public:
     // Shows another drill, as a card built for it would (see canShow).
     void setDrill(const PlannerContracts::LibraryDrill& drill, bool selected);
     static constexpr int backdropHeight = 110;
+
+    // Where the card's parts stand, in its own coordinates, as its layout placed them.
+    struct Parts {
+        QRect diagram;
+        QRect name;
+        QRect length;
+        QRect source;
+        QRect badge; // none without a fit badge
+        QFont nameFont;
+        QFont lengthFont;
+        QFont sourceFont;
+    };
+    Parts parts() const;
+    // Lays the card out at `size` as it is once shown there, shown or not.
+    void layOut(QSize size);
+    // The outline, the backdrop and the diagram over it, as a card of `size` paints them at the
+    // painter's origin over `below` (the fill under the card; none where it is not one colour).
+    // `drawDiagram` draws the diagram at the origin of its box; true when a kept picture
+    // already showed it (the diagram is then drawn).
+    static bool paintFace(QPainter& painter, QSize size, bool selected, const QColor& ink, const QBrush& below,
+                          const QRect& diagram, const QByteArray& drawingKey,
+                          const std::function<void(QPainter&)>& drawDiagram);
 
 signals:
     void clicked();
@@ -185,6 +210,8 @@ private:
     void placeSort();
     void rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible);
     QString state(const QList<PlannerContracts::LibraryDrill>& visible) const;
+    // The stack's page of that name (a state's), made when first asked for.
+    QWidget* pageFor(const QString& name);
     void rebuildDetail();
 
     AppStore& m_app;
@@ -211,7 +238,7 @@ private:
     QHBoxLayout* m_sortLine = nullptr;
     BCButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;
-    QStackedWidget* m_middle = nullptr;
+    QStackedWidget* m_middle = nullptr; // the grid, and the other pages once made
     QMap<QString, QWidget*> m_pages;
     DesktopDrillGrid* m_grid = nullptr;
     QWidget* m_detailHost = nullptr;

@@ -92,26 +92,36 @@ void DrillDiagram::paintEvent(QPaintEvent*) {
 }
 
 void DrillDiagram::paintFitted(QPainter& painter, QSize box) const {
+    paintFitted(painter, box, m_content, m_assignments, m_phaseIndex, m_showsInitials);
+}
+
+void DrillDiagram::paintFitted(QPainter& painter, QSize box, const DrillContent& content,
+                               const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials) {
     painter.save();
     // Fitted into the widget with the court's proportions kept.
-    const double ratio = aspectRatio(m_content);
+    const double ratio = aspectRatio(content);
     QSizeF size(box.width(), box.width() / ratio);
     if (size.height() > box.height())
         size = QSizeF(box.height() * ratio, box.height());
     painter.translate((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
-    paint(painter, size, m_content, m_assignments, m_phaseIndex, m_showsInitials);
+    paint(painter, size, content, assignments, phaseIndex, showsInitials);
     painter.restore();
 }
 
 const QByteArray& DrillDiagram::drawingKey() const {
-    if (!m_drawingKey.isEmpty())
-        return m_drawingKey;
+    if (m_drawingKey.isEmpty())
+        m_drawingKey = drawingKey(m_content, m_assignments, m_phaseIndex, m_showsInitials);
+    return m_drawingKey;
+}
+
+QByteArray DrillDiagram::drawingKey(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                    int phaseIndex, bool showsInitials) {
     // What paint() reads, and nothing else: drills drawn alike (their ids aside) share a key.
-    QByteArray key = aspectRatio(m_content) == 1.0 ? "half" : "full";
-    key += m_showsInitials ? "/i" : "/-";
+    QByteArray key = aspectRatio(content) == 1.0 ? "half" : "full";
+    key += showsInitials ? "/i" : "/-";
     const auto number = [&key](double v) { key += QByteArray::number(v, 'g', 17) + ','; };
-    if (m_phaseIndex >= 0 && m_phaseIndex < m_content.phases.size()) {
-        const auto& phase = m_content.phases[m_phaseIndex];
+    if (phaseIndex >= 0 && phaseIndex < content.phases.size()) {
+        const auto& phase = content.phases[phaseIndex];
         for (const auto& path : phase.movementPaths) {
             if (path.points.size() < 2)
                 continue;
@@ -131,19 +141,18 @@ const QByteArray& DrillDiagram::drawingKey() const {
                 continue;
             std::optional<TrainingBlock::Assignment> assignment;
             if (marker.participantSlotId)
-                for (const auto& candidate : m_assignments)
+                for (const auto& candidate : assignments)
                     if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
                         assignment = candidate;
             if (assignment && (assignment->fit == QStringLiteral("RELATED") || assignment->fit == QStringLiteral("ANY")))
                 key += "ring";
-            if (m_showsInitials)
-                key += playerText(m_content, m_assignments, marker).toUtf8().toHex();
+            if (showsInitials)
+                key += playerText(content, assignments, marker).toUtf8().toHex();
         }
     } else {
         key += "|none";
     }
-    m_drawingKey = key;
-    return m_drawingKey;
+    return key;
 }
 
 QString DrillDiagram::playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,

@@ -34,8 +34,12 @@ public:
     void setContent(DrillContent content);
     // Paints what paintEvent paints at the painter's origin, for a widget of `size`.
     void paintFitted(QPainter& painter, QSize size) const;
+    static void paintFitted(QPainter& painter, QSize size, const DrillContent& content,
+                            const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials);
     // Names everything the drawing depends on apart from the size.
     const QByteArray& drawingKey() const;
+    static QByteArray drawingKey(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                 int phaseIndex, bool showsInitials);
     // Whether the parent painted this widget's drawing in the paint under way (told before
     // each of its paints): the widget's own paint then leaves it alone.
     void setSkipNextPaint(bool skip) { m_skipNextPaint = skip; }

@@ -8,11 +8,19 @@
 #include "planner/desktop/DesktopDrillsView.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
-#include <QRegularExpression>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,15 +159,21 @@ TEST_F(DrillCardTest, ACopiedCardShowsWhatDrawingItInPlaceShows) {
     }
 }
 
-// Scrolling shows the cards of rows leaving the view for the drills coming into it; each card
-// then shows its new drill (diagram, texts, fit and selection) as a card built for it does.
-TEST_F(DrillCardTest, ACardShownForAnotherDrillShowsThatDrill) {
+namespace {
+
+// Sixty drills of every look a card has: short and cut names, a mnemonic sign, right to left
+// and an emoji, half and full courts with players in other places, each fit and none.
+QList<PlannerContracts::LibraryDrill> drillGridDrills() {
     const QStringList fits{"ok", "short", "size"};
+    const QStringList names{QStringLiteral("Drill %1"), QStringLiteral("A rather long drill name %1 that is cut"),
+                            QStringLiteral("Pass & move %1"),
+                            QStringLiteral("\u05d4\u05d2\u05e9\u05d4 \u05d5\u05db\u05d9\u05e1\u05d5\u05d9 %1"),
+                            QStringLiteral("Bump \U0001F3D0 set %1")};
     QList<PlannerContracts::LibraryDrill> drills;
     for (int d = 0; d < 60; ++d) {
         PlannerContracts::LibraryDrill drill = drillCardDrill();
         drill.id = QStringLiteral("d%1").arg(d);
-        drill.name = d % 2 ? QStringLiteral("Drill %1").arg(d) : QStringLiteral("A rather long drill name %1 that is cut").arg(d);
+        drill.name = names[d % names.size()].arg(d);
         if (d % 4 == 1)
             drill.drillContent.court.mode = QStringLiteral("HALF");
         drill.drillContent.phases.first().markers.first().x = (d % 10) / 10.0;
@@ -170,51 +184,212 @@ TEST_F(DrillCardTest, ACardShownForAnotherDrillShowsThatDrill) {
         drill.runCount = d;
         drills << drill;
     }
-    QScrollArea area;
-    area.setWidgetResizable(true);
-    auto* grid = new DesktopDrillGrid(&area);
-    area.setWidget(grid);
-    area.resize(720, 500);
-    area.show();
-    grid->setDrills(drills, std::nullopt, true);
-    testsupport::ui::settle();
+    return drills;
+}
 
-    QScrollBar* bar = area.verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    struct Step {
-        int value;
-        std::optional<QString> selected;
-    };
-    for (const Step& step : {Step{bar->maximum(), {}}, Step{bar->maximum() / 2, {}}, Step{0, QStringLiteral("d1")},
-                             Step{0, QStringLiteral("d2")}}) {
-        if (step.selected)
-            grid->setDrills(drills, step.selected, true);
-        bar->setValue(step.value);
+// The grid in a scroll area as the catalogue shows it.
+struct DrillGridPane {
+    QScrollArea area;
+    DesktopDrillGrid* grid = nullptr;
+
+    DrillGridPane(const QList<PlannerContracts::LibraryDrill>& drills, std::optional<QString> selected, bool showsFit,
+                  Qt::LayoutDirection direction = Qt::LeftToRight) {
+        area.setLayoutDirection(direction);
+        area.setWidgetResizable(true);
+        grid = new DesktopDrillGrid(&area);
+        area.setWidget(grid);
+        area.resize(720, 500);
+        area.show();
+        grid->setDrills(drills, std::move(selected), showsFit);
         testsupport::ui::settle();
-        int shown = 0;
-        for (const auto& drill : drills) {
-            DesktopDrillCard* card = grid->card(drill.id);
-            if (!card)
-                continue;
-            ++shown;
-            const bool selected = step.selected == drill.id;
-            EXPECT_EQ(card->objectName(), "macDrillCard-" + drill.id);
-            EXPECT_EQ(card->accessibleName(), DesktopDrillCard::accessibilityText(drill, true)) << drill.id.toStdString();
-            EXPECT_EQ(card->selected(), selected) << drill.id.toStdString();
-            QWidget holder;
-            holder.setAutoFillBackground(true);
-            holder.resize(card->size());
-            DesktopDrillCard built(drill, selected, true, &holder);
-            built.setGeometry(card->rect());
-            holder.show();
-            testsupport::ui::settle();
-            EXPECT_EQ(card->grab().toImage(), built.grab().toImage())
-                << drill.id.toStdString() << " at " << step.value;
-        }
-        EXPECT_GT(shown, 0);
-        EXPECT_EQ(area.findChildren<DesktopDrillCard*>(QRegularExpression("^macDrillCard-")).size(), shown)
-            << "only the cards of their drills go by their names";
     }
+    // The part of the grid the area shows, in the grid.
+    QRect shown() const { return QRect(grid->mapFrom(area.viewport(), QPoint()), area.viewport()->size()); }
+};
+
+} // namespace
+
+// The grid draws its cards itself: each card in view shows what a card widget built for its
+// drill shows (diagram, texts whole or cut, fit badge, outline of the chosen one), in both
+// appearances, right to left, at a larger text size and without fits (the appearance and the
+// text size changed while the grid shows), at the top of the grid, halfway and at its end.
+TEST_F(DrillCardTest, TheGridDrawsEachCardAsACardBuiltForItsDrillShowsIt) {
+    const QList<PlannerContracts::LibraryDrill> drills = drillGridDrills();
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    struct Case {
+        const char* appearance;
+        Qt::LayoutDirection direction;
+        BC::DynamicTypeSize size;
+        std::optional<QString> selected;
+        bool showsFit;
+    };
+    const Case cases[] = {
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, std::nullopt, true},
+        {"dark", Qt::LeftToRight, BC::DynamicTypeSize::large, QStringLiteral("d1"), true},
+        {"light", Qt::RightToLeft, BC::DynamicTypeSize::large, QStringLiteral("d2"), true},
+        {"dark", Qt::RightToLeft, BC::DynamicTypeSize::xxxLarge, QStringLiteral("d3"), true},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::xxxLarge, QStringLiteral("d4"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.appearance) + (c.direction == Qt::RightToLeft ? " right to left" : "") + " size " +
+                     std::to_string(int(c.size)) + (c.showsFit ? "" : " without fits"));
+        // The grid shows before the appearance and the text size change: it follows both.
+        DrillGridPane pane(drills, c.selected, c.showsFit, c.direction);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(c.appearance));
+        BCEnvironment::instance().setTypeSize(c.size);
+        testsupport::ui::settle();
+        QScrollBar* bar = pane.area.verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            testsupport::ui::settle();
+            int compared = 0;
+            for (const auto& drill : drills) {
+                const QRect card = pane.grid->cardRect(drill.id);
+                if (!pane.shown().contains(card))
+                    continue;
+                ++compared;
+                QWidget holder;
+                holder.setLayoutDirection(c.direction);
+                holder.setAutoFillBackground(true);
+                holder.resize(card.size());
+                DesktopDrillCard built(drill, c.selected == drill.id, c.showsFit, &holder);
+                built.setGeometry(QRect(QPoint(), card.size()));
+                holder.show();
+                testsupport::ui::settle();
+                EXPECT_TRUE(pane.grid->grab(card).toImage() == holder.grab().toImage())
+                    << drill.id.toStdString() << " at " << value;
+            }
+            EXPECT_GT(compared, 0) << "at " << value;
+        }
+    }
+}
+
+// Each card is an accessible child of the grid, named as its widget was, selected while its
+// drill is chosen, the stop's focusable (and focused while the grid has the keyboard), in
+// view or off it; the focus child follows the keyboard, the selection the choice.
+TEST_F(DrillCardTest, TheGridsCardsAreItsAccessibleChildren) {
+    const QList<PlannerContracts::LibraryDrill> drills = drillGridDrills();
+    DrillGridPane pane(drills, QStringLiteral("d2"), true);
+    DesktopDrillGrid* grid = pane.grid;
+    pane.area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.area));
+    QAccessibleInterface* self = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(self);
+    ASSERT_EQ(self->childCount(), drills.size());
+    const auto check = [&](bool focused) {
+        for (int i = 0; i < drills.size(); ++i) {
+            const QString& id = drills[i].id;
+            SCOPED_TRACE(id.toStdString() + (focused ? " focused" : ""));
+            QAccessibleInterface* card = self->child(i);
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->text(QAccessible::Name), DesktopDrillCard::accessibilityText(drills[i], true));
+            EXPECT_EQ(card->role(), QAccessible::Client);
+            EXPECT_EQ(card->parent(), self);
+            EXPECT_EQ(self->indexOfChild(card), i);
+            const QRect rect = grid->cardRect(id);
+            EXPECT_EQ(card->rect(), QRect(grid->mapToGlobal(rect.topLeft()), rect.size()));
+            const QAccessible::State state = card->state();
+            EXPECT_EQ(bool(state.selected), id == "d2");
+            EXPECT_EQ(bool(state.focusable), id == "d2");
+            EXPECT_EQ(bool(state.focused), focused && id == "d2");
+            EXPECT_EQ(bool(state.offscreen), !pane.shown().intersects(rect));
+            QAccessibleActionInterface* actions = card->actionInterface();
+            ASSERT_TRUE(actions);
+            EXPECT_EQ(actions->actionNames(),
+                      id == "d2" ? QStringList{QAccessibleActionInterface::setFocusAction()} : QStringList{});
+        }
+    };
+    grid->clearFocus();
+    check(false);
+    const QRect third = grid->cardRect(drills[3].id);
+    EXPECT_EQ(self->childAt(grid->mapToGlobal(third.center()).x(), grid->mapToGlobal(third.center()).y()), self->child(3));
+    // The stop's action gives the grid the keyboard, on that card.
+    self->child(2)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    testsupport::ui::settle();
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(self->focusChild(), self->child(2));
+    check(true);
+
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(self->focusChild(), self->child(3));
+    grid->setDrills(drills, QStringLiteral("d3"), true);
+    EXPECT_TRUE(self->child(3)->state().selected);
+    EXPECT_FALSE(self->child(2)->state().selected);
+}
+
+// A click on a card chooses its drill; only a press on the stop's card takes the keyboard, and
+// a release off the pressed card chooses nothing. The pointer is a hand over a card, and a
+// card's lines tell their whole text in a tip. Return and Space open the keyboard's card, and
+// the grid is one stop of the Tab order.
+TEST_F(DrillCardTest, TheGridAnswersThePointerAndTheKeysForItsCards) {
+    const QList<PlannerContracts::LibraryDrill> drills = drillGridDrills();
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    DrillGridPane pane(drills, QStringLiteral("d1"), true);
+    pane.area.setParent(&window);
+    pane.area.show();
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(before);
+    column->addWidget(&pane.area);
+    column->addWidget(after);
+    window.resize(760, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DesktopDrillGrid* grid = pane.grid;
+    QStringList chosen;
+    QObject::connect(grid, &DesktopDrillGrid::drillClicked, grid, [&](const QString& id) { chosen << id; });
+    const auto centre = [&](int index) { return grid->cardRect(drills[index].id).center(); };
+
+    // Tab goes from the button before to the grid, on the stop's card, then on past it.
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->keyboardDrill(), QStringLiteral("d1"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(chosen, (QStringList{"d1", "d1"}));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    chosen.clear();
+
+    // A click on another card chooses it and leaves the keyboard where it was.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre(4));
+    EXPECT_EQ(chosen, QStringList{"d4"});
+    EXPECT_TRUE(after->hasFocus());
+    // A press on the stop's card takes the keyboard there.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(chosen, (QStringList{"d4", "d1"}));
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->keyboardDrill(), QStringLiteral("d1"));
+    // A press on a card let go off it, or between cards, chooses nothing.
+    chosen.clear();
+    QTest::mousePress(grid, Qt::LeftButton, {}, centre(5));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cardRect(drills[5].id).bottomRight() + QPoint(4, 4));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(DesktopDrillGrid::margin / 2, centre(0).y()));
+    EXPECT_TRUE(chosen.isEmpty());
+
+    // The hand over a card, the arrow between cards.
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &move);
+        return grid->cursor().shape();
+    };
+    EXPECT_EQ(moveTo(centre(2)), Qt::PointingHandCursor);
+    EXPECT_EQ(moveTo(QPoint(DesktopDrillGrid::margin / 2, centre(0).y())), Qt::ArrowCursor);
+
+    // The name of a card tells its whole text where the card cuts it.
+    const PlannerContracts::LibraryDrill& cut = drills[1];
+    const std::optional<DesktopDrillGrid::CardLook> look = grid->cardLook(cut.id);
+    ASSERT_TRUE(look);
+    ASSERT_NE(look->nameText, cut.name) << "the name is cut";
+    const QPoint onName = grid->cardRect(cut.id).topLeft() + look->name.center();
+    QHelpEvent help(QEvent::ToolTip, onName, grid->mapToGlobal(onName));
+    QApplication::sendEvent(grid, &help);
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return QToolTip::text() == cut.name; }))
+        << QToolTip::text().toStdString();
 }
 
 // A card's texts show what a plain label of the same text, font, colour and size shows:

@@ -3,6 +3,7 @@
 // they fit, else the detail goes under the grid, else the sources go above it, and the page
 // is never wider than its pane; the sources' titles show whole or end in an ellipsis.
 #include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
@@ -15,7 +16,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -172,6 +177,99 @@ namespace {
 
 // A search that leaves the chosen drill out chooses the first one it shows: the detail (and its
 // "Add to …") never stands for a drill the grid no longer shows.
+// The stack's pages besides the grid as the catalogue makes them, in a stack of their own.
+void addStatePages(QStackedWidget& pages) {
+    pages.addWidget(new BCEmptyState(QStringLiteral("Drills couldn\u2019t load"), QString(" "),
+                                     QStringLiteral("exclamationmark.triangle"), new QPushButton(QStringLiteral("Try again"))));
+    auto* loading = new QWidget;
+    auto* column = new QVBoxLayout(loading);
+    column->addStretch(1);
+    column->addWidget(new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt));
+    column->addStretch(1);
+    pages.addWidget(loading);
+    pages.addWidget(new BCEmptyState(QStringLiteral("No trainings yet"),
+                                     QStringLiteral("Schedule a training to browse drills and see who fits."),
+                                     QStringLiteral("figure.volleyball")));
+    pages.addWidget(new BCEmptyState(QStringLiteral("No matching drills"), QStringLiteral("Try another search, filter or source."),
+                                     QStringLiteral("line.3.horizontal.decrease.circle")));
+    pages.addWidget(new BCEmptyState(QStringLiteral("No drills yet"),
+                                     QStringLiteral("Pin a block in a training, or save it to the library."),
+                                     QStringLiteral("books.vertical")));
+    pages.ensurePolished();
+}
+
+// A catalogue that shows its grid (after its loading page) makes none of its empty or failed
+// pages, and lays out as one that has them all: its stack keeps the least size, size hint and height for a width they give it, at
+// the normal and the largest text size.
+TEST_F(DrillCatalogLayoutTest, TheStatePagesAreMadeWhenFirstShownAndKeepTheirRoom) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QScrollArea area;
+        DesktopDrillCatalog* catalog = showInPane(area, 1300);
+        ASSERT_TRUE(catalog);
+        for (const char* page : {"macDrillsError", "macDrillsNoTrainings", "macDrillsNoMatch", "macDrillsNoDrills"})
+            EXPECT_FALSE(catalog->findChild<QWidget*>(page)) << page;
+        auto* grid = find<QWidget>(catalog, "macDrillsGrid");
+        auto* stack = qobject_cast<QStackedWidget*>(grid->parentWidget());
+        ASSERT_TRUE(stack);
+        QStackedWidget pages;
+        addStatePages(pages);
+        ASSERT_GT(pages.minimumSizeHint().height(), grid->minimumSizeHint().height());
+        EXPECT_EQ(stack->minimumSizeHint(), pages.minimumSizeHint().expandedTo(grid->minimumSizeHint()));
+        EXPECT_EQ(stack->sizeHint(), pages.sizeHint().expandedTo(grid->sizeHint()));
+        ASSERT_TRUE(pages.hasHeightForWidth());
+        EXPECT_TRUE(stack->hasHeightForWidth());
+        for (const int width : {160, 420, 900})
+            EXPECT_EQ(stack->heightForWidth(width), std::max(pages.heightForWidth(width), grid->minimumSizeHint().height()))
+                << width;
+    }
+}
+
+// Each page shows its texts the first time the catalogue needs it: while the library loads,
+// with no training to browse for, and for a search nothing matches.
+TEST_F(DrillCatalogLayoutTest, TheStatePagesShowTheirTextsWhenFirstNeeded) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto library = DrillLibraryStore::make(api.get(), store->activeTeam()->id, [] {});
+    DesktopDrillCatalog catalog(*store, library);
+    catalog.resize(1300, 800);
+    catalog.show();
+    settle();
+    ASSERT_EQ(catalog.state(), "loading");
+    auto* loading = catalog.findChild<BCProgressBar*>();
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->isVisible());
+    const auto labels = loading->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->isVisible() && label->text() == "Loading drills\u2026";
+    }));
+
+    bool done = false;
+    [](std::shared_ptr<DrillLibraryStore> store, bool& finished) -> QCoro::Task<void> {
+        co_await store->load({});
+        finished = true;
+    }(library, done);
+    ASSERT_TRUE(waitFor([&] { settle(); return done; }));
+    ASSERT_EQ(catalog.state(), "noTrainings");
+    auto* none = find<BCEmptyState>(&catalog, "macDrillsNoTrainings");
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->titleLabel()->text(), "No trainings yet");
+    EXPECT_EQ(none->messageLabel()->text(), "Schedule a training to browse drills and see who fits.");
+    EXPECT_FALSE(catalog.findChild<QWidget*>("macDrillsNoMatch"));
+
+    QScrollArea area;
+    DesktopDrillCatalog* shown = showInPane(area, 1300);
+    ASSERT_TRUE(shown);
+    QTest::keyClicks(shown->searchField(), "zzzz no such drill");
+    ASSERT_TRUE(waitFor([&] { settle(); return shown->state() == "noMatch"; }));
+    auto* noMatch = find<BCEmptyState>(shown, "macDrillsNoMatch");
+    EXPECT_TRUE(noMatch->isVisible());
+    EXPECT_EQ(noMatch->titleLabel()->text(), "No matching drills");
+    EXPECT_EQ(noMatch->messageLabel()->text(), "Try another search, filter or source.");
+}
+
 TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItShows) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     QScrollArea area;
@@ -203,7 +301,7 @@ TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItSho
 }
 
 // The grid is one Tab stop, the chosen drill's card; the arrows, End and Home choose another
-// drill and take the keyboard to its card, and the detail follows.
+// drill and take the keyboard to its card (scrolled into view), and the detail follows.
 TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFollows) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     QScrollArea area;
@@ -216,16 +314,18 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
     ASSERT_GE(grid->columnCount(), 2);
     const auto shownDrill = [&] { return catalog->detail() ? catalog->detail()->drillID() : QString(); };
     ASSERT_TRUE(waitFor([&] { settle(); return !shownDrill().isEmpty(); }));
+    // The grid's own stops: itself, standing for the stop's card, and nothing inside it.
     const auto stops = [&] {
         QStringList ids;
-        for (const PlannerContracts::LibraryDrill& drill : grid->drills())
-            if (DesktopDrillCard* card = grid->card(drill.id); card && (card->focusPolicy() & Qt::TabFocus))
-                ids << drill.id;
+        if (grid->focusPolicy() & Qt::TabFocus)
+            ids << grid->stopDrill();
+        for (const QWidget* inside : grid->findChildren<QWidget*>())
+            if (inside->isVisibleTo(grid) && (inside->focusPolicy() & Qt::TabFocus))
+                ids << inside->objectName();
         return ids;
     };
     EXPECT_EQ(stops(), QStringList{shownDrill()});
-    DesktopDrillCard* first = grid->card(shownDrill());
-    first->setFocus(Qt::TabFocusReason);
+    grid->setFocus(Qt::TabFocusReason);
     const auto indexOf = [&](const QString& id) {
         for (int i = 0; i < grid->drills().size(); ++i)
             if (grid->drills().at(i).id == id)
@@ -234,8 +334,13 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
     };
     const int start = indexOf(shownDrill());
     const auto focusedDrill = [&] {
-        auto* card = qobject_cast<DesktopDrillCard*>(QApplication::focusWidget());
-        return card ? card->drillID() : QString();
+        return QApplication::focusWidget() == grid ? grid->keyboardDrill().value_or(QString()) : QString();
+    };
+    auto* pane = catalog->findChild<QScrollArea*>(QStringLiteral("macDrillsGrid"));
+    ASSERT_TRUE(pane);
+    const auto inView = [&](const QString& id) {
+        const QRect card = grid->cardRect(id);
+        return QRect(grid->mapFrom(pane->viewport(), QPoint()), pane->viewport()->size()).contains(card);
     };
     struct Step {
         Qt::Key key;
@@ -252,6 +357,7 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
         EXPECT_TRUE(waitFor([&] { settle(); return shownDrill() == id && focusedDrill() == id; }))
             << "detail " << shownDrill().toStdString() << ", keyboard on " << focusedDrill().toStdString();
         EXPECT_EQ(stops(), QStringList{id});
+        EXPECT_TRUE(inView(id)) << "the keyboard's card scrolled into view";
     }
 }
 

@@ -2,6 +2,7 @@
 // filtering by them, a coach's new, rename and archive, and what members see.
 #include "design/BCEnvironment.h"
 #include "design/BCButton.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "design/BCAlert.h"
@@ -147,12 +148,14 @@ TEST_F(DrillCategoriesTest, AnArchivedDrillLeavesTheSourcesCounts) {
     ASSERT_TRUE(waitFor([&] { settle(); return count("team") >= 1; }, std::chrono::seconds(10)));
     const int all = count("all");
     const int teams = count("team");
-    QTest::mouseClick(find<DesktopDrillCard>(&catalog, "macDrillCard-" + team->id), Qt::LeftButton);
+    DesktopDrillGrid* grid = catalog.grid();
+    grid->showDrill(team->id);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cardRect(team->id).center());
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && catalog.detail()->canEdit(); }));
     catalog.detail()->confirmArchive();
     ASSERT_TRUE(catalog.detail()->archiveQuestion());
     BCAlert::button(catalog.detail()->archiveQuestion(), "Archive")->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return !catalog.findChild<QWidget*>("macDrillCard-" + team->id); },
+    ASSERT_TRUE(waitFor([&] { settle(); return grid->cardRect(team->id).isEmpty(); },
                         std::chrono::seconds(10)));
     EXPECT_TRUE(waitFor([&] { settle(); return count("all") == all - 1 && count("team") == teams - 1; }))
         << count("all") << " of " << all << ", " << count("team") << " of " << teams;

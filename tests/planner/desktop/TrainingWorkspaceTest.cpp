@@ -8,6 +8,7 @@
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/DiagramThumbnail.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
@@ -591,7 +592,7 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     const QString name = all.last().name;
     QTest::keyClicks(catalog.searchField(), name);
     ASSERT_TRUE(waitFor([&] { settle(); return library->visibleDrills().size() < all.size() || all.size() == 1; }));
-    EXPECT_TRUE(view.findChild<QWidget*>("macDrillCard-" + all.last().id));
+    EXPECT_FALSE(catalog.grid()->cardRect(all.last().id).isEmpty());
     catalog.searchField()->clear();
     QTest::keyClicks(catalog.searchField(), "zzzz no such drill");
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "noMatch"; }));
@@ -613,8 +614,9 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     }
 
     // Choosing a drill shows its detail; a coach adds it to the next training.
-    auto* card = find<DesktopDrillCard>(&catalog, "macDrillCard-" + all.first().id);
-    QTest::mouseClick(card, Qt::LeftButton);
+    DesktopDrillGrid* grid = catalog.grid();
+    grid->showDrill(all.first().id);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cardRect(all.first().id).center());
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && library->selectedDrillID() == all.first().id; }));
     auto* add = find<QAbstractButton>(catalog.detail(), "macDrillAddToTraining");
     const Event training = library->event().value();

@@ -145,10 +145,7 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (auto* card = dynamic_cast<const DrillGridCardAccessible*>(child); card && card->parent() == this)
             return card->index();
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const auto at = grid()->drillAt(grid()->mapFromGlobal(QPoint(x, y)));

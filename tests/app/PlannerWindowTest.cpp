@@ -5,6 +5,8 @@
 
 #include "app/ui/DesktopSection.h"
 #include "events/desktop/DesktopTrainingsView.h"
+#include "planner/desktop/DesktopDrillGrid.h"
+#include "planner/desktop/DesktopDrillsView.h"
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 
 using namespace shelltest;
@@ -230,4 +233,65 @@ TEST_F(PlannerWindowTest, TheCourtEditorShowsAllOfItselfInTheSmallestWindow) {
     const QRect court(editor->courtArea()->mapTo(editor->canvas(), QPoint(0, 0)), editor->courtArea()->size());
     EXPECT_LE(court.top(), 40) << "court " << court.width() << "×" << court.height() << " in a canvas "
                                << editor->canvas()->width() << "×" << editor->canvas()->height();
+}
+
+// The Drills catalogue as a coach meets it in the window: the keyboard alone Tabs to its cards
+// (one stop), walks them with the arrows and the detail follows; then the pointer chooses
+// another card, which the detail shows and the keyboard goes on from.
+TEST_F(PlannerWindowTest, TheDrillsCardsAreWalkedByTheKeysAndChosenByThePointer) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    QMainWindow* window = app->mainWindow();
+    mainView()->select(DesktopSection::drills);
+    DesktopDrillCatalog* catalog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        catalog = window->findChild<DesktopDrillCatalog*>();
+        return catalog && catalog->isVisible() && catalog->grid()->isVisible() && catalog->grid()->drills().size() >= 3;
+    }, std::chrono::seconds(10)));
+    DesktopDrillGrid* grid = catalog->grid();
+    // A copy: choosing a drill hands the grid its list again.
+    const QList<PlannerContracts::LibraryDrill> drills = grid->drills();
+    const auto detailShows = [&](const QString id) {
+        return waitFor([&] {
+            settle();
+            return catalog->detail() && catalog->detail()->isVisible() && catalog->detail()->drillID() == id;
+        }, std::chrono::seconds(5));
+    };
+
+    // By the keyboard: Tab until the grid has it, once, and no other stop inside it.
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { settle(); return QApplication::focusWidget() != nullptr; }));
+    int tabs = 0;
+    while (QApplication::focusWidget() != grid && tabs++ < 80)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "Tab never reached the drill cards";
+    const QString first = grid->stopDrill();
+    ASSERT_EQ(grid->keyboardDrill(), std::optional<QString>(first));
+    const int at = int(std::find_if(drills.begin(), drills.end(), [&](const auto& d) { return d.id == first; }) -
+                       drills.begin());
+    const int next = at + 1 < drills.size() ? at + 1 : at - 1;
+    QTest::keyClick(grid, grid->layoutDirection() == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right);
+    EXPECT_EQ(grid->keyboardDrill(), std::optional<QString>(drills.at(next).id));
+    EXPECT_TRUE(detailShows(drills.at(next).id)) << "the arrow chose a card the detail does not show";
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->isAncestorOf(QApplication::focusWidget())) << "Tab stopped again inside the grid";
+    EXPECT_NE(QApplication::focusWidget(), grid);
+
+    // By the pointer: a card that is neither, clicked where the grid draws it.
+    int other = 0;
+    while (other == at || other == next)
+        ++other;
+    const QString picked = drills.at(other).id;
+    grid->showDrill(picked);
+    settle();
+    const QRect card = grid->cardRect(picked);
+    ASSERT_FALSE(card.isEmpty());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, card.center());
+    EXPECT_TRUE(detailShows(picked)) << "a click on a card did not show it";
+    EXPECT_EQ(grid->stopDrill(), picked);
+    // The keyboard comes back to the clicked card.
+    grid->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(grid->keyboardDrill(), std::optional<QString>(picked));
 }

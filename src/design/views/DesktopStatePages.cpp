@@ -1,9 +1,9 @@
 #include "design/views/DesktopStatePages.h"
 
+#include "design/BCButton.h"
 #include "design/BCFeedback.h"
 
 #include <QBoxLayout>
-#include <QPushButton>
 
 namespace DesktopStatePages {
 
@@ -23,9 +23,10 @@ BCProgressBar* loadingIndicator(const QString& text, const QString& prefix) {
 }
 
 BCEmptyState* failedState(const QString& title, const QString& prefix, std::function<void()> retry) {
-    auto* button = new QPushButton(QStringLiteral("Try again"));
+    auto* button = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                BCButton::Variant::secondary, BCButton::Size::medium);
     button->setObjectName(prefix + QStringLiteral("-retry"));
-    QObject::connect(button, &QPushButton::clicked, button, [retry = std::move(retry)] { retry(); });
+    QObject::connect(button, &QAbstractButton::clicked, button, [retry = std::move(retry)] { retry(); });
     auto* state = new BCEmptyState(title, QString(), QStringLiteral("wifi.exclamationmark"), button);
     state->setObjectName(prefix + QStringLiteral("-failed"));
     return state;

@@ -316,9 +316,10 @@ public:
             auto stack = std::make_unique<QStackedWidget>();
             stack->setFont(key.font);
             stack->setLayoutDirection(key.direction);
-            QPushButton* retry = nullptr;
+            BCButton* retry = nullptr;
             if (drillsStatePages().at(i) == QStringLiteral("error")) {
-                retry = new QPushButton(QStringLiteral("Try again"));
+                retry = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                     BCButton::Variant::secondary, BCButton::Size::medium);
                 retry->setObjectName(QStringLiteral("macDrillsRetry"));
             }
             stack->addWidget(drillsStatePage(drillsStatePages().at(i), retry, stack.get()));
@@ -1167,11 +1168,12 @@ void DesktopDrillCatalog::scheduleRefresh() {
 QWidget* DesktopDrillCatalog::pageFor(const QString& name) {
     if (QWidget* page = m_pages.value(name))
         return page;
-    QPushButton* retry = nullptr;
+    BCButton* retry = nullptr;
     if (name == QStringLiteral("error")) {
-        retry = new QPushButton(QStringLiteral("Try again"));
+        retry = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                     BCButton::Variant::secondary, BCButton::Size::medium);
         retry->setObjectName(QStringLiteral("macDrillsRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] {
+        connect(retry, &QAbstractButton::clicked, this, [this] {
             const std::shared_ptr<DrillLibraryStore> library = m_library;
             DrillLibraryStore::Training training;
             if (const auto event = library->event())

@@ -2,6 +2,7 @@
 // largest text size, as the main window scrolls it: its columns stand side by side where
 // they fit, else the detail goes under the grid, else the sources go above it, and the page
 // is never wider than its pane; the sources' titles show whole or end in an ellipsis.
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "planner/desktop/DesktopDrillGrid.h"
@@ -180,7 +181,9 @@ namespace {
 // The stack's pages besides the grid as the catalogue makes them, in a stack of their own.
 void addStatePages(QStackedWidget& pages) {
     pages.addWidget(new BCEmptyState(QStringLiteral("Drills couldn\u2019t load"), QString(" "),
-                                     QStringLiteral("exclamationmark.triangle"), new QPushButton(QStringLiteral("Try again"))));
+                                     QStringLiteral("exclamationmark.triangle"),
+                                     new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                                  BCButton::Variant::secondary, BCButton::Size::medium)));
     auto* loading = new QWidget;
     auto* column = new QVBoxLayout(loading);
     column->addStretch(1);

@@ -17,6 +17,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyleOptionHeaderV2>
+#include <QStyleOptionSlider>
 #include <QToolTip>
 
 #include <algorithm>
@@ -52,11 +53,43 @@ private:
     std::function<bool(QEvent*)> m_handle;
 };
 
+// The style keeps the picture of each header section and scroll bar it draws by the look,
+// the size and the palette's identity, which no other table's palette shares even where its
+// colours are the same: they are drawn with those colours as one palette kept for the program,
+// so a roster made again draws them from the pictures drawn before.
+QPalette rosterKeptPalette(const QPalette& palette) {
+    static QList<QPalette> kept; // the few palettes tables have (light, dark, a tint)
+    const QPalette::ColorGroup group = palette.currentColorGroup();
+    for (const QPalette& candidate : std::as_const(kept))
+        if (candidate == palette) {
+            QPalette shown = candidate;
+            shown.setCurrentColorGroup(group);
+            return shown;
+        }
+    if (kept.size() >= 8)
+        kept.removeFirst();
+    kept.append(palette);
+    return palette;
+}
+
+class RosterScrollBar : public QScrollBar {
+public:
+    explicit RosterScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    void initStyleOption(QStyleOptionSlider* option) const override {
+        QScrollBar::initStyleOption(option);
+        option->palette = rosterKeptPalette(option->palette);
+    }
+};
+
 } // namespace
 
 DesktopRosterTable::DesktopRosterTable(QWidget* parent) : QAbstractScrollArea(parent) {
     installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new RosterScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new RosterScrollBar(Qt::Horizontal));
     viewport()->setBackgroundRole(QPalette::Base);
     m_cells = DesktopRosterCells::make(this);
     m_header = new RosterTableHeader(
@@ -303,9 +336,22 @@ int DesktopRosterTable::normalWidth(int column) const {
     case DesktopRosterModel::positions:
         width = m_cells->positionsColumnWidth(*m_model, 120, false);
         break;
-    case DesktopRosterModel::account:
-        width = std::max(140, sizeHintForColumn(column));
+    case DesktopRosterModel::account: {
+        // An account cell's contents follow from its label alone: each label is measured once,
+        // at the first row that shows it, among the rows the item views measure.
+        width = 140;
+        const QStyleOptionViewItem option = cellOption();
+        QList<QString> measured;
+        const auto [first, last] = measuredRows();
+        for (int row = first; row <= last && measured.size() < 4; ++row) {
+            const QString label = desktoproster::accountLabel(m_model->rows().at(row).member());
+            if (measured.contains(label))
+                continue;
+            measured.append(label);
+            width = std::max(width, m_cells->sizeHint(option, m_model->index(row, column)).width());
+        }
         break;
+    }
     case DesktopRosterModel::sessions:
     case DesktopRosterModel::points:
         width = 70;
@@ -570,6 +616,7 @@ void DesktopRosterTable::paintSection(QPainter& painter, int column, const QRect
     const int columns = m_model->columnCount();
     QStyleOptionHeaderV2 option;
     option.initFrom(m_header);
+    option.palette = rosterKeptPalette(option.palette);
     option.state = QStyle::State_Raised | QStyle::State_Horizontal;
     if (column == m_pressedSection)
         option.state |= QStyle::State_Sunken;

@@ -549,9 +549,14 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("macRoster-search"));
     m_searchField->setPlaceholderText(QStringLiteral("Find a member"));
-    m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumWidth(200);
-    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { m_search = text; });
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The clear button shows only over a text: it is made with the first one, not for
+        // every roster opened and never searched.
+        if (!text.isEmpty() && !m_searchField->isClearButtonEnabled())
+            m_searchField->setClearButtonEnabled(true);
+        m_search = text;
+    });
     bar->addWidget(m_searchField);
     // The screen's primary action in the kit's one primary look.
     m_add = new BCButton(QStringLiteral("Add member"), QStringLiteral("plus"), BCButton::Variant::primary,

@@ -32,7 +32,7 @@ constexpr int rosterKeptColumns = 2;
 constexpr int rosterRowPadding = 14;
 constexpr int rosterLeastRow = 34;
 
-// The header above the rows: a part of the surface that draws nothing of its own.
+// The header above the rows: a child of the surface that draws nothing of its own.
 class RosterTableHeader : public QWidget {
 public:
     RosterTableHeader(DesktopRosterTable* table, std::function<void(QPainter&)> paint, std::function<bool(QEvent*)> handle)

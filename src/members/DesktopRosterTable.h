@@ -84,7 +84,7 @@ public:
     // The same choice as a click's: selects `row`, brings it into view and says so.
     void chooseRow(int row) { choose(row); }
     // The table for assistive technologies: the columns' titles, then each row with its cells.
-    // A part is made once and kept until the rows change.
+    // Each is made once and kept until the rows change.
     QAccessibleInterface* accessiblePart(int row, int column) const;
 
     // The texts it draws, for checks that read drawn text without a label each: a map per cell

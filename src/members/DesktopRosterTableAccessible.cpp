@@ -10,7 +10,7 @@
 
 namespace {
 
-// One part of the table for assistive technologies: a column's title (row -1), a row (column
+// One element of the table for assistive technologies: a column's title (row -1), a row (column
 // -1) or a cell, read from the model when asked.
 class RosterTablePartAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:

@@ -380,6 +380,28 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     EXPECT_EQ(table->model()->rowCount(), 1);
 }
 
+// A column dragged wider leaves the table too little room beside an inspector with nobody to
+// show: the inspector gives way as soon as the columns take their new widths, and comes back
+// when they give the room back.
+TEST_F(DesktopAdmin, AnEmptyInspectorGivesWayToColumnsDraggedWider) {
+    signInAs("COACH");
+    DesktopRosterView view(*store);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return store->rosterLoaded() && view.model().content == DesktopRosterView::Content::loaded; }));
+    settle();
+    ASSERT_TRUE(view.inspectorPane() && view.inspectorPane()->isVisible());
+    DesktopRosterTable* table = view.table();
+    const int name = view.tableModel()->sectionOf(DesktopRosterModel::name);
+    const int normal = table->columnWidth(name);
+    table->setColumnWidth(name, normal + 500);
+    settle();
+    EXPECT_FALSE(view.inspectorPane()->isVisible());
+    table->setColumnWidth(name, normal);
+    settle();
+    EXPECT_TRUE(view.inspectorPane()->isVisible());
+}
+
 // A member chosen on a teammate's roster shows as the selected row, as on a coach's, though
 // it has no inspector to show the member in; the choice let go shows none.
 TEST_F(DesktopAdmin, TheChosenMemberShowsSelectedOnATeammatesRoster) {

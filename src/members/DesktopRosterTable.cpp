@@ -6,6 +6,7 @@
 #include "members/DesktopRosterTableCells.h"
 #include "members/DesktopRosterView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFocusEvent>
@@ -858,6 +859,14 @@ void DesktopRosterTable::keyPressEvent(QKeyEvent* event) {
         event->setAccepted(asked.isAccepted());
         return;
     }
+    // A typed letter goes to the next member whose cell in the current column starts with
+    // the letters typed in a row, as the item views search.
+    if (rows > 0 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        !event->text().isEmpty() && event->text().at(0).isPrint() && event->key() != Qt::Key_Return &&
+        event->key() != Qt::Key_Enter) {
+        keyboardSearch(event->text());
+        return;
+    }
     if (rows == 0 || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -909,6 +918,36 @@ void DesktopRosterTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     choose(target);
+}
+
+void DesktopRosterTable::keyboardSearch(const QString& typed) {
+    const int rows = m_model->rowCount();
+    const int column = m_selectedRow >= 0 ? m_currentColumn : 0;
+    // Letters typed within the input interval add up; a pause starts another search, which
+    // begins at the row after the current one.
+    const bool going = m_typed.timer.isValid() && m_typed.timer.elapsed() <= QApplication::keyboardInputInterval();
+    m_typed.timer.start();
+    bool skip = false;
+    if (!going) {
+        m_typed.text = typed;
+        skip = m_selectedRow >= 0;
+    } else {
+        m_typed.text += typed;
+    }
+    // The same letter again and again starts after the current row too.
+    if (m_typed.text.size() > 1 && m_typed.text.count(m_typed.text.back()) == m_typed.text.size())
+        skip = true;
+    int start = std::max(0, m_selectedRow);
+    if (skip)
+        start = start < rows - 1 ? start + 1 : 0;
+    const QString& wanted = m_typed.text;
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
+        if (m_model->index(row, column).data(Qt::DisplayRole).toString().startsWith(wanted, Qt::CaseInsensitive)) {
+            choose(row, column);
+            return;
+        }
+    }
 }
 
 void DesktopRosterTable::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 // view at most (the name narrowed, its texts elided, where both do not fit there).
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -153,6 +154,7 @@ private:
     void setCurrent(int row, int column);
     void setCurrentColumn(int column);
     void scrollToColumn(int column);
+    void keyboardSearch(const QString& typed);
     void announceCurrent();
     void announceSelection(int previous);
     void setHover(int row, int column);
@@ -184,6 +186,10 @@ private:
         int from = 0;
         int width = 0;
     } m_drag;
+    struct Typed {
+        QString text;
+        QElapsedTimer timer;
+    } m_typed; // the letters of a search by typing, and when the last came
     mutable QHash<std::pair<int, int>, QAccessible::Id> m_accessibleParts;
     bool m_applyingPalette = false;
 };

@@ -281,6 +281,35 @@ TEST_F(DesktopRosterTableTest, TheKeysMoveTheSelectionAsTheItemTableDoesAndRetur
     EXPECT_EQ(activated[0][0].toInt(), 4);
 }
 
+// Letters typed go to the next member whose cell in the current column starts with them, as
+// the item table's search by typing goes.
+TEST_F(DesktopRosterTableTest, TypedLettersGoWhereTheItemTablesSearchGoes) {
+    struct Case {
+        const char* typed;
+        int from; // the row chosen first (none: -1)
+        int column; // the current cell's column
+    };
+    const Case cases[] = {{"p", 0, 1},   {"pl", 0, 1},  {"ppp", 3, 1}, {"a", 5, 1},   {"player c", 0, 1},
+                          {"z", 4, 1},   {"2", 0, 0},   {"22", 6, 0},  {"cl", 2, 3},  {"u", 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " from " + std::to_string(c.from) + " in " + std::to_string(c.column));
+        show({1100, 420}, 40); // a table of its own: no letters typed before
+        if (c.from >= 0)
+            table->setCurrentIndex(model->index(c.from, c.column));
+        table->setFocus();
+        QTest::keyClicks(table, QString::fromLatin1(c.typed));
+        surface->setSelectedRow(c.from);
+        surface->setFocus();
+        for (int i = 0; i < c.column && c.from >= 0; ++i)
+            QTest::keyClick(surface, Qt::Key_Right);
+        QTest::keyClicks(surface, QString::fromLatin1(c.typed));
+        EXPECT_EQ(surface->selectedRow(), table->currentIndex().row());
+        if (c.from >= 0) {
+            EXPECT_EQ(surface->currentColumn(), table->currentIndex().column());
+        }
+    }
+}
+
 // The pointer chooses a row, opens it with a double-click and sorts by a title; its right
 // click, the Menu key and Shift+F10 ask for the row's menu, the keyboard's at the chosen row.
 TEST_F(DesktopRosterTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu) {

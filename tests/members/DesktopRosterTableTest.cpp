@@ -81,6 +81,7 @@ protected:
 
     // The surface at `size` over a coach's (or a teammate's) roster, and the item table under it.
     void show(QSize size, int rows = 12, bool coach = true, int sortColumn = 1, Qt::SortOrder order = Qt::AscendingOrder) {
+        table = nullptr;
         host = std::make_unique<QWidget>();
         host->resize(size);
         model = new DesktopRosterModel(host.get());
@@ -92,6 +93,12 @@ protected:
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
         settle();
+        itemTable();
+    }
+
+    // A new item table under the surface, as the roster made it when it opened in this look.
+    void itemTable() {
+        delete table;
         table = rostertest::rosterItemTableBeside(surface);
         table->stackUnder(surface);
         settle();
@@ -235,6 +242,34 @@ TEST_F(DesktopRosterTableTest, DrawsTheItemTablesHeaderAndRowsPixelForPixelAtIts
             EXPECT_EQ(rowsOf(surface, c.ratio), rowsOf(table, c.ratio));
         }
         host.reset();
+    }
+}
+
+// A change of text size or appearance while the surface is shown: it takes the widths,
+// heights and pixels of an item table opened in that look (the item table itself kept the name
+// and positions widths of the largest text it had shown).
+TEST_F(DesktopRosterTableTest, AChangeOfTextSizeOrAppearanceWhileShownDrawsWhatTheItemTableDrawsInThatLook) {
+    show({1400, 420}, 40);
+    surface->setSelectedRow(2);
+    surface->clearFocus();
+    struct Change {
+        const char* appearance;
+        BC::DynamicTypeSize size;
+    };
+    for (const Change& change : {Change{"dark", BC::DynamicTypeSize::large}, Change{"dark", BC::DynamicTypeSize::xxxLarge},
+                                 Change{"light", BC::DynamicTypeSize::xSmall}, Change{"light", BC::DynamicTypeSize::large}}) {
+        SCOPED_TRACE(std::string(change.appearance) + " size " + std::to_string(int(change.size)));
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(change.appearance));
+        BCEnvironment::instance().setTypeSize(change.size);
+        settle();
+        itemTable();
+        table->clearFocus();
+        EXPECT_EQ(surface->rowHeight(), table->rowHeight(0));
+        EXPECT_EQ(surface->headerHeight(), table->horizontalHeader()->height());
+        for (int column = 0; column < model->columnCount(); ++column)
+            EXPECT_EQ(surface->columnWidth(column), table->columnWidth(column)) << "column " << column;
+        EXPECT_EQ(headerOf(surface, 1), headerOf(table, 1));
+        EXPECT_EQ(rowsOf(surface, 1), rowsOf(table, 1));
     }
 }
 

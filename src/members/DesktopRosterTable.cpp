@@ -1102,6 +1102,22 @@ bool DesktopRosterTable::headerEvent(QEvent* event) {
         if (m_drag.column < 0)
             m_header->unsetCursor();
         return false;
+    case QEvent::ToolTip: {
+        // A title its section cuts (a narrow column, or the name narrowed where it is kept)
+        // shows whole.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int column = m_model ? sectionAt(help->pos()) : -1;
+        int shown = columnWidth(column);
+        for (const Kept& kept : keptColumns())
+            if (kept.column == column && help->pos().x() <= keptWidth())
+                shown = kept.width;
+        if (column >= 0 && sectionSize(column).width() > shown)
+            QToolTip::showText(help->globalPos(), m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                               m_header);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     case QEvent::MouseButtonDblClick: {
         // A double-click on a title's edge fits the column to its title and cells.
         auto* mouse = static_cast<QMouseEvent*>(event);

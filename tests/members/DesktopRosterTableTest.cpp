@@ -455,7 +455,8 @@ TEST_F(DesktopRosterTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewGiv
     EXPECT_TRUE(cells->isRowSelected(4));
 }
 
-// A text the table cuts shows whole in a tip (the name always, the model's own tip).
+// A text the table cuts shows whole in a tip (the name always, the model's own tip), and so
+// does a title its section cuts.
 TEST_F(DesktopRosterTableTest, ACutTextShowsWholeInATip) {
     show({1100, 420});
     const int positions = model->sectionOf(DesktopRosterModel::positions);
@@ -476,6 +477,17 @@ TEST_F(DesktopRosterTableTest, ACutTextShowsWholeInATip) {
             cut = row;
     ASSERT_GE(cut, 0);
     EXPECT_EQ(tipAt(cut, positions), model->index(cut, positions).data().toString());
+    // A title its section cuts, the same way.
+    const auto titleTipAt = [&](int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint over(surface->cellRect(0, column).center().x(), surface->headerHeight() / 2);
+        QHelpEvent help(QEvent::ToolTip, over, surface->header()->mapToGlobal(over));
+        QApplication::sendEvent(surface->header(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(titleTipAt(positions), QStringLiteral("Positions"));
+    EXPECT_EQ(titleTipAt(model->sectionOf(DesktopRosterModel::account)), QString());
     QToolTip::hideText();
 }
 

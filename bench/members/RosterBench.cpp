@@ -7,6 +7,7 @@
 // of the same size, painted and grabbed. One frame of each is compared before the runs
 // (SameFrame.h: a floor that draws otherwise fails the program). The ratios, cold (the first
 // round) and warm (the later rounds), are printed after the run.
+#include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
 #include "members/RosterModel.h"
 #include "members/TeamRosterView.h"
@@ -39,7 +40,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -185,22 +185,20 @@ const Places& places(AppStore& store) {
         p.searchFont = search->font();
         p.searchMargins = search->textMargins();
         p.searchFocused = search->hasFocus();
-        QTableView* table = view.table();
+        DesktopRosterTable* table = view.table();
         p.table = QRect(table->mapTo(&view, QPoint(0, 0)), table->size());
         p.frame = table->frameWidth();
-        QHeaderView* header = table->horizontalHeader();
+        QWidget* header = table->header();
         p.header = QRect(header->mapTo(&view, QPoint(0, 0)), header->size());
         p.headerFont = header->font();
-        for (int v = 0; v < header->count(); ++v) {
-            const int logical = header->logicalIndex(v);
-            p.sections.append({view.tableModel()->columnAt(logical), header->sectionViewportPosition(logical),
-                               header->sectionSize(logical),
+        for (int logical = 0; logical < view.tableModel()->columnCount(); ++logical)
+            p.sections.append({view.tableModel()->columnAt(logical), table->cellRect(0, logical).left(),
+                               table->columnWidth(logical),
                                view.tableModel()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString()});
-        }
-        p.sortSection = header->sortIndicatorSection();
-        p.sortOrder = header->sortIndicatorOrder();
+        p.sortSection = table->sortColumn();
+        p.sortOrder = table->sortOrder();
         p.viewport = QRect(table->viewport()->mapTo(&view, QPoint(0, 0)), table->viewport()->size());
-        p.rowHeight = table->verticalHeader()->defaultSectionSize();
+        p.rowHeight = table->rowHeight();
         p.cellFont = table->font();
         p.palette = table->palette();
         QScrollBar* bar = table->verticalScrollBar();

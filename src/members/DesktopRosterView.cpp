@@ -6,11 +6,6 @@
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCPanes.h"
-#include "design/BCRowMenuBinder.h"
-#include "design/BCAvatar.h"
-#include "design/views/AvatarView.h"
-#include "design/BCBadge.h"
-#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -19,6 +14,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "members/AddPlayerSheet.h"
+#include "members/DesktopRosterTable.h"
 #include "design/views/DesktopStatePages.h"
 #include "members/TeamMemberView.h"
 #include "records/Positions.h"
@@ -27,22 +23,15 @@
 
 #include <QBoxLayout>
 #include <QHash>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <optional>
-#include <vector>
 
 namespace desktoproster {
 
@@ -227,283 +216,6 @@ QString subtitle(const QList<TeamMember>& members, bool coach) {
 // ---- The table model -------------------------------------------------------------------
 
 namespace {
-
-// A position's pill: 18 px tall, or its text's height and a little room.
-double rosterPillHeight(const QFont& caption) {
-    return std::max(18.0, std::ceil(QFontMetricsF(caption).height()) + 2);
-}
-
-// The avatar beside a name: an AvatarView of 24 points, the smallest avatar, which grows with
-// the text up to one and a half times.
-double desktopRosterAvatarDiameter() {
-    return BCAvatar::diameter(AvatarView::sizeStep(24), BC::typeScale(BCEnvironment::instance().typeSize()));
-}
-
-// Advances of texts in one font, each distinct text shaped once: a column's width is the widest
-// of its cells, asked for every row at every change of the rows. A change of the font (the text
-// size) starts afresh.
-class DesktopRosterAdvances {
-public:
-    double of(const QFont& font, const QString& text) {
-        if (font != m_font || m_advances.size() > 20000) {
-            m_advances.clear();
-            m_font = font;
-        }
-        if (const auto found = m_advances.constFind(text); found != m_advances.cend())
-            return *found;
-        const double advance = QFontMetricsF(font).horizontalAdvance(text);
-        m_advances.insert(text, advance);
-        return advance;
-    }
-
-    // An upper bound of the advance of `text` found without shaping it, where each of its
-    // characters is a printing, spacing character of the Latin, Greek or Cyrillic blocks (or
-    // ASCII) that `font` itself holds: their own advances and, for each, an eighth of the font's
-    // size of room for kerning. None for any other text (marks, other scripts, a fallback font).
-    std::optional<double> bound(const QFont& font, const QString& text) {
-        if (font != m_boundFont || m_characters.empty()) {
-            // Every character past the blocks has no bound: one slot for each up to their end.
-            m_characters.assign(kBoundBlocksEnd, kUnmeasured);
-            m_boundFont = font;
-            m_kerning = QFontInfo(font).pixelSize() / 8.0;
-        }
-        double sum = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u >= kBoundBlocksEnd)
-                return std::nullopt;
-            double& advance = m_characters[u];
-            if (advance == kUnmeasured) {
-                const bool plain = ((u >= 0x20 && u <= 0x7e) || (u >= 0xa0 && u <= 0x2ff) || (u >= 0x370 && u <= 0x52f)) &&
-                                   c.isPrint() && !c.isMark() && c.category() != QChar::Other_Format;
-                const QFontMetricsF metrics(font);
-                advance = plain && metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1.0;
-            }
-            if (advance < 0)
-                return std::nullopt;
-            sum += advance + m_kerning;
-        }
-        return sum;
-    }
-
-private:
-    QFont m_font;
-    QHash<QString, double> m_advances;
-    static constexpr char16_t kBoundBlocksEnd = 0x530;
-    static constexpr double kUnmeasured = -2.0;
-    QFont m_boundFont;
-    double m_kerning = 0;
-    std::vector<double> m_characters; // by character: its advance, -1 where it has no bound
-};
-
-QFont desktopRosterNameFont() {
-    QFont font = BC::Typography::body();
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont desktopRosterCodeFont() {
-    QFont font = BC::Typography::caption();
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-// The name and positions cells: painted from the row's values, never built as widgets.
-class DesktopRosterDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    // What paint() draws, so that a column is made as wide as its cells. Each text is measured
-    // once (the stock hint of these cells, which shaped the text a second time, is not asked).
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const auto* model = static_cast<const DesktopRosterModel*>(index.model());
-        const DesktopRosterModel::Column column = model->columnAt(index.column());
-        if (column == DesktopRosterModel::name) {
-            const QFont font = desktopRosterNameFont();
-            const double d = desktopRosterAvatarDiameter();
-            double width = 6 + d + 6 + 10 + m_names.of(font, index.data(Qt::DisplayRole).toString()) + 6;
-            if (index.data(DesktopRosterModel::coachRole).toBool())
-                width += m_captions.of(BC::Typography::caption(), QStringLiteral("Coach")) + 10;
-            return QSize(int(std::ceil(width)), int(std::ceil(std::max(d, QFontMetricsF(font).height()))));
-        }
-        if (column == DesktopRosterModel::positions) {
-            const QFont font = desktopRosterCodeFont();
-            const double width = positionsWidth(font, index.data(DesktopRosterModel::positionRole).toString(),
-                                                index.data(DesktopRosterModel::secondaryRole).toStringList());
-            return QSize(int(std::ceil(width)), int(std::ceil(std::max(rosterPillHeight(font), QFontMetricsF(font).height()))));
-        }
-        if (column == DesktopRosterModel::account) {
-            // The label and its symbol follow from the label alone: one stock hint per label.
-            const QString label = index.data(Qt::DisplayRole).toString();
-            if (option.font != m_accountFont || option.decorationSize != m_accountDecoration) {
-                m_accountHints.clear();
-                m_accountFont = option.font;
-                m_accountDecoration = option.decorationSize;
-            }
-            if (const auto found = m_accountHints.constFind(label); found != m_accountHints.cend())
-                return *found;
-            const QSize hint = QStyledItemDelegate::sizeHint(option, index);
-            m_accountHints.insert(label, hint);
-            return hint;
-        }
-        return QStyledItemDelegate::sizeHint(option, index);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const auto* model = static_cast<const DesktopRosterModel*>(index.model());
-        const DesktopRosterModel::Column column = model->columnAt(index.column());
-        if (column != DesktopRosterModel::name && column != DesktopRosterModel::positions) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem base = option;
-        initStyleOption(&base, index);
-        base.text.clear();
-        base.icon = QIcon();
-        const QWidget* widget = option.widget;
-        // The stock item panel shows a selection, a focus frame, a cell's own background or a
-        // check box, none of which a plain cell has: it is drawn where it could show something.
-        const bool plain = !(base.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) &&
-                           base.backgroundBrush.style() == Qt::NoBrush &&
-                           !(base.features & QStyleOptionViewItem::HasCheckIndicator);
-        if (!plain)
-            widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
-        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(widget);
-        const bool selected = option.state & QStyle::State_Selected;
-        const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
-                                     : BC::Desktop::Colors::text.resolve(scheme);
-        const QColor secondary = BCDesktopTable::readable(option, BC::Desktop::Colors::textSecondary.resolve(scheme));
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QRectF area = QRectF(option.rect).adjusted(6, 0, -6, 0);
-        if (column == DesktopRosterModel::name) {
-            const double d = desktopRosterAvatarDiameter();
-            const bool own = index.data(DesktopRosterModel::ownRole).toBool();
-            const QRectF square(area.left() + (own ? 3 : 0), area.center().y() - d / 2, d, d);
-            BC::paintInitials(*painter, square, index.data(Qt::DisplayRole).toString(), d * 0.36, scheme);
-            if (own)
-                BC::strokeInside(*painter, square.adjusted(-3, -3, 3, 3), BC::Radius::full,
-                                 BC::Colors::actionSolid.resolve(scheme), 2);
-            area.setLeft(square.right() + (own ? 3 : 0) + 10);
-            const QFont font = desktopRosterNameFont();
-            painter->setFont(font);
-            painter->setPen(text);
-            const bool coach = index.data(DesktopRosterModel::coachRole).toBool();
-            const QString coachText = QStringLiteral("Coach");
-            const QFont caption = BC::Typography::caption();
-            const double coachWidth = coach ? m_captions.of(caption, coachText) + 10 : 0;
-            // A name that fits (its advance is known from the column's width) is drawn whole
-            // without being shaped once more to find where it would end.
-            const QString whole = index.data(Qt::DisplayRole).toString();
-            const double room = std::max(0.0, area.width() - coachWidth);
-            const bool fits = !whole.contains(QChar(0x9c)) && m_names.of(font, whole) <= room;
-            const QString name = fits ? whole : QFontMetricsF(font).elidedText(whole, Qt::ElideRight, room);
-            painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, name);
-            if (coach) {
-                const double used = m_names.of(font, name) + 10;
-                painter->setFont(caption);
-                painter->setPen(secondary);
-                painter->drawText(area.adjusted(used, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, coachText);
-            }
-        } else {
-            const QString code = index.data(DesktopRosterModel::positionRole).toString();
-            const QFont font = desktopRosterCodeFont();
-            painter->setFont(font);
-            if (!code.isEmpty()) {
-                const auto [fg, bg] = BCPositionBadge::colors(code);
-                const QString abbreviation = positionAbbreviation(code);
-                const double w = std::max(22.0, m_codes.of(font, abbreviation) + 12);
-                const double h = rosterPillHeight(font);
-                const QRectF pill(area.left(), area.center().y() - h / 2, w, h);
-                painter->fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
-                painter->setPen(fg.resolve(scheme));
-                painter->drawText(pill, Qt::AlignCenter, abbreviation);
-                area.setLeft(pill.right() + 4);
-            }
-            painter->setPen(secondary);
-            for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList()) {
-                painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, secondaryCode);
-                area.setLeft(area.left() + m_codes.of(font, secondaryCode) + 4);
-            }
-        }
-        painter->restore();
-    }
-
-    // The width of the widest positions cell, at least `least`: what the column's size hint finds
-    // over every row, read from the rows themselves (no index, no font, no height asked per row).
-    int positionsColumnWidth(const DesktopRosterModel& model, int least, bool grid) const {
-        const QFont font = desktopRosterCodeFont();
-        int widest = 0;
-        for (const desktoproster::Row& row : model.rows()) {
-            const TeamMember& member = row.member();
-            const double width = positionsWidth(font, desktoproster::positionCode(member),
-                                                member.secondaryPositions.value_or(QList<QString>{}));
-            widest = std::max(widest, int(std::ceil(width)));
-        }
-        return std::max(least, widest + (grid ? 1 : 0));
-    }
-
-    // The width of the widest name cell, at least `least`: what the column's size hint finds over
-    // every row, each name shaped only where it could make the column wider. A name's bound
-    // (DesktopRosterAdvances::bound) decides that; the rows at the top, which the first frame
-    // shows, are always shaped, and should one of them exceed its bound, every row is.
-    int nameColumnWidth(const DesktopRosterModel& model, int least, bool grid) const {
-        const QFont font = desktopRosterNameFont();
-        const double room = 6 + desktopRosterAvatarDiameter() + 6 + 10 + 6;
-        const double coach = m_captions.of(BC::Typography::caption(), QStringLiteral("Coach")) + 10;
-        const QList<desktoproster::Row>& rows = model.rows();
-        const auto cell = [&](qsizetype row, double advance) {
-            return int(std::ceil(room + advance + (rows.at(row).member().role == u"COACH" ? coach : 0)));
-        };
-        constexpr qsizetype shapedFirst = 40;
-        const int line = grid ? 1 : 0; // a cell gives its grid line
-        int widest = least - line;
-        bool bounds = true;
-        for (qsizetype row = 0; row < rows.size(); ++row) {
-            const QString name = desktoproster::rowName(rows.at(row).member());
-            const std::optional<double> bound = bounds ? m_names.bound(font, name) : std::nullopt;
-            if (row >= shapedFirst && bound && cell(row, *bound) <= widest)
-                continue;
-            const double advance = m_names.of(font, name);
-            if (bound && advance > *bound) {
-                bounds = false;
-                row = -1; // every row again, shaped
-                continue;
-            }
-            widest = std::max(widest, cell(row, advance));
-        }
-        return std::max(least, widest + line);
-    }
-
-private:
-    // A positions cell's width as paint() lays it out: the main position's pill, then the codes.
-    double positionsWidth(const QFont& font, const QString& code, const QList<QString>& secondary) const {
-        double width = 12;
-        if (!code.isEmpty())
-            width += std::max(22.0, m_codes.of(font, positionAbbreviation(code)) + 12) + 4;
-        for (const QString& secondaryCode : secondary)
-            width += m_codes.of(font, secondaryCode) + 4;
-        return width;
-    }
-
-    // The advances are the fonts' and the texts', not one table's: every roster table made in
-    // the program shares them, so a table made again shapes only the texts none has measured.
-    struct SharedAdvances {
-        DesktopRosterAdvances names;
-        DesktopRosterAdvances captions;
-        DesktopRosterAdvances codes;
-    };
-    static SharedAdvances& shared() {
-        static SharedAdvances advances;
-        return advances;
-    }
-    DesktopRosterAdvances& m_names = shared().names;
-    DesktopRosterAdvances& m_captions = shared().captions;
-    DesktopRosterAdvances& m_codes = shared().codes;
-    mutable QHash<QString, QSize> m_accountHints;
-    mutable QFont m_accountFont;
-    mutable QSize m_accountDecoration;
-};
 
 QString rosterNumber(const std::optional<qint64>& value) {
     return value ? QLocale().toString(*value) : QStringLiteral("\u2013");
@@ -799,6 +511,7 @@ DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const
     if (const auto boot = store.bootstrap())
         model.ownUserID = boot->user.id;
     model.inspectorShown = model.coach && state.inspector;
+    model.selection = state.selection;
     if (model.inspectorShown && state.selection) {
         const QList<TeamMember> roster = store.teamMembers();
         const auto found = std::find_if(roster.begin(), roster.end(),
@@ -836,9 +549,14 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("macRoster-search"));
     m_searchField->setPlaceholderText(QStringLiteral("Find a member"));
-    m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumWidth(200);
-    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { m_search = text; });
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The clear button shows only over a text: it is made with the first one, not for
+        // every roster opened and never searched.
+        if (!text.isEmpty() && !m_searchField->isClearButtonEnabled())
+            m_searchField->setClearButtonEnabled(true);
+        m_search = text;
+    });
     bar->addWidget(m_searchField);
     // The screen's primary action in the kit's one primary look.
     m_add = new BCButton(QStringLiteral("Add member"), QStringLiteral("plus"), BCButton::Variant::primary,
@@ -863,25 +581,12 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_split->addWidget(m_content);
 
     m_model = new DesktopRosterModel(this);
-    m_table = new QTableView;
+    m_table = new DesktopRosterTable;
     m_table->setObjectName(QStringLiteral("macRoster-table"));
-    // The kit's header before the model, so that no stock header sets its sections up first.
-    BCDesktopTable::useHeader(m_table);
     m_table->setModel(m_model);
-    m_table->setItemDelegate(new DesktopRosterDelegate(m_table));
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setAlternatingRowColors(true);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(false);
-    // The avatar needs 34 points; the order starts by name, ascending. The names keep their
-    // width: where the table is narrower than its columns, the figures scroll sideways.
-    BCDesktopTable::install(m_table, {.minimumRowHeight = 34,
-                                      // The number and the name stay where the figures scroll.
-                                      .keptColumns = 2,
-                                      .sortColumn = m_model->sectionOf(DesktopRosterModel::name),
-                                      .sortOrder = Qt::AscendingOrder,
-                                      .idRole = DesktopRosterModel::idRole});
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    // The order starts by name, ascending.
+    m_table->setSortIndicator(m_model->sectionOf(DesktopRosterModel::name), Qt::AscendingOrder);
+    connect(m_table, &DesktopRosterTable::sortRequested, this, [this](int section) {
         switch (m_model->columnAt(section)) {
         case DesktopRosterModel::jersey:
             sortBy(desktoproster::SortKey::jersey);
@@ -896,21 +601,24 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
             sortBy(desktoproster::SortKey::account);
             break;
         default:
-            // Sessions and points do not sort: keep the indicator where the order is.
-            apply(m_render.model());
-            break;
+            break; // sessions and points do not sort: the indicator stays where the order is
         }
     });
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-        if (m_syncingSelection)
+    connect(m_table, &DesktopRosterTable::rowChosen, this, [this](int row) {
+        if (m_syncingSelection || row < 0 || row >= m_model->rowCount())
             return;
-        select(index.isValid() ? std::optional<QString>(index.data(DesktopRosterModel::idRole).toString())
-                               : std::nullopt);
+        select(m_model->rows().at(row).member().id);
     });
-    connect(m_table, &QTableView::activated, this,
-            [this](const QModelIndex& index) { openMember(index.data(DesktopRosterModel::idRole).toString()); });
-    BCRowMenuBinder::install(m_table, [this](const QModelIndex& index, QWidget*) {
-        return contextMenuFor(index.data(DesktopRosterModel::idRole).toString(), this);
+    connect(m_table, &DesktopRosterTable::rowActivated, this,
+            [this](int row) { openMember(m_model->index(row, 0).data(DesktopRosterModel::idRole).toString()); });
+    connect(m_table, &DesktopRosterTable::rowMenuRequested, this, [this](int row, const QPoint& global) {
+        QMenu* menu = contextMenuFor(m_model->index(row, 0).data(DesktopRosterModel::idRole).toString(), this);
+        if (menu->isEmpty()) {
+            menu->deleteLater();
+            return;
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(global);
     });
     m_content->addWidget(m_table);
     m_content->setCurrentWidget(m_table);
@@ -922,7 +630,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
         m_narrow = tooNarrowForInspector();
         showInspector(m_render.model());
     };
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, refit, Qt::QueuedConnection);
+    connect(m_table, &DesktopRosterTable::columnsResized, this, refit, Qt::QueuedConnection);
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, refit, Qt::QueuedConnection);
 
     AppStore* s = &m_store;
@@ -1060,10 +768,7 @@ void DesktopRosterView::apply(const Model& model) {
                 selectedRow = i;
                 break;
             }
-    if (selectedRow >= 0)
-        m_table->selectRow(selectedRow);
-    else
-        m_table->clearSelection();
+    m_table->setSelectedRow(selectedRow);
     m_syncingSelection = false;
     const desktoproster::SortComparator first = m_sortOrder.value().value(0);
     const DesktopRosterModel::Column sortColumn = first.key == desktoproster::SortKey::jersey ? DesktopRosterModel::jersey
@@ -1071,36 +776,7 @@ void DesktopRosterView::apply(const Model& model) {
                                                   : first.key == desktoproster::SortKey::positions
                                                       ? DesktopRosterModel::positions
                                                       : DesktopRosterModel::account;
-    m_table->horizontalHeader()->setSortIndicator(m_model->sectionOf(sortColumn),
-                                                  first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    QHeaderView* header = m_table->horizontalHeader();
-    QList<std::pair<int, int>> widths;
-    const auto width = [&](DesktopRosterModel::Column column, int size, bool fixed) {
-        const int section = m_model->sectionOf(column);
-        if (section < 0)
-            return;
-        header->setSectionResizeMode(section, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
-        // A column the user may widen starts as wide as its widest cell.
-        const auto* delegate = static_cast<const DesktopRosterDelegate*>(m_table->itemDelegate());
-        // The table's own hint reads every row while there are no more than its precision asks.
-        const int precision = header->resizeContentsPrecision();
-        if (column == DesktopRosterModel::name)
-            size = delegate->nameColumnWidth(*m_model, size, m_table->showGrid());
-        else if (column == DesktopRosterModel::positions &&
-                 (precision < 0 || (precision > 0 && m_model->rowCount() <= precision)))
-            size = delegate->positionsColumnWidth(*m_model, size, m_table->showGrid());
-        else if (!fixed)
-            size = std::max(size, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(section));
-        widths.append({section, size});
-    };
-    width(DesktopRosterModel::jersey, 36, true);
-    width(DesktopRosterModel::name, 240, false);
-    width(DesktopRosterModel::positions, 120, false);
-    width(DesktopRosterModel::account, 140, false);
-    width(DesktopRosterModel::sessions, 70, true);
-    width(DesktopRosterModel::points, 70, true);
-    // At a larger text size the table widens them further as their texts need.
-    BCDesktopTable::of(m_table)->setColumnWidths(std::move(widths));
+    m_table->setSortIndicator(m_model->sectionOf(sortColumn), first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     m_narrow = tooNarrowForInspector();
     showInspector(model);
 }
@@ -1134,8 +810,7 @@ bool DesktopRosterView::tooNarrowForInspector() const {
         return false;
     // An empty inspector keeps its room only where every column of the table still shows whole
     // beside it: the positions, accounts and figures come before a pane with nobody in it.
-    const BCDesktopTable* kit = BCDesktopTable::of(m_table);
-    return kit && m_split->width() < kit->figuresWidth() + m_split->handleWidth() + inspectorIdeal();
+    return m_split->width() < m_table->figuresWidth() + m_split->handleWidth() + inspectorIdeal();
 }
 
 void DesktopRosterView::showInspector(const Model& model) {

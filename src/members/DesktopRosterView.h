@@ -2,8 +2,8 @@
 // The desktop window's roster: one sortable, searchable table of the active team's members
 // with shirt numbers, positions, account states, sessions and Team Points. A coach also
 // sees the account column, "Add member" and the selected member's page in an inspector;
-// everyone else sees the teammates only. The table is a model/view list: rows are read
-// and painted only when they come into view.
+// everyone else sees the teammates only. The table is one painted surface over a model:
+// rows are read and painted only when they come into view.
 #include "club/leagues/Leaderboard.h"
 #include "design/BCRender.h"
 #include "design/BrindleTokens.h"
@@ -26,7 +26,7 @@ class QMenu;
 class QAbstractButton;
 class QSplitter;
 class QStackedWidget;
-class QTableView;
+class DesktopRosterTable;
 
 namespace desktoproster {
 
@@ -97,7 +97,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     QList<desktoproster::Row> m_rows;
@@ -119,6 +119,8 @@ public:
         bool inspectorShown = false;
         // The inspected member's user id, when the selection names a member of the roster.
         std::optional<QString> inspected;
+        // The chosen member's id, which the table shows selected for every role.
+        std::optional<QString> selection;
         bool operator==(const Model&) const = default;
     };
     struct State {
@@ -159,7 +161,7 @@ public:
     QMenu* contextMenuFor(const QString& memberID, QWidget* parent);
     void openMember(const QString& memberID);
 
-    QTableView* table() const { return m_table; }
+    DesktopRosterTable* table() const { return m_table; }
     DesktopRosterModel* tableModel() const { return m_model; }
     // The inspector, made when a coach's roster first shows it (a teammate's has none).
     QWidget* inspectorPane() const { return m_inspector; }
@@ -204,7 +206,7 @@ private:
     BCProgressBar* m_loading = nullptr;
     QWidget* m_failed = nullptr;
     BCEmptyState* m_failedState = nullptr;
-    QTableView* m_table = nullptr;
+    DesktopRosterTable* m_table = nullptr;
     DesktopRosterModel* m_model = nullptr;
     QSplitter* m_split = nullptr;
     QWidget* m_inspector = nullptr;

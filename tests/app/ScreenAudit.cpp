@@ -9,6 +9,7 @@
 #include "design/BCStockStyle.h"
 #include "design/BCSurface.h"
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -198,6 +199,8 @@ bool isViewport(const QWidget* w) {
     // A table drawn by one surface scrolls its header's titles sideways with its rows, as an
     // item view's header scrolls in its own viewport.
     if (auto* surface = qobject_cast<const DesktopCalendarTable*>(area); surface && surface->header() == w)
+        return true;
+    if (auto* surface = qobject_cast<const DesktopRosterTable*>(area); surface && surface->header() == w)
         return true;
     return area && area->viewport() == w;
 }
@@ -541,29 +544,35 @@ void Auditor::checkTexts(QWidget* window) {
                       QStringLiteral("needs %1×%2, has %3×%4").arg(needs).arg(tall).arg(room).arg(button->height()));
             else if (const QWidget* clip = clippingAncestor(button, window, QSize(needs, tall)))
                 fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
-        } else if (auto* surface = qobject_cast<DesktopCalendarTable*>(w)) {
+        } else if (qobject_cast<DesktopCalendarTable*>(w) || qobject_cast<DesktopRosterTable*>(w)) {
             // The same for a table drawn by one surface: each cell in view against what its
             // contents need, as the surface measures them.
-            QAbstractItemModel* model = surface->model();
-            if (!model)
-                continue;
-            const QRect port = surface->viewport()->rect();
-            const int rows = std::min(model->rowCount(), 60);
-            for (int row = 0; row < rows; ++row)
-                for (int column = 0; column < model->columnCount(); ++column) {
-                    const QModelIndex index = model->index(row, column);
-                    const QRect cell = surface->cellRect(row, column);
-                    const QString text = index.data(Qt::DisplayRole).toString();
-                    if (!cell.intersects(port) || text.isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
-                        continue;
-                    ++counts.texts;
-                    const QSize needs = surface->cellSizeHint(row, column);
-                    if (needs.width() > cell.width() + 1 || needs.height() > cell.height() + 1)
-                        fault(Check::text, surface,
-                              QStringLiteral("cell %1,%2 \"%3\" needs %4×%5, has %6×%7")
-                                  .arg(row).arg(column).arg(shortText(text))
-                                  .arg(needs.width()).arg(needs.height()).arg(cell.width()).arg(cell.height()));
-                }
+            const auto cells = [&](auto* surface) {
+                QAbstractItemModel* model = surface->model();
+                if (!model)
+                    return;
+                const QRect port = surface->viewport()->rect();
+                const int rows = std::min(model->rowCount(), 60);
+                for (int row = 0; row < rows; ++row)
+                    for (int column = 0; column < model->columnCount(); ++column) {
+                        const QModelIndex index = model->index(row, column);
+                        const QRect cell = surface->cellRect(row, column);
+                        const QString text = index.data(Qt::DisplayRole).toString();
+                        if (!cell.intersects(port) || text.isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
+                            continue;
+                        ++counts.texts;
+                        const QSize needs = surface->cellSizeHint(row, column);
+                        if (needs.width() > cell.width() + 1 || needs.height() > cell.height() + 1)
+                            fault(Check::text, surface,
+                                  QStringLiteral("cell %1,%2 \"%3\" needs %4×%5, has %6×%7")
+                                      .arg(row).arg(column).arg(shortText(text))
+                                      .arg(needs.width()).arg(needs.height()).arg(cell.width()).arg(cell.height()));
+                    }
+            };
+            if (auto* calendar = qobject_cast<DesktopCalendarTable*>(w))
+                cells(calendar);
+            else
+                cells(qobject_cast<DesktopRosterTable*>(w));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             // A cell's text fits when its delegate's size for it (what it paints, as the
             // columns are fitted by) fits the cell, or the cell carries it as its tool tip.

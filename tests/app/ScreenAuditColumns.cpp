@@ -12,6 +12,7 @@
 #include "design/BCDesktopTable.h"
 #include "design/BCKeptColumn.h"
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 #include "reports/desktop/ReportGrid.h"
 
 #include <QAbstractItemModel>
@@ -72,11 +73,11 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
     screenAuditColumnsDrawnTables(window, [this](QWidget* area, const QString& detail) { fault(Check::text, area, detail); });
     // A table drawn by one surface keeps its date itself: scrolled to its end, the date shows
     // in half its view at most; and its last column ends at its edge.
-    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>()) {
+    const auto surfaceCheck = [&](auto* surface) {
         const QAbstractItemModel* model = surface->model();
         if (surface->window() != window || !surface->isVisible() || !model || model->rowCount() == 0 ||
             model->columnCount() == 0)
-            continue;
+            return;
         const int room = surface->viewport()->width();
         if (QScrollBar* sideways = surface->horizontalScrollBar(); sideways->maximum() > 0) {
             const int was = sideways->value();
@@ -92,7 +93,7 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
                           .arg(surface->keptWidth())
                           .arg(room));
             sideways->setValue(was);
-            continue;
+            return;
         }
         const int last = model->columnCount() - 1;
         const int left = surface->columnLeft(last);
@@ -102,7 +103,11 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
                   QStringLiteral("the last column \"%1\" runs %2 px past the table's right edge")
                       .arg(model->headerData(last, Qt::Horizontal).toString())
                       .arg(right - room));
-    }
+    };
+    for (DesktopCalendarTable* calendar : window->findChildren<DesktopCalendarTable*>())
+        surfaceCheck(calendar);
+    for (DesktopRosterTable* roster : window->findChildren<DesktopRosterTable*>())
+        surfaceCheck(roster);
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);

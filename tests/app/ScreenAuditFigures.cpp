@@ -6,6 +6,7 @@
 #include "design/BCDesktopTable.h"
 #include "design/BCSideArea.h"
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -36,11 +37,16 @@ void Auditor::checkFiguresBesidePanes(QWidget* window) {
         if (table->window() == window && table->isVisible() && table->model() && table->model()->rowCount() > 0 &&
             BCDesktopTable::of(table))
             tables.append({table, table->horizontalHeader()->length() - table->viewport()->width()});
-    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>())
+    const auto drawn = [&](auto* surface) {
         if (surface->window() == window && surface->isVisible() && surface->model() && surface->model()->rowCount() > 0) {
             const int last = surface->model()->columnCount() - 1;
             tables.append({surface, surface->columnLeft(last) + surface->columnWidth(last) - surface->viewport()->width()});
         }
+    };
+    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>())
+        drawn(surface);
+    for (DesktopRosterTable* surface : window->findChildren<DesktopRosterTable*>())
+        drawn(surface);
     for (const auto& [table, past] : std::as_const(tables)) {
         if (past <= 1)
             continue;

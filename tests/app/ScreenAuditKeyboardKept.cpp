@@ -9,6 +9,7 @@
 #include "ScreenAudit.h"
 
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
@@ -76,6 +77,11 @@ std::pair<QWidget*, QPoint> keptPointerTarget(QWidget* stop) {
             return {nullptr, {}};
         return {surface->viewport(), surface->cellRect(surface->selectedRow(), surface->currentColumn()).center()};
     }
+    if (auto* surface = qobject_cast<DesktopRosterTable*>(stop)) {
+        if (surface->selectedRow() < 0)
+            return {nullptr, {}};
+        return {surface->viewport(), surface->cellRect(surface->selectedRow(), surface->currentColumn()).center()};
+    }
     return {stop, stop->rect().center()};
 }
 
@@ -126,7 +132,9 @@ void Auditor::checkRowMenus(QWidget* window) {
         if (!stop || !stop->isVisible() || stop->window() != window)
             continue;
         // A table drawn by one surface asks for its rows' menus as a view does.
-        auto* surface = qobject_cast<DesktopCalendarTable*>(stop.data());
+        QObject* surface = qobject_cast<DesktopCalendarTable*>(stop.data());
+        if (!surface)
+            surface = qobject_cast<DesktopRosterTable*>(stop.data());
         const bool view = qobject_cast<QAbstractItemView*>(stop.data()) || surface;
         // A row menu of a view (its own, or its policy's), or of a row that asks for one.
         bool asks = view;

@@ -9,6 +9,7 @@
 #include "ScreenAudit.h"
 
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 
 #include "support/ui/ViewFixture.h"
 
@@ -362,13 +363,12 @@ void Auditor::checkKeys(QWidget* window) {
         testsupport::ui::settle();
     }
     // Tables drawn by one surface: the arrows move a selection that shows.
-    for (const QPointer<QWidget>& stop : stops) {
-        auto* surface = qobject_cast<DesktopCalendarTable*>(stop.data());
+    const auto arrows = [&](auto* surface) {
         if (!surface || !surface->isVisible() || !surface->model() || surface->model()->rowCount() < 2)
-            continue;
+            return;
         surface->setFocus(Qt::TabFocusReason);
         testsupport::ui::settle();
-        QPointer<DesktopCalendarTable> guard = surface;
+        QPointer<QWidget> guard = surface;
         const int before = surface->selectedRow();
         bool seen = false;
         for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
@@ -387,6 +387,12 @@ void Auditor::checkKeys(QWidget* window) {
         if (guard && before >= 0)
             surface->chooseRow(before);
         testsupport::ui::settle();
+    };
+    for (const QPointer<QWidget>& stop : stops) {
+        if (auto* calendar = qobject_cast<DesktopCalendarTable*>(stop.data()))
+            arrows(calendar);
+        else if (auto* roster = qobject_cast<DesktopRosterTable*>(stop.data()))
+            arrows(roster);
     }
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();

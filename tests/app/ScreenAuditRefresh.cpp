@@ -5,6 +5,7 @@
 #include "ScreenAudit.h"
 
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -59,7 +60,11 @@ QList<RefreshShownText> refreshShownTexts(QWidget* area) {
         // A view's items, or those of a table drawn by one surface.
         auto* view = qobject_cast<QAbstractItemView*>(w);
         auto* surface = qobject_cast<DesktopCalendarTable*>(w);
-        if (const QAbstractItemModel* model = view ? view->model() : surface ? surface->model() : nullptr) {
+        auto* roster = qobject_cast<DesktopRosterTable*>(w);
+        if (const QAbstractItemModel* model = view      ? view->model()
+                                              : surface ? surface->model()
+                                              : roster  ? roster->model()
+                                                        : nullptr) {
             const QModelIndex root = view ? view->rootIndex() : QModelIndex();
             for (int row = 0; row < model->rowCount(root); ++row)
                 for (int column = 0; column < model->columnCount(root); ++column) {

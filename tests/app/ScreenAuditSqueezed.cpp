@@ -4,6 +4,7 @@
 #include "ScreenAudit.h"
 
 #include "events/desktop/DesktopCalendarTable.h"
+#include "members/DesktopRosterTable.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -14,11 +15,11 @@ namespace screenaudit {
 
 void Auditor::checkSqueezedTables(QWidget* window) {
     // A table drawn by one surface, by its rows shown whole.
-    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>()) {
+    const auto surfaceCheck = [&](auto* surface) {
         const QAbstractItemModel* model = surface->model();
         if (surface->window() != window || !surface->isVisible() || !model || model->rowCount() < 2 ||
             surface->verticalScrollBar()->maximum() == 0)
-            continue;
+            return;
         int shown = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QRect cell = surface->cellRect(row, 0);
@@ -28,7 +29,11 @@ void Auditor::checkSqueezedTables(QWidget* window) {
             fault(Check::fit, surface,
                   QStringLiteral("it holds %1 rows and shows %2 at once in %3 px").arg(model->rowCount()).arg(shown)
                       .arg(surface->viewport()->height()));
-    }
+    };
+    for (DesktopCalendarTable* calendar : window->findChildren<DesktopCalendarTable*>())
+        surfaceCheck(calendar);
+    for (DesktopRosterTable* roster : window->findChildren<DesktopRosterTable*>())
+        surfaceCheck(roster);
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);

@@ -24,6 +24,7 @@
 #include "members/DesktopClubTeamsView.h"
 #include "club/desktop/DesktopFinesView.h"
 #include "members/DesktopGuestsView.h"
+#include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
 #include "members/InviteLinkSection.h"
 #include "members/PlayerQRSection.h"
@@ -321,7 +322,7 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     view.show();
     ASSERT_TRUE(waitFor([&] { return store->rosterLoaded() && store->leaderboard(); }));
     settle();
-    QTableView* table = view.table();
+    DesktopRosterTable* table = view.table();
     ASSERT_EQ(table->model()->columnCount(), 6);
     EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal).toString(), "Account");
     EXPECT_EQ(view.property("navigationSubtitle").toString(),
@@ -377,6 +378,57 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     view.setSearch("cy");
     settle();
     EXPECT_EQ(table->model()->rowCount(), 1);
+}
+
+// A column dragged wider leaves the table too little room beside an inspector with nobody to
+// show: the inspector gives way as soon as the columns take their new widths, and comes back
+// when they give the room back.
+TEST_F(DesktopAdmin, AnEmptyInspectorGivesWayToColumnsDraggedWider) {
+    signInAs("COACH");
+    DesktopRosterView view(*store);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return store->rosterLoaded() && view.model().content == DesktopRosterView::Content::loaded; }));
+    settle();
+    ASSERT_TRUE(view.inspectorPane() && view.inspectorPane()->isVisible());
+    DesktopRosterTable* table = view.table();
+    const int name = view.tableModel()->sectionOf(DesktopRosterModel::name);
+    const int normal = table->columnWidth(name);
+    table->setColumnWidth(name, normal + 500);
+    settle();
+    EXPECT_FALSE(view.inspectorPane()->isVisible());
+    table->setColumnWidth(name, normal);
+    settle();
+    EXPECT_TRUE(view.inspectorPane()->isVisible());
+}
+
+// A member chosen on a teammate's roster shows as the selected row, as on a coach's, though
+// it has no inspector to show the member in; the choice let go shows none.
+TEST_F(DesktopAdmin, TheChosenMemberShowsSelectedOnATeammatesRoster) {
+    {
+        signInAs("PLAYER");
+        transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"members", members}});
+        });
+        DesktopRosterView view(*store);
+        view.resize(1100, 700);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopRosterView::Content::loaded; }));
+        settle();
+        const auto rowOf = [&](const QString& id) {
+            for (int row = 0; row < view.tableModel()->rowCount(); ++row)
+                if (view.tableModel()->index(row, 0).data(DesktopRosterModel::idRole).toString() == id)
+                    return row;
+            return -1;
+        };
+        ASSERT_GE(rowOf("m-u3"), 0);
+        view.select(QStringLiteral("m-u3"));
+        settle();
+        EXPECT_EQ(view.table()->selectedRow(), rowOf("m-u3"));
+        view.select(std::nullopt);
+        settle();
+        EXPECT_EQ(view.table()->selectedRow(), -1);
+    }
 }
 
 TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
@@ -478,7 +530,7 @@ TEST_F(DesktopAdmin, TheNameColumnHoldsItsWidestNameAfterARenameAndAtALargerText
         // where the name column was wrapped to give room the view already had.
         const int name = loading.tableModel()->sectionOf(DesktopRosterModel::name);
         EXPECT_EQ(loading.table()->columnWidth(name),
-                  std::max(240, static_cast<QAbstractItemView*>(loading.table())->sizeHintForColumn(name)));
+                  std::max(240, loading.table()->sizeHintForColumn(name)));
     }
     // A screen made with its rows in.
     DesktopRosterView view(*store);
@@ -490,9 +542,9 @@ TEST_F(DesktopAdmin, TheNameColumnHoldsItsWidestNameAfterARenameAndAtALargerText
     ASSERT_TRUE(tasks);
     ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
     settle();
-    QTableView* table = view.table();
+    DesktopRosterTable* table = view.table();
     const int column = view.tableModel()->sectionOf(DesktopRosterModel::name);
-    const auto hint = [&] { return static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column); };
+    const auto hint = [&] { return table->sizeHintForColumn(column); };
     // The name is drawn after 6 points, the avatar and 10 points, and 6 points before the end.
     const auto room = [&](const QString& name) {
         QFont font = BC::Typography::body();
@@ -547,9 +599,9 @@ TEST_F(DesktopAdmin, ThePositionsColumnHoldsItsWidestCellWhereverThatRowIs) {
     ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopRosterView::Content::loaded; }));
     ASSERT_TRUE(waitFor([&] { return !tasks->isRunning(QStringLiteral("load")); }));
     settle();
-    QTableView* table = view.table();
+    DesktopRosterTable* table = view.table();
     const int column = view.tableModel()->sectionOf(DesktopRosterModel::positions);
-    const auto hint = [&] { return static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column); };
+    const auto hint = [&] { return table->sizeHintForColumn(column); };
     struct Case {
         std::optional<QString> position;
         QList<QString> secondary;

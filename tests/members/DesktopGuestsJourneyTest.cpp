@@ -5,6 +5,7 @@
 
 #include "design/BCAlert.h"
 #include "members/DesktopGuestsView.h"
+#include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"

@@ -10,6 +10,7 @@
 #include "design/BrindleTokens.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopGuestsView.h"
+#include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
 #include "members/PlayerQRSection.h"
 #include "members/TeamMemberView.h"
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST_F(DesktopRosterJourney, ACoachOpensAMemberAndIssuesAGuestLink) {
     settle();
     ASSERT_GT(roster.table()->model()->rowCount(), 0);
     const QModelIndex first = roster.table()->model()->index(0, 0);
-    roster.table()->selectRow(0);
+    roster.table()->chooseRow(0);
     settle();
     auto* page = qobject_cast<TeamMemberView*>(roster.memberPage());
     ASSERT_TRUE(page);
@@ -172,18 +172,18 @@ TEST_F(DesktopRosterJourney, ThePositionPillsHoldTheirLettersAtEveryTextSize) {
         ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; },
                             kRosterJourneyWait));
         settle();
-        QTableView* table = roster.table();
+        DesktopRosterTable* table = roster.table();
         const auto* model = static_cast<const DesktopRosterModel*>(table->model());
         const int column = model->sectionOf(DesktopRosterModel::positions);
         int row = -1;
         for (int r = 0; r < model->rowCount() && row < 0; ++r)
             if (!model->index(r, column).data(DesktopRosterModel::positionRole).toString().isEmpty() &&
-                !table->selectionModel()->isRowSelected(r))
+                table->selectedRow() != r)
                 row = r;
         ASSERT_GE(row, 0);
-        table->scrollTo(model->index(row, column));
+        table->scrollToRow(row);
         settle();
-        const QRect cell = table->visualRect(model->index(row, column));
+        const QRect cell = table->cellRect(row, column);
         const QImage image = table->viewport()->grab().toImage();
         // What differs from the cell's own background: the pill and the letters.
         const QColor plain = image.pixelColor(cell.right() - 2, cell.top() + 2);
@@ -218,17 +218,17 @@ TEST_F(DesktopRosterJourney, TheAvatarsGrowWithTheTextUpToOneAndAHalfTimes) {
         ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; },
                             kRosterJourneyWait));
         settle();
-        QTableView* table = roster.table();
+        DesktopRosterTable* table = roster.table();
         const auto* model = static_cast<const DesktopRosterModel*>(table->model());
         const int column = model->sectionOf(DesktopRosterModel::name);
         int row = -1;
         for (int r = 0; r < model->rowCount() && row < 0; ++r)
-            if (!model->index(r, column).data(DesktopRosterModel::ownRole).toBool() && !table->selectionModel()->isRowSelected(r))
+            if (!model->index(r, column).data(DesktopRosterModel::ownRole).toBool() && table->selectedRow() != r)
                 row = r;
         ASSERT_GE(row, 0);
-        table->scrollTo(model->index(row, column));
+        table->scrollToRow(row);
         settle();
-        const QRect cell = table->visualRect(model->index(row, column));
+        const QRect cell = table->cellRect(row, column);
         const QImage image = table->viewport()->grab().toImage();
         // Across the disc's middle, from the cell's leading edge to where the name starts.
         const QColor plain = image.pixelColor(cell.left() + 1, cell.top() + 1);
@@ -284,7 +284,7 @@ TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarr
         if (pane->isVisible()) {
             EXPECT_GE(pane->width(), std::clamp(int(std::lround(BC::scaled(360))), 360, 440));
         }
-        QTableView* table = roster.table();
+        DesktopRosterTable* table = roster.table();
         const auto* model = static_cast<const DesktopRosterModel*>(table->model());
         const int column = model->sectionOf(DesktopRosterModel::name);
         QStringList drawn;
@@ -293,7 +293,7 @@ TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarr
         int read = 0;
         for (int r = 0; r < model->rowCount(); ++r) {
             const QModelIndex index = model->index(r, column);
-            if (!table->viewport()->rect().contains(table->visualRect(index)))
+            if (!table->viewport()->rect().contains(table->cellRect(r, column)))
                 continue;
             ++read;
             EXPECT_TRUE(drawn.contains(index.data().toString())) << index.data().toString().toStdString() << " in "
@@ -301,7 +301,7 @@ TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarr
         }
         EXPECT_GT(read, 3);
         if (!c.emptyInspector) {
-            table->selectRow(1);
+            table->chooseRow(1);
             settle();
             EXPECT_TRUE(pane->isVisible());
             EXPECT_TRUE(roster.memberPage());
@@ -370,7 +370,7 @@ TEST_F(DesktopRosterJourney, AMembersFactsStackInTheNarrowInspectorAtTheLargestT
     settle();
     int pages = 0;
     for (int r = 0; r < roster.table()->model()->rowCount(); ++r) {
-        roster.table()->selectRow(r);
+        roster.table()->chooseRow(r);
         settle();
         QWidget* page = roster.memberPage();
         if (!page)
@@ -406,7 +406,7 @@ TEST_F(DesktopRosterJourney, TheInspectorKeepsItsColumnItsWordsAndItsPlaceAcross
         settle();
         int row = -1;
         for (int r = 0; r < roster.table()->model()->rowCount() && row < 0; ++r) {
-            roster.table()->selectRow(r);
+            roster.table()->chooseRow(r);
             settle();
             if (roster.memberPage() && roster.memberPage()->findChild<QComboBox*>("member-birth-year"))
                 row = r;
@@ -472,7 +472,7 @@ TEST_F(DesktopRosterJourney, TheInspectorStaysAtTheQRItShows) {
         if (roster.table()->model()->index(r, 0).data(DesktopRosterModel::userIdRole).toString() == added.userId)
             row = r;
     ASSERT_GE(row, 0);
-    roster.table()->selectRow(row);
+    roster.table()->chooseRow(row);
     settle();
     QWidget* page = roster.memberPage();
     ASSERT_TRUE(page);

@@ -5,6 +5,7 @@
 
 #include "members/DesktopClubTeamsView.h"
 #include "members/DesktopGuestsView.h"
+#include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
@@ -91,7 +92,14 @@ TEST_F(MemberTablesAtSmallest, TheRosterShowsEveryColumnWhereTheEmptyInspectorGi
     settle();
     settle();
     EXPECT_FALSE(roster.inspectorPane()->isVisible()) << "an inspector with nobody to show keeps half the width";
-    memberTablesExpectAllColumnsInView(roster.table());
+    const DesktopRosterTable* table = roster.table();
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the table scrolls sideways";
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        SCOPED_TRACE(table->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        const QRect cell = table->cellRect(0, column);
+        EXPECT_GE(cell.left(), 0);
+        EXPECT_LE(cell.right() + 1, table->viewport()->width() + 1);
+    }
 }
 
 } // namespace

@@ -94,15 +94,10 @@ public:
     BCDesktopTableHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
 protected:
-    // The style keeps the picture of each section it draws by the look, the size and the
-    // palette's identity, which no other table's palette shares even where its colours are the
-    // same: the section is handed those colours as one palette kept for the program, so a table
-    // made again draws its titles from the pictures drawn before.
+    // A table made again draws its titles from the section pictures drawn before.
     void initStyleOption(QStyleOptionHeader* option) const override {
         QHeaderView::initStyleOption(option);
-        const QPalette::ColorGroup group = option->palette.currentColorGroup();
-        option->palette = keptPalette(option->palette);
-        option->palette.setCurrentColorGroup(group);
+        option->palette = BCDesktopTable::keptPalette(option->palette);
     }
 
     QSize sectionSizeFromContents(int logicalIndex) const override {
@@ -141,17 +136,6 @@ protected:
     }
 
 private:
-    static QPalette keptPalette(const QPalette& palette) {
-        static QList<QPalette> kept; // the few palettes tables have (light, dark, a tint)
-        for (const QPalette& candidate : std::as_const(kept))
-            if (candidate == palette)
-                return candidate;
-        if (kept.size() >= 8)
-            kept.removeFirst();
-        kept.append(palette);
-        return palette;
-    }
-
     static QHash<BCDesktopHeaderKey, QSize>& keptSizes() {
         static QHash<BCDesktopHeaderKey, QSize> kept;
         return kept;
@@ -159,6 +143,21 @@ private:
 };
 
 } // namespace
+
+QPalette BCDesktopTable::keptPalette(const QPalette& palette) {
+    static QList<QPalette> kept; // the few palettes tables have (light, dark, a tint)
+    const QPalette::ColorGroup group = palette.currentColorGroup();
+    for (const QPalette& candidate : std::as_const(kept))
+        if (candidate == palette) {
+            QPalette shown = candidate;
+            shown.setCurrentColorGroup(group);
+            return shown;
+        }
+    if (kept.size() >= 8)
+        kept.removeFirst();
+    kept.append(palette);
+    return palette;
+}
 
 void BCDesktopTable::useHeader(QTableView* table) {
     QHeaderView* stock = table->horizontalHeader();

@@ -116,6 +116,12 @@ public:
     static QColor readable(const QStyleOptionViewItem& option, const QColor& wanted);
     // WCAG contrast ratio of two opaque colours.
     static double contrast(const QColor& a, const QColor& b);
+    // The style keeps the picture of each header section and scroll bar it draws by the look,
+    // the size and the palette's identity, which no other table's palette shares even where
+    // its colours are the same: `palette` as the one palette of those colours kept for the
+    // program (its current colour group kept), so a table made again draws from the pictures
+    // drawn before.
+    static QPalette keptPalette(const QPalette& palette);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

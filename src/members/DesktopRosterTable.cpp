@@ -54,25 +54,6 @@ private:
     std::function<bool(QEvent*)> m_handle;
 };
 
-// The style keeps the picture of each header section and scroll bar it draws by the look,
-// the size and the palette's identity, which no other table's palette shares even where its
-// colours are the same: they are drawn with those colours as one palette kept for the program,
-// so a roster made again draws them from the pictures drawn before.
-QPalette rosterKeptPalette(const QPalette& palette) {
-    static QList<QPalette> kept; // the few palettes tables have (light, dark, a tint)
-    const QPalette::ColorGroup group = palette.currentColorGroup();
-    for (const QPalette& candidate : std::as_const(kept))
-        if (candidate == palette) {
-            QPalette shown = candidate;
-            shown.setCurrentColorGroup(group);
-            return shown;
-        }
-    if (kept.size() >= 8)
-        kept.removeFirst();
-    kept.append(palette);
-    return palette;
-}
-
 class RosterScrollBar : public QScrollBar {
 public:
     explicit RosterScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
@@ -80,7 +61,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionSlider* option) const override {
         QScrollBar::initStyleOption(option);
-        option->palette = rosterKeptPalette(option->palette);
+        option->palette = BCDesktopTable::keptPalette(option->palette);
     }
 };
 
@@ -617,7 +598,7 @@ void DesktopRosterTable::paintSection(QPainter& painter, int column, const QRect
     const int columns = m_model->columnCount();
     QStyleOptionHeaderV2 option;
     option.initFrom(m_header);
-    option.palette = rosterKeptPalette(option.palette);
+    option.palette = BCDesktopTable::keptPalette(option.palette);
     option.state = QStyle::State_Raised | QStyle::State_Horizontal;
     if (column == m_pressedSection)
         option.state |= QStyle::State_Sunken;

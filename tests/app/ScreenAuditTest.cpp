@@ -64,15 +64,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
-        // The card sheet's players are one line of text, as wide as the detail beside the plan's
-        // scout evidence leaves it: at the largest text on a laptop's screen the demo card's two
-        // players run past the field, which scrolls them rather than eliding. Mending it is a
-        // change of the form (a field that wraps, or the evidence going below the sheet sooner),
-        // not of a measure.
-        known.append({Check::unelided, QStringLiteral("accessibility5"),
-                      QStringLiteral("section matchPlans (next match, editing a card)"),
-                      QStringLiteral("matchPlanCardEditor/matchPlanCardPlayers"),
-                      "the players' one line runs past its field at the largest text beside the evidence"});
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();

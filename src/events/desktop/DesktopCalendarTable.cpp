@@ -728,6 +728,11 @@ void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
         event->setAccepted(asked.isAccepted());
         return;
     }
+    // The kit's sort key asks for the current column's sort, as a click on its title does.
+    if (BCDesktopTable::isSortKey(event) && m_currentColumn >= 0 && m_currentColumn < m_widths.size()) {
+        emit sortRequested(m_currentColumn);
+        return;
+    }
     if (rows == 0 || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

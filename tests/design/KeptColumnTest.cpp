@@ -453,4 +453,48 @@ TEST_F(KeptColumnTest, RightToLeftTheBandStandsAtTheStartEdge) {
     }
 }
 
+// Right to left, names wider than half the view keep their start (their right end) in the band,
+// narrowed from the left: a cut name shows whole on hover, a name that fits shows no tip of the
+// band's, and a click on the narrowed name chooses its row.
+TEST_F(KeptColumnTest, RightToLeftANarrowedNameKeepsItsStartShowsWholeOnHoverAndTakesItsClick) {
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    NameTable page(380);
+    page.show();
+    QScrollBar* sideways = page.table->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    BCKeptColumn* kept = BCKeptColumn::of(page.table);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing(); }));
+    ASSERT_LT(kept->keptWidth(), kept->wholeWidth()) << "the name is not narrowed";
+    const int top = page.table->horizontalHeader()->height();
+    // In the band, the rank at its right end and the narrowed name left of it.
+    const auto onName = [&](int row) {
+        return QPoint(kept->width() - 60 - 40, top + page.table->rowViewportPosition(row) + page.table->rowHeight(row) / 2);
+    };
+    const auto hover = [&](const QPoint& at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, at, kept->mapToGlobal(at));
+        QCoreApplication::sendEvent(kept, &help);
+        settle();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const std::pair<QPoint, QString> cases[] = {
+        {onName(4), NameTable::nameOf(4)},
+        {onName(3), NameTable::nameOf(3)},
+        {onName(1), QString()},
+    };
+    for (const auto& [at, whole] : cases) {
+        SCOPED_TRACE(whole.toStdString());
+        EXPECT_EQ(hover(at), whole);
+    }
+    QToolTip::hideText();
+    const int scrolled = sideways->value();
+    QTest::mouseClick(kept, Qt::LeftButton, {}, onName(7));
+    settle();
+    EXPECT_EQ(page.table->currentRow(), 7);
+    EXPECT_EQ(page.table->currentColumn(), 1);
+    EXPECT_EQ(sideways->value(), scrolled);
+}
+
 } // namespace kept_column_test

@@ -219,6 +219,9 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         header->setSortIndicator(options.sortColumn, options.sortOrder);
+        // The titles sort by the pointer; assistive technologies tell the keyboard's way.
+        if (table->accessibleDescription().isEmpty())
+            table->setAccessibleDescription(sortKeyHint());
     }
     if (options.keptColumns > 0)
         BCKeptColumn::keep(table, options.keptColumns);
@@ -676,6 +679,10 @@ bool BCDesktopTable::moveByKey(QTableView* table, const QKeyEvent* key, int rowH
             break;
         }
     return true;
+}
+
+QString BCDesktopTable::sortKeyHint() {
+    return QStringLiteral("Ctrl+Shift+S sorts by the current column.");
 }
 
 bool BCDesktopTable::isSortKey(const QKeyEvent* key) {

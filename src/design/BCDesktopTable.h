@@ -74,6 +74,8 @@ public:
     // The key that sorts a table by the keyboard's column as a click on that column's title
     // does (Ctrl+Shift+S): a table that sorts by the pointer sorts by the keyboard too.
     static bool isSortKey(const QKeyEvent* key);
+    // What a table whose titles sort tells of the sort key (its accessible description).
+    static QString sortKeyHint();
     // The sort key on `table`: its current cell's title clicked, where its titles take clicks:
     // true where `key` was it and a title was clicked.
     static bool sortByKey(QTableView* table, const QKeyEvent* key);

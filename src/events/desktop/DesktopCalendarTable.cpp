@@ -114,6 +114,9 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
 void DesktopCalendarTable::setSortIndicator(int column, Qt::SortOrder order) {
     m_sortColumn = column;
     m_sortOrder = order;
+    // Its titles sort: assistive technologies tell the keyboard's way too.
+    if (column >= 0 && accessibleDescription().isEmpty())
+        setAccessibleDescription(BCDesktopTable::sortKeyHint());
     m_header->update();
 }
 

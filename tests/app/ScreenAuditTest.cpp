@@ -71,7 +71,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         known.append({Check::overlap, QStringLiteral("right to left"), QString(), QStringLiteral("appStack-back"),
                       "the Back button's text lies over its arrow right to left"});
         // The run sheet's library button, a flat stock button at the end of its add field, shows
-        // no ring right to left; the planner's screens are left to their own work.
+        // no ring right to left; the training plan screens are mended with their own work.
         known.append({Check::ring, QStringLiteral("right to left"), QStringLiteral("destination event"),
                       QStringLiteral("macRunSheetSearchLibrary"), "the run sheet's library button shows no ring right to left"});
         known.append(screenaudit::switchedWalkKnownFaults());

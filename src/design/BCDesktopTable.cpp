@@ -13,7 +13,9 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QPainter>
 #include <QScrollBar>
@@ -216,6 +218,9 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         header->setSortIndicator(options.sortColumn, options.sortOrder);
+        // The titles sort by the pointer; assistive technologies tell the keyboard's way.
+        if (table->accessibleDescription().isEmpty())
+            table->setAccessibleDescription(sortKeyHint());
     }
     if (options.keptColumns > 0)
         BCKeptColumn::keep(table, options.keptColumns);
@@ -675,6 +680,37 @@ bool BCDesktopTable::moveByKey(QTableView* table, const QKeyEvent* key, int rowH
     return true;
 }
 
+QString BCDesktopTable::sortKeyHint() {
+    return QStringLiteral("Ctrl+Shift+S sorts by the current column.");
+}
+
+bool BCDesktopTable::isSortKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return key->key() == Qt::Key_S && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+bool BCDesktopTable::sortByKey(QTableView* table, const QKeyEvent* key) {
+    if (!isSortKey(key))
+        return false;
+    QHeaderView* header = table->horizontalHeader();
+    const QModelIndex current = table->currentIndex();
+    if (!header || header->isHidden() || !header->sectionsClickable() || !current.isValid())
+        return false;
+    // The title of the current cell's column, brought into view, clicked as the pointer does:
+    // the header flips its indicator and the screen sorts, by one road for both.
+    table->scrollTo(current);
+    const int left = header->sectionViewportPosition(current.column());
+    const QPoint middle(left + header->sectionSize(current.column()) / 2, header->height() / 2);
+    if (header->logicalIndexAt(middle) != current.column())
+        return false;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(middle), QPointF(header->viewport()->mapToGlobal(middle)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &click);
+    }
+    return true;
+}
+
 namespace {
 
 class DesktopTableRowKeys : public QObject {
@@ -688,7 +724,8 @@ protected:
         // A page is as many rows as the first shown row is tall.
         const int row = m_table->verticalHeader()->logicalIndexAt(0);
         const int height = row >= 0 ? m_table->rowHeight(row) : m_table->verticalHeader()->defaultSectionSize();
-        return BCDesktopTable::moveByKey(m_table, static_cast<QKeyEvent*>(event), height);
+        return BCDesktopTable::moveByKey(m_table, static_cast<QKeyEvent*>(event), height) ||
+               BCDesktopTable::sortByKey(m_table, static_cast<QKeyEvent*>(event));
     }
 
 private:
@@ -716,7 +753,8 @@ bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table) {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (moveByKey(m_table, static_cast<QKeyEvent*>(event), rowHeight()))
+            if (moveByKey(m_table, static_cast<QKeyEvent*>(event), rowHeight()) ||
+                sortByKey(m_table, static_cast<QKeyEvent*>(event)))
                 return true;
             break;
         case QEvent::FocusIn:

@@ -3,7 +3,8 @@
 // one table behaviour: Tab leaves the table, a focus ring shows while it has the keyboard,
 // the selection is a soft tint on which every text colour stays readable, rows grow with the
 // text size, Home, End and the page keys go by rows, the sort indicator starts where the
-// screen's order starts, and a reload keeps
+// screen's order starts, the sort key sorts by the current column as its title's click does,
+// and a reload keeps
 // the selected row (by its identifier) and the scroll position.
 #include "design/BrindleTokens.h"
 
@@ -70,6 +71,14 @@ public:
     // Home and End (Ctrl too) go to the first and last row shown, Page Up and Page Down a page
     // of `rowHeight` rows, in the current column: true where `key` was one of them.
     static bool moveByKey(QTableView* table, const QKeyEvent* key, int rowHeight);
+    // The key that sorts a table by the keyboard's column as a click on that column's title
+    // does (Ctrl+Shift+S): a table that sorts by the pointer sorts by the keyboard too.
+    static bool isSortKey(const QKeyEvent* key);
+    // What a table whose titles sort tells of the sort key (its accessible description).
+    static QString sortKeyHint();
+    // The sort key on `table`: its current cell's title clicked, where its titles take clicks:
+    // true where `key` was it and a title was clicked.
+    static bool sortByKey(QTableView* table, const QKeyEvent* key);
     // The kit's keyboard ring round `table`, drawn over it while it has the keyboard, for a
     // table that draws its own rows; it takes no input, and its owner keeps it sized.
     static QWidget* focusRing(QWidget* table);

@@ -65,18 +65,37 @@ QString keptColumnPlainText(const QLabel* label) {
     return label->text();
 }
 
+// Where a narrowed column is cut: at `at` (in the coordinates of what is cut), keeping what
+// lies before it (left to right) or what lies from it on (right to left, where a column starts
+// at its right edge).
+struct KeptColumnCut {
+    int at = 0;
+    bool keepsEnd = false;
+    // Whether `place` lies wholly in what is kept, wholly cut away, or across the cut.
+    bool keeps(const QRect& place) const { return keepsEnd ? place.left() >= at : place.right() < at; }
+    bool drops(const QRect& place) const { return keepsEnd ? place.right() < at : place.left() >= at; }
+    // `room` within what is kept.
+    QRect kept(QRect room) const {
+        if (keepsEnd)
+            room.setLeft(std::max(room.left(), at));
+        else
+            room.setRight(std::min(room.right(), at - 1));
+        return room;
+    }
+    KeptColumnCut moved(int by) const { return {at - by, keepsEnd}; }
+};
+
 // The labels inside `widget` (its own coordinates, from `at`) whose text runs past `cut`.
-void keptColumnCutLabels(QWidget* widget, const QPoint& at, int cut, QList<QLabel*>& found) {
+void keptColumnCutLabels(QWidget* widget, const QPoint& at, const KeptColumnCut& cut, QList<QLabel*>& found) {
     for (QObject* object : widget->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || child->isWindow() || child->isHidden())
             continue;
         const QRect place = child->geometry().translated(at);
-        if (place.left() >= cut || place.right() < cut)
+        if (cut.keeps(place) || cut.drops(place))
             continue;
         if (auto* label = qobject_cast<QLabel*>(child); label && !keptColumnPlainText(label).isEmpty()) {
-            QRect room = label->contentsRect().translated(place.topLeft());
-            room.setRight(std::min(room.right(), cut - 1));
+            const QRect room = cut.kept(label->contentsRect().translated(place.topLeft()));
             if (QFontMetrics(label->font()).horizontalAdvance(keptColumnPlainText(label)) > room.width())
                 found.append(label);
             continue;
@@ -85,11 +104,11 @@ void keptColumnCutLabels(QWidget* widget, const QPoint& at, int cut, QList<QLabe
     }
 }
 
-// `widget` drawn at `at` as far as `cut` (its own coordinates) reaches: what lies before the
-// cut as the widget draws it, a label the cut runs through with its text elided there.
-void keptColumnPaintCut(QPainter& painter, QWidget* widget, const QPoint& at, int cut, qreal ratio) {
+// `widget` drawn at `at` as far as `cut` (its own coordinates) keeps it: what lies on the kept
+// side of the cut as the widget draws it, a label the cut runs through with its text elided there.
+void keptColumnPaintCut(QPainter& painter, QWidget* widget, const QPoint& at, const KeptColumnCut& cut, qreal ratio) {
     painter.save();
-    painter.setClipRect(QRect(at, QSize(cut, widget->height())), Qt::IntersectClip);
+    painter.setClipRect(cut.kept(widget->rect()).translated(at), Qt::IntersectClip);
     // The widget's own drawing, then each child in turn.
     painter.drawPixmap(at, keptColumnPicture(widget, widget->rect(), ratio, QWidget::RenderFlags()));
     for (QObject* object : widget->children()) {
@@ -97,15 +116,14 @@ void keptColumnPaintCut(QPainter& painter, QWidget* widget, const QPoint& at, in
         if (!child || child->isWindow() || child->isHidden())
             continue;
         const QRect place = child->geometry();
-        if (place.left() >= cut)
+        if (cut.drops(place))
             continue;
         auto* label = qobject_cast<QLabel*>(child);
         const QString text = label ? keptColumnPlainText(label) : QString();
-        if (place.right() < cut) {
+        if (cut.keeps(place)) {
             painter.drawPixmap(at + place.topLeft(), keptColumnPicture(child, child->rect(), ratio));
         } else if (!text.isEmpty()) {
-            QRect room = label->contentsRect().translated(at + place.topLeft());
-            room.setRight(std::min(room.right(), at.x() + cut - 1));
+            const QRect room = cut.kept(label->contentsRect().translated(place.topLeft())).translated(at);
             const auto* styled = qobject_cast<BCTextLabel*>(label);
             painter.setFont(label->font());
             painter.setPen(styled ? styled->resolvedColor() : label->palette().color(label->foregroundRole()));
@@ -113,7 +131,7 @@ void keptColumnPaintCut(QPainter& painter, QWidget* widget, const QPoint& at, in
             painter.drawText(room, int(align) | Qt::TextSingleLine,
                              QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, room.width()));
         } else {
-            keptColumnPaintCut(painter, child, at + place.topLeft(), cut - place.left(), ratio);
+            keptColumnPaintCut(painter, child, at + place.topLeft(), cut.moved(place.left()), ratio);
         }
     }
     painter.restore();
@@ -263,6 +281,18 @@ int BCKeptColumn::wholeWidth() const {
     return width;
 }
 
+int BCKeptColumn::bandLeft(int position, int size) const {
+    return isRightToLeft() ? width() - position - size : position;
+}
+
+int BCKeptColumn::contentLeft(int start, int size) const {
+    if (!isRightToLeft())
+        return start;
+    auto* scroll = qobject_cast<QScrollArea*>(m_area);
+    const QWidget* content = scroll ? scroll->widget() : nullptr;
+    return (content ? content->width() : 0) - start - size;
+}
+
 int BCKeptColumn::headerHeight() const {
     if (!m_table || m_table->horizontalHeader()->isHidden())
         return 0;
@@ -284,7 +314,9 @@ void BCKeptColumn::follow() {
     m_source = part.start;
     if (shows) {
         const int top = port->y() - headerHeight();
-        setGeometry(port->x(), top, width + 1, port->geometry().bottom() + 1 - top);
+        // At the start edge: the left, or the right where the area lays out right to left.
+        const int left = m_area->isRightToLeft() ? port->geometry().right() - width : port->x();
+        setGeometry(left, top, width + 1, port->geometry().bottom() + 1 - top);
         raise();
         // A focus ring drawn around the area stays over the band.
         for (QObject* sibling : m_area->children())
@@ -313,9 +345,13 @@ void BCKeptColumn::keepCurrentInView() {
         return;
     const int kept = keptWidth();
     const int left = header->sectionViewportPosition(current.column());
-    if (left < kept) {
+    // How far the cell reaches under the band, from the start edge.
+    const int under = m_area->isRightToLeft()
+                          ? left + header->sectionSize(current.column()) - (m_area->viewport()->width() - kept)
+                          : kept - left;
+    if (under > 0) {
         QScrollBar* bar = m_area->horizontalScrollBar();
-        bar->setValue(std::max(bar->minimum(), bar->value() - (kept - left)));
+        bar->setValue(std::max(bar->minimum(), bar->value() - under));
     }
 }
 
@@ -337,8 +373,8 @@ void BCKeptColumn::paintEvent(QPaintEvent*) {
         paintContent(painter);
         paintFocusRing(painter);
     }
-    // The edge the scrolled content passes under.
-    painter.fillRect(QRect(width() - 1, 0, 1, height()), BC::Desktop::Colors::separator.resolve(scheme));
+    // The edge the scrolled content passes under: the band's end.
+    painter.fillRect(QRect(isRightToLeft() ? 0 : width() - 1, 0, 1, height()), BC::Desktop::Colors::separator.resolve(scheme));
 }
 
 void BCKeptColumn::paintTable(QPainter& painter) {
@@ -349,12 +385,13 @@ void BCKeptColumn::paintTable(QPainter& painter) {
     QHeaderView* header = table->horizontalHeader();
     const int top = headerHeight();
     const QList<Shown> kept = shownColumns();
+    const bool rightToLeft = isRightToLeft();
     // The header's sections, as the header draws them (a narrowed one elides its title).
     if (top > 0) {
         painter.save();
         painter.setFont(header->font());
         for (const auto& [column, shownWidth, narrowed] : kept) {
-            const QRect section(header->sectionPosition(column), 0, shownWidth, top);
+            const QRect section(bandLeft(header->sectionPosition(column), shownWidth), 0, shownWidth, top);
             painter.save();
             painter.setClipRect(section);
             (header->*(&BCKeptColumnHeaderAccess::paintSection))(&painter, section, column);
@@ -387,7 +424,9 @@ void BCKeptColumn::paintTable(QPainter& painter) {
         for (const auto& [column, shownWidth, narrowed] : kept) {
             const QModelIndex index = model->index(row, column, table->rootIndex());
             // A narrowed cell is drawn in the room it keeps: the delegate elides its text there.
-            const QRect cell(header->sectionPosition(column), y, shownWidth - gridWidth, h - gridWidth);
+            // Right to left, the table draws a cell's grid line at its left edge.
+            const int left = bandLeft(header->sectionPosition(column), shownWidth);
+            const QRect cell(left + (rightToLeft ? gridWidth : 0), y, shownWidth - gridWidth, h - gridWidth);
             QStyleOptionViewItem option = base;
             option.rect = cell;
             option.index = index;
@@ -402,18 +441,24 @@ void BCKeptColumn::paintTable(QPainter& painter) {
             table->style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, table);
             table->itemDelegateForIndex(index)->paint(&painter, option, index);
             if (QWidget* widget = table->indexWidget(index)) {
-                // Where the table places the widget in its cell, drawn over the cell.
-                const QPoint inCell = widget->pos() - QPoint(table->columnViewportPosition(column), y);
-                if (narrowed && inCell.x() + widget->width() > cell.width())
-                    keptColumnPaintCut(painter, widget, cell.topLeft() + inCell, cell.width() - inCell.x(),
+                // Where the table places the widget in its cell, drawn over the cell; a narrowed
+                // cell keeps its start (its right end, right to left).
+                const int columnLeft = table->columnViewportPosition(column);
+                const QPoint inCell = widget->pos() - QPoint(columnLeft, y);
+                const QPoint at(bandLeft(header->sectionPosition(column), header->sectionSize(column)) + inCell.x(),
+                                cell.top() + inCell.y());
+                const QRect place(at, widget->size());
+                if (narrowed && !cell.contains(QRect(place.left(), cell.top(), place.width(), 1)))
+                    keptColumnPaintCut(painter, widget, at,
+                                       rightToLeft ? KeptColumnCut{cell.left() - at.x(), true}
+                                                   : KeptColumnCut{cell.right() + 1 - at.x(), false},
                                        devicePixelRatioF());
                 else
-                    painter.drawPixmap(cell.topLeft() + inCell,
-                                       keptColumnPicture(widget, widget->rect(), devicePixelRatioF()));
+                    painter.drawPixmap(at, keptColumnPicture(widget, widget->rect(), devicePixelRatioF()));
             }
             if (gridWidth) {
-                painter.fillRect(QRect(cell.right() + 1, y, 1, h), grid);
-                painter.fillRect(QRect(cell.left(), cell.bottom() + 1, cell.width() + 1, 1), grid);
+                painter.fillRect(QRect(rightToLeft ? cell.left() - 1 : cell.right() + 1, y, 1, h), grid);
+                painter.fillRect(QRect(rightToLeft ? cell.left() - 1 : cell.left(), cell.bottom() + 1, cell.width() + 1, 1), grid);
             }
         }
     }
@@ -426,8 +471,8 @@ void BCKeptColumn::paintContent(QPainter& painter) {
     if (!content)
         return;
     // The content's leading part at its unscrolled place, at the height it is scrolled to.
-    const QRect part(m_source, -content->y(), width() - 1, height());
-    painter.drawPixmap(QPoint(0, 0), keptColumnPicture(content, part, devicePixelRatioF()));
+    const QRect part(contentLeft(m_source, width() - 1), -content->y(), width() - 1, height());
+    painter.drawPixmap(QPoint(isRightToLeft() ? 1 : 0, 0), keptColumnPicture(content, part, devicePixelRatioF()));
 }
 
 void BCKeptColumn::paintFocusRing(QPainter& painter) {
@@ -449,7 +494,7 @@ QString BCKeptColumn::cutTextAt(const QPoint& point) const {
         return {};
     const Shown& last = shown.constLast();
     QHeaderView* header = m_table->horizontalHeader();
-    const int left = header->sectionPosition(last.column);
+    const int left = bandLeft(header->sectionPosition(last.column), last.width);
     if (point.x() < left || point.x() >= left + last.width)
         return {};
     const int top = headerHeight();
@@ -463,8 +508,12 @@ QString BCKeptColumn::cutTextAt(const QPoint& point) const {
     const QModelIndex index = m_table->model()->index(row, last.column, m_table->rootIndex());
     if (QWidget* widget = m_table->indexWidget(index)) {
         const int inCell = widget->x() - m_table->columnViewportPosition(last.column);
+        // Right to left the column keeps its right end: the cut lies that far from its right edge.
+        const KeptColumnCut at = isRightToLeft()
+                                     ? KeptColumnCut{header->sectionSize(last.column) - last.width - inCell, true}
+                                     : KeptColumnCut{last.width - inCell, false};
         QList<QLabel*> cut;
-        keptColumnCutLabels(widget, QPoint(), last.width - inCell, cut);
+        keptColumnCutLabels(widget, QPoint(), at, cut);
         QStringList texts;
         for (const QLabel* label : std::as_const(cut))
             texts.append(keptColumnPlainText(label));
@@ -485,17 +534,15 @@ std::pair<QWidget*, QPoint> BCKeptColumn::reach(const QPoint& point) const {
     if (m_table) {
         QHeaderView* header = m_table->horizontalHeader();
         const int top = headerHeight();
-        // A position in the content's unscrolled coordinates lies at that minus the offset.
-        if (point.y() < top) {
-            base = header->viewport();
-            at = QPoint(point.x() - header->offset(), point.y());
-        } else {
-            base = m_table->viewport();
-            at = QPoint(point.x() - header->offset(), point.y() - top);
-        }
+        // A position in the content's unscrolled coordinates lies at that minus the offset;
+        // right to left, the band stands at the view's right edge and the offset runs leftwards.
+        base = point.y() < top ? header->viewport() : m_table->viewport();
+        const int x = isRightToLeft() ? point.x() + base->width() - width() + header->offset() : point.x() - header->offset();
+        at = QPoint(x, point.y() < top ? point.y() : point.y() - top);
     } else if (auto* scroll = qobject_cast<QScrollArea*>(m_area); scroll && scroll->widget()) {
         base = scroll->widget();
-        at = QPoint(point.x() + m_source, point.y() - base->y());
+        const int x = isRightToLeft() ? contentLeft(m_source, width() - 1) + point.x() - 1 : point.x() + m_source;
+        at = QPoint(x, point.y() - base->y());
     }
     if (!base)
         return {nullptr, {}};

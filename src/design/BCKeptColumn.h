@@ -2,7 +2,8 @@
 // The leading part of content that scrolls sideways, kept in place: a table's first columns
 // with their header (its names), or the names at the start of a drawn grid in a sideways band.
 // Once the content has scrolled sideways, a band at the area's leading edge shows that part as
-// it lies unscrolled, following the vertical scroll, with a hairline at its trailing edge; a
+// it lies unscrolled, following the vertical scroll, with a hairline at its trailing edge (the
+// leading edge is the right one where the area lays out right to left, as its content does); a
 // click, a double-click, a context menu or a tool tip on it reaches what lies there, as if the
 // content were not scrolled. It keeps half the view at most. A table's kept columns wider than
 // that keep those that fit whole, and the first that does not is shown narrowed to the rest of
@@ -30,8 +31,9 @@ public:
     static BCKeptColumn* keep(QTableView* table, int columns);
     // Keeps the leading `width()` pixels of `area`'s content; owned by the area.
     static BCKeptColumn* keep(QScrollArea* area, std::function<int()> width);
-    // A stretch of drawn content that is kept: `width` pixels from `start`, in the content's
-    // coordinates (one table's names in a row of tables).
+    // A stretch of drawn content that is kept: `width` pixels from `start`, measured from the
+    // content's start edge (its left, or its right where the area lays out right to left): one
+    // table's names in a row of tables.
     struct Part {
         int start = 0;
         int width = 0;
@@ -75,6 +77,12 @@ private:
     void paintContent(QPainter& painter);
     void paintFocusRing(QPainter& painter);
     int headerHeight() const;
+    // Where a stretch `size` wide at `position` from the start edge (a kept column in the header's
+    // order) stands in the band: from its left, or from its right where it lays out right to left.
+    int bandLeft(int position, int size) const;
+    // Where a stretch of drawn content `size` wide at `start` from its start edge lies in the
+    // content's own coordinates (the start edge is its right one, right to left).
+    int contentLeft(int start, int size) const;
     // What lies under `point` (in the band) unscrolled, and where on it.
     std::pair<QWidget*, QPoint> reach(const QPoint& point) const;
     void keepCurrentInView();

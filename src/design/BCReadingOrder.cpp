@@ -31,8 +31,9 @@ bool shownChild(const QWidget* w) { return !w->isWindow() && !w->isHidden(); }
 
 // The children in reading order, as their places in `children`: lines from the top (a child
 // joins the line when its middle lies above the line's bottom), along each line by column
-// (children one above the other in a column by their tops), columns from the left.
-QList<qsizetype> readingOrder(const QList<QWidget*>& children) {
+// (children one above the other in a column by their tops), columns from the left, or from the
+// right where their container lays out right to left.
+QList<qsizetype> readingOrder(const QList<QWidget*>& children, bool rightToLeft) {
     const auto place = [&children](qsizetype at) { return children.at(at)->geometry(); };
     QList<qsizetype> byTop(children.size());
     std::iota(byTop.begin(), byTop.end(), qsizetype(0));
@@ -48,8 +49,8 @@ QList<qsizetype> readingOrder(const QList<QWidget*>& children) {
             line.append(byTop.at(at));
             bottom = std::max(bottom, place(byTop.at(at)).bottom());
         }
-        // Insertion by a rule that needs no total order: after every child left of it or
-        // above it in its column.
+        // Insertion by a rule that needs no total order: after every child before it on the
+        // line (left of it, or right of it right to left) or above it in its column.
         QList<qsizetype> sorted;
         for (const qsizetype w : std::as_const(line)) {
             const QRect r = place(w);
@@ -57,7 +58,8 @@ QList<qsizetype> readingOrder(const QList<QWidget*>& children) {
             for (qsizetype i = 0; i < sorted.size(); ++i) {
                 const QRect s = place(sorted.at(i));
                 const bool sameColumn = std::min(r.right(), s.right()) > std::max(r.left(), s.left());
-                if (sameColumn ? r.top() < s.top() : r.left() < s.left()) {
+                const bool before = rightToLeft ? r.right() > s.right() : r.left() < s.left();
+                if (sameColumn ? r.top() < s.top() : before) {
                     into = i;
                     break;
                 }
@@ -94,7 +96,7 @@ void collect(const QWidget* container, QList<QWidget*>& into) {
         children.append(cw);
         inside.append(std::move(stops));
     }
-    for (const qsizetype at : readingOrder(children)) {
+    for (const qsizetype at : readingOrder(children, container->isRightToLeft())) {
         if (isStop(children.at(at)))
             into.append(children.at(at));
         into += inside.at(at);

@@ -1224,10 +1224,11 @@ struct Placement {
     QString described;
     QList<const QWidget*> ports;
     QList<QRect> rects;
+    bool rightToLeft = false; // the way its line reads, as the stop lays out
 };
 
 Placement placementOf(const QWidget* w, const QWidget* window) {
-    Placement placement{describe(w), viewportsOf(w, window), {}};
+    Placement placement{describe(w), viewportsOf(w, window), {}, w->isRightToLeft()};
     for (qsizetype depth = 0; depth <= placement.ports.size(); ++depth)
         placement.rects.append(unscrolledRect(depth < placement.ports.size() ? placement.ports.at(depth) : w,
                                               depth > 0 ? placement.ports.at(depth - 1) : nullptr, window));
@@ -1256,7 +1257,9 @@ void Auditor::checkFocusWalk(QWidget* window) {
         checkRing(window, stop);
     });
     keepWalk(window, shape, walked);
-    // The tab order: no stop comes after one below it in its column or right of it on its line.
+    // The tab order: no stop comes after one below it in its column or after it on its line
+    // (right of it, or left of it where both lay out right to left; where only one does, as
+    // the window reads).
     QList<Placement> stops;
     for (const auto& [stop, placement] : std::as_const(reached))
         if (stop && stop->isVisible() && !covered(stop, window, stop->rect()))
@@ -1266,19 +1269,23 @@ void Auditor::checkFocusWalk(QWidget* window) {
         for (qsizetype i = 0; i < j; ++i) {
             const Placement& earlier = stops.at(i);
             const auto [a, b] = placed(earlier, later);
+            const bool rightToLeft =
+                earlier.rightToLeft == later.rightToLeft ? earlier.rightToLeft : window->isRightToLeft();
             if (a == b)
                 continue; // the same list or area
             const int across = overlap(a.left(), a.right() + 1, b.left(), b.right() + 1);
             const int down = overlap(a.top(), a.bottom() + 1, b.top(), b.bottom() + 1);
-            // Above it in its column, or left of it on its line (sharing half the lower one's height).
+            // Above it in its column, or before it on its line (sharing half the lower one's height).
             const bool above = across > 4 && b.bottom() + 2 < a.top();
-            const bool leftOf = down * 2 >= std::min(a.height(), b.height()) && b.right() + 2 < a.left();
-            if (above || leftOf) {
+            const bool before = down * 2 >= std::min(a.height(), b.height()) &&
+                                (rightToLeft ? a.right() + 2 < b.left() : b.right() + 2 < a.left());
+            if (above || before) {
                 // Named as Tab reached them.
                 faults.append(Fault{Check::tabOrder, m_state, m_screen, later.described,
                                     QStringLiteral("Tab reaches it after %1, which lies %2 it")
-                                        .arg(earlier.described,
-                                             above ? QStringLiteral("below") : QStringLiteral("right of"))});
+                                        .arg(earlier.described, above         ? QStringLiteral("below")
+                                                                : rightToLeft ? QStringLiteral("left of")
+                                                                              : QStringLiteral("right of"))});
                 break;
             }
         }

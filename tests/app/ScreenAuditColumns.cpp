@@ -6,7 +6,8 @@
 // page shows a cut column at first sight. A table that keeps its first columns (BCKeptColumn)
 // may scroll sideways instead: scrolled to its end, they must still show, in half its view at
 // most (the last of them narrowed where they are wider); a table that scrolls sideways keeps its
-// first column where that takes at most half its view.
+// first column where that takes at most half its view. Wherever a band shows, it stands at the
+// view's start edge: its left, or its right where the view lays out right to left.
 #include "ScreenAudit.h"
 
 #include "design/BCDesktopTable.h"
@@ -67,10 +68,31 @@ void screenAuditColumnsDrawnTables(QWidget* window, const std::function<void(QWi
     }
 }
 
+// Every band of kept columns in `window`, its content scrolled to its end: the band stands at
+// the start edge of its view (the names lie there unscrolled), not at the other.
+void screenAuditColumnsKeptAtStart(QWidget* window, const std::function<void(QWidget*, const QString&)>& fault) {
+    for (BCKeptColumn* kept : window->findChildren<BCKeptColumn*>()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(kept->parentWidget());
+        if (!area || area->window() != window || !area->isVisible() || area->horizontalScrollBar()->maximum() == 0)
+            continue;
+        QScrollBar* sideways = area->horizontalScrollBar();
+        const int was = sideways->value();
+        sideways->setValue(sideways->maximum());
+        const QRect port = area->viewport()->geometry();
+        const bool rightToLeft = area->isRightToLeft();
+        if (kept->isShowing() && (rightToLeft ? kept->geometry().right() != port.right() : kept->x() != port.left()))
+            fault(area, QStringLiteral("scrolled sideways, it keeps its names at its %1 edge, not at its start (%2)")
+                            .arg(rightToLeft ? QStringLiteral("left") : QStringLiteral("right"),
+                                 rightToLeft ? QStringLiteral("right, right to left") : QStringLiteral("left")));
+        sideways->setValue(was);
+    }
+}
+
 } // namespace
 
 void Auditor::checkColumnsAtEdge(QWidget* window) {
     screenAuditColumnsDrawnTables(window, [this](QWidget* area, const QString& detail) { fault(Check::text, area, detail); });
+    screenAuditColumnsKeptAtStart(window, [this](QWidget* area, const QString& detail) { fault(Check::text, area, detail); });
     // A table drawn by one surface keeps its date itself: scrolled to its end, the date shows
     // in half its view at most; and its last column ends at its edge.
     const auto surfaceCheck = [&](auto* surface) {

@@ -125,4 +125,59 @@ TEST_F(ScreenAuditColumns, FaultsReportTablesSideBySideThatKeepNoNames) {
     }
 }
 
+// Holds a band at its view's left edge wherever it is placed: a band that has not learnt that
+// a view laid out right to left starts at its right.
+class BandHeldAtTheLeft : public QObject {
+public:
+    explicit BandHeldAtTheLeft(QAbstractScrollArea* area) : QObject(area), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* band = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Move && band->x() != m_area->viewport()->x())
+            band->move(m_area->viewport()->x(), band->y());
+        return false;
+    }
+
+private:
+    QAbstractScrollArea* m_area;
+};
+
+// Scrolled sideways, a band of kept columns stands at its view's start edge: the left, or the
+// right where the view lays out right to left; one at the other edge is faulted.
+TEST_F(ScreenAuditColumns, FaultsKeptColumnsAtTheEdgeTheirTableEndsAt) {
+    const struct {
+        const char* name;
+        Qt::LayoutDirection direction;
+        bool heldAtTheLeft;
+        QString faultHolds;
+    } cases[] = {
+        {"left to right", Qt::LeftToRight, false, {}},
+        {"right to left", Qt::RightToLeft, false, {}},
+        {"right to left, held at the left", Qt::RightToLeft, true,
+         QStringLiteral("it keeps its names at its left edge, not at its start")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = std::make_unique<QTableWidget>(3, 5);
+        table->setLayoutDirection(c.direction);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 5; ++column)
+                table->setItem(row, column, new QTableWidgetItem(QString::number(row * 10 + column)));
+        BCDesktopTable::install(table.get(), {.columnWidths = {{0, 120}, {1, 120}, {2, 120}, {3, 120}}, .keptColumns = 1});
+        if (c.heldAtTheLeft) {
+            QWidget* band = BCKeptColumn::of(table.get());
+            band->installEventFilter(new BandHeldAtTheLeft(table.get()));
+        }
+        table->resize(420, 200);
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+        testsupport::ui::settle();
+        ASSERT_GT(table->horizontalScrollBar()->maximum(), 0);
+        screenaudit::expectCaseFault(table.get(), QSize(1280, 800), c.name,
+                                     [](const screenaudit::Fault& f) { return f.detail.contains(QLatin1String("keeps its names")); },
+                                     c.faultHolds);
+    }
+}
+
 } // namespace

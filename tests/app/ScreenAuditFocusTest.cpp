@@ -307,6 +307,23 @@ TEST_F(ScreenAuditFocus, FaultsTabStopsThatGoAgainstTheReadingOrder) {
              return QList<QWidget*>{b, a};
          },
          {"Edit"}},
+        // A window laid out right to left reads its lines from the right.
+        {"a line of buttons in a window read right to left",
+         [&](QWidget* w) {
+             w->setLayoutDirection(Qt::RightToLeft);
+             auto* row = new QHBoxLayout(w);
+             return QList<QWidget*>{button(row, "Edit"), button(row, "Delete")};
+         },
+         {}},
+        {"a line of buttons left to right in a window read right to left",
+         [&](QWidget* w) {
+             w->setLayoutDirection(Qt::RightToLeft);
+             auto* row = new QHBoxLayout(w);
+             QWidget* a = button(row, "Edit");
+             QWidget* b = button(row, "Delete");
+             return QList<QWidget*>{b, a};
+         },
+         {"Edit"}},
         // A sidebar beside a screen: its switcher, its account row at the bottom, the
         // screen's toolbar, then the sidebar's rows between the two.
         {"a sidebar whose rows come after the screen",

@@ -4,7 +4,8 @@
 // out as it opens and painted into a recording device; each item must show its whole text
 // (neither elided nor in pieces other than the underlined key), and that text, measured with
 // the menu's font from where the style drew it, must end within the item's row, a space
-// before its shortcut or a submenu's arrow.
+// before its shortcut or a submenu's arrow (read from the right where the menu lays out right
+// to left, its shortcut and arrow at its left).
 #include "ScreenAudit.h"
 
 #include "support/ui/TextChecks.h"
@@ -68,6 +69,7 @@ void Auditor::checkMenuItems(QWidget* window) {
             menu->resize(menu->sizeHint());
         const QList<testsupport::ui::DrawnText> drawn = testsupport::ui::drawnTexts(menu);
         const QFontMetricsF metrics(menu->font());
+        const bool rightToLeft = menu->isRightToLeft();
         for (QAction* action : menu->actions()) {
             if (!action->isVisible() || action->isSeparator() || action->text().isEmpty() ||
                 qobject_cast<QWidgetAction*>(action))
@@ -77,8 +79,8 @@ void Auditor::checkMenuItems(QWidget* window) {
                 continue;
             const QString label = screenAuditMenuShown(action->text());
             const QString keys = action->shortcut().toString(QKeySequence::NativeText);
-            // The row's texts from left to right: its label (in pieces where the key that
-            // opens it is underlined), and its shortcut.
+            // The row's texts in reading order: its label (in pieces where the key that opens it
+            // is underlined), and its shortcut.
             QList<const testsupport::ui::DrawnText*> row;
             const testsupport::ui::DrawnText* arrow = nullptr;
             for (const testsupport::ui::DrawnText& text : drawn) {
@@ -97,11 +99,15 @@ void Auditor::checkMenuItems(QWidget* window) {
                 else
                     row.append(&text);
             }
+            // From the left: a label's pieces run so in either direction (the program's texts
+            // are left-to-right script).
             std::sort(row.begin(), row.end(), [](const auto* a, const auto* b) { return a->line.left() < b->line.left(); });
-            // The shortcut: the last text, where it reads as the keys (a label may read so too).
+            // The shortcut: the last text (the first from the left, right to left), where it reads
+            // as the keys (a label may read so too).
             const testsupport::ui::DrawnText* shownKeys = nullptr;
-            if (!keys.isEmpty() && !row.isEmpty() && row.constLast()->text == keys && (row.size() > 1 || label != keys))
-                shownKeys = row.takeLast();
+            if (!keys.isEmpty() && !row.isEmpty() && (rightToLeft ? row.constFirst() : row.constLast())->text == keys &&
+                (row.size() > 1 || label != keys))
+                shownKeys = rightToLeft ? row.takeFirst() : row.takeLast();
             QString shown;
             for (const testsupport::ui::DrawnText* piece : std::as_const(row))
                 shown += piece->text;
@@ -113,16 +119,22 @@ void Auditor::checkMenuItems(QWidget* window) {
                                                                               : QLatin1Char('"') + shown + QLatin1Char('"')));
                 continue;
             }
-            const double ends = row.constFirst()->line.left() + metrics.horizontalAdvance(label);
-            // Its room: the row (the painter's clip as the menu draws it), ending a space before
-            // its shortcut or its arrow.
-            double room = item.right() + 1;
+            // Where the label ends, and its room: the row (the painter's clip as the menu draws
+            // it), ending a space before its shortcut or its arrow; in pixels along the line as it
+            // reads (leftwards from the right edge, right to left).
+            const auto along = [&](double x) { return rightToLeft ? item.right() + 1 - x : x; };
+            const double ends = rightToLeft ? along(row.constLast()->line.right() - metrics.horizontalAdvance(label))
+                                            : row.constFirst()->line.left() + metrics.horizontalAdvance(label);
+            const auto startOf = [&](const testsupport::ui::DrawnText* text) {
+                return (rightToLeft ? along(text->line.right()) : text->line.left()) - metrics.horizontalAdvance(u' ');
+            };
+            double room = along(rightToLeft ? item.left() : item.right() + 1);
             QString before = QStringLiteral("its row's end");
             if (shownKeys) {
-                room = std::min(room, shownKeys->line.left() - metrics.horizontalAdvance(u' '));
+                room = std::min(room, startOf(shownKeys));
                 before = QStringLiteral("its shortcut \"%1\"").arg(keys);
             } else if (arrow) {
-                room = std::min(room, arrow->line.left() - metrics.horizontalAdvance(u' '));
+                room = std::min(room, startOf(arrow));
                 before = QStringLiteral("its arrow");
             }
             if (const double past = ends - room; past > 1)

@@ -43,10 +43,13 @@ public:
         QProxyStyle::drawControl(element, &body, painter, widget);
         const QString label = item->text.section(u'\t', 0, 0);
         const QString keys = item->text.section(u'\t', 1);
-        const QRect text = item->rect.adjusted(28, 0, -12, 0);
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextHideMnemonic, label);
+        // Mirrored right to left, as the style mirrors its rows.
+        const QRect text = visualRect(item->direction, item->rect, item->rect.adjusted(28, 0, -12, 0));
+        painter->drawText(text, int(visualAlignment(item->direction, Qt::AlignLeft)) | Qt::AlignVCenter | Qt::TextDontClip |
+                                    Qt::TextHideMnemonic,
+                          label);
         if (!keys.isEmpty())
-            painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, keys);
+            painter->drawText(text, int(visualAlignment(item->direction, Qt::AlignRight)) | Qt::AlignVCenter, keys);
     }
 
 private:
@@ -64,6 +67,7 @@ TEST_F(ScreenAuditMenus, FaultsAnItemCutByItsRowOrRunningIntoItsShortcut) {
         QString longest;    // the menu's longest item
         QString keys;       // its shortcut, if any
         QString faultHolds; // empty: no fault
+        Qt::LayoutDirection direction = Qt::LeftToRight;
     };
     const Case cases[] = {
         {"as drawn", 0, false, QStringLiteral("Check for &Updates…"), {}, {}},
@@ -77,10 +81,18 @@ TEST_F(ScreenAuditMenus, FaultsAnItemCutByItsRowOrRunningIntoItsShortcut) {
          QStringLiteral("begins at")},
         // A pixel the style draws its frame in is no fault.
         {"within a pixel", 1, true, QStringLiteral("Check for &Updates…"), {}, {}},
+        // Right to left a row reads from its right edge, its shortcut at its left.
+        {"as drawn right to left", 0, false, QStringLiteral("Check for &Updates…"), QStringLiteral("Ctrl+U"), {},
+         Qt::RightToLeft},
+        {"cut by its row right to left", 120, true, QStringLiteral("Check for &Updates…"), {},
+         QStringLiteral("the item \"Check for Updates…\" of the menu \"Brindlecot\" is"), Qt::RightToLeft},
+        {"into its shortcut right to left", 40, true, QStringLiteral("Check for &Updates…"), QStringLiteral("Ctrl+U"),
+         QStringLiteral("begins at"), Qt::RightToLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto window = std::make_unique<QMainWindow>();
+        window->setLayoutDirection(c.direction);
         window->setCentralWidget(new QWidget);
         QMenu* menu = window->menuBar()->addMenu(QStringLiteral("&Brindlecot"));
         menu->addAction(QStringLiteral("Settings…"));

@@ -64,15 +64,16 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
-        // The card sheet's players are one line of text, as wide as the detail beside the plan's
-        // scout evidence leaves it: at the largest text on a laptop's screen the demo card's two
-        // players run past the field, which scrolls them rather than eliding. Mending it is a
-        // change of the form (a field that wraps, or the evidence going below the sheet sooner),
-        // not of a measure.
-        known.append({Check::unelided, QStringLiteral("accessibility5"),
-                      QStringLiteral("section matchPlans (next match, editing a card)"),
-                      QStringLiteral("matchPlanCardEditor/matchPlanCardPlayers"),
-                      "the players' one line runs past its field at the largest text beside the evidence"});
+        // Right to left (the right-to-left walks): the style draws a tool button's arrow where it stands
+        // left to right while it mirrors the text beside it, so the shell's Back button lays its
+        // text over its arrow. Mending it is the button drawn with a mirrored chevron of the
+        // kit's, a change of the shell's look in both directions.
+        known.append({Check::overlap, QStringLiteral("right to left"), QString(), QStringLiteral("appStack-back"),
+                      "the Back button's text lies over its arrow right to left"});
+        // The run sheet's library button, a flat stock button at the end of its add field, shows
+        // no ring right to left; the training plan screens are mended with their own work.
+        known.append({Check::ring, QStringLiteral("right to left"), QStringLiteral("destination event"),
+                      QStringLiteral("macRunSheetSearchLibrary"), "the run sheet's library button shows no ring right to left"});
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();
@@ -136,6 +137,13 @@ enum class WindowSize { today, laptop, smallest, wholeScreen, opened, shrunk };
 class ScreenAudit : public ShellTest {
 protected:
     bool m_checkRefresh = false; // the walk checks each screen's Refresh (ScreenAudit.h: refresh)
+    // The text size walked with the application laid out right to left (unset: left to right).
+    std::optional<BC::DynamicTypeSize> m_rightToLeft;
+
+    void TearDown() override {
+        ShellTest::TearDown();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
 
     // Audits every screen of `role` in `appearance` at both text sizes, in a window of
     // `windowSize` on a screen of that size.
@@ -149,6 +157,10 @@ protected:
                 continue;
             // The whole screen is walked at the largest text, where sheets grow the most.
             if (windowSize == WindowSize::wholeScreen && size.size != BC::DynamicTypeSize::accessibility5)
+                continue;
+            // Right to left, one text size: what the direction moves, without the walk of the
+            // other once more.
+            if (m_rightToLeft && size.size != *m_rightToLeft)
                 continue;
             SCOPED_TRACE(size.name);
             // Once per screen: at the normal text size of the walks that ask for it.
@@ -216,6 +228,8 @@ private:
             preparePlayersChemistryLink();
         BCEnvironment::instance().setPreferredAppearance(appearance);
         BCEnvironment::instance().setTypeSize(size.size);
+        // The program's windows take the application's direction as they are built.
+        QApplication::setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         launch();
         if (store().phase() != AppStore::Phase::ready) {
             waitFor([&] { return store().phase() != AppStore::Phase::starting; }, std::chrono::seconds(10));
@@ -243,8 +257,9 @@ private:
                  : m_windowSize == WindowSize::wholeScreen                            ? screen
                                                                                       : window->minimumSize();
         m_wide = window->size();
-        m_state = QStringLiteral("%1 · %2 · %3 · %4×%5%6")
-                      .arg(roleName(role), appearance, QString::fromLatin1(size.name))
+        m_state = QStringLiteral("%1 · %2 · %3%4 · %5×%6%7")
+                      .arg(roleName(role), appearance, QString::fromLatin1(size.name),
+                           m_rightToLeft ? QStringLiteral(" · right to left") : QString())
                       .arg(m_size.width())
                       .arg(m_size.height())
                       .arg(m_windowSize == WindowSize::opened   ? QStringLiteral(" (as opened)")
@@ -1227,6 +1242,21 @@ TEST_F(ScreenAudit, OpenedOnLaptopGuest) {
 // Each screen laid out at today's size, then the window narrowed to its smallest while it shows.
 TEST_F(ScreenAudit, ShrunkCoach) {
     auditRole(Role::coach, QStringLiteral("light"), WindowSize::shrunk);
+}
+
+// Right to left, as a person reading a right-to-left language sees the program, in the smallest
+// window (where tables scroll sideways and keep their names): every check holds in either
+// direction (cut texts, reach, keys, rings, contrast, overlap, menus, the tab order read from the
+// right, kept columns at the start edge). The coach's screens at the normal text size, the
+// player's at the largest: about half a minute for both.
+TEST_F(ScreenAudit, RightToLeftCoach) {
+    m_rightToLeft = BC::DynamicTypeSize::large;
+    auditRole(Role::coach, QStringLiteral("light"), WindowSize::smallest);
+}
+
+TEST_F(ScreenAudit, RightToLeftPlayer) {
+    m_rightToLeft = BC::DynamicTypeSize::accessibility5;
+    auditRole(Role::player, QStringLiteral("dark"), WindowSize::smallest);
 }
 
 TEST_F(ScreenAudit, SwitchedCoach) {

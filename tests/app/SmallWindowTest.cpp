@@ -17,6 +17,7 @@
 #include "video/review/ui/VideoReviewScreen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QListWidget>
@@ -231,9 +232,52 @@ TEST_F(SmallWindowTest, ThePointDifferentialsTwoTablesEachKeepTheirNamesAsTheySc
     sideways->setValue(0);
 }
 
-// The leaderboard at the largest text in the smallest window: the rank and the name are wider
-// than half the table, which scrolls its figures sideways; the band keeps the rank and the
-// name narrowed to the rest of that half, elided, whole on hover, a click choosing its row.
+// Right to left, the point differential's tables still read from the left, as their grids lay
+// out their columns: unscrolled, the band of tables shows the sources' names whole, and scrolled
+// sideways it keeps them at its left edge, where they start.
+TEST_F(SmallWindowTest, RightToLeftTheReportTablesOpenOnTheirNamesAndKeepThemWhereTheyStart) {
+    app.reset();
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    launch();
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(main->isRightToLeft());
+    find<QToolButton>(main, "macSidebar-reports")->click();
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "report-point-differential").isEmpty(); }, std::chrono::seconds(10)));
+    find<QToolButton>(main, "report-point-differential")->click();
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "pointPlayers").isEmpty(); }, std::chrono::seconds(10)));
+    resizeTo(sizes().last());
+    settle();
+    auto* sources = find<ReportGridView>(main, "pointSources");
+    QScrollArea* tables = scrollerOf(sources);
+    ASSERT_TRUE(tables);
+    QScrollBar* sideways = tables->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the tables fit the smallest window's pane";
+    const int lines = int(sources->model().lines.size());
+    ASSERT_GT(lines, 0);
+    const QRect names = sources->valueRect(0, 0).united(sources->valueRect(lines - 1, 0)).toAlignedRect().adjusted(2, 0, -2, 0);
+    const auto shownInPane = [&] {
+        settle();
+        return QRect(sources->mapTo(tables->viewport(), names.topLeft()), names.size());
+    };
+    // Unscrolled, the sources' names show whole in the pane, at its left.
+    sideways->setValue(0);
+    const QRect start(shownInPane().translated(tables->viewport()->pos()));
+    EXPECT_TRUE(tables->viewport()->geometry().contains(QRect(start.left(), tables->viewport()->y(), start.width(), 1)))
+        << "unscrolled, the sources' names lie out of the pane";
+    // A step sideways, before the players' table arrives at the edge: the band keeps the sources'
+    // names at the edge they lay at.
+    sideways->setValue(std::min(40, sideways->maximum()));
+    settle();
+    BCKeptColumn* kept = BCKeptColumn::of(tables);
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(kept->isShowing()) << "the names scrolled away";
+    EXPECT_EQ(kept->x(), tables->viewport()->x()) << "the band stands away from where the names start";
+    EXPECT_GE(kept->keptWidth(), start.right() + 1 - tables->viewport()->x()) << "the band keeps less than the names";
+}
+
 TEST_F(SmallWindowTest, RanksAtTheLargestTextKeepTheirNamesInViewAsTheFiguresScroll) {
     app.reset();
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -192,6 +193,41 @@ TEST_F(DesktopTableTest, TheSortIndicatorStartsWhereTheScreenSays) {
     EXPECT_TRUE(table->horizontalHeader()->isSortIndicatorShown());
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 1);
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// A title's click sorts by its column; the sort key does the same with the keyboard in that
+// column: the screen hears the same clicks and the indicator flips alike.
+TEST_F(DesktopTableTest, TheSortKeySortsByTheCurrentColumnAsItsTitlesClickDoes) {
+    using Sorted = std::tuple<int, int, Qt::SortOrder>; // the title clicked, the indicator's column and order
+    const auto sortBy = [](bool byKey, const QList<int>& columns) {
+        IdentifiedRows rows(numberedIDs(0, 3));
+        QList<Sorted> heard;
+        auto* table = new QTableView;
+        table->setModel(&rows);
+        TablePage page(table);
+        BCDesktopTable::install(table, {.sortColumn = 0});
+        QHeaderView* header = table->horizontalHeader();
+        QObject::connect(header, &QHeaderView::sectionClicked, table, [&](int column) {
+            heard.append({column, header->sortIndicatorSection(), header->sortIndicatorOrder()});
+        });
+        page.show();
+        table->setFocus();
+        for (const int column : columns) {
+            if (byKey) {
+                table->setCurrentIndex(rows.index(1, column));
+                QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            } else {
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+            }
+            settle();
+        }
+        return heard;
+    };
+    const QList<int> columns{1, 1, 0};
+    const QList<Sorted> byPointer = sortBy(false, columns);
+    ASSERT_EQ(byPointer.size(), columns.size());
+    EXPECT_EQ(sortBy(true, columns), byPointer);
 }
 
 TEST_F(DesktopTableTest, RowsReachTheTablesFrame) {

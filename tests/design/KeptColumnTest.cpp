@@ -5,12 +5,14 @@
 #include "design/BCKeptColumn.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -315,7 +317,8 @@ TEST_F(KeptColumnTest, TablesSideBySideEachKeepTheirNamesAtTheEdgeTheNextPushing
     EXPECT_EQ(content->lastClick, QPoint(TwoTables::second + 60, 30));
 }
 
-// A band of drawn content: names in the first 100 pixels, then wide numbers.
+// A band of drawn content: names in the first 100 pixels from its start edge, then wide
+// numbers (each stripe a shade of its own, so a picture shifted by a stripe differs).
 class DrawnNames : public QWidget {
 public:
     DrawnNames() { setFixedSize(900, 120); }
@@ -325,9 +328,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        painter.fillRect(QRect(0, 0, 100, height()), QColor(0x33, 0x66, 0xcc));
+        const auto start = [&](int x, int w) { return QRect(isRightToLeft() ? width() - x - w : x, 0, w, height()); };
+        painter.fillRect(start(0, 100), QColor(0x33, 0x66, 0xcc));
+        painter.fillRect(start(0, 10), QColor(0x11, 0x22, 0x33));
         for (int x = 100; x < width(); x += 50)
-            painter.fillRect(QRect(x, 0, 25, height()), QColor(0xcc, 0x33, 0x33));
+            painter.fillRect(start(x, 25), QColor(0xcc, 0x33, x % 256));
     }
     void mouseReleaseEvent(QMouseEvent* event) override { lastClick = event->position().toPoint(); }
 };
@@ -350,6 +355,146 @@ TEST_F(KeptColumnTest, DrawnContentScrolledSidewaysKeepsItsNamesAndTheirClicks) 
     EXPECT_EQ(shown.pixelColor(150, 40), content->grab().toImage().pixelColor(280, 40)) << "the numbers scrolled";
     QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(60, 30));
     EXPECT_EQ(content->lastClick, QPoint(60, 30)) << "the click lands on the name it shows";
+}
+
+// Right to left a table starts at its right edge: scrolled sideways, the band stands there and
+// shows what lay there unscrolled, and a click on it reaches what it shows. The kinds the program
+// keeps: a table laid out by the kit, one whose header draws itself (the club benchmarks'), and
+// a band of drawn content (the report tables').
+TEST_F(KeptColumnTest, RightToLeftTheBandStandsAtTheStartEdge) {
+    struct Shown {
+        QWidget* window;
+        QAbstractScrollArea* area;
+        // The start of the content's names as they show in the view now (view coordinates).
+        QRect names;
+        // What a click at `at` in the view reached: true where it reached the names' start.
+        std::function<bool()> reachedNames;
+    };
+    const struct {
+        const char* name;
+        std::function<Shown(QWidget* window)> make;
+    } cases[] = {
+        {"a kit table",
+         [](QWidget* window) {
+             auto* table = new QTableWidget(12, 7, window);
+             for (int r = 0; r < 12; ++r)
+                 for (int c = 0; c < 7; ++c)
+                     table->setItem(r, c, new QTableWidgetItem(c == 0 ? QStringLiteral("Player %1").arg(r) : QString::number(r * 10 + c)));
+             table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                               QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")});
+             BCDesktopTable::install(table, {.columnWidths = {{0, 150}, {1, 120}, {2, 120}, {3, 120}, {4, 120}, {5, 120}},
+                                             .keptColumns = 1});
+             table->setGeometry(0, 0, 420, 300);
+             return Shown{window, table, {}, [table] { return table->currentColumn() == 0 && table->currentRow() == 4; }};
+         }},
+        {"a table with a header of its own",
+         [](QWidget* window) {
+             auto* table = new QTableWidget(12, 7, window);
+             for (int r = 0; r < 12; ++r)
+                 for (int c = 0; c < 7; ++c)
+                     table->setItem(r, c, new QTableWidgetItem(c == 0 ? QStringLiteral("Serve %1").arg(r) : QString::number(r + c)));
+             table->verticalHeader()->hide();
+             table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+             table->horizontalHeader()->setDefaultSectionSize(130);
+             table->setShowGrid(false);
+             BCKeptColumn::keep(table, 1);
+             table->setGeometry(0, 0, 420, 300);
+             return Shown{window, table, {}, [table] { return table->currentColumn() == 0 && table->currentRow() == 4; }};
+         }},
+        {"drawn content",
+         [](QWidget* window) {
+             auto* area = new QScrollArea(window);
+             area->setGeometry(0, 0, 400, 160);
+             auto* content = new DrawnNames;
+             area->setWidget(content);
+             BCKeptColumn::keep(area, [] { return 100; });
+             return Shown{window, area, {}, [content] { return content->lastClick.x() >= content->width() - 100; }};
+         }},
+    };
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(420, 300);
+        Shown shown = c.make(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+        QAbstractScrollArea* area = shown.area;
+        ASSERT_TRUE(area->isRightToLeft());
+        BCKeptColumn* kept = BCKeptColumn::of(area);
+        ASSERT_TRUE(kept);
+        QScrollBar* sideways = area->horizontalScrollBar();
+        ASSERT_GT(sideways->maximum(), 0);
+        // The start edge's names as they show unscrolled, at the view's right (the rows: a
+        // header's title, drawn by the style, may stand a pixel aside in the band).
+        const QWidget* port = area->viewport();
+        const int width = kept->wholeWidth();
+        auto* table = qobject_cast<QTableView*>(area);
+        const int top = table && !table->horizontalHeader()->isHidden() ? table->horizontalHeader()->height() : 0;
+        const QRect names(port->geometry().right() + 1 - (width - 1), port->y(), width - 1, port->height());
+        const auto picture = [&] {
+            area->clearFocus();
+            settle();
+            return area->grab(names.adjusted(0, 3, 0, -3)).toImage();
+        };
+        const QImage unscrolled = picture();
+        sideways->setValue(sideways->maximum());
+        ASSERT_TRUE(waitFor([&] { return kept->isShowing(); }));
+        ASSERT_EQ(kept->keptWidth(), width);
+        EXPECT_EQ(kept->geometry().right(), port->geometry().right()) << "the band stands at the left";
+        EXPECT_EQ(picture(), unscrolled) << "the band does not show the names where they lay";
+        // A click on the band reaches the names it shows, not what scrolled under it.
+        const int row = 4;
+        const int y = table ? top + table->rowViewportPosition(row) + table->rowHeight(row) / 2 : 30;
+        QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(kept->width() - 20, y));
+        EXPECT_TRUE(shown.reachedNames());
+    }
+}
+
+// Right to left, names wider than half the view keep their start (their right end) in the band,
+// narrowed from the left: a cut name shows whole on hover, a name that fits shows no tip of the
+// band's, and a click on the narrowed name chooses its row.
+TEST_F(KeptColumnTest, RightToLeftANarrowedNameKeepsItsStartShowsWholeOnHoverAndTakesItsClick) {
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    NameTable page(380);
+    page.show();
+    QScrollBar* sideways = page.table->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    BCKeptColumn* kept = BCKeptColumn::of(page.table);
+    ASSERT_TRUE(waitFor([&] { return kept->isShowing(); }));
+    ASSERT_LT(kept->keptWidth(), kept->wholeWidth()) << "the name is not narrowed";
+    const int top = page.table->horizontalHeader()->height();
+    // In the band, the rank at its right end and the narrowed name left of it.
+    const auto onName = [&](int row) {
+        return QPoint(kept->width() - 60 - 40, top + page.table->rowViewportPosition(row) + page.table->rowHeight(row) / 2);
+    };
+    const auto hover = [&](const QPoint& at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, at, kept->mapToGlobal(at));
+        QCoreApplication::sendEvent(kept, &help);
+        settle();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const std::pair<QPoint, QString> cases[] = {
+        {onName(4), NameTable::nameOf(4)},
+        {onName(3), NameTable::nameOf(3)},
+        {onName(1), QString()},
+    };
+    for (const auto& [at, whole] : cases) {
+        SCOPED_TRACE(whole.toStdString());
+        EXPECT_EQ(hover(at), whole);
+    }
+    QToolTip::hideText();
+    const int scrolled = sideways->value();
+    QTest::mouseClick(kept, Qt::LeftButton, {}, onName(7));
+    settle();
+    EXPECT_EQ(page.table->currentRow(), 7);
+    EXPECT_EQ(page.table->currentColumn(), 1);
+    EXPECT_EQ(sideways->value(), scrolled);
 }
 
 } // namespace kept_column_test

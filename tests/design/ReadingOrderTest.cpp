@@ -51,51 +51,56 @@ TEST_F(ReadingOrderTest, TabReadsDownEachColumnAndAlongEachLineWhateverTheOrderW
     // A sidebar beside a screen. The window's chain follows the order widgets joined it: the
     // screen's before the sidebar's, the notes field before the toolbar above it, a line's
     // buttons right to left, and the sidebar's account row before the rows above it (rebuilt
-    // later).
-    QWidget window;
-    window.resize(600, 480);
-    auto* split = new QHBoxLayout(&window);
-    auto* sidebar = new QWidget;
-    auto* screen = new QWidget;
-    split->addWidget(sidebar);
-    split->addWidget(screen, 1);
-    auto* screenColumn = new QVBoxLayout(screen);
-    auto* notes = new QLineEdit;
-    notes->setObjectName(QStringLiteral("notes"));
-    screenColumn->addStretch(1);
-    screenColumn->addWidget(notes);
-    QPushButton* toolbar = button("toolbar");
-    screenColumn->insertWidget(0, toolbar);
-    auto* line = new QHBoxLayout;
-    screenColumn->insertLayout(1, line);
-    QPushButton* remove = button("remove");
-    line->addWidget(remove);
-    QPushButton* edit = button("edit");
-    line->insertWidget(0, edit);
-    auto* sideColumn = new QVBoxLayout(sidebar);
-    QPushButton* switcher = button("switcher");
-    QPushButton* account = button("account");
-    sideColumn->addWidget(switcher);
-    sideColumn->addStretch(1);
-    sideColumn->addWidget(account);
-    QPushButton* rowA = button("rowA");
-    QPushButton* rowB = button("rowB");
-    sideColumn->insertWidget(1, rowA);
-    sideColumn->insertWidget(2, rowB);
-    EXPECT_EQ(tabRound(window), (QStringList{"switcher", "rowA", "rowB", "account", "toolbar", "edit", "remove",
-                                             "notes"}));
+    // later). Right to left the same window reads from the right: the sidebar, then the screen,
+    // and a line's buttons from its right end, where the layouts put the first of them.
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(600, 480);
+        auto* split = new QHBoxLayout(&window);
+        auto* sidebar = new QWidget;
+        auto* screen = new QWidget;
+        split->addWidget(sidebar);
+        split->addWidget(screen, 1);
+        auto* screenColumn = new QVBoxLayout(screen);
+        auto* notes = new QLineEdit;
+        notes->setObjectName(QStringLiteral("notes"));
+        screenColumn->addStretch(1);
+        screenColumn->addWidget(notes);
+        QPushButton* toolbar = button("toolbar");
+        screenColumn->insertWidget(0, toolbar);
+        auto* line = new QHBoxLayout;
+        screenColumn->insertLayout(1, line);
+        QPushButton* remove = button("remove");
+        line->addWidget(remove);
+        QPushButton* edit = button("edit");
+        line->insertWidget(0, edit);
+        auto* sideColumn = new QVBoxLayout(sidebar);
+        QPushButton* switcher = button("switcher");
+        QPushButton* account = button("account");
+        sideColumn->addWidget(switcher);
+        sideColumn->addStretch(1);
+        sideColumn->addWidget(account);
+        QPushButton* rowA = button("rowA");
+        QPushButton* rowB = button("rowB");
+        sideColumn->insertWidget(1, rowA);
+        sideColumn->insertWidget(2, rowB);
+        EXPECT_EQ(tabRound(window), (QStringList{"switcher", "rowA", "rowB", "account", "toolbar", "edit", "remove",
+                                                 "notes"}));
 
-    // Shift+Tab goes back the same way.
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), toolbar);
+        // Shift+Tab goes back the same way.
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), toolbar);
 
-    // A stop that shows later (a row rebuilt) takes its place in the reading order at once.
-    QPushButton* rowC = button("rowC");
-    sideColumn->insertWidget(3, rowC);
-    settle();
-    EXPECT_EQ(tabRound(window), (QStringList{"switcher", "rowA", "rowB", "rowC", "account", "toolbar", "edit",
-                                             "remove", "notes"}));
+        // A stop that shows later (a row rebuilt) takes its place in the reading order at once.
+        QPushButton* rowC = button("rowC");
+        sideColumn->insertWidget(3, rowC);
+        settle();
+        EXPECT_EQ(tabRound(window), (QStringList{"switcher", "rowA", "rowB", "rowC", "account", "toolbar", "edit",
+                                                 "remove", "notes"}));
+    }
 }
 
 TEST_F(ReadingOrderTest, AFieldWhoseFocusGoesToItsTextTakesItsPlaceAndTabStillGoesRound) {

@@ -114,6 +114,9 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
 void DesktopCalendarTable::setSortIndicator(int column, Qt::SortOrder order) {
     m_sortColumn = column;
     m_sortOrder = order;
+    // Its titles sort: assistive technologies tell the keyboard's way too.
+    if (column >= 0 && accessibleDescription().isEmpty())
+        setAccessibleDescription(BCDesktopTable::sortKeyHint());
     m_header->update();
 }
 
@@ -401,8 +404,10 @@ int DesktopCalendarTable::rowAt(int y) const {
 }
 
 int DesktopCalendarTable::columnAt(int x) const {
-    if (const int kept = keptWidth(); kept > 0 && x >= 0 && x <= kept)
-        return 0; // the kept date, over what scrolled under it
+    // The kept date, over what scrolled under it, at the start edge (the right, right to left).
+    if (const int kept = keptWidth(); kept > 0 && (isRightToLeft() ? x >= viewport()->width() - 1 - kept && x < viewport()->width()
+                                                                   : x >= 0 && x <= kept))
+        return 0;
     const int content = (isRightToLeft() ? viewport()->width() - 1 - x : x) + horizontalOffset();
     for (int column = 0, left = 0; column < m_widths.size(); left += m_widths[column], ++column)
         if (content >= left && content < left + m_widths[column])
@@ -638,11 +643,15 @@ void DesktopCalendarTable::paintKept(QPainter& painter, bool header) {
     if (width <= 0 || !m_model)
         return;
     const int height = header ? m_header->height() : viewport()->height();
+    // At the start edge: the left, or the right right to left, with the edge after it.
+    const int left = isRightToLeft() ? viewport()->width() - width : 0;
+    const int edge = isRightToLeft() ? left - 1 : width;
     painter.save();
-    painter.fillRect(QRect(0, 0, width + 1, height), viewport()->palette().color(viewport()->backgroundRole()));
-    painter.setClipRect(QRect(0, 0, width, height));
+    painter.fillRect(QRect(std::min(left, edge), 0, width + 1, height),
+                     viewport()->palette().color(viewport()->backgroundRole()));
+    painter.setClipRect(QRect(left, 0, width, height));
     if (header) {
-        paintSection(painter, 0, QRect(0, 0, width, height));
+        paintSection(painter, 0, QRect(left, 0, width, height));
     } else {
         const int rows = m_model->rowCount();
         const QStyleOptionViewItem base = cellOption();
@@ -650,7 +659,7 @@ void DesktopCalendarTable::paintKept(QPainter& painter, bool header) {
         const int last = rowAt(height - 1) < 0 ? rows - 1 : rowAt(height - 1);
         for (int row = first; row <= last; ++row) {
             QStyleOptionViewItem option = base;
-            option.rect = QRect(0, cellRect(row, 0).top(), width, rowHeight());
+            option.rect = QRect(left, cellRect(row, 0).top(), width, rowHeight());
             if (row == m_selectedRow)
                 option.state |= QStyle::State_Selected;
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
@@ -659,7 +668,7 @@ void DesktopCalendarTable::paintKept(QPainter& painter, bool header) {
     }
     painter.restore();
     // The edge the scrolled columns pass under.
-    painter.fillRect(QRect(width, 0, 1, height),
+    painter.fillRect(QRect(edge, 0, 1, height),
                      BC::Desktop::Colors::separator.resolve(BCEnvironment::instance().colorScheme(this)));
 }
 
@@ -720,6 +729,11 @@ void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
         QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         contextMenuEvent(&asked);
         event->setAccepted(asked.isAccepted());
+        return;
+    }
+    // The kit's sort key asks for the current column's sort, as a click on its title does.
+    if (BCDesktopTable::isSortKey(event) && m_currentColumn >= 0 && m_currentColumn < m_widths.size()) {
+        emit sortRequested(m_currentColumn);
         return;
     }
     if (rows == 0 || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)) {
@@ -973,10 +987,13 @@ QVariantList DesktopCalendarTable::drawnTextCells() const {
             const QModelIndex index = m_model->index(row, column);
             const QString text = index.data(Qt::DisplayRole).toString();
             QRect cell = cellRect(row, column);
-            if (column == 0 && kept > 0)
-                cell = QRect(0, cell.top(), kept, cell.height()); // the kept date, where it is drawn
+            const bool rightToLeft = isRightToLeft();
+            if (column == 0 && kept > 0) // the kept date, where it is drawn
+                cell = QRect(rightToLeft ? port.width() - kept : 0, cell.top(), kept, cell.height());
             // A cell cut at a side (scrolled under the edge or the kept date) is read once scrolled in.
-            if (text.trimmed().isEmpty() || (cell & port) != cell || (column > 0 && cell.left() < kept + 1))
+            const bool underKept = kept > 0 && column > 0 &&
+                                   (rightToLeft ? cell.right() > port.width() - kept - 2 : cell.left() < kept + 1);
+            if (text.trimmed().isEmpty() || (cell & port) != cell || underKept)
                 continue;
             QVariantMap drawn{{QStringLiteral("text"), text},
                               {QStringLiteral("rect"), cell.adjusted(1, 1, -1, -1).translated(at)}};

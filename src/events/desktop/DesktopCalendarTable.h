@@ -88,7 +88,7 @@ signals:
     void rowChosen(int row);
     // A double-click or Return on `row`: it is to open.
     void rowActivated(int row);
-    // A click on `column`'s title.
+    // A click on `column`'s title, or the kit's sort key with the keyboard in that column.
     void sortRequested(int column);
     // The row menu asked for on `row` (a right click or the menu key), at `global`.
     void rowMenuRequested(int row, const QPoint& global);

@@ -43,6 +43,10 @@
 namespace {
 // The inspector's least width beside the detail.
 constexpr int kInspectorWidth = 280;
+// The inspector's width as it first stands beside the detail.
+constexpr int kInspectorStartWidth = 320;
+// The room around the card editor in its scroll area.
+constexpr int kCardEditorPadding = 24;
 } // namespace
 
 QString DesktopMatchPlanView::subtitleText(const MatchPlan& plan, bool canManage, const QLocale& locale) {
@@ -353,12 +357,19 @@ void DesktopMatchPlanView::arrange() {
     // The least the editor asks is what its widest part needs with the parts one under another,
     // so that a narrow pane lays it out narrower than them side by side, and then it stacks them.
     const int least = std::max({m_toolbar->minimumSizeHint().width(), outlineLeast, detail, inspector});
-    if (m_loaded->minimumWidth() != least)
-        m_loaded->setMinimumWidth(least);
+    // A card being edited asks room for its players' line whole beside the evidence as wide as
+    // it stands there (as the splitter first gives it, or as it was dragged): at a large text
+    // the evidence goes below sooner rather than leave the line scrolled in its field.
+    const int evidenceTaken = m_evidence && m_evidence->parentWidget() == m_split && m_evidence->isVisible()
+                                  ? m_evidence->width()
+                                  : kInspectorStartWidth;
+    const int cardBeside = m_cardEditor ? m_cardEditor->playersLineWidth() + 2 * kCardEditorPadding + bar +
+                                              std::max(inspectorBeside, evidenceTaken + m_split->handleWidth())
+                                        : 0;
     // The body's own scroll bar, where it shows, takes its width from the columns.
     const int width = m_loaded->width() - (m_body->verticalScrollBar()->isVisible() ? bar : 0);
     Arrangement next = Arrangement::stacked;
-    if (width >= outlineNarrowest + divider + detail + inspectorBeside)
+    if (width >= outlineNarrowest + divider + detail + inspectorBeside && width >= outlineNarrowest + divider + cardBeside)
         next = Arrangement::beside;
     else if (width >= outlineNarrowest + divider + detail)
         next = Arrangement::inspectorBelow;
@@ -395,7 +406,7 @@ void DesktopMatchPlanView::sizeInspector() {
     if (!m_inspectorUnsized || !m_evidence || !m_split->isVisible() || m_split->width() <= 0)
         return;
     m_inspectorUnsized = false;
-    m_split->setSizes({qMax(0, m_split->width() - 320), 320});
+    m_split->setSizes({qMax(0, m_split->width() - kInspectorStartWidth), kInspectorStartWidth});
 }
 
 bool DesktopMatchPlanView::eventFilter(QObject* watched, QEvent* event) {
@@ -652,6 +663,8 @@ void DesktopMatchPlanView::refreshContent() {
     m_outlineDivider->setVisible(!editing);
     arrange();
     showDetail(*read, plan);
+    // The card editor, opened or closed, asks its own room beside the evidence.
+    arrange();
 }
 
 void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, const MatchPlan& plan) {
@@ -679,7 +692,8 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
         scroll->setObjectName(QStringLiteral("macMatchPlanCardEditorScroll"));
         auto* padded = new QWidget;
         auto* paddedLayout = new QVBoxLayout(padded);
-        paddedLayout->setContentsMargins(24, 24, 24, 24);
+        paddedLayout->setContentsMargins(kCardEditorPadding, kCardEditorPadding, kCardEditorPadding,
+                                         kCardEditorPadding);
         paddedLayout->addWidget(editor);
         paddedLayout->addStretch(1);
         scroll->setPage(padded);

@@ -235,6 +235,17 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
     refresh();
 }
 
+int MatchPlanCardEditor::playersLineWidth() const {
+    // The field's own hint is a width of 17 "x" within its frame and margins: those, around the
+    // players' line instead, and room for the cursor after it.
+    const QFontMetrics metrics = m_playersField->fontMetrics();
+    const QString line = m_playersField->text().isEmpty() ? m_playersField->placeholderText() : m_playersField->text();
+    const int field = m_playersField->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+                      metrics.horizontalAdvance(line) + 4;
+    const QMargins margins = layout()->contentsMargins();
+    return field + margins.left() + margins.right();
+}
+
 void MatchPlanCardEditor::setPlayersText(const QString& text) {
     m_playersText = text;
     if (m_playersField->text() != text)

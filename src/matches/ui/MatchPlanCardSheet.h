@@ -64,6 +64,10 @@ public:
     void save();
     void cancel();
 
+    // The width the panel takes to show its players' line whole (the text typed, or the
+    // placeholder while there is none) at the text size now: the line a person checks a card by.
+    int playersLineWidth() const;
+
     QLineEdit* playersField() const { return m_playersField; }
     QLineEdit* labelField() const { return m_labelField; }
     BCTextLabel* playersFooter() const { return m_playersFooter; }

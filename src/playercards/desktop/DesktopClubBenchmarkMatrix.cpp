@@ -76,21 +76,28 @@ public:
     // The width `text` takes, rounded up so that text measured to fit is never elided.
     int width(Face face, const QString& text) const { return int(std::ceil(advance(face, text))); }
 
-    // Draws `text` at `x` on the line's baseline and returns the x after it.
-    int draw(QPainter& p, int x, const QRect& line, const QString& text, Face face, const QColor& colour) const {
+    // Draws `text` at `x` on the line's baseline and returns the x after it. `x` runs from the
+    // line's start: its left, or its right `rightToLeft` (the cell's start then lies at its
+    // right, as the table puts the columns).
+    int draw(QPainter& p, bool rightToLeft, int x, const QRect& line, const QString& text, Face face,
+             const QColor& colour) const {
         p.setFont(m_fonts[face]);
         p.setPen(colour);
         const int available = std::max(line.left() + line.width() - x, 0);
         const qreal whole = advance(face, text);
-        const QRect room(x, line.top(), available, line.height());
+        const QRect room(rightToLeft ? mirrored(line, x, available) : x, line.top(), available, line.height());
+        // Placed here, whatever the painter's direction would make of a leading alignment.
+        const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         if (whole <= available) {
-            p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, text);
+            p.drawText(room, align, text);
             return x + qRound(whole);
         }
         const QString shown = QFontMetrics(m_fonts[face]).elidedText(text, Qt::ElideRight, available);
-        p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        p.drawText(room, align, shown);
         return x + QFontMetrics(m_fonts[face]).horizontalAdvance(shown);
     }
+    // Where a stretch `width` wide at `x` from `line`'s left lies once mirrored within it.
+    static int mirrored(const QRect& line, int x, int width) { return line.left() + line.right() + 1 - x - width; }
 
 private:
     QFont m_fonts[faces];
@@ -113,21 +120,22 @@ public:
         const auto kind =
             index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
         const QRect area = option.rect.adjusted(kMatrixPadding, 0, -kMatrixPadding, 0);
+        const bool rightToLeft = option.direction == Qt::RightToLeft;
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         const QColor text = BC::Desktop::Colors::text.resolve();
         switch (kind) {
         case ClubBenchmarkMatrixModel::Kind::band:
             p->fillRect(option.rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
-            m_texts.draw(*p, area.left(), area, index.data().toString(), Texts::band, secondary);
+            m_texts.draw(*p, rightToLeft, area.left(), area, index.data().toString(), Texts::band, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::message:
-            m_texts.draw(*p, area.left(), area, index.data().toString(), Texts::body, secondary);
+            m_texts.draw(*p, rightToLeft, area.left(), area, index.data().toString(), Texts::body, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::header: {
             const QStringList parts = index.data(Qt::UserRole).toStringList();
-            int x = m_texts.draw(*p, area.left(), area, parts.value(0), Texts::strong, text);
+            int x = m_texts.draw(*p, rightToLeft, area.left(), area, parts.value(0), Texts::strong, text);
             if (!parts.value(1).isEmpty())
-                m_texts.draw(*p, x + m_texts.space(), area, parts.value(1), Texts::body, secondary);
+                m_texts.draw(*p, rightToLeft, x + m_texts.space(), area, parts.value(1), Texts::body, secondary);
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -141,19 +149,22 @@ public:
             }
             const QStringList parts = index.data(ClubBenchmarkMatrixModel::TextsRole).toStringList();
             if (parts.size() < 2) {
-                m_texts.draw(*p, area.left(), area, parts.value(0), Texts::body, secondary);
+                m_texts.draw(*p, rightToLeft, area.left(), area, parts.value(0), Texts::body, secondary);
                 break;
             }
-            int x = m_texts.draw(*p, area.left(), area, parts[0], Texts::strong, text);
+            int x = m_texts.draw(*p, rightToLeft, area.left(), area, parts[0], Texts::strong, text);
             x += m_texts.space();
             if (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(BC::Colors::warning.resolve());
                 const double dot = m_texts.dot();
-                p->drawEllipse(QRectF(x, area.center().y() - dot / 2, dot, dot));
+                const double left = rightToLeft
+                                        ? area.left() + area.right() + 1 - x - dot
+                                        : x;
+                p->drawEllipse(QRectF(left, area.center().y() - dot / 2, dot, dot));
                 x += int(std::ceil(dot)) + m_texts.space();
             }
-            m_texts.draw(*p, x, area, parts[1], Texts::body, secondary);
+            m_texts.draw(*p, rightToLeft, x, area, parts[1], Texts::body, secondary);
             break;
         }
         }
@@ -239,14 +250,15 @@ protected:
         const QStringList lines =
             model()->headerData(logicalIndex, Qt::Horizontal, Qt::UserRole).toStringList();
         const QRect area = rect.adjusted(kMatrixPadding, 6, -kMatrixPadding, -6);
+        const bool rightToLeft = isRightToLeft();
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         if (lines.size() < 2) {
-            m_texts.draw(*p, area.left(), area, lines.value(0), Texts::band, secondary);
+            m_texts.draw(*p, rightToLeft, area.left(), area, lines.value(0), Texts::band, secondary);
         } else {
             const QRect top(area.left(), area.top(), area.width(), area.height() / 2);
             const QRect bottom(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2);
-            m_texts.draw(*p, area.left(), top, lines[0], Texts::headline, BC::Desktop::Colors::text.resolve());
-            m_texts.draw(*p, area.left(), bottom, lines[1], Texts::callout, secondary);
+            m_texts.draw(*p, rightToLeft, area.left(), top, lines[0], Texts::headline, BC::Desktop::Colors::text.resolve());
+            m_texts.draw(*p, rightToLeft, area.left(), bottom, lines[1], Texts::callout, secondary);
         }
         p->restore();
     }

@@ -540,6 +540,10 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         // above them keep the pane's width and stay whole.
         auto* strip = new BCSidewaysStrip(tablesHost, body);
         strip->setObjectName(QStringLiteral("reportTables"));
+        // The grids draw their columns from the left in either direction (names first, then the
+        // figures): the band of tables reads from the left too, so that it opens on the names and
+        // keeps them at the edge they start from as the figures scroll.
+        strip->setLayoutDirection(Qt::LeftToRight);
         // Where the tables are wider than the pane, their names give up room (elided, down to
         // their width at the normal text size, and no further than half the pane) so that
         // figures stand beside them and the names stay kept as the figures scroll.

@@ -751,3 +751,38 @@ TEST_F(DesktopCalendarTableTest, ATitlePressedShowsAsTheTablesDoesAndSortsOnlyWh
 }
 
 } // namespace
+
+// Whatever a title's click sorts, the keyboard sorts too: the kit's sort key in a column (the
+// date, the event's title) gives the calendar the order a click on that title gives it, and
+// again the other way round.
+TEST_F(DesktopCalendarTableTest, TheKeyboardSortsByAColumnAsAClickOnItsTitleDoes) {
+    signIn("PLAYER");
+    using Sorted = std::pair<desktopevents::CalendarSort, std::pair<int, Qt::SortOrder>>;
+    const auto sortTwice = [&](bool byKey, int column) {
+        DesktopCalendarTable* surface = showWithSurface();
+        QList<Sorted> orders;
+        for (int time = 0; time < 2; ++time) {
+            if (byKey) {
+                surface->setFocus();
+                QTest::keyClick(surface, Qt::Key_Home);
+                for (int step = 0; step < 8 && surface->currentColumn() != column; ++step)
+                    QTest::keyClick(surface, surface->currentColumn() < column ? Qt::Key_Right : Qt::Key_Left);
+                EXPECT_EQ(surface->currentColumn(), column);
+                QTest::keyClick(surface, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            } else {
+                QWidget* header = surface->childAt(surface->contentsRect().topLeft() + QPoint(2, 2));
+                const QRect cell = surface->cellRect(0, column);
+                QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(cell.center().x(), surface->headerHeight() / 2));
+            }
+            settle();
+            orders.append({view->sortOrder(), {surface->sortColumn(), surface->sortOrder()}});
+        }
+        return orders;
+    };
+    for (const int column : {int(DesktopCalendarTableModel::event), int(DesktopCalendarTableModel::date)}) {
+        SCOPED_TRACE(column);
+        const QList<Sorted> byPointer = sortTwice(false, column);
+        ASSERT_NE(byPointer.first().first, (desktopevents::CalendarSort{})) << "the title's click sorts nothing";
+        EXPECT_EQ(sortTwice(true, column), byPointer);
+    }
+}

@@ -6,6 +6,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/views/RichNoteEditor.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
@@ -18,7 +19,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -223,4 +227,50 @@ TEST_F(DesktopPlanEditor, TheCardPaneOffersItsMovesAndTheInlineEditor) {
     view->chooseItem(QString("gone"));
     settle();
     EXPECT_EQ(findAll(view, "matchPlanCardDeleted").size(), 1);
+}
+
+// A card's players are one line: the editor shows it whole, the scout evidence standing
+// beside the detail while the line fits there and going below it where, at a large text, the
+// line would otherwise scroll in its field.
+TEST_F(DesktopPlanEditor, TheCardsPlayersShowWholeWithTheEvidenceBesideOrBelow) {
+    cards = QJsonArray{QJsonObject{{"id", "c1"},
+                                   {"label", QJsonValue::Null},
+                                   {"players", QJsonArray{QJsonObject{{"id", "p1"}, {"jerseyNumber", 15}, {"name", "Bergström"}},
+                                                          QJsonObject{{"id", "p2"}, {"jerseyNumber", 7}, {"name", "Lindqvist"}},
+                                                          QJsonObject{{"id", "p3"}, {"jerseyNumber", 3}, {"name", "Okafor-Nwosu"}}}},
+                                   {"notes", ""},
+                                   {"block", ""},
+                                   {"attackDirections", QJsonArray{}},
+                                   {"revision", 1},
+                                   {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    const struct {
+        const char* name;
+        BC::DynamicTypeSize size;
+        bool evidenceBeside;
+    } cases[] = {{"normal text", BC::DynamicTypeSize::large, true},
+                 {"largest text", BC::DynamicTypeSize::accessibility5, false}};
+    open();
+    view->resize(host.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.size);
+        view->chooseItem(QString("c1"));
+        settle();
+        find<BCButton>(view, "editMatchPlanCard-c1")->click();
+        settle();
+        settle();
+        ASSERT_TRUE(view->cardEditor());
+        ASSERT_TRUE(view->inspector());
+        QLineEdit* players = view->cardEditor()->playersField();
+        ASSERT_FALSE(players->text().isEmpty());
+        // The room the field gives its text: within its frame and the line's own margins.
+        const int room = players->width() - 2 * players->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, players) -
+                         4 - players->textMargins().left() - players->textMargins().right();
+        EXPECT_LE(players->fontMetrics().horizontalAdvance(players->text()), room)
+            << players->text().toStdString() << " is cut in a field " << players->width() << " wide";
+        EXPECT_EQ(view->arrangement() == DesktopMatchPlanView::Arrangement::beside, c.evidenceBeside);
+        view->cardEditor()->cancel();
+        settle();
+    }
 }

@@ -10,6 +10,7 @@
 #include "base/async/Cancellation.h"
 #include "design/BCAlert.h"
 #include "design/BCEnvironment.h"
+#include "design/BCKeptColumn.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "playercards/services/ClubBenchmarkStore.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -894,5 +896,44 @@ TEST(ClubBenchmarkMatrixScrollBars, DrawAsTheStockScrollBars) {
             settle();
             EXPECT_EQ(bar->grab().toImage(), stock.grab().toImage()) << value;
         }
+    }
+}
+// In a pane narrower than the groups, in either direction: each cell draws its texts from its
+// start (its right, right to left), so a column the pane cuts shows its start and no text is cut,
+// and scrolled sideways the benchmarks' names stay at the start edge, where they lay.
+TEST_F(ClubBenchmarksViewTest, ANarrowMatrixReadsFromItsStartInEitherDirection) {
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    seedTwoGroups();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        auto& view = open();
+        view.resize(900, 560);
+        settle();
+        DesktopClubBenchmarkMatrix* matrix = view.matrix();
+        QScrollBar* sideways = matrix->horizontalScrollBar();
+        ASSERT_GT(sideways->maximum(), 0) << "the groups fit the pane";
+        const QRect port = matrix->viewport()->geometry();
+        const int names = matrix->horizontalHeader()->sectionSize(0);
+        // The names' column as it shows unscrolled, at the start edge.
+        const QRect start(direction == Qt::RightToLeft ? port.right() + 1 - (names - 1) : port.left(), port.top(),
+                          names - 1, port.height());
+        const auto picture = [&] {
+            settle();
+            return matrix->grab(start).toImage();
+        };
+        const QImage unscrolled = picture();
+        // Unscrolled, the column the pane cuts at its end shows its start.
+        const QStringList cut = testsupport::ui::cutTexts(matrix->viewport());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        sideways->setValue(sideways->maximum());
+        settle();
+        BCKeptColumn* kept = BCKeptColumn::of(matrix);
+        ASSERT_TRUE(kept);
+        ASSERT_TRUE(kept->isShowing()) << "the names scrolled away";
+        EXPECT_EQ(direction == Qt::RightToLeft ? kept->geometry().right() : kept->x(),
+                  direction == Qt::RightToLeft ? port.right() : port.left());
+        EXPECT_EQ(picture(), unscrolled) << "the band does not show the names where they lay";
+        screen.reset();
     }
 }

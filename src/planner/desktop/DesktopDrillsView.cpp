@@ -1217,12 +1217,7 @@ void DesktopDrillCatalog::refresh() {
 
 void DesktopDrillCatalog::rebuildSources() {
     const DrillCatalog catalog = m_library->catalog();
-    const QList<PlannerContracts::LibraryDrill> drills = m_library->drills();
-    if (m_countedDrills.isEmpty() || !m_countedDrills.isSharedWith(drills)) {
-        m_sourceCounts = librarysource::counts(drills);
-        m_countedDrills = drills;
-    }
-    const QMap<LibrarySource, int> counts = m_sourceCounts;
+    const QMap<LibrarySource, int> counts = m_library->sourceCounts();
     QString key = librarysource::rawValue(catalog.source);
     for (auto it = counts.begin(); it != counts.end(); ++it)
         key += QLatin1Char(',') + QString::number(it.value());

@@ -53,10 +53,81 @@
 
 namespace {
 
+// A plain-text label whose measures (size hint, least size, height for a width) are kept for
+// the program, by font, text and the ways it lays them out. The section is made anew at each
+// visit and its labels show the same texts in the same fonts, where a label lays its text out
+// again (shaping it) for every measure its layouts ask, and they ask many times over as the
+// detail and the sources are laid out.
+class DrillsLabel : public QLabel {
+public:
+    DrillsLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
+
+    QSize sizeHint() const override { return hints().first; }
+    QSize minimumSizeHint() const override { return hints().second; }
+
+    int heightForWidth(int width) const override {
+        if (!kept())
+            return QLabel::heightForWidth(width);
+        QHash<QString, QSize>& sizes = measures();
+        const QString key = keyFor(QStringLiteral("h") + QString::number(width));
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return it->height();
+        if (sizes.size() > 4096)
+            sizes.clear();
+        return sizes.insert(key, QSize(width, QLabel::heightForWidth(width)))->height();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            m_fontKey.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    static QHash<QString, QSize>& measures() {
+        static QHash<QString, QSize> sizes;
+        return sizes;
+    }
+
+    // What the label's own measures follow besides its font and text, at the settings the
+    // section gives its labels; others are measured by the label each time.
+    bool kept() const {
+        return textFormat() == Qt::PlainText && frameWidth() == 0 && margin() == 0 && indent() < 0 &&
+               contentsMargins().isNull() && maximumWidth() == QWIDGETSIZE_MAX;
+    }
+
+    QString keyFor(const QString& kind) const {
+        if (m_fontKey.isEmpty())
+            m_fontKey = font().key();
+        return kind + QLatin1Char('\x1f') + m_fontKey + QLatin1Char('\x1f') + QString::number(int(alignment())) +
+               (wordWrap() ? QLatin1Char('w') : QLatin1Char('-')) + QLatin1Char('\x1f') + text();
+    }
+
+    std::pair<QSize, QSize> hints() const {
+        if (!kept())
+            return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
+        QHash<QString, QSize>& sizes = measures();
+        const QString hintKey = keyFor(QStringLiteral("s"));
+        const QString leastKey = keyFor(QStringLiteral("m"));
+        const auto hint = sizes.constFind(hintKey);
+        const auto least = sizes.constFind(leastKey);
+        if (hint != sizes.constEnd() && least != sizes.constEnd())
+            return {*hint, *least};
+        if (sizes.size() > 4096)
+            sizes.clear();
+        const std::pair<QSize, QSize> measured{QLabel::sizeHint(), QLabel::minimumSizeHint()};
+        sizes.insert(hintKey, measured.first);
+        sizes.insert(leastKey, measured.second);
+        return measured;
+    }
+
+    mutable QString m_fontKey;
+};
+
 // A label whose font follows the text size.
 QLabel* drillsLabel(const QString& text, std::function<QFont()> font, bool secondary, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new DrillsLabel(text, parent);
     BCKit::followTextSize(label, std::move(font));
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
@@ -65,46 +136,10 @@ QLabel* drillsLabel(const QString& text, std::function<QFont()> font, bool secon
 
 QFont drillsFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal) { return BC::font(style, weight); }
 
-// A label that wraps its text. Its layouts ask its height at a width many times over as the
-// detail is laid out (each box and the scroll area round it again), and the label lays its
-// text out at each ask: the heights are kept, for the text and font it has.
-class DrillsWrappedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    int heightForWidth(int width) const override {
-        const QString shown = text();
-        if (shown != m_heightsText) {
-            m_heights.clear();
-            m_heightsText = shown;
-        }
-        if (const auto it = m_heights.constFind(width); it != m_heights.constEnd())
-            return *it;
-        if (m_heights.size() > 64)
-            m_heights.clear();
-        return *m_heights.insert(width, QLabel::heightForWidth(width));
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_heights.clear();
-        QLabel::changeEvent(event);
-    }
-
-private:
-    mutable QString m_heightsText;
-    mutable QHash<int, int> m_heights;
-};
-
 // A label that wraps, its font following the text size.
 QLabel* drillsWrappedLabel(const QString& text, std::function<QFont()> font, bool secondary, QWidget* parent) {
-    auto* label = new DrillsWrappedLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = drillsLabel(text, std::move(font), secondary, parent);
     label->setWordWrap(true);
-    BCKit::followTextSize(label, std::move(font));
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 

@@ -7,6 +7,7 @@
 #include "design/BCFeedback.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/desktop/DrillSourceRows.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "support/devbackend/DevBackendViewTest.h"
 #include "support/ui/PageChecks.h"
@@ -170,6 +171,71 @@ TEST_F(DrillCatalogLayoutTest, ALargerTextSizeStacksTheShownColumns) {
                inCatalog(grid, catalog).bottom() <= inCatalog(catalog->detail(), catalog).top();
     }));
     EXPECT_EQ(testsupport::ui::widePages(&area), QStringList());
+}
+
+// The section's labels and source rows keep their measures for the program (each visit makes
+// them anew): at each text size, and after the text size or the font changes under a shown
+// catalogue, they measure as a label or a stock button made afresh with their text and font does.
+TEST_F(DrillCatalogLayoutTest, KeptMeasuresFollowTheTextSizeAndTheFont) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto check = [](DesktopDrillCatalog* catalog) {
+        for (const char* name : {"macDrillName", "macDrillSummary"}) {
+            SCOPED_TRACE(name);
+            auto* label = find<QLabel>(catalog, name);
+            QLabel fresh(label->text());
+            fresh.setTextFormat(Qt::PlainText);
+            fresh.setWordWrap(label->wordWrap());
+            fresh.setFont(label->font());
+            EXPECT_EQ(label->sizeHint(), fresh.sizeHint());
+            EXPECT_EQ(label->minimumSizeHint(), fresh.minimumSizeHint());
+            for (const int width : {120, 320})
+                EXPECT_EQ(label->heightForWidth(width), fresh.heightForWidth(width)) << width;
+        }
+        QList<DrillSourceRow*> rows;
+        for (QToolButton* button : catalog->findChildren<QToolButton*>())
+            if (auto* row = dynamic_cast<DrillSourceRow*>(button))
+                rows << row;
+        ASSERT_FALSE(rows.isEmpty());
+        for (DrillSourceRow* row : rows) {
+            SCOPED_TRACE(row->title().toStdString());
+            // A row asks what a stock button showing the title (or its first letters) asks.
+            const auto buttonHint = [row](const QString& text) {
+                QToolButton plain;
+                plain.setCheckable(true);
+                plain.setAutoRaise(true);
+                plain.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                plain.setIcon(row->icon());
+                plain.setFont(row->font());
+                plain.setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                return plain.sizeHint();
+            };
+            const QSize whole = buttonHint(row->title());
+            EXPECT_EQ(row->sizeHint(), whole);
+            EXPECT_EQ(row->minimumSizeHint(),
+                      QSize(std::min(whole.width(), buttonHint(row->title().left(3) + QChar(0x2026)).width()),
+                            whole.height()));
+        }
+    };
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QScrollArea area;
+        DesktopDrillCatalog* catalog = showInPane(area, 1300);
+        ASSERT_TRUE(catalog);
+        check(catalog);
+        if (size != BC::DynamicTypeSize::large)
+            continue;
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
+        settle();
+        check(catalog);
+        // Another font at the same size (its symbols as large as before).
+        QFont bold = catalog->font();
+        bold.setBold(true);
+        catalog->setFont(bold);
+        settle();
+        check(catalog);
+    }
 }
 
 } // namespace

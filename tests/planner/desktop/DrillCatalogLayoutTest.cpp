@@ -10,9 +10,11 @@
 #include "planner/desktop/DrillSourceRows.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "support/devbackend/DevBackendViewTest.h"
+#include "PlannerFixture.h"
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 
+#include <QJsonArray>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -337,6 +339,70 @@ TEST_F(DrillCatalogLayoutTest, TheStatePagesShowTheirTextsWhenFirstNeeded) {
     EXPECT_TRUE(noMatch->isVisible());
     EXPECT_EQ(noMatch->titleLabel()->text(), "No matching drills");
     EXPECT_EQ(noMatch->messageLabel()->text(), "Try another search, filter or source.");
+}
+
+// The "No drills yet" and failed pages, made the first time the catalogue needs them: over a
+// server whose library for the training holds no drills, and over one whose library fails.
+TEST_F(DrillCatalogLayoutTest, TheEmptyAndFailedPagesShowWhenFirstNeeded) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    struct Case {
+        const char* name;
+        int status; // the library search's
+        const char* state;
+        const char* page;
+        QString title;
+        std::optional<QString> message; // none: the library's error
+        bool retries;
+    };
+    const Case cases[] = {
+        {"no drills", 200, "noDrills", "macDrillsNoDrills", QStringLiteral("No drills yet"),
+         QStringLiteral("Pin a block in a training, or save it to the library."), false},
+        {"failed", 500, "error", "macDrillsError", QStringLiteral("Drills couldn\u2019t load"), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plannertest::Planner server{TrainingBlock::make(QStringLiteral("Warm-up"))};
+        const int status = c.status;
+        server.transport->on("GET", "/api/mobile/events/e1/training-plan/library/search*", [status](const HTTPRequest&) {
+            return status == 200 ? testsupport::FakeReply::json(200, QJsonObject{{"sections", QJsonArray{}}})
+                                 : testsupport::FakeReply::json(status, QJsonObject{});
+        });
+        server.transport->on("GET", "/api/mobile/events/e1/training-plan/categories", [](const HTTPRequest&) {
+            return testsupport::FakeReply::json(200, QJsonObject{{"categories", QJsonArray{}}});
+        });
+        server.transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                             [](const HTTPRequest&) {
+                                 return testsupport::FakeReply::json(200, QJsonObject{{"participants", QJsonArray{}}});
+                             });
+        const auto library = DrillLibraryStore::make(server.api.get(), QStringLiteral("t1"), [] {});
+        DesktopDrillCatalog catalog(*store, library);
+        catalog.resize(1300, 800);
+        catalog.show();
+        settle();
+        EXPECT_FALSE(catalog.findChild<QWidget*>(c.page)) << "made before it was needed";
+
+        Event training;
+        training.id = QStringLiteral("e1");
+        training.title = QStringLiteral("Training");
+        training.type = QStringLiteral("TRAINING");
+        training.teamId = QStringLiteral("t1");
+        training.date = kLayoutNow.addDays(1);
+        bool done = false;
+        [](std::shared_ptr<DrillLibraryStore> drills, Event event, bool& finished) -> QCoro::Task<void> {
+            co_await drills->load(std::make_pair(event, true));
+            finished = true;
+        }(library, training, done);
+        ASSERT_TRUE(waitFor([&] { settle(); return done; }));
+        ASSERT_EQ(catalog.state(), c.state);
+        auto* page = find<BCEmptyState>(&catalog, c.page);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->titleLabel()->text(), c.title);
+        const QString message = c.message.value_or(library->error().value_or(QString()));
+        EXPECT_FALSE(message.trimmed().isEmpty());
+        EXPECT_EQ(page->messageLabel()->text(), message);
+        auto* retry = page->findChild<QWidget*>(QStringLiteral("macDrillsRetry"));
+        EXPECT_EQ(retry && retry->isVisible(), c.retries);
+    }
 }
 
 TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItShows) {

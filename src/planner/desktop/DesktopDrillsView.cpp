@@ -101,7 +101,8 @@ private:
         if (m_fontKey.isEmpty())
             m_fontKey = font().key();
         return kind + QLatin1Char('\x1f') + m_fontKey + QLatin1Char('\x1f') + QString::number(int(alignment())) +
-               (wordWrap() ? QLatin1Char('w') : QLatin1Char('-')) + QLatin1Char('\x1f') + text();
+               (wordWrap() ? QLatin1Char('w') : QLatin1Char('-')) + (buddy() ? QLatin1Char('b') : QLatin1Char('-')) +
+               QLatin1Char('\x1f') + text();
     }
 
     std::pair<QSize, QSize> hints() const {

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QMenu>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -124,7 +125,11 @@ int DrillSourceRow::measuredWidth(const QString& text) const {
 }
 
 QSize DrillSourceRow::buttonHint() const {
-    return rowMeasure(QStringLiteral("b\x1f") + settingKey() + QLatin1Char('\x1f') + text(),
+    // What else a tool button's hint follows, asked each time (none of them sends an event).
+    const QString button = QString::number(int(toolButtonStyle())) + QString::number(int(popupMode())) +
+                           (menu() ? QLatin1Char('m') : QLatin1Char('-'));
+    return rowMeasure(QStringLiteral("b\x1f") + settingKey() + QLatin1Char('\x1f') + button + QLatin1Char('\x1f') +
+                          text(),
                       [this] { return QToolButton::sizeHint(); });
 }
 

@@ -321,7 +321,9 @@ QWidget* drillsStatePage(const QString& name, QWidget* retry, QWidget* parent) {
 
 // The pages not yet made, each in a stack of its own as a page of the catalogue's, kept for the
 // program at each text size, font, style and direction: their least size, size hint and height
-// for a width are those of a catalogue that has them.
+// for a width are those of a catalogue that has them. The catalogue's layouts ask them many
+// times over: the measures are kept as plain values, the copy asked only for a height at a
+// width not asked before.
 class DrillsPageModels {
 public:
     struct Key {
@@ -332,7 +334,26 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    static QStackedWidget* model(const Key& key, int page) {
+    struct Page {
+        std::unique_ptr<QStackedWidget> stack;
+        QSize least;
+        QSize hint;
+        bool hasHeightForWidth = false;
+        QHash<int, int> heights;
+
+        // Its height at the width, no less than its least height, as the catalogue's stack
+        // gives a page.
+        int heightAt(int width) {
+            if (const auto it = heights.constFind(width); it != heights.constEnd())
+                return *it;
+            if (heights.size() > 256)
+                heights.clear();
+            return *heights.insert(width, std::max(stack->heightForWidth(width), least.height()));
+        }
+    };
+
+    // The pages of drillsStatePages(), in its order.
+    static std::vector<Page>& pages(const Key& key) {
         static DrillsPageModels* models = [] {
             // Widgets go before the application does.
             qAddPostRoutine([] {
@@ -343,7 +364,7 @@ public:
         }();
         for (Entry& entry : models->m_entries)
             if (entry.key == key)
-                return entry.pages[page].get();
+                return entry.pages;
         if (models->m_entries.size() >= 8)
             models->m_entries.pop_front();
         Entry& entry = models->m_entries.emplace_back();
@@ -360,15 +381,19 @@ public:
             }
             stack->addWidget(drillsStatePage(drillsStatePages().at(i), retry, stack.get()));
             stack->ensurePolished();
-            entry.pages.push_back(std::move(stack));
+            Page& page = entry.pages.emplace_back();
+            page.least = stack->minimumSizeHint();
+            page.hint = stack->sizeHint();
+            page.hasHeightForWidth = stack->hasHeightForWidth();
+            page.stack = std::move(stack);
         }
-        return entry.pages[page].get();
+        return entry.pages;
     }
 
 private:
     struct Entry {
         Key key;
-        std::vector<std::unique_ptr<QStackedWidget>> pages;
+        std::vector<Page> pages;
     };
 
     std::list<Entry> m_entries;
@@ -393,19 +418,19 @@ public:
 
     QSize minimumSizeHint() const override {
         QSize size = QStackedWidget::minimumSizeHint();
-        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->minimumSizeHint()); });
+        forUnmade([&size](DrillsPageModels::Page& page) { size = size.expandedTo(page.least); });
         return size;
     }
 
     QSize sizeHint() const override {
         QSize size = QStackedWidget::sizeHint();
-        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->sizeHint()); });
+        forUnmade([&size](DrillsPageModels::Page& page) { size = size.expandedTo(page.hint); });
         return size;
     }
 
     bool hasHeightForWidth() const override {
         bool has = QStackedWidget::hasHeightForWidth();
-        forUnmade([&has](QStackedWidget* model) { has = has || model->hasHeightForWidth(); });
+        forUnmade([&has](DrillsPageModels::Page& page) { has = has || page.hasHeightForWidth; });
         return has;
     }
 
@@ -415,9 +440,7 @@ public:
         // As the stack's layout gives it: the tallest page at that width, and no less than the
         // least height of any.
         int height = std::max(QStackedWidget::heightForWidth(width), QStackedWidget::minimumSizeHint().height());
-        forUnmade([&height, width](QStackedWidget* model) {
-            height = std::max({height, model->heightForWidth(width), model->minimumSizeHint().height()});
-        });
+        forUnmade([&height, width](DrillsPageModels::Page& page) { height = std::max(height, page.heightAt(width)); });
         return height;
     }
 
@@ -425,9 +448,10 @@ private:
     template <typename Fn> void forUnmade(Fn&& fn) const {
         const DrillsPageModels::Key key{int(BCEnvironment::instance().typeSize()), font(), style()->name(),
                                         layoutDirection()};
+        std::vector<DrillsPageModels::Page>& pages = DrillsPageModels::pages(key);
         for (int i = 0; i < drillsStatePages().size(); ++i)
             if (!m_made[i])
-                fn(DrillsPageModels::model(key, i));
+                fn(pages[i]);
     }
 
     bool m_made[5] = {false, false, false, false, false};

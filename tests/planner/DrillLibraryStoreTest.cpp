@@ -377,3 +377,30 @@ TEST_F(DrillLibraryStoreTest, AddingToATraining) {
     EXPECT_EQ(blocks.size(), 1) << "the server holds the block";
     EXPECT_EQ(transport->count("PUT", kBase), 0) << "a clean plan needs no save";
 }
+
+// The counts are kept per list of drills: each new list (a load, a reload with other drills, a
+// deletion) is counted again, and the catalogue's filters change none of them.
+TEST_F(DrillLibraryStoreTest, SourceCountsFollowTheDrills) {
+    const auto counts = [this] {
+        const QMap<LibrarySource, int> kept = store->sourceCounts();
+        return QList<int>{kept.value(LibrarySource::all), kept.value(LibrarySource::mine),
+                          kept.value(LibrarySource::team), kept.value(LibrarySource::club)};
+    };
+    EXPECT_EQ(counts(), (QList<int>{0, 0, 0, 0}));
+    load();
+    EXPECT_EQ(counts(), (QList<int>{4, 0, 4, 0}));
+    DrillCatalog catalog;
+    catalog.query = "delta";
+    catalog.source = LibrarySource::club;
+    store->setCatalog(catalog);
+    EXPECT_EQ(counts(), (QList<int>{4, 0, 4, 0}));
+
+    fits[0].scope = "ORGANIZATION";
+    fits[1].source = "mine";
+    load();
+    EXPECT_EQ(counts(), (QList<int>{4, 1, 3, 1}));
+    transport->on("DELETE", "/api/mobile/library-drills/d1",
+                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{}); });
+    EXPECT_TRUE(testsupport::await(store->deleteDrill("d1")));
+    EXPECT_EQ(counts(), (QList<int>{3, 1, 3, 0}));
+}

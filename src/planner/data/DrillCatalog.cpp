@@ -248,6 +248,12 @@ DrillCatalogIndex::DrillCatalogIndex(QList<LibraryDrill> drills) : m_drills(std:
     }
 }
 
+const QMap<LibrarySource, int>& DrillCatalogIndex::sourceCounts() const {
+    if (!m_sourceCounts)
+        m_sourceCounts = librarysource::counts(m_drills);
+    return *m_sourceCounts;
+}
+
 const QList<qsizetype>& DrillCatalogIndex::order(DrillCatalog::Sort sort) const {
     std::optional<Order>& kept = m_orders[std::size_t(sort)];
     const QLocale locale;

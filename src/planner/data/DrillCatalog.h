@@ -83,6 +83,8 @@ public:
     const QString& searchable(qsizetype position) const { return m_searchable[position]; }
     // Positions in drills(), in the sort's order for the default locale.
     const QList<qsizetype>& order(DrillCatalog::Sort sort) const;
+    // How many of the drills each source admits (librarysource::counts), counted when first asked.
+    const QMap<LibrarySource, int>& sourceCounts() const;
 
 private:
     struct Order {
@@ -93,6 +95,7 @@ private:
     QList<QString> m_searchable;
     QList<int> m_fitRanks;
     mutable std::array<std::optional<Order>, 4> m_orders;
+    mutable std::optional<QMap<LibrarySource, int>> m_sourceCounts;
 };
 
 struct LibrarySearchState {

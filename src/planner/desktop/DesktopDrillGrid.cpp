@@ -256,9 +256,10 @@ void DesktopDrillGrid::measureCard() {
     const QString setting = settingKey();
     const auto heightKey = [&](const CardLook& fonts) {
         return setting + QLatin1Char('\x1f') + QLatin1String(FitBadge::content(first.fit, false) ? "b" : "-") +
-               QLatin1Char('\x1f') + QString::number(lineHeight(first.name, fonts.nameFont)) + QLatin1Char(',') +
-               QString::number(lineHeight(first.durationAndPlayersText(), fonts.lengthFont)) + QLatin1Char(',') +
-               QString::number(lineHeight(first.sourceAndRunsText(), fonts.sourceFont));
+               QLatin1Char('\x1f') + QString::number(lineHeight(first.name, fonts.nameFont, fonts.nameFontKey)) + QLatin1Char(',') +
+               QString::number(lineHeight(first.durationAndPlayersText(), fonts.lengthFont, fonts.lengthFontKey)) +
+               QLatin1Char(',') +
+               QString::number(lineHeight(first.sourceAndRunsText(), fonts.sourceFont, fonts.sourceFontKey));
     };
     if (const auto fonts = kept.fonts.constFind(setting); fonts != kept.fonts.cend())
         if (const auto height = kept.heights.constFind(heightKey(*fonts)); height != kept.heights.cend()) {
@@ -273,17 +274,24 @@ void DesktopDrillGrid::measureCard() {
     m_fonts.nameFont = parts.nameFont;
     m_fonts.lengthFont = parts.lengthFont;
     m_fonts.sourceFont = parts.sourceFont;
+    keyFonts(m_fonts);
     if (kept.heights.size() > 256)
         kept.heights.clear();
     kept.fonts.insert(setting, m_fonts);
     kept.heights.insert(heightKey(m_fonts), m_cardHeight);
 }
 
-int DesktopDrillGrid::lineHeight(const QString& text, const QFont& font) {
+void DesktopDrillGrid::keyFonts(CardLook& look) {
+    look.nameFontKey = look.nameFont.key();
+    look.lengthFontKey = look.lengthFont.key();
+    look.sourceFontKey = look.sourceFont.key();
+}
+
+int DesktopDrillGrid::lineHeight(const QString& text, const QFont& font, const QString& fontKey) {
     // As high as a line's label measures the text. The cards of the grids repeat their
     // lengths and sources, and the grid is made anew with the section: kept for all of them.
     static QHash<QString, int> heights;
-    const QString key = font.key() + QLatin1Char('\x1f') + text;
+    const QString key = fontKey + QLatin1Char('\x1f') + text;
     if (const auto found = heights.constFind(key); found != heights.cend())
         return *found;
     if (heights.size() > 4096)
@@ -496,9 +504,12 @@ DesktopDrillGrid::CardLook DesktopDrillGrid::look(const PlannerContracts::Librar
     const QString key = settingKey() + QLatin1Char('\x1f') + QLatin1String(m_showsFit ? "f" : "-") +
                         QLatin1Char('\x1f') + QString::number(width) + 'x' + QString::number(m_cardHeight) +
                         QLatin1Char('\x1f') + fitKey(fit) + QLatin1Char('\x1f') +
-                        QString::number(lineHeight(drill.name, m_fonts.nameFont)) + QLatin1Char(',') +
-                        QString::number(lineHeight(drill.durationAndPlayersText(), m_fonts.lengthFont)) +
-                        QLatin1Char(',') + QString::number(lineHeight(drill.sourceAndRunsText(), m_fonts.sourceFont));
+                        QString::number(lineHeight(drill.name, m_fonts.nameFont, m_fonts.nameFontKey)) + QLatin1Char(',') +
+                        QString::number(lineHeight(drill.durationAndPlayersText(), m_fonts.lengthFont,
+                                                   m_fonts.lengthFontKey)) +
+                        QLatin1Char(',') +
+                        QString::number(lineHeight(drill.sourceAndRunsText(), m_fonts.sourceFont,
+                                                   m_fonts.sourceFontKey));
     DrillGridMeasures& kept = drillGridMeasures();
     if (const auto found = kept.looks.constFind(key); found != kept.looks.cend())
         return *found;
@@ -514,16 +525,17 @@ DesktopDrillGrid::CardLook DesktopDrillGrid::look(const PlannerContracts::Librar
     look.nameFont = parts.nameFont;
     look.lengthFont = parts.lengthFont;
     look.sourceFont = parts.sourceFont;
+    keyFonts(look);
     if (kept.looks.size() > 1024)
         kept.looks.clear();
     kept.looks.insert(key, look);
     return look;
 }
 
-QString DesktopDrillGrid::elided(const QString& text, const QFont& font, int width) {
+QString DesktopDrillGrid::elided(const QString& text, const QFont& font, const QString& fontKey, int width) {
     // As a card's line cuts it: at the end, to the line's width (kept as the heights are).
     static QHash<QString, QString> cut;
-    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(width) + QLatin1Char('\x1f') + text;
+    const QString key = fontKey + QLatin1Char('\x1f') + QString::number(width) + QLatin1Char('\x1f') + text;
     if (const auto found = cut.constFind(key); found != cut.cend())
         return *found;
     if (cut.size() > 4096)
@@ -537,9 +549,9 @@ std::optional<DesktopDrillGrid::CardLook> DesktopDrillGrid::cardLook(const QStri
         return std::nullopt;
     const PlannerContracts::LibraryDrill& drill = m_drills.at(index);
     CardLook shown = look(drill, cardRect(index, width()).width());
-    shown.nameText = elided(drill.name, shown.nameFont, shown.name.width());
-    shown.lengthText = elided(drill.durationAndPlayersText(), shown.lengthFont, shown.length.width());
-    shown.sourceText = elided(drill.sourceAndRunsText(), shown.sourceFont, shown.source.width());
+    shown.nameText = elided(drill.name, shown.nameFont, shown.nameFontKey, shown.name.width());
+    shown.lengthText = elided(drill.durationAndPlayersText(), shown.lengthFont, shown.lengthFontKey, shown.length.width());
+    shown.sourceText = elided(drill.sourceAndRunsText(), shown.sourceFont, shown.sourceFontKey, shown.source.width());
     shown.ink = palette().color(QPalette::WindowText);
     shown.secondary = palette().color(QPalette::PlaceholderText);
     return shown;
@@ -594,9 +606,10 @@ void DesktopDrillGrid::paintCard(QPainter& painter, int index, const QRect& rect
     }
     // Its lines and badge, in the order the card's widgets paint.
     drawLine(painter, parts.name, parts.nameFont, QPalette::WindowText,
-             elided(drill.name, parts.nameFont, parts.name.width()));
+             elided(drill.name, parts.nameFont, parts.nameFontKey, parts.name.width()));
     drawLine(painter, parts.length, parts.lengthFont, QPalette::PlaceholderText,
-             elided(drill.durationAndPlayersText(), parts.lengthFont, parts.length.width()));
+             elided(drill.durationAndPlayersText(), parts.lengthFont, parts.lengthFontKey,
+                     parts.length.width()));
     if (!parts.badge.isEmpty())
         if (const BCBadge* badge = badgeFor(drill)) {
             painter.save();
@@ -620,7 +633,8 @@ void DesktopDrillGrid::paintCard(QPainter& painter, int index, const QRect& rect
             painter.restore();
         }
     drawLine(painter, parts.source, parts.sourceFont, QPalette::PlaceholderText,
-             elided(drill.sourceAndRunsText(), parts.sourceFont, parts.source.width()));
+             elided(drill.sourceAndRunsText(), parts.sourceFont, parts.sourceFontKey,
+                     parts.source.width()));
     painter.restore();
 }
 

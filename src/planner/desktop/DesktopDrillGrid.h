@@ -58,6 +58,11 @@ public:
         QString sourceText;
         QColor ink;       // the name's
         QColor secondary; // the length's and the source's
+        // The three fonts' keys, spelt once with the look: the kept lines' heights and cuts are
+        // found by them at every card painted.
+        QString nameFontKey;
+        QString lengthFontKey;
+        QString sourceFontKey;
     };
     std::optional<CardLook> cardLook(const QString& id) const;
     // The card's accessible child.
@@ -112,8 +117,9 @@ private:
     QString settingKey() const;
     // The hidden badge of a fit, to measure and draw it.
     BCBadge* badgeFor(const PlannerContracts::LibraryDrill& drill) const;
-    static QString elided(const QString& text, const QFont& font, int width);
-    static int lineHeight(const QString& text, const QFont& font);
+    static QString elided(const QString& text, const QFont& font, const QString& fontKey, int width);
+    static int lineHeight(const QString& text, const QFont& font, const QString& fontKey);
+    static void keyFonts(CardLook& look);
     void paintCard(QPainter& painter, int index, const QRect& rect);
     void drawLine(QPainter& painter, const QRect& rect, const QFont& font, QPalette::ColorRole role,
                   const QString& shown) const;

@@ -53,10 +53,82 @@
 
 namespace {
 
+// A plain-text label whose measures (size hint, least size, height for a width) are kept for
+// the program, by font, text and the ways it lays them out. The section is made anew at each
+// visit and its labels show the same texts in the same fonts, where a label lays its text out
+// again (shaping it) for every measure its layouts ask, and they ask many times over as the
+// detail and the sources are laid out.
+class DrillsLabel : public QLabel {
+public:
+    DrillsLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
+
+    QSize sizeHint() const override { return hints().first; }
+    QSize minimumSizeHint() const override { return hints().second; }
+
+    int heightForWidth(int width) const override {
+        if (!kept())
+            return QLabel::heightForWidth(width);
+        QHash<QString, QSize>& sizes = measures();
+        const QString key = keyFor(QStringLiteral("h") + QString::number(width));
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return it->height();
+        if (sizes.size() > 4096)
+            sizes.clear();
+        return sizes.insert(key, QSize(width, QLabel::heightForWidth(width)))->height();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            m_fontKey.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    static QHash<QString, QSize>& measures() {
+        static QHash<QString, QSize> sizes;
+        return sizes;
+    }
+
+    // What the label's own measures follow besides its font and text, at the settings the
+    // section gives its labels; others are measured by the label each time.
+    bool kept() const {
+        return textFormat() == Qt::PlainText && frameWidth() == 0 && margin() == 0 && indent() < 0 &&
+               contentsMargins().isNull() && maximumWidth() == QWIDGETSIZE_MAX;
+    }
+
+    QString keyFor(const QString& kind) const {
+        if (m_fontKey.isEmpty())
+            m_fontKey = font().key();
+        return kind + QLatin1Char('\x1f') + m_fontKey + QLatin1Char('\x1f') + QString::number(int(alignment())) +
+               (wordWrap() ? QLatin1Char('w') : QLatin1Char('-')) + (buddy() ? QLatin1Char('b') : QLatin1Char('-')) +
+               QLatin1Char('\x1f') + text();
+    }
+
+    std::pair<QSize, QSize> hints() const {
+        if (!kept())
+            return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
+        QHash<QString, QSize>& sizes = measures();
+        const QString hintKey = keyFor(QStringLiteral("s"));
+        const QString leastKey = keyFor(QStringLiteral("m"));
+        const auto hint = sizes.constFind(hintKey);
+        const auto least = sizes.constFind(leastKey);
+        if (hint != sizes.constEnd() && least != sizes.constEnd())
+            return {*hint, *least};
+        if (sizes.size() > 4096)
+            sizes.clear();
+        const std::pair<QSize, QSize> measured{QLabel::sizeHint(), QLabel::minimumSizeHint()};
+        sizes.insert(hintKey, measured.first);
+        sizes.insert(leastKey, measured.second);
+        return measured;
+    }
+
+    mutable QString m_fontKey;
+};
+
 // A label whose font follows the text size.
 QLabel* drillsLabel(const QString& text, std::function<QFont()> font, bool secondary, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new DrillsLabel(text, parent);
     BCKit::followTextSize(label, std::move(font));
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
@@ -65,46 +137,10 @@ QLabel* drillsLabel(const QString& text, std::function<QFont()> font, bool secon
 
 QFont drillsFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal) { return BC::font(style, weight); }
 
-// A label that wraps its text. Its layouts ask its height at a width many times over as the
-// detail is laid out (each box and the scroll area round it again), and the label lays its
-// text out at each ask: the heights are kept, for the text and font it has.
-class DrillsWrappedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    int heightForWidth(int width) const override {
-        const QString shown = text();
-        if (shown != m_heightsText) {
-            m_heights.clear();
-            m_heightsText = shown;
-        }
-        if (const auto it = m_heights.constFind(width); it != m_heights.constEnd())
-            return *it;
-        if (m_heights.size() > 64)
-            m_heights.clear();
-        return *m_heights.insert(width, QLabel::heightForWidth(width));
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_heights.clear();
-        QLabel::changeEvent(event);
-    }
-
-private:
-    mutable QString m_heightsText;
-    mutable QHash<int, int> m_heights;
-};
-
 // A label that wraps, its font following the text size.
 QLabel* drillsWrappedLabel(const QString& text, std::function<QFont()> font, bool secondary, QWidget* parent) {
-    auto* label = new DrillsWrappedLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = drillsLabel(text, std::move(font), secondary, parent);
     label->setWordWrap(true);
-    BCKit::followTextSize(label, std::move(font));
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
@@ -285,7 +321,9 @@ QWidget* drillsStatePage(const QString& name, QWidget* retry, QWidget* parent) {
 
 // The pages not yet made, each in a stack of its own as a page of the catalogue's, kept for the
 // program at each text size, font, style and direction: their least size, size hint and height
-// for a width are those of a catalogue that has them.
+// for a width are those of a catalogue that has them. The catalogue's layouts ask them many
+// times over: the measures are kept as plain values, the copy asked only for a height at a
+// width not asked before.
 class DrillsPageModels {
 public:
     struct Key {
@@ -296,7 +334,26 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    static QStackedWidget* model(const Key& key, int page) {
+    struct Page {
+        std::unique_ptr<QStackedWidget> stack;
+        QSize least;
+        QSize hint;
+        bool hasHeightForWidth = false;
+        QHash<int, int> heights;
+
+        // Its height at the width, no less than its least height, as the catalogue's stack
+        // gives a page.
+        int heightAt(int width) {
+            if (const auto it = heights.constFind(width); it != heights.constEnd())
+                return *it;
+            if (heights.size() > 256)
+                heights.clear();
+            return *heights.insert(width, std::max(stack->heightForWidth(width), least.height()));
+        }
+    };
+
+    // The pages of drillsStatePages(), in its order.
+    static std::vector<Page>& pages(const Key& key) {
         static DrillsPageModels* models = [] {
             // Widgets go before the application does.
             qAddPostRoutine([] {
@@ -307,7 +364,7 @@ public:
         }();
         for (Entry& entry : models->m_entries)
             if (entry.key == key)
-                return entry.pages[page].get();
+                return entry.pages;
         if (models->m_entries.size() >= 8)
             models->m_entries.pop_front();
         Entry& entry = models->m_entries.emplace_back();
@@ -324,15 +381,19 @@ public:
             }
             stack->addWidget(drillsStatePage(drillsStatePages().at(i), retry, stack.get()));
             stack->ensurePolished();
-            entry.pages.push_back(std::move(stack));
+            Page& page = entry.pages.emplace_back();
+            page.least = stack->minimumSizeHint();
+            page.hint = stack->sizeHint();
+            page.hasHeightForWidth = stack->hasHeightForWidth();
+            page.stack = std::move(stack);
         }
-        return entry.pages[page].get();
+        return entry.pages;
     }
 
 private:
     struct Entry {
         Key key;
-        std::vector<std::unique_ptr<QStackedWidget>> pages;
+        std::vector<Page> pages;
     };
 
     std::list<Entry> m_entries;
@@ -357,19 +418,19 @@ public:
 
     QSize minimumSizeHint() const override {
         QSize size = QStackedWidget::minimumSizeHint();
-        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->minimumSizeHint()); });
+        forUnmade([&size](DrillsPageModels::Page& page) { size = size.expandedTo(page.least); });
         return size;
     }
 
     QSize sizeHint() const override {
         QSize size = QStackedWidget::sizeHint();
-        forUnmade([&size](QStackedWidget* model) { size = size.expandedTo(model->sizeHint()); });
+        forUnmade([&size](DrillsPageModels::Page& page) { size = size.expandedTo(page.hint); });
         return size;
     }
 
     bool hasHeightForWidth() const override {
         bool has = QStackedWidget::hasHeightForWidth();
-        forUnmade([&has](QStackedWidget* model) { has = has || model->hasHeightForWidth(); });
+        forUnmade([&has](DrillsPageModels::Page& page) { has = has || page.hasHeightForWidth; });
         return has;
     }
 
@@ -379,9 +440,7 @@ public:
         // As the stack's layout gives it: the tallest page at that width, and no less than the
         // least height of any.
         int height = std::max(QStackedWidget::heightForWidth(width), QStackedWidget::minimumSizeHint().height());
-        forUnmade([&height, width](QStackedWidget* model) {
-            height = std::max({height, model->heightForWidth(width), model->minimumSizeHint().height()});
-        });
+        forUnmade([&height, width](DrillsPageModels::Page& page) { height = std::max(height, page.heightAt(width)); });
         return height;
     }
 
@@ -389,9 +448,10 @@ private:
     template <typename Fn> void forUnmade(Fn&& fn) const {
         const DrillsPageModels::Key key{int(BCEnvironment::instance().typeSize()), font(), style()->name(),
                                         layoutDirection()};
+        std::vector<DrillsPageModels::Page>& pages = DrillsPageModels::pages(key);
         for (int i = 0; i < drillsStatePages().size(); ++i)
             if (!m_made[i])
-                fn(DrillsPageModels::model(key, i));
+                fn(pages[i]);
     }
 
     bool m_made[5] = {false, false, false, false, false};
@@ -1217,12 +1277,7 @@ void DesktopDrillCatalog::refresh() {
 
 void DesktopDrillCatalog::rebuildSources() {
     const DrillCatalog catalog = m_library->catalog();
-    const QList<PlannerContracts::LibraryDrill> drills = m_library->drills();
-    if (m_countedDrills.isEmpty() || !m_countedDrills.isSharedWith(drills)) {
-        m_sourceCounts = librarysource::counts(drills);
-        m_countedDrills = drills;
-    }
-    const QMap<LibrarySource, int> counts = m_sourceCounts;
+    const QMap<LibrarySource, int> counts = m_library->sourceCounts();
     QString key = librarysource::rawValue(catalog.source);
     for (auto it = counts.begin(); it != counts.end(); ++it)
         key += QLatin1Char(',') + QString::number(it.value());

@@ -244,9 +244,6 @@ private:
     QWidget* m_detailHost = nullptr;
     DesktopDrillDetail* m_detail = nullptr;
     QString m_sourcesKey;
-    // The sources' counts, counted again only for another list of drills.
-    QList<PlannerContracts::LibraryDrill> m_countedDrills;
-    QMap<LibrarySource, int> m_sourceCounts;
     QString m_filtersKey;
     bool m_gridSet = false;
     std::optional<QString> m_gridSelected;

@@ -4,6 +4,9 @@
 #include "design/BrindleTokens.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QMenu>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -91,17 +94,54 @@ DrillSourceRow::DrillSourceRow(const QString& title, const QString& symbol, QWid
     setText(mnemonicFree(m_title));
 }
 
+namespace {
+
+// The rows' measures, kept for the program: the section makes its rows anew at each visit and
+// whenever a count changes, with the same titles in the same fonts, and a button measures its
+// title (shaping it) for each of them.
+template <typename Measure>
+QSize rowMeasure(const QString& key, Measure measure) {
+    static QHash<QString, QSize> sizes;
+    if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+        return *it;
+    if (sizes.size() > 2048)
+        sizes.clear();
+    return *sizes.insert(key, measure());
+}
+
+} // namespace
+
+const QString& DrillSourceRow::settingKey() const {
+    if (m_setting.isEmpty())
+        m_setting = font().key() + QLatin1Char('\x1f') + style()->name() + QLatin1Char('\x1f') +
+                    QString::number(iconSize().width()) + QLatin1Char('x') + QString::number(iconSize().height());
+    return m_setting;
+}
+
+int DrillSourceRow::measuredWidth(const QString& text) const {
+    return rowMeasure(QStringLiteral("t\x1f") + settingKey() + QLatin1Char('\x1f') + text, [&] {
+        return fontMetrics().size(Qt::TextShowMnemonic, text);
+    }).width();
+}
+
+QSize DrillSourceRow::buttonHint() const {
+    // What else a tool button's hint follows, asked each time (none of them sends an event).
+    const QString button = QString::number(int(toolButtonStyle())) + QString::number(int(popupMode())) +
+                           (menu() ? QLatin1Char('m') : QLatin1Char('-'));
+    return rowMeasure(QStringLiteral("b\x1f") + settingKey() + QLatin1Char('\x1f') + button + QLatin1Char('\x1f') +
+                          text(),
+                      [this] { return QToolButton::sizeHint(); });
+}
+
 int DrillSourceRow::textWidth(const QString& shown) const {
     // As the button measures its title for its size hint.
-    return fontMetrics().size(Qt::TextShowMnemonic, mnemonicFree(shown)).width();
+    return measuredWidth(mnemonicFree(shown));
 }
 
-int DrillSourceRow::chrome() const {
-    return QToolButton::sizeHint().width() - fontMetrics().size(Qt::TextShowMnemonic, text()).width();
-}
+int DrillSourceRow::chrome() const { return buttonHint().width() - measuredWidth(text()); }
 
 QSize DrillSourceRow::sizeHint() const {
-    QSize hint = QToolButton::sizeHint();
+    QSize hint = buttonHint();
     hint.setWidth(chrome() + textWidth(m_title));
     return hint;
 }
@@ -119,6 +159,8 @@ void DrillSourceRow::resizeEvent(QResizeEvent* event) {
 }
 
 void DrillSourceRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_setting.clear();
     QToolButton::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         elide();

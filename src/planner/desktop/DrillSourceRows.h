@@ -43,7 +43,14 @@ private:
     // What the button draws round its title: the symbol, the gap and the style's margins.
     int chrome() const;
     int textWidth(const QString& shown) const;
+    // The button's own size hint for the title it shows.
+    QSize buttonHint() const;
+    // A text's width as the button measures its title.
+    int measuredWidth(const QString& text) const;
+    // The font's and style's key, kept until either changes.
+    const QString& settingKey() const;
     void elide();
 
     QString m_title;
+    mutable QString m_setting;
 };

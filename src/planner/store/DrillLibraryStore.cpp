@@ -61,12 +61,19 @@ std::optional<QString> DrillLibraryStore::planPath() const {
     return QStringLiteral("events/") + MobileAPI::pathSegment(event->id) + QStringLiteral("/training-plan");
 }
 
-QList<PlannerContracts::LibraryDrill> DrillLibraryStore::visibleDrills() const {
+const DrillCatalogIndex& DrillLibraryStore::index() const {
     const QList<PlannerContracts::LibraryDrill> drills = m_drills.value();
     if (!m_index.drills().isSharedWith(drills))
         m_index = DrillCatalogIndex(drills);
-    return m_catalog.value().apply(m_index, m_categories.value());
+    return m_index;
 }
+
+QList<PlannerContracts::LibraryDrill> DrillLibraryStore::visibleDrills() const {
+    const DrillCatalogIndex& drills = index();
+    return m_catalog.value().apply(drills, m_categories.value());
+}
+
+QMap<LibrarySource, int> DrillLibraryStore::sourceCounts() const { return index().sourceCounts(); }
 
 std::optional<PlannerContracts::LibraryDrill> DrillLibraryStore::selectedDrill() const {
     const auto id = m_selectedDrillID.value();

@@ -52,6 +52,9 @@ public:
     // APIError::invalidResponse for an identifier that can't be a path segment.
     std::optional<QString> planPath() const;
     QList<PlannerContracts::LibraryDrill> visibleDrills() const;
+    // For each source, how many of the drills it admits: counted once per list of drills, not
+    // at every look (the catalogue's source rows ask whenever anything changes).
+    QMap<LibrarySource, int> sourceCounts() const;
     std::optional<PlannerContracts::LibraryDrill> selectedDrill() const;
 
     // Loads the library for the training, or empties it without one. Never throws.
@@ -85,7 +88,8 @@ private:
     const QString m_teamID;
     const std::function<void()> m_onSessionExpired;
     QUuid m_generation = QUuid::createUuid();
-    // The drills' filter texts and orders, made again when the drills change.
+    // The drills' filter texts, orders and source counts, made again when the drills change.
+    const DrillCatalogIndex& index() const;
     mutable DrillCatalogIndex m_index;
 
     Q_OBJECT_BINDABLE_PROPERTY(DrillLibraryStore, std::optional<Event>, m_event, &DrillLibraryStore::changed)

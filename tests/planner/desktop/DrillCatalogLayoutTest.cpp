@@ -7,11 +7,14 @@
 #include "design/BCFeedback.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/desktop/DrillSourceRows.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "support/devbackend/DevBackendViewTest.h"
+#include "PlannerFixture.h"
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 
+#include <QJsonArray>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -172,6 +175,71 @@ TEST_F(DrillCatalogLayoutTest, ALargerTextSizeStacksTheShownColumns) {
     EXPECT_EQ(testsupport::ui::widePages(&area), QStringList());
 }
 
+// The section's labels and source rows keep their measures for the program (each visit makes
+// them anew): at each text size, and after the text size or the font changes under a shown
+// catalogue, they measure as a label or a stock button made afresh with their text and font does.
+TEST_F(DrillCatalogLayoutTest, KeptMeasuresFollowTheTextSizeAndTheFont) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto check = [](DesktopDrillCatalog* catalog) {
+        for (const char* name : {"macDrillName", "macDrillSummary"}) {
+            SCOPED_TRACE(name);
+            auto* label = find<QLabel>(catalog, name);
+            QLabel fresh(label->text());
+            fresh.setTextFormat(Qt::PlainText);
+            fresh.setWordWrap(label->wordWrap());
+            fresh.setFont(label->font());
+            EXPECT_EQ(label->sizeHint(), fresh.sizeHint());
+            EXPECT_EQ(label->minimumSizeHint(), fresh.minimumSizeHint());
+            for (const int width : {120, 320})
+                EXPECT_EQ(label->heightForWidth(width), fresh.heightForWidth(width)) << width;
+        }
+        QList<DrillSourceRow*> rows;
+        for (QToolButton* button : catalog->findChildren<QToolButton*>())
+            if (auto* row = dynamic_cast<DrillSourceRow*>(button))
+                rows << row;
+        ASSERT_FALSE(rows.isEmpty());
+        for (DrillSourceRow* row : rows) {
+            SCOPED_TRACE(row->title().toStdString());
+            // A row asks what a stock button showing the title (or its first letters) asks.
+            const auto buttonHint = [row](const QString& text) {
+                QToolButton plain;
+                plain.setCheckable(true);
+                plain.setAutoRaise(true);
+                plain.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                plain.setIcon(row->icon());
+                plain.setFont(row->font());
+                plain.setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                return plain.sizeHint();
+            };
+            const QSize whole = buttonHint(row->title());
+            EXPECT_EQ(row->sizeHint(), whole);
+            EXPECT_EQ(row->minimumSizeHint(),
+                      QSize(std::min(whole.width(), buttonHint(row->title().left(3) + QChar(0x2026)).width()),
+                            whole.height()));
+        }
+    };
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QScrollArea area;
+        DesktopDrillCatalog* catalog = showInPane(area, 1300);
+        ASSERT_TRUE(catalog);
+        check(catalog);
+        if (size != BC::DynamicTypeSize::large)
+            continue;
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
+        settle();
+        check(catalog);
+        // Another font at the same size (its symbols as large as before).
+        QFont bold = catalog->font();
+        bold.setBold(true);
+        catalog->setFont(bold);
+        settle();
+        check(catalog);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -271,6 +339,70 @@ TEST_F(DrillCatalogLayoutTest, TheStatePagesShowTheirTextsWhenFirstNeeded) {
     EXPECT_TRUE(noMatch->isVisible());
     EXPECT_EQ(noMatch->titleLabel()->text(), "No matching drills");
     EXPECT_EQ(noMatch->messageLabel()->text(), "Try another search, filter or source.");
+}
+
+// The "No drills yet" and failed pages, made the first time the catalogue needs them: over a
+// server whose library for the training holds no drills, and over one whose library fails.
+TEST_F(DrillCatalogLayoutTest, TheEmptyAndFailedPagesShowWhenFirstNeeded) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    struct Case {
+        const char* name;
+        int status; // the library search's
+        const char* state;
+        const char* page;
+        QString title;
+        std::optional<QString> message; // none: the library's error
+        bool retries;
+    };
+    const Case cases[] = {
+        {"no drills", 200, "noDrills", "macDrillsNoDrills", QStringLiteral("No drills yet"),
+         QStringLiteral("Pin a block in a training, or save it to the library."), false},
+        {"failed", 500, "error", "macDrillsError", QStringLiteral("Drills couldn\u2019t load"), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plannertest::Planner server{TrainingBlock::make(QStringLiteral("Warm-up"))};
+        const int status = c.status;
+        server.transport->on("GET", "/api/mobile/events/e1/training-plan/library/search*", [status](const HTTPRequest&) {
+            return status == 200 ? testsupport::FakeReply::json(200, QJsonObject{{"sections", QJsonArray{}}})
+                                 : testsupport::FakeReply::json(status, QJsonObject{});
+        });
+        server.transport->on("GET", "/api/mobile/events/e1/training-plan/categories", [](const HTTPRequest&) {
+            return testsupport::FakeReply::json(200, QJsonObject{{"categories", QJsonArray{}}});
+        });
+        server.transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                             [](const HTTPRequest&) {
+                                 return testsupport::FakeReply::json(200, QJsonObject{{"participants", QJsonArray{}}});
+                             });
+        const auto library = DrillLibraryStore::make(server.api.get(), QStringLiteral("t1"), [] {});
+        DesktopDrillCatalog catalog(*store, library);
+        catalog.resize(1300, 800);
+        catalog.show();
+        settle();
+        EXPECT_FALSE(catalog.findChild<QWidget*>(c.page)) << "made before it was needed";
+
+        Event training;
+        training.id = QStringLiteral("e1");
+        training.title = QStringLiteral("Training");
+        training.type = QStringLiteral("TRAINING");
+        training.teamId = QStringLiteral("t1");
+        training.date = kLayoutNow.addDays(1);
+        bool done = false;
+        [](std::shared_ptr<DrillLibraryStore> drills, Event event, bool& finished) -> QCoro::Task<void> {
+            co_await drills->load(std::make_pair(event, true));
+            finished = true;
+        }(library, training, done);
+        ASSERT_TRUE(waitFor([&] { settle(); return done; }));
+        ASSERT_EQ(catalog.state(), c.state);
+        auto* page = find<BCEmptyState>(&catalog, c.page);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->titleLabel()->text(), c.title);
+        const QString message = c.message.value_or(library->error().value_or(QString()));
+        EXPECT_FALSE(message.trimmed().isEmpty());
+        EXPECT_EQ(page->messageLabel()->text(), message);
+        auto* retry = page->findChild<QWidget*>(QStringLiteral("macDrillsRetry"));
+        EXPECT_EQ(retry && retry->isVisible(), c.retries);
+    }
 }
 
 TEST_F(DrillCatalogLayoutTest, ASearchThatLeavesTheChosenDrillOutChoosesOneItShows) {

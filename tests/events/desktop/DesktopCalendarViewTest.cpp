@@ -856,13 +856,10 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     pane.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
     settle();
-    // (The refusal's line keeps its own error icon, which shows with an error only.)
-    const QWidget* refusal = find<QWidget>(&pane, "macEventSummary-refusal");
+    // (The refusal's line too: its error's symbol is made with an error.)
     for (const QWidget* part : pane.findChildren<QWidget*>())
-        if (!refusal->isAncestorOf(part)) {
-            EXPECT_TRUE(part->isVisibleTo(&pane)) << part->metaObject()->className() << " "
-                                                  << part->objectName().toStdString();
-        }
+        EXPECT_TRUE(part->isVisibleTo(&pane)) << part->metaObject()->className() << " "
+                                              << part->objectName().toStdString();
 
     Event gained = plain;
     gained.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};

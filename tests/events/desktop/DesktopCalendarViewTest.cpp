@@ -886,6 +886,34 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     EXPECT_EQ(next, attendance);
 }
 
+// The pane's links are as wide and tall as the stock flat button of their title measures in
+// every font, also when the font changes under a pane that shows them.
+TEST_F(DesktopEventSummaryTest, TheLinksMeasureAsStockButtonsInEveryFont) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z", "GAME")};
+    signIn("COACH");
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.resize(900, 700);
+    pane.show();
+    settle();
+    for (const int pixels : {14, 30, 9, 14}) {
+        SCOPED_TRACE(pixels);
+        QFont font = pane.font();
+        font.setPixelSize(pixels);
+        pane.setFont(font);
+        settle();
+        for (const char* name : {"macEventSummary-event", "macEventSummary-attendance", "macEventSummary-matchPlan"}) {
+            SCOPED_TRACE(name);
+            auto* link = find<QPushButton>(&pane, name);
+            ASSERT_EQ(link->font().pixelSize(), pixels);
+            QPushButton stock(link->text());
+            stock.setFlat(true);
+            stock.setFont(link->font());
+            EXPECT_EQ(link->sizeHint(), stock.sizeHint());
+            EXPECT_GE(link->width(), stock.sizeHint().width()) << "laid out whole";
+        }
+    }
+}
+
 // A locked training's pane holds the lock and no hidden editor; once the match is rated the
 // editor shows under the lock's place, reached by Tab after the links as in any other pane.
 TEST_F(DesktopEventSummaryTest, ALockedPaneMakesTheEditorOnceTheEventTakesAnAnswer) {

@@ -417,12 +417,25 @@ QSize DesktopCalendarTable::sizeHint() const {
 void DesktopCalendarTable::applyPalette() {
     if (m_applyingPalette)
         return;
-    m_applyingPalette = true;
     // The selection's roles alone, as the kit's tables take them; the rest follows the parent.
+    const QColor fill = BCDesktopTable::selectionFill(this);
+    const QColor text = BCDesktopTable::selectionText(this);
+    // The parent's palette changed and the selection's colours stay (a window given its
+    // palette as it is first polished): the surface keeps them, and its parts are not given
+    // the same palette a second time.
+    const QPalette current = this->palette();
+    bool kept = testAttribute(Qt::WA_SetPalette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        kept = kept && current.isBrushSet(group, QPalette::Highlight) &&
+               current.isBrushSet(group, QPalette::HighlightedText) && current.color(group, QPalette::Highlight) == fill &&
+               current.color(group, QPalette::HighlightedText) == text;
+    if (kept)
+        return;
+    m_applyingPalette = true;
     QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, BCDesktopTable::selectionFill(this));
-        palette.setColor(group, QPalette::HighlightedText, BCDesktopTable::selectionText(this));
+        palette.setColor(group, QPalette::Highlight, fill);
+        palette.setColor(group, QPalette::HighlightedText, text);
     }
     setPalette(palette);
     m_applyingPalette = false;

@@ -128,7 +128,16 @@ public:
     }
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
+// Qt asks each factory once for every class the object's class derives from, most derived
+// first; what ours answer depends on the object alone, so they answer at the first ask and
+// let the others pass (each ask looked properties up by name).
+bool firstAsk(const QString& key, const QObject* object) {
+    return key == QLatin1StringView(object->metaObject()->className());
+}
+
+QAccessibleInterface* factory(const QString& key, QObject* object) {
+    if (!object || !firstAsk(key, object))
+        return nullptr;
     auto* w = qobject_cast<QWidget*>(object);
     // Design-system widgets always take ours: Qt caches an interface as early as the widget's
     // constructor, before its traits are set.
@@ -143,7 +152,9 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 // (combined, hidden, heading...), which Qt's would ignore: this second factory, installed once
 // the application exists, comes before Qt's. Qt's own richer interfaces (text fields, lists)
 // are left to Qt.
-QAccessibleInterface* actionsFactory(const QString&, QObject* object) {
+QAccessibleInterface* actionsFactory(const QString& key, QObject* object) {
+    if (!object || !firstAsk(key, object))
+        return nullptr;
     auto* w = qobject_cast<QWidget*>(object);
     if (!w)
         return nullptr;

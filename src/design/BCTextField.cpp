@@ -175,13 +175,14 @@ void BCFieldLabel::paintEvent(QPaintEvent*) {
 
 BCFieldMessage::BCFieldMessage(std::optional<QString> hint, std::optional<QString> error, QWidget* parent)
     : QWidget(parent),
-      m_icon(new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"), [] { return BC::Typography::footnote(); },
-                               BC::Colors::danger)),
-      m_text(new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted)) {
+      // Made in place: a label made on its own and then put in the row takes its font and
+      // palette twice.
+      m_text(new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(BC::Space::s1_5));
-    row->addWidget(m_icon, 0, Qt::AlignTop);
+    // The error's symbol, before the text, is made when an error first shows: most lines
+    // only ever give a hint or a reason.
     row->addWidget(m_text, 1);
     setMessages(std::move(hint), std::move(error));
 }
@@ -192,7 +193,13 @@ void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QStr
     m_error = std::move(error);
     m_reason = std::move(reason);
     const std::optional<QString> muted = m_reason ? m_reason : m_hint;
-    m_icon->setVisible(m_error.has_value());
+    if (m_error && !m_icon) {
+        m_icon = new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"), [] { return BC::Typography::footnote(); },
+                                   BC::Colors::danger, this);
+        static_cast<QBoxLayout*>(layout())->insertWidget(0, m_icon, 0, Qt::AlignTop);
+    }
+    if (m_icon)
+        m_icon->setVisible(m_error.has_value());
     m_text->setColorToken(m_error ? BC::Colors::danger : BCRefusal::reasonColor);
     m_text->setText(m_error ? *m_error : muted.value_or(QString()));
     const bool shows = m_error.has_value() || muted.has_value();

@@ -103,6 +103,7 @@ public:
     // The text shown now ("" when the line is hidden).
     QString shownText() const;
     BCTextLabel* textLabel() const { return m_text; }
+    // The error's symbol: none until an error first shows.
     BCSymbolLabel* icon() const { return m_icon; }
 
 private:
@@ -110,7 +111,7 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_reason;
     bool m_shown = false;
-    BCSymbolLabel* m_icon;
+    BCSymbolLabel* m_icon = nullptr;
     BCTextLabel* m_text;
 };
 

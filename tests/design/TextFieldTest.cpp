@@ -206,6 +206,41 @@ TEST_F(TextFieldTest, ALimitedFieldStopsAtItsLimitAndCountsWhatIsUsed) {
 }
 
 // A refusal shows in the message line in place of the hint; an error still comes first.
+// The error's symbol, made when an error first shows, stands before the text at its own size,
+// in either direction, and hides again with the error.
+TEST_F(TextFieldTest, AnErrorThatComesLaterShowsItsSymbolBeforeTheText) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget host;
+        host.setLayoutDirection(direction);
+        auto* message = new BCFieldMessage(QStringLiteral("Shown to players."), std::nullopt, &host);
+        message->resize(300, 40);
+        host.resize(320, 60);
+        host.show();
+        settle();
+        EXPECT_TRUE(!message->icon() || !message->icon()->isVisibleTo(&host));
+
+        message->setMessages(QStringLiteral("Shown to players."), QStringLiteral("Taken."));
+        settle();
+        BCSymbolLabel* icon = message->icon();
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->isVisibleTo(&host));
+        EXPECT_EQ(icon->size(), icon->sizeHint());
+        EXPECT_FALSE(icon->sizeHint().isEmpty());
+        const QRect text = message->textLabel()->geometry();
+        if (direction == Qt::LeftToRight)
+            EXPECT_LE(icon->geometry().right(), text.left());
+        else
+            EXPECT_GE(icon->geometry().left(), text.right());
+        EXPECT_EQ(icon->y(), text.y()) << "at the top of the text";
+
+        message->setMessages(QStringLiteral("Shown to players."), std::nullopt);
+        settle();
+        EXPECT_FALSE(icon->isVisibleTo(&host));
+        EXPECT_EQ(message->shownText(), "Shown to players.");
+    }
+}
+
 TEST_F(TextFieldTest, ARefusalShowsInPlaceOfTheHint) {
     BCTextField field(QStringLiteral("Name"), QString(), std::nullopt, QStringLiteral("Shown to players."));
     field.setRefusal(QStringLiteral("Enter a name."));

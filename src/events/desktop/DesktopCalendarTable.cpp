@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -422,12 +423,25 @@ QSize DesktopCalendarTable::sizeHint() const {
 void DesktopCalendarTable::applyPalette() {
     if (m_applyingPalette)
         return;
-    m_applyingPalette = true;
     // The selection's roles alone, as the kit's tables take them; the rest follows the parent.
+    const QColor fill = BCDesktopTable::selectionFill(this);
+    const QColor text = BCDesktopTable::selectionText(this);
+    // The parent's palette changed and the selection's colours stay (a window given its
+    // palette as it is first polished): the surface keeps them, and its parts are not given
+    // the same palette a second time.
+    const QPalette current = this->palette();
+    bool kept = testAttribute(Qt::WA_SetPalette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        kept = kept && current.isBrushSet(group, QPalette::Highlight) &&
+               current.isBrushSet(group, QPalette::HighlightedText) && current.color(group, QPalette::Highlight) == fill &&
+               current.color(group, QPalette::HighlightedText) == text;
+    if (kept)
+        return;
+    m_applyingPalette = true;
     QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, BCDesktopTable::selectionFill(this));
-        palette.setColor(group, QPalette::HighlightedText, BCDesktopTable::selectionText(this));
+        palette.setColor(group, QPalette::Highlight, fill);
+        palette.setColor(group, QPalette::HighlightedText, text);
     }
     setPalette(palette);
     m_applyingPalette = false;
@@ -556,8 +570,56 @@ void DesktopCalendarTable::paintSection(QPainter& painter, int column, const QRe
     option.selectedPosition = QStyleOptionHeader::NotAdjacent;
     painter.save();
     painter.setClipRect(option.rect);
-    style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
+    if (const QPixmap* kept = keptSection(painter, option))
+        painter.drawPixmap(option.rect.topLeft(), *kept);
+    else
+        style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
     painter.restore();
+}
+
+const QPixmap* DesktopCalendarTable::keptSection(const QPainter& painter, const QStyleOptionHeaderV2& option) const {
+    // A section as the style draws it, kept for the program by all it is drawn from: every
+    // calendar draws the same few at each paint, and the style shaped each title every time.
+    // Only where it lands on whole pixels, as drawn straight.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (painter.transform().type() > QTransform::TxTranslate || painter.opacity() != 1.0 || ratio != 1.0 ||
+        option.rect.isEmpty() || painter.layoutDirection() != option.direction)
+        return nullptr;
+    struct Key {
+        const QStyle* style;
+        QSize size;
+        int state, sort, position, alignment, direction;
+        QString text;
+        QFont font;
+        QPalette palette; // compared whole: every calendar's header has a palette of its own
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, quintptr(key.style), key.size.width(), key.size.height(), key.state, key.sort,
+                              key.position, key.alignment, key.direction, key.text, key.font,
+                              key.palette.color(QPalette::Button).rgba(), key.palette.color(QPalette::ButtonText).rgba());
+        }
+    };
+    static std::unordered_map<Key, QPixmap, KeyHash> kept;
+    Key key{style(), option.rect.size(), int(option.state), int(option.sortIndicator), int(option.position),
+            int(option.textAlignment), int(option.direction), option.text, painter.font(), option.palette};
+    if (const auto found = kept.find(key); found != kept.end())
+        return &found->second;
+    if (kept.size() >= 256)
+        kept.clear();
+    QPixmap pixmap(option.rect.size());
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter section(&pixmap);
+        section.setFont(painter.font());
+        section.setRenderHints(painter.renderHints());
+        section.setLayoutDirection(painter.layoutDirection());
+        QStyleOptionHeaderV2 at = option;
+        at.rect = QRect(QPoint(0, 0), option.rect.size());
+        style()->drawControl(QStyle::CE_Header, &at, &section, m_header);
+    }
+    return &kept.emplace(std::move(key), std::move(pixmap)).first->second;
 }
 
 QString DesktopCalendarTable::elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const {

@@ -16,6 +16,8 @@
 
 class CalendarCellDelegate;
 class QAbstractItemModel;
+class QPainter;
+class QPixmap;
 class QStyleOptionHeaderV2;
 class QStyleOptionViewItem;
 
@@ -132,6 +134,9 @@ private:
     void paintKept(QPainter& painter, bool header);
     // The section of `column` drawn into `rect`.
     void paintSection(QPainter& painter, int column, const QRect& rect);
+    // The section `option` gives as the style draws it, kept for the program; none where the
+    // painter would not draw it on whole pixels.
+    const QPixmap* keptSection(const QPainter& painter, const QStyleOptionHeaderV2& option) const;
     QString elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const;
     QStyleOptionViewItem cellOption() const;
     // Selects `row`, brings it into view and says so where it is another; the current cell

@@ -8,6 +8,7 @@
 #include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
@@ -124,9 +125,9 @@ public:
         // The table shown asks for its header, three rows and its scroll bar beyond what its
         // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
         if (m_table && m_table->isVisibleTo(this)) {
-            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() +
-                              m_table->horizontalScrollBar()->sizeHint().height() + kShownRows * m_table->rowHeight();
-            const int beyond = table - m_table->minimumSizeHint().height();
+            const auto [bar, least] = tableMeasures();
+            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + bar + kShownRows * m_table->rowHeight();
+            const int beyond = table - least;
             if (beyond > 0)
                 size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
         }
@@ -141,8 +142,28 @@ protected:
     }
 
 private:
+    // The height of the table's sideways scroll bar and the table's own least height. The
+    // splitter asks for the pane's least size many times as the screen is laid out, and each
+    // time the scroll area measured its scroll bars again: they are measured again only when
+    // the style, the table's font or frame, or the text size change.
+    std::pair<int, int> tableMeasures() const {
+        Measured key{m_table->style(), m_table->font(), BCEnvironment::instance().typeSize(), m_table->frameWidth()};
+        if (!m_measured || !(m_measured->first == key))
+            m_measured = std::pair(std::move(key), std::pair(m_table->horizontalScrollBar()->sizeHint().height(),
+                                                             m_table->minimumSizeHint().height()));
+        return m_measured->second;
+    }
+
+    struct Measured {
+        const QStyle* style;
+        QFont font;
+        BC::DynamicTypeSize typeSize;
+        int frame;
+        bool operator==(const Measured&) const = default;
+    };
     static constexpr int kShownRows = 3;
     QPointer<DesktopCalendarTable> m_table;
+    mutable std::optional<std::pair<Measured, std::pair<int, int>>> m_measured;
 };
 
 

@@ -32,6 +32,10 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
 namespace {
 
 QWidget* summaryIconLine(const QString& symbol, BCColor color, BCTextLabel** text, QWidget* parent) {
@@ -46,6 +50,50 @@ QWidget* summaryIconLine(const QString& symbol, BCColor color, BCTextLabel** tex
     layout->addWidget(*text, 1);
     return row;
 }
+
+// A link of the pane: a flat button whose size hint is kept for the whole program by what the
+// stock button measures it from (its title, the font at the screen's density, the style and
+// whether it is flat or a default button). The stock button shapes its title again for every
+// pane made, and the pane is made again for every event chosen and every calendar shown.
+class SummaryLinkButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override {
+        if (!icon().isNull() || menu())
+            return QPushButton::sizeHint();
+        ensurePolished();
+        Key key{text(), font(), style(), logicalDpiY(), isFlat(), autoDefault(), isDefault()};
+        if (m_measured && m_measured->first == key)
+            return m_measured->second;
+        static std::unordered_map<Key, QSize, KeyHash> measured;
+        auto found = measured.find(key);
+        if (found == measured.end()) {
+            if (measured.size() >= 256)
+                measured.clear();
+            found = measured.emplace(key, QPushButton::sizeHint()).first;
+        }
+        m_measured = std::pair(std::move(key), found->second);
+        return found->second;
+    }
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        const QStyle* style;
+        int dpi;
+        bool flat, autoDefault, isDefault;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, key.text, key.font, quintptr(key.style), key.dpi, key.flat, key.autoDefault,
+                              key.isDefault);
+        }
+    };
+    mutable std::optional<std::pair<Key, QSize>> m_measured;
+};
 
 constexpr int kSummaryColumnWidest = 420;
 constexpr int kSummaryFormWidest = 520;
@@ -210,7 +258,7 @@ void DesktopEventSummary::makeEditor() {
 }
 
 QPushButton* DesktopEventSummary::linkButton(const QString& text, const QString& destination) {
-    auto* button = new QPushButton(text, m_column);
+    auto* button = new SummaryLinkButton(text, m_column);
     button->setFlat(true);
     button->setObjectName(QStringLiteral("macEventSummary-") + destination);
     connect(button, &QPushButton::clicked, this, [this, destination] { emit destinationRequested(destination, m_event.id); });

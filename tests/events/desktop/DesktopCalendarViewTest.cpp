@@ -856,13 +856,10 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     pane.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
     settle();
-    // (The refusal's line keeps its own error icon, which shows with an error only.)
-    const QWidget* refusal = find<QWidget>(&pane, "macEventSummary-refusal");
+    // (The refusal's line too: its error's symbol is made with an error.)
     for (const QWidget* part : pane.findChildren<QWidget*>())
-        if (!refusal->isAncestorOf(part)) {
-            EXPECT_TRUE(part->isVisibleTo(&pane)) << part->metaObject()->className() << " "
-                                                  << part->objectName().toStdString();
-        }
+        EXPECT_TRUE(part->isVisibleTo(&pane)) << part->metaObject()->className() << " "
+                                              << part->objectName().toStdString();
 
     Event gained = plain;
     gained.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};
@@ -887,6 +884,34 @@ TEST_F(DesktopEventSummaryTest, HoldsOnlyWhatItShowsAndPlacesWhatTheEventGainsLa
     while (next && next != open && !(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
     EXPECT_EQ(next, attendance);
+}
+
+// The pane's links are as wide and tall as the stock flat button of their title measures in
+// every font, also when the font changes under a pane that shows them.
+TEST_F(DesktopEventSummaryTest, TheLinksMeasureAsStockButtonsInEveryFont) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z", "GAME")};
+    signIn("COACH");
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.resize(900, 700);
+    pane.show();
+    settle();
+    for (const int pixels : {14, 30, 9, 14}) {
+        SCOPED_TRACE(pixels);
+        QFont font = pane.font();
+        font.setPixelSize(pixels);
+        pane.setFont(font);
+        settle();
+        for (const char* name : {"macEventSummary-event", "macEventSummary-attendance", "macEventSummary-matchPlan"}) {
+            SCOPED_TRACE(name);
+            auto* link = find<QPushButton>(&pane, name);
+            ASSERT_EQ(link->font().pixelSize(), pixels);
+            QPushButton stock(link->text());
+            stock.setFlat(true);
+            stock.setFont(link->font());
+            EXPECT_EQ(link->sizeHint(), stock.sizeHint());
+            EXPECT_GE(link->width(), stock.sizeHint().width()) << "laid out whole";
+        }
+    }
 }
 
 // A locked training's pane holds the lock and no hidden editor; once the match is rated the

@@ -659,7 +659,10 @@ private:
 
 // The first paint of a screen and of its floor in one loop, so that both meet the same machine
 // state; the first round is the process's first of each (cold: a new screen, nothing of it
-// kept; the fonts loaded by the frame check before the runs), the later rounds warm.
+// kept; the fonts loaded by the frame check before the runs), the later rounds warm. The one
+// painted first in a round finds colder what both use (the toolkit's painting paths, the
+// glyphs of the same texts): the screen goes first, or the floor with
+// BRINDLECOT_BENCH_FLOOR_FIRST=1, so that a reader can run both orders and take the mean.
 struct FirstPaintRounds {
     std::vector<double> view;
     std::vector<double> floor;
@@ -669,9 +672,11 @@ std::map<std::string, FirstPaintRounds> g_firstPaintRounds;
 void interleaved(benchmark::State& state, const std::string& name, const std::function<QWidget*()>& view,
                  const std::function<QWidget*()>& floor) {
     FirstPaintRounds& rounds = g_firstPaintRounds[name];
+    static const bool floorFirst = qEnvironmentVariableIntValue("BRINDLECOT_BENCH_FLOOR_FIRST") == 1;
     for (auto _ : state) {
+        const double floorBefore = floorFirst ? firstPaint(floor) : 0;
         const double viewSeconds = firstPaint(view);
-        const double floorSeconds = firstPaint(floor);
+        const double floorSeconds = floorFirst ? floorBefore : firstPaint(floor);
         rounds.view.push_back(viewSeconds);
         rounds.floor.push_back(floorSeconds);
         state.SetIterationTime(viewSeconds);

@@ -375,6 +375,55 @@ TEST_F(StockStyleTest, AMenuButtonsIndicatorStandsClearOfItsTitle) {
     }
 }
 
+// A tool button's arrow beside its text (the shell's Back) stands at the start edge with the
+// text after it, clear of it, in both directions; it points back: to the left, or to the right
+// where the window lays out right to left.
+TEST_F(StockStyleTest, AnArrowBesideItsTextStandsAtTheStartClearOfItAndPointsBack) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* layout = new QHBoxLayout(&window);
+        auto* button = new QToolButton;
+        button->setText(QStringLiteral("Back"));
+        button->setArrowType(Qt::LeftArrow);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        layout->addWidget(button);
+        show(window);
+        QImage image = button->grab().toImage();
+        // Read from the start edge: the arrow's room there first, the text after it.
+        if (rightToLeft)
+            image = image.mirrored(true, false);
+        const QColor fill = image.pixelColor(image.width() - 1, 1);
+        const auto spanOf = [&](int x) {
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                if (distance(image.pixelColor(x, y), fill) > 90.0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            return bottom - top;
+        };
+        QList<std::pair<int, int>> runs; // first, last column with ink
+        for (int x = 0; x < image.width(); ++x) {
+            if (spanOf(x) < 0)
+                continue;
+            if (!runs.isEmpty() && runs.back().second >= x - 2)
+                runs.back().second = x;
+            else
+                runs.append({x, x});
+        }
+        ASSERT_GE(runs.size(), 2);
+        const int room = button->iconSize().width() + 4;
+        const auto [first, last] = runs.front();
+        EXPECT_LT(first, room / 2) << "no arrow at the start edge";
+        EXPECT_LT(last, room) << "the arrow runs into the text";
+        EXPECT_GE(runs.at(1).first, room) << "the text lies in the arrow's room";
+        EXPECT_LT(spanOf(first), spanOf(last)) << "the arrow points away from the start";
+    }
+}
+
 // A splitter's handle is a quiet line in the window's colours, not a bright bar in dark.
 TEST_F(StockStyleTest, ASplitterHandleKeepsToTheAppearance) {
     for (const char* scheme : kSchemes) {

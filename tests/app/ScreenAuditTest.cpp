@@ -64,10 +64,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
-        // The run sheet's library button, a flat stock button at the end of its add field, shows
-        // no ring right to left; the training plan screens are mended with their own work.
-        known.append({Check::ring, QStringLiteral("right to left"), QStringLiteral("destination event"),
-                      QStringLiteral("macRunSheetSearchLibrary"), "the run sheet's library button shows no ring right to left"});
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();

@@ -691,6 +691,44 @@ TEST_F(StockStyleTest, TabFromOutsideAScrollAreaBringsTheStopItReachesIntoView) 
     }
 }
 
+// Tab along a row wider than its scroll area brings each stop it reaches whole into view, its
+// ring's room with it, in both directions: right to left the row runs from the right, and the
+// area's value counts from there.
+TEST_F(StockStyleTest, TabAlongARowWiderThanItsAreaBringsEachStopIntoViewInBothDirections) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(&window);
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFixedWidth(240);
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 8; ++i) {
+            buttons << new QPushButton(QStringLiteral("Drill %1").arg(i));
+            buttons.last()->setFixedWidth(90);
+            line->addWidget(buttons.last());
+        }
+        area->setWidget(row);
+        column->addWidget(area);
+        show(window);
+        ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+        buttons.first()->setFocus(Qt::TabFocusReason);
+        settle();
+        for (int i = 1; i < buttons.size(); ++i) {
+            SCOPED_TRACE(i);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            ASSERT_TRUE(buttons[i]->hasFocus());
+            const QRect shown(buttons[i]->mapTo(area->viewport(), QPoint()), buttons[i]->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(shown))
+                << shown.x() << " in a viewport " << area->viewport()->width() << " wide";
+        }
+    }
+}
+
 // A stop wider than its scroll area (a report's table of many matches) that Tab reaches while
 // the area has scrolled past it to what follows is brought partly into view, its nearest end;
 // one that shows in part stays where it is.

@@ -685,11 +685,11 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
             painter->save();
             painter->setFont(tool->font);
             const QFontMetrics metrics(tool->font);
-            const QString elided =
-                metrics.horizontalAdvance(tool->text) > text.width() ? metrics.elidedText(tool->text, Qt::ElideMiddle, text.width())
-                                                                     : tool->text;
-            proxy()->drawItemText(painter, visualRect(Qt::RightToLeft, tool->rect, text), alignment, tool->palette,
-                                  tool->state & State_Enabled, elided, QPalette::ButtonText);
+            const QString elided = metrics.horizontalAdvance(tool->text) > text.width()
+                                       ? metrics.elidedText(tool->text, Qt::ElideMiddle, text.width())
+                                       : tool->text;
+            proxy()->drawItemText(painter, visualRect(Qt::RightToLeft, tool->rect, text), alignment,
+                                  tool->palette, tool->state & State_Enabled, elided, QPalette::ButtonText);
             painter->restore();
             return;
         }

@@ -656,6 +656,44 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
             return;
         }
         break;
+    case CE_ToolButtonLabel:
+        // Qt lays an arrow beside its text out left to right alone: right to left the text is
+        // mirrored over the arrow, which stays at the left pointing left. There the arrow stands
+        // at the start (the right) with the text after it, and points the other way: back is
+        // to the right there.
+        if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            tool && (tool->features & QStyleOptionToolButton::Arrow) && tool->direction == Qt::RightToLeft &&
+            tool->toolButtonStyle == Qt::ToolButtonTextBesideIcon && !tool->text.isEmpty()) {
+            QRect box = tool->rect;
+            if (tool->state & (State_Sunken | State_On))
+                box.translate(proxy()->pixelMetric(PM_ButtonShiftHorizontal, tool, widget),
+                              proxy()->pixelMetric(PM_ButtonShiftVertical, tool, widget));
+            // As wide as the tool button's size hint leaves it.
+            const QRect arrow(box.left(), box.top(), tool->iconSize.width() + 4, box.height());
+            const QRect text = box.adjusted(arrow.width(), 0, 0, 0);
+            QStyleOptionToolButton shown = *tool;
+            shown.rect = visualRect(Qt::RightToLeft, tool->rect, arrow);
+            const PrimitiveElement pointing = tool->arrowType == Qt::LeftArrow    ? PE_IndicatorArrowRight
+                                              : tool->arrowType == Qt::RightArrow ? PE_IndicatorArrowLeft
+                                              : tool->arrowType == Qt::UpArrow    ? PE_IndicatorArrowUp
+                                                                                  : PE_IndicatorArrowDown;
+            if (tool->arrowType != Qt::NoArrow)
+                proxy()->drawPrimitive(pointing, &shown, painter, widget);
+            int alignment = Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter;
+            if (!proxy()->styleHint(SH_UnderlineShortcut, tool, widget))
+                alignment |= Qt::TextHideMnemonic;
+            painter->save();
+            painter->setFont(tool->font);
+            const QFontMetrics metrics(tool->font);
+            const QString elided = metrics.horizontalAdvance(tool->text) > text.width()
+                                       ? metrics.elidedText(tool->text, Qt::ElideMiddle, text.width())
+                                       : tool->text;
+            proxy()->drawItemText(painter, visualRect(Qt::RightToLeft, tool->rect, text), alignment,
+                                  tool->palette, tool->state & State_Enabled, elided, QPalette::ButtonText);
+            painter->restore();
+            return;
+        }
+        break;
     case CE_Splitter: {
         // A hairline in the separator colour down the middle of the handle.
         const bool across = option->state & State_Horizontal;

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -35,6 +36,29 @@ void BC::scrollFollowsFocus(QScrollArea* area) {
     });
 }
 
+namespace {
+// Qt's scroll areas bring a place into view by scroll values counted from the left alone:
+// right to left, where the value counts from the right end, they scrolled away from a control
+// at the left (the end there) and left it and its ring out of sight. Across, the place
+// `shown` (in the content) comes into view with `room` on either side, in either direction.
+void showAcross(QScrollArea* scroll, const QRect& shown, int room) {
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    const int width = scroll->viewport()->width();
+    const int from = scroll->isRightToLeft() ? bar->maximum() - bar->value() : bar->value();
+    if (shown.left() >= from && shown.right() < from + width)
+        return;
+    const QRect wanted = shown.adjusted(-room, 0, room, 0);
+    int left = from;
+    if (wanted.width() > width)
+        left = wanted.center().x() - width / 2;
+    else if (wanted.right() >= from + width)
+        left = wanted.right() - width + 1;
+    else if (wanted.left() < from)
+        left = wanted.left();
+    bar->setValue(scroll->isRightToLeft() ? bar->maximum() - left : left);
+}
+} // namespace
+
 void BC::bringIntoView(QWidget* control) {
     // After the focus change is done (an area's own Tab handling scrolls it first), through
     // every area around the control, innermost first, each with the others' scrolling done.
@@ -50,8 +74,13 @@ void BC::bringIntoView(QWidget* control) {
             if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(target))
                 continue;
             const QSize view = scroll->viewport()->size();
+            const int across = scroll->horizontalScrollBar()->value();
             if (target->width() + 2 * kFocusRoom <= view.width() && target->height() + 2 * kFocusRoom <= view.height()) {
                 scroll->ensureWidgetVisible(target, kFocusRoom, kFocusRoom);
+                if (scroll->isRightToLeft()) {
+                    scroll->horizontalScrollBar()->setValue(across);
+                    showAcross(scroll, QRect(target->mapTo(scroll->widget(), QPoint()), target->size()), kFocusRoom);
+                }
                 continue;
             }
             const QRect whole(target->mapTo(scroll->widget(), QPoint()), target->size());
@@ -65,6 +94,10 @@ void BC::bringIntoView(QWidget* control) {
                 part.moveBottom(whole.bottom());
             scroll->ensureVisible(part.center().x(), part.center().y(), part.width() / 2 + kFocusRoom,
                                   part.height() / 2 + kFocusRoom);
+            if (scroll->isRightToLeft()) {
+                scroll->horizontalScrollBar()->setValue(across);
+                showAcross(scroll, part, kFocusRoom);
+            }
         }
     }, Qt::QueuedConnection);
 }

@@ -465,6 +465,15 @@ int DesktopRosterTable::xOf(int contentX, int width) const {
     return isRightToLeft() ? viewport()->width() - x - width : x;
 }
 
+int DesktopRosterTable::fromStart(int x) const {
+    return isRightToLeft() ? viewport()->width() - 1 - x : x;
+}
+
+int DesktopRosterTable::keptLeft(int start, int width) const {
+    // The kept band stands at the start edge: the right one where the view lays out right to left.
+    return isRightToLeft() ? viewport()->width() - start - width : start;
+}
+
 QRect DesktopRosterTable::cellRect(int row, int column) const {
     const int height = rowHeight();
     return {xOf(columnLeft(column), columnWidth(column)), row * height - verticalOffset(), columnWidth(column), height};
@@ -478,13 +487,14 @@ int DesktopRosterTable::rowAt(int y) const {
 }
 
 int DesktopRosterTable::columnAt(int x) const {
-    if (const int kept = keptWidth(); kept > 0 && x >= 0 && x <= kept) {
+    const int start = fromStart(x);
+    if (const int kept = keptWidth(); kept > 0 && start >= 0 && start <= kept) {
         for (const Kept& shown : keptColumns())
-            if (x < columnLeft(shown.column) + shown.width)
+            if (start < columnLeft(shown.column) + shown.width)
                 return shown.column; // a kept column, over what scrolled under it
         return keptColumns().constLast().column;
     }
-    const int content = (isRightToLeft() ? viewport()->width() - 1 - x : x) + horizontalOffset();
+    const int content = start + horizontalOffset();
     for (int column = 0, left = 0; column < m_widths.size(); left += m_widths[column], ++column)
         if (content >= left && content < left + m_widths[column])
             return column;
@@ -731,6 +741,11 @@ int DesktopRosterTable::keptWidth() const {
     return width <= viewport()->width() / 2 ? width : 0;
 }
 
+QRect DesktopRosterTable::keptBand() const {
+    const int width = keptWidth();
+    return width > 0 ? QRect(keptLeft(0, width + 1), 0, width + 1, viewport()->height()) : QRect();
+}
+
 void DesktopRosterTable::paintKept(QPainter& painter, bool header) {
     const int width = keptWidth();
     if (width <= 0 || !m_model)
@@ -738,17 +753,18 @@ void DesktopRosterTable::paintKept(QPainter& painter, bool header) {
     const QList<Kept> kept = keptColumns();
     const int height = header ? m_header->height() : viewport()->height();
     painter.save();
-    painter.fillRect(QRect(0, 0, width + 1, height), viewport()->palette().color(viewport()->backgroundRole()));
+    const QRect band = keptBand().adjusted(0, 0, 0, height - viewport()->height());
+    painter.fillRect(band, viewport()->palette().color(viewport()->backgroundRole()));
     if (header) {
         for (const Kept& shown : kept) {
-            const QRect section(columnLeft(shown.column), 0, shown.width, height);
+            const QRect section(keptLeft(columnLeft(shown.column), shown.width), 0, shown.width, height);
             painter.save();
             painter.setClipRect(section);
             paintSection(painter, shown.column, section);
             painter.restore();
         }
     } else {
-        painter.setClipRect(QRect(0, 0, width + 1, height));
+        painter.setClipRect(band);
         const int rows = m_model->rowCount();
         const QStyleOptionViewItem base = cellOption();
         const int first = std::max(0, rowAt(0));
@@ -756,7 +772,8 @@ void DesktopRosterTable::paintKept(QPainter& painter, bool header) {
         for (int row = first; row <= last; ++row)
             for (const Kept& shown : kept) {
                 QStyleOptionViewItem option = base;
-                option.rect = QRect(columnLeft(shown.column), cellRect(row, 0).top(), shown.width, rowHeight());
+                option.rect = QRect(keptLeft(columnLeft(shown.column), shown.width), cellRect(row, 0).top(), shown.width,
+                                    rowHeight());
                 if (row & 1)
                     option.features |= QStyleOptionViewItem::Alternate;
                 if (row == m_selectedRow)
@@ -767,7 +784,7 @@ void DesktopRosterTable::paintKept(QPainter& painter, bool header) {
     }
     painter.restore();
     // The edge the scrolled columns pass under.
-    painter.fillRect(QRect(width, 0, 1, height),
+    painter.fillRect(QRect(keptLeft(width, 1), 0, 1, height),
                      BC::Desktop::Colors::separator.resolve(BCEnvironment::instance().colorScheme(this)));
 }
 
@@ -1001,7 +1018,7 @@ QString DesktopRosterTable::cutTextAt(const QPoint& point) const {
         return tip;
     int shown = columnWidth(column);
     for (const Kept& kept : keptColumns())
-        if (kept.column == column && point.x() <= keptWidth())
+        if (kept.column == column && fromStart(point.x()) <= keptWidth())
             shown = kept.width;
     QStyleOptionViewItem option = cellOption();
     option.rect = QRect(0, 0, columnWidth(column), rowHeight());
@@ -1090,7 +1107,7 @@ bool DesktopRosterTable::headerEvent(QEvent* event) {
         const int column = m_model ? sectionAt(help->pos()) : -1;
         int shown = columnWidth(column);
         for (const Kept& kept : keptColumns())
-            if (kept.column == column && help->pos().x() <= keptWidth())
+            if (kept.column == column && fromStart(help->pos().x()) <= keptWidth())
                 shown = kept.width;
         if (column >= 0 && sectionSize(column).width() > shown)
             QToolTip::showText(help->globalPos(), m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -1147,11 +1164,13 @@ QVariantList DesktopRosterTable::drawnTextCells() const {
             bool isKept = false;
             for (const Kept& shown : keptShown)
                 if (shown.column == column) {
-                    cell = QRect(columnLeft(column), cell.top(), shown.width, cell.height()); // where it is drawn
+                    // where it is drawn
+                    cell = QRect(keptLeft(columnLeft(column), shown.width), cell.top(), shown.width, cell.height());
                     isKept = true;
                 }
             // A cell cut at a side (scrolled under the edge or the kept columns) is read once scrolled in.
-            if (text.trimmed().isEmpty() || (cell & port) != cell || (!isKept && kept > 0 && cell.left() < kept + 1))
+            const int cellStart = fromStart(isRightToLeft() ? cell.right() : cell.left());
+            if (text.trimmed().isEmpty() || (cell & port) != cell || (!isKept && kept > 0 && cellStart < kept + 1))
                 continue;
             QVariantMap drawn{{QStringLiteral("text"), text},
                               {QStringLiteral("rect"), cell.adjusted(1, 1, -1, -1).translated(at)}};

@@ -65,9 +65,12 @@ public:
     QWidget* header() const { return m_header; }
     // A cell's place in the viewport, as shown now (right to left: mirrored).
     QRect cellRect(int row, int column) const;
-    // The width of the number and the name kept at the leading edge while the rest scrolls
+    // The width of the number and the name kept at the start edge while the rest scrolls
     // sideways (0 while it is not scrolled, or where they would take more than half the view).
     int keptWidth() const;
+    // Where the kept columns are drawn in the viewport, their edge line with them: at its start
+    // edge (the right, right to left); empty while none are kept.
+    QRect keptBand() const;
     // The row and column drawn at a point of the viewport; -1 outside.
     int rowAt(int y) const;
     int columnAt(int x) const;
@@ -141,11 +144,13 @@ private:
     int leastSection() const;
     int contentWidth() const;
     int xOf(int contentX, int width) const; // a content span's left in the viewport
+    int fromStart(int x) const; // a viewport x as its distance from the start edge
+    int keptLeft(int start, int width) const; // a span of the kept band's left in the viewport
     int horizontalOffset() const;
     int verticalOffset() const;
     void paintHeader(QPainter& painter);
     void paintRows(QPainter& painter, const QRect& exposed);
-    // The kept columns' header sections and cells, at the viewport's left edge over what scrolled.
+    // The kept columns' header sections and cells, at the viewport's start edge over what scrolled.
     void paintKept(QPainter& painter, bool header);
     void paintSection(QPainter& painter, int column, const QRect& rect);
     QString elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const;

@@ -86,6 +86,23 @@ void screenAuditColumnsKeptAtStart(QWidget* window, const std::function<void(QWi
                                  rightToLeft ? QStringLiteral("right, right to left") : QStringLiteral("left")));
         sideways->setValue(was);
     }
+    // The drawn roster keeps its number and name itself: drawn and hit at the same start edge.
+    for (DesktopRosterTable* roster : window->findChildren<DesktopRosterTable*>()) {
+        if (roster->window() != window || !roster->isVisible() || roster->horizontalScrollBar()->maximum() == 0)
+            continue;
+        QScrollBar* sideways = roster->horizontalScrollBar();
+        const int was = sideways->value();
+        sideways->setValue(sideways->maximum());
+        const QRect band = roster->keptBand();
+        const int right = roster->viewport()->width() - 1;
+        const bool rightToLeft = roster->isRightToLeft();
+        const int start = rightToLeft ? right : 0;
+        if (!band.isEmpty() && ((rightToLeft ? band.right() != right : band.left() != 0) || roster->columnAt(start) != 0))
+            fault(roster, QStringLiteral("scrolled sideways, it keeps its names at its %1 edge, not at its start (%2)")
+                              .arg(rightToLeft ? QStringLiteral("left") : QStringLiteral("right"),
+                                   rightToLeft ? QStringLiteral("right, right to left") : QStringLiteral("left")));
+        sideways->setValue(was);
+    }
 }
 
 } // namespace

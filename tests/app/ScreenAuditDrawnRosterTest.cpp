@@ -78,6 +78,9 @@ TEST_F(ScreenAuditDrawnRoster, TheTableChecksFindTheirFaultsOnTheDrawnRoster) {
              t.horizontalScrollBar()->setValue(t.horizontalScrollBar()->maximum());
          },
          QStringLiteral("loses its first columns")},
+        {"the number and name kept at the start", "keeps its names", 4, QSize(600, 400), {}},
+        {"the number and name kept at the start, right to left", "keeps its names", 4, QSize(600, 400),
+         [](DesktopRosterTable& t) { t.setLayoutDirection(Qt::RightToLeft); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

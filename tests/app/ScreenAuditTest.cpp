@@ -64,16 +64,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // What the walks meet, each with why it is not mended yet; what only the switched walk
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
-        // Right to left (the right-to-left walks): the style draws a tool button's arrow where it stands
-        // left to right while it mirrors the text beside it, so the shell's Back button lays its
-        // text over its arrow. Mending it is the button drawn with a mirrored chevron of the
-        // kit's, a change of the shell's look in both directions.
-        known.append({Check::overlap, QStringLiteral("right to left"), QString(), QStringLiteral("appStack-back"),
-                      "the Back button's text lies over its arrow right to left"});
-        // The run sheet's library button, a flat stock button at the end of its add field, shows
-        // no ring right to left; the training plan screens are mended with their own work.
-        known.append({Check::ring, QStringLiteral("right to left"), QStringLiteral("destination event"),
-                      QStringLiteral("macRunSheetSearchLibrary"), "the run sheet's library button shows no ring right to left"});
         known.append(screenaudit::switchedWalkKnownFaults());
         return known;
     }();

@@ -375,6 +375,55 @@ TEST_F(StockStyleTest, AMenuButtonsIndicatorStandsClearOfItsTitle) {
     }
 }
 
+// A tool button's arrow beside its text (the shell's Back) stands at the start edge with the
+// text after it, clear of it, in both directions; it points back: to the left, or to the right
+// where the window lays out right to left.
+TEST_F(StockStyleTest, AnArrowBesideItsTextStandsAtTheStartClearOfItAndPointsBack) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* layout = new QHBoxLayout(&window);
+        auto* button = new QToolButton;
+        button->setText(QStringLiteral("Back"));
+        button->setArrowType(Qt::LeftArrow);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        layout->addWidget(button);
+        show(window);
+        QImage image = button->grab().toImage();
+        // Read from the start edge: the arrow's room there first, the text after it.
+        if (rightToLeft)
+            image = image.mirrored(true, false);
+        const QColor fill = image.pixelColor(image.width() - 1, 1);
+        const auto spanOf = [&](int x) {
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                if (distance(image.pixelColor(x, y), fill) > 90.0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            return bottom - top;
+        };
+        QList<std::pair<int, int>> runs; // first, last column with ink
+        for (int x = 0; x < image.width(); ++x) {
+            if (spanOf(x) < 0)
+                continue;
+            if (!runs.isEmpty() && runs.back().second >= x - 2)
+                runs.back().second = x;
+            else
+                runs.append({x, x});
+        }
+        ASSERT_GE(runs.size(), 2);
+        const int room = button->iconSize().width() + 4;
+        const auto [first, last] = runs.front();
+        EXPECT_LT(first, room / 2) << "no arrow at the start edge";
+        EXPECT_LT(last, room) << "the arrow runs into the text";
+        EXPECT_GE(runs.at(1).first, room) << "the text lies in the arrow's room";
+        EXPECT_LT(spanOf(first), spanOf(last)) << "the arrow points away from the start";
+    }
+}
+
 // A splitter's handle is a quiet line in the window's colours, not a bright bar in dark.
 TEST_F(StockStyleTest, ASplitterHandleKeepsToTheAppearance) {
     for (const char* scheme : kSchemes) {
@@ -639,6 +688,44 @@ TEST_F(StockStyleTest, TabFromOutsideAScrollAreaBringsTheStopItReachesIntoView) 
         const QRect shown(reached->mapTo(area->viewport(), QPoint()), reached->size());
         EXPECT_TRUE(area->viewport()->rect().contains(shown))
             << shown.y() << " in a viewport " << area->viewport()->height() << " high";
+    }
+}
+
+// Tab along a row wider than its scroll area brings each stop it reaches whole into view, its
+// ring's room with it, in both directions: right to left the row runs from the right, and the
+// area's value counts from there.
+TEST_F(StockStyleTest, TabAlongARowWiderThanItsAreaBringsEachStopIntoViewInBothDirections) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(&window);
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFixedWidth(240);
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 8; ++i) {
+            buttons << new QPushButton(QStringLiteral("Drill %1").arg(i));
+            buttons.last()->setFixedWidth(90);
+            line->addWidget(buttons.last());
+        }
+        area->setWidget(row);
+        column->addWidget(area);
+        show(window);
+        ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+        buttons.first()->setFocus(Qt::TabFocusReason);
+        settle();
+        for (int i = 1; i < buttons.size(); ++i) {
+            SCOPED_TRACE(i);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            ASSERT_TRUE(buttons[i]->hasFocus());
+            const QRect shown(buttons[i]->mapTo(area->viewport(), QPoint()), buttons[i]->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(shown))
+                << shown.x() << " in a viewport " << area->viewport()->width() << " wide";
+        }
     }
 }
 

@@ -457,6 +457,47 @@ TEST_F(DesktopRosterTableTest, AssistiveTechnologiesReadTheTableAsTheItemViewGiv
 
 // A text the table cuts shows whole in a tip (the name always, the model's own tip), and so
 // does a title its section cuts.
+// Scrolled sideways, the kept number and name stand at the start edge (the right, right to
+// left): a click there chooses them, and the cells read as drawn are there, none under them.
+TEST_F(DesktopRosterTableTest, TheKeptColumnsAreHitAndReadAtTheStartEdgeWhereTheyAreDrawn) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        qApp->setLayoutDirection(direction);
+        show({700, 420});
+        surface->horizontalScrollBar()->setValue(surface->horizontalScrollBar()->maximum());
+        settle();
+        const int name = model->sectionOf(DesktopRosterModel::name);
+        const int kept = surface->keptWidth();
+        ASSERT_GT(kept, surface->columnLeft(name));
+        const QRect band = surface->keptBand();
+        const int port = surface->viewport()->width();
+        EXPECT_EQ(band, QRect(rightToLeft ? port - kept - 1 : 0, 0, kept + 1, surface->viewport()->height()));
+        // The name's middle in the band, and a point just past the band's end.
+        const int inName = (surface->columnLeft(name) + kept) / 2;
+        const auto at = [&](int fromStart) { return rightToLeft ? port - 1 - fromStart : fromStart; };
+        const int y = surface->cellRect(2, 0).center().y();
+        QTest::mouseClick(surface->viewport(), Qt::LeftButton, {}, QPoint(at(inName), y));
+        EXPECT_EQ(surface->selectedRow(), 2);
+        EXPECT_EQ(surface->currentColumn(), name);
+        EXPECT_EQ(surface->columnAt(at(0)), 0);
+        EXPECT_GT(surface->columnAt(at(kept + 2)), name);
+        const QRect shownBand = band.translated(surface->viewport()->pos());
+        bool nameRead = false;
+        for (const QVariant& cell : surface->drawnTextCells()) {
+            const QVariantMap drawn = cell.toMap();
+            const QRect rect = drawn.value(QStringLiteral("rect")).toRect();
+            if (drawn.value(QStringLiteral("text")).toString() == model->index(2, name).data().toString()) {
+                nameRead = true;
+                EXPECT_TRUE(shownBand.contains(rect)) << rect.x() << " of a band at " << shownBand.x();
+            } else if (!shownBand.contains(rect)) {
+                EXPECT_FALSE(shownBand.intersects(rect)) << drawn.value(QStringLiteral("text")).toString().toStdString();
+            }
+        }
+        EXPECT_TRUE(nameRead);
+    }
+}
+
 TEST_F(DesktopRosterTableTest, ACutTextShowsWholeInATip) {
     show({1100, 420});
     const int positions = model->sectionOf(DesktopRosterModel::positions);

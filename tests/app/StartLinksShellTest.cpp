@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QToolButton>
+#include <QWindow>
+#include <optional>
 
 using namespace shelltest;
 using testsupport::ui::settle;
@@ -29,6 +31,18 @@ std::pair<QString, QString> startLinksWaitingPlace(devbackend::DevBackend& backe
                 return {member.claimLink->token, team.id};
     return {};
 }
+
+// The window states the platform has reported for a window, the last one kept. A state the
+// program sets is the widget's at once and the platform's only when its report comes; a report
+// still on its way would land on whatever the window is given next.
+struct PlatformWindowStates : QObject {
+    std::optional<Qt::WindowStates> reported;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+            reported = static_cast<QWindow*>(watched)->windowStates();
+        return false;
+    }
+};
 
 ClaimLinkView* startLinksClaimView(RootView& root) {
     return root.claimSheet() ? root.claimSheet()->findChild<ClaimLinkView*>() : nullptr;
@@ -160,10 +174,14 @@ TEST_F(ShellTest, ASecondStartRestoresAMinimisedWindow) {
     ASSERT_TRUE(handoff.listen(LinkHandoff::serverName(app->storageOrigin())));
     QObject::connect(&handoff, &LinkHandoff::activationRequested, app.get(), &BrindlecotApp::bringToFront);
     QMainWindow* window = app->mainWindow();
+    PlatformWindowStates platform;
+    window->windowHandle()->installEventFilter(&platform);
     for (const Qt::WindowStates left : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
         SCOPED_TRACE(int(left));
+        platform.reported.reset();
         window->setWindowState(left | Qt::WindowMinimized);
-        ASSERT_TRUE(waitFor([&] { return window->windowState().testFlag(Qt::WindowMinimized); }));
+        ASSERT_TRUE(waitFor([&] { return platform.reported == (left | Qt::WindowMinimized); }));
+        platform.reported.reset();
 
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -175,7 +193,7 @@ TEST_F(ShellTest, ASecondStartRestoresAMinimisedWindow) {
         EXPECT_EQ(second.exitCode(), 0);
         EXPECT_TRUE(second.readAllStandardError().contains("Brindlecot is already running"));
 
-        ASSERT_TRUE(waitFor([&] { return !window->windowState().testFlag(Qt::WindowMinimized); }));
+        ASSERT_TRUE(waitFor([&] { return platform.reported == left; }));
         EXPECT_EQ(window->windowState() & ~Qt::WindowActive, left);
         EXPECT_TRUE(window->isVisible());
     }

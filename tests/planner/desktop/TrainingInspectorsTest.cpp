@@ -153,6 +153,13 @@ protected:
         return {};
     }
 
+    // The one widget `id` of the rows built last: the rows they replaced go by deleteLater, and
+    // until those are deleted both carry the name.
+    static QWidget* builtRow(const QWidget* page, const QString& id) {
+        waitFor([&] { return testsupport::ui::findAllExact(page, id).size() == 1; });
+        return find<QWidget>(page, id);
+    }
+
     bool queueDrained(const TrainingAttendanceInspector& page) {
         return waitFor([&] {
             settle();
@@ -411,7 +418,7 @@ TEST_F(TrainingInspectorTest, ReasonsMarkAllGoingAndTheRowMenu) {
 TEST_F(TrainingInspectorTest, ACoachsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow) {
     signInAs("COACH");
     auto page = openAttendance();
-    const auto row = [&] { return find<QWidget>(page.get(), "training-attendance-member-u3"); };
+    const auto row = [&] { return builtRow(page.get(), "training-attendance-member-u3"); };
     EXPECT_TRUE(testsupport::ui::showsFocusRingOutside(row()));
     for (const bool shiftF10 : {false, true}) {
         SCOPED_TRACE(shiftF10 ? "Shift+F10" : "Menu key");
@@ -427,13 +434,15 @@ TEST_F(TrainingInspectorTest, ACoachsRowsTakeTheKeyboardAndOpenTheirMenuAtTheRow
         ASSERT_TRUE(waitFor([&] { return before->hasFocus(); }));
         page->setSearch(focused.endsWith("NO") ? QString() : QString("Bea"));
         settle();
-        QWidget* after = find<QWidget>(page.get(), focused);
+        QWidget* after = builtRow(page.get(), focused);
         ASSERT_NE(after, before) << "the rows were built anew";
         EXPECT_TRUE(after->hasFocus()) << QApplication::focusWidget();
     }
-    // Return on an answer is the answer's; on the row it edits the person's response.
-    QTest::keyClick(find<QWidget>(page.get(), "training-attendance-u3-NO"), Qt::Key_Return);
-    settle();
+    // Return on an answer is the answer's; on the row it edits the person's response, once the
+    // answer's save is done (the editor is not offered while a change is on its way).
+    QTest::keyClick(builtRow(page.get(), "training-attendance-u3-NO"), Qt::Key_Return);
+    ASSERT_TRUE(queueDrained(*page));
+    EXPECT_EQ(saves, (QStringList{"u3:NO:late"}));
     EXPECT_FALSE(page->responseEditor());
     row()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitFor([&] { return row()->hasFocus(); }));

@@ -8,6 +8,7 @@
 #include "design/BCPaint.h"
 #include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
+#include "support/ui/LifetimeChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
@@ -386,6 +387,28 @@ TEST_F(DesktopRosterTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu) 
         EXPECT_TRUE(surface->cellRect(3, 0).contains(surface->viewport()->mapFromGlobal(menu[1][1].toPoint())));
     }
 }
+
+// A window closed and deleted reaches the parts of its roster after the table's own destructor
+// has run (QWidget deletes them later): its deactivation, a late click on a title, the pointer on
+// a title's edge, a paint. The header then draws and answers nothing of the table's.
+TEST_F(DesktopRosterTableTest, ItsPartsCallNothingOfTheTableOnceItGoes) {
+    for (const auto& [reach, what] : testsupport::ui::headerReaches) {
+        SCOPED_TRACE(what);
+        show({1100, 420});
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        surface->setFocus();
+        settle();
+        const int y = surface->headerHeight() / 2;
+        const QPoint title(surface->cellRect(0, 2).center().x(), y);
+        const QPoint edge(surface->cellRect(0, 1).right(), y);
+        EXPECT_TRUE(testsupport::ui::headerAnswersNothingWhileGoing(surface, surface->header(), title, edge, reach, [&] {
+            table = nullptr;
+            host.reset();
+        }));
+    }
+}
+
 
 // A title's edge dragged widens the name, positions or account as the item table's header does
 // (the number and the figures keep theirs), and the width stays through a change of the rows;

@@ -2,6 +2,7 @@
 // header, rows and places from the same model, in every look the screen takes.
 #include "CalendarItemTable.h"
 #include "DesktopFixture.h"
+#include "support/ui/LifetimeChecks.h"
 
 #include "design/BCEnvironment.h"
 #include "events/desktop/DesktopCalendarTable.h"
@@ -747,6 +748,31 @@ TEST_F(DesktopCalendarTableTest, ATitlePressedShowsAsTheTablesDoesAndSortsOnlyWh
         settle();
         EXPECT_TRUE(sorted.isEmpty());
         EXPECT_NE(headerOf(surface), pressed);
+    }
+}
+
+
+// A window closed and deleted reaches the parts of its calendar after the table's own destructor
+// has run (QWidget deletes them later): its deactivation, a late click on a title, the pointer on
+// a title's edge, a paint. The header then draws and answers nothing of the table's.
+TEST_F(DesktopCalendarTableTest, ItsPartsCallNothingOfTheTableOnceItGoes) {
+    signIn("PLAYER");
+    for (const auto& [reach, what] : testsupport::ui::headerReaches) {
+        SCOPED_TRACE(what);
+        view = std::make_unique<DesktopCalendarView>(*store);
+        view->resize(1000, 800);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        DesktopCalendarTable* surface = view->table();
+        ASSERT_TRUE(waitFor([&] { return surface->model() && surface->model()->rowCount() > 0; }));
+        surface->setFocus();
+        settle();
+        const int y = surface->headerHeight() / 2;
+        const QPoint title(surface->cellRect(0, DesktopCalendarTableModel::event).center().x(), y);
+        const QPoint edge(surface->cellRect(0, 0).right(), y);
+        EXPECT_TRUE(testsupport::ui::headerAnswersNothingWhileGoing(surface, surface->header(), title, edge, reach,
+                                                                    [&] { view.reset(); }));
     }
 }
 

@@ -5,10 +5,12 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "store/AppStore.h"
 #include "support/ui/FormChecks.h"
+#include "support/ui/LifetimeChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -172,4 +174,36 @@ TEST_F(RunSheetFollowTest, TheTextFieldsShowWhatAnUndoPutsBackWithTheFocusInThem
         },
         {{sheet->detail()->findChild<QTextEdit*>(), storedNotes}});
     EXPECT_TRUE(staleNotes.isEmpty()) << staleNotes.join("\n").toStdString();
+}
+
+// A window closed and deleted can reach the sheet's parts after the sheet's own destructor has
+// run, as QWidget deletes them after it: its deactivation takes the keyboard from the field being
+// typed in, the rows' surface reads its rows through the sheet. Each part that calls into the
+// sheet is gone by then, whether or not it has the keyboard.
+TEST_F(RunSheetFollowTest, ItsPartsAreGoneOnceItsOwnDestructorHasRun) {
+    const struct {
+        const char* what;
+        QPointer<QWidget> part;
+    } parts[] = {
+        {"the rows' surface", sheet->findChild<QWidget*>("macRunSheetRows")},
+        {"the open row's detail", sheet->detail()},
+        {"the length field", length},
+        {"the length's stepper", stepper},
+    };
+    for (const auto& [what, part] : parts)
+        ASSERT_TRUE(part) << what;
+    length->setFocus();
+    QTest::keyClicks(length, "2");
+    testsupport::ui::settle();
+    ASSERT_TRUE(length->hasFocus());
+    QStringList left;
+    testsupport::ui::whileGoing(sheet.get(), [&] {
+        for (const auto& [what, part] : parts)
+            if (part) {
+                left << what;
+                testsupport::ui::sendClosingEvents(part);
+            }
+    });
+    sheet.reset();
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }

@@ -1183,8 +1183,8 @@ public:
                 m_returnToRow = false;
         });
     }
-    // Its own focus going as QWidget's destructor clears it says focusChanged() after this
-    // destructor has run: nothing of the application's calls in from here on.
+    // QWidget's destructor, after this one, clears the surface's focus, and focusChanged() would
+    // reach the watch above then: nothing of the application's calls in from here on.
     ~RunSheetSurface() override {
         disconnect(qApp, nullptr, this, nullptr);
         disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);

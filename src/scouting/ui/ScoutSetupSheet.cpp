@@ -104,6 +104,12 @@ void ScoutLineupFields::setNumbers(const ScoutSixNumbers& numbers) {
     emit numbersChanged();
 }
 
+void ScoutLineupFields::setWithheld(QSet<qint64> numbers) {
+    m_withheld = std::move(numbers);
+    if (m_own)
+        rebuildPickers();
+}
+
 void ScoutLineupFields::rebuildPickers() {
     const auto roster = m_workspace.draft().record.roster;
     for (int i = 0; i < 6; ++i) {
@@ -117,7 +123,7 @@ void ScoutLineupFields::rebuildPickers() {
             const bool takenElsewhere = std::any_of(m_numbers.begin(), m_numbers.end(), [&](const auto& v) {
                 return v == n;
             }) && m_numbers[i] != n;
-            if (takenElsewhere)
+            if (takenElsewhere || (m_withheld.contains(n) && m_numbers[i] != n))
                 continue;
             picker->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
             if (m_numbers[i] == n)
@@ -246,6 +252,8 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     connect(m_liberoSlotPicker, &QComboBox::activated, this,
             [this](int index) { m_liberoSlot = m_liberoSlotPicker->itemData(index).toInt(); });
     connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutSetupSheet::refresh);
+    // A log that changes under the open sheet (a version from another device) may win the match.
+    connect(&workspace, &ScoutingWorkspace::sessionChanged, this, &ScoutSetupSheet::refresh);
     rebuildLibero();
     refresh();
 }
@@ -338,7 +346,16 @@ void ScoutSetupSheet::rebuildLibero() {
     }
 }
 
+std::optional<QString> ScoutSetupSheet::matchOverRefusal() const {
+    const ScoutingState& state = m_workspace.session().state();
+    if (state.setInProgress() || !state.matchWinner())
+        return std::nullopt;
+    return scoutingErrorMessage(ScoutingError::matchOver());
+}
+
 bool ScoutSetupSheet::canStart() const {
+    if (matchOverRefusal())
+        return false;
     const auto full = [](const ScoutSixNumbers& n) {
         return n.size() == 6 && std::all_of(n.begin(), n.end(), [](const auto& v) { return v.has_value(); });
     };
@@ -353,7 +370,7 @@ void ScoutSetupSheet::refresh() {
     m_ownReason->setReason(own);
     m_opponentReason->setReason(opponent);
     m_opponentReason->setVisible(m_knowsOpponent->isChecked());
-    setConfirmRefusal(BCRefusal::first({own, opponent}));
+    setConfirmRefusal(BCRefusal::first({matchOverRefusal(), own, opponent}));
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

@@ -124,6 +124,12 @@ QString scoutingErrorMessage(const ScoutingError& error) {
         return QStringLiteral("Scores can’t be negative.");
     case K::touchNotFound:
         return QStringLiteral("That Touch is gone.");
+    case K::matchOver:
+        return QStringLiteral("This match is over. Correct the score to go on.");
+    case K::liberoAsSubstitute:
+        return QStringLiteral("#") + n + QStringLiteral(" is this set’s libero and can’t come on as a substitute.");
+    case K::liberoInLineup:
+        return QStringLiteral("#") + n + QStringLiteral(" is this set’s libero and can’t be one of the six.");
     }
     return QStringLiteral("That Touch is gone.");
 }
@@ -236,6 +242,11 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     const qsizetype touchesBefore = session().state().touches.size();
     try {
         operation();
+    } catch (const ScoutingError& e) {
+        // Past a won match there is no next set to start: the refusal says what is left.
+        const bool won = e.kind == ScoutingError::Kind::setOver && session().state().matchWinner();
+        setFailure(scoutingErrorMessage(won ? ScoutingError::matchOver() : e));
+        return Outcome::refused;
     } catch (...) {
         setFailure(scoutingFailureText(std::current_exception()));
         return Outcome::refused;
@@ -456,6 +467,10 @@ bool ScoutingWorkspace::needsSetup() const {
         return false;
     const auto& current = session().state().current;
     return !current || current->result.has_value();
+}
+
+bool ScoutingWorkspace::offersNextSet() const {
+    return isDraftStatus() && session().state().awaitsNextSet();
 }
 
 QString ScoutingWorkspace::teamName(ScoutSide side) const {

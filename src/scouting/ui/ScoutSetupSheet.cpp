@@ -230,6 +230,10 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     theirs->addRow(m_opponentReason);
     column->addWidget(theirs);
 
+    // Why no set starts after a won match, beside the failure row.
+    m_matchOverReason = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_matchOverReason->setObjectName(QStringLiteral("scoutSetupMatchOver"));
+    column->addWidget(m_matchOverReason);
     m_failure = makeScoutFailureRow(content);
     column->addWidget(m_failure);
     column->addStretch();
@@ -370,7 +374,9 @@ void ScoutSetupSheet::refresh() {
     m_ownReason->setReason(own);
     m_opponentReason->setReason(opponent);
     m_opponentReason->setVisible(m_knowsOpponent->isChecked());
-    setConfirmRefusal(BCRefusal::first({matchOverRefusal(), own, opponent}));
+    const std::optional<QString> matchOver = matchOverRefusal();
+    m_matchOverReason->setReason(matchOver);
+    setConfirmRefusal(BCRefusal::first({matchOver, own, opponent}));
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

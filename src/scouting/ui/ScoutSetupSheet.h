@@ -92,6 +92,7 @@ private:
     QWidget* m_liberoSlotRow;
     QCheckBox* m_knowsOpponent;
     QLabel* m_failure;
+    BCFieldMessage* m_matchOverReason;
     BCFieldMessage* m_ownReason;
     BCFieldMessage* m_opponentReason;
 };

@@ -107,7 +107,7 @@ TEST_F(ScoutingScreenTest, AWonMatchOffersNoNextSet) {
         EXPECT_EQ(qobject_cast<ScoutSetupSheet*>(screen->currentSheet()) != nullptr, c.opens);
         EXPECT_TRUE(find<QLabel>(screen, "scoutSetOver")->isVisibleTo(screen));
         EXPECT_EQ(setupCarryOverPromptButtons(screen),
-                  c.opens ? QStringList{"Next set", "Fix score"} : QStringList{"Fix score"});
+                  (c.opens ? QStringList{"Next set", "Fix score"} : QStringList{"Fix score"}));
         if (!c.opens) {
             // What reaches the entry anyway (the phone's touch) is refused for what it is.
             const QString before = log();
@@ -130,7 +130,7 @@ TEST_F(ScoutingScreenTest, FixingAWonMatchsScoreOffersTheNextSetAgain) {
     }
     ASSERT_FALSE(ws->failure());
     show(std::move(ws));
-    ASSERT_EQ(setupCarryOverPromptButtons(screen), QStringList{"Fix score"});
+    ASSERT_EQ(setupCarryOverPromptButtons(screen), (QStringList{"Fix score"}));
     workspace->correctScore(20, 25, std::nullopt);
     settle();
     EXPECT_EQ(setupCarryOverPromptButtons(screen), (QStringList{"Next set", "Fix score"}));

@@ -37,6 +37,13 @@ QComboBox* substituteCombo(QWidget* sheet, const QString& accessibleName) {
 
 using Step = std::function<void(ScoutingWorkspace&)>;
 
+// Presents `which` on the screen; the sheet shown, when it is one of `Sheet`.
+template <class Sheet> Sheet* substituteOpen(ScoutingScreen* screen, ScoutingScreen::Sheet which) {
+    screen->setSheet(which);
+    settle();
+    return qobject_cast<Sheet*>(screen->currentSheet());
+}
+
 } // namespace
 
 TEST_F(ScoutingScreenTest, ComesOnListsTheBenchWithoutTheLibero) {
@@ -64,9 +71,7 @@ TEST_F(ScoutingScreenTest, ComesOnListsTheBenchWithoutTheLibero) {
             step(*ws);
         ASSERT_FALSE(ws->failure()) << ws->failure()->toStdString();
         show(std::move(ws));
-        screen->setSheet(ScoutingScreen::Sheet::substitution);
-        settle();
-        auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+        auto* sheet = substituteOpen<ScoutSubstitutionSheet>(screen, ScoutingScreen::Sheet::substitution);
         ASSERT_TRUE(sheet);
         QComboBox* comesOn = substituteCombo(sheet, "Comes on");
         ASSERT_TRUE(comesOn);
@@ -89,9 +94,7 @@ TEST_F(ScoutingScreenTest, TheirLiberoTypedAsASubstituteIsRefused) {
     ws->liberoOut(ScoutSide::away);
     ASSERT_FALSE(ws->failure());
     show(std::move(ws));
-    screen->setSheet(ScoutingScreen::Sheet::substitution);
-    settle();
-    auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+    auto* sheet = substituteOpen<ScoutSubstitutionSheet>(screen, ScoutingScreen::Sheet::substitution);
     ASSERT_TRUE(sheet);
     sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
     settle();
@@ -142,9 +145,7 @@ TEST_F(ScoutingScreenTest, LineupFixesOfferTheLiberoOnlyWhereHeStands) {
             ws->liberoOut(ScoutSide::home);
         ASSERT_FALSE(ws->failure());
         show(std::move(ws));
-        screen->setSheet(ScoutingScreen::Sheet::correction);
-        settle();
-        auto* correction = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+        auto* correction = substituteOpen<ScoutCorrectionSheet>(screen, ScoutingScreen::Sheet::correction);
         ASSERT_TRUE(correction);
         correction->fixLineup(ScoutSide::home);
         settle();

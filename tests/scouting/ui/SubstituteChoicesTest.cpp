@@ -20,13 +20,6 @@ using testsupport::ui::settle;
 
 namespace {
 
-QStringList substituteChoices(QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out.append(box->itemText(i));
-    return out;
-}
-
 QComboBox* substituteCombo(QWidget* sheet, const QString& accessibleName) {
     for (QComboBox* box : sheet->findChildren<QComboBox*>())
         if (box->accessibleName() == accessibleName && box->isVisibleTo(sheet))
@@ -75,7 +68,7 @@ TEST_F(ScoutingScreenTest, ComesOnListsTheBenchWithoutTheLibero) {
         ASSERT_TRUE(sheet);
         QComboBox* comesOn = substituteCombo(sheet, "Comes on");
         ASSERT_TRUE(comesOn);
-        EXPECT_EQ(substituteChoices(comesOn), row.comesOn);
+        EXPECT_EQ(comboOptions(comesOn), row.comesOn);
         // The libero's own way in still offers him once he is off court.
         sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
         settle();
@@ -151,7 +144,7 @@ TEST_F(ScoutingScreenTest, LineupFixesOfferTheLiberoOnlyWhereHeStands) {
         settle();
         auto* fix = correction->findChild<ScoutLineupFix*>();
         ASSERT_TRUE(fix);
-        EXPECT_EQ(substituteChoices(find<QComboBox>(fix, "scoutLineup-home-6")), row.position6);
+        EXPECT_EQ(comboOptions(find<QComboBox>(fix, "scoutLineup-home-6")), row.position6);
         // No other position takes him either.
         EXPECT_EQ(find<QComboBox>(fix, "scoutLineup-home-3")->findText("#7 P7"), -1);
         window.reset();

@@ -144,6 +144,17 @@ QString scoutingFailureText(std::exception_ptr error) {
     }
 }
 
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScoutingError& e) {
+        const bool won = e.kind == ScoutingError::Kind::setOver && state.matchWinner();
+        return scoutingErrorMessage(won ? ScoutingError::matchOver() : e);
+    } catch (...) {
+        return scoutingFailureText(std::current_exception());
+    }
+}
+
 // ---- opening -------------------------------------------------------------------------------
 
 ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLibrary& library, QObject* parent)
@@ -242,13 +253,8 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     const qsizetype touchesBefore = session().state().touches.size();
     try {
         operation();
-    } catch (const ScoutingError& e) {
-        // Past a won match there is no next set to start: the refusal says what is left.
-        const bool won = e.kind == ScoutingError::Kind::setOver && session().state().matchWinner();
-        setFailure(scoutingErrorMessage(won ? ScoutingError::matchOver() : e));
-        return Outcome::refused;
     } catch (...) {
-        setFailure(scoutingFailureText(std::current_exception()));
+        setFailure(scoutingRefusalText(std::current_exception(), session().state()));
         return Outcome::refused;
     }
     if (m_touchEdit.value() && !editedTouch()) {

@@ -37,6 +37,9 @@ QString scoutingErrorMessage(const ScoutingError& error);
 // The text of any error: an engine refusal's own message, else APIError::userMessage
 // (which also reports it).
 QString scoutingFailureText(std::exception_ptr error);
+// The same for a change refused in `state`: past a won match a set that is over has no
+// next set to start, and the text says what is left.
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state);
 // The text of one set-end issue.
 QString setEndIssueMessage(const SetEndIssue& issue);
 

@@ -142,3 +142,25 @@ TEST_F(WorkspaceTest, FixingTheScoreOfAWonMatchOffersTheNextSetAgain) {
         ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::away)));
     EXPECT_EQ(ws->session().state().current->number, 4);
 }
+
+// A rally inserted after the match's last rally is refused the same way.
+TEST_F(WorkspaceTest, ARallyInsertedAfterTheMatchsLastRallySaysTheMatchIsOver) {
+    const auto serve = [](ScoutingWorkspace& ws, ScoutQuality quality) {
+        ws.input(ScoutingInput::side(ScoutSide::home));
+        ws.input(ScoutingInput::skill(ScoutSkill::serve));
+        ws.input(ScoutingInput::player(1));
+        ws.input(ScoutingInput::quality(quality));
+        ws.input(ScoutingInput::confirm());
+    };
+    auto ws = open(newDraft());
+    wonMatchPlay(*ws, {H, H});
+    ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+    ws->correctScore(24, 20, std::nullopt);
+    serve(*ws, ScoutQuality::perfect); // the ace that wins set and match
+    ASSERT_FALSE(ws->failure()) << ws->failure()->toStdString();
+    ASSERT_EQ(ws->session().state().matchWinner(), H);
+    ws->startRallyInsert(ws->session().state().touches.last().id);
+    ASSERT_TRUE(ws->rallyInsert());
+    serve(*ws, ScoutQuality::ok);
+    EXPECT_EQ(ws->failure(), wonMatchMatchOver);
+}

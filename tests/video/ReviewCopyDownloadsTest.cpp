@@ -1,6 +1,7 @@
 #include "video/ReviewCopyDownloads.h"
 
 #include "api/InMemoryTokenStorage.h"
+#include "api/URLSessionTransport.h"
 #include "base/JsonFiles.h"
 #include "base/Uuids.h"
 #include "base/coding/Coding.h"

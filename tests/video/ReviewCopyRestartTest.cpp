@@ -17,7 +17,6 @@
 
 using testsupport::await;
 using testsupport::FakeReply;
-using testsupport::FakeTransport;
 using testsupport::spinUntil;
 using P = MatchVideoJob::Phase;
 
@@ -27,7 +26,7 @@ class ReviewCopyRestartTest : public ::testing::Test {
 protected:
     QTemporaryDir base;
     QString origin = base.filePath("MatchVideos/x");
-    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<testsupport::FakeTransport> transport = std::make_shared<testsupport::FakeTransport>();
     std::shared_ptr<InMemoryTokenStorage> storage = std::make_shared<InMemoryTokenStorage>();
     std::shared_ptr<MobileAPI> api =
         std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage, transport);

@@ -581,24 +581,18 @@ TEST_F(ScoutVideoOriginalsTest, EachAddedCameraGetsALabelNoVideoOfTheScoutHas) {
 }
 
 TEST_F(ScoutVideoOriginalsTest, AKilledCopyIsNeverPlayedTheOriginalsPlayUntilTheCopyIsMade) {
-    const QString camera = dir.filePath("GX010042.MP4");
-    ASSERT_TRUE(testsupport::makeVideo(camera, {320, 240, 2, 15, true, 0})) << "ffmpeg is needed";
-    MatchVideoJob job;
-    job.id = QUuid::createUuid();
-    job.accountID = "u1";
-    job.teamID = "t1";
-    job.eventID = "ev1";
-    job.cameraLabel = "Baseline";
-    job.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
-    job.phase = MatchVideoJob::Phase::processing;
-    job.sourceNames = {"GX010042.MP4"};
-    job.sourceBookmarks = QList<QByteArray>{FileBookmark::make(camera)};
+    const MatchVideoJob job = camera({"GX010042.MP4"});
+    const QString movie = dir.filePath("GX010042.MP4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {320, 240, 2, 15, true, 0})) << "ffmpeg is needed";
     MatchVideoStore& videos = store->matchVideos();
-    videos.saveJob(job);
+    videos.updateJob(job.id, true, [](MatchVideoJob& making) {
+        making.phase = MatchVideoJob::Phase::processing;
+        making.message.reset();
+    });
     const QString copy = videos.jobDirectory(job) + "/review-copy.mp4";
     QTemporaryDir scratch;
     const QString killed =
-        testsupport::killReviewCopyMidWrite(QStringLiteral(BC_REVIEW_COPY_PARENT_PATH), camera, copy, scratch.path());
+        testsupport::killReviewCopyMidWrite(QStringLiteral(BC_REVIEW_COPY_PARENT_PATH), movie, copy, scratch.path());
     ASSERT_TRUE(killed.isEmpty()) << killed.toStdString();
 
     // The program starts again: the job makes its copy anew, and the scout plays the camera's file meanwhile.
@@ -617,11 +611,11 @@ TEST_F(ScoutVideoOriginalsTest, AKilledCopyIsNeverPlayedTheOriginalsPlayUntilThe
     videos.switchAccount("u1");
     ASSERT_EQ(videos.job(job.id)->phase, MatchVideoJob::Phase::processing);
     await(model->refresh("ev1"));
-    ASSERT_EQ(optionTexts(), QStringList{"local:Baseline|Original files on this device|ready"});
+    ASSERT_EQ(optionTexts(), QStringList{"local:Camera GX010042.MP4|Original files on this device|ready"});
     auto select = model->select(model->options()[0]);
     answerLoad(2000);
     await(std::move(select));
-    EXPECT_EQ(engine->source, QUrl::fromLocalFile(camera));
+    EXPECT_EQ(engine->source, QUrl::fromLocalFile(movie));
     EXPECT_EQ(model->playingTitle(), QString("Original files"));
     EXPECT_FALSE(model->failure());
     EXPECT_EQ(model->association(), (ScoutVideoAssociation{job.id, std::nullopt}));
@@ -631,7 +625,7 @@ TEST_F(ScoutVideoOriginalsTest, AKilledCopyIsNeverPlayedTheOriginalsPlayUntilThe
     auto retry = model->resumeAssociated();
     answerLoad(2000);
     await(std::move(retry));
-    EXPECT_EQ(engine->source, QUrl::fromLocalFile(camera));
+    EXPECT_EQ(engine->source, QUrl::fromLocalFile(movie));
     EXPECT_FALSE(model->failure());
 
     // Once the copy is whole it is the one offered.
@@ -641,7 +635,7 @@ TEST_F(ScoutVideoOriginalsTest, AKilledCopyIsNeverPlayedTheOriginalsPlayUntilThe
     ASSERT_TRUE(spinUntil([&] { return videos.job(job.id)->phase != MatchVideoJob::Phase::processing; }));
     ASSERT_TRUE(videos.reviewCopyExists(*videos.job(job.id))) << videos.job(job.id)->message.value_or("-").toStdString();
     await(model->refresh("ev1"));
-    EXPECT_EQ(optionTexts(), QStringList{"local:Baseline|Review Copy on this computer|ready"});
+    EXPECT_EQ(optionTexts(), QStringList{"local:Camera GX010042.MP4|Review Copy on this computer|ready"});
 }
 
 TEST_F(ScoutVideoOriginalsTest, DownloadsNeedAServerVideoAndAGrantAndKeepTheVideo) {

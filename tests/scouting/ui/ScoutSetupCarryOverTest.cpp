@@ -16,14 +16,6 @@ using testsupport::ui::settle;
 
 namespace {
 
-QComboBox* setupCarryOverCombo(QWidget* sheet, const QString& accessibleName) {
-    for (QComboBox* box : sheet->findChildren<QComboBox*>())
-        if (box->accessibleName() == accessibleName)
-            return box;
-    ADD_FAILURE() << "no " << accessibleName.toStdString();
-    return nullptr;
-}
-
 // The setup prompt's buttons as the screen shows them.
 QStringList setupCarryOverPromptButtons(QWidget* screen) {
     QWidget* prompt = find<QToolButton>(screen, "scoutNextSet")->parentWidget();
@@ -54,8 +46,8 @@ TEST_F(ScoutingScreenTest, TheNextSetsSheetKeepsTheLibero) {
         auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
         ASSERT_TRUE(sheet);
         ASSERT_EQ(sheet->windowTitle(), "Set 2 lineup");
-        QComboBox* libero = setupCarryOverCombo(sheet, "Libero");
-        QComboBox* slot = setupCarryOverCombo(sheet, "Libero replaces");
+        QComboBox* libero = comboNamed(sheet, "Libero");
+        QComboBox* slot = comboNamed(sheet, "Libero replaces");
         ASSERT_TRUE(libero && slot);
         EXPECT_EQ(libero->currentText(), "#7 P7");
         EXPECT_TRUE(slot->currentText().startsWith(QLatin1String(c.position))) << slot->currentText().toStdString();

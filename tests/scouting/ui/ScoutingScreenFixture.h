@@ -28,6 +28,15 @@ inline QStringList comboOptions(QComboBox* box) {
     return out;
 }
 
+// The choice box of `root` with that accessible name (a failure when none).
+inline QComboBox* comboNamed(QWidget* root, const QString& accessibleName) {
+    for (QComboBox* box : root->findChildren<QComboBox*>())
+        if (box->accessibleName() == accessibleName)
+            return box;
+    ADD_FAILURE() << "no " << accessibleName.toStdString();
+    return nullptr;
+}
+
 class FakeScoutingVideo : public ScoutingVideo {
     Q_OBJECT
 public:

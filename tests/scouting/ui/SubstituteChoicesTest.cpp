@@ -20,14 +20,6 @@ using testsupport::ui::settle;
 
 namespace {
 
-QComboBox* substituteCombo(QWidget* sheet, const QString& accessibleName) {
-    for (QComboBox* box : sheet->findChildren<QComboBox*>())
-        if (box->accessibleName() == accessibleName && box->isVisibleTo(sheet))
-            return box;
-    ADD_FAILURE() << "no " << accessibleName.toStdString();
-    return nullptr;
-}
-
 using Step = std::function<void(ScoutingWorkspace&)>;
 
 // Presents `which` on the screen; the sheet shown, when it is one of `Sheet`.
@@ -66,13 +58,13 @@ TEST_F(ScoutingScreenTest, ComesOnListsTheBenchWithoutTheLibero) {
         show(std::move(ws));
         auto* sheet = substituteOpen<ScoutSubstitutionSheet>(screen, ScoutingScreen::Sheet::substitution);
         ASSERT_TRUE(sheet);
-        QComboBox* comesOn = substituteCombo(sheet, "Comes on");
+        QComboBox* comesOn = comboNamed(sheet, "Comes on");
         ASSERT_TRUE(comesOn);
         EXPECT_EQ(comboOptions(comesOn), row.comesOn);
         // The libero's own way in still offers him once he is off court.
         sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
         settle();
-        QComboBox* libero = substituteCombo(sheet, "Libero");
+        QComboBox* libero = comboNamed(sheet, "Libero");
         ASSERT_TRUE(libero);
         EXPECT_EQ(libero->findText("#7 P7") >= 0, !workspace->session().state().current->home.libero.has_value());
         window.reset();
@@ -91,7 +83,7 @@ TEST_F(ScoutingScreenTest, TheirLiberoTypedAsASubstituteIsRefused) {
     ASSERT_TRUE(sheet);
     sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
     settle();
-    QComboBox* leaves = substituteCombo(sheet, "Leaves");
+    QComboBox* leaves = comboNamed(sheet, "Leaves");
     ASSERT_TRUE(leaves);
     const int thirteen = leaves->findText("P3 \u00b7 #13");
     ASSERT_GE(thirteen, 0);

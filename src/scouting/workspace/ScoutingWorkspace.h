@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <array>
 #include <QProperty>
 #include <QSet>
 #include <chrono>
@@ -461,6 +462,9 @@ private:
     std::optional<QString> m_notSaved; // the message shown while m_unsaved
     // A send pass is asked for after the current change.
     bool m_sendRequested = false;
+    // Where the match stood between rallies at the last save (sets, the set under way and its
+    // score): a save that moves it ends a rally and goes to the server at once.
+    std::array<qint64, 5> m_rallyMark{};
     // Voids the asynchronous work of an earlier life when the workspace closes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

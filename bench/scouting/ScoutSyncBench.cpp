@@ -11,7 +11,7 @@
 #include "api/MobileAPI.h"
 #include "api/SessionTokens.h"
 #include "FiveSetScout.h"
-#include "SmokePass.h"
+#include "../SmokePass.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "support/Await.h"
@@ -202,8 +202,9 @@ void BM_MatchAtARealPace(benchmark::State& state) {
                 continue;
             }
             ++figures.saves;
-            figures.bytesSent += request.body.size();
-            figures.largestSave = std::max<qint64>(figures.largestSave, request.body.size());
+            const qint64 size = request.body ? request.body->size() : 0;
+            figures.bytesSent += size;
+            figures.largestSave = std::max(figures.largestSave, size);
         }
         figures.bytesAnswered =
             qint64(QJsonDocument(coding::encodeJson(*server.draft, coding::wire()).toObject()).toJson(QJsonDocument::Compact).size()) *

@@ -708,9 +708,10 @@ TEST(DevBackendScouts, OneComputersUnsentChangesAreOneVersion) {
             atHome = pointMore(*home.library, atHome, ScoutSide::away);
             EXPECT_FALSE(await(home.library->send(atHome, false)));
             if (c.way == Way::acrossARestart) {
-                MatchScoutDraft changed = *std::find_if(
-                    bench->store().drafts(team, match).cbegin(), bench->store().drafts(team, match).cend(),
-                    [&](const MatchScoutDraft& d) { return d.id == draft.id; });
+                MatchScoutDraft changed;
+                for (const MatchScoutDraft& d : bench->store().drafts(team, match))
+                    if (d.id == draft.id)
+                        changed = d;
                 changed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
                 bench->saveAndQueue(changed); // kept in the journal, not yet queued
                 bench.reset();

@@ -705,15 +705,17 @@ TEST_F(MatchScoutListViewTest, ItsOwnSavesReloadNothing) {
         const int teams = sentStartingWith("GET", "events/e1/match-scouts");
         if (c.hidden)
             view->hide();
-        MatchScoutDraft changed = *std::find_if(scouts().store().drafts("t1", "e1").cbegin(),
-                                                scouts().store().drafts("t1", "e1").cend(),
-                                                [&](const MatchScoutDraft& d) { return d.id == draft.id; });
+        MatchScoutDraft changed;
+        for (const MatchScoutDraft& d : scouts().store().drafts("t1", "e1"))
+            if (d.id == draft.id)
+                changed = d;
         changed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
         if (c.published)
             testsupport::await(scouts().markDone(changed));
         else
             EXPECT_FALSE(testsupport::await(scouts().send(scouts().queueSave(scouts().store().save(changed)), false)));
         testsupport::ui::settle();
+        waitFor([&] { return sentStartingWith("GET", "events/e1/match-scouts") - teams >= c.reads; });
         EXPECT_EQ(sentStartingWith("GET", "events/e1/match-scout-drafts") - drafts, c.reads);
         EXPECT_EQ(sentStartingWith("GET", "events/e1/match-scouts") - teams, c.reads);
         if (!c.hidden) {

@@ -53,6 +53,7 @@ struct DraftServer {
     std::optional<PrivateMatchScout> draft;
     QElapsedTimer* clock = nullptr;
     std::function<void(qsizetype actions, qint64 at)> arrived;
+    qint64 answered = 0; // bytes of the answers
 
     FakeReply save(const HTTPRequest& request) {
         const QJsonObject body = FakeTransport::bodyObject(request);
@@ -77,7 +78,9 @@ struct DraftServer {
         draft->updatedAt = version.createdAt;
         if (arrived && save.document.appRecord)
             arrived(save.document.appRecord->actions.size(), clock->elapsed());
-        return FakeReply::json(200, coding::encodeJson(*draft, coding::wire()));
+        FakeReply reply = FakeReply::json(200, coding::encodeJson(*draft, coding::wire()));
+        answered += reply.body.size();
+        return reply;
     }
 };
 
@@ -109,6 +112,9 @@ void BM_MatchAtARealPace(benchmark::State& state) {
         auto transport = std::make_shared<FakeTransport>();
         transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
             return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "access-1"}, {"refresh_token", "refresh-1"}});
         });
         QElapsedTimer clock;
         clock.start();
@@ -197,8 +203,8 @@ void BM_MatchAtARealPace(benchmark::State& state) {
         for (const HTTPRequest& request : transport->requests) {
             const bool save = request.method == u"PUT" || (request.method == u"POST" && request.url.path().contains(u"/events/"));
             if (!save) {
-                if (!request.url.path().endsWith(u"/auth/config"))
-                    ++figures.otherRequests;
+                if (!request.url.path().startsWith(u"/auth/") && !request.url.path().endsWith(u"/auth/config"))
+                    ++figures.otherRequests; // signing in is not the match's
                 continue;
             }
             ++figures.saves;
@@ -206,9 +212,7 @@ void BM_MatchAtARealPace(benchmark::State& state) {
             figures.bytesSent += size;
             figures.largestSave = std::max(figures.largestSave, size);
         }
-        figures.bytesAnswered =
-            qint64(QJsonDocument(coding::encodeJson(*server.draft, coding::wire()).toObject()).toJson(QJsonDocument::Compact).size()) *
-            figures.saves;
+        figures.bytesAnswered = server.answered;
         figures.documentBytes = QJsonDocument(coding::encodeJson(server.draft->activeVersion.document, coding::wire()).toObject())
                                     .toJson(QJsonDocument::Compact)
                                     .size();
@@ -236,7 +240,7 @@ int main(int argc, char** argv) {
         std::printf("%d touches in %d rallies, entered over %.0f min at a bench's pace:\n", f->touches, f->rallies,
                     f->enteredSeconds / 60);
         std::printf("  %d saves (%.2f per rally), %d other requests; %.1f MB sent, the largest save %.0f KB, "
-                    "about %.1f MB answered; the document %.0f KB\n",
+                    "%.1f MB answered; the document %.0f KB\n",
                     f->saves, f->rallies ? double(f->saves) / f->rallies : 0.0, f->otherRequests,
                     double(f->bytesSent) / (1024 * 1024), double(f->largestSave) / 1024,
                     double(f->bytesAnswered) / (1024 * 1024), double(f->documentBytes) / 1024);

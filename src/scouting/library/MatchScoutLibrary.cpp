@@ -220,11 +220,18 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
     op.videoRecordingID = video;
     state.pending.append(op);
     state.blocked = state.needsAccessRecovery();
+    const MatchScoutDraft unqueued = draft;
     draft.sync = state;
     if (!state.blocked)
         draft.lastSyncError.reset();
     draft = m_store.write(draft);
     written = true;
+    if (m_store.journal() && m_store.lastWriteFailed(draft)) {
+        // No room on the disk for the document the save carries: every later change of the
+        // journal would carry it along and be refused too. The draft stays as typed, and the
+        // save is queued again once the disk takes it.
+        draft = m_store.write(unqueued);
+    }
     return draft;
 }
 

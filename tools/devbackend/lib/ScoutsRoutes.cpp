@@ -533,7 +533,7 @@ public:
             draft.createdAt = draft.updatedAt = m_backend->now();
             state.drafts.append(draft);
             wrote(draft.activeVersion.id, draft.revision);
-            changedPrivately(draft, false);
+            changed(draft.eventId);
             return DevBackend::reply(draft);
         });
         backend.on("GET", "teams/{}/scouted-matches", [this](Call& call) {

@@ -84,12 +84,6 @@ struct DraftServer {
     }
 };
 
-std::array<qint64, 5> rallyMark(const ScoutingState& state) {
-    const auto& set = state.current;
-    return {qint64(state.sets.size()), set ? set->number : 0, set ? set->homeScore : 0, set ? set->awayScore : 0,
-            set && set->result ? 1 : 0};
-}
-
 // A bench's pause before an action, in ms: the first serve of a rally comes after a pause,
 // its touches in bursts, a point at once.
 std::chrono::milliseconds pauseBefore(const ScoutingAction& action, bool rallyStarts, quint32& seed) {
@@ -169,7 +163,7 @@ void BM_MatchAtARealPace(benchmark::State& state) {
         };
         QObject::connect(&pace, &QTimer::timeout, [&] {
             const ScoutingAction action = match.actions.at(next++);
-            const auto before = rallyMark(workspace.session().state());
+            const auto before = ScoutingWorkspace::rallyMark(workspace.session().state());
             workspace.mutate([&] { workspace.session().append(action); });
             if (workspace.failure()) {
                 g_failed = true;
@@ -177,7 +171,7 @@ void BM_MatchAtARealPace(benchmark::State& state) {
                 return;
             }
             figures.touches += action.is<ScoutingAction::Touch>();
-            rallyStarts = rallyMark(workspace.session().state()) != before;
+            rallyStarts = ScoutingWorkspace::rallyMark(workspace.session().state()) != before;
             if (rallyStarts && !action.is<ScoutingAction::StartSet>()) {
                 ++figures.rallies;
                 ends.append({next, clock.elapsed()});

@@ -359,18 +359,33 @@ struct TypingPace {
     QProperty<bool> stopped{false};
 };
 
+// A line to the backend that tells a scout's saves from its other requests.
+class LineToTheBackend : public HTTPTransport {
+public:
+    LineToTheBackend()
+        : m_inner(std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())) {}
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_inner->download(std::move(request), std::move(destination), maxBytes);
+    }
+
+protected:
+    static bool isSave(const HTTPRequest& request) {
+        const QString path = request.url.path();
+        return (request.method == u"PUT" && path.contains(u"/match-scout-drafts/")) ||
+               (request.method == u"POST" && path.endsWith(u"/match-scout-drafts"));
+    }
+    std::shared_ptr<HTTPTransport> m_inner;
+};
+
 // A line slower than the coach's pace: the answer to each scout save comes back only once
 // the next touch has been typed (at once when the typing has stopped).
-class AnswersAfterTheNextTouch : public HTTPTransport {
+class AnswersAfterTheNextTouch : public LineToTheBackend {
 public:
-    AnswersAfterTheNextTouch(std::shared_ptr<TypingPace> pace)
-        : m_inner(std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())),
-          m_pace(std::move(pace)) {}
+    AnswersAfterTheNextTouch(std::shared_ptr<TypingPace> pace) : m_pace(std::move(pace)) {}
 
     QCoro::Task<HTTPResult> send(HTTPRequest request) override {
-        const QString path = request.url.path();
-        const bool save = (request.method == u"PUT" && path.contains(u"/match-scout-drafts/")) ||
-                          (request.method == u"POST" && path.endsWith(u"/match-scout-drafts"));
+        const bool save = isSave(request);
         const std::shared_ptr<HTTPTransport> inner = m_inner;
         const std::shared_ptr<TypingPace> pace = m_pace;
         const int typedBefore = pace->typed.value();
@@ -382,13 +397,8 @@ public:
             co_await waitUntil(std::move(answered));
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
-                                     std::optional<qint64> maxBytes) override {
-        return m_inner->download(std::move(request), std::move(destination), maxBytes);
-    }
 
 private:
-    std::shared_ptr<HTTPTransport> m_inner;
     std::shared_ptr<TypingPace> m_pace;
 };
 
@@ -585,19 +595,15 @@ namespace {
 // The coach's line to the server as a test switches it: saves that never leave this
 // computer (offline), saves whose answers are lost on the way back, or saves held in
 // flight until released. Everything else goes through.
-class SwitchedLine : public HTTPTransport {
+class SwitchedLine : public LineToTheBackend {
 public:
     enum class Mode { online, offline, answersLost, held };
     Mode mode = Mode::online;
     QProperty<bool> released{false};
     int savesSent = 0;
 
-    SwitchedLine() : m_inner(std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())) {}
-
     QCoro::Task<HTTPResult> send(HTTPRequest request) override {
-        const QString path = request.url.path();
-        const bool save = (request.method == u"PUT" && path.contains(u"/match-scout-drafts/")) ||
-                          (request.method == u"POST" && path.endsWith(u"/match-scout-drafts"));
+        const bool save = isSave(request);
         const Mode now = save ? mode : Mode::online;
         if (now == Mode::offline)
             throw URLError(URLError::notConnectedToInternet, QStringLiteral("The Internet connection appears to be offline."));
@@ -613,13 +619,6 @@ public:
         }
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
-                                     std::optional<qint64> maxBytes) override {
-        return m_inner->download(std::move(request), std::move(destination), maxBytes);
-    }
-
-private:
-    std::shared_ptr<HTTPTransport> m_inner;
 };
 
 ScoutRecord stretchRecord() {

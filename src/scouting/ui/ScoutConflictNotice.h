@@ -15,8 +15,8 @@ class ScoutConflictNotice : public QLabel {
     Q_OBJECT
 public:
     static inline const QString text = QString::fromUtf8(
-        "Your computers saved different versions of this scout. Both are kept: choose which to continue in the "
-        "match’s scouts. Your work here is saved.");
+        "Your devices saved different versions of this scout. Both are kept: choose which to continue in the "
+        "match’s scout list. Your work here is saved.");
 
     ScoutConflictNotice(MatchScoutLibrary& library, QUuid draftID, QString teamID, QString eventID,
                         QWidget* parent = nullptr);

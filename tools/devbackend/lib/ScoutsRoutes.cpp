@@ -95,6 +95,13 @@ QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
 
 class ScoutsArea : public AreaWith<ScoutsState>, public AccountKept, public PlaceClaimed {
 public:
+    // A socket still open when the backend goes (a screen following it) closes after the
+    // area: what it tells on closing must not reach the area any more.
+    ~ScoutsArea() override {
+        for (const auto& listener : std::as_const(m_listeners))
+            QObject::disconnect(listener->socket.get(), nullptr, nullptr, nullptr);
+    }
+
     QString name() const override { return QStringLiteral("matchScouts"); }
 
     // The team's scouts link the account where they linked the place (rosters, touches), and

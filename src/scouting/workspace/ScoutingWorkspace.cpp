@@ -155,12 +155,19 @@ QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state
     }
 }
 
+std::array<qint64, 5> ScoutingWorkspace::rallyMark(const ScoutingState& state) {
+    const auto& set = state.current;
+    return {qint64(state.sets.size()), set ? set->number : 0, set ? set->homeScore : 0, set ? set->awayScore : 0,
+            set && set->result ? 1 : 0};
+}
+
 // ---- opening -------------------------------------------------------------------------------
 
 ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLibrary& library, QObject* parent)
     : QObject(parent), m_id(draft.id), m_library(library), m_tasks(std::make_unique<Tasks>()) {
     m_ownedSession = makeSession(draft.record);
     m_session.setValueBypassingBindings(m_ownedSession.get());
+    m_rallyMark = rallyMark(m_ownedSession->state());
     MatchScoutDraft copy = draft;
     // A send cut off when the scout was last open is repeated by the driver.
     if (copy.rallyCalls)
@@ -214,6 +221,7 @@ void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
             m_selectedTouchID = std::nullopt;
     }
     m_draft = next;
+    m_rallyMark = rallyMark(session().state());
     if (m_unsaved && m_failure.value() == m_notSaved)
         setFailure(std::nullopt);
     m_unsaved = false;
@@ -284,7 +292,9 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
     changed.record.actions = session().actions();
     try {
         // One write: the draft file with its save operation queued.
-        const MatchScoutDraft queued = m_library.saveAndQueue(changed);
+        const std::array<qint64, 5> mark = rallyMark(session().state());
+        const MatchScoutDraft queued = m_library.saveAndQueue(changed, mark != m_rallyMark);
+        m_rallyMark = mark;
         // The send pass starts right after this change, not inside it: the entry
         // that made the change returns within the frame. A journaled library queues
         // and sends on its own once the typing pauses.

@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <array>
 #include <QProperty>
 #include <QSet>
 #include <chrono>
@@ -217,6 +218,9 @@ public:
     // ---- changing and saving ----
     Outcome mutate(const Operation& operation);
     Outcome save(MatchScoutDraft changed);
+    // Where the match stands between rallies: sets played, the set under way and its score.
+    // A change that moves it ends a rally (or takes one back) and is sent at once.
+    static std::array<qint64, 5> rallyMark(const ScoutingState& state);
     Outcome changeRallyCalls(const std::function<void(QList<RallyCall>&)>& change);
     void setVideo(std::optional<QString> recordingID, std::optional<QUuid> localJobID);
 
@@ -474,6 +478,8 @@ private:
     std::optional<QString> m_notSaved; // the message shown while m_unsaved
     // A send pass is asked for after the current change.
     bool m_sendRequested = false;
+    std::array<qint64, 5> m_rallyMark{}; // at the last save
+
     // Voids the asynchronous work of an earlier life when the workspace closes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

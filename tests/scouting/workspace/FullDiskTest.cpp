@@ -237,7 +237,7 @@ TEST_P(FullDiskRoomBack, WhatWasTypedIsWrittenOnceRoomReturns) {
         EXPECT_TRUE(ws->notSaved()) << i; // the message offers Try again
     }
     ASSERT_EQ(fullDiskCallTexts(ws->draft().rallyCalls), typed);
-    ASSERT_EQ(score(*ws), "5:5 r11");
+    ASSERT_EQ(score(*ws).toStdString(), "5:5 r11");
     const QList<ScoutingAction> typedActions = ws->session().actions();
     const std::optional<QList<RallyCall>> typedCalls = ws->draft().rallyCalls;
     // Meanwhile the queue for the server and the quiet time's fold find the disk full too.
@@ -261,14 +261,14 @@ TEST_P(FullDiskRoomBack, WhatWasTypedIsWrittenOnceRoomReturns) {
                                QStringLiteral("DEVICE-1"));
     const QList<MatchScoutDraft> listed = fresh.drafts(draft.teamID, draft.eventID);
     ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(fullDiskCallTexts(listed.first().rallyCalls), typed);
+    EXPECT_EQ(fullDiskCallTexts(listed.first().rallyCalls).join(u'|').toStdString(), typed.join(u'|').toStdString());
     EXPECT_EQ(listed.first().rallyCalls, typedCalls);
-    EXPECT_EQ(describe(listed.first().record.actions), describe(typedActions));
+    EXPECT_EQ(describe(listed.first().record.actions).toStdString(), describe(typedActions).toStdString());
     ws.reset();
     library.reset();
     makeLibrary(true);
     auto again = open(listed.first());
-    EXPECT_EQ(score(*again), "5:5 r11");
+    EXPECT_EQ(score(*again).toStdString(), "5:5 r11");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FullDiskRoomBack, ::testing::Range(0, int(roomBackRows().size())));

@@ -983,8 +983,10 @@ TEST_F(PlannerStoreTest, AnEditTheDiskRefusedIsWrittenWhenThePlannerGoes) {
     // Room again, and nothing more typed before the planner (or the program) goes.
     drafts->failSaves = false;
     const PlannerDraft typed = store->draft();
+    const std::weak_ptr<TrainingPlannerStore> gone = store;
     made.clear();
     store.reset();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return gone.expired(); }));
     ASSERT_TRUE(drafts->stored);
     EXPECT_EQ(*drafts->stored, typed);
 }

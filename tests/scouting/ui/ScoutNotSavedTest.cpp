@@ -2,24 +2,14 @@
 // says so and offers Try again, which writes it once there is room.
 #include "ScoutingScreenFixture.h"
 
-#include "base/JsonFiles.h"
-#include "scouting/library/DraftJournal.h"
-
 #include <QAbstractButton>
-#include <atomic>
 
 using namespace scoutui;
 using namespace wsfx;
 
 TEST_F(ScoutingScreenTest, ThePointsTypedOnAFullDiskAreWrittenByTryAgain) {
-    library.reset();
-    makeLibrary(true);
+    auto full = journaledOnAFullDisk();
     const MatchScoutDraft draft = newDraft();
-    auto full = std::make_shared<std::atomic<bool>>(false);
-    library->store().journal()->beforeWrite = [full](const QString& path) {
-        if (*full)
-            throw FileError(path, QStringLiteral("No space left on device"));
-    };
     show(open(draft));
     workspace->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
     testsupport::ui::settle();

@@ -4,39 +4,18 @@
 // state the scout was in, and a call read back as answered is entered once.
 #include "WorkspaceFixture.h"
 
-#include "base/JsonFiles.h"
-#include "scouting/library/DraftJournal.h"
-
 #include <QFile>
-#include <QJsonArray>
 #include <QSet>
 
 using namespace wsfx;
 
 namespace {
 
-QJsonObject cutJournalServeError(const char* side, int player) {
-    const QJsonObject touch{{"word", 0},    {"side", side},    {"player", player},
-                            {"skill", "S"}, {"quality", "="}, {"guessed", QJsonArray()}};
-    return QJsonObject{{"touches", QJsonArray{touch}}};
-}
-
 QList<TimedWord> cutJournalWords(const QString& text, qint64 at) {
     QList<TimedWord> out;
     for (const QString& word : text.split(u' '))
         out.append(TimedWord{word, at});
     return out;
-}
-
-QByteArray cutJournalRead(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void cutJournalWrite(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // How many touches and points a log holds: each serve error is one of each.
@@ -64,8 +43,8 @@ TEST_F(WorkspaceTest, AJournalCutAtAnyByteOfItsLastTwoLinesNeverEntersACallTwice
     ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
 
     // Two calls typed: the own server's serve error, then the opponent's ("them serve error").
-    rallyCallReplies.push_back(rallyAnswer(cutJournalServeError("own", 1)));
-    rallyCallReplies.push_back(rallyAnswer(cutJournalServeError("opponent", 12)));
+    rallyCallReplies.push_back(rallyAnswer(serveErrorAnswer("own", 1)));
+    rallyCallReplies.push_back(rallyAnswer(serveErrorAnswer("opponent", 12)));
     ws->closeRallyCall(cutJournalWords(QStringLiteral("1 serve error"), 1000));
     testsupport::await(ws->waitForRallyCalls());
     ws->closeRallyCall(cutJournalWords(QStringLiteral("them serve error"), 2000));
@@ -75,8 +54,8 @@ TEST_F(WorkspaceTest, AJournalCutAtAnyByteOfItsLastTwoLinesNeverEntersACallTwice
     library->store().journal()->waitForAll();
 
     // Killed now: the draft file and its journal as they are, nothing folded.
-    const QByteArray file = cutJournalRead(path);
-    const QByteArray journal = cutJournalRead(DraftJournal::journalPath(path));
+    const QByteArray file = readWholeFile(path).value_or(QByteArray());
+    const QByteArray journal = readWholeFile(DraftJournal::journalPath(path)).value_or(QByteArray());
     ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(journal.endsWith('\n'));
     const qsizetype lastLine = journal.lastIndexOf('\n', journal.size() - 2) + 1;
@@ -105,8 +84,8 @@ TEST_F(WorkspaceTest, AJournalCutAtAnyByteOfItsLastTwoLinesNeverEntersACallTwice
 
     for (const qsizetype cut : std::as_const(distinct)) {
         SCOPED_TRACE(testing::Message() << "journal cut at byte " << cut << " of " << journal.size());
-        cutJournalWrite(path, file);
-        cutJournalWrite(DraftJournal::journalPath(path), journal.first(cut));
+        writeFileAtomically(path, file);
+        writeFileAtomically(DraftJournal::journalPath(path), journal.first(cut));
         QFile::remove(DraftJournal::nextJournalPath(path));
         // The next start, with the network off: a call not yet answered waits.
         makeLibrary(true);

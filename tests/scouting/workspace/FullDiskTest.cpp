@@ -15,13 +15,6 @@ namespace {
 
 const QString fullDiskNotSaved = QStringLiteral("Couldn’t save on this computer. ");
 
-QJsonObject fullDiskServeError() {
-    // The own server's serve error: the point goes to the opponent.
-    const QJsonObject touch{{"word", 0},       {"side", "own"}, {"player", 1},
-                            {"skill", "S"},    {"quality", "="}, {"guessed", QJsonArray()}};
-    return QJsonObject{{"touches", QJsonArray{touch}}};
-}
-
 QStringList fullDiskCallTexts(const std::optional<QList<RallyCall>>& calls) {
     QStringList out;
     for (const RallyCall& call : calls.value_or(QList<RallyCall>{})) {
@@ -36,15 +29,8 @@ QStringList fullDiskCallTexts(const std::optional<QList<RallyCall>>& calls) {
 } // namespace
 
 TEST_F(WorkspaceTest, WhatIsTypedOnAFullDiskIsWrittenOnceTheDiskHasRoom) {
-    library.reset();
-    makeLibrary(true);
+    auto full = journaledOnAFullDisk();
     const MatchScoutDraft draft = newDraft();
-    auto full = std::make_shared<std::atomic<bool>>(false);
-    // Both the journal's lines and the whole file's writes go through this.
-    library->store().journal()->beforeWrite = [full](const QString& path) {
-        if (*full)
-            throw FileError(path, QStringLiteral("No space left on device"));
-    };
     auto ws = open(draft);
     ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::away);
     ASSERT_EQ(ws->failure(), std::nullopt);
@@ -57,7 +43,7 @@ TEST_F(WorkspaceTest, WhatIsTypedOnAFullDiskIsWrittenOnceTheDiskHasRoom) {
         // The opponent serves, the own team wins the point with a touch typed by hand,
         // then serves itself into the net: the call's answer.
         enter(*ws, ScoutSide::away, ScoutSkill::serve, 11, ScoutQuality::error);
-        rallyCallReplies.push_back(rallyAnswer(fullDiskServeError()));
+        rallyCallReplies.push_back(rallyAnswer(serveErrorAnswer()));
         QList<TimedWord> words;
         for (const QString& word : text.split(u' '))
             words.append(TimedWord{word, 1000 * (i + 1)});
@@ -138,7 +124,7 @@ TEST_F(WorkspaceTest, OnANearlyFullDiskTheCallsReachTheDiskLineByLine) {
         if (i == 2)
             *refuseNext = true;
         enter(*ws, ScoutSide::away, ScoutSkill::serve, 11, ScoutQuality::error);
-        rallyCallReplies.push_back(rallyAnswer(fullDiskServeError()));
+        rallyCallReplies.push_back(rallyAnswer(serveErrorAnswer()));
         QList<TimedWord> words;
         for (const QString& word : text.split(u' '))
             words.append(TimedWord{word, 1000 * (i + 1)});
@@ -203,14 +189,8 @@ static const QList<RoomBackRow>& roomBackRows() {
 TEST_P(FullDiskRoomBack, WhatWasTypedIsWrittenOnceRoomReturns) {
     const RoomBackRow& row = roomBackRows().at(GetParam());
     SCOPED_TRACE(row.name);
-    library.reset();
-    makeLibrary(true);
+    auto full = journaledOnAFullDisk();
     const MatchScoutDraft draft = newDraft();
-    auto full = std::make_shared<std::atomic<bool>>(false);
-    library->store().journal()->beforeWrite = [full](const QString& path) {
-        if (*full)
-            throw FileError(path, QStringLiteral("No space left on device"));
-    };
     auto ws = open(draft);
     ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
     ASSERT_EQ(ws->failure(), std::nullopt);
@@ -223,14 +203,7 @@ TEST_P(FullDiskRoomBack, WhatWasTypedIsWrittenOnceRoomReturns) {
         const bool own = i % 2 == 0;
         const QString text = own ? QStringLiteral("%1 serve error").arg(1 + i / 2) : QStringLiteral("them serve error");
         typed.append(text);
-        QJsonObject answer = fullDiskServeError();
-        if (!own) {
-            QJsonObject touch = answer.value("touches").toArray().first().toObject();
-            touch.insert("side", "opponent");
-            touch.insert("player", 12);
-            answer.insert("touches", QJsonArray{touch});
-        }
-        rallyCallReplies.push_back(rallyAnswer(answer));
+        rallyCallReplies.push_back(rallyAnswer(own ? serveErrorAnswer() : serveErrorAnswer("opponent", 12)));
         testsupport::await(ws->closeTypedRallyCall(text));
         QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(ws->failure().value_or(QString()).startsWith(fullDiskNotSaved)) << i;

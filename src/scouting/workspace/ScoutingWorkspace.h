@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <array>
 #include <QProperty>
 #include <QSet>
 #include <chrono>
@@ -37,6 +38,9 @@ QString scoutingErrorMessage(const ScoutingError& error);
 // The text of any error: an engine refusal's own message, else APIError::userMessage
 // (which also reports it).
 QString scoutingFailureText(std::exception_ptr error);
+// The same for a change refused in `state`: past a won match a set that is over has no
+// next set to start, and the text says what is left.
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state);
 // The text of one set-end issue.
 QString setEndIssueMessage(const SetEndIssue& issue);
 
@@ -212,8 +216,17 @@ public:
     void close();
 
     // ---- changing and saving ----
-    Outcome mutate(const Operation& operation);
+    // `alsoCalls` changes the Rally Calls in the same write as the log (after `operation`):
+    // a journal cut between two writes never holds one without the other.
+    Outcome mutate(const Operation& operation, const std::function<void(QList<RallyCall>&)>& alsoCalls = {});
     Outcome save(MatchScoutDraft changed);
+    // Where the match stands between rallies: sets played, the set under way and its score.
+    // A change that moves it ends a rally (or takes one back) and is sent at once.
+    static std::array<qint64, 5> rallyMark(const ScoutingState& state);
+    // A change is not on this computer's disk yet: it is kept in memory, the message says so
+    // and offers Try again (retrySave()). The next change, quiet time and closing try again.
+    bool notSaved() const { return m_unsaved; }
+    Outcome retrySave();
     Outcome changeRallyCalls(const std::function<void(QList<RallyCall>&)>& change);
     void setVideo(std::optional<QString> recordingID, std::optional<QUuid> localJobID);
 
@@ -222,7 +235,10 @@ public:
     void awardPoint(ScoutSide side);
     ScoutingStep step() const;
     std::optional<ScoutCourtGeometry::Half> zoneHalf() const;
+    // No set is running (entry waits). A won match needs no setup of another set:
+    // `offersNextSet` is false for it, while `needsSetup` still holds.
     bool needsSetup() const;
+    bool offersNextSet() const;
     QString teamName(ScoutSide side) const;
     std::optional<ScoutTouch> selectedTouch() const;
     void selectTouch(QUuid id);
@@ -236,6 +252,7 @@ public:
     // An empty opponent list starts the set with the placeholder numbers -1 … -6.
     Outcome startSet(const QList<qint64>& home, const QList<qint64>& away, ScoutSide firstServer);
     Outcome endSet(std::optional<ScoutSide> winner);
+    // The set's libero comes in by liberoIn only: as `in` he is refused.
     Outcome substitute(ScoutSide side, qint64 out, qint64 in);
     Outcome liberoIn(ScoutSide side, qint64 libero, qint64 replacing);
     Outcome liberoOut(ScoutSide side);
@@ -336,6 +353,12 @@ public:
     QList<PlayerChoice> playerChoices() const;
 
     // ---- lineups ----
+    // The players of `side` who came in as the libero in set `setNumber` (the current set
+    // without one): by liberoIn, or by a substitution for the libero on court.
+    QSet<qint64> setLiberos(ScoutSide side, std::optional<qint64> setNumber = std::nullopt) const;
+    // The liberos of set `setNumber` that a lineup correction may not put among the six:
+    // those not among `standing` (the six as they stand) already.
+    QSet<qint64> liberosOffLineup(ScoutSide side, const QList<ScoutPlayer>& standing, qint64 setNumber) const;
     LineupState lineupState(const RallyCheck& rally) const;
     Outcome confirmLineup(const QList<qint64>& numbers, const QMap<qint64, QString>& positions,
                           const RallyCheck& rally);
@@ -415,6 +438,8 @@ private:
     // typed is on disk yet, which stays said until a save succeeds.
     void clearFailure() { setFailure(m_unsaved ? m_notSaved : std::nullopt); }
     void showNotSaved(const QString& text);
+    // Everything typed is on disk: the message that said otherwise goes.
+    void noteSaved();
     void setDraftValue(const MatchScoutDraft& draft) { m_draft = draft; }
     bool refuseWhenDone();
     bool isDraftStatus() const;
@@ -461,6 +486,8 @@ private:
     std::optional<QString> m_notSaved; // the message shown while m_unsaved
     // A send pass is asked for after the current change.
     bool m_sendRequested = false;
+    std::array<qint64, 5> m_rallyMark{}; // at the last save
+
     // Voids the asynchronous work of an earlier life when the workspace closes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -183,8 +183,9 @@ TEST(MediaChannelMessages, WhatIsTakenEncodesBackToTheSameBytes) {
     for (const Case& c : cases) {
         const std::optional<Message> message = decode(c.bytes, c.direction);
         EXPECT_EQ(bool(message), c.taken) << c.what;
-        if (message)
+        if (message) {
             EXPECT_EQ(withoutLength(encode(*message)).toHex(), c.bytes.toHex()) << c.what;
+        }
     }
 }
 

@@ -87,7 +87,8 @@ public:
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
         // A video is seen by the members of its event's team; its upload is its uploader's.
-        backend.rightsFor(QStringLiteral("match-videos/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("match-videos/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!visible(call))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;
@@ -141,6 +142,7 @@ public:
             state.videos << stored;
             return DevBackend::reply(video, 201);
         });
+        const auto uploader = [this](const Call& call) { return uploadRights(call); };
         backend.on("DELETE", "match-videos/{}", [this](Call& call) {
             StoredVideo* stored = find(call.param(0));
             if (auto refusal = ownerRefusal(m_backend->world(), stored ? stored->teamId : QString(),
@@ -153,7 +155,7 @@ public:
             state.videos.removeIf([&](const StoredVideo& s) { return s.video.id == id; });
             return ServerReply::json(200, QJsonObject{{"ok", true}});
         });
-        backend.on("POST", "match-videos/{}/part-urls", DevBackend::Guarded{[this](const Call& call) { return uploadRights(call); }, [this](Call& call) {
+        backend.on("POST", "match-videos/{}/part-urls", DevBackend::Guarded{uploader, [this](Call& call) {
             StoredVideo* stored = uploadable(call);
             if (!stored)
                 return DevBackend::error(404, "NotFound");
@@ -168,7 +170,7 @@ public:
                         n, signedURL(QStringLiteral("/parts/%1/%2").arg(stored->video.id).arg(n), answer.expiresAt)};
             return DevBackend::reply(answer);
         }});
-        backend.on("POST", "match-videos/{}/complete", DevBackend::Guarded{[this](const Call& call) { return uploadRights(call); }, [this](Call& call) {
+        backend.on("POST", "match-videos/{}/complete", DevBackend::Guarded{uploader, [this](Call& call) {
             // Only the uploader ends the upload, as only the uploader sends its parts.
             StoredVideo* stored = uploadable(call, true);
             if (!stored)
@@ -196,7 +198,7 @@ public:
             video.processing = false;
             return DevBackend::reply(video);
         }});
-        backend.on("POST", "match-videos/{}/upload", DevBackend::Guarded{[this](const Call& call) { return uploadRights(call); }, [this](Call& call) {
+        backend.on("POST", "match-videos/{}/upload", DevBackend::Guarded{uploader, [this](Call& call) {
             StoredVideo* stored = uploadable(call, true);
             if (!stored)
                 return DevBackend::error(404, "NotFound");

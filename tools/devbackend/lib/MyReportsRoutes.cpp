@@ -85,7 +85,8 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
-        backend.rightsFor(QStringLiteral("my-reports/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("my-reports/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!owned(call))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;

@@ -266,22 +266,26 @@ public:
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
         // A training's plan is its team's; a category or drill of the library its team's coaches'.
-        backend.rightsFor(QStringLiteral("events/{}/training-plan"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("events/{}/training-plan"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!plannedTraining(call))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;
         });
-        backend.rightsFor(QStringLiteral("drill-categories/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("drill-categories/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!ownCategory(call))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;
         });
-        backend.rightsFor(QStringLiteral("library-drills/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("library-drills/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!ownDrill(call))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;
         });
-        backend.rightsFor(QStringLiteral("training-blocks/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("training-blocks/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             for (const TrainingPlan& plan : state.plans)
                 for (const TrainingBlock& block : plan.blocks)
                     if (block.id == call.param(0)) {
@@ -367,7 +371,8 @@ public:
                 return DevBackend::reply(search(*event, call));
             });
         });
-        backend.on("POST", "events/{}/training-plan/blocks/from-library", DevBackend::Guarded{planner, [this](Call& call) {
+        backend.on("POST", "events/{}/training-plan/blocks/from-library",
+                   DevBackend::Guarded{planner, [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
                 if (!event)

@@ -1492,7 +1492,8 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
         return {};
     };
     // A club's groups are its coaches' alone.
-    backend.rightsFor(QStringLiteral("organization/club-groups"), [clubCoach](const Call& call) -> std::optional<ServerReply> {
+    backend.rightsFor(QStringLiteral("organization/club-groups"),
+                      [clubCoach](const Call& call) -> std::optional<ServerReply> {
         if (clubCoach(call.accountID).isEmpty())
             return DevBackend::error(403, QStringLiteral("Forbidden"));
         return std::nullopt;

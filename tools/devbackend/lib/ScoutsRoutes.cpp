@@ -325,7 +325,8 @@ public:
                          [this] { acceptSockets(); });
         // A draft is its author's, and its rally questions go to the members of its event's
         // team; a published scout is the event's team's.
-        backend.rightsFor(QStringLiteral("match-scout-drafts/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("match-scout-drafts/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             const QUuid id = QUuid::fromString(call.param(0));
             const auto draft = std::find_if(state.drafts.cbegin(), state.drafts.cend(),
                                             [&](const PrivateMatchScout& d) { return d.id == id; });
@@ -333,7 +334,8 @@ public:
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;
         });
-        backend.rightsFor(QStringLiteral("match-scouts/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("match-scouts/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!find(call, call.param(0)))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;

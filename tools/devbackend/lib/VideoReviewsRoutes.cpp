@@ -125,7 +125,8 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
-        backend.rightsFor(QStringLiteral("video-reviews/{}"), [this](const Call& call) -> std::optional<ServerReply> {
+        backend.rightsFor(QStringLiteral("video-reviews/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
             if (!owned(call))
                 return DevBackend::error(404, "NotFound");
             return std::nullopt;
@@ -176,7 +177,8 @@ public:
                 return DevBackend::error(404, "NotFound");
             return DevBackend::reply(*review);
         });
-        backend.on("PUT", "video-reviews/{}", DevBackend::Guarded{[this](const Call& call) { return changeRights(call); }, [this](Call& call) {
+        const auto changer = [this](const Call& call) { return changeRights(call); };
+        backend.on("PUT", "video-reviews/{}", DevBackend::Guarded{changer, [this](Call& call) {
             VideoReview* review = owned(call);
             if (!review)
                 return DevBackend::error(404, "NotFound");

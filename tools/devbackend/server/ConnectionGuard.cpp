@@ -169,7 +169,8 @@ private:
                     ++first;
                 const QByteArrayView digits = QByteArrayView(given).sliced(first);
                 const bool plain = !digits.isEmpty() && digits.size() <= 18 &&
-                                   std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+                                   std::all_of(digits.begin(), digits.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
                 if (!plain || length)
                     return refuse(400, "Bad Request", "BadRequest", false);
                 length = digits.toLongLong();

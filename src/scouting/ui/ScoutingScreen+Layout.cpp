@@ -746,6 +746,8 @@ void ScoutingScreen::refreshContent() {
                                QString::number(result.homeScore) + QLatin1Char(':') + QString::number(result.awayScore));
         }
         m_nextSet->setText(current ? QStringLiteral("Next set") : QStringLiteral("Start set 1"));
+        // A won match has no next set; its score can still be fixed.
+        m_nextSet->setVisible(m_workspace->offersNextSet());
         m_promptFixScore->setVisible(current.has_value());
     }
 

@@ -124,6 +124,12 @@ QString scoutingErrorMessage(const ScoutingError& error) {
         return QStringLiteral("Scores can’t be negative.");
     case K::touchNotFound:
         return QStringLiteral("That Touch is gone.");
+    case K::matchOver:
+        return QStringLiteral("This match is over. Correct the score to go on.");
+    case K::liberoAsSubstitute:
+        return QStringLiteral("#") + n + QStringLiteral(" is this set’s libero and can’t come on as a substitute.");
+    case K::liberoInLineup:
+        return QStringLiteral("#") + n + QStringLiteral(" is this set’s libero and can’t be one of the six.");
     }
     return QStringLiteral("That Touch is gone.");
 }
@@ -135,6 +141,17 @@ QString scoutingFailureText(std::exception_ptr error) {
         return scoutingErrorMessage(e);
     } catch (...) {
         return APIError::userMessage(error);
+    }
+}
+
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScoutingError& e) {
+        const bool won = e.kind == ScoutingError::Kind::setOver && state.matchWinner();
+        return scoutingErrorMessage(won ? ScoutingError::matchOver() : e);
+    } catch (...) {
+        return scoutingFailureText(std::current_exception());
     }
 }
 
@@ -237,7 +254,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     try {
         operation();
     } catch (...) {
-        setFailure(scoutingFailureText(std::current_exception()));
+        setFailure(scoutingRefusalText(std::current_exception(), session().state()));
         return Outcome::refused;
     }
     if (m_touchEdit.value() && !editedTouch()) {
@@ -456,6 +473,10 @@ bool ScoutingWorkspace::needsSetup() const {
         return false;
     const auto& current = session().state().current;
     return !current || current->result.has_value();
+}
+
+bool ScoutingWorkspace::offersNextSet() const {
+    return isDraftStatus() && session().state().awaitsNextSet();
 }
 
 QString ScoutingWorkspace::teamName(ScoutSide side) const {

@@ -37,6 +37,9 @@ QString scoutingErrorMessage(const ScoutingError& error);
 // The text of any error: an engine refusal's own message, else APIError::userMessage
 // (which also reports it).
 QString scoutingFailureText(std::exception_ptr error);
+// The same for a change refused in `state`: past a won match a set that is over has no
+// next set to start, and the text says what is left.
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state);
 // The text of one set-end issue.
 QString setEndIssueMessage(const SetEndIssue& issue);
 
@@ -222,7 +225,10 @@ public:
     void awardPoint(ScoutSide side);
     ScoutingStep step() const;
     std::optional<ScoutCourtGeometry::Half> zoneHalf() const;
+    // No set is running (entry waits). A won match needs no setup of another set:
+    // `offersNextSet` is false for it, while `needsSetup` still holds.
     bool needsSetup() const;
+    bool offersNextSet() const;
     QString teamName(ScoutSide side) const;
     std::optional<ScoutTouch> selectedTouch() const;
     void selectTouch(QUuid id);
@@ -236,6 +242,7 @@ public:
     // An empty opponent list starts the set with the placeholder numbers -1 … -6.
     Outcome startSet(const QList<qint64>& home, const QList<qint64>& away, ScoutSide firstServer);
     Outcome endSet(std::optional<ScoutSide> winner);
+    // The set's libero comes in by liberoIn only: as `in` he is refused.
     Outcome substitute(ScoutSide side, qint64 out, qint64 in);
     Outcome liberoIn(ScoutSide side, qint64 libero, qint64 replacing);
     Outcome liberoOut(ScoutSide side);
@@ -336,6 +343,12 @@ public:
     QList<PlayerChoice> playerChoices() const;
 
     // ---- lineups ----
+    // The players of `side` who came in as the libero in set `setNumber` (the current set
+    // without one): by liberoIn, or by a substitution for the libero on court.
+    QSet<qint64> setLiberos(ScoutSide side, std::optional<qint64> setNumber = std::nullopt) const;
+    // The liberos of set `setNumber` that a lineup correction may not put among the six:
+    // those not among `standing` (the six as they stand) already.
+    QSet<qint64> liberosOffLineup(ScoutSide side, const QList<ScoutPlayer>& standing, qint64 setNumber) const;
     LineupState lineupState(const RallyCheck& rally) const;
     Outcome confirmLineup(const QList<qint64>& numbers, const QMap<qint64, QString>& positions,
                           const RallyCheck& rally);

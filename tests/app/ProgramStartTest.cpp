@@ -105,6 +105,24 @@ TEST(ProgramStart, WithoutASessionBusNoneIsStartedAndTheSettingsAreTheUsersAlone
     }
 }
 
+// A home of its own under `root` for a start on an X server (its runtime folder the user's
+// alone, as one is) against an origin nobody answers at; empty when its folders cannot be made.
+QProcessEnvironment programStartHome(const QString& root) {
+    if (!QDir().mkpath(root + "/home") || !QDir().mkpath(root + "/run") ||
+        !QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
+    environment.insert("XDG_RUNTIME_DIR", root + "/run");
+    environment.insert("HOME", root + "/home");
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+    return environment;
+}
+
 // The desktop's log-out (SIGTERM), Ctrl+C at a terminal (SIGINT) and a closed terminal
 // (SIGHUP) end the program as its Quit command does: it ends with success, and the hand-off
 // socket a second start would look for goes with it. By the signals' default action, the
@@ -119,17 +137,8 @@ TEST(ProgramStart, TheEndingSignalsQuitAsTheQuitCommandDoes) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(::strsignal(number));
         const QString root = scratch.filePath(QString::number(number));
-        ASSERT_TRUE(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/run"));
-        ASSERT_TRUE(QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
-        environment.insert("XDG_RUNTIME_DIR", root + "/run");
-        environment.insert("HOME", root + "/home");
-        environment.insert("XDG_CONFIG_HOME", root + "/config");
-        environment.insert("XDG_CACHE_HOME", root + "/cache");
-        environment.insert("XDG_DATA_HOME", root + "/data");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+        const QProcessEnvironment environment = programStartHome(root);
+        ASSERT_FALSE(environment.isEmpty());
         // The program's pid goes to a file: the signal is the program's alone, not the X server's.
         const QString script = QStringLiteral("echo $$ > \"$1\"; exec \"$0\"");
         QProcess start;
@@ -217,17 +226,8 @@ TEST(ProgramStart, EveryEndingOfTheSessionTakesTheProgramsFilesWithIt) {
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);
         const QString root = scratch.filePath(QString::number(++run));
-        ASSERT_TRUE(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/run"));
-        ASSERT_TRUE(QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
-        environment.insert("XDG_RUNTIME_DIR", root + "/run");
-        environment.insert("HOME", root + "/home");
-        environment.insert("XDG_CONFIG_HOME", root + "/config");
-        environment.insert("XDG_CACHE_HOME", root + "/cache");
-        environment.insert("XDG_DATA_HOME", root + "/data");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+        const QProcessEnvironment environment = programStartHome(root);
+        ASSERT_FALSE(environment.isEmpty());
         const QString data = root + "/data/Brindlecot/Brindlecot";
         const QString sockets = root + "/run/brindlecot";
         const QString script = QStringLiteral("echo $$ > \"$1\"; exec \"$0\"");

@@ -100,7 +100,10 @@ std::optional<Message> decode(const QByteArray& payload, Direction direction) {
         in >> m.seq >> url;
         valid = url.size() <= kMaxURL;
         m.url = QUrl::fromEncoded(url, QUrl::StrictMode);
-        valid = valid && (url.isEmpty() || m.url.isValid());
+        // The address as the program would send it must read as the same address again: one
+        // that does not ("fil####e:///…") is not one the program sent.
+        valid = valid && (url.isEmpty() ||
+                          (m.url.isValid() && QUrl::fromEncoded(m.url.toEncoded(), QUrl::StrictMode) == m.url));
         break;
     }
     case Kind::play:

@@ -180,6 +180,22 @@ TEST(MediaChannelMessages, WhatIsTakenEncodesBackToTheSameBytes) {
         {"watch of 7", Direction::toHost, watch(7), false},
     };
     ASSERT_EQ(qFromBigEndian<quint32>(found.constData() + 1), 36u);
+    // A source whose address, written as the program writes it, reads as another address.
+    const QByteArray source = QByteArray::fromBase64(
+        "AQAAACIBAAAAAAAAAAEAAAAVZmlsIyMjIyMjIyMjZTovLy90bXAvbWF0Y2gubXA0AAAAIgEAAAAAIAAAIPz/BAAAABVmrq6urq6urq6urq6u"
+        "rq6urq6urq6urq6urq6urq6urq6urq6urq6urq6urq6urq6urq5pcNnZ2dnZ2dkAAAAAACMoAAAAAg==");
+    ASSERT_EQ(qFromBigEndian<quint32>(source.constData() + 1), 34u);
+    if (const std::optional<Message> taken = decode(source.mid(5, 34), Direction::toHost)) {
+        const std::optional<Message> again = decode(withoutLength(encode(*taken)), Direction::toHost);
+        EXPECT_TRUE(again && again->url == taken->url) << taken->url.toEncoded().toStdString();
+    }
+    for (const char* address : {"file:///tmp/match.mp4", "https://example.test/v/match.m3u8?sig=a%20b"}) {
+        Message sent;
+        sent.kind = Kind::setSource;
+        sent.url = QUrl(QString::fromLatin1(address));
+        const std::optional<Message> taken = decode(withoutLength(encode(sent)), Direction::toHost);
+        EXPECT_TRUE(taken && taken->url == sent.url) << address;
+    }
     for (const Case& c : cases) {
         const std::optional<Message> message = decode(c.bytes, c.direction);
         EXPECT_EQ(bool(message), c.taken) << c.what;

@@ -391,19 +391,17 @@ private:
     // The right is decided before the body is read (DevBackend::Guarded).
     template <class Handler>
     DevBackend::Guarded administered(Handler handler) {
-        return {[this](const Call& call) -> std::optional<ServerReply> {
-                    if (!clubAdministers(m_backend->world(), call.accountID))
-                        return DevBackend::error(403, QStringLiteral("Forbidden"));
-                    return std::nullopt;
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(clubAdministers(m_backend->world(), call.accountID), 403,
+                                                    QStringLiteral("Forbidden"));
                 },
                 [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }
     template <class Handler>
     DevBackend::Guarded managed(Handler handler) {
-        return {[this](const Call& call) -> std::optional<ServerReply> {
-                    if (!clubManages(m_backend->world(), call.accountID))
-                        return DevBackend::error(403, QStringLiteral("Forbidden"));
-                    return std::nullopt;
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(clubManages(m_backend->world(), call.accountID), 403,
+                                                    QStringLiteral("Forbidden"));
                 },
                 [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }

@@ -283,6 +283,13 @@ public:
         answer.headers = {{"Content-Type", "application/json"}};
         return answer;
     }
+    // For Rights: none when `allowed`, else the refusal (404 "NotFound" unless told otherwise).
+    static std::optional<ServerReply> refuseUnless(bool allowed, int status = 404,
+                                                   const QString& code = QStringLiteral("NotFound")) {
+        if (allowed)
+            return std::nullopt;
+        return error(status, code);
+    }
     static ServerReply error(int status, const QString& code) {
         devBackendNoteErrorCode(status, code);
         return ServerReply::error(status, code);

@@ -192,19 +192,15 @@ private:
     // The right is decided before the body is read (DevBackend::Guarded).
     template <class Handler>
     DevBackend::Guarded managed(Handler handler) {
-        return {[this](const Call& call) -> std::optional<ServerReply> {
-                    if (!manages(call.accountID))
-                        return DevBackend::error(403, QStringLiteral("Forbidden"));
-                    return std::nullopt;
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(manages(call.accountID), 403, QStringLiteral("Forbidden"));
                 },
                 [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }
     template <class Handler>
     DevBackend::Guarded administered(Handler handler) {
-        return {[this](const Call& call) -> std::optional<ServerReply> {
-                    if (!administers(call.accountID))
-                        return DevBackend::error(403, QStringLiteral("Forbidden"));
-                    return std::nullopt;
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(administers(call.accountID), 403, QStringLiteral("Forbidden"));
                 },
                 [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }

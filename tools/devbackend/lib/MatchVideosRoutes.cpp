@@ -88,11 +88,7 @@ public:
         m_backend = &backend;
         // A video is seen by the members of its event's team; its upload is its uploader's.
         backend.rightsFor(QStringLiteral("match-videos/{}"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!visible(call))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
+                          [this](const Call& call) { return DevBackend::refuseUnless(visible(call)); });
         backend.on("GET", "events/{}/match-videos", [this](Call& call) {
             const Event* event = m_backend->world().event(call.param(0));
             if (!event || !m_backend->world().canSee(call.accountID, *event))

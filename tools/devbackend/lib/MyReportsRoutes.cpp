@@ -86,11 +86,7 @@ public:
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
         backend.rightsFor(QStringLiteral("my-reports/{}"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!owned(call))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
+                          [this](const Call& call) { return DevBackend::refuseUnless(owned(call)); });
         backend.on("GET", "teams/{}/my-reports", [this](Call& call) {
             const QString team = call.param(0);
             if (auto refusal = outsiderRefusal(m_backend->world(), team, call.accountID))

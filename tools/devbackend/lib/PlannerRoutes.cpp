@@ -267,23 +267,11 @@ public:
         m_backend = &backend;
         // A training's plan is its team's; a category or drill of the library its team's coaches'.
         backend.rightsFor(QStringLiteral("events/{}/training-plan"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!plannedTraining(call))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
+                          [this](const Call& call) { return DevBackend::refuseUnless(plannedTraining(call)); });
         backend.rightsFor(QStringLiteral("drill-categories/{}"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!ownCategory(call))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
+                          [this](const Call& call) { return DevBackend::refuseUnless(ownCategory(call)); });
         backend.rightsFor(QStringLiteral("library-drills/{}"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!ownDrill(call))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
+                          [this](const Call& call) { return DevBackend::refuseUnless(ownDrill(call)); });
         backend.rightsFor(QStringLiteral("training-blocks/{}"),
                           [this](const Call& call) -> std::optional<ServerReply> {
             for (const TrainingPlan& plan : state.plans)

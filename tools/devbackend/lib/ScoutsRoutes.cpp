@@ -335,16 +335,8 @@ public:
             return std::nullopt;
         });
         backend.rightsFor(QStringLiteral("match-scouts/{}"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!find(call, call.param(0)))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
-        const auto author = [this](const Call& call) -> std::optional<ServerReply> {
-            if (!own(call, call.param(0)))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        };
+                          [this](const Call& call) { return DevBackend::refuseUnless(find(call, call.param(0))); });
+        const auto author = [this](const Call& call) { return DevBackend::refuseUnless(own(call, call.param(0))); };
 
         backend.on("GET", "events/{}/match-scout-drafts", [this](Call& call) {
             if (!visible(call, call.param(0)))

@@ -126,11 +126,7 @@ public:
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
         backend.rightsFor(QStringLiteral("video-reviews/{}"),
-                          [this](const Call& call) -> std::optional<ServerReply> {
-            if (!owned(call))
-                return DevBackend::error(404, "NotFound");
-            return std::nullopt;
-        });
+                          [this](const Call& call) { return DevBackend::refuseUnless(owned(call)); });
         if (m_seedAt) {
             seedReviews(backend.world(), *m_seedAt);
             m_seedAt.reset();

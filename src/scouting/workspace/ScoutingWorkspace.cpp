@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/JsonFiles.h"
 #include "base/async/Sleep.h"
+#include "scouting/library/DraftJournal.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
 
@@ -155,12 +156,19 @@ QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state
     }
 }
 
+std::array<qint64, 5> ScoutingWorkspace::rallyMark(const ScoutingState& state) {
+    const auto& set = state.current;
+    return {qint64(state.sets.size()), set ? set->number : 0, set ? set->homeScore : 0, set ? set->awayScore : 0,
+            set && set->result ? 1 : 0};
+}
+
 // ---- opening -------------------------------------------------------------------------------
 
 ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLibrary& library, QObject* parent)
     : QObject(parent), m_id(draft.id), m_library(library), m_tasks(std::make_unique<Tasks>()) {
     m_ownedSession = makeSession(draft.record);
     m_session.setValueBypassingBindings(m_ownedSession.get());
+    m_rallyMark = rallyMark(m_ownedSession->state());
     MatchScoutDraft copy = draft;
     // A send cut off when the scout was last open is repeated by the driver.
     if (copy.rallyCalls)
@@ -177,6 +185,23 @@ ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLib
                     return;
                 showNotSaved(notSavedText + scoutingFailureText(std::make_exception_ptr(FileError(path, message))));
             });
+    // What the disk refused reaches it later (the store tries again in quiet time): the
+    // message goes once it is there.
+    if (DraftJournal* journal = m_library.store().journal()) {
+        const auto landed = [this] {
+            if (m_unsaved && m_library.store().keptOnDisk(m_draft.value()))
+                noteSaved();
+        };
+        connect(journal, &DraftJournal::finished, this, landed);
+        connect(journal, &DraftJournal::folded, this, landed);
+    }
+}
+
+void ScoutingWorkspace::noteSaved() {
+    if (m_unsaved && m_failure.value() == m_notSaved)
+        setFailure(std::nullopt); // on disk at last
+    m_unsaved = false;
+    m_notSaved.reset();
 }
 
 void ScoutingWorkspace::showNotSaved(const QString& text) {
@@ -214,13 +239,13 @@ void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
             m_selectedTouchID = std::nullopt;
     }
     m_draft = next;
-    if (m_unsaved && m_failure.value() == m_notSaved)
-        setFailure(std::nullopt);
-    m_unsaved = false;
-    m_notSaved.reset();
+    m_rallyMark = rallyMark(session().state());
+    noteSaved();
 }
 
 void ScoutingWorkspace::close() {
+    if (m_unsaved && !m_closed && isDraftStatus())
+        retrySave(); // once more before the scout goes
     m_closed = true;
     m_library.store().foldAll(); // the journal goes into the whole file when the scout closes
     m_tasks->cancelAll();
@@ -245,7 +270,8 @@ bool ScoutingWorkspace::refuseWhenDone() {
 
 // ---- changing and saving -------------------------------------------------------------------
 
-ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation) {
+ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation,
+                                                     const std::function<void(QList<RallyCall>&)>& alsoCalls) {
     if (refuseWhenDone())
         return Outcome::refused;
     clearFailure();
@@ -268,7 +294,11 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     const ScoutingState state = session().state();
     // Only a change that took actions or touches out can take a call's touches or point.
     const bool removed = after.size() < before.size() || state.touches.size() < touchesBefore;
-    const bool noted = removed && workspaceNoteRemovals(calls, before, after, state.touches);
+    bool noted = removed && workspaceNoteRemovals(calls, before, after, state.touches);
+    if (alsoCalls) {
+        alsoCalls(calls);
+        noted = true;
+    }
     if (noted || m_unsaved || !(after == m_draft.value().record.actions)) {
         MatchScoutDraft copy = draft();
         copy.record.actions = after;
@@ -284,7 +314,9 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
     changed.record.actions = session().actions();
     try {
         // One write: the draft file with its save operation queued.
-        const MatchScoutDraft queued = m_library.saveAndQueue(changed);
+        const std::array<qint64, 5> mark = rallyMark(session().state());
+        const MatchScoutDraft queued = m_library.saveAndQueue(changed, mark != m_rallyMark);
+        m_rallyMark = mark;
         // The send pass starts right after this change, not inside it: the entry
         // that made the change returns within the frame. A journaled library queues
         // and sends on its own once the typing pauses.
@@ -310,10 +342,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
                                                                           QStringLiteral("The change could not be kept"))))));
             return Outcome::appliedNotSaved;
         }
-        if (m_unsaved && m_failure.value() == m_notSaved)
-            setFailure(std::nullopt); // on disk at last
-        m_unsaved = false;
-        m_notSaved.reset();
+        noteSaved();
         return Outcome::applied;
     } catch (...) {
         // Kept in memory so nothing is lost; the next change writes it again.
@@ -327,6 +356,20 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
         m_draft = kept;
         return Outcome::appliedNotSaved;
     }
+}
+
+ScoutingWorkspace::Outcome ScoutingWorkspace::retrySave() {
+    if (!m_unsaved)
+        return Outcome::applied;
+    if (m_closed || !isDraftStatus()) {
+        // No more changes of its own: the store still holds what was typed.
+        if (m_library.store().retryUnsaved() && m_library.store().keptOnDisk(m_draft.value()))
+            noteSaved();
+        return m_unsaved ? Outcome::appliedNotSaved : Outcome::applied;
+    }
+    // The whole draft as it stands: written from what is on disk, so it carries every
+    // change refused before.
+    return save(draft());
 }
 
 ScoutingWorkspace::Outcome

@@ -95,6 +95,9 @@ const QList<DecidedRally> kDecidedRallies = {
      WonSource::kill, 9, 9},
     {fileRally(2, {ourTouch(S::serve, Q::ok, 0), theirTouch(S::reception, Q::ok)}, kWon), WonSource::other, -1, -1},
     {fileRally(2, {theirTouch(S::serve, Q::perfect), ourTouch(S::reception, Q::negative, 2)}, kLost), LostSource::opponentAce, 0, -1},
+    {fileRally(2, {ourTouch(S::serve, Q::ok, 0), theirTouch(S::reception, Q::ok), theirTouch(S::set, Q::ok),
+                   theirTouch(S::attack, Q::perfect)}, kLost),
+     LostSource::opponentKill, 3, -1},
     // The file puts the point at the deciding touch, not after the contacts that follow it.
     {fileRally(2, {theirTouch(S::serve, Q::ok), ourTouch(S::reception, Q::ok, 1), ourTouch(S::set, Q::ok, 2), ourTouch(S::attack, Q::perfect, 0),
           theirTouch(S::dig, Q::error)}, kWon, 3),
@@ -257,6 +260,20 @@ TEST(ReportPointSources, EveryPointCountsUnderTheTouchThatDecidedItsRally) {
     await(reports.setSentence(Sentence(Kind::sideOut)));
     ASSERT_TRUE(reports.sideOut());
     EXPECT_EQ(reports.sideOut()->total.firstBallSideOuts, firstBallSideOuts);
+
+    // Defence, what became of their nine attacks: dug twice (the counter-attacks), dug in
+    // error twice (also the kill that went off our block first), a kill not dug, blocked
+    // twice (our stuff blocks), and no dig twice (their attack error, and the one our block
+    // touched out).
+    await(reports.setSentence(Sentence(Kind::defense)));
+    ASSERT_TRUE(reports.defense());
+    const DefenseNumbers& defense = reports.defense()->total;
+    EXPECT_EQ(defense.attacks, 9);
+    EXPECT_EQ(defense.dug, 2);
+    EXPECT_EQ(defense.digError, 2);
+    EXPECT_EQ(defense.notDug, 1);
+    EXPECT_EQ(defense.blocked, 2);
+    EXPECT_EQ(defense.noDig, 2);
 
     // The rallies behind each source: those that counted under it, pointing at the touch
     // that decided them (ours where ours is credited).

@@ -456,12 +456,18 @@ bool qualityIn(const DemoTouch& t, const QList<ScoutQuality>& qualities) {
     return qualities.isEmpty() || (t.quality && qualities.contains(*t.quality));
 }
 
-// The own team's rotation at each rally (by set and rally number) as the scout's state
-// stood when the rally's first touch or point was entered: a rally the own team never
-// touched (an opponent's ace or serve error, a point given without touches) has one too.
-// Empty when the record does not replay.
-std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& record, ScoutSide own) {
-    std::map<std::pair<qint64, qint64>, qint64> out;
+// What replaying a scout's record tells: the own team's rotation at each rally (by set
+// and rally number) as the scout's state stood when the rally's first touch or point was
+// entered (a rally the own team never touched, an opponent's ace or serve error, a point
+// given without touches, has one too), and whether the record played the match to its
+// end. Nothing when the record does not replay.
+struct Replay {
+    std::map<std::pair<qint64, qint64>, qint64> rotations;
+    bool matchOver = false;
+};
+
+Replay replay(const ScoutRecord& record, ScoutSide own) {
+    Replay out;
     const std::optional<qint64>& setter = own == ScoutSide::home ? record.homeSetter : record.awaySetter;
     ScoutingState state = record.initialState();
     const QList<bool> holds = ScoutingSession::lookAhead(record.actions);
@@ -469,8 +475,8 @@ std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& reco
         for (qsizetype i = 0; i < record.actions.size(); ++i) {
             const ScoutingAction& action = record.actions.at(i);
             if (state.current && (action.as<ScoutingAction::Touch>() || action.as<ScoutingAction::AwardPoint>()))
-                out.emplace(std::make_pair(state.current->number, state.current->rallyNumber),
-                            MatchScoutDocument::rotationOf(state.current->court(own), setter));
+                out.rotations.emplace(std::make_pair(state.current->number, state.current->rallyNumber),
+                                      MatchScoutDocument::rotationOf(state.current->court(own), setter));
             state.replaying = true;
             state.holdsSetEnd = holds.at(i);
             state.apply(action);
@@ -480,6 +486,7 @@ std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& reco
     } catch (const ScoutingError&) {
         return {};
     }
+    out.matchOver = state.matchWinner().has_value();
     return out;
 }
 
@@ -533,7 +540,7 @@ Candidate DemoScout::candidate() const {
     return c;
 }
 
-DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document) {
+DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document, bool goesOn) {
     DemoScout out;
     out.kind = CandidateKind::scout;
     out.id = scout.id;
@@ -545,8 +552,11 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
     out.exactVideoTimes = scout.hasExactVideoTimes;
     out.updatedAt = scout.updatedAt;
     const ScoutSide own = scout.ownSide.value_or(document.ownSide);
-    const auto rotations = document.appRecord ? ownRotations(*document.appRecord, own)
-                                              : std::map<std::pair<qint64, qint64>, qint64>();
+    const Replay replayed = document.appRecord ? replay(*document.appRecord, own) : Replay{};
+    const auto& rotations = replayed.rotations;
+    // A file imported holds a match played; a record stopped short of its match's end
+    // while its author scouts on is a match in progress.
+    out.inProgress = goesOn && document.appRecord && !replayed.matchOver;
     QList<SetScore> sets;
     for (const PlayerMatch::SetScore& set : scout.setScores)
         sets.append(own == ScoutSide::home ? SetScore{set.setNumber, set.home, set.away}

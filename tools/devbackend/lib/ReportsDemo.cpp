@@ -205,8 +205,8 @@ private:
         if (fromScout) {
             person.number = worn;
             person.name = !scoutName.isEmpty() ? scoutName : memberName;
-            person.position = scouted && scouted->position ? scouted->position
-                                                           : (member ? member->position : std::nullopt);
+            // The position played in that match: the scout's, never the roster's of today.
+            person.position = scouted ? scouted->position : std::nullopt;
         } else {
             person.number = member->jerseyNumber ? member->jerseyNumber : worn;
             person.name = !memberName.isEmpty() ? memberName : scoutName;
@@ -490,8 +490,10 @@ Replay replay(const ScoutRecord& record, ScoutSide own) {
     return out;
 }
 
-// The person of an own touch as the scout has them: the number worn and the name the
-// scout's team list gives that number.
+// The person of an own touch as the scout has them: the number worn, the name the scout's
+// team list gives that number, and the position played in that match. Whoever came in as
+// the libero played libero; the scout's roster gives the others' positions, but not the
+// libero's where the match's libero was someone else.
 void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& document, ScoutSide own,
                 const QString& person, std::optional<qint64> number) {
     for (const ScoutedPlayer& known : players)
@@ -501,9 +503,15 @@ void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& documen
     player.person = person;
     player.number = number;
     const MatchScoutDocument::Team& team = own == ScoutSide::home ? document.teams.home : document.teams.away;
-    for (const MatchScoutDocument::Player& p : team.players)
-        if (number && p.shirtNumber == *number)
+    bool hasLibero = false;
+    bool isLibero = false;
+    for (const MatchScoutDocument::Player& p : team.players) {
+        hasLibero = hasLibero || p.isLibero.value_or(false);
+        if (number && p.shirtNumber == *number) {
             player.name = (p.firstName.value_or(QString()) + u' ' + p.lastName.value_or(QString())).trimmed();
+            isLibero = p.isLibero.value_or(false);
+        }
+    }
     if (document.appRecord)
         for (const ScoutRosterEntry& entry : document.appRecord->roster)
             if (entry.player.teamMemberID == person) {
@@ -512,6 +520,11 @@ void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& documen
                         (entry.firstName.value_or(QString()) + u' ' + entry.lastName.value_or(QString())).trimmed();
                 player.position = entry.position;
             }
+    static const QString libero = QStringLiteral("LIBERO");
+    if (isLibero)
+        player.position = libero;
+    else if (hasLibero && player.position == libero)
+        player.position.reset();
     players.append(player);
 }
 

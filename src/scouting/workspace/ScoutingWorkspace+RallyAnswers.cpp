@@ -172,7 +172,9 @@ void ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult
             into.input(ScoutingInput::endZone(*touch.endZone));
         into.confirm(time, rallyAnswersOutOfRuleMarks(into.state(), side(touch.side), touch));
     }
-    if (result.pointWinner && rallyAnswersPointsPlayed(into.state()) == before) {
+    // Touches that all joined the rally just decided answer that rally: its point is given.
+    const bool answersDecidedRally = !result.touches.isEmpty() && into.state().rallyIsEmpty();
+    if (result.pointWinner && !answersDecidedRally && rallyAnswersPointsPlayed(into.state()) == before) {
         const std::optional<QUuid> tag = result.touches.isEmpty() ? std::nullopt : std::optional(call.id);
         into.append(ScoutingAction::awardPoint(side(*result.pointWinner), tag));
     }

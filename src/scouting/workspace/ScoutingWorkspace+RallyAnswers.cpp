@@ -101,6 +101,24 @@ bool ScoutingWorkspace::pointWouldEndSet(ScoutSide s) const {
     return copy.current->result.has_value();
 }
 
+bool ScoutingWorkspace::rallyCallWaitsForSet(const RallyCall& call) const {
+    if (!needsSetup())
+        return false;
+    if (call.state != RallyCall::State::answered || !call.result || call.result->touches.isEmpty())
+        return true;
+    ScoutingState copy = session().state();
+    for (const auto& touch : call.result->touches) {
+        ScoutTouchInput in;
+        in.side = side(touch.side);
+        in.skill = touch.skill;
+        in.quality = touch.quality;
+        if (!copy.joinsDecidedRally(in.side, in.skill, in.quality))
+            return true;
+        copy.apply(ScoutingAction::touch(in));
+    }
+    return false;
+}
+
 bool ScoutingWorkspace::nextPointMayEndSet() const {
     return pointWouldEndSet(ScoutSide::home) || pointWouldEndSet(ScoutSide::away);
 }

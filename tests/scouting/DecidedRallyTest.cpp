@@ -38,6 +38,21 @@ struct DecidedRally : testing::Test {
         session->input(In::confirm());
     }
 
+    // The rally and the review mark of each touch from `first` on; the stored log replays
+    // to the same state.
+    void expectTouches(qsizetype first, const QList<qint64>& wantedRallies, const QList<bool>& wantedUncertain) const {
+        QList<qint64> rallies;
+        QList<bool> uncertain;
+        for (const ScoutTouch& t : session->state().touches.mid(first)) {
+            rallies.append(t.rallyNumber);
+            uncertain.append(t.guessed.has_value());
+        }
+        EXPECT_EQ(rallies, wantedRallies);
+        EXPECT_EQ(uncertain, wantedUncertain);
+        EXPECT_EQ(ScoutingSession::replay(session->initial(), session->actions(), session->actions().size()),
+                  session->state());
+    }
+
     std::string score() const {
         const CurrentSet c = *session->state().current;
         return std::to_string(c.homeScore) + ':' + std::to_string(c.awayScore);
@@ -107,17 +122,7 @@ TEST_F(DecidedRally, TheSecondContactOfAPointJoinsItsRally) {
             ASSERT_NO_THROW(enter(step.side, step.code));
             EXPECT_EQ(score(), step.score);
         }
-        QList<qint64> rallies;
-        QList<bool> uncertain;
-        for (const ScoutTouch& t : session->state().touches.mid(first)) {
-            rallies.append(t.rallyNumber);
-            uncertain.append(t.guessed.has_value());
-        }
-        EXPECT_EQ(rallies, row.rallies);
-        EXPECT_EQ(uncertain, row.uncertain);
-        // The stored log replays to the same state.
-        EXPECT_EQ(ScoutingSession::replay(session->initial(), session->actions(), session->actions().size()),
-                  session->state());
+        expectTouches(first, row.rallies, row.uncertain);
     }
 }
 
@@ -175,16 +180,7 @@ TEST_F(DecidedRally, EveryContactOfTheDecidingPlayJoinsItsRally) {
             EXPECT_EQ(score(), step.score);
             before.append(score());
         }
-        QList<qint64> rallies;
-        QList<bool> uncertain;
-        for (const ScoutTouch& t : session->state().touches.mid(first)) {
-            rallies.append(t.rallyNumber);
-            uncertain.append(t.guessed.has_value());
-        }
-        EXPECT_EQ(rallies, row.rallies);
-        EXPECT_EQ(uncertain, row.uncertain);
-        EXPECT_EQ(ScoutingSession::replay(session->initial(), session->actions(), session->actions().size()),
-                  session->state());
+        expectTouches(first, row.rallies, row.uncertain);
         // Undone one by one, each touch takes back what it did.
         before.removeLast();
         while (!before.isEmpty()) {

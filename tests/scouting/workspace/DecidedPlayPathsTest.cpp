@@ -45,14 +45,19 @@ protected:
         auto ws = started();
         if (setPoint)
             ws->correctScore(24, 20, H);
-        ws->input(ScoutingInput::quality(Q::ok));
-        ws->input(ScoutingInput::confirm());
-        enter(*ws, A, S::reception, 12, Q::ok);
-        enter(*ws, A, S::set, 11, Q::ok);
-        enter(*ws, A, S::attack, 14, Q::poor);
+        theirAttack(*ws, Q::poor);
         enter(*ws, H, S::block, 3, Q::perfect);
         EXPECT_EQ(ws->failure(), std::nullopt);
         return ws;
+    }
+
+    // Our serve, their reception, set and attack.
+    static void theirAttack(ScoutingWorkspace& ws, Q quality) {
+        ws.input(ScoutingInput::quality(Q::ok));
+        ws.input(ScoutingInput::confirm());
+        enter(ws, A, S::reception, 12, Q::ok);
+        enter(ws, A, S::set, 11, Q::ok);
+        enter(ws, A, S::attack, 14, quality);
     }
 };
 
@@ -141,22 +146,19 @@ TEST_F(DecidedPlayPaths, TheAttackersCoverContactsJoinTheStuffBlocksRally) {
 // are changed afterwards, and undone one by one each takes back only what it did.
 TEST_F(DecidedPlayPaths, EditsAndUndoKeepTheKillsPlayInItsRally) {
     auto ws = started();
-    ws->input(ScoutingInput::quality(Q::ok));
-    ws->input(ScoutingInput::confirm());
-    enter(*ws, A, S::reception, 12, Q::ok);
-    enter(*ws, A, S::attack, 14, Q::perfect);
+    theirAttack(*ws, Q::perfect);
     enter(*ws, H, S::block, 3, Q::poor);
     enter(*ws, H, S::dig, 5, Q::error);
     ASSERT_EQ(ws->failure(), std::nullopt);
     EXPECT_EQ(score(*ws), "0:1 r2");
-    const QUuid blockTouch = ws->session().state().touches.at(3).id;
+    const QUuid blockTouch = ws->session().state().touches.at(4).id;
     // The block touch becomes an invasion, a touch that decides nothing, and back.
     for (const Q quality : {Q::error, Q::positive, Q::poor}) {
         SCOPED_TRACE(int(quality));
         ASSERT_NE(ws->updateTouch(blockTouch, [quality](ScoutTouchInput& in) { in.quality = quality; }),
                   ScoutingWorkspace::Outcome::refused);
         EXPECT_EQ(score(*ws), "0:1 r2");
-        EXPECT_EQ(playRallies(*ws), (QList<qint64>{1, 1, 1, 1, 1}));
+        EXPECT_EQ(playRallies(*ws), (QList<qint64>(6, 1)));
     }
     for (const char* before : {"0:1 r2", "0:1 r2", "0:0 r1"}) {
         ws->undo();

@@ -2,7 +2,8 @@
 // jersey numbers, the set started and a player changed on the desktop, every touch entered
 // from a phone through the Scouting Remote, then marked done. The development backend's
 // reports of it are compared, cell by cell, with counts made here from the table the match
-// was entered from: who each touch belongs to, the score, the serve and the rotations.
+// was entered from: who each touch belongs to, who decided each rally, the score, the serve
+// and the rotations.
 #include "DevBackendFixture.h"
 #include "reports/ReportStore.h"
 #include "scouting/library/MatchScoutLibrary.h"
@@ -47,11 +48,12 @@ struct CountedTouch {
 };
 
 // One rally as it was played: its touches, who won it and the touch its point is put down
-// to: our point when we won it, our first error of the play that decided it when we lost it
-// (also where it came on their kill or ace; our attack they stuffed), else none. Every
-// contact recorded after the deciding touch that continues its play (the reception on an
-// ace, block touches and digs on a kill, cover digs and errors on a stuff block) belongs to
-// the rally and scores nothing more. `in` and `out`: a change of players before the rally.
+// to, by who decided it: our kill, ace or stuff block when we won it; when we lost it, our
+// attack their stuff block stopped, or our first error where no kill or ace of theirs
+// decided it; else none. Every contact recorded after the deciding touch that continues its
+// play (the reception on an ace, block touches and digs on a kill, cover digs and errors on
+// a stuff block) belongs to the rally and decides nothing. `in` and `out`: a change of
+// players before the rally.
 struct CountedRally {
     QList<CountedTouch> touches;
     ScoutSide winner;
@@ -64,11 +66,11 @@ struct CountedRally {
 const QList<CountedRally> kScoutedMatchRallies = {
     {{{Home, S::serve, 0, Q::perfect}, {Away, S::reception, them, Q::error, true}}, Home, 0}, // ace, and their reception error
     {{{Home, S::serve, 0, Q::positive}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
-      {Away, S::attack, them, Q::perfect}, {Home, S::block, 3, Q::error, true}}, Away, 4}, // their kill, and our block error
+      {Away, S::attack, them, Q::perfect}, {Home, S::block, 3, Q::error, true}}, Away, -1}, // their kill, and our block error
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 4, Q::perfect}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 2, Q::perfect}, {Away, S::block, them, Q::error, true}}, Home, 3}, // our first-ball kill, their block error
     {{{Home, S::serve, 1, Q::error}}, Away, 0},                                      // serve error
-    {{{Away, S::serve, them, Q::perfect}, {Home, S::reception, 5, Q::error, true}}, Away, 1}, // their ace, our reception error
+    {{{Away, S::serve, them, Q::perfect}, {Home, S::reception, 5, Q::error, true}}, Away, -1}, // their ace, our reception error
     {{{Away, S::serve, them, Q::positive}, {Home, S::reception, 4, Q::positive}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 3, Q::poor}, {Away, S::block, them, Q::perfect}}, Away, 3},    // blocked
     {{{Away, S::serve, them, Q::error}}, Home, -1, 2, 6},                             // their serve error
@@ -83,7 +85,7 @@ const QList<CountedRally> kScoutedMatchRallies = {
       {Home, S::attack, 5, Q::error}}, Away, 3},                                     // attack error
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 4, Q::ok}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 3, Q::ok}, {Away, S::dig, them, Q::ok}, {Away, S::set, them, Q::ok},
-      {Away, S::attack, them, Q::ok}, {Home, S::dig, 5, Q::error}}, Away, 7},           // dig error
+      {Away, S::attack, them, Q::ok}, {Home, S::dig, 5, Q::error}}, Away, -1},          // dug into the net: their kill
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::positive}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 4, Q::ok}, {Away, S::dig, them, Q::positive}, {Away, S::set, them, Q::ok},
       {Away, S::attack, them, Q::ok}, {Home, S::block, 3, Q::perfect}}, Home, 7},       // stuff block
@@ -104,14 +106,14 @@ const QList<CountedRally> kScoutedMatchRallies = {
       {Home, S::attack, 3, Q::ok}, {Away, S::dig, them, Q::ok}, {Away, S::set, them, Q::ok},
       {Away, S::attack, them, Q::perfect}, {Home, S::block, 2, Q::positive, true}, {Home, S::dig, 4, Q::negative, true}},
      Away, -1}, // their kill, our block touch and dig that decide nothing
-    {{{Home, S::reception, 4, Q::error, true}, {Away, S::serve, them, Q::perfect}}, Away, 0}, // our reception error, then their ace
+    {{{Home, S::reception, 4, Q::error, true}, {Away, S::serve, them, Q::perfect}}, Away, -1}, // our reception error, then their ace
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::ok}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 6, Q::perfect}, {Away, S::dig, them, Q::error, true}}, Home, 3}, // our kill, their dig error
     {{{Home, S::serve, 3, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
       {Away, S::attack, them, Q::error}}, Home, -1},                                 // their attack error, nothing after it
     {{{Home, S::serve, 3, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
       {Away, S::attack, them, Q::perfect}, {Home, S::block, 2, Q::poor, true}, {Home, S::dig, 4, Q::error, true}},
-     Away, 5}, // their kill, our block touch and dig error
+     Away, -1}, // their kill, our block touch and dig error
     {{{Home, S::reception, 0, Q::positive}, {Home, S::set, 1, Q::ok}, {Home, S::attack, 3, Q::perfect}}, Home, 2},
     // its serve not entered, after a decided rally: a rally of its own
 };
@@ -221,14 +223,23 @@ std::pair<std::optional<WonSource>, std::optional<LostSource>> scoutedMatchDecid
         default: return {std::nullopt, LostSource::otherError};
         }
     }
-    const auto decider = std::find_if(rally.touches.cbegin(), rally.touches.cend(), [](const CountedTouch& t) {
-        return scoutedMatchIsPoint(t) || t.quality == Q::error;
-    });
-    const bool theirs = decider != rally.touches.cend() && decider->who == them;
+    // Nothing of ours: their kill or ace, or their error. An attack dug into the net
+    // right after it is a kill, as the scout records it.
+    for (qsizetype i = 0; i < rally.touches.size(); ++i) {
+        const CountedTouch& t = rally.touches[i];
+        const bool dugIntoTheNet = t.skill == S::attack && i + 1 < rally.touches.size() &&
+                                   rally.touches[i + 1].side != t.side && rally.touches[i + 1].skill == S::dig &&
+                                   rally.touches[i + 1].quality == Q::error &&
+                                   (t.quality == Q::positive || t.quality == Q::ok || t.quality == Q::negative);
+        if (t.who != them)
+            continue;
+        if (won && t.quality == Q::error)
+            return {WonSource::opponentError, std::nullopt};
+        if (!won && (scoutedMatchIsPoint(t) || dugIntoTheNet) && t.skill != S::block)
+            return {std::nullopt, t.skill == S::attack ? LostSource::opponentKill : LostSource::opponentAce};
+    }
     if (won)
-        return {theirs && decider->quality == Q::error ? WonSource::opponentError : WonSource::other, std::nullopt};
-    if (theirs && scoutedMatchIsPoint(*decider) && decider->skill != S::block)
-        return {std::nullopt, decider->skill == S::attack ? LostSource::opponentKill : LostSource::opponentAce};
+        return {WonSource::other, std::nullopt};
     return {std::nullopt, LostSource::other};
 }
 

@@ -1,5 +1,6 @@
 #include "base/JsonFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,28 @@ void writeFileAtomically(const QString& path, QByteArrayView data, const std::fu
         beforeReplace();
     if (!file.commit())
         throw FileError(path, file.errorString());
+}
+
+void replaceWithWrittenFile(const QString& written, const QString& path) {
+    const QByteArray from = QFile::encodeName(written);
+    const QByteArray to = QFile::encodeName(path);
+    const int file = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        throw FileError(written, QStringLiteral("The written file could not be opened"));
+    const bool flushed = ::fsync(file) == 0;
+    ::close(file);
+    if (!flushed)
+        throw FileError(written, QStringLiteral("The written file could not be flushed to the disk"));
+    if (::rename(from.constData(), to.constData()) != 0)
+        throw FileError(path, QStringLiteral("The written file could not take its place"));
+    // The rename itself survives a power cut only once the folder is synced.
+    const QByteArray parent = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int folder = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    if (!synced)
+        throw FileError(path, QStringLiteral("The folder could not be flushed to the disk"));
 }
 
 bool openUserOnlyFile(QFile& file, QIODevice::OpenMode mode) {

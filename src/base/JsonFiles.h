@@ -41,6 +41,13 @@ void makePrivateFolder(const QString& folder);
 // takes the old one's place.
 void writeFileAtomically(const QString& path, QByteArrayView data, const std::function<void()>& beforeReplace = {});
 
+// Puts a file written in full under a temporary name (by another program, say) in the
+// place of `path`, in one step: its bytes are flushed to the disk first and the folder
+// after the rename, so that after a crash `path` is either the old file or the whole new
+// one. Both must be on the same volume. Throws FileError when a step fails (when only the
+// folder's sync failed, the file has already taken its place).
+void replaceWithWrittenFile(const QString& written, const QString& path);
+
 // Opens `file` for writing in place (a journal), made 0600 when it is created and kept so.
 bool openUserOnlyFile(QFile& file, QIODevice::OpenMode mode);
 

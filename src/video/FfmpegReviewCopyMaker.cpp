@@ -249,9 +249,12 @@ QCoro::Task<ReviewCopyMaking::Copy> FfmpegReviewCopyMaker::makeCopy(QList<QStrin
     }
     if (!made)
         throw PlatformError(QStringLiteral("POSIX"), 13, QStringLiteral("The folder can't be created."));
+    // ffmpeg writes the copy under a name no reader takes; a killed run leaves only that.
+    const QString partial = partialPath(destination);
     QFile::remove(destination);
+    QFile::remove(partial);
 
-    const QStringList arguments = exportArguments(files, probes, render, fps, destination);
+    const QStringList arguments = exportArguments(files, probes, render, fps, partial);
     auto pending = std::make_shared<QByteArray>();
     const auto onOutput = [pending, progress, total](const QByteArray& chunk) {
         *pending += chunk;
@@ -272,15 +275,28 @@ QCoro::Task<ReviewCopyMaking::Copy> FfmpegReviewCopyMaker::makeCopy(QList<QStrin
         failure = std::current_exception();
     }
     if (failure) {
-        QFile::remove(destination);
+        QFile::remove(partial);
         if (isCancellation(failure))
             std::rethrow_exception(failure);
         throw ReviewCopyError::exportFailed(ReviewCopyError::code(failure));
     }
+    if (!QFileInfo(partial).isFile())
+        throw PlatformError(QStringLiteral("POSIX"), 2, QStringLiteral("The review copy is missing."));
+    bool placed = true;
+    try {
+        replaceWithWrittenFile(partial, destination);
+    } catch (const FileError&) {
+        placed = false;
+    }
+    if (!placed) {
+        QFile::remove(partial);
+        QFile::remove(destination);
+        // An input/output error of the disk the copy is on.
+        throw ReviewCopyError::exportFailed(ReviewCopyError::code(std::make_exception_ptr(
+            PlatformError(QStringLiteral("POSIX"), 5, QStringLiteral("The review copy couldn't be saved.")))));
+    }
     if (progress)
         progress(1.0);
     const QFileInfo written(destination);
-    if (!written.exists())
-        throw PlatformError(QStringLiteral("POSIX"), 2, QStringLiteral("The review copy is missing."));
     co_return Copy{written.size(), total, reviewCopyQuality::resolutionLabel(quality)};
 }

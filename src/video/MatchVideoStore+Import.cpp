@@ -257,6 +257,7 @@ QCoro::Task<void> MatchVideoStore::makeReviewCopy(QUuid id, QList<QString> files
             job.message = text;
         });
         QFile::remove(destination);
+        ReviewCopyMaking::removePartials(destination);
         endSession(id);
     }
     removeTemporarySources(id);

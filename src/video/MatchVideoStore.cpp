@@ -93,24 +93,16 @@ void MatchVideoStore::switchAccount(QString accountID) {
         const MatchVideoJob* current = find(loadedJob.id);
         if (!current)
             continue;
+        // A copy that a killed run was writing is no copy, whatever the job's phase.
+        ReviewCopyMaking::removePartials(reviewCopyPath(*current));
         switch (current->phase) {
         case MatchVideoJob::Phase::waiting:
         case MatchVideoJob::Phase::paused:
         case MatchVideoJob::Phase::failed:
             break;
-        case MatchVideoJob::Phase::processing: {
-            removeTemporarySources(loadedJob.id);
-            updateJob(loadedJob.id, true, [](MatchVideoJob& job) {
-                if (job.sourceBookmarks) {
-                    job.phase = MatchVideoJob::Phase::waiting;
-                    job.message = QStringLiteral("Preparing was interrupted. Upload again to continue.");
-                } else {
-                    job.phase = MatchVideoJob::Phase::failed;
-                    job.message = QStringLiteral("Processing was interrupted. Import the files again.");
-                }
-            });
+        case MatchVideoJob::Phase::processing:
+            resumeReviewCopy(loadedJob.id);
             break;
-        }
         case MatchVideoJob::Phase::uploading:
         case MatchVideoJob::Phase::interrupted:
             resumeUpload(loadedJob.id);
@@ -120,6 +112,33 @@ void MatchVideoStore::switchAccount(QString accountID) {
             break;
         }
     }
+}
+
+void MatchVideoStore::resumeReviewCopy(const QUuid& id) {
+    removeTemporarySources(id);
+    // The copy is made again from the start: one the run had finished and not yet
+    // recorded is not told apart from what an older version left half written.
+    if (const auto* found = find(id))
+        QFile::remove(reviewCopyPath(*found));
+    const auto files = resolveSources(id);
+    if (files) {
+        updateJob(id, true, [](MatchVideoJob& job) {
+            job.processingProgress = 0;
+            job.message.reset();
+        });
+        const QList<QString> paths = *files;
+        startTask(id, [this, id, paths](CancellationToken cancel) { return makeReviewCopy(id, paths, std::move(cancel)); });
+        return;
+    }
+    updateJob(id, true, [](MatchVideoJob& job) {
+        if (job.sourceBookmarks) {
+            job.phase = MatchVideoJob::Phase::waiting;
+            job.message = QStringLiteral("Preparing was interrupted. Upload again to continue.");
+        } else {
+            job.phase = MatchVideoJob::Phase::failed;
+            job.message = QStringLiteral("Processing was interrupted. Import the files again.");
+        }
+    });
 }
 
 void MatchVideoStore::stopAll() {

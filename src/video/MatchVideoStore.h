@@ -4,7 +4,8 @@
 // and uploaded through the backend. Confined to the main thread; one per application.
 //
 // Layout: <origin folder>/<account, Base64 with "/"→"_">/<UPPER-UUID>/job.json and
-// review-copy.mp4. Folders are user-only (0700), files 0600. Every job's work is one
+// review-copy.mp4, which is there only once whole (it is made under a partial name).
+// Folders are user-only (0700), files 0600. Every job's work is one
 // task kept by job identifier; cancelling it (pause, delete, reset) stops the work
 // quietly and whoever cancelled sets the job's state.
 #include "api/MobileAPI.h"
@@ -158,6 +159,9 @@ private:
     void setJobs(QList<MatchVideoJob> jobs);
     // Cancels every task and ends every keep-alive session.
     void stopAll();
+    // A job found making its copy when the store binds: the copy is made again from the
+    // originals when they can be reached; otherwise the job waits or fails with a note.
+    void resumeReviewCopy(const QUuid& id);
     void saveQuietly(const QUuid& id);
     void endSession(const QUuid& id);
     void startTask(const QUuid& id, std::function<QCoro::Task<void>(CancellationToken)> work);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStorageInfo>
 #include <QUuid>
 #include <algorithm>
@@ -131,10 +133,47 @@ std::optional<QString> ReviewCopyDownloads::intactCopy(const QString& videoID, c
     return path;
 }
 
+void ReviewCopyDownloads::removeLeftovers(const LocalVideoGrant& grant) const {
+    const QString folder = eventFolder(grant);
+    if (const auto busy = m_downloading.find(folder); busy != m_downloading.end() && busy->second > 0)
+        return;
+    // Only names this class gives a copy: an upper-case UUID and ".mp4".
+    const auto isCopyName = [](const QString& name) {
+        const std::optional<QUuid> uuid =
+            name.size() > 4 ? parseUuidStrict(QStringView(name).chopped(4)) : std::nullopt;
+        return uuid && uuidText(*uuid) + QStringLiteral(".mp4") == name;
+    };
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QSet<QString> named;
+    for (const QString& name : names) {
+        if (pathExtension(name) != u"json")
+            continue;
+        // A sidecar that does not read as one of this folder's leaves every copy where it is:
+        // which one it meant is not known.
+        try {
+            const std::optional<QByteArray> bytes = readWholeFile(dir.filePath(name));
+            if (!bytes)
+                continue;
+            const Saved saved = coding::decode<Saved>(*bytes, coding::file());
+            if (!belongsTo(saved, grant) || !isCopyName(saved.file))
+                return;
+            named.insert(saved.file);
+        } catch (...) {
+            return;
+        }
+    }
+    const QString staged = QStringLiteral(".") + QString::fromLatin1(URLSessionTransport::stagingPrefix);
+    for (const QString& name : names)
+        if (name.startsWith(staged) || (isCopyName(name) && !named.contains(name)))
+            QFile::remove(dir.filePath(name));
+}
+
 QCoro::Task<QList<MatchVideo>> ReviewCopyDownloads::savedVideos(LocalVideoGrant grant) {
     co_await m_access->hasFreshGrant(grant);
 
     const QString folder = eventFolder(grant);
+    removeLeftovers(grant);
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
 
@@ -180,6 +219,12 @@ QCoro::Task<QString> ReviewCopyDownloads::download(MatchVideo video, LocalVideoG
     const QString folder = eventFolder(grant);
     makeFolders(folder);
     // Backups: Linux has no per-folder exclusion flag, so there is nothing to set.
+    removeLeftovers(grant);
+    ++m_downloading[folder];
+    const auto finished = qScopeGuard([this, folder] {
+        if (const auto busy = m_downloading.find(folder); busy != m_downloading.end() && --busy->second <= 0)
+            m_downloading.erase(busy);
+    });
 
     const QString videoID = video.id;
     // The grant was checked at the start.

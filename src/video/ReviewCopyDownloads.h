@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,12 @@ public:
 private:
     // savedCopy without the grant check.
     std::optional<QString> intactCopy(const QString& videoID, const LocalVideoGrant& grant) const;
+    // What a run killed mid-download left in an event folder: the transport's staged file,
+    // and copies no sidecar names (moved into place, or replaced, just before the end).
+    // Nothing goes while a download into that folder is under way.
+    void removeLeftovers(const LocalVideoGrant& grant) const;
+
+    std::map<QString, int> m_downloading; // event folders with downloads under way
 
     QString m_root;
     std::shared_ptr<MobileAPI> m_api;

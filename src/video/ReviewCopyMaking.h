@@ -27,10 +27,20 @@ public:
 
     virtual ~ReviewCopyMaking() = default;
 
+    // A new name to write a copy for `destination` under: beside it, on its volume, so that
+    // the rename that finishes it is atomic; each run its own, so a run that is still
+    // ending never meets the next one's file.
+    static QString partialPath(const QString& destination);
+    // Removes what earlier runs left under such names: never a copy, only its beginning.
+    static void removePartials(const QString& destination);
+
     // Files are absolute local paths in playback order.
     virtual QCoro::Task<Estimate> inspect(QList<QString> files, ReviewCopyQuality quality,
                                           CancellationToken cancel) = 0;
-    // After a failure or a cancellation nothing is left at `destination`.
+    // The copy is written under `partialPath(destination)` and takes the destination's
+    // name only once it is complete, so a file at `destination` is always a whole copy.
+    // After a failure or a cancellation nothing is left at either name; a run that was
+    // killed may leave the partial file, which is never a copy.
     virtual QCoro::Task<Copy> makeCopy(QList<QString> files, ReviewCopyQuality quality, QString destination,
                                        Progress progress, CancellationToken cancel) = 0;
 };

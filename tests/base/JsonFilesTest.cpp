@@ -23,6 +23,25 @@ TEST(JsonFiles, WriteCreatesFoldersAndReadsBack) {
     EXPECT_EQ(readJsonFile<Inner>(path, coding::file()).value, (Inner{"y", std::nullopt}));
 }
 
+TEST(JsonFiles, AWrittenFileTakesThePlaceOfTheOldInOneStep) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("copy.mp4");
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    write(path, "old");
+    write(path + ".partial", "new");
+    replaceWithWrittenFile(path + ".partial", path);
+    EXPECT_EQ(readWholeFile(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"copy.mp4"});
+    // Nothing written: the old file stays as it was.
+    EXPECT_THROW(replaceWithWrittenFile(path + ".partial", path), FileError);
+    EXPECT_EQ(readWholeFile(path), QByteArray("new"));
+}
+
 TEST(JsonFiles, UserOnlyFilesAndTheFoldersMadeForThemAreTheUsersAlone) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

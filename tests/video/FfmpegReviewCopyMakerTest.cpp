@@ -4,6 +4,7 @@
 #include "support/video/VideoFixtures.h"
 #include "video/ReviewCopyError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,6 +89,7 @@ TEST_F(FfmpegMakerTest, JoinsPortraitSilentAndLandscapeFilesUprightAt720p) {
     EXPECT_TRUE(s.audio);
     EXPECT_NEAR(s.duration, 3.0, 0.2);
     EXPECT_TRUE(headerFirst(out));
+    EXPECT_EQ(QDir(dir.filePath("job")).entryList(QDir::Files | QDir::Hidden), QStringList{"review-copy.mp4"});
 }
 
 TEST_F(FfmpegMakerTest, RefusesWhatIsNoMovieWithTheFileName) {
@@ -136,7 +138,7 @@ TEST_F(FfmpegMakerTest, CancellingLeavesNoFileBehind) {
                                },
                                cancel.token());
     EXPECT_THROW(await(std::move(task), std::chrono::seconds(60)), CancelledError);
-    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(QDir(dir.path()).entryList({"copy.mp4*"}, QDir::Files | QDir::Hidden), QStringList{}); // nor a partial one
 }
 
 TEST_F(FfmpegMakerTest, EachFileIsMeasuredOnceUntilItChanges) {

@@ -296,7 +296,16 @@ TEST_F(MatchVideoStoreTest, RecoveryAfterARestartGoesByPhase) {
     const QUuid linked = store->addWaitingJob(request());
     store->updateJob(linked, true, [](MatchVideoJob& job) { job.phase = P::processing; });
     store->updateJob(imported, true, [](MatchVideoJob& job) { job.phase = P::processing; });
+    // A camera whose card is still there, with what a killed run and an older version left.
+    const QUuid reachable =
+        store->addWaitingJob(request({QUrl::fromLocalFile(makeFile(base.filePath("card/GX010043.MP4")))}));
+    store->updateJob(reachable, true, [](MatchVideoJob& job) { job.phase = P::processing; });
+    const QString copy = *store->reviewCopyURL(reachable);
+    makeFile(copy + ".partial-0123456789ab", "half");
+    makeFile(copy, "half");
     store.reset();
+    QFile::remove(base.filePath("cam/GX010042.MP4")); // the card of the other two is gone
+    const int made = maker->made;
 
     // A job that lacks what the upload needs fails instead of hanging on "uploading".
     auto restarted = makeStore();
@@ -306,6 +315,11 @@ TEST_F(MatchVideoStoreTest, RecoveryAfterARestartGoesByPhase) {
     EXPECT_EQ(store->job(imported)->message, "Processing was interrupted. Import the files again.");
     EXPECT_EQ(store->job(linked)->phase, P::waiting);
     EXPECT_EQ(store->job(linked)->message, "Preparing was interrupted. Upload again to continue.");
+    // The reachable one makes its copy again, from nothing.
+    EXPECT_EQ(store->job(reachable)->phase, P::processing);
+    EXPECT_FALSE(store->job(reachable)->message);
+    EXPECT_EQ(maker->made, made + 1);
+    EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList({"review-copy*"}, QDir::Files), QStringList{});
 
     store->updateJob(linked, true, [](MatchVideoJob& job) { job.phase = P::uploading; });
     store->reset();
@@ -316,7 +330,7 @@ TEST_F(MatchVideoStoreTest, RecoveryAfterARestartGoesByPhase) {
     makeFile(origin + "/YWNj/BROKEN/job.json", "{");
     store->reset();
     store->switchAccount("acc");
-    EXPECT_EQ(store->jobs().size(), 2);
+    EXPECT_EQ(store->jobs().size(), 3);
     EXPECT_TRUE(QFile::exists(origin + "/YWNj/BROKEN/job.json"));
 }
 

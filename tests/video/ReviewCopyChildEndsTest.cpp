@@ -2,6 +2,7 @@
 // that program is killed outright: a stand-in ffmpeg that would run for minutes is started
 // the way the maker starts the real one, and its parent gets SIGKILL.
 #include "support/Await.h"
+#include "support/video/KilledReviewCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,43 +12,24 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+using testsupport::childProcessGone;
 using testsupport::spinUntil;
-
-namespace {
-
-void writeReviewCopyChildScript(const QString& path, const QByteArray& body) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
-// A process that ran is gone once its /proc entry is, or it is a zombie nobody reaped yet.
-bool reviewCopyChildGone(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype name = line.lastIndexOf(')');
-    return name < 0 || line.mid(name + 2, 1) == "Z";
-}
-
-} // namespace
+using testsupport::writeChildScript;
+using testsupport::writtenPid;
 
 TEST(ReviewCopyChild, EndsWhenItsProgramIsKilled) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pidFile = dir.filePath(QStringLiteral("ffmpeg.pid"));
-    writeReviewCopyChildScript(dir.filePath(QStringLiteral("ffprobe")),
-                               R"(echo '{"format":{"duration":"120.0"},"streams":[{"codec_type":"video","width":1280,)"
-                               R"("height":720,"avg_frame_rate":"30/1"}]}'
-)");
+    ASSERT_TRUE(writeChildScript(dir.filePath(QStringLiteral("ffprobe")),
+                                 R"(echo '{"format":{"duration":"120.0"},"streams":[{"codec_type":"video","width":1280,)"
+                                 R"("height":720,"avg_frame_rate":"30/1"}]}'
+)"));
     // Writes its pid once running, then stays that process for ten minutes.
-    writeReviewCopyChildScript(dir.filePath(QStringLiteral("ffmpeg")),
-                               "echo $$ > '" + QFile::encodeName(pidFile) + ".part'\nmv '" +
-                                   QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile) +
-                                   "'\nexec sleep 600\n");
+    ASSERT_TRUE(writeChildScript(dir.filePath(QStringLiteral("ffmpeg")),
+                                 "echo $$ > '" + QFile::encodeName(pidFile) + ".part'\nmv '" +
+                                     QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile) +
+                                     "'\nexec sleep 600\n"));
     QFile source(dir.filePath(QStringLiteral("match.mp4")));
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.close();
@@ -59,16 +41,13 @@ TEST(ReviewCopyChild, EndsWhenItsProgramIsKilled) {
                   dir.filePath(QStringLiteral("copy/review-copy.mp4"))});
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(pidFile) || parent.state() == QProcess::NotRunning; }));
     ASSERT_TRUE(QFile::exists(pidFile)) << "the stand-in ffmpeg never started";
-    QFile written(pidFile);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    bool ok = false;
-    const qint64 child = written.readAll().trimmed().toLongLong(&ok);
-    ASSERT_TRUE(ok && child > 0);
-    ASSERT_FALSE(reviewCopyChildGone(child));
+    const qint64 child = writtenPid(pidFile);
+    ASSERT_GT(child, 0);
+    ASSERT_FALSE(childProcessGone(child));
 
     parent.kill();
     ASSERT_TRUE(spinUntil([&] { return parent.state() == QProcess::NotRunning; }));
-    const bool ended = spinUntil([&] { return reviewCopyChildGone(child); });
+    const bool ended = spinUntil([&] { return childProcessGone(child); });
     if (!ended)
         ::kill(pid_t(child), SIGKILL);
     EXPECT_TRUE(ended) << "ffmpeg kept running after its program was killed";

@@ -1,6 +1,7 @@
 #include "video/ReviewCopyDownloads.h"
 
 #include "api/InMemoryTokenStorage.h"
+#include "api/URLSessionTransport.h"
 #include "base/JsonFiles.h"
 #include "base/Uuids.h"
 #include "base/coding/Coding.h"
@@ -462,6 +463,39 @@ TEST_F(ReviewCopyDownloadsTest, ASecondDownloadReplacesTheFirst) {
     EXPECT_THROW(download(video()), APIError);
     EXPECT_EQ(files().size(), 2);
     EXPECT_EQ(saved("vid1"), second);
+}
+
+TEST_F(ReviewCopyDownloadsTest, WhatAKilledDownloadLeftGoesAndSavedCopiesStay) {
+    const QString kept = download(video());
+    const QString staged = "." + QString::fromLatin1(URLSessionTransport::stagingPrefix) + "Ab12Cd";
+    const QString unnamed = uuidText(QUuid::createUuid()) + ".mp4"; // in place, its sidecar never written
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+    } rows[] = {
+        {"listing the saved copies", [&] { listed(); }},
+        {"the next download", [&] { download(video("vid2")); }},
+    };
+    for (const Row& row : rows) {
+        writeFile(staged, 400);
+        writeFile(unnamed, 1000);
+        writeFile("match.mp4", 10); // not a name this folder gives: left alone
+        row.run();
+        const QStringList left = files();
+        EXPECT_FALSE(left.contains(staged)) << row.name;
+        EXPECT_FALSE(left.contains(unnamed)) << row.name;
+        EXPECT_TRUE(left.contains("match.mp4")) << row.name;
+        EXPECT_EQ(saved("vid1"), kept) << row.name;
+    }
+    EXPECT_TRUE(saved("vid2"));
+
+    // A sidecar that is not one of this folder's: which copy it meant is not known, so all stay.
+    writeFile(unnamed, 1000);
+    writeSidecar("vid3", QJsonObject{{"accountID", "acc-2"}, {"teamID", "team"},
+                                     {"video", coding::encodeJson(video("vid3"), coding::file())},
+                                     {"file", uuidText(QUuid::createUuid()) + ".mp4"}, {"sizeBytes", 1000}});
+    listed();
+    EXPECT_TRUE(files().contains(unnamed));
 }
 
 TEST_F(ReviewCopyDownloadsTest, ACopyWhoseGrantLapsesDuringTheTransferIsNotKept) {

@@ -571,7 +571,12 @@ QCoro::Task<void> ScoutVideoModel::addCamera(QList<QUrl> files, QString eventID)
     request.eventID = eventID;
     request.teamID = team->id;
     request.sources = ordered;
-    request.cameraLabel = QStringLiteral("Camera ") + QString::number(m_store->matchVideos().jobs(eventID).size() + 1);
+    QList<MatchVideoJob> eventJobs;
+    for (const MatchVideoJob& job : m_store->matchVideos().jobs())
+        if (job.eventID == eventID)
+            eventJobs << job;
+    request.cameraLabel =
+        nextCameraLabel(eventJobs, m_eventID == eventID ? m_remoteVideos : QList<MatchVideo>());
     request.quality = ReviewCopyQuality::p720;
     QUuid jobID;
     try {
@@ -592,6 +597,36 @@ QCoro::Task<void> ScoutVideoModel::addCamera(QList<QUrl> files, QString eventID)
         }
     }
     co_await openOriginals(ordered, option, eventID);
+}
+
+QString ScoutVideoModel::nextCameraLabel(const QList<MatchVideoJob>& eventJobs, const QList<MatchVideo>& serverVideos) {
+    QStringList labels;
+    QSet<QString> uploaded;
+    for (const MatchVideoJob& job : eventJobs) {
+        labels << job.cameraLabel;
+        if (job.videoID)
+            uploaded.insert(*job.videoID);
+    }
+    qsizetype videos = eventJobs.size();
+    for (const MatchVideo& video : serverVideos) {
+        if (uploaded.contains(video.id))
+            continue;
+        ++videos;
+        labels << video.cameraLabel.value_or(QString());
+    }
+    qint64 number = videos + 1;
+    const QString prefix = QStringLiteral("camera ");
+    for (const QString& label : std::as_const(labels)) {
+        // Typed labels count as well: "camera 4 " is the same to a reader as "Camera 4".
+        const QString plain = label.simplified();
+        if (!plain.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int used = plain.mid(prefix.size()).toInt(&ok);
+        if (ok && used > 0)
+            number = std::max<qint64>(number, qint64(used) + 1);
+    }
+    return QStringLiteral("Camera ") + QString::number(number);
 }
 
 QCoro::Task<void> ScoutVideoModel::downloadReviewCopy(Option option) {

@@ -11,6 +11,7 @@
 #include "scouting/ui/ScoutingVideo.h"
 #include "video/LocalVideoGrant.h"
 #include "video/MatchVideo.h"
+#include "video/MatchVideoJob.h"
 #include "video/VideoStreamSession.h"
 #include "video/player/CompositeSource.h"
 #include "video/player/TrainingVideoPlayback.h"
@@ -85,6 +86,10 @@ public:
     QCoro::Task<void> openOriginals(QList<QUrl> files, std::optional<Option> option, QString eventID);
     // Registers the files as a new camera of the event and opens them at once.
     QCoro::Task<void> addCamera(QList<QUrl> files, QString eventID);
+    // The new camera's label: "Camera " and a number past the count of the event's videos
+    // (its jobs, those uploaded and given up on this computer too, and the server's videos
+    // no job stands for) and past every "Camera n" in use, so labels count up and never repeat.
+    static QString nextCameraLabel(const QList<MatchVideoJob>& eventJobs, const QList<MatchVideo>& serverVideos);
     // Saves a server video's review copy for offline scouting; it does not play it.
     QCoro::Task<void> downloadReviewCopy(Option option);
     bool isAssociated(const Option& option) const;

@@ -910,7 +910,7 @@ TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {
     ASSERT_TRUE(chooseInFileDialog(shownFileDialog("scoutVideoFileChooser"), {movie}));
     ASSERT_TRUE(spinUntil([&] { return composed.size() == 3 && !model->loading(); }));
     ASSERT_EQ(store->matchVideos().jobs().size(), 1);
-    EXPECT_EQ(store->matchVideos().jobs()[0].cameraLabel, "Camera 1");
+    EXPECT_EQ(store->matchVideos().jobs()[0].cameraLabel, "Camera 3"); // after the server's Net and End
     EXPECT_EQ(model->association().localJobID, store->matchVideos().jobs()[0].id);
     settle();
     EXPECT_TRUE(panel->uploadStatus()); // the new camera is only on this computer

@@ -4,11 +4,14 @@
 #include "../../store/StoreFixture.h"
 #include "base/Uuids.h"
 #include "platform/FileBookmark.h"
+#include "support/video/KilledReviewCopy.h"
 #include "support/video/ScriptedPlaybackEngine.h"
+#include "support/video/VideoFixtures.h"
 #include "video/ReviewCopyError.h"
 #include "video/MatchVideoStore.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -499,7 +502,7 @@ TEST_F(ScoutVideoOriginalsTest, OpeningOriginalsVoidsAPendingStreamRenewal) {
 TEST_F(ScoutVideoOriginalsTest, NewCameraIsNamedAfterTheEventsCamerasAndOpensLinked) {
     camera({"x.mp4"});
     camera({"y.mp4"});
-    camera({"z.mp4"}, "ev1", true); // its local copy was removed: not counted
+    camera({"z.mp4"}, "ev1", true); // uploaded and given up on this computer: still the event's camera
     const QUrl a = file("a.mp4");
     auto task = model->addCamera({a}, "ev1");
     answerLoad(1000);
@@ -509,12 +512,130 @@ TEST_F(ScoutVideoOriginalsTest, NewCameraIsNamedAfterTheEventsCamerasAndOpensLin
         if (job.sourceNames == QStringList{"a.mp4"})
             added << job;
     ASSERT_EQ(added.size(), 1);
-    EXPECT_EQ(added[0].cameraLabel, "Camera 3");
+    EXPECT_EQ(added[0].cameraLabel, "Camera 4");
     EXPECT_EQ(added[0].phase, MatchVideoJob::Phase::waiting);
     EXPECT_EQ(added[0].quality, ReviewCopyQuality::p720);
     EXPECT_EQ(model->association(), (ScoutVideoAssociation{added[0].id, std::nullopt}));
     EXPECT_EQ(model->playingTitle(), QString("Original files"));
     EXPECT_FALSE(model->videoFailure());
+}
+
+TEST_F(ScoutVideoOriginalsTest, EachAddedCameraGetsALabelNoVideoOfTheScoutHas) {
+    // The first camera is uploaded and its copy given up here; then the server lists it.
+    const QUrl first = file("first.mp4");
+    auto adding = model->addCamera({first}, "ev1");
+    answerLoad(1000);
+    await(std::move(adding));
+    ASSERT_EQ(store->matchVideos().jobs().size(), 1);
+    const QUuid firstJob = store->matchVideos().jobs()[0].id;
+    EXPECT_EQ(store->matchVideos().jobs()[0].cameraLabel, "Camera 1");
+    store->matchVideos().updateJob(firstJob, true, [](MatchVideoJob& job) {
+        job.phase = MatchVideoJob::Phase::ready;
+        job.videoID = QString("v-first");
+    });
+    store->matchVideos().removeLocalCopy(firstJob);
+    ASSERT_EQ(store->matchVideos().job(firstJob)->localCopyRemoved, true);
+    serverVideos = {serverVideo("v-first", "READY", "Camera 1")};
+    await(model->refresh("ev1"));
+    const QUrl second = file("second.mp4");
+    adding = model->addCamera({second}, "ev1");
+    answerLoad(1000);
+    await(std::move(adding));
+    QStringList labels;
+    for (const MatchVideoJob& job : store->matchVideos().jobs())
+        labels << job.cameraLabel;
+    EXPECT_EQ(labels, (QStringList{"Camera 1", "Camera 2"}));
+
+    // Every way the event's videos may stand: the label counts past them and repeats none.
+    const auto job = [](const QString& label, std::optional<QString> videoID = {}) {
+        MatchVideoJob made;
+        made.cameraLabel = label;
+        made.videoID = std::move(videoID);
+        return made;
+    };
+    const auto video = [](const QString& id, std::optional<QString> label) {
+        MatchVideo made;
+        made.id = id;
+        made.cameraLabel = std::move(label);
+        return made;
+    };
+    struct Row {
+        const char* name;
+        QList<MatchVideoJob> jobs;
+        QList<MatchVideo> server;
+        QString label;
+    } rows[] = {
+        {"nothing yet", {}, {}, "Camera 1"},
+        {"one camera on this computer", {job("Camera 1")}, {}, "Camera 2"},
+        {"one from another computer", {}, {video("v1", "Camera 1")}, "Camera 2"},
+        {"an uploaded job is one video with its server video", {job("Camera 1", "v1")}, {video("v1", "Camera 1")},
+         "Camera 2"},
+        {"the first of two deleted", {job("Camera 2")}, {}, "Camera 3"},
+        {"named cameras count", {job("GoPro baseline"), job("Net")}, {video("v3", std::nullopt)}, "Camera 4"},
+        {"a typed number is passed", {job(" camera  7 ")}, {}, "Camera 8"},
+        {"a server label is passed", {job("Camera 1")}, {video("v2", "Camera 5")}, "Camera 6"},
+        {"not a camera number", {job("Camera one"), job("Camera -3"), job("Cameras 9")}, {}, "Camera 4"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ScoutVideoModel::nextCameraLabel(row.jobs, row.server), row.label) << row.name;
+}
+
+TEST_F(ScoutVideoOriginalsTest, AKilledCopyIsNeverPlayedTheOriginalsPlayUntilTheCopyIsMade) {
+    const MatchVideoJob job = camera({"GX010042.MP4"});
+    const QString movie = dir.filePath("GX010042.MP4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {320, 240, 2, 15, true, 0})) << "ffmpeg is needed";
+    MatchVideoStore& videos = store->matchVideos();
+    videos.updateJob(job.id, true, [](MatchVideoJob& making) {
+        making.phase = MatchVideoJob::Phase::processing;
+        making.message.reset();
+    });
+    const QString copy = videos.jobDirectory(job) + "/review-copy.mp4";
+    QTemporaryDir scratch;
+    const QString killed =
+        testsupport::killReviewCopyMidWrite(QStringLiteral(BC_REVIEW_COPY_PARENT_PATH), movie, copy, scratch.path());
+    ASSERT_TRUE(killed.isEmpty()) << killed.toStdString();
+
+    // The program starts again: the job makes its copy anew, and the scout plays the camera's file meanwhile.
+    // Its ffmpeg waits for the gate, so that the copy cannot be done before the scout has looked.
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    const QString gate = scratch.filePath("gate");
+    ASSERT_TRUE(testsupport::writeChildScript(scratch.filePath("ffmpeg"),
+                                              "while [ ! -e '" + QFile::encodeName(gate) + "' ]; do sleep 0.05; done\n"
+                                              "exec '" + QFile::encodeName(ffmpeg) + "' \"$@\"\n"));
+    struct PathGuard {
+        QByteArray saved = qgetenv("PATH");
+        ~PathGuard() { qputenv("PATH", saved); }
+    } path;
+    qputenv("PATH", QFile::encodeName(scratch.path()) + ":" + path.saved);
+    videos.reset();
+    videos.switchAccount("u1");
+    ASSERT_EQ(videos.job(job.id)->phase, MatchVideoJob::Phase::processing);
+    await(model->refresh("ev1"));
+    ASSERT_EQ(optionTexts(), QStringList{"local:Camera GX010042.MP4|Original files on this device|ready"});
+    auto select = model->select(model->options()[0]);
+    answerLoad(2000);
+    await(std::move(select));
+    EXPECT_EQ(engine->source, QUrl::fromLocalFile(movie));
+    EXPECT_EQ(model->playingTitle(), QString("Original files"));
+    EXPECT_FALSE(model->failure());
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{job.id, std::nullopt}));
+    // "Retry video" after the player gave up plays the camera's file again.
+    engine->source = QUrl();
+    model->playback().setFailure(QString("broken"));
+    auto retry = model->resumeAssociated();
+    answerLoad(2000);
+    await(std::move(retry));
+    EXPECT_EQ(engine->source, QUrl::fromLocalFile(movie));
+    EXPECT_FALSE(model->failure());
+
+    // Once the copy is whole it is the one offered.
+    QFile opened(gate);
+    ASSERT_TRUE(opened.open(QIODevice::WriteOnly));
+    opened.close();
+    ASSERT_TRUE(spinUntil([&] { return videos.job(job.id)->phase != MatchVideoJob::Phase::processing; }));
+    ASSERT_TRUE(videos.reviewCopyExists(*videos.job(job.id))) << videos.job(job.id)->message.value_or("-").toStdString();
+    await(model->refresh("ev1"));
+    EXPECT_EQ(optionTexts(), QStringList{"local:Camera GX010042.MP4|Review Copy on this computer|ready"});
 }
 
 TEST_F(ScoutVideoOriginalsTest, DownloadsNeedAServerVideoAndAGrantAndKeepTheVideo) {

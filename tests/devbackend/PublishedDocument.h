@@ -3,6 +3,7 @@
 // published to the team the way the client does it: saved as a new private draft, then
 // published.
 #include "api/MobileAPI.h"
+#include "records/Event.h"
 #include "scouting/MatchScoutDocument.h"
 #include "scouting/services/ScoutRequests.h"
 #include "support/Await.h"
@@ -10,6 +11,15 @@
 #include <QUuid>
 
 namespace devbackendtest {
+
+// The team's matches that have started, in their order.
+inline QStringList startedMatchesOf(const QList<Event>& events, const QString& teamID, const QDateTime& now) {
+    QStringList out;
+    for (const Event& event : events)
+        if (event.teamId == teamID && event.type == u"GAME" && event.date < now)
+            out << event.id;
+    return out;
+}
 
 // One touch of a document: our player (an index into the scout's players) or theirs
 // (`who` below 0), with the point it decided when it decided one.

@@ -144,10 +144,7 @@ TEST(ReportPointSources, EveryPointCountsUnderTheTouchThatDecidedItsRally) {
     auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const DemoWorld& world = backend.world();
     const devbackend::DemoTeam& team = world.teams.first();
-    QStringList matches;
-    for (const Event& event : world.events)
-        if (event.teamId == team.id && event.type == u"GAME" && event.date < QDateTime::currentDateTimeUtc())
-            matches << event.id;
+    const QStringList matches = devbackendtest::startedMatchesOf(world.events, team.id, backend.now());
     ASSERT_GE(matches.size(), 3);
     const QString match = matches[2];
 

@@ -21,10 +21,7 @@ TEST(ReportPositions, AMatchsRowsShowThePositionsOfThatMatch) {
     DevBackend backend(printingInto(printed));
     auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const devbackend::DemoTeam& team = backend.world().teams.first();
-    QStringList matches;
-    for (const Event& event : backend.world().events)
-        if (event.teamId == team.id && event.type == u"GAME" && event.date < backend.now())
-            matches << event.id;
+    const QStringList matches = devbackendtest::startedMatchesOf(backend.world().events, team.id, backend.now());
     ASSERT_GE(matches.size(), 3);
     const QString match = matches[1];
 

@@ -568,7 +568,7 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
     const Replay replayed = document.appRecord ? replay(*document.appRecord, own) : Replay{};
     const auto& rotations = replayed.rotations;
     // A file imported holds a match played; a record stopped short of its match's end
-    // while its author scouts on is a match in progress.
+    // while a draft goes on from it is a match in progress.
     out.inProgress = goesOn && document.appRecord && !replayed.matchOver;
     QList<SetScore> sets;
     for (const PlayerMatch::SetScore& set : scout.setScores)

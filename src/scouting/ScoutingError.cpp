@@ -34,6 +34,12 @@ const char* ScoutingError::what() const noexcept {
         return "invalidScore";
     case Kind::touchNotFound:
         return "touchNotFound";
+    case Kind::matchOver:
+        return "matchOver";
+    case Kind::liberoAsSubstitute:
+        return "liberoAsSubstitute";
+    case Kind::liberoInLineup:
+        return "liberoInLineup";
     }
     return "ScoutingError";
 }

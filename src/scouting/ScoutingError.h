@@ -21,6 +21,10 @@ struct ScoutingError : std::exception {
         invalidLibero,
         invalidScore,
         touchNotFound,
+        // Refused by the workspace, not the engine: a stored log may hold either.
+        matchOver,
+        liberoAsSubstitute,
+        liberoInLineup,
     };
 
     Kind kind = Kind::noActiveSet;
@@ -51,4 +55,7 @@ struct ScoutingError : std::exception {
     static ScoutingError invalidLibero() { return ScoutingError(Kind::invalidLibero); }
     static ScoutingError invalidScore() { return ScoutingError(Kind::invalidScore); }
     static ScoutingError touchNotFound() { return ScoutingError(Kind::touchNotFound); }
+    static ScoutingError matchOver() { return ScoutingError(Kind::matchOver); }
+    static ScoutingError liberoAsSubstitute(qint64 n) { return ScoutingError(Kind::liberoAsSubstitute, n); }
+    static ScoutingError liberoInLineup(qint64 n) { return ScoutingError(Kind::liberoInLineup, n); }
 };

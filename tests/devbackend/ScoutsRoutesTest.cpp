@@ -3,6 +3,8 @@
 // following the match hears of it through the realtime channel.
 #include "DevBackendFixture.h"
 #include "api/APIError.h"
+#include "api/URLError.h"
+#include "base/Uuids.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/library/MatchUpdates.h"
 #include "reports/ReportFrame.h"
@@ -74,7 +76,8 @@ TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
     EXPECT_FALSE(done.lastSyncError);
     ASSERT_TRUE(done.remoteScoutID);
     EXPECT_EQ(await(ScoutRequests::matchScouts(api.get(), match)).size(), 2);
-    EXPECT_TRUE(spinUntil([&] { return heard >= 3; })); // the save and the publication
+    EXPECT_TRUE(spinUntil([&] { return heard >= 2; })); // the publication
+    EXPECT_EQ(heard, 2) << "a private draft's save is its author's, not the team's news";
 
     const MatchScoutOverview overview = await(library.overview(team, match));
     EXPECT_FALSE(overview.teamError);
@@ -356,18 +359,33 @@ struct TypingPace {
     QProperty<bool> stopped{false};
 };
 
+// A line to the backend that tells a scout's saves from its other requests.
+class LineToTheBackend : public HTTPTransport {
+public:
+    LineToTheBackend()
+        : m_inner(std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())) {}
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_inner->download(std::move(request), std::move(destination), maxBytes);
+    }
+
+protected:
+    static bool isSave(const HTTPRequest& request) {
+        const QString path = request.url.path();
+        return (request.method == u"PUT" && path.contains(u"/match-scout-drafts/")) ||
+               (request.method == u"POST" && path.endsWith(u"/match-scout-drafts"));
+    }
+    std::shared_ptr<HTTPTransport> m_inner;
+};
+
 // A line slower than the coach's pace: the answer to each scout save comes back only once
 // the next touch has been typed (at once when the typing has stopped).
-class AnswersAfterTheNextTouch : public HTTPTransport {
+class AnswersAfterTheNextTouch : public LineToTheBackend {
 public:
-    AnswersAfterTheNextTouch(std::shared_ptr<TypingPace> pace)
-        : m_inner(std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())),
-          m_pace(std::move(pace)) {}
+    AnswersAfterTheNextTouch(std::shared_ptr<TypingPace> pace) : m_pace(std::move(pace)) {}
 
     QCoro::Task<HTTPResult> send(HTTPRequest request) override {
-        const QString path = request.url.path();
-        const bool save = (request.method == u"PUT" && path.contains(u"/match-scout-drafts/")) ||
-                          (request.method == u"POST" && path.endsWith(u"/match-scout-drafts"));
+        const bool save = isSave(request);
         const std::shared_ptr<HTTPTransport> inner = m_inner;
         const std::shared_ptr<TypingPace> pace = m_pace;
         const int typedBefore = pace->typed.value();
@@ -379,13 +397,8 @@ public:
             co_await waitUntil(std::move(answered));
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
-                                     std::optional<qint64> maxBytes) override {
-        return m_inner->download(std::move(request), std::move(destination), maxBytes);
-    }
 
 private:
-    std::shared_ptr<HTTPTransport> m_inner;
     std::shared_ptr<TypingPace> m_pace;
 };
 
@@ -480,8 +493,8 @@ TEST(DevBackendScouts, SavesTypedOnOneComputerStayOneVersion) {
     ASSERT_FALSE(match.isEmpty());
     ScoutingComputer computer(backend, api, QStringLiteral("DEVICE-A"));
     // The typing, and the library's waits before it queues what was typed, a tenth of
-    // the real ones: a touch every 0.3 s comes within the quiet wait of 0.6 s, and the
-    // saves go out at the latest every 2 s while the typing goes on.
+    // the real ones: a touch every 0.3 s comes within the quiet wait of 5 s, and the
+    // saves go out at the latest every 15 s while a rally's typing goes on.
     constexpr int shorter = 10;
     computer.library->setQueueDelays(MatchScoutLibrary::queueDelay / shorter, MatchScoutLibrary::queueAtLatest / shorter);
     const MatchScoutDraft draft =
@@ -575,4 +588,205 @@ TEST(DevBackendScouts, SavesTypedOnTwoComputersAtOnceKeepBothVersions) {
     for (const auto& version : {onServer.activeVersion, onServer.alternatives.first()})
         kept.append(version.document.appRecord ? version.document.appRecord->actions : QList<ScoutingAction>());
     EXPECT_TRUE((kept == QList{fromBench, fromHome}) || (kept == QList{fromHome, fromBench}));
+}
+
+namespace {
+
+// The coach's line to the server as a test switches it: saves that never leave this
+// computer (offline), saves whose answers are lost on the way back, or saves held in
+// flight until released. Everything else goes through.
+class SwitchedLine : public LineToTheBackend {
+public:
+    enum class Mode { online, offline, answersLost, held };
+    Mode mode = Mode::online;
+    QProperty<bool> released{false};
+    int savesSent = 0;
+
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        const bool save = isSave(request);
+        const Mode now = save ? mode : Mode::online;
+        if (now == Mode::offline)
+            throw URLError(URLError::notConnectedToInternet, QStringLiteral("The Internet connection appears to be offline."));
+        const std::shared_ptr<HTTPTransport> inner = m_inner;
+        HTTPResult result = co_await inner->send(std::move(request));
+        if (save)
+            ++savesSent;
+        if (now == Mode::answersLost)
+            throw URLError(URLError::networkConnectionLost, QStringLiteral("The network connection was lost."));
+        if (now == Mode::held) {
+            QProperty<bool>* gate = &released;
+            co_await waitUntil(std::function<bool()>([gate] { return gate->value(); }));
+        }
+        co_return result;
+    }
+};
+
+ScoutRecord stretchRecord() {
+    ScoutRecord record = savesRecord();
+    ScoutLineup home;
+    ScoutLineup away;
+    for (qint64 n = 1; n <= 6; ++n) {
+        home.slots_.append(ScoutPlayer{n, std::nullopt});
+        away.slots_.append(ScoutPlayer{10 + n, std::nullopt});
+    }
+    record.actions.append(ScoutingAction::startSet(home, away, ScoutSide::home));
+    return record;
+}
+
+// A point more, made in the editor and queued for the server.
+MatchScoutDraft pointMore(MatchScoutLibrary& library, const MatchScoutDraft& draft, ScoutSide side) {
+    MatchScoutDraft changed;
+    for (const MatchScoutDraft& d : library.store().drafts(draft.teamID, draft.eventID))
+        if (d.id == draft.id)
+            changed = d;
+    changed.record.actions.append(ScoutingAction::awardPoint(side));
+    return library.queueSave(library.store().save(changed));
+}
+
+} // namespace
+
+// The coach's bench computer loses the line and keeps scouting while the same scout is
+// changed at home. However the bench computer's unsent changes piled up, they reach the
+// server as one version beside the home computer's: the version sheet offers two, and the
+// bench computer knows of the conflict.
+TEST(DevBackendScouts, OneComputersUnsentChangesAreOneVersion) {
+    enum class Way { offline, answerLost, whileSaving, acrossARestart };
+    const struct {
+        const char* what;
+        Way way;
+    } cases[] = {
+        {"two changes offline, a send failing between them", Way::offline},
+        {"the first change reached the server, its answer lost", Way::answerLost},
+        {"the second change made while the first is on its way", Way::whileSaving},
+        {"the second change kept in the journal across a restart", Way::acrossARestart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintedLines printed;
+        DevBackend backend(printingInto(printed));
+        const auto line = std::make_shared<SwitchedLine>();
+        auto benchAPI = signedInAPI(backend, printed, DemoWorld::coachEmail, line);
+        auto homeAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+        const QString team = backend.world().teams.first().id;
+        const QString match = nextMatchOf(backend, team);
+        ASSERT_FALSE(match.isEmpty());
+        const QString account = *benchAPI->tokens()->verifiedAccountID;
+        QTemporaryDir benchFolder;
+        const auto benchLibrary = [&] {
+            MatchScoutDraftStore drafts(benchFolder.path(), backend.origin().toString(), account, "DEVICE-BENCH");
+            drafts.useJournal();
+            return std::make_unique<MatchScoutLibrary>(std::move(drafts), benchAPI,
+                                                       [](QUuid) { return std::optional<QString>(); });
+        };
+        auto bench = benchLibrary();
+        ScoutingComputer home(backend, homeAPI, QStringLiteral("DEVICE-HOME"));
+
+        MatchScoutDraft draft = bench->queueSave(bench->store().create(team, match, stretchRecord(), std::nullopt,
+                                                                       std::nullopt));
+        EXPECT_FALSE(await(bench->send(draft, false)));
+        ASSERT_EQ(await(home.library->overview(team, match)).drafts.size(), 1);
+
+        MatchScoutDraft atHome = *home.stored(draft);
+        if (c.way == Way::whileSaving) {
+            // Home saves first; the bench's first save then reaches the server and is
+            // answered while its second change waits.
+            atHome = pointMore(*home.library, atHome, ScoutSide::away);
+            EXPECT_FALSE(await(home.library->send(atHome, false)));
+            line->mode = SwitchedLine::Mode::held;
+            draft = pointMore(*bench, draft, ScoutSide::home);
+            QCoro::Task<bool> sending = bench->send(draft, false);
+            ASSERT_TRUE(spinUntil([&] { return line->savesSent == 2; }));
+            draft = pointMore(*bench, draft, ScoutSide::home);
+            line->released = true;
+            line->mode = SwitchedLine::Mode::online;
+            EXPECT_FALSE(await(std::move(sending)));
+        } else {
+            line->mode = c.way == Way::answerLost ? SwitchedLine::Mode::answersLost : SwitchedLine::Mode::offline;
+            draft = pointMore(*bench, draft, ScoutSide::home);
+            EXPECT_TRUE(await(bench->send(draft, false))) << "worth sending again";
+            atHome = pointMore(*home.library, atHome, ScoutSide::away);
+            EXPECT_FALSE(await(home.library->send(atHome, false)));
+            if (c.way == Way::acrossARestart) {
+                MatchScoutDraft changed;
+                for (const MatchScoutDraft& d : bench->store().drafts(team, match))
+                    if (d.id == draft.id)
+                        changed = d;
+                changed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+                bench->saveAndQueue(changed); // kept in the journal, not yet queued
+                bench.reset();
+                bench = benchLibrary();
+            } else {
+                draft = pointMore(*bench, draft, ScoutSide::home);
+            }
+            line->mode = SwitchedLine::Mode::online;
+            EXPECT_FALSE(await(bench->send(draft, false)));
+        }
+
+        const PrivateMatchScout onServer = await(ScoutRequests::privateDraft(homeAPI.get(), draft.id));
+        EXPECT_TRUE(onServer.hasConflicts);
+        EXPECT_EQ(onServer.alternatives.size(), 1) << "the version sheet offers two versions";
+        MatchScoutDraft benchNow;
+        for (const MatchScoutDraft& d : bench->store().drafts(team, match))
+            if (d.id == draft.id)
+                benchNow = d;
+        ASSERT_TRUE(benchNow.sync && benchNow.sync->pending.isEmpty());
+        EXPECT_TRUE(bench->hasConflicts(benchNow)) << "the bench computer knows of the conflict";
+        QList<QList<ScoutingAction>> kept{onServer.activeVersion.document.appRecord->actions};
+        for (const auto& version : onServer.alternatives)
+            kept.append(version.document.appRecord->actions);
+        EXPECT_TRUE(kept.contains(benchNow.record.actions)) << "the bench computer's version holds all its changes";
+        EXPECT_TRUE(kept.contains(home.stored(draft)->record.actions));
+    }
+}
+
+// The other computer's screen hears of the new version beside its own as it arrives, and
+// takes the server's copy in; the saves of one computer that only continue its own version
+// tell the draft's followers nothing.
+TEST(DevBackendScouts, ADraftsFollowersHearOfItsVersionsNotOfEverySave) {
+    PrintedLines printed;
+    DevBackend backend(printingInto(printed));
+    auto benchAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    auto homeAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    const QString team = backend.world().teams.first().id;
+    const QString match = nextMatchOf(backend, team);
+    const QString account = *benchAPI->tokens()->verifiedAccountID;
+    ScoutingComputer bench(backend, benchAPI, QStringLiteral("DEVICE-BENCH"));
+    ScoutingComputer home(backend, homeAPI, QStringLiteral("DEVICE-HOME"));
+    MatchScoutDraft draft =
+        bench.library->queueSave(bench.library->store().create(team, match, stretchRecord(), std::nullopt, std::nullopt));
+    EXPECT_FALSE(await(bench.library->send(draft, false)));
+    ASSERT_EQ(await(home.library->overview(team, match)).drafts.size(), 1);
+
+    int heardByDraft = 0;
+    CancellationSource follow;
+    const CancellationToken token = follow.token();
+    const MatchUpdates::CredentialsSource credentials =
+        MatchUpdates::credentialsFrom([&homeAPI]() -> MobileAPI* { return homeAPI.get(); });
+    MatchScoutDraft atHome = *home.stored(draft);
+    QCoro::Task<void> draftChannel = MatchUpdates::run(
+        credentials, QStringList{"drafts:" + account + u':' + uuidText(draft.id)},
+        [&]() -> QCoro::Task<void> {
+            ++heardByDraft;
+            co_await home.library->refreshServerCopy(atHome);
+        },
+        token);
+    ASSERT_TRUE(spinUntil([&] { return heardByDraft == 1; })); // the join
+
+    // The bench computer goes on with its own version: nobody needs to hear of it.
+    draft = pointMore(*bench.library, draft, ScoutSide::home);
+    EXPECT_FALSE(await(bench.library->send(draft, false)));
+    // The home computer, behind, saves beside it: a second version, which it is told of.
+    atHome = pointMore(*home.library, atHome, ScoutSide::away);
+    EXPECT_FALSE(await(home.library->send(atHome, false)));
+    EXPECT_TRUE(home.library->hasConflicts(atHome));
+    ASSERT_TRUE(spinUntil([&] { return heardByDraft == 2; }));
+
+    // The bench computer's screen learns of it the same way: told, it asks for the copy.
+    EXPECT_FALSE(bench.library->hasConflicts(draft));
+    await(bench.library->refreshServerCopy(draft));
+    EXPECT_TRUE(bench.library->hasConflicts(draft));
+
+    follow.cancel();
+    await(std::move(draftChannel));
+    EXPECT_EQ(heardByDraft, 2) << "a save continuing the bench computer's own version is no news";
 }

@@ -129,3 +129,41 @@ QCoro::Task<void> MatchScoutLibrary::deletePublishedScout(QString id) {
             throw;
     }
 }
+
+QCoro::Task<void> MatchScoutLibrary::refreshServerCopy(MatchScoutDraft given) {
+    QPointer<MatchScoutLibrary> self(this);
+    const QUuid generation = m_generation;
+    PrivateMatchScout server;
+    try {
+        server = co_await ScoutRequests::privateDraft(m_api.get(), given.id);
+    } catch (...) {
+        co_return; // not on the server (yet), or out of reach: the next change tells
+    }
+    if (!self || m_generation != generation)
+        co_return;
+    if (server.id != given.id || server.authorId != m_store.accountID() || server.teamId != given.teamID ||
+        server.eventId != given.eventID)
+        co_return;
+    try {
+        std::optional<MatchScoutDraft> stored = storedCopy(given);
+        if (!stored || (stored->sync && stored->sync->server && stored->sync->server->revision >= server.revision))
+            co_return;
+        if (!stored->sync)
+            stored->sync = MatchScoutDraftSync{};
+        stored->sync->server = server;
+        stored->remoteScoutID = server.publishedScoutId;
+        m_store.write(*stored);
+    } catch (...) {
+        co_return;
+    }
+    emit stateChanged();
+}
+
+bool MatchScoutLibrary::hasConflicts(const MatchScoutDraft& draft) const {
+    try {
+        const std::optional<MatchScoutDraft> stored = storedCopy(draft);
+        return stored && stored->sync && stored->sync->server && stored->sync->server->hasConflicts;
+    } catch (...) {
+        return false;
+    }
+}

@@ -220,11 +220,18 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
     op.videoRecordingID = video;
     state.pending.append(op);
     state.blocked = state.needsAccessRecovery();
+    const MatchScoutDraft unqueued = draft;
     draft.sync = state;
     if (!state.blocked)
         draft.lastSyncError.reset();
     draft = m_store.write(draft);
     written = true;
+    if (m_store.journal() && m_store.lastWriteFailed(draft)) {
+        // No room on the disk for the document the save carries: every later change of the
+        // journal would carry it along and be refused too. The draft stays as typed, and the
+        // save is queued again once the disk takes it.
+        draft = m_store.write(unqueued);
+    }
     return draft;
 }
 
@@ -257,9 +264,10 @@ void MatchScoutLibrary::queueKept(bool thenSend) {
 
 void MatchScoutLibrary::queueKeptAside() {
     if (m_buildAside.isRunning()) {
-        m_queueTimer.start(); // one pass aside at a time: the next one comes after it
+        m_queueAgain = true; // one pass aside at a time: the next one comes right after it
         return;
     }
+    m_queueAgain = false;
     m_queueTimer.stop();
     m_queueLatest.stop();
     QList<MatchScoutDraft> waiting = m_kept.values();
@@ -346,12 +354,24 @@ QCoro::Task<void> MatchScoutLibrary::buildAside(QPointer<MatchScoutLibrary> self
     }
     if (queued)
         self->scheduleRetry(false);
+    if (self->m_queueAgain)
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self && self->m_queueAgain)
+                    self->queueKeptAside();
+            },
+            Qt::QueuedConnection);
 }
 
-MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) {
+MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed, bool rallyEnded) {
     if (m_store.journal()) {
         MatchScoutDraft written = m_store.write(m_store.prepareSave(changed));
         m_kept.insert(written.id, written);
+        if (rallyEnded) {
+            queueKeptAside();
+            return written;
+        }
         m_queueTimer.start();
         if (!m_queueLatest.isActive())
             m_queueLatest.start(); // steady typing still reaches the server

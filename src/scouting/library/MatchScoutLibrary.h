@@ -75,11 +75,15 @@ public:
     MatchScoutDraft queueSave(const MatchScoutDraft& draft);
     // The editor's save and queueSave() in one write of the draft file: the
     // changed draft reaches the device with its save operation queued. With a
-    // journaled store the change is written at once and queued for the server
-    // by queueKept(), when no change came for queueDelay, or queueAtLatest after the
-    // first change not yet queued while the typing goes on (building the exchanged
-    // document replays the whole log: that stays off the key path).
-    MatchScoutDraft saveAndQueue(const MatchScoutDraft& changed);
+    // journaled store the change is written at once (the journal keeps every touch)
+    // and queued for the server aside: at once when it ends a rally (`rallyEnded`: a
+    // point, a set begun or ended, a point taken back), otherwise when no change came
+    // for queueDelay, or queueAtLatest after the first change not yet queued while the
+    // typing goes on. So a match at a real pace costs one save per rally, each on its way
+    // as the rally ends, and never more than one save in flight (the next carries every
+    // change queued since). Building the exchanged document replays the whole log: that
+    // stays off the key path.
+    MatchScoutDraft saveAndQueue(const MatchScoutDraft& changed, bool rallyEnded = false);
     // Queues every draft saved but not yet queued, and those whose journal was
     // taken in after a crash; then starts a send pass if asked and anything was queued.
     void queueKept(bool thenSend = true);
@@ -88,8 +92,9 @@ public:
     // meanwhile waits for the next pass; queueKept() queues what is still being built.
     void queueKeptAside();
     bool isBuildingAside() const { return m_buildAside.isRunning(); }
-    static constexpr std::chrono::milliseconds queueDelay{600};
-    static constexpr std::chrono::milliseconds queueAtLatest{2000};
+    // Longer than the pause between two touches of a rally at a real pace.
+    static constexpr std::chrono::milliseconds queueDelay{5000};
+    static constexpr std::chrono::milliseconds queueAtLatest{15000};
     // Other delays than queueDelay and queueAtLatest, for tests that type at a pace
     // shortened alike (the two timers keep their order to each other and to the typing).
     void setQueueDelays(std::chrono::milliseconds idle, std::chrono::milliseconds atLatest) {
@@ -112,6 +117,13 @@ public:
     QCoro::Task<MatchScoutOverview> overview(QString teamID, QString eventID);
     MatchScoutDraft adopt(const PrivateMatchScout& server, const QString& teamID, const QString& eventID);
     QCoro::Task<void> deletePublishedScout(QString id);
+    // Asks the server for its copy of `draft` and keeps it as the draft's server copy when
+    // it is newer than the one known (the content stays as it is: an open scout goes on).
+    // What tells an open scout that another computer's version now stands beside it.
+    // Failures leave the draft as it was.
+    QCoro::Task<void> refreshServerCopy(MatchScoutDraft draft);
+    // Whether the stored copy of `draft` knows a server copy with conflicting versions.
+    bool hasConflicts(const MatchScoutDraft& draft) const;
 
     // --- Versions, team scouts, discarding --------------------------------------------
     QCoro::Task<MatchScoutDraft> chooseVersion(QUuid versionID, MatchScoutDraft draft, bool discard);
@@ -195,6 +207,7 @@ private:
     QHash<QUuid, MatchScoutDraft> m_kept; // saved, not yet queued (journaled store)
     QHash<QUuid, MatchScoutDraft> m_building; // taken from m_kept, documents being built aside
     TaskHandle m_buildAside;
+    bool m_queueAgain = false; // a rally ended while a pass aside was running
     QTimer m_queueTimer;
     QTimer m_queueLatest; // runs from the first change kept until it is queued
 };

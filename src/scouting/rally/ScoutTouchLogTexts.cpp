@@ -91,8 +91,11 @@ RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyC
     case RallyCall::State::waiting:
         if (call.note)
             return {QStringLiteral("clock"), call.note};
-        return {QStringLiteral("clock"), workspace.needsSetup() ? QStringLiteral("Waits for the next set")
-                                                                : QStringLiteral("Waiting to be sent")};
+        if (!workspace.needsSetup())
+            return {QStringLiteral("clock"), QStringLiteral("Waiting to be sent")};
+        // After a won match there is no next set to wait for.
+        return {QStringLiteral("clock"), workspace.offersNextSet() ? QStringLiteral("Waits for the next set")
+                                                                   : QStringLiteral("Not entered: the match is over.")};
     case RallyCall::State::sending:
         return {QString(), QStringLiteral("Turning into Touches…")};
     case RallyCall::State::answered:

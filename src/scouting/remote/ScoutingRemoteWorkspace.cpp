@@ -13,7 +13,7 @@ QString ScoutingRemoteWorkspace::teamName(ScoutSide side) const {
 bool ScoutingRemoteWorkspace::needsSetup() const {
     if (!isDraft())
         return false;
-    // A won match needs no next set; the desktop starts one only when asked to.
+    // A won match needs no next set.
     return session().state().awaitsNextSet();
 }
 

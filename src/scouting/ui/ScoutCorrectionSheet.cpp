@@ -29,6 +29,10 @@ ScoutLineupFix::ScoutLineupFix(ScoutingWorkspace& workspace, ScoutSide side, QWi
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     m_fields = new ScoutLineupFields(workspace, side, numbers, content);
+    // The set's libero waiting off court comes back by the libero's rule, not as one of the six.
+    if (state.current)
+        m_fields->setWithheld(
+            workspace.liberosOffLineup(side, state.current->court(side).lineup.slots_, state.current->number));
     column->addWidget(m_fields);
     m_reason = new BCFieldMessage(std::nullopt, std::nullopt, content);
     m_reason->setObjectName(QStringLiteral("scoutLineupFixReason"));

@@ -16,6 +16,11 @@ ScoutDraftLineupSheet::ScoutDraftLineupSheet(ScoutingWorkspace& workspace, Scout
     : BCSheet(workspace.teamName(workspace.draft().record.ownSide) + QStringLiteral(" lineup"), parent),
       m_workspace(workspace), m_rally(std::move(rally)), m_numbers(6) {
     setObjectName(QStringLiteral("scoutDraftLineupSheet"));
+    const ScoutSide own = workspace.draft().record.ownSide;
+    if (!m_rally.touches.isEmpty())
+        if (const auto set = workspace.session().currentSet(m_rally.touches.first().id))
+            m_withheld = workspace.liberosOffLineup(
+                own, ScoutingWorkspace::courtPlayersWithoutLibero(set->court(own)), m_rally.setNumber);
     setMinimumSize(520, 420);
     resize(620, 520);
     auto* content = new QWidget;
@@ -104,7 +109,7 @@ void ScoutDraftLineupSheet::rebuild() {
         player->addItem(QStringLiteral("Choose"));
         for (const auto& entry : roster) {
             const qint64 n = entry.player.number;
-            if (m_numbers.contains(std::optional<qint64>(n)) && m_numbers[i] != n)
+            if ((m_numbers.contains(std::optional<qint64>(n)) || m_withheld.contains(n)) && m_numbers[i] != n)
                 continue;
             player->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
             if (m_numbers[i] == n)

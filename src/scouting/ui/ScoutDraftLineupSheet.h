@@ -34,6 +34,7 @@ private:
     QMap<qint64, QString> m_positions;
     bool m_loaded = false;
     bool m_touched = false;
+    QSet<qint64> m_withheld; // the set's libero: not one of the six
     QList<QComboBox*> m_players;
     QList<QComboBox*> m_roles;
     BCFieldMessage* m_refusal;

@@ -104,6 +104,12 @@ void ScoutLineupFields::setNumbers(const ScoutSixNumbers& numbers) {
     emit numbersChanged();
 }
 
+void ScoutLineupFields::setWithheld(QSet<qint64> numbers) {
+    m_withheld = std::move(numbers);
+    if (m_own)
+        rebuildPickers();
+}
+
 void ScoutLineupFields::rebuildPickers() {
     const auto roster = m_workspace.draft().record.roster;
     for (int i = 0; i < 6; ++i) {
@@ -117,7 +123,7 @@ void ScoutLineupFields::rebuildPickers() {
             const bool takenElsewhere = std::any_of(m_numbers.begin(), m_numbers.end(), [&](const auto& v) {
                 return v == n;
             }) && m_numbers[i] != n;
-            if (takenElsewhere)
+            if (takenElsewhere || (m_withheld.contains(n) && m_numbers[i] != n))
                 continue;
             picker->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
             if (m_numbers[i] == n)
@@ -224,6 +230,10 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     theirs->addRow(m_opponentReason);
     column->addWidget(theirs);
 
+    // Why no set starts after a won match, beside the failure row.
+    m_matchOverReason = new BCFieldMessage(std::nullopt, std::nullopt, content);
+    m_matchOverReason->setObjectName(QStringLiteral("scoutSetupMatchOver"));
+    column->addWidget(m_matchOverReason);
     m_failure = makeScoutFailureRow(content);
     column->addWidget(m_failure);
     column->addStretch();
@@ -246,6 +256,8 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     connect(m_liberoSlotPicker, &QComboBox::activated, this,
             [this](int index) { m_liberoSlot = m_liberoSlotPicker->itemData(index).toInt(); });
     connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutSetupSheet::refresh);
+    // A log that changes under the open sheet (a version from another device) may win the match.
+    connect(&workspace, &ScoutingWorkspace::sessionChanged, this, &ScoutSetupSheet::refresh);
     rebuildLibero();
     refresh();
 }
@@ -338,7 +350,16 @@ void ScoutSetupSheet::rebuildLibero() {
     }
 }
 
+std::optional<QString> ScoutSetupSheet::matchOverRefusal() const {
+    const ScoutingState& state = m_workspace.session().state();
+    if (state.setInProgress() || !state.matchWinner())
+        return std::nullopt;
+    return scoutingErrorMessage(ScoutingError::matchOver());
+}
+
 bool ScoutSetupSheet::canStart() const {
+    if (matchOverRefusal())
+        return false;
     const auto full = [](const ScoutSixNumbers& n) {
         return n.size() == 6 && std::all_of(n.begin(), n.end(), [](const auto& v) { return v.has_value(); });
     };
@@ -353,7 +374,9 @@ void ScoutSetupSheet::refresh() {
     m_ownReason->setReason(own);
     m_opponentReason->setReason(opponent);
     m_opponentReason->setVisible(m_knowsOpponent->isChecked());
-    setConfirmRefusal(BCRefusal::first({own, opponent}));
+    const std::optional<QString> matchOver = matchOverRefusal();
+    m_matchOverReason->setReason(matchOver);
+    setConfirmRefusal(BCRefusal::first({matchOver, own, opponent}));
     showScoutFailure(m_failure, m_workspace.failure());
 }
 

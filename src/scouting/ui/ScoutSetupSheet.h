@@ -6,6 +6,7 @@
 #include "scouting/ScoutSide.h"
 
 #include <QList>
+#include <QSet>
 #include <optional>
 
 class BCFieldMessage;
@@ -35,6 +36,8 @@ public:
     std::optional<QString> refusal() const;
     // Why a typed number is refused (one that reads as none, or past the highest), or nothing.
     std::optional<QString> typingRefusal() const;
+    // Players the own side's pickers leave out (the set's libero off court), or nothing.
+    void setWithheld(QSet<qint64> numbers);
 
 Q_SIGNALS:
     void numbersChanged();
@@ -49,6 +52,7 @@ private:
     QList<QComboBox*> m_pickers;
     QList<QLineEdit*> m_fields;
     QFormLayout* m_form;
+    QSet<qint64> m_withheld;
 };
 
 class ScoutSetupSheet : public BCSheet {
@@ -73,6 +77,7 @@ private:
     void prefill();
     void refresh();
     void rebuildLibero();
+    std::optional<QString> matchOverRefusal() const;
 
     ScoutingWorkspace& m_workspace;
     ScoutSide m_ownSide;
@@ -87,6 +92,7 @@ private:
     QWidget* m_liberoSlotRow;
     QCheckBox* m_knowsOpponent;
     QLabel* m_failure;
+    BCFieldMessage* m_matchOverReason;
     BCFieldMessage* m_ownReason;
     BCFieldMessage* m_opponentReason;
 };

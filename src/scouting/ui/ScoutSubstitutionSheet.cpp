@@ -126,6 +126,14 @@ void ScoutSubstitutionSheet::rebuild() {
         });
         return picker;
     };
+    // A substitute is neither the set's libero (who comes in by the libero's rule) nor the
+    // player waiting off court for the libero, who counts as on court.
+    QSet<qint64> notSubstitutes;
+    if (m_mode == Mode::substitution && court) {
+        notSubstitutes = m_workspace.setLiberos(m_side);
+        if (court->libero)
+            notSubstitutes.insert(court->libero->replaced.number);
+    }
     const auto incomingRow = [&](const QString& label) {
         if (ownSide) {
             m_incomingPicker = new QComboBox(m_rows);
@@ -133,7 +141,7 @@ void ScoutSubstitutionSheet::rebuild() {
             m_incomingPicker->addItem(QStringLiteral("Choose"));
             for (const auto& entry : m_workspace.draft().record.roster) {
                 const qint64 n = entry.player.number;
-                if (court && court->slotOf(n) >= 0)
+                if ((court && court->slotOf(n) >= 0) || notSubstitutes.contains(n))
                     continue;
                 m_incomingPicker->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
                 if (m_incoming == n)
@@ -202,9 +210,14 @@ bool ScoutSubstitutionSheet::canApply() const {
 
 std::optional<QString> ScoutSubstitutionSheet::typingRefusal() const {
     const bool ownSide = m_side == m_workspace.draft().record.ownSide;
-    if (m_mode == Mode::liberoOut || ownSide || m_incoming || !m_incomingTyped)
+    if (m_mode == Mode::liberoOut || ownSide || !m_incomingTyped)
         return std::nullopt;
-    return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
+    if (!m_incoming)
+        return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
+    if (m_mode == Mode::substitution && m_workspace.session().state().current &&
+        m_workspace.setLiberos(m_side).contains(*m_incoming))
+        return scoutingErrorMessage(ScoutingError::liberoAsSubstitute(*m_incoming));
+    return std::nullopt;
 }
 
 std::optional<QString> ScoutSubstitutionSheet::refusal() const {

@@ -12,6 +12,7 @@
 #include "scouting/remote/ui/ScoutingRemoteStatusPanel.h"
 #include "scouting/ui/ScoutInputPanel.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "scouting/ui/ScoutConflictNotice.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/ui/ScoutingVideo.h"
 #include "scouting/voice/VoiceInput.h"
@@ -293,6 +294,8 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_failure->setContentsMargins(10, 4, 10, 4);
     setScoutLabelColor(m_failure, BCColor::fixed(0xFFFFFF, 1));
     rightColumn->addWidget(m_failure);
+    rightColumn->addWidget(new ScoutConflictNotice(m_workspace->library(), m_workspace->draft().id,
+                                                   m_workspace->draft().teamID, m_workspace->draft().eventID, right));
     m_warnings = new QWidget(right);
     auto* warnings = new QVBoxLayout(m_warnings);
     warnings->setContentsMargins(0, 0, 0, 0);
@@ -746,6 +749,8 @@ void ScoutingScreen::refreshContent() {
                                QString::number(result.homeScore) + QLatin1Char(':') + QString::number(result.awayScore));
         }
         m_nextSet->setText(current ? QStringLiteral("Next set") : QStringLiteral("Start set 1"));
+        // A won match has no next set; its score can still be fixed.
+        m_nextSet->setVisible(m_workspace->offersNextSet());
         m_promptFixScore->setVisible(current.has_value());
     }
 

@@ -281,8 +281,7 @@ void ScoutingScreen::appear() {
     m_voice->hear = [ws](QList<TimedWord> words) { ws->hearWords(words); };
     VoiceInput* voice = m_voice.get();
     m_video->moved = [voice] { voice->syncVideoClock(); };
-    // A won match opens no next set's sheet; "Next set" still offers it.
-    if (m_workspace->needsSetup() && m_workspace->session().state().awaitsNextSet())
+    if (m_workspace->offersNextSet())
         m_sheet = Sheet::setup;
     // The refreshes hold the workspace weakly: once the screen and its route let it go
     // (closing the scout, signing out) it goes with its library, and its sends with it.

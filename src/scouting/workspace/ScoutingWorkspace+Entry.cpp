@@ -28,6 +28,9 @@ Outcome ScoutingWorkspace::appendPoint(ScoutSide side) {
 
 Outcome ScoutingWorkspace::startSet(const QList<qint64>& home, const QList<qint64>& away, ScoutSide firstServer) {
     return mutate([&] {
+        // A stored log may go on after a won match; a new set is not started past one.
+        if (!session().state().setInProgress() && session().state().matchWinner())
+            throw ScoutingError::matchOver();
         const ScoutSide own = m_draft.value().record.ownSide;
         auto lineup = [&](const QList<qint64>& numbers, ScoutSide side) {
             // Without the opponent's lineup the set starts with placeholder players.
@@ -47,6 +50,8 @@ Outcome ScoutingWorkspace::endSet(std::optional<ScoutSide> winner) {
 
 Outcome ScoutingWorkspace::substitute(ScoutSide side, qint64 out, qint64 in) {
     return mutate([&] {
+        if (session().state().current && setLiberos(side).contains(in))
+            throw ScoutingError::liberoAsSubstitute(in);
         const ScoutPlayer player = session().state().player(in, side);
         session().append(ScoutingAction::substitute(side, out, player));
     });
@@ -69,7 +74,15 @@ Outcome ScoutingWorkspace::correctScore(qint64 home, qint64 away, std::optional<
 
 Outcome ScoutingWorkspace::correctRotation(ScoutSide side, const QList<qint64>& lineup,
                                            std::optional<qint64> rotation) {
-    return mutate([&] { session().correctRotation(side, lineup, rotation); });
+    return mutate([&] {
+        if (const auto& current = session().state().current) {
+            const QSet<qint64> off = liberosOffLineup(side, current->court(side).lineup.slots_, current->number);
+            for (qint64 n : lineup)
+                if (off.contains(n))
+                    throw ScoutingError::liberoInLineup(n);
+        }
+        session().correctRotation(side, lineup, rotation);
+    });
 }
 
 Outcome ScoutingWorkspace::deleteTouches(const QList<ScoutTouch>& touches) {

@@ -41,6 +41,38 @@ ScoutingWorkspace::LineupState ScoutingWorkspace::lineupState(const RallyCheck& 
     return {QList<std::optional<qint64>>(6), roles, false};
 }
 
+QSet<qint64> ScoutingWorkspace::setLiberos(ScoutSide side, std::optional<qint64> setNumber) const {
+    const qint64 wanted = setNumber ? *setNumber
+                                    : (session().state().current ? session().state().current->number : 0);
+    // Each set start opens the next set: the n-th start is set n.
+    qint64 set = 0;
+    QSet<qint64> out;
+    for (const ScoutingAction& a : session().actions()) {
+        if (a.is<ScoutingAction::StartSet>()) {
+            if (set == wanted)
+                break;
+            ++set;
+            continue;
+        }
+        if (set != wanted)
+            continue;
+        if (const auto* in = a.as<ScoutingAction::LiberoIn>(); in && in->side == side)
+            out.insert(in->libero.number);
+        // Taking the libero's place makes the incoming player the libero.
+        if (const auto* sub = a.as<ScoutingAction::Substitute>(); sub && sub->side == side && out.contains(sub->out))
+            out.insert(sub->in.number);
+    }
+    return out;
+}
+
+QSet<qint64> ScoutingWorkspace::liberosOffLineup(ScoutSide side, const QList<ScoutPlayer>& standing,
+                                                 qint64 setNumber) const {
+    QSet<qint64> out = setLiberos(side, setNumber);
+    for (const ScoutPlayer& p : standing)
+        out.remove(p.number);
+    return out;
+}
+
 ScoutingWorkspace::Outcome ScoutingWorkspace::confirmLineup(const QList<qint64>& numbers,
                                                             const QMap<qint64, QString>& positions,
                                                             const RallyCheck& rally) {
@@ -48,7 +80,16 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::confirmLineup(const QList<qint64>&
         return Outcome::refused;
     const ScoutSide own = m_draft.value().record.ownSide;
     const ScoutTouch first = rally.touches.first();
-    Outcome outcome = mutate([&] { session().fixLineup(first.id, own, numbers); });
+    Outcome outcome = mutate([&] {
+        if (const auto set = session().currentSet(first.id)) {
+            const QSet<qint64> off =
+                liberosOffLineup(own, courtPlayersWithoutLibero(set->court(own)), rally.setNumber);
+            for (qint64 n : numbers)
+                if (off.contains(n))
+                    throw ScoutingError::liberoInLineup(n);
+        }
+        session().fixLineup(first.id, own, numbers);
+    });
     if (outcome == Outcome::refused)
         return outcome;
     MatchScoutDraft copy = draft();

@@ -157,7 +157,7 @@ void ScoutingWorkspace::inputIntoRallyInsert(const ScoutingInput& in) {
         const std::optional<qint64> time = currentVideoTimeMs();
         entry.input(in, time);
     } catch (...) {
-        setFailure(scoutingFailureText(std::current_exception()));
+        setFailure(scoutingRefusalText(std::current_exception(), entry.state()));
         return;
     }
     const QList<ScoutingAction> after = entry.actions();

@@ -124,6 +124,12 @@ QString scoutingErrorMessage(const ScoutingError& error) {
         return QStringLiteral("Scores can’t be negative.");
     case K::touchNotFound:
         return QStringLiteral("That Touch is gone.");
+    case K::matchOver:
+        return QStringLiteral("This match is over. Correct the score to go on.");
+    case K::liberoAsSubstitute:
+        return QStringLiteral("#") + n + QStringLiteral(" is this set’s libero and can’t come on as a substitute.");
+    case K::liberoInLineup:
+        return QStringLiteral("#") + n + QStringLiteral(" is this set’s libero and can’t be one of the six.");
     }
     return QStringLiteral("That Touch is gone.");
 }
@@ -138,12 +144,30 @@ QString scoutingFailureText(std::exception_ptr error) {
     }
 }
 
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScoutingError& e) {
+        const bool won = e.kind == ScoutingError::Kind::setOver && state.matchWinner();
+        return scoutingErrorMessage(won ? ScoutingError::matchOver() : e);
+    } catch (...) {
+        return scoutingFailureText(std::current_exception());
+    }
+}
+
+std::array<qint64, 5> ScoutingWorkspace::rallyMark(const ScoutingState& state) {
+    const auto& set = state.current;
+    return {qint64(state.sets.size()), set ? set->number : 0, set ? set->homeScore : 0, set ? set->awayScore : 0,
+            set && set->result ? 1 : 0};
+}
+
 // ---- opening -------------------------------------------------------------------------------
 
 ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLibrary& library, QObject* parent)
     : QObject(parent), m_id(draft.id), m_library(library), m_tasks(std::make_unique<Tasks>()) {
     m_ownedSession = makeSession(draft.record);
     m_session.setValueBypassingBindings(m_ownedSession.get());
+    m_rallyMark = rallyMark(m_ownedSession->state());
     MatchScoutDraft copy = draft;
     // A send cut off when the scout was last open is repeated by the driver.
     if (copy.rallyCalls)
@@ -197,6 +221,7 @@ void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
             m_selectedTouchID = std::nullopt;
     }
     m_draft = next;
+    m_rallyMark = rallyMark(session().state());
     if (m_unsaved && m_failure.value() == m_notSaved)
         setFailure(std::nullopt);
     m_unsaved = false;
@@ -237,7 +262,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     try {
         operation();
     } catch (...) {
-        setFailure(scoutingFailureText(std::current_exception()));
+        setFailure(scoutingRefusalText(std::current_exception(), session().state()));
         return Outcome::refused;
     }
     if (m_touchEdit.value() && !editedTouch()) {
@@ -267,7 +292,9 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
     changed.record.actions = session().actions();
     try {
         // One write: the draft file with its save operation queued.
-        const MatchScoutDraft queued = m_library.saveAndQueue(changed);
+        const std::array<qint64, 5> mark = rallyMark(session().state());
+        const MatchScoutDraft queued = m_library.saveAndQueue(changed, mark != m_rallyMark);
+        m_rallyMark = mark;
         // The send pass starts right after this change, not inside it: the entry
         // that made the change returns within the frame. A journaled library queues
         // and sends on its own once the typing pauses.
@@ -456,6 +483,10 @@ bool ScoutingWorkspace::needsSetup() const {
         return false;
     const auto& current = session().state().current;
     return !current || current->result.has_value();
+}
+
+bool ScoutingWorkspace::offersNextSet() const {
+    return isDraftStatus() && session().state().awaitsNextSet();
 }
 
 QString ScoutingWorkspace::teamName(ScoutSide side) const {

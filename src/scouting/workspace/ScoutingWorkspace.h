@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <array>
 #include <QProperty>
 #include <QSet>
 #include <chrono>
@@ -37,6 +38,9 @@ QString scoutingErrorMessage(const ScoutingError& error);
 // The text of any error: an engine refusal's own message, else APIError::userMessage
 // (which also reports it).
 QString scoutingFailureText(std::exception_ptr error);
+// The same for a change refused in `state`: past a won match a set that is over has no
+// next set to start, and the text says what is left.
+QString scoutingRefusalText(std::exception_ptr error, const ScoutingState& state);
 // The text of one set-end issue.
 QString setEndIssueMessage(const SetEndIssue& issue);
 
@@ -214,6 +218,9 @@ public:
     // ---- changing and saving ----
     Outcome mutate(const Operation& operation);
     Outcome save(MatchScoutDraft changed);
+    // Where the match stands between rallies: sets played, the set under way and its score.
+    // A change that moves it ends a rally (or takes one back) and is sent at once.
+    static std::array<qint64, 5> rallyMark(const ScoutingState& state);
     Outcome changeRallyCalls(const std::function<void(QList<RallyCall>&)>& change);
     void setVideo(std::optional<QString> recordingID, std::optional<QUuid> localJobID);
 
@@ -222,7 +229,10 @@ public:
     void awardPoint(ScoutSide side);
     ScoutingStep step() const;
     std::optional<ScoutCourtGeometry::Half> zoneHalf() const;
+    // No set is running (entry waits). A won match needs no setup of another set:
+    // `offersNextSet` is false for it, while `needsSetup` still holds.
     bool needsSetup() const;
+    bool offersNextSet() const;
     QString teamName(ScoutSide side) const;
     std::optional<ScoutTouch> selectedTouch() const;
     void selectTouch(QUuid id);
@@ -236,6 +246,7 @@ public:
     // An empty opponent list starts the set with the placeholder numbers -1 … -6.
     Outcome startSet(const QList<qint64>& home, const QList<qint64>& away, ScoutSide firstServer);
     Outcome endSet(std::optional<ScoutSide> winner);
+    // The set's libero comes in by liberoIn only: as `in` he is refused.
     Outcome substitute(ScoutSide side, qint64 out, qint64 in);
     Outcome liberoIn(ScoutSide side, qint64 libero, qint64 replacing);
     Outcome liberoOut(ScoutSide side);
@@ -339,6 +350,12 @@ public:
     QList<PlayerChoice> playerChoices() const;
 
     // ---- lineups ----
+    // The players of `side` who came in as the libero in set `setNumber` (the current set
+    // without one): by liberoIn, or by a substitution for the libero on court.
+    QSet<qint64> setLiberos(ScoutSide side, std::optional<qint64> setNumber = std::nullopt) const;
+    // The liberos of set `setNumber` that a lineup correction may not put among the six:
+    // those not among `standing` (the six as they stand) already.
+    QSet<qint64> liberosOffLineup(ScoutSide side, const QList<ScoutPlayer>& standing, qint64 setNumber) const;
     LineupState lineupState(const RallyCheck& rally) const;
     Outcome confirmLineup(const QList<qint64>& numbers, const QMap<qint64, QString>& positions,
                           const RallyCheck& rally);
@@ -464,6 +481,8 @@ private:
     std::optional<QString> m_notSaved; // the message shown while m_unsaved
     // A send pass is asked for after the current change.
     bool m_sendRequested = false;
+    std::array<qint64, 5> m_rallyMark{}; // at the last save
+
     // Voids the asynchronous work of an earlier life when the workspace closes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -682,6 +682,55 @@ TEST_F(MatchScoutListViewTest, TheListReloadsWhenSendingEnds) {
     EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Private · synchronized on your devices")));
 }
 
+// What this computer sent is in its own drafts: the list shows them as stored, and asks the
+// server nothing for a save of its own; hidden under an open scout it does nothing until it
+// shows again. A scout that reached the team is the team's news: then the list loads.
+TEST_F(MatchScoutListViewTest, ItsOwnSavesReloadNothing) {
+    const struct {
+        const char* what;
+        bool hidden;
+        bool published;
+        int reads; // of the drafts and of the team's scouts each
+    } cases[] = {
+        {"a save, the list shown", false, false, 0},
+        {"a save, the list under an open scout", true, false, 0},
+        {"a scout saved for the team", false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchScoutDraft draft = scouts().queueSave(localDraft());
+        EXPECT_FALSE(testsupport::await(scouts().send(draft, false)));
+        showList();
+        const int drafts = sentStartingWith("GET", "events/e1/match-scout-drafts");
+        const int teams = sentStartingWith("GET", "events/e1/match-scouts");
+        if (c.hidden)
+            view->hide();
+        MatchScoutDraft changed;
+        for (const MatchScoutDraft& d : scouts().store().drafts("t1", "e1"))
+            if (d.id == draft.id)
+                changed = d;
+        changed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+        if (c.published)
+            testsupport::await(scouts().markDone(changed));
+        else
+            EXPECT_FALSE(testsupport::await(scouts().send(scouts().queueSave(scouts().store().save(changed)), false)));
+        testsupport::ui::settle();
+        waitFor([&] { return sentStartingWith("GET", "events/e1/match-scouts") - teams >= c.reads; });
+        EXPECT_EQ(sentStartingWith("GET", "events/e1/match-scout-drafts") - drafts, c.reads);
+        EXPECT_EQ(sentStartingWith("GET", "events/e1/match-scouts") - teams, c.reads);
+        if (!c.hidden) {
+            ASSERT_TRUE(waitFor([&] {
+                const auto rows = draftRows();
+                return std::any_of(rows.cbegin(), rows.cend(), [&](ScoutDraftRow* row) {
+                    return row->draft().id == draft.id && row->draft().record.actions == changed.record.actions;
+                });
+            })) << "the list shows the draft as sent";
+        }
+        view.reset();
+        testsupport::ui::settle();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -24,3 +24,27 @@ TEST_F(RallyWorkspaceTest, ARallyCallsStatusSaysWhatItDid) {
         EXPECT_EQ(ScoutTouchLogTexts::rallyCallStatus(*workspace, c.call).text, c.status);
     }
 }
+
+// A call waiting while no set runs waits for the next set; after a won match there is none.
+TEST_F(RallyWorkspaceTest, AWaitingRallyCallSaysWhatItWaitsFor) {
+    const auto set = [] { return ScoutingAction::startSet(rallyLineup(1), rallyLineup(11), ScoutSide::home); };
+    const auto won = ScoutingAction::endSet(ScoutSide::home);
+    const struct {
+        const char* name;
+        QList<ScoutingAction> log;
+        QString status;
+    } cases[] = {
+        {"a set running", {set()}, QStringLiteral("Waiting to be sent")},
+        {"no set yet", {}, QStringLiteral("Waits for the next set")},
+        {"1:0", {set(), won}, QStringLiteral("Waits for the next set")},
+        {"2:0", {set(), won, set(), won}, QStringLiteral("Waits for the next set")},
+        {"won 3:0", {set(), won, set(), won, set(), won}, QStringLiteral("Not entered: the match is over.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.log, rallyRecord(), std::nullopt, MatchScoutDraft::Status::draft, false);
+        EXPECT_EQ(ScoutTouchLogTexts::rallyCallStatus(*workspace, rallyCallOf("serve ace", RallyCall::State::waiting))
+                      .text,
+                  c.status);
+    }
+}

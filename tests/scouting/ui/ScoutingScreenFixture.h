@@ -10,6 +10,7 @@
 #include "scouting/workspace/WorkspaceFixture.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -18,6 +19,23 @@
 namespace scoutui {
 
 using namespace wsfx;
+
+// The texts a choice box offers, in order.
+inline QStringList comboOptions(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out.append(box->itemText(i));
+    return out;
+}
+
+// The choice box of `root` with that accessible name (a failure when none).
+inline QComboBox* comboNamed(QWidget* root, const QString& accessibleName) {
+    for (QComboBox* box : root->findChildren<QComboBox*>())
+        if (box->accessibleName() == accessibleName)
+            return box;
+    ADD_FAILURE() << "no " << accessibleName.toStdString();
+    return nullptr;
+}
 
 class FakeScoutingVideo : public ScoutingVideo {
     Q_OBJECT

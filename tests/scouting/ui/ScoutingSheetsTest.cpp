@@ -45,13 +45,6 @@ void choose(QComboBox* box, const QString& text) {
     emit box->activated(index);
 }
 
-QStringList options(QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out.append(box->itemText(i));
-    return out;
-}
-
 ScoutingAction sheetsAce(qint64 server, bool guessed) {
     ScoutTouchInput input;
     input.id = QUuid::createUuid();
@@ -130,7 +123,7 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
         choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
                                                                                      QString::number(p));
     // A player stands in one position only.
-    EXPECT_FALSE(options(find<QComboBox>(sheet, "scoutLineup-home-1")).contains("#2 P2"));
+    EXPECT_FALSE(comboOptions(find<QComboBox>(sheet, "scoutLineup-home-1")).contains("#2 P2"));
     EXPECT_TRUE(start->isEnabled());
     // The opponent's numbers are 0 to 99; typed but switched off, they are not used.
     auto* knows = find<QCheckBox>(sheet, "scoutKnowsOpponent");
@@ -152,7 +145,7 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     // Its field starts at the positions' edge, its label in their column.
     EXPECT_EQ(libero->mapTo(sheet, QPoint()).x(), find<QComboBox>(sheet, "scoutLineup-home-1")->mapTo(sheet, QPoint()).x());
     ASSERT_EQ(libero->accessibleName(), "Libero");
-    EXPECT_EQ(options(libero), (QStringList{"No libero", "#7 P7", "#8 P8"}));
+    EXPECT_EQ(comboOptions(libero), (QStringList{"No libero", "#7 P7", "#8 P8"}));
     choose(libero, "#7 P7");
     start->click();
     settle();
@@ -326,9 +319,9 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     EXPECT_EQ(refusal(), "Choose who leaves.");
     auto boxes = sheet->findChildren<QComboBox*>();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(options(boxes[0]).first(), "Choose");
-    EXPECT_EQ(options(boxes[0]).at(1), "P1 \u00b7 #1");
-    EXPECT_EQ(options(boxes[1]), (QStringList{"Choose", "#7 P7", "#8 P8"}));
+    EXPECT_EQ(comboOptions(boxes[0]).first(), "Choose");
+    EXPECT_EQ(comboOptions(boxes[0]).at(1), "P1 \u00b7 #1");
+    EXPECT_EQ(comboOptions(boxes[1]), (QStringList{"Choose", "#7 P7", "#8 P8"}));
     choose(boxes[0], "P3 \u00b7 #3");
     EXPECT_EQ(refusal(), "Choose who comes on.");
     choose(boxes[1], "#8 P8");
@@ -357,7 +350,7 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
               QString::fromUtf8("Enter the libero\u2019s shirt number."));
     auto* replaces = sheet->findChildren<QComboBox*>().at(0);
-    EXPECT_EQ(options(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
+    EXPECT_EQ(comboOptions(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
     auto* number = sheet->findChildren<QLineEdit*>().at(0);
     // Every key stays; a number past 99 (or no number) says so and applies nothing.
     QTest::keyClicks(number, "100");
@@ -423,7 +416,7 @@ TEST_F(ScoutingScreenTest, DraftLineupSaveNeedsARallyWithTouches) {
     // The position picker shows once a row has a player; the libero code is not offered.
     auto* role = find<QComboBox>(&sheet, "scoutDraftLineupPosition-1");
     EXPECT_TRUE(role->isVisibleTo(&sheet));
-    EXPECT_EQ(options(role),
+    EXPECT_EQ(comboOptions(role),
               (QStringList{"No Position", "Outside hitter", "Opposite", "Setter", "Middle blocker", "Universal"}));
 }
 

@@ -52,18 +52,41 @@ struct RallyAnswerIn {
         coding::field("cantTell", &RallyAnswerIn::cantTell));
 };
 
+// The revision at which a version was last written or made the active one: a save based
+// on a later revision was made knowing it.
+struct VersionWrite {
+    QUuid version;
+    qint64 revision = 0;
+    bool operator==(const VersionWrite&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("version", &VersionWrite::version),
+                                                  coding::field("revision", &VersionWrite::revision));
+};
+
+// The version a save wrote, so that the same save sent again is answered with it.
+struct SavedMutation {
+    QString mutation;
+    QUuid version;
+    bool operator==(const SavedMutation&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("mutation", &SavedMutation::mutation),
+                                                  coding::field("version", &SavedMutation::version));
+};
+
 struct ScoutsState {
     QList<PrivateMatchScout> drafts;
     QList<PublishedScout> published;
     QList<QString> mutations; // applied mutation identifiers: a repeat answers the draft as it is
     QList<QString> answersRequired; // teams whose Rally Check answers are required
     QList<SharedRallyAnswer> rallyAnswers;
+    QList<VersionWrite> writes;
+    QList<SavedMutation> saves;
     bool operator==(const ScoutsState&) const = default;
     static constexpr auto coding =
         coding::fields(coding::field("drafts", &ScoutsState::drafts), coding::field("published", &ScoutsState::published),
                        coding::field("mutations", &ScoutsState::mutations),
                        coding::field("answersRequired", &ScoutsState::answersRequired).orDefault(),
-                       coding::field("rallyAnswers", &ScoutsState::rallyAnswers).orDefault());
+                       coding::field("rallyAnswers", &ScoutsState::rallyAnswers).orDefault(),
+                       coding::field("writes", &ScoutsState::writes).orDefault(),
+                       coding::field("saves", &ScoutsState::saves).orDefault());
 };
 
 QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
@@ -72,6 +95,13 @@ QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
 
 class ScoutsArea : public AreaWith<ScoutsState>, public AccountKept, public PlaceClaimed {
 public:
+    // A socket still open when the backend goes (a screen following it) closes after the
+    // area: what it tells on closing must not reach the area any more.
+    ~ScoutsArea() override {
+        for (const auto& listener : std::as_const(m_listeners))
+            QObject::disconnect(listener->socket.get(), nullptr, nullptr, nullptr);
+    }
+
     QString name() const override { return QStringLiteral("matchScouts"); }
 
     // The team's scouts link the account where they linked the place (rosters, touches), and
@@ -346,9 +376,14 @@ public:
             const QString event = draft->eventId;
             // The caller's own draft alone: an id is its author's.
             const QUuid id = draft->id;
+            PrivateMatchScout gone = *draft;
+            const bool published = gone.publishedScoutId.has_value();
             state.drafts.removeIf(
                 [&](const PrivateMatchScout& d) { return d.id == id && d.authorId == call.accountID; });
-            changed(event);
+            if (published)
+                changed(event);
+            else
+                changedPrivately(gone, true);
             return ServerReply::json(200, QJsonObject{{"success", true}});
         });
         backend.on("POST", "match-scout-drafts/{}/publish", [this](Call& call) { return publish(call); });
@@ -504,6 +539,7 @@ public:
             draft.mutationVersionId = draft.activeVersion.id;
             draft.createdAt = draft.updatedAt = m_backend->now();
             state.drafts.append(draft);
+            wrote(draft.activeVersion.id, draft.revision);
             changed(draft.eventId);
             return DevBackend::reply(draft);
         });
@@ -683,10 +719,18 @@ private:
             return DevBackend::error(400, "BadRequest");
         const QString mutation = body->mutationId.toString();
         PrivateMatchScout* draft = own(call, body->draftId.toString());
-        if (draft && state.mutations.contains(mutation))
-            return DevBackend::reply(*draft); // the same change sent again
+        if (draft && state.mutations.contains(mutation)) {
+            // The same change sent again (its answer was lost): answered with the version it wrote.
+            PrivateMatchScout answer = *draft;
+            for (const SavedMutation& saved : std::as_const(state.saves))
+                if (saved.mutation == mutation)
+                    answer.mutationVersionId = saved.version;
+            return DevBackend::reply(answer);
+        }
         const QJsonObject json = call.request.json();
-        const PrivateMatchScout::Version version = makeVersion(body->document, body->videoRecordingId, json);
+        PrivateMatchScout::Version version = makeVersion(body->document, body->videoRecordingId, json);
+        const bool conflictsBefore = draft && draft->hasConflicts;
+        const qsizetype alternativesBefore = draft ? draft->alternatives.size() : 0;
         if (!draft) {
             if (!eventID || !visible(call, *eventID))
                 return DevBackend::error(404, "NotFound");
@@ -704,10 +748,21 @@ private:
             fresh.createdAt = m_backend->now();
             state.drafts.append(fresh);
             draft = &state.drafts.last();
-        } else if (body->baseRevision == draft->revision) {
+        } else if (PrivateMatchScout::Version* continued = ownVersionSince(*draft, version.sourceDevice, body->baseRevision)) {
+            // This computer's own version, written since the revision it saved on: the changes
+            // it had not yet sent (offline, or typed while a save was on its way) continue it.
+            if (continued == &draft->activeVersion) {
+                draft->activeVersion = version;
+            } else {
+                version.id = continued->id;
+                *continued = version;
+                draft->hasConflicts = true;
+            }
+        } else if (writtenAt(draft->activeVersion.id) <= body->baseRevision) {
+            // Nobody changed the active version since the revision the save was made on.
             draft->activeVersion = version;
         } else {
-            // Saved on an older revision: kept beside the active version for the coach to choose.
+            // The active version changed meanwhile on another computer: kept beside it for the coach to choose.
             draft->alternatives.append(version);
             draft->hasConflicts = true;
         }
@@ -715,8 +770,39 @@ private:
         draft->mutationVersionId = version.id;
         draft->updatedAt = m_backend->now();
         state.mutations.append(mutation);
-        changed(draft->eventId);
+        state.saves.append({mutation, version.id});
+        wrote(version.id, draft->revision);
+        changedPrivately(*draft, draft->hasConflicts != conflictsBefore ||
+                                     draft->alternatives.size() != alternativesBefore);
         return DevBackend::reply(*draft);
+    }
+
+    qint64 writtenAt(const QUuid& version) const {
+        for (const VersionWrite& write : state.writes)
+            if (write.version == version)
+                return write.revision;
+        return 0;
+    }
+    void wrote(const QUuid& version, qint64 revision) {
+        for (VersionWrite& write : state.writes)
+            if (write.version == version) {
+                write.revision = revision;
+                return;
+            }
+        state.writes.append({version, revision});
+    }
+    // The version of `draft` that `device` wrote after `base`, if any: the active one first.
+    PrivateMatchScout::Version* ownVersionSince(PrivateMatchScout& draft, const PrivateMatchScout::Device& device,
+                                                qint64 base) {
+        const auto own = [&](const PrivateMatchScout::Version& v) {
+            return v.sourceDevice.id == device.id && writtenAt(v.id) > base;
+        };
+        if (own(draft.activeVersion))
+            return &draft.activeVersion;
+        for (auto it = draft.alternatives.rbegin(); it != draft.alternatives.rend(); ++it)
+            if (own(*it))
+                return &*it;
+        return nullptr;
     }
 
     ServerReply publish(Call& call) {
@@ -775,7 +861,9 @@ private:
         draft->revision += 1;
         draft->mutationVersionId = discard ? std::nullopt : std::optional(draft->activeVersion.id);
         draft->updatedAt = m_backend->now();
-        changed(draft->eventId);
+        if (!discard)
+            wrote(draft->activeVersion.id, draft->revision);
+        changedPrivately(*draft, true);
         return DevBackend::reply(*draft);
     }
 
@@ -816,6 +904,24 @@ private:
 
     static void send(QWebSocket& socket, const QJsonObject& frame) {
         socket.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    }
+
+    // A change of a private draft is its author's alone: the screens that follow the author's
+    // drafts of the event hear of it, and, when the draft's versions changed (another computer's
+    // work beside this one's, a version chosen or discarded), those that follow the draft itself
+    // ("drafts:" + author + ":" + draft). The team's screens hear nothing of it.
+    void changedPrivately(const PrivateMatchScout& draft, bool versionsChanged) {
+        const QString prefix = QStringLiteral("realtime:drafts:") + draft.authorId + u':';
+        for (const auto& listener : std::as_const(m_listeners))
+            for (const QString& topic : listener->topics) {
+                if (!topic.startsWith(prefix))
+                    continue;
+                const QString rest = topic.mid(prefix.size());
+                if (rest == draft.eventId || (versionsChanged && QUuid::fromString(rest) == draft.id))
+                    send(*listener->socket, QJsonObject{{"event", "broadcast"},
+                                                        {"topic", topic},
+                                                        {"payload", QJsonObject{{"event", "changed"}}}});
+            }
     }
 
     // Every screen that follows the event hears of the change.

@@ -398,8 +398,38 @@ void MatchScoutListView::watchLibrary() {
         const bool ended = !m_lastSyncing.isEmpty() && syncing.isEmpty();
         m_lastSyncing = syncing;
         if (ended)
-            spawn(load());
+            showSent(*watched);
     });
+}
+
+void MatchScoutListView::showSent(MatchScoutLibrary& library) {
+    // Hidden (a scout open above it), the list loads again when it shows. Shown, what this
+    // computer just sent is in its own drafts: the server is asked again only when a scout
+    // reached the team (or left it), which changes the team's list.
+    if (!isVisible() || !m_overview)
+        return;
+    const auto team = m_store.activeTeam();
+    if (!team)
+        return;
+    QList<MatchScoutDraft> drafts;
+    try {
+        drafts = library.store().drafts(team->id, m_eventID);
+    } catch (...) {
+        spawn(load());
+        return;
+    }
+    QHash<QUuid, std::optional<QString>> shown;
+    for (const MatchScoutDraft& draft : m_overview->drafts)
+        shown.insert(draft.id, draft.remoteScoutID);
+    for (const MatchScoutDraft& draft : drafts)
+        if (shown.value(draft.id) != draft.remoteScoutID) {
+            spawn(load());
+            return;
+        }
+    m_overview->drafts = drafts;
+    m_overview->unreadableDrafts = library.store().unreadable();
+    render();
+    emit overviewChanged();
 }
 
 // --- Opening ----------------------------------------------------------------------------

@@ -81,6 +81,8 @@ signals:
 private:
     void build();
     void render();
+    // A send of this computer ended: the drafts as they are stored now.
+    void showSent(MatchScoutLibrary& library);
     void renderHeader();
     void setFailure(std::optional<QString> failure);
     void present(QDialog* dialog, std::function<void()> closed);

@@ -9,9 +9,9 @@ using namespace wsfx;
 
 namespace {
 
-constexpr auto H = ScoutSide::home;
-constexpr auto A = ScoutSide::away;
-using S = ScoutSkill;
+constexpr auto Us = ScoutSide::home;
+constexpr auto Them = ScoutSide::away;
+using Skill = ScoutSkill;
 using Q = ScoutQuality;
 
 QJsonObject playTouch(int word, const char* side, std::optional<int> player, const char* skill, const char* quality) {
@@ -44,9 +44,9 @@ protected:
     std::unique_ptr<ScoutingWorkspace> stuffBlock(bool setPoint) {
         auto ws = started();
         if (setPoint)
-            ws->correctScore(24, 20, H);
+            ws->correctScore(24, 20, Us);
         theirAttack(*ws, Q::poor);
-        enter(*ws, H, S::block, 3, Q::perfect);
+        enter(*ws, Us, Skill::block, 3, Q::perfect);
         EXPECT_EQ(ws->failure(), std::nullopt);
         return ws;
     }
@@ -55,9 +55,9 @@ protected:
     static void theirAttack(ScoutingWorkspace& ws, Q quality) {
         ws.input(ScoutingInput::quality(Q::ok));
         ws.input(ScoutingInput::confirm());
-        enter(ws, A, S::reception, 12, Q::ok);
-        enter(ws, A, S::set, 11, Q::ok);
-        enter(ws, A, S::attack, 14, quality);
+        enter(ws, Them, Skill::reception, 12, Q::ok);
+        enter(ws, Them, Skill::set, 11, Q::ok);
+        enter(ws, Them, Skill::attack, 14, quality);
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(DecidedPlayPaths, TheAttackersCoverContactsJoinTheStuffBlocksRally) {
             if (path.path == Path::rallyCallOfTheWholeRally) {
                 ws = started();
                 if (setPoint)
-                    ws->correctScore(24, 20, H);
+                    ws->correctScore(24, 20, Us);
                 rallyCallReplies.push_back(rallyAnswer(QJsonObject{
                     {"touches", QJsonArray{playTouch(0, "own", 1, "S", "!"), playTouch(1, "opponent", 12, "R", "!"),
                                            playTouch(2, "opponent", 11, "E", "!"), playTouch(3, "opponent", 14, "A", "/"),
@@ -95,8 +95,8 @@ TEST_F(DecidedPlayPaths, TheAttackersCoverContactsJoinTheStuffBlocksRally) {
                 const QUuid block = ws->session().state().touches.last().id;
                 switch (path.path) {
                 case Path::typed:
-                    enter(*ws, A, S::dig, 15, Q::negative);
-                    enter(*ws, A, S::dig, 16, Q::error);
+                    enter(*ws, Them, Skill::dig, 15, Q::negative);
+                    enter(*ws, Them, Skill::dig, 16, Q::error);
                     break;
                 case Path::rallyCall:
                     rallyCallReplies.push_back(rallyAnswer(QJsonObject{
@@ -108,12 +108,12 @@ TEST_F(DecidedPlayPaths, TheAttackersCoverContactsJoinTheStuffBlocksRally) {
                     break;
                 case Path::insertedAfterTheBlock:
                     ws->startRallyInsert(block);
-                    ws->input(ScoutingInput::side(A));
-                    ws->input(ScoutingInput::skill(S::dig));
+                    ws->input(ScoutingInput::side(Them));
+                    ws->input(ScoutingInput::skill(Skill::dig));
                     ws->input(ScoutingInput::quality(Q::negative));
                     ws->input(ScoutingInput::confirm());
-                    ws->input(ScoutingInput::side(A));
-                    ws->input(ScoutingInput::skill(S::dig));
+                    ws->input(ScoutingInput::side(Them));
+                    ws->input(ScoutingInput::skill(Skill::dig));
                     ws->input(ScoutingInput::quality(Q::error));
                     ws->input(ScoutingInput::confirm());
                     ws->finishRallyInsert();
@@ -127,7 +127,7 @@ TEST_F(DecidedPlayPaths, TheAttackersCoverContactsJoinTheStuffBlocksRally) {
             ASSERT_EQ(state.touches.size(), 7);
             EXPECT_EQ(playRallies(*ws), (QList<qint64>(7, 1)));
             if (setPoint) {
-                const QList<ScoutSetResult> won = {{1, 25, 20, H, ScoutSetResult::Reason::rules}};
+                const QList<ScoutSetResult> won = {{1, 25, 20, Us, ScoutSetResult::Reason::rules}};
                 EXPECT_EQ(state.sets, won);
                 EXPECT_TRUE(state.setEndIssues.isEmpty());
             } else {
@@ -142,13 +142,13 @@ TEST_F(DecidedPlayPaths, TheAttackersCoverContactsJoinTheStuffBlocksRally) {
     }
 }
 
-// A kill, the blockers' touch and the dig error behind it: one point however the touches
+// Them kill, the blockers' touch and the dig error behind it: one point however the touches
 // are changed afterwards, and undone one by one each takes back only what it did.
 TEST_F(DecidedPlayPaths, EditsAndUndoKeepTheKillsPlayInItsRally) {
     auto ws = started();
     theirAttack(*ws, Q::perfect);
-    enter(*ws, H, S::block, 3, Q::poor);
-    enter(*ws, H, S::dig, 5, Q::error);
+    enter(*ws, Us, Skill::block, 3, Q::poor);
+    enter(*ws, Us, Skill::dig, 5, Q::error);
     ASSERT_EQ(ws->failure(), std::nullopt);
     EXPECT_EQ(score(*ws), "0:1 r2");
     const QUuid blockTouch = ws->session().state().touches.at(4).id;
@@ -166,21 +166,21 @@ TEST_F(DecidedPlayPaths, EditsAndUndoKeepTheKillsPlayInItsRally) {
     }
 }
 
-// A scout read from video: a kill and the blockers' touch behind it are one rally, which
+// Them scout read from video: a kill and the blockers' touch behind it are one rally, which
 // its kill decides; it asks nobody who won.
 TEST_F(DecidedPlayPaths, AVideoDraftsRallyIsDecidedByTheTouchBeforeItsPlaysContacts) {
     ScoutRecord record = workspaceRecord();
     record.readFromVideo = true;
-    record.actions.append(ScoutingAction::startSet(lineupOf(1), lineupOf(11), H));
+    record.actions.append(ScoutingAction::startSet(lineupOf(1), lineupOf(11), Us));
     qint64 time = 10000;
     for (const auto& [side, skill, player, quality] :
-         {std::tuple{H, S::serve, std::optional<qint64>(1), Q::ok}, std::tuple{A, S::reception, std::optional<qint64>(12), Q::ok},
-          std::tuple{A, S::attack, std::optional<qint64>(14), Q::perfect},
-          std::tuple{H, S::block, std::optional<qint64>(3), Q::poor}}) {
+         {std::tuple{Us, Skill::serve, std::optional<qint64>(1), Q::ok}, std::tuple{Them, Skill::reception, std::optional<qint64>(12), Q::ok},
+          std::tuple{Them, Skill::attack, std::optional<qint64>(14), Q::perfect},
+          std::tuple{Us, Skill::block, std::optional<qint64>(3), Q::poor}}) {
         ScoutTouchInput input;
         input.id = QUuid::createUuid();
         input.side = side;
-        input.player = ScoutPlayer{*player, side == H ? std::optional(QStringLiteral("m%1").arg(*player)) : std::nullopt};
+        input.player = ScoutPlayer{*player, side == Us ? std::optional(QStringLiteral("m%1").arg(*player)) : std::nullopt};
         input.skill = skill;
         input.quality = quality;
         input.videoTimeMs = time += 1000;

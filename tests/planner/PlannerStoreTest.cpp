@@ -974,3 +974,19 @@ TEST_F(PlannerStoreTest, ARefreshBeforeThePlanLoadedLoadsIt) {
     EXPECT_TRUE(store->loaded());
     EXPECT_EQ(store->blocks(), server);
 }
+
+TEST_F(PlannerStoreTest, AnEditTheDiskRefusedIsWrittenWhenThePlannerGoes) {
+    auto store = loaded();
+    drafts->failSaves = true;
+    store->setDuration(20, "A");
+    ASSERT_TRUE(store->localError());
+    // Room again, and nothing more typed before the planner (or the program) goes.
+    drafts->failSaves = false;
+    const PlannerDraft typed = store->draft();
+    const std::weak_ptr<TrainingPlannerStore> gone = store;
+    made.clear();
+    store.reset();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return gone.expired(); }));
+    ASSERT_TRUE(drafts->stored);
+    EXPECT_EQ(*drafts->stored, typed);
+}

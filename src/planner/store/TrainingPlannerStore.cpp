@@ -49,6 +49,10 @@ TrainingPlannerStore::TrainingPlannerStore(QString eventID, QString teamID, Mobi
 
 TrainingPlannerStore::~TrainingPlannerStore() {
     m_saveWait.cancel();
+    // The disk refused the last write: tried once more as the planner goes (the writer
+    // finishes it before the program ends), so what is only in memory is not lost.
+    if (m_localError.value())
+        m_storage->saveInBackground(m_draft.value(), [](std::exception_ptr) {});
 }
 
 namespace {

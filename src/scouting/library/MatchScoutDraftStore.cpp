@@ -114,6 +114,9 @@ struct MatchScoutDraftStore::Journaled {
         int changes = 0;       // in the journal since the last fold
         bool needsFold = false; // a step failed and the journal stopped: it cannot go on
         quint64 lastWrite = 0;  // the step of the last write()
+        // The last write whose change did not reach the disk (0: all of `draft` is on disk).
+        // `draft` holds it until a later line or a whole file lands.
+        quint64 unsaved = 0;
     };
     std::unique_ptr<DraftJournal> journal = std::make_unique<DraftJournal>();
     std::map<QString, Entry> entries;
@@ -127,11 +130,44 @@ struct MatchScoutDraftStore::Journaled {
     }
     void foldAll() {
         for (auto& [path, entry] : entries)
-            if (entry.changes > 0 || entry.needsFold)
+            if (entry.changes > 0 || entry.needsFold || entry.unsaved)
                 fold(path, entry);
     }
-    // Closing folds what is still in the journals; the worker finishes before it goes.
-    ~Journaled() { foldAll(); }
+    // Writes what the disk refused of this draft again: one line from what the journal on
+    // disk leads to, or the whole file once the journal stopped. True once it is on disk.
+    bool retry(const QString& path, Entry& entry) {
+        if (entry.needsFold) {
+            fold(path, entry);
+            entry.lastWrite = lastStep;
+            journal->waitFor(lastStep);
+        } else {
+            entry.lastWrite = lastStep = journal->appendChange(path, entry.draft, entry.draft);
+            journal->waitForWritten(lastStep);
+        }
+        if (journal->lastFailure(path) >= entry.lastWrite) {
+            entry.unsaved = entry.lastWrite;
+            if (journal->lastStop(path) >= entry.lastWrite)
+                entry.needsFold = true;
+            return false;
+        }
+        entry.unsaved = 0;
+        if (!entry.folding)
+            ++entry.changes; // a line: folded with the rest
+        return true;
+    }
+    bool retryAll() {
+        bool all = true;
+        for (auto& [path, entry] : entries)
+            if (entry.unsaved)
+                all = retry(path, entry) && all;
+        return all;
+    }
+    // Closing tries once more what the disk refused, then folds what is still in the
+    // journals; the worker finishes before it goes.
+    ~Journaled() {
+        retryAll();
+        foldAll();
+    }
 };
 
 const char* MatchScoutDraftStore::Error::what() const noexcept {
@@ -435,6 +471,10 @@ void MatchScoutDraftStore::useJournal() {
                          // the disk refused leaves the journal going: the next one holds it.
                          if (entry.lastFold <= sequence && state->journal->lastStop(path) >= sequence)
                              entry.needsFold = true;
+                         // A change already handed back may not be on disk (its sync failed): kept
+                         // as refused, so that it is written again.
+                         if (entry.lastWrite && sequence >= entry.lastWrite)
+                             entry.unsaved = std::max(entry.unsaved, sequence);
                      });
     QObject::connect(journal, &DraftJournal::folded, journal,
                      [weak](const QString& path, DraftJournal::Stamp stamp, quint64 sequence) {
@@ -446,6 +486,9 @@ void MatchScoutDraftStore::useJournal() {
                              return;
                          found->second.folding = 0;
                          found->second.stamp = stamp;
+                         // The whole file holds every change asked for before the fold.
+                         if (found->second.unsaved < sequence)
+                             found->second.unsaved = 0;
                      });
     QObject::connect(journal, &DraftJournal::foldDropped, journal,
                      [weak](const QString& path, const QString&, quint64 sequence) {
@@ -457,9 +500,13 @@ void MatchScoutDraftStore::useJournal() {
                          if (found != state->entries.end() && found->second.folding == sequence)
                              found->second.folding = 0;
                      });
+    // Quiet time: what the disk refused is tried again (each try is a step, so the next
+    // quiet time tries again while the disk still refuses), then the journals are folded.
     QObject::connect(journal, &DraftJournal::quiet, journal, [weak] {
-        if (const auto state = weak.lock())
+        if (const auto state = weak.lock()) {
+            state->retryAll();
             state->foldAll();
+        }
     });
 }
 
@@ -479,6 +526,17 @@ bool MatchScoutDraftStore::lastWriteFailed(const MatchScoutDraft& draft) const {
     if (found == m_journaled->entries.end() || found->second.lastWrite == 0)
         return false; // written whole since, or never through the journal
     return m_journaled->journal->lastFailure(path) >= found->second.lastWrite;
+}
+
+bool MatchScoutDraftStore::keptOnDisk(const MatchScoutDraft& draft) const {
+    if (!m_journaled)
+        return false;
+    const auto found = m_journaled->entries.find(fileURL(draft));
+    return found != m_journaled->entries.end() && found->second.unsaved == 0;
+}
+
+bool MatchScoutDraftStore::retryUnsaved() const {
+    return !m_journaled || m_journaled->retryAll();
 }
 
 quint64 MatchScoutDraftStore::lastJournalStep() const {
@@ -607,8 +665,11 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
         m_journaled->fold(path, entry);
         entry.lastWrite = m_journaled->lastStep;
         m_journaled->journal->waitFor(m_journaled->lastStep); // the change is on disk once handed back
-        if (m_journaled->journal->lastFailure(path) >= entry.lastWrite)
+        if (m_journaled->journal->lastFailure(path) >= entry.lastWrite) {
             entry.needsFold = true; // not without failed(): the next write is whole again
+            entry.unsaved = entry.lastWrite;
+        } else
+            entry.unsaved = 0;
         return copy;
     }
     m_journaled->lastStep = m_journaled->journal->appendChange(path, entry.draft, copy);
@@ -619,11 +680,14 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
     entry.draft = copy;
     if (m_journaled->journal->lastFailure(path) >= entry.lastWrite) {
         // Not on disk. The journal was left as it was and the next change holds this one too,
-        // unless it stopped: then the next write is whole (not without failed()).
+        // unless it stopped: then the next write is whole (not without failed()). Until then
+        // the change lives in `entry.draft` only, and quiet time and closing try it again.
         if (m_journaled->journal->lastStop(path) >= entry.lastWrite)
             entry.needsFold = true;
+        entry.unsaved = entry.lastWrite;
         return copy;
     }
+    entry.unsaved = 0; // the line starts from what is on disk: it carries what was refused
     // Once long, the journal is folded aside while changes go on being appended.
     if (++entry.changes >= foldAfterChanges)
         m_journaled->fold(path, entry);

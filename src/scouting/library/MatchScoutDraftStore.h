@@ -107,6 +107,13 @@ public:
     // The last write() of this draft handed it back while its change did not reach the
     // disk (failed() follows later). Plain writes say so by throwing instead.
     bool lastWriteFailed(const MatchScoutDraft& draft) const;
+    // Everything write() handed back of this draft is on disk (journaled store only; false
+    // when it holds no such draft). A change the disk refused stays in memory: the next change,
+    // quiet time (again and again while the disk refuses it), retryUnsaved() and the last copy
+    // of the store going write it again.
+    bool keptOnDisk(const MatchScoutDraft& draft) const;
+    // Tries every refused change again now; true when nothing is left unsaved.
+    bool retryUnsaved() const;
     // The drafts whose journal was taken in when first read (a crash kept changes
     // that may not have been queued yet); each is told once.
     QList<MatchScoutDraft> takeReplayed() const;

@@ -1,5 +1,6 @@
 // The scouting screen's toolbar row, its two panes, the status views beside the
 // entry bar, and how each follows the workspace.
+#include "design/BCButton.h"
 #include "design/BCDivider.h"
 #include "design/BCAccessible.h"
 #include "design/BCComponentKit.h"
@@ -296,6 +297,15 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     rightColumn->addWidget(m_failure);
     rightColumn->addWidget(new ScoutConflictNotice(m_workspace->library(), m_workspace->draft().id,
                                                    m_workspace->draft().teamID, m_workspace->draft().eventID, right));
+    // What was typed is not on this computer's disk yet: it can be written again at once.
+    m_failureRetry = new BCButton(QStringLiteral("Try again"), {}, BCButton::Variant::outline, BCButton::Size::small,
+                                  false, false, [this] {
+                                      if (m_workspace)
+                                          m_workspace->retrySave();
+                                  });
+    m_failureRetry->setObjectName(QStringLiteral("scoutFailureRetry"));
+    m_failureRetry->setVisible(false);
+    rightColumn->addWidget(m_failureRetry, 0, Qt::AlignLeading);
     m_warnings = new QWidget(right);
     auto* warnings = new QVBoxLayout(m_warnings);
     warnings->setContentsMargins(0, 0, 0, 0);
@@ -735,6 +745,7 @@ void ScoutingScreen::refreshContent() {
     const auto failure = m_workspace->failure();
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
+    m_failureRetry->setVisible(failure.has_value() && m_workspace->notSaved());
     rebuildWarnings();
     const bool needsSetup = m_workspace->needsSetup();
     m_setupPrompt->setVisible(needsSetup);

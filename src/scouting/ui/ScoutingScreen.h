@@ -231,6 +231,7 @@ private:
     std::optional<ScoutingWorkspace::WinnerQuestion> m_winnerKey;
     QWidget* m_rallyCallField = nullptr;
     QLabel* m_failure = nullptr;
+    QWidget* m_failureRetry = nullptr; // Try again, while what was typed is not on disk
     QWidget* m_warnings = nullptr;
     QList<SetEndIssue> m_warningKeys;
     QWidget* m_setupPrompt = nullptr;

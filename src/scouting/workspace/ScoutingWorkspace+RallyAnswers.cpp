@@ -291,6 +291,24 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
     QSet<QUuid> known;
     for (const auto& touch : session().state().touches)
         known.insert(touch.id);
+    // The call is entered in the same write as its touches: read back with the touches but
+    // still answered, it would be entered a second time.
+    const auto entered = [&](QList<RallyCall>& calls) {
+        QList<QUuid> added;
+        for (const auto& touch : session().state().touches)
+            if (!known.contains(touch.id))
+                added.append(touch.id);
+        // A call that made no touch says what it did instead: its touches would have shown it.
+        std::optional<QString> did;
+        if (added.isEmpty() && result.pointWinner)
+            did = QStringLiteral("Point to ") + teamName(side(*result.pointWinner));
+        if (const auto i = rallyAnswersIndex(calls, call.id)) {
+            calls[*i].state = RallyCall::State::applied;
+            calls[*i].touchIDs = added;
+            calls[*i].result.reset();
+            calls[*i].note = did;
+        }
+    };
     const Outcome outcome = mutate([&] {
         const QList<ScoutingAction> kept = session().actions();
         try {
@@ -311,26 +329,9 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
             setSession(std::move(fresh));
             throw;
         }
-    });
+    }, entered);
     if (outcome == Outcome::refused) {
         const std::optional<QString> text = failure();
         failRallyCall(call.id, text.value_or(rallyAnswersDoNotFitText), false);
-        return;
     }
-    QList<QUuid> added;
-    for (const auto& touch : session().state().touches)
-        if (!known.contains(touch.id))
-            added.append(touch.id);
-    // A call that made no touch says what it did instead: its touches would have shown it.
-    std::optional<QString> did;
-    if (added.isEmpty() && result.pointWinner)
-        did = QStringLiteral("Point to ") + teamName(side(*result.pointWinner));
-    changeRallyCalls([&](QList<RallyCall>& calls) {
-        if (const auto i = rallyAnswersIndex(calls, call.id)) {
-            calls[*i].state = RallyCall::State::applied;
-            calls[*i].touchIDs = added;
-            calls[*i].result.reset();
-            calls[*i].note = did;
-        }
-    });
 }

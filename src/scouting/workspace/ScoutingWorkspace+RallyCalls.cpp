@@ -574,7 +574,7 @@ void ScoutingWorkspace::keepPointWithoutTouches(QUuid rallyCallID) {
     if (!point)
         return;
     const ScoutSide winner = point->winner;
-    const Outcome outcome = mutate([&] {
+    mutate([&] {
         session().replaceAction(
             [rallyCallID](const ScoutingAction& action) {
                 const auto* award = action.as<ScoutingAction::AwardPoint>();
@@ -587,10 +587,8 @@ void ScoutingWorkspace::keepPointWithoutTouches(QUuid rallyCallID) {
                 next += matched.mid(1);
                 scratch.rebuild(next);
             });
-    });
-    if (outcome == Outcome::refused)
-        return;
-    changeRallyCalls([&](QList<RallyCall>& list) {
+    }, [&](QList<RallyCall>& list) {
+        // In the same write as the point: the call read back as failed would ask for it again.
         if (const auto i = rallyCallsIndex(list, rallyCallID)) {
             list[*i].state = RallyCall::State::applied;
             list[*i].note.reset();
@@ -621,15 +619,16 @@ void ScoutingWorkspace::deleteRallyCall(QUuid id) {
     bool any = false;
     for (const auto& action : session().actions())
         any = any || belongs(action);
-    if (any) {
-        const Outcome outcome = mutate([&] { session().removeActions(belongs); });
-        if (outcome == Outcome::refused)
-            return;
-    }
-    changeRallyCalls([&](QList<RallyCall>& list) {
+    const auto removeCall = [id](QList<RallyCall>& list) {
         if (const auto i = rallyCallsIndex(list, id))
             list.removeAt(*i);
-    });
+    };
+    // The call goes in the same write as its touches and point.
+    if (any) {
+        if (mutate([&] { session().removeActions(belongs); }, removeCall) == Outcome::refused)
+            return;
+    } else
+        changeRallyCalls(removeCall);
     advanceRallyCalls();
 }
 

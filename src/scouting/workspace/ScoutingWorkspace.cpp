@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/JsonFiles.h"
 #include "base/async/Sleep.h"
+#include "scouting/library/DraftJournal.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
 
@@ -184,6 +185,23 @@ ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLib
                     return;
                 showNotSaved(notSavedText + scoutingFailureText(std::make_exception_ptr(FileError(path, message))));
             });
+    // What the disk refused reaches it later (the store tries again in quiet time): the
+    // message goes once it is there.
+    if (DraftJournal* journal = m_library.store().journal()) {
+        const auto landed = [this] {
+            if (m_unsaved && m_library.store().keptOnDisk(m_draft.value()))
+                noteSaved();
+        };
+        connect(journal, &DraftJournal::finished, this, landed);
+        connect(journal, &DraftJournal::folded, this, landed);
+    }
+}
+
+void ScoutingWorkspace::noteSaved() {
+    if (m_unsaved && m_failure.value() == m_notSaved)
+        setFailure(std::nullopt); // on disk at last
+    m_unsaved = false;
+    m_notSaved.reset();
 }
 
 void ScoutingWorkspace::showNotSaved(const QString& text) {
@@ -222,13 +240,12 @@ void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
     }
     m_draft = next;
     m_rallyMark = rallyMark(session().state());
-    if (m_unsaved && m_failure.value() == m_notSaved)
-        setFailure(std::nullopt);
-    m_unsaved = false;
-    m_notSaved.reset();
+    noteSaved();
 }
 
 void ScoutingWorkspace::close() {
+    if (m_unsaved && !m_closed && isDraftStatus())
+        retrySave(); // once more before the scout goes
     m_closed = true;
     m_library.store().foldAll(); // the journal goes into the whole file when the scout closes
     m_tasks->cancelAll();
@@ -253,7 +270,8 @@ bool ScoutingWorkspace::refuseWhenDone() {
 
 // ---- changing and saving -------------------------------------------------------------------
 
-ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation) {
+ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation,
+                                                     const std::function<void(QList<RallyCall>&)>& alsoCalls) {
     if (refuseWhenDone())
         return Outcome::refused;
     clearFailure();
@@ -276,7 +294,11 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation)
     const ScoutingState state = session().state();
     // Only a change that took actions or touches out can take a call's touches or point.
     const bool removed = after.size() < before.size() || state.touches.size() < touchesBefore;
-    const bool noted = removed && workspaceNoteRemovals(calls, before, after, state.touches);
+    bool noted = removed && workspaceNoteRemovals(calls, before, after, state.touches);
+    if (alsoCalls) {
+        alsoCalls(calls);
+        noted = true;
+    }
     if (noted || m_unsaved || !(after == m_draft.value().record.actions)) {
         MatchScoutDraft copy = draft();
         copy.record.actions = after;
@@ -320,10 +342,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
                                                                           QStringLiteral("The change could not be kept"))))));
             return Outcome::appliedNotSaved;
         }
-        if (m_unsaved && m_failure.value() == m_notSaved)
-            setFailure(std::nullopt); // on disk at last
-        m_unsaved = false;
-        m_notSaved.reset();
+        noteSaved();
         return Outcome::applied;
     } catch (...) {
         // Kept in memory so nothing is lost; the next change writes it again.
@@ -337,6 +356,20 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
         m_draft = kept;
         return Outcome::appliedNotSaved;
     }
+}
+
+ScoutingWorkspace::Outcome ScoutingWorkspace::retrySave() {
+    if (!m_unsaved)
+        return Outcome::applied;
+    if (m_closed || !isDraftStatus()) {
+        // No more changes of its own: the store still holds what was typed.
+        if (m_library.store().retryUnsaved() && m_library.store().keptOnDisk(m_draft.value()))
+            noteSaved();
+        return m_unsaved ? Outcome::appliedNotSaved : Outcome::applied;
+    }
+    // The whole draft as it stands: written from what is on disk, so it carries every
+    // change refused before.
+    return save(draft());
 }
 
 ScoutingWorkspace::Outcome

@@ -216,11 +216,17 @@ public:
     void close();
 
     // ---- changing and saving ----
-    Outcome mutate(const Operation& operation);
+    // `alsoCalls` changes the Rally Calls in the same write as the log (after `operation`):
+    // a journal cut between two writes never holds one without the other.
+    Outcome mutate(const Operation& operation, const std::function<void(QList<RallyCall>&)>& alsoCalls = {});
     Outcome save(MatchScoutDraft changed);
     // Where the match stands between rallies: sets played, the set under way and its score.
     // A change that moves it ends a rally (or takes one back) and is sent at once.
     static std::array<qint64, 5> rallyMark(const ScoutingState& state);
+    // A change is not on this computer's disk yet: it is kept in memory, the message says so
+    // and offers Try again (retrySave()). The next change, quiet time and closing try again.
+    bool notSaved() const { return m_unsaved; }
+    Outcome retrySave();
     Outcome changeRallyCalls(const std::function<void(QList<RallyCall>&)>& change);
     void setVideo(std::optional<QString> recordingID, std::optional<QUuid> localJobID);
 
@@ -435,6 +441,8 @@ private:
     // typed is on disk yet, which stays said until a save succeeds.
     void clearFailure() { setFailure(m_unsaved ? m_notSaved : std::nullopt); }
     void showNotSaved(const QString& text);
+    // Everything typed is on disk: the message that said otherwise goes.
+    void noteSaved();
     void setDraftValue(const MatchScoutDraft& draft) { m_draft = draft; }
     bool refuseWhenDone();
     bool isDraftStatus() const;

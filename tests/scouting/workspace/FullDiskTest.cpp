@@ -15,13 +15,6 @@ namespace {
 
 const QString fullDiskNotSaved = QStringLiteral("Couldn’t save on this computer. ");
 
-QJsonObject fullDiskServeError() {
-    // The own server's serve error: the point goes to the opponent.
-    const QJsonObject touch{{"word", 0},       {"side", "own"}, {"player", 1},
-                            {"skill", "S"},    {"quality", "="}, {"guessed", QJsonArray()}};
-    return QJsonObject{{"touches", QJsonArray{touch}}};
-}
-
 QStringList fullDiskCallTexts(const std::optional<QList<RallyCall>>& calls) {
     QStringList out;
     for (const RallyCall& call : calls.value_or(QList<RallyCall>{})) {
@@ -36,15 +29,8 @@ QStringList fullDiskCallTexts(const std::optional<QList<RallyCall>>& calls) {
 } // namespace
 
 TEST_F(WorkspaceTest, WhatIsTypedOnAFullDiskIsWrittenOnceTheDiskHasRoom) {
-    library.reset();
-    makeLibrary(true);
+    auto full = journaledOnAFullDisk();
     const MatchScoutDraft draft = newDraft();
-    auto full = std::make_shared<std::atomic<bool>>(false);
-    // Both the journal's lines and the whole file's writes go through this.
-    library->store().journal()->beforeWrite = [full](const QString& path) {
-        if (*full)
-            throw FileError(path, QStringLiteral("No space left on device"));
-    };
     auto ws = open(draft);
     ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::away);
     ASSERT_EQ(ws->failure(), std::nullopt);
@@ -57,7 +43,7 @@ TEST_F(WorkspaceTest, WhatIsTypedOnAFullDiskIsWrittenOnceTheDiskHasRoom) {
         // The opponent serves, the own team wins the point with a touch typed by hand,
         // then serves itself into the net: the call's answer.
         enter(*ws, ScoutSide::away, ScoutSkill::serve, 11, ScoutQuality::error);
-        rallyCallReplies.push_back(rallyAnswer(fullDiskServeError()));
+        rallyCallReplies.push_back(rallyAnswer(serveErrorAnswer()));
         QList<TimedWord> words;
         for (const QString& word : text.split(u' '))
             words.append(TimedWord{word, 1000 * (i + 1)});
@@ -138,7 +124,7 @@ TEST_F(WorkspaceTest, OnANearlyFullDiskTheCallsReachTheDiskLineByLine) {
         if (i == 2)
             *refuseNext = true;
         enter(*ws, ScoutSide::away, ScoutSkill::serve, 11, ScoutQuality::error);
-        rallyCallReplies.push_back(rallyAnswer(fullDiskServeError()));
+        rallyCallReplies.push_back(rallyAnswer(serveErrorAnswer()));
         QList<TimedWord> words;
         for (const QString& word : text.split(u' '))
             words.append(TimedWord{word, 1000 * (i + 1)});
@@ -161,3 +147,101 @@ TEST_F(WorkspaceTest, OnANearlyFullDiskTheCallsReachTheDiskLineByLine) {
     EXPECT_EQ(fullDiskCallTexts(listed.first().rallyCalls), typed);
     EXPECT_EQ(describe(listed.first().record.actions), describe(ws->session().actions()));
 }
+
+// Ten Rally Calls typed while the disk refuses every write, the quiet time and the queue
+// for the server passing meanwhile (they too find the disk full). Then room returns and
+// nothing more is typed: the person's Try again, the next quiet time or quitting writes
+// what was typed, and a start with the network off shows all of it.
+struct RoomBackRow {
+    const char* name;
+    // Returns once room is back and the program did what it does on its own.
+    std::function<void(WorkspaceTest&, std::unique_ptr<ScoutingWorkspace>&)> then;
+    bool stillOpen; // the workspace is there to say the message went
+};
+
+class FullDiskRoomBack : public WorkspaceTest, public ::testing::WithParamInterface<int> {
+public:
+    MatchScoutLibrary& lib() { return *library; }
+    void quit(std::unique_ptr<ScoutingWorkspace>& ws) {
+        ws.reset();
+        library.reset();
+    }
+};
+
+static const QList<RoomBackRow>& roomBackRows() {
+    static const QList<RoomBackRow> rows{
+        {"Try again", [](WorkspaceTest&, std::unique_ptr<ScoutingWorkspace>& ws) { ws->retrySave(); }, true},
+        {"the next quiet time",
+         [](WorkspaceTest& test, std::unique_ptr<ScoutingWorkspace>& ws) {
+             auto& self = static_cast<FullDiskRoomBack&>(test);
+             // Quiet time is 10 s: shortened, it comes as soon as the events run.
+             self.lib().store().journal()->setQuietDelay(std::chrono::milliseconds(0));
+             EXPECT_TRUE(testsupport::spinUntil([&] { return !ws->notSaved(); }));
+         },
+         true},
+        {"quitting", [](WorkspaceTest& test, std::unique_ptr<ScoutingWorkspace>& ws) {
+             static_cast<FullDiskRoomBack&>(test).quit(ws);
+         }, false},
+    };
+    return rows;
+}
+
+TEST_P(FullDiskRoomBack, WhatWasTypedIsWrittenOnceRoomReturns) {
+    const RoomBackRow& row = roomBackRows().at(GetParam());
+    SCOPED_TRACE(row.name);
+    auto full = journaledOnAFullDisk();
+    const MatchScoutDraft draft = newDraft();
+    auto ws = open(draft);
+    ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+    ASSERT_EQ(ws->failure(), std::nullopt);
+    EXPECT_FALSE(ws->notSaved());
+
+    *full = true;
+    QStringList typed;
+    for (int i = 0; i < 10; ++i) {
+        // The own server and the opponent's serve into the net in turn: 5:5.
+        const bool own = i % 2 == 0;
+        const QString text = own ? QStringLiteral("%1 serve error").arg(1 + i / 2) : QStringLiteral("them serve error");
+        typed.append(text);
+        rallyCallReplies.push_back(rallyAnswer(own ? serveErrorAnswer() : serveErrorAnswer("opponent", 12)));
+        testsupport::await(ws->closeTypedRallyCall(text));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(ws->failure().value_or(QString()).startsWith(fullDiskNotSaved)) << i;
+        EXPECT_TRUE(ws->notSaved()) << i; // the message offers Try again
+    }
+    ASSERT_EQ(fullDiskCallTexts(ws->draft().rallyCalls), typed);
+    ASSERT_EQ(score(*ws).toStdString(), "5:5 r11");
+    const QList<ScoutingAction> typedActions = ws->session().actions();
+    const std::optional<QList<RallyCall>> typedCalls = ws->draft().rallyCalls;
+    // Meanwhile the queue for the server and the quiet time's fold find the disk full too.
+    library->queueKept(false);
+    library->store().foldAll(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ws->notSaved());
+
+    *full = false;
+    row.then(*this, ws);
+    if (row.stillOpen) {
+        library->store().journal()->waitForAll();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(ws->notSaved());
+        EXPECT_EQ(ws->failure(), std::nullopt);
+        EXPECT_EQ(ws->session().actions(), typedActions);
+    }
+
+    // The next start, with the network off, reads only the disk.
+    MatchScoutDraftStore fresh(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
+                               QStringLiteral("DEVICE-1"));
+    const QList<MatchScoutDraft> listed = fresh.drafts(draft.teamID, draft.eventID);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(fullDiskCallTexts(listed.first().rallyCalls).join(u'|').toStdString(), typed.join(u'|').toStdString());
+    EXPECT_EQ(listed.first().rallyCalls, typedCalls);
+    EXPECT_EQ(describe(listed.first().record.actions).toStdString(), describe(typedActions).toStdString());
+    ws.reset();
+    library.reset();
+    makeLibrary(true);
+    auto again = open(listed.first());
+    EXPECT_EQ(score(*again).toStdString(), "5:5 r11");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FullDiskRoomBack, ::testing::Range(0, int(roomBackRows().size())));

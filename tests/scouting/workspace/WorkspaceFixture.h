@@ -5,6 +5,8 @@
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "api/URLError.h"
+#include "base/JsonFiles.h"
+#include "scouting/library/DraftJournal.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "support/Await.h"
@@ -14,6 +16,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QJsonArray>
+#include <atomic>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -240,6 +244,19 @@ protected:
         library->setRallyCallsAvailable(true);
     }
 
+    // A journaled library whose disk refuses every write (the journal's lines and the whole
+    // file's) while the flag handed back is set.
+    std::shared_ptr<std::atomic<bool>> journaledOnAFullDisk() {
+        library.reset();
+        makeLibrary(true);
+        auto full = std::make_shared<std::atomic<bool>>(false);
+        library->store().journal()->beforeWrite = [full](const QString& path) {
+            if (*full)
+                throw FileError(path, QStringLiteral("No space left on device"));
+        };
+        return full;
+    }
+
     MatchScoutDraft newDraft(ScoutRecord record = workspaceRecord()) {
         return library->store().create(QStringLiteral("t1"), QStringLiteral("e1"), record, std::nullopt, std::nullopt);
     }
@@ -288,6 +305,13 @@ protected:
 
 inline FakeReply rallyAnswer(const QJsonObject& body) {
     return FakeReply::json(200, body);
+}
+
+// A Rally Call's answer of one serve into the net by `side` ("own" or "opponent").
+inline QJsonObject serveErrorAnswer(const char* side = "own", int player = 1) {
+    const QJsonObject touch{{"word", 0},    {"side", side},    {"player", player},
+                            {"skill", "S"}, {"quality", "="}, {"guessed", QJsonArray()}};
+    return QJsonObject{{"touches", QJsonArray{touch}}};
 }
 
 } // namespace wsfx

@@ -191,6 +191,9 @@ TEST(ReportPointSources, EveryPointCountsUnderTheTouchThatDecidedItsRally) {
     QList<QString> errors;
     ReportStore reports(team.id, api.get(), Kind::pointDifferential,
                         [&errors](std::exception_ptr e) { errors << APIError::userMessage(e); });
+    // A season around the demo's weeks, whatever the day the test runs on.
+    const QDate today = backend.now().toUTC().date();
+    await(reports.saveSeason(today.addDays(-60), today.addDays(60)));
     reports.setScope(ReportStore::Scope::match(match));
     await(reports.load());
     ASSERT_TRUE(reports.pointDifferential()) << errors.join("; ").toStdString();

@@ -103,6 +103,9 @@ TEST(ReportPositions, AMatchsRowsShowThePositionsOfThatMatch) {
     QList<QString> errors;
     ReportStore reports(team.id, api.get(), Kind::boxScore,
                         [&errors](std::exception_ptr e) { errors << APIError::userMessage(e); });
+    // A season around the demo's weeks, whatever the day the test runs on.
+    const QDate today = backend.now().toUTC().date();
+    await(reports.saveSeason(today.addDays(-60), today.addDays(60)));
     const auto badge = [&](const auto& lines, const TeamMember& member) -> std::optional<std::optional<QString>> {
         const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const auto& l) { return l.key == member.id; });
         if (line == lines.cend())

@@ -90,6 +90,9 @@ TEST(ReportScoutSelection, APublishedScoutCountsFromItsPublicationAndAMatchInPro
         QList<QString> errors;
         ReportStore reports(team.id, api.get(), Kind::boxScore,
                             [&errors](std::exception_ptr e) { errors << APIError::userMessage(e); });
+        // A season around the demo's weeks, whatever the day the test runs on.
+        const QDate today = backend.now().toUTC().date();
+        await(reports.saveSeason(today.addDays(-60), today.addDays(60)));
         await(reports.load());
         ASSERT_TRUE(reports.boxScore()) << errors.join("; ").toStdString();
         const qint64 servesBefore = reports.boxScore()->total.serve.total;

@@ -23,9 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::optional<Message> message = decode(payload, direction);
         if (!message)
             continue;
-        // A setSource URL may be written back in another form of the same URL; the rest is exact.
-        if (message->kind != Kind::setSource && encode(*message).mid(4) != payload)
+        // A setSource URL may be written back in another form of the same URL, which reads as
+        // that URL again; the rest is exact.
+        const QByteArray again = encode(*message).mid(4);
+        if (message->kind != Kind::setSource && again != payload)
             std::abort();
+        if (message->kind == Kind::setSource) {
+            const std::optional<Message> reread = decode(again, direction);
+            if (!reread || reread->seq != message->seq || reread->url != message->url)
+                std::abort();
+        }
         if (message->kind == Kind::pictures) {
             count = message->count;
             slotBytes = message->slotBytes;

@@ -183,7 +183,7 @@ void ScoutingSession::confirm(std::optional<qint64> videoTimeMs, const QList<Gue
     if (!s.current)
         throw ScoutingError::noActiveSet();
     const PendingTouch p = m_pending.value();
-    // The pair of the set's last deciding touch still belongs to that finished rally.
+    // A contact of the play that ended the set still belongs to that finished rally.
     if (s.current->result && !(p.quality && s.joinsDecidedRally(p.side, p.skill, *p.quality)))
         throw ScoutingError::setOver();
     if (!p.quality)
@@ -203,8 +203,8 @@ void ScoutingSession::confirm(std::optional<qint64> videoTimeMs, const QList<Gue
     in.endZone = p.endZone;
     in.videoTimeMs = videoTimeMs;
     // While both teams are scouted a rally opens with its serve: any other touch in
-    // that place, that is not the pair of the point just given, may belong to the
-    // rally before or stand for a rally whose serve went unrecorded. Its rally's
+    // that place that does not continue the play of the point just given may belong to
+    // the rally before or stand for a rally whose serve went unrecorded. Its rally's
     // winner is a guess until someone checks it.
     const bool joins = s.joinsDecidedRally(p.side, p.skill, *p.quality);
     const bool opensWithoutServe = s.rallyIsEmpty() && !s.current->result && p.skill != ScoutSkill::serve &&
@@ -230,12 +230,15 @@ void ScoutingSession::confirm(std::optional<qint64> videoTimeMs, const QList<Gue
 }
 
 // An error that opened its rally without a serve was marked as a guessed point; the
-// ace or kill it answered, entered now as its pair, settles that guess. False when
+// ace or kill it answered, entered now right after it, settles that guess. False when
 // there is no such mark to settle (the pair then goes in as any touch does).
 bool ScoutingSession::settlePairedGuess(const ScoutingAction& pair) {
     const ScoutingState& s = m_state.value();
     const ScoutTouch& decider = s.touches.constLast();
     if (decider.touchNumber != 1 || !decider.guessed || !decider.guessed->contains(GuessedField::pointWinner))
+        return false;
+    // Only the winner's contact shows the exchange the error answered.
+    if (pair.as<ScoutingAction::Touch>()->input.side != decider.pointWinner)
         return false;
     const qsizetype k = touchActionIndex(decider.id);
     if (k < 0)

@@ -1,5 +1,6 @@
 #include "scouting/ScoutingState.h"
 #include "base/Overloaded.h"
+#include "scouting/ScoutRawValue.h"
 #include <algorithm>
 #include <limits>
 
@@ -125,54 +126,84 @@ bool ScoutingState::joinsDecidedRally(ScoutSide side, ScoutSkill skill, ScoutQua
     // Only right after the rally's point, before anything else of the set was touched.
     if (!current || !rallyIsEmpty() || touches.isEmpty())
         return false;
-    const qsizetype last = touches.size() - 1;
-    const ScoutTouch& decider = touches.at(last);
-    if (decider.setNumber != current->number || decider.rallyNumber != current->rallyNumber - 1 ||
-        !decider.pointWinner)
+    const qsizetype end = touches.size();
+    const ScoutTouch& last = touches.at(end - 1);
+    if (last.setNumber != current->number || last.rallyNumber != current->rallyNumber - 1 || !last.pointWinner)
         return false;
-    const ScoutSide winner = *decider.pointWinner;
+    const ScoutSide winner = *last.pointWinner;
+    const ScoutSide loser = otherSide(winner);
+    qsizetype first = end - 1;
+    while (first > 0 && touches.at(first - 1).setNumber == last.setNumber &&
+           touches.at(first - 1).rallyNumber == last.rallyNumber)
+        --first;
+    // The deciding touch ended the rally at once: every touch after it joined its play.
+    // A point given by hand has none, and no contact joins it.
+    qsizetype d = first;
+    while (d < end && !ScoutTouch::impliedWinner(touches.at(d).side, touches.at(d).skill, touches.at(d).quality))
+        ++d;
+    if (d == end)
+        return false;
+    const ScoutTouch& decider = touches.at(d);
     if (ScoutTouch::impliedWinner(decider.side, decider.skill, decider.quality) != winner)
         return false;
-    // Each touch of the pair says the same point.
-    if (ScoutTouch::impliedWinner(side, skill, quality) != winner)
+    // A contact that says the other side's point starts a rally of its own.
+    if (const auto says = ScoutTouch::impliedWinner(side, skill, quality); says && *says != winner)
         return false;
-    // An earlier touch of the rally that already gave the point makes the last one its
-    // pair (a kill and its dig error): a rally takes one such pair.
-    std::optional<ScoutTouch> before;
-    for (qsizetype i = last - 1; i >= 0; --i) {
-        const ScoutTouch& t = touches.at(i);
-        if (t.setNumber != decider.setNumber || t.rallyNumber != decider.rallyNumber)
-            break;
-        if (ScoutTouch::impliedWinner(t.side, t.skill, t.quality))
-            return false;
-        if (!before)
-            before = t;
-    }
+
+    bool winnerJoined = false;
+    for (qsizetype i = d + 1; i < end; ++i)
+        winnerJoined = winnerJoined || touches.at(i).side == winner;
+    const bool defends = skill == ScoutSkill::block || skill == ScoutSkill::dig;
+    const bool rallyError = quality == ScoutQuality::error && skill != ScoutSkill::serve &&
+                            skill != ScoutSkill::reception;
+
     if (decider.side == winner) {
-        // The winner's ace or kill, then the losing side's failed answer to it.
-        if (side == winner)
+        // The play of the winner's ace, kill or stuff block: only the losing side's
+        // contacts answering it follow.
+        if (side != loser)
             return false;
-        if (decider.skill == ScoutSkill::serve)
-            return skill == ScoutSkill::reception;
-        if (decider.skill == ScoutSkill::attack)
-            return skill == ScoutSkill::block || skill == ScoutSkill::dig;
-        return false;
+        switch (decider.skill) {
+        case ScoutSkill::serve: // the receiver's contact, once
+            return skill == ScoutSkill::reception && d + 1 == end;
+        case ScoutSkill::attack: // the defenders' block touches and digs
+            return defends;
+        case ScoutSkill::block: // the attackers' cover digs and their errors
+            return skill == ScoutSkill::dig || rallyError;
+        default:
+            return false;
+        }
     }
-    // The losing side's error came first; the ace or kill it answered follows, unless
-    // that very contact is already the touch before it.
-    if (side != winner)
-        return false;
+
+    // The losing side's error decided: the winner's ace or kill it answered may follow,
+    // once and unless it came before, and the contacts of the same exchange.
     std::optional<ScoutSkill> answered;
     if (decider.skill == ScoutSkill::reception)
         answered = ScoutSkill::serve;
     else if (decider.skill == ScoutSkill::block || decider.skill == ScoutSkill::dig)
         answered = ScoutSkill::attack;
-    if (!answered || skill != *answered)
+    if (!answered)
         return false;
-    return !before || before->side != winner || before->skill != *answered;
+    if (side == winner) {
+        if (skill != *answered || ScoutTouch::impliedWinner(side, skill, quality) != winner || winnerJoined)
+            return false;
+        const bool answeredBefore = d > first && touches.at(d - 1).side == winner && touches.at(d - 1).skill == *answered;
+        return !answeredBefore;
+    }
+    return *answered == ScoutSkill::attack && defends;
 }
 
-// The pair of a rally's deciding touch is stored in that rally, with its context and
+bool ScoutingState::decidedRallyTakesContacts() const {
+    if (!current || !rallyIsEmpty() || touches.isEmpty())
+        return false;
+    for (const ScoutSide side : {ScoutSide::home, ScoutSide::away})
+        for (const ScoutSkill skill : allCases<ScoutSkill>())
+            for (const ScoutQuality quality : allCases<ScoutQuality>())
+                if (joinsDecidedRally(side, skill, quality))
+                    return true;
+    return false;
+}
+
+// A contact of a decided rally's play is stored in that rally, with its context and
 // point; the score stays. A set the rally ended stays ended; one held open in a replay
 // closes now when nothing more of it follows.
 void ScoutingState::appendToDecidedRally(const ScoutTouchInput& input) {

@@ -46,11 +46,18 @@ struct ScoutingState {
     // The next thing to do is starting a set: none is running and the match is not won.
     bool awaitsNextSet() const { return !setInProgress() && !matchWinner(); }
 
-    // A contact that belongs to the rally just decided rather than opening the next
-    // one: the losing side's reception, block or dig right after the ace or kill it
-    // failed against, or the winner's ace or kill right after the error it forced
-    // when that error came first. Both say the same point, which counts once.
+    // A contact that continues the play of the rally just decided rather than opening
+    // the next one; it joins that rally and gives no point. After an ace, the receiver's
+    // one contact; after a kill, the defenders' block touches and digs; after a stuff
+    // block, the attackers' cover digs and their errors; after the losing side's
+    // reception, block or dig error, the ace or kill it answered (once, unless it came
+    // first) and, for a block or dig error, the defenders' other block touches and digs.
+    // Nothing continues a serve error, an attack error or a point given by hand, and a
+    // contact that says the other side's point never joins.
     bool joinsDecidedRally(ScoutSide side, ScoutSkill skill, ScoutQuality quality) const;
+    // Whether some contact would still join the rally just decided (also when that rally
+    // ended the set).
+    bool decidedRallyTakesContacts() const;
     // Whether the opponent's jersey numbers are unknown in the current set: it started
     // without their lineup (placeholder players), so their touches carry no number.
     bool opponentNumbersUnknown() const;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +105,24 @@ TEST(ProgramStart, WithoutASessionBusNoneIsStartedAndTheSettingsAreTheUsersAlone
     }
 }
 
+// A home of its own under `root` for a start on an X server (its runtime folder the user's
+// alone, as one is) against an origin nobody answers at; empty when its folders cannot be made.
+QProcessEnvironment programStartHome(const QString& root) {
+    if (!QDir().mkpath(root + "/home") || !QDir().mkpath(root + "/run") ||
+        !QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
+    environment.insert("XDG_RUNTIME_DIR", root + "/run");
+    environment.insert("HOME", root + "/home");
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+    return environment;
+}
+
 // The desktop's log-out (SIGTERM), Ctrl+C at a terminal (SIGINT) and a closed terminal
 // (SIGHUP) end the program as its Quit command does: it ends with success, and the hand-off
 // socket a second start would look for goes with it. By the signals' default action, the
@@ -118,17 +137,8 @@ TEST(ProgramStart, TheEndingSignalsQuitAsTheQuitCommandDoes) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(::strsignal(number));
         const QString root = scratch.filePath(QString::number(number));
-        ASSERT_TRUE(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/run"));
-        ASSERT_TRUE(QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
-        environment.insert("XDG_RUNTIME_DIR", root + "/run");
-        environment.insert("HOME", root + "/home");
-        environment.insert("XDG_CONFIG_HOME", root + "/config");
-        environment.insert("XDG_CACHE_HOME", root + "/cache");
-        environment.insert("XDG_DATA_HOME", root + "/data");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("BrindleAPIOrigin", "http://127.0.0.1:1");
+        const QProcessEnvironment environment = programStartHome(root);
+        ASSERT_FALSE(environment.isEmpty());
         // The program's pid goes to a file: the signal is the program's alone, not the X server's.
         const QString script = QStringLiteral("echo $$ > \"$1\"; exec \"$0\"");
         QProcess start;
@@ -163,6 +173,99 @@ TEST(ProgramStart, TheEndingSignalsQuitAsTheQuitCommandDoes) {
                                              std::chrono::seconds(20)));
         EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+        EXPECT_TRUE(QDir(sockets).entryList(QDir::System).isEmpty())
+            << "left behind: " << QDir(sockets).entryList(QDir::System).join(", ").toStdString();
+    }
+}
+
+// A process that has ended (gone, or a zombie its parent has not collected).
+bool programStartEnded(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The X server of the process group, as its stat names it.
+pid_t programStartXServerOf(pid_t group) {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> rest = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (fields.contains("(Xvfb)") && rest.value(2).toInt() == group)
+            return entry.toInt();
+    }
+    return 0;
+}
+
+// Every ending of a session takes the program's files with it: the lock and the note in the
+// data folder and the hand-off socket. A log-out signals the whole process group (the X server,
+// the program and what it started) or ends the display under it, which Qt's X11 plugin meets
+// with exit(): the files stayed behind then, for the next start to find a running program that
+// is not there.
+TEST(ProgramStart, EveryEndingOfTheSessionTakesTheProgramsFilesWithIt) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "no xvfb-run";
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/e-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    const struct {
+        const char* what;
+        int number;
+        bool displayAlone;
+    } endings[] = {
+        {"SIGTERM to the process group", SIGTERM, false},
+        {"SIGINT to the process group", SIGINT, false},
+        {"SIGHUP to the process group", SIGHUP, false},
+        {"the display going away", SIGTERM, true},
+    };
+    int run = 0;
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        const QString root = scratch.filePath(QString::number(++run));
+        const QProcessEnvironment environment = programStartHome(root);
+        ASSERT_FALSE(environment.isEmpty());
+        const QString data = root + "/data/Brindlecot/Brindlecot";
+        const QString sockets = root + "/run/brindlecot";
+        const QString script = QStringLiteral("echo $$ > \"$1\"; exec \"$0\"");
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        // A session of its own, as a desktop's: its group is the X server, the program and
+        // what that starts, and not this test.
+        start.setChildProcessModifier([] { ::setsid(); });
+        start.start(xvfbRun, {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", script,
+                              QStringLiteral(BC_BRINDLECOT_PATH), root + "/pid"});
+        ASSERT_TRUE(testsupport::ui::waitFor(
+            [&] {
+                return !QDir(sockets).entryList(QDir::System).isEmpty() &&
+                       QFile::exists(data + "/brindlecot.listening");
+            },
+            std::chrono::seconds(30)))
+            << start.readAllStandardError().toStdString();
+        QTest::qWait(500); // its window up
+        QFile pidFile(root + "/pid");
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pidFile.readAll().trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        const pid_t group = pid_t(start.processId());
+        ASSERT_EQ(::getpgid(pid), group);
+        if (ending.displayAlone) {
+            const pid_t server = programStartXServerOf(group);
+            ASSERT_GT(server, 0);
+            ASSERT_EQ(::kill(server, ending.number), 0);
+        } else {
+            ASSERT_EQ(::kill(-group, ending.number), 0);
+        }
+        const bool ended = testsupport::ui::waitFor([&] { return programStartEnded(pid); }, std::chrono::seconds(20));
+        if (!ended)
+            ::kill(-group, SIGKILL); // started by this test: ended here
+        EXPECT_TRUE(ended);
+        ASSERT_TRUE(start.state() == QProcess::NotRunning || start.waitForFinished(20000));
+        const QStringList left = QDir(data).entryList({"brindlecot.*"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << "left behind: " << left.join(", ").toStdString();
         EXPECT_TRUE(QDir(sockets).entryList(QDir::System).isEmpty())
             << "left behind: " << QDir(sockets).entryList(QDir::System).join(", ").toStdString();
     }

@@ -44,7 +44,7 @@ struct EnteredRally {
 const QList<EnteredRally> kReportsFromScoutsRallies = {
     {{{H, S::serve, 0, Q::perfect}}, {}},                                                        // ace
     {{{H, S::serve, 0, Q::positive}, {A, S::reception, -1, Q::ok}, {A, S::set, -1, Q::ok},
-      {A, S::attack, -1, Q::ok}, {H, S::dig, 5, Q::error}}, {}},                                 // dig error
+      {A, S::attack, -1, Q::ok}, {H, S::dig, 5, Q::error}}, {}},                                 // their kill, dug in error
     {{{A, S::serve, -1, Q::ok}, {H, S::reception, 1, Q::perfect}, {H, S::set, 2, Q::ok},
       {H, S::attack, 3, Q::perfect}}, {}},                                                       // first-ball kill
     {{{H, S::serve, 1, Q::error}}, {}},                                                          // serve error
@@ -192,9 +192,9 @@ TEST(DevBackendReportsFromScouts, AScoutedAndPublishedMatchCountsInEveryReportKi
          {box.total.reception.errors, reportsFromScoutsQuality(reception, Q::error), lost(LostSource::receptionError)}},
         {"stuff blocks", 1, {box.total.block.points, won(WonSource::block)}},
         {"dig errors", 1, {box.total.dig.errors, defense.total.digError}},
-        {"set and dig errors", 2, {lost(LostSource::otherError)}},
+        {"set errors", 1, {lost(LostSource::otherError)}},
         {"points won by own actions", 3, {box.total.points, points.total.actionPoints()}},
-        {"points given away by errors", 6, {box.total.pointErrors, points.total.errorPoints()}},
+        {"points given away by errors", 5, {box.total.pointErrors, points.total.errorPoints()}},
         {"rallies won", 6, {points.total.points, sideOut.total.sideOuts + sideOut.total.breakPoints}},
         {"rallies lost", 8, {points.total.pointsLost}},
         {"rallies", 14, {points.total.points + points.total.pointsLost, sideOut.total.received + sideOut.total.served}},
@@ -202,7 +202,7 @@ TEST(DevBackendReportsFromScouts, AScoutedAndPublishedMatchCountsInEveryReportKi
         {"side-outs", 2, {sideOut.total.sideOuts}},
         {"first-ball side-outs", 1, {sideOut.total.firstBallSideOuts}},
         {"opponent errors", 2, {won(WonSource::opponentError)}},
-        {"opponent kills and aces", 2, {lost(LostSource::opponentKill) + lost(LostSource::opponentAce)}},
+        {"opponent kills and aces", 3, {lost(LostSource::opponentKill) + lost(LostSource::opponentAce)}},
         {"opponent attacks", 4, {defense.total.attacks}},
         {"opponent attacks dug, blocked, not dug", 3,
          {defense.total.dug + defense.total.blocked + defense.total.notDug}},
@@ -224,7 +224,7 @@ TEST(DevBackendReportsFromScouts, AScoutedAndPublishedMatchCountsInEveryReportKi
         const qint64 differential = credited == points.players.cend() ? 0 : credited->numbers.differential;
         EXPECT_EQ(line.numbers.points - line.numbers.pointErrors, differential);
     }
-    const QList<qint64> expected{+1, -1, -1, 0, -2, 0}; // places 0 to 5
+    const QList<qint64> expected{+1, -1, -1, 0, -2, +1}; // places 0 to 5
     for (qsizetype place = 0; place < 6; ++place) {
         const auto line = std::find_if(box.players.cbegin(), box.players.cend(),
                                        [&](const auto& l) { return l.number == lineup[place]; });

@@ -185,6 +185,26 @@ protected:
         return {reply.status, reply.body};
     }
 
+    // Whether the route's rights for the caller are decided before the body is read.
+    static bool decidedOnHead(const QString& family, bool clubSection, const Role& role) {
+        static const std::set<QString> owned{"teams",         "events",      "match-scout-drafts", "match-scouts",
+                                             "match-videos",  "video-reviews", "my-reports",       "drill-categories",
+                                             "library-drills", "training-blocks"};
+        return clubSection ? !role.runsAClub : owned.count(family) > 0;
+    }
+
+    // The answer decided from a head that announces a body, if any.
+    std::optional<ServerReplyLike> headAnswer(const QString& token, const QString& method, const QString& path) {
+        devserver::ServerRequest head;
+        head.method = method;
+        head.path = QStringLiteral("/api/mobile/") + path;
+        head.headers = {{"authorization", "Bearer " + token.toUtf8()}, {"content-length", "1000000"}};
+        const std::optional<devserver::ServerReply> reply = backend.answerHead(head);
+        if (!reply)
+            return std::nullopt;
+        return ServerReplyLike{reply->status, reply->body};
+    }
+
     QJsonObject ask(const QString& token, const char* method, const char* path, const QByteArray& body) {
         return QJsonDocument::fromJson(
                    answer(token, QString::fromLatin1(method), QString::fromLatin1(path), body).body)
@@ -359,6 +379,14 @@ TEST_F(RightsSweep, NoCallerReachesAThingNotTheirsAndOutsidersLearnNothing) {
                 for (QString& segment : path)
                     if (segment == u"{}")
                         segment = QString::fromUtf8(QUrl::toPercentEncoding(fill[next++]));
+                // Decided from the head alone, so that nothing of a body is read for it: a team's or
+                // an owner's thing, and a club's section for who runs no club. (Which of its club's
+                // things a club's runner names is read with the request.)
+                const auto head = headAnswer(role.token, route.method, path.join(u'/'));
+                if (decidedOnHead(segments.first(), clubSection, role) && (!head || head->status != expected))
+                    faults << line.toStdString() << " as " << role.name << " (" << path.join(u'/').toStdString()
+                           << "), from the head: " << (head ? head->status : 0) << " where " << expected
+                           << " is the rule\n";
                 for (const QByteArray& body : bodies) {
                     const auto reply = answer(role.token, route.method, path.join(u'/'), body);
                     answers.insert(reply.status);

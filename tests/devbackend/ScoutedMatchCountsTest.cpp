@@ -2,7 +2,8 @@
 // jersey numbers, the set started and a player changed on the desktop, every touch entered
 // from a phone through the Scouting Remote, then marked done. The development backend's
 // reports of it are compared, cell by cell, with counts made here from the table the match
-// was entered from: who each touch belongs to, the score, the serve and the rotations.
+// was entered from: who each touch belongs to, who decided each rally, the score, the serve
+// and the rotations.
 #include "DevBackendFixture.h"
 #include "reports/ReportStore.h"
 #include "scouting/library/MatchScoutLibrary.h"
@@ -35,8 +36,9 @@ using Q = ScoutQuality;
 constexpr int them = -1;
 
 // One touch: the side, the skill, our player (0 to 6, the scout's roster in order) or
-// `them`, the quality, and whether it is the losing side's contact on the touch that decided
-// the rally (the reception error on an ace, the block error on a kill).
+// `them`, the quality, and whether it is a contact on the touch that decided the rally, one
+// a scout who codes one side's contacts of a point leaves out (the reception error on an ace,
+// the block touch and dig error on a kill, the cover dig and its error on a stuff block).
 struct CountedTouch {
     ScoutSide side;
     ScoutSkill skill;
@@ -46,10 +48,12 @@ struct CountedTouch {
 };
 
 // One rally as it was played: its touches, who won it and the touch its point is put down
-// to: our point when we won it, our error when we lost it (also where it came on their kill
-// or ace), else none. A contact of the losing side recorded after the deciding touch (the
-// reception error on an ace, the block error on a kill) belongs to the rally and scores
-// nothing more. `in` and `out`: a change of players before the rally.
+// to, by who decided it: our kill, ace or stuff block when we won it; when we lost it, our
+// attack their stuff block stopped, or our first error where no kill or ace of theirs
+// decided it; else none. Every contact recorded after the deciding touch that continues its
+// play (the reception on an ace, block touches and digs on a kill, cover digs and errors on
+// a stuff block) belongs to the rally and decides nothing. `in` and `out`: a change of
+// players before the rally.
 struct CountedRally {
     QList<CountedTouch> touches;
     ScoutSide winner;
@@ -62,11 +66,11 @@ struct CountedRally {
 const QList<CountedRally> kScoutedMatchRallies = {
     {{{Home, S::serve, 0, Q::perfect}, {Away, S::reception, them, Q::error, true}}, Home, 0}, // ace, and their reception error
     {{{Home, S::serve, 0, Q::positive}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
-      {Away, S::attack, them, Q::perfect}, {Home, S::block, 3, Q::error, true}}, Away, 4}, // their kill, and our block error
+      {Away, S::attack, them, Q::perfect}, {Home, S::block, 3, Q::error, true}}, Away, -1}, // their kill, and our block error
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 4, Q::perfect}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 2, Q::perfect}, {Away, S::block, them, Q::error, true}}, Home, 3}, // our first-ball kill, their block error
     {{{Home, S::serve, 1, Q::error}}, Away, 0},                                      // serve error
-    {{{Away, S::serve, them, Q::perfect}, {Home, S::reception, 5, Q::error, true}}, Away, 1}, // their ace, our reception error
+    {{{Away, S::serve, them, Q::perfect}, {Home, S::reception, 5, Q::error, true}}, Away, -1}, // their ace, our reception error
     {{{Away, S::serve, them, Q::positive}, {Home, S::reception, 4, Q::positive}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 3, Q::poor}, {Away, S::block, them, Q::perfect}}, Away, 3},    // blocked
     {{{Away, S::serve, them, Q::error}}, Home, -1, 2, 6},                             // their serve error
@@ -81,11 +85,37 @@ const QList<CountedRally> kScoutedMatchRallies = {
       {Home, S::attack, 5, Q::error}}, Away, 3},                                     // attack error
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 4, Q::ok}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 3, Q::ok}, {Away, S::dig, them, Q::ok}, {Away, S::set, them, Q::ok},
-      {Away, S::attack, them, Q::ok}, {Home, S::dig, 5, Q::error}}, Away, 7},           // dig error
+      {Away, S::attack, them, Q::ok}, {Home, S::dig, 5, Q::error}}, Away, -1},          // dug into the net: their kill
     {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::positive}, {Home, S::set, 1, Q::ok},
       {Home, S::attack, 4, Q::ok}, {Away, S::dig, them, Q::positive}, {Away, S::set, them, Q::ok},
       {Away, S::attack, them, Q::ok}, {Home, S::block, 3, Q::perfect}}, Home, 7},       // stuff block
     {{{Home, S::serve, 3, Q::perfect}}, Home, 0},                                    // ace
+    // The plays a decided rally goes on with, as scouting files record them.
+    {{{Home, S::serve, 3, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::ok}, {Home, S::dig, 4, Q::positive}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 2, Q::perfect}, {Away, S::block, them, Q::poor, true}, {Away, S::dig, them, Q::error, true}},
+     Home, 6}, // our kill, their block touch and dig error
+    {{{Home, S::serve, 3, Q::positive}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::poor}, {Home, S::block, 2, Q::perfect}, {Away, S::dig, them, Q::error, true}},
+     Home, 4}, // our stuff block, their cover dig error
+    {{{Home, S::serve, 3, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::ok}, {Home, S::dig, 5, Q::ok}, {Home, S::set, 1, Q::ok}, {Home, S::attack, 4, Q::poor},
+      {Away, S::block, them, Q::perfect}, {Home, S::dig, 5, Q::negative, true}, {Home, S::set, 1, Q::error, true}},
+     Away, 6}, // their stuff block, our cover dig and cover error
+    {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::positive}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 3, Q::ok}, {Away, S::dig, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::perfect}, {Home, S::block, 2, Q::positive, true}, {Home, S::dig, 4, Q::negative, true}},
+     Away, -1}, // their kill, our block touch and dig that decide nothing
+    {{{Home, S::reception, 4, Q::error, true}, {Away, S::serve, them, Q::perfect}}, Away, -1}, // our reception error, then their ace
+    {{{Away, S::serve, them, Q::ok}, {Home, S::reception, 0, Q::ok}, {Home, S::set, 1, Q::ok},
+      {Home, S::attack, 6, Q::perfect}, {Away, S::dig, them, Q::error, true}}, Home, 3}, // our kill, their dig error
+    {{{Home, S::serve, 3, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::error}}, Home, -1},                                 // their attack error, nothing after it
+    {{{Home, S::serve, 3, Q::ok}, {Away, S::reception, them, Q::ok}, {Away, S::set, them, Q::ok},
+      {Away, S::attack, them, Q::perfect}, {Home, S::block, 2, Q::poor, true}, {Home, S::dig, 4, Q::error, true}},
+     Away, -1}, // their kill, our block touch and dig error
+    {{{Home, S::reception, 0, Q::positive}, {Home, S::set, 1, Q::ok}, {Home, S::attack, 3, Q::perfect}}, Home, 2},
+    // its serve not entered, after a decided rally: a rally of its own
 };
 
 // What the table says of one person, or of the team.
@@ -176,6 +206,43 @@ void expectSkill(const SkillNumbers& got, const std::map<ScoutQuality, qint64>& 
     EXPECT_EQ(got.total, total);
 }
 
+// Who decided a rally, as the table says: the touch its point is put down to, else the
+// opponent's touch that decided it.
+std::pair<std::optional<WonSource>, std::optional<LostSource>> scoutedMatchDecidedBy(const CountedRally& rally) {
+    const bool won = rally.winner == Home;
+    if (rally.creditedTo >= 0) {
+        const CountedTouch& t = rally.touches[rally.creditedTo];
+        if (won)
+            return {t.skill == S::attack ? WonSource::kill : t.skill == S::serve ? WonSource::ace : WonSource::block,
+                    std::nullopt};
+        switch (t.skill) {
+        case S::attack: return {std::nullopt, t.quality == Q::poor ? LostSource::blocked : LostSource::attackError};
+        case S::serve: return {std::nullopt, LostSource::serveError};
+        case S::reception: return {std::nullopt, LostSource::receptionError};
+        case S::block: return {std::nullopt, LostSource::blockError};
+        default: return {std::nullopt, LostSource::otherError};
+        }
+    }
+    // Nothing of ours: their kill or ace, or their error. An attack dug into the net
+    // right after it is a kill, as the scout records it.
+    for (qsizetype i = 0; i < rally.touches.size(); ++i) {
+        const CountedTouch& t = rally.touches[i];
+        const bool dugIntoTheNet = t.skill == S::attack && i + 1 < rally.touches.size() &&
+                                   rally.touches[i + 1].side != t.side && rally.touches[i + 1].skill == S::dig &&
+                                   rally.touches[i + 1].quality == Q::error &&
+                                   (t.quality == Q::positive || t.quality == Q::ok || t.quality == Q::negative);
+        if (t.who != them)
+            continue;
+        if (won && t.quality == Q::error)
+            return {WonSource::opponentError, std::nullopt};
+        if (!won && (scoutedMatchIsPoint(t) || dugIntoTheNet) && t.skill != S::block)
+            return {std::nullopt, t.skill == S::attack ? LostSource::opponentKill : LostSource::opponentAce};
+    }
+    if (won)
+        return {WonSource::other, std::nullopt};
+    return {std::nullopt, LostSource::other};
+}
+
 void scoutedMatchSettle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -189,6 +256,8 @@ QList<CountedRally> withoutContactsOnTheDecidingTouch(QList<CountedRally> rallie
                 rally.touches.removeAt(i);
                 if (rally.creditedTo == i)
                     rally.creditedTo = -1;
+                else if (rally.creditedTo > i)
+                    rally.creditedTo -= 1;
             }
     return rallies;
 }
@@ -347,8 +416,8 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
     ASSERT_TRUE(reports.selectedMatch() && reports.selectedMatch()->counted);
     EXPECT_EQ(reports.selectedMatch()->counted->id, published);
     EXPECT_EQ(reports.selectedMatch()->counted->setScores, (QList<SetScore>{{1, us, theirs}}));
-    EXPECT_EQ(us, 7);
-    EXPECT_EQ(theirs, 7);
+    EXPECT_EQ(us, 12);
+    EXPECT_EQ(theirs, 11);
     const BoxScore box = *reports.boxScore();
     std::map<Kind, SkillReport> skills;
     for (const Kind kind : {Kind::serve, Kind::reception, Kind::attack}) {
@@ -359,6 +428,9 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
     await(reports.setSentence(Sentence(Kind::sideOut)));
     ASSERT_TRUE(reports.sideOut());
     const SideOutReport sideOut = *reports.sideOut();
+    await(reports.setSentence(Sentence(Kind::pointDifferential)));
+    ASSERT_TRUE(reports.pointDifferential());
+    const PointDifferential differential = *reports.pointDifferential();
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 
     // Each row is the person the scout recorded, under this match's name and number.
@@ -395,6 +467,37 @@ void checkScoutedMatch(const QList<CountedRally>& kScoutedMatchRallies) {
         expectSkill(skills.at(Kind::serve).total, teamCounts.qualities[S::serve]);
         expectSkill(skills.at(Kind::reception).total, teamCounts.qualities[S::reception]);
         expectSkill(skills.at(Kind::attack).total, teamCounts.qualities[S::attack]);
+    }
+
+    // The point differential: every rally once, under who decided it.
+    {
+        SCOPED_TRACE("point differential");
+        std::map<WonSource, qint64> wonBy;
+        std::map<LostSource, qint64> lostBy;
+        for (const CountedRally& rally : kScoutedMatchRallies) {
+            const auto [won, lost] = scoutedMatchDecidedBy(rally);
+            if (won)
+                ++wonBy[*won];
+            if (lost)
+                ++lostBy[*lost];
+        }
+        const Points& total = differential.total;
+        for (const WonSource source : allWonSources)
+            EXPECT_EQ(total.wonCount(source), wonBy[source]) << rawValue(source).toStdString();
+        for (const LostSource source : allLostSources)
+            EXPECT_EQ(total.lostCount(source), lostBy[source]) << rawValue(source).toStdString();
+        EXPECT_EQ(total.points, us);
+        EXPECT_EQ(total.pointsLost, theirs);
+        EXPECT_EQ(total.differential, us - theirs);
+        for (const auto& [who, counts] : byPerson) {
+            SCOPED_TRACE(nameOf(who).toStdString());
+            const QString key = memberOf(who).id;
+            const auto line = std::find_if(differential.players.cbegin(), differential.players.cend(),
+                                           [&](const auto& l) { return l.key == key; });
+            const PlayerPoints got = line == differential.players.cend() ? PlayerPoints{} : line->numbers;
+            EXPECT_EQ(got.points, counts.box.points);
+            EXPECT_EQ(got.errors, counts.box.pointErrors);
+        }
     }
 
     // Side-out by rotation: every rally once, in the rotation it was played in.

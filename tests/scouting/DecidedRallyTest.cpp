@@ -1,6 +1,6 @@
-// Both teams' contacts of one point: the pair of a deciding touch stays in its rally
-// and the point counts once; any other touch that opens a rally without a serve, while
-// both teams are scouted, is marked for review.
+// Both teams' contacts of one point: every contact that continues the play of a deciding
+// touch stays in its rally and the point counts once; any other touch that opens a rally
+// without a serve, while both teams are scouted, is marked for review.
 #include "ScoutFixtures.h"
 #include "scouting/ScoutingSession.h"
 #include <memory>
@@ -36,6 +36,21 @@ struct DecidedRally : testing::Test {
             session->input(In::player(1));
         session->input(In::quality(in.quality));
         session->input(In::confirm());
+    }
+
+    // The rally and the review mark of each touch from `first` on; the stored log replays
+    // to the same state.
+    void expectTouches(qsizetype first, const QList<qint64>& wantedRallies, const QList<bool>& wantedUncertain) const {
+        QList<qint64> rallies;
+        QList<bool> uncertain;
+        for (const ScoutTouch& t : session->state().touches.mid(first)) {
+            rallies.append(t.rallyNumber);
+            uncertain.append(t.guessed.has_value());
+        }
+        EXPECT_EQ(rallies, wantedRallies);
+        EXPECT_EQ(uncertain, wantedUncertain);
+        EXPECT_EQ(ScoutingSession::replay(session->initial(), session->actions(), session->actions().size()),
+                  session->state());
     }
 
     std::string score() const {
@@ -80,12 +95,12 @@ TEST_F(DecidedRally, TheSecondContactOfAPointJoinsItsRally) {
          {false, false, false}},
         {"a reception that is no error opens a rally without a serve",
          bothTeams,
-         {{A, "S#", "0:2"}, {H, "R+", "0:2"}, {H, "A#", "1:2"}},
-         {2, 3, 3},
-         {false, true, false}},
+         {{A, "S#", "0:2"}, {H, "R=", "0:2"}, {H, "R+", "0:2"}, {H, "A#", "1:2"}},
+         {2, 2, 3, 3},
+         {false, false, true, false}},
         {"a touch opening a rally without a serve",
          bothTeams,
-         {{H, "D+", "0:1"}, {H, "A+", "0:1"}, {A, "D-", "0:1"}, {A, "A=", "1:1"}},
+         {{H, "E+", "0:1"}, {H, "A+", "0:1"}, {A, "D-", "0:1"}, {A, "A=", "1:1"}},
          {2, 2, 2, 2},
          {true, false, false, false}},
         {"an error opening a rally without a serve scores", bothTeams, {{H, "E=", "0:2"}}, {2}, {true}},
@@ -107,17 +122,94 @@ TEST_F(DecidedRally, TheSecondContactOfAPointJoinsItsRally) {
             ASSERT_NO_THROW(enter(step.side, step.code));
             EXPECT_EQ(score(), step.score);
         }
-        QList<qint64> rallies;
-        QList<bool> uncertain;
-        for (const ScoutTouch& t : session->state().touches.mid(first)) {
-            rallies.append(t.rallyNumber);
-            uncertain.append(t.guessed.has_value());
+        expectTouches(first, row.rallies, row.uncertain);
+    }
+}
+
+// Once a touch decides the rally, every further contact that continues its play belongs
+// to that rally and gives no point, however many there are: as entered, at a set point
+// (where the set is over once the deciding touch is in), replayed from the stored log,
+// and undone touch by touch. A touch that cannot continue the play opens the next rally.
+TEST_F(DecidedRally, EveryContactOfTheDecidingPlayJoinsItsRally) {
+    // Both teams scouted: our serve, their kill (0:1), they serve.
+    const QList<Step> bothTeams = {{H, "S+", "0:0"}, {A, "R+", "0:0"}, {A, "A#", "0:1"}};
+    struct Row {
+        const char* name;
+        QList<Step> steps;     // scores from 0:1
+        QList<qint64> rallies; // of the steps' touches
+        QList<bool> uncertain; // of the steps' touches
+        bool oneRally = true;  // the steps are one rally: also played at a set point
+    } rows[] = {
+        {"ace + reception error", {{A, "S#", "0:2"}, {H, "R=", "0:2"}}, {2, 2}, {false, false}},
+        {"reception error + ace", {{H, "R=", "0:2"}, {A, "S#", "0:2"}}, {2, 2}, {false, false}},
+        {"kill + block error", {{A, "S+", "0:1"}, {H, "R+", "0:1"}, {H, "A#", "1:1"}, {A, "B=", "1:1"}},
+         {2, 2, 2, 2}, {false, false, false, false}},
+        {"kill + dig error", {{A, "S-", "0:1"}, {H, "A#", "1:1"}, {A, "D=", "1:1"}}, {2, 2, 2},
+         {false, false, false}},
+        {"kill + block touch, poor + dig error",
+         {{A, "S+", "0:1"}, {H, "R+", "0:1"}, {H, "A#", "1:1"}, {A, "B/", "1:1"}, {A, "D=", "1:1"}},
+         {2, 2, 2, 2, 2}, {false, false, false, false, false}},
+        {"kill + block touch, error + dig error",
+         {{A, "S+", "0:1"}, {H, "A#", "1:1"}, {A, "B=", "1:1"}, {A, "D=", "1:1"}}, {2, 2, 2, 2},
+         {false, false, false, false}},
+        {"kill + block touch that decides nothing + dig",
+         {{A, "S+", "0:1"}, {H, "A#", "1:1"}, {A, "B+", "1:1"}, {A, "D-", "1:1"}}, {2, 2, 2, 2},
+         {false, false, false, false}},
+        {"stuff block + cover dig error",
+         {{A, "S+", "0:1"}, {H, "R+", "0:1"}, {H, "A/", "0:1"}, {A, "B#", "0:2"}, {H, "D=", "0:2"}},
+         {2, 2, 2, 2, 2}, {false, false, false, false, false}},
+        {"stuff block + cover dig + cover error",
+         {{A, "S+", "0:1"}, {H, "A!", "0:1"}, {A, "B#", "0:2"}, {H, "D-", "0:2"}, {H, "E=", "0:2"}},
+         {2, 2, 2, 2, 2}, {false, false, false, false, false}},
+        {"attack error + nothing", {{A, "S+", "0:1"}, {H, "R+", "0:1"}, {H, "A=", "0:2"}}, {2, 2, 2},
+         {false, false, false}},
+        {"a rally whose serve was not entered after a decided one",
+         {{A, "S+", "0:1"}, {H, "A#", "1:1"}, {A, "D=", "1:1"}, {A, "R+", "1:1"}, {A, "A#", "1:2"}},
+         {2, 2, 2, 3, 3}, {false, false, false, true, false}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        for (const Step& step : bothTeams)
+            enter(step.side, step.code);
+        const qsizetype first = session->state().touches.size();
+        QList<std::string> before = {score()};
+        for (const Step& step : row.steps) {
+            SCOPED_TRACE(std::string(step.code));
+            ASSERT_NO_THROW(enter(step.side, step.code));
+            EXPECT_EQ(score(), step.score);
+            before.append(score());
         }
-        EXPECT_EQ(rallies, row.rallies);
-        EXPECT_EQ(uncertain, row.uncertain);
-        // The stored log replays to the same state.
-        EXPECT_EQ(ScoutingSession::replay(session->initial(), session->actions(), session->actions().size()),
-                  session->state());
+        expectTouches(first, row.rallies, row.uncertain);
+        // Undone one by one, each touch takes back what it did.
+        before.removeLast();
+        while (!before.isEmpty()) {
+            ASSERT_TRUE(session->undo());
+            EXPECT_EQ(score(), before.takeLast());
+        }
+        if (!row.oneRally)
+            continue;
+
+        // At the point that wins the set: the set ends by the deciding touch and stays won
+        // once; no contact of its play is refused.
+        SCOPED_TRACE("at a set point");
+        start();
+        for (const Step& step : bothTeams)
+            enter(step.side, step.code);
+        const std::string last = row.steps.constLast().score;
+        const ScoutSide winner = last == "1:1" ? H : A;
+        session->append(winner == H ? Act::correctScore(24, 20, A) : Act::correctScore(20, 24, A));
+        for (const Step& step : row.steps) {
+            SCOPED_TRACE(std::string(step.code));
+            ASSERT_NO_THROW(enter(step.side, step.code));
+        }
+        const QList<ScoutSetResult> won = {
+            {1, winner == H ? 25 : 20, winner == H ? 20 : 25, winner, ScoutSetResult::Reason::rules}};
+        EXPECT_EQ(session->state().sets, won);
+        const ScoutingState replayed =
+            ScoutingSession::replay(session->initial(), session->actions(), session->actions().size());
+        EXPECT_EQ(replayed, session->state());
+        EXPECT_TRUE(replayed.setEndIssues.isEmpty());
     }
 }
 

@@ -196,6 +196,14 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
     // work of its own (error tracking's thread would outlive the application object).
     const bool benchmark = qEnvironmentVariableIsSet("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
     const QUrl link = appMainLinkArgument(QApplication::arguments());
+    // The desktop's log-out (SIGTERM), Ctrl+C and a closed terminal end it as Quit does, from
+    // before it holds the data folder until every file it made there is gone: a signal taken
+    // before the event loop runs keeps it from starting.
+    bool quitAsked = false;
+    const QuitSignals quitSignals([&quitAsked] {
+        quitAsked = true;
+        QApplication::quit();
+    });
     LinkHandoff handoff;
     if (!benchmark) {
         const QString name = LinkHandoff::serverName(settings.storageOrigin());
@@ -263,12 +271,10 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
             else
                 brindlecot.mainWindow()->installEventFilter(firstPaint.get());
         }
-        // The desktop's log-out (SIGTERM), Ctrl+C and a closed terminal end it as Quit does.
-        const QuitSignals quitSignals([] { QApplication::quit(); });
         brindlecot.show();
         if (link.isValid())
             brindlecot.openURL(link);
-        result = QApplication::exec();
+        result = quitAsked ? 0 : QApplication::exec();
     }
     APIError::setReporter({});
     return result;

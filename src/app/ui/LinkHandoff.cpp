@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdlib>
 #include <sys/socket.h>
 
 namespace {
@@ -24,18 +25,38 @@ QString privateFolder(const QString& folder) {
     }
 }
 
+// The instance whose files an exit() removes (the program has one).
+LinkHandoff* g_linkHandoffAlive = nullptr;
+
+void linkHandoffAtExit() {
+    if (g_linkHandoffAlive)
+        g_linkHandoffAlive->release();
+}
+
 } // namespace
 
 LinkHandoff::LinkHandoff(QObject* parent, uid_t peerUser) : QObject(parent), m_peerUser(peerUser) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(8);
     connect(&m_server, &QLocalServer::newConnection, this, &LinkHandoff::accept);
+    static const bool registered = std::atexit(linkHandoffAtExit) == 0;
+    if (registered && !g_linkHandoffAlive)
+        g_linkHandoffAlive = this;
 }
 
 LinkHandoff::~LinkHandoff() {
+    if (g_linkHandoffAlive == this)
+        g_linkHandoffAlive = nullptr;
+    release();
+}
+
+void LinkHandoff::release() {
     // The note goes before the lock: a start that then takes the lock finds none to follow.
-    if (m_lock)
+    if (m_lock) {
         QFile::remove(notePath(m_dataFolder));
+        m_lock.reset();
+    }
+    m_server.close();
 }
 
 QString LinkHandoff::serverName(const QString& storageOrigin) {

@@ -53,6 +53,11 @@ public:
     static QString lockPath(const QString& dataFolder);
     static QString notePath(const QString& dataFolder);
     QLocalServer& server() { return m_server; }
+    // Removes what the running program made (the note, the lock, the socket). Done when this
+    // object goes, and at exit() while it lives: Qt's X11 plugin ends the program with exit()
+    // when the display goes away (a log-out ends the X server with the program), and an ending
+    // that skips the destructors would leave the files behind.
+    void release();
 
 signals:
     void linkReceived(const QUrl& url);

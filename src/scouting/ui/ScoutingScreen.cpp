@@ -197,7 +197,9 @@ std::optional<ScoutingControls> ScoutingScreen::controls() const {
     c.workspace = m_workspace.get();
     c.video = m_video;
     const bool isDraft = m_workspace->draft().status == MatchScoutDraft::Status::draft;
-    const bool blocked = m_workspace->needsSetup() && !m_workspace->touchEdit() && !m_workspace->rallyInsert();
+    // After the set's last point the contacts that continue its play still go in.
+    const bool blocked = m_workspace->needsSetup() && !m_workspace->touchEdit() && !m_workspace->rallyInsert() &&
+                         !m_workspace->session().state().decidedRallyTakesContacts();
     c.inputsEnabled = isDraft && !blocked;
     c.videoEnabled = m_video->isUsable();
     c.voice = m_voice.get();

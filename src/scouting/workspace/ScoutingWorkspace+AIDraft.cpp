@@ -24,10 +24,10 @@ QString ScoutingWorkspace::RallyCheck::identity() const {
 }
 
 bool ScoutingWorkspace::RallyCheck::isDecidedByLastTouch() const {
-    if (touches.isEmpty())
-        return false;
-    const ScoutTouch& last = touches.last();
-    return ScoutTouch::impliedWinner(last.side, last.skill, last.quality).has_value();
+    // A deciding touch ends its rally at once: any touch after it continues its play.
+    return std::any_of(touches.cbegin(), touches.cend(), [](const ScoutTouch& t) {
+        return ScoutTouch::impliedWinner(t.side, t.skill, t.quality).has_value();
+    });
 }
 
 qsizetype ScoutingWorkspace::RallyCheck::uncertainTouchCount() const {

@@ -101,6 +101,24 @@ bool ScoutingWorkspace::pointWouldEndSet(ScoutSide s) const {
     return copy.current->result.has_value();
 }
 
+bool ScoutingWorkspace::rallyCallWaitsForSet(const RallyCall& call) const {
+    if (!needsSetup())
+        return false;
+    if (call.state != RallyCall::State::answered || !call.result || call.result->touches.isEmpty())
+        return true;
+    ScoutingState copy = session().state();
+    for (const auto& touch : call.result->touches) {
+        ScoutTouchInput in;
+        in.side = side(touch.side);
+        in.skill = touch.skill;
+        in.quality = touch.quality;
+        if (!copy.joinsDecidedRally(in.side, in.skill, in.quality))
+            return true;
+        copy.apply(ScoutingAction::touch(in));
+    }
+    return false;
+}
+
 bool ScoutingWorkspace::nextPointMayEndSet() const {
     return pointWouldEndSet(ScoutSide::home) || pointWouldEndSet(ScoutSide::away);
 }
@@ -172,7 +190,9 @@ void ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult
             into.input(ScoutingInput::endZone(*touch.endZone));
         into.confirm(time, rallyAnswersOutOfRuleMarks(into.state(), side(touch.side), touch));
     }
-    if (result.pointWinner && rallyAnswersPointsPlayed(into.state()) == before) {
+    // Touches that all joined the rally just decided answer that rally: its point is given.
+    const bool answersDecidedRally = !result.touches.isEmpty() && into.state().rallyIsEmpty();
+    if (result.pointWinner && !answersDecidedRally && rallyAnswersPointsPlayed(into.state()) == before) {
         const std::optional<QUuid> tag = result.touches.isEmpty() ? std::nullopt : std::optional(call.id);
         into.append(ScoutingAction::awardPoint(side(*result.pointWinner), tag));
     }

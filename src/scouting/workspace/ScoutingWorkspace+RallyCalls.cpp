@@ -203,13 +203,15 @@ void ScoutingWorkspace::askWinner(QUuid rallyCall) {
 }
 
 void ScoutingWorkspace::advanceRallyCalls() {
-    if (m_closed || !isDraftStatus() || needsSetup() || m_rallyInsert.value())
+    // After the set's last point only the contacts that continue its play still go in.
+    const auto setOver = [this] { return needsSetup() && !session().state().decidedRallyTakesContacts(); };
+    if (m_closed || !isDraftStatus() || setOver() || m_rallyInsert.value())
         return;
     m_winnerQuestion = std::nullopt;
     // A bound on the passes: each pass enters, settles or stops; a pass that
     // changes nothing would otherwise repeat for ever.
     for (int pass = 0; pass < 100000; ++pass) {
-        if (needsSetup() || m_winnerQuestion.value())
+        if (setOver() || m_winnerQuestion.value())
             break;
         const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
         if (calls.isEmpty())
@@ -226,6 +228,8 @@ void ScoutingWorkspace::advanceRallyCalls() {
         if (!found)
             break;
         const RallyCall call = calls.at(*found);
+        if (rallyCallWaitsForSet(call))
+            break;
         if (call.isPending()) {
             if (call.state == RallyCall::State::answered && call.result) {
                 apply(call, *call.result);
@@ -252,7 +256,7 @@ void ScoutingWorkspace::advanceRallyCalls() {
         break;
     }
 
-    if (needsSetup())
+    if (setOver())
         return;
     const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
     for (const RallyCall& call : calls) {

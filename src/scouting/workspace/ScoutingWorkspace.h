@@ -316,6 +316,9 @@ public:
     std::optional<ScoutSide> servingSide(const RallyCallResult& result) const;
     bool nextPointMayEndSet() const;
     bool pointWouldEndSet(ScoutSide side) const;
+    // Whether a call waits for the next set: the set is over and not every touch of its
+    // answer continues the play that ended it.
+    bool rallyCallWaitsForSet(const RallyCall& rallyCall) const;
     void givePoint(const RallyCall& rallyCall, ScoutSide side);
     ScoutSide side(RallyCallSide side) const;
     RallyCallRequest rallyCallRequest(const QList<QString>& words) const;

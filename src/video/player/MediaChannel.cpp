@@ -1,6 +1,7 @@
 #include "video/player/MediaChannel.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QtEndian>
@@ -20,6 +21,15 @@ constexpr quint8 kLastStatus = 6; // MediaPlayerCore::Status::invalid
 
 bool toHost(Kind kind) {
     return quint8(kind) < quint8(Kind::state);
+}
+
+// QDataStream takes any non-zero byte as true, and writes true back as 1: a flag is 0 or 1,
+// so that what is taken is what would be sent.
+bool readFlag(QDataStream& in, bool& flag) {
+    quint8 byte = 0;
+    in >> byte;
+    flag = byte == 1;
+    return byte <= 1;
 }
 
 bool known(quint8 kind) {
@@ -90,7 +100,10 @@ std::optional<Message> decode(const QByteArray& payload, Direction direction) {
         in >> m.seq >> url;
         valid = url.size() <= kMaxURL;
         m.url = QUrl::fromEncoded(url, QUrl::StrictMode);
-        valid = valid && (url.isEmpty() || m.url.isValid());
+        // The address as the program would send it must read as the same address again: one
+        // that does not ("fil####e:///…") is not one the program sent.
+        valid = valid && (url.isEmpty() ||
+                          (m.url.isValid() && QUrl::fromEncoded(m.url.toEncoded(), QUrl::StrictMode) == m.url));
         break;
     }
     case Kind::play:
@@ -105,17 +118,19 @@ std::optional<Message> decode(const QByteArray& payload, Direction direction) {
         valid = m.ms >= 0;
         break;
     case Kind::watch:
-        in >> m.on;
+        valid = readFlag(in, m.on);
         break;
     case Kind::release:
         in >> m.generation >> m.slot;
         break;
     case Kind::state: {
         qint32 width = 0, height = 0;
-        in >> m.seq >> m.status >> m.duration >> m.position >> m.hasVideo >> m.playing >> width >> height;
+        in >> m.seq >> m.status >> m.duration >> m.position;
+        const bool flags = readFlag(in, m.hasVideo) && readFlag(in, m.playing);
+        in >> width >> height;
         m.size = QSize(width, height);
         valid =
-            m.status <= kLastStatus && m.duration >= 0 && m.position >= 0 &&
+            flags && m.status <= kLastStatus && m.duration >= 0 && m.position >= 0 &&
             ((width == -1 && height == -1) || (width > 0 && height > 0 && quint32(width) <= kMaxPictureSide &&
                                                quint32(height) <= kMaxPictureSide));
         break;

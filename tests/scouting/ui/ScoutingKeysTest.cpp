@@ -238,6 +238,32 @@ TEST_F(ScoutingScreenTest, TheScoreHintAndEntryButtonsFollowTheTextSizeWhileShow
     }
 }
 
+// The ace that ends the set leaves the keys on for the receiver's contact, which joins its
+// rally; then the set is over and entry waits for the next set.
+TEST_F(ScoutingScreenTest, TheKeysStayOnForTheContactThatContinuesTheSetsLastPoint) {
+    show(started());
+    workspace->correctScore(24, 20, ScoutSide::home);
+    settle();
+    key('#');
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(log(), "set score Sh1#");
+    ASSERT_EQ(workspace->session().state().sets.size(), 1);
+    ASSERT_TRUE(screen->controls().has_value());
+    EXPECT_TRUE(screen->controls()->inputsEnabled);
+    workspace->switchEntrySide();
+    key('r');
+    key('=');
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(log(), "set score Sh1# Ra=");
+    EXPECT_EQ(failureText(), QString());
+    EXPECT_EQ(workspace->session().state().sets,
+              (QList<ScoutSetResult>{{1, 25, 20, ScoutSide::home, ScoutSetResult::Reason::rules}}));
+    ASSERT_TRUE(screen->controls().has_value());
+    EXPECT_FALSE(screen->controls()->inputsEnabled);
+}
+
 TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     // A scout whose set is not started: the setup sheet opens at once and entry is off.
     show(open(newDraft()));

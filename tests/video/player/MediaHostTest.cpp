@@ -149,6 +149,62 @@ TEST(MediaChannelMessages, WhatIsNotExactlyOneWellFormedMessageIsRefused) {
     EXPECT_TRUE(decode(play(16), Direction::toHost));
 }
 
+// What a side takes is exactly what the other would have sent for it: a message whose bytes
+// do not come back from encoding what was decoded is refused. A flag is the byte 0 or 1.
+TEST(MediaChannelMessages, WhatIsTakenEncodesBackToTheSameBytes) {
+    struct Case {
+        const char* what;
+        Direction direction;
+        QByteArray bytes;
+        bool taken;
+    };
+    const auto state = [](quint8 hasVideo, quint8 playing) {
+        return payload(Kind::state, [=](QDataStream& out) {
+            out << quint64(3) << quint8(4) << qint64(120000) << qint64(6500) << hasVideo << playing << qint32(1280)
+                << qint32(720);
+        });
+    };
+    const auto watch = [](quint8 on) { return payload(Kind::watch, [=](QDataStream& out) { out << on; }); };
+    // A stream a fuzzer found: one state message whose "playing" byte is 3.
+    const QByteArray found = QByteArray::fromBase64(
+        "AAAAACRAAAAAAAAAAAMEAAAAAAAB1MAAAAAAAAAZZAEDAAAFAAAAAtAAAAARQQAAAAEAAAEAAAAAAAAAAAMAAAAAADhAAAAAACFCAAAAAQAAAAIAAAUA"
+        "AAACAAM=");
+    const Case cases[] = {
+        {"the stream a fuzzer found", Direction::toProgram, found.mid(5, 36), false},
+        {"state, both flags set", Direction::toProgram, state(1, 1), true},
+        {"state, both flags clear", Direction::toProgram, state(0, 0), true},
+        {"state, a video flag of 2", Direction::toProgram, state(2, 0), false},
+        {"state, a playing flag of 255", Direction::toProgram, state(1, 255), false},
+        {"watch on", Direction::toHost, watch(1), true},
+        {"watch off", Direction::toHost, watch(0), true},
+        {"watch of 7", Direction::toHost, watch(7), false},
+    };
+    ASSERT_EQ(qFromBigEndian<quint32>(found.constData() + 1), 36u);
+    // A source whose address, written as the program writes it, reads as another address.
+    const QByteArray source = QByteArray::fromBase64(
+        "AQAAACIBAAAAAAAAAAEAAAAVZmlsIyMjIyMjIyMjZTovLy90bXAvbWF0Y2gubXA0AAAAIgEAAAAAIAAAIPz/BAAAABVmrq6urq6urq6urq6u"
+        "rq6urq6urq6urq6urq6urq6urq6urq6urq6urq6urq6urq6urq5pcNnZ2dnZ2dkAAAAAACMoAAAAAg==");
+    ASSERT_EQ(qFromBigEndian<quint32>(source.constData() + 1), 34u);
+    if (const std::optional<Message> taken = decode(source.mid(5, 34), Direction::toHost)) {
+        const std::optional<Message> again = decode(withoutLength(encode(*taken)), Direction::toHost);
+        EXPECT_TRUE(again && again->url == taken->url) << taken->url.toEncoded().toStdString();
+    }
+    for (const char* address : {"file:///tmp/match.mp4", "https://example.test/v/match.m3u8?sig=a%20b"}) {
+        Message sent;
+        sent.kind = Kind::setSource;
+        sent.url = QUrl(QString::fromLatin1(address));
+        const std::optional<Message> taken = decode(withoutLength(encode(sent)), Direction::toHost);
+        EXPECT_TRUE(taken && taken->url == sent.url) << address;
+    }
+    for (const Case& c : cases) {
+        const std::optional<Message> message = decode(c.bytes, c.direction);
+        EXPECT_EQ(bool(message), c.taken) << c.what;
+        if (message) {
+            EXPECT_EQ(withoutLength(encode(*message)).toHex(), c.bytes.toHex()) << c.what;
+        }
+    }
+}
+
 TEST(MediaChannelMessages, TheFramerCutsWholeMessagesAndStopsAtABadLength) {
     Message pause;
     pause.kind = Kind::pause;

@@ -388,21 +388,22 @@ public:
 private:
     // Runs `handler` for the club's administrators; others who see the club get 403 too.
     // Each serves the caller's club: its register and board in `state`, its id in `m_club`.
+    // The right is decided before the body is read (DevBackend::Guarded).
     template <class Handler>
-    DevBackend::Handler administered(Handler handler) {
-        return [this, handler](Call& call) {
-            if (!clubAdministers(m_backend->world(), call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return forCallersClub(call, handler);
-        };
+    DevBackend::Guarded administered(Handler handler) {
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(clubAdministers(m_backend->world(), call.accountID), 403,
+                                                    QStringLiteral("Forbidden"));
+                },
+                [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }
     template <class Handler>
-    DevBackend::Handler managed(Handler handler) {
-        return [this, handler](Call& call) {
-            if (!clubManages(m_backend->world(), call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return forCallersClub(call, handler);
-        };
+    DevBackend::Guarded managed(Handler handler) {
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(clubManages(m_backend->world(), call.accountID), 403,
+                                                    QStringLiteral("Forbidden"));
+                },
+                [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }
     template <class Handler>
     ServerReply forCallersClub(Call& call, const Handler& handler) {

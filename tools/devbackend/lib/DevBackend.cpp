@@ -63,6 +63,20 @@ DevBackend::DevBackend(Options options)
     connectionLimits() = m_options.connections;
     m_areas = makeAreas();
     load();
+    // An anonymous sign-up's session is a stranger's to the budget: anyone may have many.
+    setSignedIn([this](const QString& token) {
+        const auto account = accessTokens.constFind(token);
+        return account != accessTokens.cend() && !isAnonymous(*account);
+    });
+    // A team's things, and an event's (the event's team's), are its members' alone: anyone
+    // else is answered 404 whether the thing exists or not.
+    rightsFor(QStringLiteral("teams/{}"), [this](const Call& call) {
+        return outsiderRefusal(m_world, call.param(0), call.accountID);
+    });
+    rightsFor(QStringLiteral("events/{}"), [this](const Call& call) {
+        const Event* event = m_world.event(call.param(0));
+        return outsiderRefusal(m_world, event ? event->teamId.value_or(QString()) : QString(), call.accountID);
+    });
 
     addAuthServiceRoutes();
     for (const auto& area : m_areas)
@@ -352,7 +366,83 @@ void DevBackend::addAuthServiceRoutes() {
 }
 
 void DevBackend::on(const QString& method, const QString& pattern, Handler handler, Access access) {
-    m_patterns.push_back(Pattern{method, pattern.split(u'/'), access, std::move(handler)});
+    m_patterns.push_back(Pattern{method, pattern.split(u'/'), access, std::move(handler), {}});
+}
+
+void DevBackend::on(const QString& method, const QString& pattern, Guarded guarded, Access access) {
+    m_patterns.push_back(
+        Pattern{method, pattern.split(u'/'), access, std::move(guarded.handler), std::move(guarded.rights)});
+}
+
+void DevBackend::rightsFor(const QString& family, Rights rights) {
+    m_families.push_back(Family{family.split(u'/'), std::move(rights)});
+}
+
+bool DevBackend::isAnonymous(const QString& accountID) const {
+    const DemoPerson* person = m_world.person(accountID);
+    return !person || !person->email || person->email->isEmpty();
+}
+
+std::optional<ServerReply> DevBackend::rightsRefusal(const Pattern& pattern, const Call& call) const {
+    // A public route's secret is in its path: its handler alone tells who may have it.
+    if (pattern.access != Access::signedIn)
+        return std::nullopt;
+    for (const Family& family : m_families)
+        if (pattern.segments.size() >= family.segments.size() &&
+            std::equal(family.segments.begin(), family.segments.end(), pattern.segments.begin()))
+            if (std::optional<ServerReply> refusal = family.rights(call))
+                return refusal;
+    if (pattern.rights)
+        return pattern.rights(call);
+    return std::nullopt;
+}
+
+const DevBackend::Pattern* DevBackend::match(const ServerRequest& request, QStringList& params) const {
+    if (!request.path.startsWith(QLatin1String(kApiPrefix)))
+        return nullptr;
+    const QString rest = request.path.mid(int(qstrlen(kApiPrefix)));
+    QStringList segments;
+    for (const QString& segment : rest.split(u'/'))
+        segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
+    // Later registrations win, as with route().
+    for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it) {
+        const Pattern& pattern = *it;
+        if (pattern.method != request.method || pattern.segments.size() != segments.size())
+            continue;
+        params.clear();
+        bool matches = true;
+        for (qsizetype i = 0; i < segments.size() && matches; ++i) {
+            if (pattern.segments[i] == u"{}")
+                params.append(segments[i]);
+            else
+                matches = pattern.segments[i] == segments[i];
+        }
+        if (matches)
+            return &pattern;
+    }
+    return nullptr;
+}
+
+std::optional<ServerReply> DevBackend::admit(const Pattern& pattern, Call& call) const {
+    if (pattern.access == Access::signedIn) {
+        const auto token = call.request.bearer();
+        if (!token || !accessTokens.contains(*token))
+            return error(401, QStringLiteral("Unauthorized"));
+        call.accountID = accessTokens.value(*token);
+        for (const DemoSession& session : m_world.sessions)
+            if (session.accessToken == *token)
+                call.sessionID = session.device.id;
+    }
+    return rightsRefusal(pattern, call);
+}
+
+std::optional<ServerReply> DevBackend::answerHead(const ServerRequest& head) {
+    QStringList params;
+    const Pattern* pattern = match(head, params);
+    if (!pattern)
+        return std::nullopt;
+    Call call{head, params, QUrlQuery(head.query), QString(), QString()};
+    return admit(*pattern, call);
 }
 
 std::vector<DevBackend::RouteInfo> DevBackend::routes() const {
@@ -363,51 +453,26 @@ std::vector<DevBackend::RouteInfo> DevBackend::routes() const {
 }
 
 ServerReply DevBackend::dispatch(const ServerRequest& request) {
-    const QString rest = request.path.mid(int(qstrlen(kApiPrefix)));
-    QStringList segments;
-    for (const QString& segment : rest.split(u'/'))
-        segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
-
-    // Later registrations win, as with route().
-    for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it) {
-        const Pattern& pattern = *it;
-        if (pattern.method != request.method || pattern.segments.size() != segments.size())
-            continue;
-        QStringList params;
-        bool matches = true;
-        for (qsizetype i = 0; i < segments.size() && matches; ++i) {
-            if (pattern.segments[i] == u"{}")
-                params.append(segments[i]);
-            else
-                matches = pattern.segments[i] == segments[i];
-        }
-        if (!matches)
-            continue;
-        Call call{request, params, QUrlQuery(request.query), QString(), QString()};
-        if (pattern.access == Access::signedIn) {
-            const auto token = request.bearer();
-            if (!token || !accessTokens.contains(*token))
-                return error(401, QStringLiteral("Unauthorized"));
-            call.accountID = accessTokens.value(*token);
-            for (const DemoSession& session : m_world.sessions)
-                if (session.accessToken == *token)
-                    call.sessionID = session.device.id;
-        }
-        ServerReply reply;
-        try {
-            reply = pattern.handler(call);
-        } catch (const std::exception& failure) {
-            // A fault of this backend must not take the application's session down with it.
-            // The route is named by its pattern: a path can hold a link's secret.
-            print(QStringLiteral("%1 %2 failed: %3")
-                      .arg(request.method, pattern.segments.join(u'/'), QString::fromUtf8(failure.what())));
-            return error(500, QStringLiteral("InternalError"));
-        }
-        if (request.method != u"GET" && reply.status >= 200 && reply.status < 300)
-            save();
-        return reply;
+    QStringList params;
+    const Pattern* pattern = match(request, params);
+    if (!pattern)
+        return error(404, QStringLiteral("NotFound"));
+    Call call{request, params, QUrlQuery(request.query), QString(), QString()};
+    if (std::optional<ServerReply> refusal = admit(*pattern, call))
+        return *refusal;
+    ServerReply reply;
+    try {
+        reply = pattern->handler(call);
+    } catch (const std::exception& failure) {
+        // A fault of this backend must not take the application's session down with it.
+        // The route is named by its pattern: a path can hold a link's secret.
+        print(QStringLiteral("%1 %2 failed: %3")
+                  .arg(request.method, pattern->segments.join(u'/'), QString::fromUtf8(failure.what())));
+        return error(500, QStringLiteral("InternalError"));
     }
-    return error(404, QStringLiteral("NotFound"));
+    if (request.method != u"GET" && reply.status >= 200 && reply.status < 300)
+        save();
+    return reply;
 }
 
 } // namespace devbackend

@@ -196,9 +196,25 @@ public:
 
     enum class Access { publicRoute, signedIn };
     using Handler = std::function<ServerReply(Call&)>;
+    // Whether the caller may ask this of the thing its path names, decided from the path and
+    // the caller alone (the call has no body): the refusal, or none to go on. A route's rights
+    // are decided before its body is read, and again before its handler runs.
+    using Rights = std::function<std::optional<ServerReply>(const Call&)>;
+    // A handler with the rights it needs (an area's access helpers make them).
+    struct Guarded {
+        Rights rights;
+        Handler handler;
+    };
     // A route under "/api/mobile/": `pattern` is a path such as "events/{}/rsvp/{}"
     // where each "{}" matches one segment, handed to the handler decoded.
     void on(const QString& method, const QString& pattern, Handler handler, Access access = Access::signedIn);
+    void on(const QString& method, const QString& pattern, Guarded guarded, Access access = Access::signedIn);
+    // The rights of every signed-in route whose pattern starts with `family` (such as
+    // "teams/{}" or "my-reports/{}"), decided before the route's own.
+    void rightsFor(const QString& family, Rights rights);
+    // Whether the account is one of an anonymous sign-up (no address): its bodies count as a
+    // stranger's against the connections' budget.
+    bool isAnonymous(const QString& accountID) const;
     // Every route under "/api/mobile/" as registered: its method, pattern and access.
     struct RouteInfo {
         QString method;
@@ -267,6 +283,13 @@ public:
         answer.headers = {{"Content-Type", "application/json"}};
         return answer;
     }
+    // For Rights: none when `allowed`, else the refusal (404 "NotFound" unless told otherwise).
+    static std::optional<ServerReply> refuseUnless(bool allowed, int status = 404,
+                                                   const QString& code = QStringLiteral("NotFound")) {
+        if (allowed)
+            return std::nullopt;
+        return error(status, code);
+    }
     static ServerReply error(int status, const QString& code) {
         devBackendNoteErrorCode(status, code);
         return ServerReply::error(status, code);
@@ -281,13 +304,32 @@ public:
         }
     }
 
+    // The answer to a request to "/api/mobile/…" decided from its head alone, before any body
+    // is read: 401 without a session's token where one is needed, and the refusal of the
+    // route's rights (public for the tests' sweeps, as answer() is).
+    std::optional<ServerReply> answerHead(const ServerRequest& head) override;
+
 private:
     struct Pattern {
         QString method;
         QStringList segments;
         Access access;
         Handler handler;
+        Rights rights;
     };
+    struct Family {
+        QStringList segments;
+        Rights rights;
+    };
+    // The route the request's method and path match (later registrations win) and its
+    // decoded parameters; none when no route matches.
+    const Pattern* match(const ServerRequest& request, QStringList& params) const;
+    // The signed-in caller's account and session, or the refusal (401); the rights of the
+    // route for it, or their refusal.
+    std::optional<ServerReply> admit(const Pattern& pattern, Call& call) const;
+    // The refusal of the rights of the route's family (in the order they were given), then of
+    // its own; none for a public route.
+    std::optional<ServerReply> rightsRefusal(const Pattern& pattern, const Call& call) const;
     ServerReply dispatch(const ServerRequest& request);
     void addAuthServiceRoutes();
     void load();
@@ -298,6 +340,7 @@ private:
     DemoWorld m_world;
     std::vector<std::unique_ptr<Area>> m_areas;
     std::vector<Pattern> m_patterns;
+    std::vector<Family> m_families;
     std::vector<AnswerRule> m_answerRules;
     // The sign-in code last sent to an address. A code is good for a few tries and a few
     // minutes: six digits are quickly guessed otherwise, even on loopback by other users.

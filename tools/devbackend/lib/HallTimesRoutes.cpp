@@ -189,21 +189,20 @@ private:
         return administers(accountID) || m_backend->world().isCoach(slot.teamId, accountID);
     }
 
+    // The right is decided before the body is read (DevBackend::Guarded).
     template <class Handler>
-    DevBackend::Handler managed(Handler handler) {
-        return [this, handler](Call& call) {
-            if (!manages(call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return forCallersClub(call, handler);
-        };
+    DevBackend::Guarded managed(Handler handler) {
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(manages(call.accountID), 403, QStringLiteral("Forbidden"));
+                },
+                [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }
     template <class Handler>
-    DevBackend::Handler administered(Handler handler) {
-        return [this, handler](Call& call) {
-            if (!administers(call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            return forCallersClub(call, handler);
-        };
+    DevBackend::Guarded administered(Handler handler) {
+        return {[this](const Call& call) {
+                    return DevBackend::refuseUnless(administers(call.accountID), 403, QStringLiteral("Forbidden"));
+                },
+                [this, handler](Call& call) { return forCallersClub(call, handler); }};
     }
 
     // --- What the plan shows ---------------------------------------------------------

@@ -86,6 +86,9 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
+        // A video is seen by the members of its event's team; its upload is its uploader's.
+        backend.rightsFor(QStringLiteral("match-videos/{}"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(visible(call)); });
         backend.on("GET", "events/{}/match-videos", [this](Call& call) {
             const Event* event = m_backend->world().event(call.param(0));
             if (!event || !m_backend->world().canSee(call.accountID, *event))
@@ -135,6 +138,7 @@ public:
             state.videos << stored;
             return DevBackend::reply(video, 201);
         });
+        const auto uploader = [this](const Call& call) { return uploadRights(call); };
         backend.on("DELETE", "match-videos/{}", [this](Call& call) {
             StoredVideo* stored = find(call.param(0));
             if (auto refusal = ownerRefusal(m_backend->world(), stored ? stored->teamId : QString(),
@@ -147,7 +151,7 @@ public:
             state.videos.removeIf([&](const StoredVideo& s) { return s.video.id == id; });
             return ServerReply::json(200, QJsonObject{{"ok", true}});
         });
-        backend.on("POST", "match-videos/{}/part-urls", [this](Call& call) {
+        backend.on("POST", "match-videos/{}/part-urls", DevBackend::Guarded{uploader, [this](Call& call) {
             StoredVideo* stored = uploadable(call);
             if (!stored)
                 return DevBackend::error(404, "NotFound");
@@ -161,8 +165,8 @@ public:
                     answer.parts << MatchVideoPartURLs::Part{
                         n, signedURL(QStringLiteral("/parts/%1/%2").arg(stored->video.id).arg(n), answer.expiresAt)};
             return DevBackend::reply(answer);
-        });
-        backend.on("POST", "match-videos/{}/complete", [this](Call& call) {
+        }});
+        backend.on("POST", "match-videos/{}/complete", DevBackend::Guarded{uploader, [this](Call& call) {
             // Only the uploader ends the upload, as only the uploader sends its parts.
             StoredVideo* stored = uploadable(call, true);
             if (!stored)
@@ -189,8 +193,8 @@ public:
             video.status = MatchVideo::Status::ready;
             video.processing = false;
             return DevBackend::reply(video);
-        });
-        backend.on("POST", "match-videos/{}/upload", [this](Call& call) {
+        }});
+        backend.on("POST", "match-videos/{}/upload", DevBackend::Guarded{uploader, [this](Call& call) {
             StoredVideo* stored = uploadable(call, true);
             if (!stored)
                 return DevBackend::error(404, "NotFound");
@@ -200,7 +204,7 @@ public:
                 session.uploadUrl = signedURL(QStringLiteral("/uploads/") + stored->video.id,
                                               m_backend->now().addSecs(3600));
             return DevBackend::reply(session);
-        });
+        }});
         backend.on("GET", "match-videos/{}/read-url", [this](Call& call) {
             StoredVideo* stored = visible(call);
             if (!stored || stored->video.status != MatchVideo::Status::ready || !ensureFile(*stored))
@@ -257,7 +261,7 @@ private:
         return nullptr;
     }
     // The video when the caller may see its event (404 otherwise, so it does not reveal it).
-    StoredVideo* visible(Call& call) {
+    StoredVideo* visible(const Call& call) {
         StoredVideo* stored = find(call.param(0));
         if (!stored)
             return nullptr;
@@ -265,12 +269,17 @@ private:
         return event && m_backend->world().canSee(call.accountID, *event) ? stored : nullptr;
     }
     // A video the caller uploads (or, for a session, any state: the client polls it).
-    StoredVideo* uploadable(Call& call, bool anyState = false) {
+    StoredVideo* uploadable(const Call& call, bool anyState = false) {
         StoredVideo* stored = find(call.param(0));
         if (!stored || ownerRefusal(m_backend->world(), stored->teamId, stored->video.uploaderId, call.accountID,
                                     OwnerRule::hiddenFromOthers))
             return nullptr;
         return anyState || stored->video.status == MatchVideo::Status::uploading ? stored : nullptr;
+    }
+    std::optional<ServerReply> uploadRights(const Call& call) {
+        if (!uploadable(call, true))
+            return DevBackend::error(404, "NotFound");
+        return std::nullopt;
     }
     StoredVideo& withSize(StoredVideo& stored) {
         if (stored.video.status == MatchVideo::Status::ready && stored.video.sizeBytes == 0 && ensureFile(stored))

@@ -85,6 +85,8 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
+        backend.rightsFor(QStringLiteral("my-reports/{}"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(owned(call)); });
         backend.on("GET", "teams/{}/my-reports", [this](Call& call) {
             const QString team = call.param(0);
             if (auto refusal = outsiderRefusal(m_backend->world(), team, call.accountID))
@@ -212,7 +214,7 @@ private:
 
     // The caller's own report named in the path; others' reports are not found.
     // The caller's own report, of a team it is in; another's answers as one that does not exist.
-    StoredReport* owned(Call& call) {
+    StoredReport* owned(const Call& call) {
         for (StoredReport& stored : state.reports)
             if (stored.report.id == call.param(0))
                 return ownerRefusal(m_backend->world(), stored.teamId, stored.ownerId, call.accountID,

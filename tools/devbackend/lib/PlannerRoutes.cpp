@@ -265,6 +265,35 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
+        // A training's plan is its team's; a category or drill of the library its team's coaches'.
+        backend.rightsFor(QStringLiteral("events/{}/training-plan"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(plannedTraining(call)); });
+        backend.rightsFor(QStringLiteral("drill-categories/{}"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(ownCategory(call)); });
+        backend.rightsFor(QStringLiteral("library-drills/{}"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(ownDrill(call)); });
+        backend.rightsFor(QStringLiteral("training-blocks/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
+            for (const TrainingPlan& plan : state.plans)
+                for (const TrainingBlock& block : plan.blocks)
+                    if (block.id == call.param(0)) {
+                        const Event* event = m_backend->world().event(plan.eventId);
+                        if (auto refusal = outsiderRefusal(m_backend->world(),
+                                                           event ? event->teamId.value_or(QString()) : QString(),
+                                                           call.accountID))
+                            return refusal;
+                        if (!manages(*event, call.accountID))
+                            return DevBackend::error(403, "Forbidden");
+                        return std::nullopt;
+                    }
+            return DevBackend::error(404, "NotFound");
+        });
+        const auto planner = [this](const Call& call) -> std::optional<ServerReply> {
+            const Event* event = plannedTraining(call);
+            if (event && !manages(*event, call.accountID))
+                return DevBackend::error(403, "Forbidden");
+            return std::nullopt;
+        };
         backend.on("GET", "events/{}/training-plan", [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
@@ -273,7 +302,7 @@ public:
                 return DevBackend::reply(answer(*event, call.accountID));
             });
         });
-        backend.on("PUT", "events/{}/training-plan", [this](Call& call) {
+        backend.on("PUT", "events/{}/training-plan", DevBackend::Guarded{planner, [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
                 if (!event)
@@ -286,7 +315,7 @@ public:
                 planFor(*event).blocks = body->blocks;
                 return DevBackend::reply(answer(*event, call.accountID));
             });
-        });
+        }});
         backend.on("GET", "events/{}/training-plan/participants", [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
@@ -303,7 +332,7 @@ public:
                 return DevBackend::reply(Categories{categoriesOf(*event->teamId)});
             });
         });
-        backend.on("POST", "events/{}/training-plan/categories", [this](Call& call) {
+        backend.on("POST", "events/{}/training-plan/categories", DevBackend::Guarded{planner, [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
                 if (!event)
@@ -321,7 +350,7 @@ public:
                 state.categories.append(category);
                 return DevBackend::reply(CreatedCategory{category}, 201);
             });
-        });
+        }});
         backend.on("GET", "events/{}/training-plan/library/search", [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
@@ -330,7 +359,8 @@ public:
                 return DevBackend::reply(search(*event, call));
             });
         });
-        backend.on("POST", "events/{}/training-plan/blocks/from-library", [this](Call& call) {
+        backend.on("POST", "events/{}/training-plan/blocks/from-library",
+                   DevBackend::Guarded{planner, [this](Call& call) {
             return gated([&]() -> ServerReply {
                 const Event* event = training(call);
                 if (!event)
@@ -346,20 +376,14 @@ public:
                 planFor(*event).blocks.append(block);
                 return DevBackend::reply(CopiedBlock{block});
             });
-        });
+        }});
         backend.on("POST", "training-blocks/{}/pin", [this](Call& call) {
             return gated([&]() -> ServerReply {
                 for (TrainingPlan& plan : state.plans) {
                     for (TrainingBlock& block : plan.blocks) {
                         if (block.id != call.param(0))
                             continue;
-                        const Event* event = m_backend->world().event(plan.eventId);
-                        if (auto refusal = outsiderRefusal(m_backend->world(),
-                                                           event ? event->teamId.value_or(QString()) : QString(),
-                                                           call.accountID))
-                            return *refusal;
-                        if (!manages(*event, call.accountID))
-                            return DevBackend::error(403, "Forbidden");
+                        // The caller coaches the block's team (the route's rights).
                         StoredDrill stored{plan.teamId, {}};
                         stored.drill.id = m_backend->newID(QStringLiteral("drill"));
                         stored.drill.name = block.title.value_or(QStringLiteral("Team drill"));
@@ -501,11 +525,17 @@ private:
     }
 
     const Event* training(const Call& call) {
+        const Event* event = plannedTraining(call);
+        if (event)
+            ensureLibrary(*event->teamId);
+        return event;
+    }
+    // The training the path names, when the caller is a member of its team.
+    const Event* plannedTraining(const Call& call) const {
         const Event* event = m_backend->world().event(call.param(0));
         if (!event || !event->teamId || event->type != u"TRAINING" ||
             !m_backend->world().member(*event->teamId, call.accountID))
             return nullptr;
-        ensureLibrary(*event->teamId);
         return event;
     }
 

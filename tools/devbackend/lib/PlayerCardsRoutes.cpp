@@ -1491,6 +1491,13 @@ void PlayerCardsArea::addClubRoutes(DevBackend& backend) {
                 return club;
         return {};
     };
+    // A club's groups are its coaches' alone.
+    backend.rightsFor(QStringLiteral("organization/club-groups"),
+                      [clubCoach](const Call& call) -> std::optional<ServerReply> {
+        if (clubCoach(call.accountID).isEmpty())
+            return DevBackend::error(403, QStringLiteral("Forbidden"));
+        return std::nullopt;
+    });
     const auto list = [this, b](const QString& club) {
         ClubBenchmarks::GroupList result{{}, {}, {QStringLiteral("Youth"), QStringLiteral("Seniors")}};
         for (const ClubBenchmarks::Group& g : state.groups)

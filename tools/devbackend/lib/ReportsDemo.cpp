@@ -205,8 +205,8 @@ private:
         if (fromScout) {
             person.number = worn;
             person.name = !scoutName.isEmpty() ? scoutName : memberName;
-            person.position = scouted && scouted->position ? scouted->position
-                                                           : (member ? member->position : std::nullopt);
+            // The position played in that match: the scout's, never the roster's of today.
+            person.position = scouted ? scouted->position : std::nullopt;
         } else {
             person.number = member->jerseyNumber ? member->jerseyNumber : worn;
             person.name = !memberName.isEmpty() ? memberName : scoutName;
@@ -229,64 +229,85 @@ bool isErrorTouch(const DemoTouch& t) {
     return counting::isError(t.skill, t.quality);
 }
 
-// How a decided rally was won or lost, and the own touch that won or gave away its point
-// (the rally's last own touch, when it is a point or an error). Box score, point
-// differential and the rallies behind their numbers all read it from here.
+// How a decided rally was won or lost: the touch that decided it and, where that puts the
+// point down to one of ours, the own touch credited with it. Once a touch decides a rally
+// the play may go on for a contact or two of the losing side (the reception on an ace, the
+// block or dig on a kill, the cover on a stuff block); those belong to the rally and
+// decide nothing. So a lost rally counts by the opponent's kill, ace or stuff block
+// first, and by our first error only where none of theirs decided it; a won rally by our
+// kill, ace or stuff block first, then by their first error. Box score, point
+// differential, side-out and the rallies behind their numbers all read it from here.
 struct RallyOutcome {
     std::optional<WonSource> won;
     std::optional<LostSource> lost;
+    std::optional<qsizetype> decided; // the touch that decided the rally, when one did
     std::optional<qsizetype> credited;
 };
+
+std::optional<qsizetype> firstTouch(const DemoRally& rally, bool ours, bool (*keep)(const DemoTouch&)) {
+    for (qsizetype i = 0; i < rally.touches.size(); ++i)
+        if (rally.touches[i].ours == ours && keep(rally.touches[i]))
+            return i;
+    return std::nullopt;
+}
 
 RallyOutcome outcomeOf(const DemoRally& rally) {
     RallyOutcome out;
     if (!rally.decided)
         return out;
-    std::optional<qsizetype> lastOwn;
-    for (qsizetype i = rally.touches.size() - 1; i >= 0 && !lastOwn; --i)
-        if (rally.touches[i].ours)
-            lastOwn = i;
-    const DemoTouch* own = lastOwn ? &rally.touches[*lastOwn] : nullptr;
-    const DemoTouch* last = rally.touches.isEmpty() ? nullptr : &rally.touches.last();
-    if (rally.won) {
-        // Our kill (ace, block) scores, also where the opponent's error on it closed the rally
-        // (an attack the opponent digs into the net): one rule counts the point and the K.
-        const bool closedByIt = own == last || (last && !last->ours && isErrorTouch(*last));
-        if (own && closedByIt && isPointTouch(*own)) {
-            out.credited = lastOwn;
-            out.won = own->skill == ScoutSkill::attack ? WonSource::kill
-                      : own->skill == ScoutSkill::serve ? WonSource::ace
-                                                        : WonSource::block;
-        } else if (last && !last->ours && isErrorTouch(*last)) {
-            out.won = WonSource::opponentError;
+    const bool won = rally.won;
+    // The winner's kill, ace or stuff block.
+    if (const auto point = firstTouch(rally, won, isPointTouch)) {
+        const DemoTouch& t = rally.touches[*point];
+        out.decided = point;
+        if (won) {
+            out.credited = point;
+            out.won = t.skill == ScoutSkill::attack ? WonSource::kill
+                      : t.skill == ScoutSkill::serve ? WonSource::ace
+                                                     : WonSource::block;
+        } else if (t.skill == ScoutSkill::block) {
+            // Their stuff block is our blocked attack: the attacker gave the point away.
+            out.lost = LostSource::blocked;
+            for (qsizetype i = *point - 1; i >= 0 && !out.credited; --i)
+                if (rally.touches[i].ours && rally.touches[i].skill == ScoutSkill::attack)
+                    out.credited = i;
         } else {
-            out.won = WonSource::other;
+            out.lost = t.skill == ScoutSkill::attack ? LostSource::opponentKill : LostSource::opponentAce;
         }
         return out;
     }
-    if (own && isErrorTouch(*own)) {
-        out.credited = lastOwn;
-        if (own->skill == ScoutSkill::attack)
-            out.lost = counting::isBlockedAttack(own->skill, own->quality) ? LostSource::blocked : LostSource::attackError;
+    // Else the loser's first error.
+    if (const auto error = firstTouch(rally, !won, isErrorTouch)) {
+        const DemoTouch& t = rally.touches[*error];
+        out.decided = error;
+        if (won) {
+            out.won = WonSource::opponentError;
+            return out;
+        }
+        out.credited = error;
+        if (t.skill == ScoutSkill::attack)
+            out.lost = counting::isBlockedAttack(t.skill, t.quality) ? LostSource::blocked : LostSource::attackError;
         else
-            out.lost = own->skill == ScoutSkill::serve       ? LostSource::serveError
-                       : own->skill == ScoutSkill::reception ? LostSource::receptionError
-                       : own->skill == ScoutSkill::block     ? LostSource::blockError
-                                                             : LostSource::otherError;
-    } else if (last && !last->ours && counting::isKill(last->skill, last->quality)) {
-        out.lost = LostSource::opponentKill;
-    } else if (last && !last->ours && counting::isAce(last->skill, last->quality)) {
-        out.lost = LostSource::opponentAce;
-    } else {
-        out.lost = LostSource::other;
+            out.lost = t.skill == ScoutSkill::serve       ? LostSource::serveError
+                       : t.skill == ScoutSkill::reception ? LostSource::receptionError
+                       : t.skill == ScoutSkill::block     ? LostSource::blockError
+                                                          : LostSource::otherError;
+        return out;
     }
+    if (won)
+        out.won = WonSource::other;
+    else
+        out.lost = LostSource::other;
     return out;
 }
 
-// The touch a rally cell points at: the credited one, else the rally's last.
+// The touch a rally cell points at: the credited one, else the one that decided the
+// rally, else the rally's last.
 QList<qint64> outcomeFocus(const DemoRally& rally, const RallyOutcome& outcome) {
     if (outcome.credited)
         return {*outcome.credited};
+    if (outcome.decided)
+        return {*outcome.decided};
     if (rally.touches.isEmpty())
         return {};
     return {rally.touches.size() - 1};
@@ -294,9 +315,10 @@ QList<qint64> outcomeFocus(const DemoRally& rally, const RallyOutcome& outcome) 
 
 // A received rally won with the own team's first attack.
 bool isFirstBallSideOut(const DemoRally& rally) {
-    if (rally.weServed || !rally.won || outcomeOf(rally).won != WonSource::kill)
+    const RallyOutcome outcome = outcomeOf(rally);
+    if (rally.weServed || !rally.won || outcome.won != WonSource::kill)
         return false;
-    return std::count_if(rally.touches.cbegin(), rally.touches.cend(),
+    return std::count_if(rally.touches.cbegin(), rally.touches.cbegin() + *outcome.decided + 1,
                          [](const DemoTouch& t) { return t.ours && t.skill == ScoutSkill::attack; }) == 1;
 }
 
@@ -434,12 +456,18 @@ bool qualityIn(const DemoTouch& t, const QList<ScoutQuality>& qualities) {
     return qualities.isEmpty() || (t.quality && qualities.contains(*t.quality));
 }
 
-// The own team's rotation at each rally (by set and rally number) as the scout's state
-// stood when the rally's first touch or point was entered: a rally the own team never
-// touched (an opponent's ace or serve error, a point given without touches) has one too.
-// Empty when the record does not replay.
-std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& record, ScoutSide own) {
-    std::map<std::pair<qint64, qint64>, qint64> out;
+// What replaying a scout's record tells: the own team's rotation at each rally (by set
+// and rally number) as the scout's state stood when the rally's first touch or point was
+// entered (a rally the own team never touched, an opponent's ace or serve error, a point
+// given without touches, has one too), and whether the record played the match to its
+// end. Nothing when the record does not replay.
+struct Replay {
+    std::map<std::pair<qint64, qint64>, qint64> rotations;
+    bool matchOver = false;
+};
+
+Replay replay(const ScoutRecord& record, ScoutSide own) {
+    Replay out;
     const std::optional<qint64>& setter = own == ScoutSide::home ? record.homeSetter : record.awaySetter;
     ScoutingState state = record.initialState();
     const QList<bool> holds = ScoutingSession::lookAhead(record.actions);
@@ -447,8 +475,8 @@ std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& reco
         for (qsizetype i = 0; i < record.actions.size(); ++i) {
             const ScoutingAction& action = record.actions.at(i);
             if (state.current && (action.as<ScoutingAction::Touch>() || action.as<ScoutingAction::AwardPoint>()))
-                out.emplace(std::make_pair(state.current->number, state.current->rallyNumber),
-                            MatchScoutDocument::rotationOf(state.current->court(own), setter));
+                out.rotations.emplace(std::make_pair(state.current->number, state.current->rallyNumber),
+                                      MatchScoutDocument::rotationOf(state.current->court(own), setter));
             state.replaying = true;
             state.holdsSetEnd = holds.at(i);
             state.apply(action);
@@ -458,11 +486,14 @@ std::map<std::pair<qint64, qint64>, qint64> ownRotations(const ScoutRecord& reco
     } catch (const ScoutingError&) {
         return {};
     }
+    out.matchOver = state.matchWinner().has_value();
     return out;
 }
 
-// The person of an own touch as the scout has them: the number worn and the name the
-// scout's team list gives that number.
+// The person of an own touch as the scout has them: the number worn, the name the scout's
+// team list gives that number, and the position played in that match. Whoever came in as
+// the libero played libero; the scout's roster gives the others' positions, but not the
+// libero's where the match's libero was someone else.
 void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& document, ScoutSide own,
                 const QString& person, std::optional<qint64> number) {
     for (const ScoutedPlayer& known : players)
@@ -472,9 +503,15 @@ void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& documen
     player.person = person;
     player.number = number;
     const MatchScoutDocument::Team& team = own == ScoutSide::home ? document.teams.home : document.teams.away;
-    for (const MatchScoutDocument::Player& p : team.players)
-        if (number && p.shirtNumber == *number)
+    bool hasLibero = false;
+    bool isLibero = false;
+    for (const MatchScoutDocument::Player& p : team.players) {
+        hasLibero = hasLibero || p.isLibero.value_or(false);
+        if (number && p.shirtNumber == *number) {
             player.name = (p.firstName.value_or(QString()) + u' ' + p.lastName.value_or(QString())).trimmed();
+            isLibero = p.isLibero.value_or(false);
+        }
+    }
     if (document.appRecord)
         for (const ScoutRosterEntry& entry : document.appRecord->roster)
             if (entry.player.teamMemberID == person) {
@@ -483,6 +520,11 @@ void notePlayer(QList<ScoutedPlayer>& players, const MatchScoutDocument& documen
                         (entry.firstName.value_or(QString()) + u' ' + entry.lastName.value_or(QString())).trimmed();
                 player.position = entry.position;
             }
+    static const QString libero = QStringLiteral("LIBERO");
+    if (isLibero)
+        player.position = libero;
+    else if (hasLibero && player.position == libero)
+        player.position.reset();
     players.append(player);
 }
 
@@ -511,7 +553,7 @@ Candidate DemoScout::candidate() const {
     return c;
 }
 
-DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document) {
+DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document, bool goesOn) {
     DemoScout out;
     out.kind = CandidateKind::scout;
     out.id = scout.id;
@@ -523,8 +565,11 @@ DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocume
     out.exactVideoTimes = scout.hasExactVideoTimes;
     out.updatedAt = scout.updatedAt;
     const ScoutSide own = scout.ownSide.value_or(document.ownSide);
-    const auto rotations = document.appRecord ? ownRotations(*document.appRecord, own)
-                                              : std::map<std::pair<qint64, qint64>, qint64>();
+    const Replay replayed = document.appRecord ? replay(*document.appRecord, own) : Replay{};
+    const auto& rotations = replayed.rotations;
+    // A file imported holds a match played; a record stopped short of its match's end
+    // while a draft goes on from it is a match in progress.
+    out.inProgress = goesOn && document.appRecord && !replayed.matchOver;
     QList<SetScore> sets;
     for (const PlayerMatch::SetScore& set : scout.setScores)
         sets.append(own == ScoutSide::home ? SetScore{set.setNumber, set.home, set.away}
@@ -896,7 +941,13 @@ std::optional<std::pair<std::optional<qint64>, DefenseOutcome>> defenseOf(const 
     const DemoTouch& t = rally.touches[i];
     if (t.ours || t.skill != ScoutSkill::attack)
         return std::nullopt;
-    const DemoTouch* next = i + 1 < rally.touches.size() ? &rally.touches[i + 1] : nullptr;
+    // A block the ball went off into the court or out let the attack through: what follows
+    // it (a dig, or nothing on a kill) says what became of the attack.
+    qsizetype n = i + 1;
+    while (n < rally.touches.size() && rally.touches[n].ours && rally.touches[n].skill == ScoutSkill::block &&
+           rally.touches[n].quality == ScoutQuality::error)
+        ++n;
+    const DemoTouch* next = n < rally.touches.size() ? &rally.touches[n] : nullptr;
     DefenseOutcome outcome = DefenseOutcome::noDig;
     if (next && next->ours && next->skill == ScoutSkill::block)
         outcome = DefenseOutcome::blocked;

@@ -105,7 +105,9 @@ struct DemoScout {
 
 // A published scout as the reports count it: its touches from the own side's view, rally
 // by rally, each rally with its winner (when it has one), serve and the own rotation.
-DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document);
+// `goesOn`: a draft has gone on from it since it was published; it is then still being
+// scouted while its record has not played the match to its end.
+DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document, bool goesOn);
 
 // A scout of `sets` sets (the last one cut short when `unfinished`) played by `own`, the
 // same for the same seed.

@@ -158,14 +158,20 @@ public:
     }
 
 private:
-    // Every candidate as it stands now: the published scouts, then the drafts kept here.
+    // Every candidate as it stands now: the published scouts, then the drafts kept here. A
+    // published scout with a draft that has gone on from it is being scouted on.
     void refreshScouts() {
         m_scouts.clear();
-        if (const ScoutsShare* share = scoutsShare(*m_backend))
+        if (const ScoutsShare* share = scoutsShare(*m_backend)) {
+            const QList<PrivateMatchScout>& drafts = share->drafts();
             for (const SharedPublishedScout& published : share->published()) {
-                m_scouts.append(reports::publishedScout(*published.scout, *published.document));
+                const bool goesOn = std::any_of(drafts.cbegin(), drafts.cend(), [&](const PrivateMatchScout& d) {
+                    return d.publishedScoutId == published.scout->id && !(d.activeVersion.document == *published.document);
+                });
+                m_scouts.append(reports::publishedScout(*published.scout, *published.document, goesOn));
                 m_scouts.last().publishedOrder = published.publishedOrder;
             }
+        }
         m_scouts.append(state.scouts);
     }
 
@@ -256,13 +262,14 @@ private:
                       dayText(QDate(first, 7, 1)), dayText(QDate(first + 1, 6, 30)), Season::Source::standard};
     }
 
-    // The team's past matches within the season, with their counting.
+    // The team's scouted matches within the season, with their counting. A scout counts
+    // from when it is there, whenever its match's event says the match starts.
     QList<Match> seasonMatches(const QString& teamId, const Season& season) const {
         const auto start = dayFromText(season.startsOn);
         const auto end = dayFromText(season.endsOn);
         QList<Match> out;
         for (const Event& event : m_backend->world().events) {
-            if (event.teamId != teamId || event.type != u"GAME" || event.date > m_backend->now())
+            if (event.teamId != teamId || event.type != u"GAME")
                 continue;
             const QDate day = event.date.toUTC().date();
             if (!start || !end || day < *start || day > *end)

@@ -353,6 +353,20 @@ public:
         shareScouts(backend, state.published, state.drafts, state.rallyAnswers);
         QObject::connect(&backend, &QAbstractHttpServer::newWebSocketConnection, &backend,
                          [this] { acceptSockets(); });
+        // A draft is its author's, and its rally questions go to the members of its event's
+        // team; a published scout is the event's team's.
+        backend.rightsFor(QStringLiteral("match-scout-drafts/{}"),
+                          [this](const Call& call) -> std::optional<ServerReply> {
+            const QUuid id = QUuid::fromString(call.param(0));
+            const auto draft = std::find_if(state.drafts.cbegin(), state.drafts.cend(),
+                                            [&](const PrivateMatchScout& d) { return d.id == id; });
+            if (!own(call, call.param(0)) && (draft == state.drafts.cend() || !visible(call, draft->eventId)))
+                return DevBackend::error(404, "NotFound");
+            return std::nullopt;
+        });
+        backend.rightsFor(QStringLiteral("match-scouts/{}"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(find(call, call.param(0))); });
+        const auto author = [this](const Call& call) { return DevBackend::refuseUnless(own(call, call.param(0))); };
 
         backend.on("GET", "events/{}/match-scout-drafts", [this](Call& call) {
             if (!visible(call, call.param(0)))
@@ -364,7 +378,8 @@ public:
             return ServerReply::json(200, QJsonObject{{"drafts", list}});
         });
         backend.on("POST", "events/{}/match-scout-drafts", [this](Call& call) { return save(call, call.param(0)); });
-        backend.on("PUT", "match-scout-drafts/{}", [this](Call& call) { return save(call, std::nullopt); });
+        backend.on("PUT", "match-scout-drafts/{}",
+                   DevBackend::Guarded{author, [this](Call& call) { return save(call, std::nullopt); }});
         backend.on("GET", "match-scout-drafts/{}", [this](Call& call) {
             PrivateMatchScout* draft = own(call, call.param(0));
             return draft ? DevBackend::reply(*draft) : DevBackend::error(404, "NotFound");
@@ -386,10 +401,12 @@ public:
                 changedPrivately(gone, true);
             return ServerReply::json(200, QJsonObject{{"success", true}});
         });
-        backend.on("POST", "match-scout-drafts/{}/publish", [this](Call& call) { return publish(call); });
-        backend.on("POST", "match-scout-drafts/{}/versions/{}/select", [this](Call& call) { return version(call, false); });
+        backend.on("POST", "match-scout-drafts/{}/publish",
+                   DevBackend::Guarded{author, [this](Call& call) { return publish(call); }});
+        backend.on("POST", "match-scout-drafts/{}/versions/{}/select",
+                   DevBackend::Guarded{author, [this](Call& call) { return version(call, false); }});
         backend.on("DELETE", "match-scout-drafts/{}/versions/{}", [this](Call& call) { return version(call, true); });
-        backend.on("POST", "match-scout-drafts/{}/rally-calls", [this](Call& call) {
+        backend.on("POST", "match-scout-drafts/{}/rally-calls", DevBackend::Guarded{author, [this](Call& call) {
             if (!own(call, call.param(0)))
                 return DevBackend::error(404, "NotFound");
             const auto body = DevBackend::body<RallyCallRequest>(call.request);
@@ -400,7 +417,7 @@ public:
             if (reading.refusal)
                 return DevBackend::error(422, *reading.refusal);
             return DevBackend::reply(reading.result);
-        });
+        }});
         backend.on("GET", "rally-calls", [](Call&) { return ServerReply::json(200, QJsonObject{{"available", true}}); });
         backend.on("GET", "events/{}/rally-check", [this](Call& call) {
             if (!visible(call, call.param(0)))

@@ -125,6 +125,8 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
+        backend.rightsFor(QStringLiteral("video-reviews/{}"),
+                          [this](const Call& call) { return DevBackend::refuseUnless(owned(call)); });
         if (m_seedAt) {
             seedReviews(backend.world(), *m_seedAt);
             m_seedAt.reset();
@@ -171,12 +173,11 @@ public:
                 return DevBackend::error(404, "NotFound");
             return DevBackend::reply(*review);
         });
-        backend.on("PUT", "video-reviews/{}", [this](Call& call) {
+        const auto changer = [this](const Call& call) { return changeRights(call); };
+        backend.on("PUT", "video-reviews/{}", DevBackend::Guarded{changer, [this](Call& call) {
             VideoReview* review = owned(call);
             if (!review)
                 return DevBackend::error(404, "NotFound");
-            if (auto refusal = changeRefusal(*review, call.accountID))
-                return *refusal;
             const auto input = DevBackend::body<VideoReviewInput>(call.request);
             if (!input)
                 return DevBackend::error(400, "That review couldn’t be read.");
@@ -187,7 +188,7 @@ public:
             review->filters = input->filters;
             review->updatedAt = m_backend->now();
             return DevBackend::reply(*review);
-        });
+        }});
         backend.on("DELETE", "video-reviews/{}", [this](Call& call) {
             VideoReview* review = owned(call);
             if (!review)
@@ -209,6 +210,14 @@ private:
             if (review.id == call.param(0))
                 return m_backend->world().member(review.teamId, call.accountID) ? &review : nullptr;
         return nullptr;
+    }
+
+    // What a change asks of the caller: the review, seen (404), and the right to change it.
+    std::optional<ServerReply> changeRights(const Call& call) {
+        const VideoReview* review = owned(call);
+        if (!review)
+            return DevBackend::error(404, "NotFound");
+        return changeRefusal(*review, call.accountID);
     }
 
     // Its author and the team's coaches; a review of unknown author, coaches only.

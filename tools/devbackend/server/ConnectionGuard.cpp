@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <sys/socket.h>
@@ -137,21 +138,42 @@ private:
         bool chunked = false;
         bool upgrade = false;
         bool bearerKnown = false;
+        GuardedTcpServer::Head head;
         const QList<QByteArray> lines = m_head.split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        head.method = requestLine.value(0);
+        head.target = requestLine.value(1);
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
+            QByteArray line = lines[i];
+            if (line.endsWith('\r'))
+                line.chop(1);
+            // A folded line continues the field before it for one reader and starts a field for
+            // another; white space before the colon is read as part of the name by some.
+            if (line.startsWith(' ') || line.startsWith('\t'))
+                return refuse(400, "Bad Request", "BadRequest", false);
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0)
                 continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray name = line.left(colon).toLower();
+            if (name.contains(' ') || name.contains('\t'))
+                return refuse(400, "Bad Request", "BadRequest", false);
             const QByteArray value = line.mid(colon + 1).trimmed();
+            head.fields.append({name, value});
             if (name == "content-length") {
-                bool valid = false;
-                const qint64 given = value.toLongLong(&valid);
-                // Two lengths that differ leave the body's end to whoever reads the head.
-                if (!valid || given < 0 || (length && *length != given))
+                // Plain digits after the colon's spaces, nothing after them, and one field: "+10",
+                // " 10 " with a space behind, or two fields read as one length by this guard and
+                // as another (or none) by the HTTP server would leave the body's end in doubt.
+                const QByteArray given = line.mid(colon + 1);
+                qsizetype first = 0;
+                while (first < given.size() && (given[first] == ' ' || given[first] == '\t'))
+                    ++first;
+                const QByteArrayView digits = QByteArrayView(given).sliced(first);
+                const bool plain = !digits.isEmpty() && digits.size() <= 18 &&
+                                   std::all_of(digits.begin(), digits.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+                if (!plain || length)
                     return refuse(400, "Bad Request", "BadRequest", false);
-                length = given;
+                length = digits.toLongLong();
             } else if (name == "authorization" && value.startsWith("Bearer ")) {
                 bearerKnown = m_server->signedIn && m_server->signedIn(QString::fromLatin1(value.mid(7).trimmed()));
             } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
@@ -176,6 +198,10 @@ private:
             bodyDone();
             return;
         }
+        // Nothing of a body is read for a caller the server would refuse it to.
+        if (m_server->headAnswer)
+            if (const std::optional<QByteArray> answer = m_server->headAnswer(head))
+                return refuse(*answer);
         // Nothing is held for what is announced; a body that could not fit now is refused
         // before it is read.
         m_stranger = m_server->signedIn && !bearerKnown;
@@ -234,10 +260,13 @@ private:
     // Answers and takes the connection from the HTTP server: what still comes is dropped, and
     // it closes once the answer is out and the peer is done, or soon after.
     void refuse(int status, const char* reason, const char* code, bool retryLater) {
+        refuse(connectionGuardAnswer(status, reason, code, retryLater));
+    }
+    void refuse(const QByteArray& answer) {
         releaseBody();
         m_state = State::refused;
         QObject::disconnect(m_socket, &QIODevice::readyRead, static_cast<QObject*>(m_server->http()), nullptr);
-        m_socket->write(connectionGuardAnswer(status, reason, code, retryLater));
+        m_socket->write(answer);
         m_socket->flush();
         connect(m_socket, &QIODevice::bytesWritten, this, [this] {
             if (m_socket->bytesToWrite() == 0)

@@ -3,7 +3,11 @@
 // request's head as it arrives (without taking the bytes from the HTTP server) and refuses
 // what no one should hold for it, before it is read:
 // - a body announced past `bodyLimit` (413), or a body of unknown length (chunked, 411), or a
-//   head with two lengths that differ (400);
+//   head with two lengths, a length that is not plain digits, a field name with white space in
+//   it or a folded line (400): what this guard reads as the body's end must be what the HTTP
+//   server reads;
+// - a body the server would not take from this caller anyway (`headAnswer`: no session's token,
+//   or a path the caller has no right to), answered from the head alone;
 // - a body whose bytes would take the bodies being received across all connections past
 //   `bodyBudget` (503, "Retry-After"): what counts is what has arrived, not what a head
 //   announces, so that a slow sender holds only the little it sent. Bodies of requests without
@@ -23,6 +27,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractHttpServer;
 
@@ -48,9 +53,18 @@ public:
     ConnectionLimits limits;
     // The largest body of a request (0: none), read when a head ends.
     std::function<qint64()> bodyLimit;
-    // Whether a bearer token is a session's now; unset, no request is told apart from another
-    // (every one takes from the whole budget).
+    // Whether a bearer token is a signed-in person's session now; unset, no request is told
+    // apart from another (every one takes from the whole budget).
     std::function<bool(const QString& token)> signedIn;
+    // A request's head, as the guard read it.
+    struct Head {
+        QByteArray method;
+        QByteArray target; // as sent: the path, then "?" and the query when there is one
+        QList<std::pair<QByteArray, QByteArray>> fields;
+    };
+    // The whole answer (status line to body) to a request that announces a body, decided from
+    // its head; none to read the body and hand the request on.
+    std::function<std::optional<QByteArray>(const Head& head)> headAnswer;
 
     int openConnections() const { return m_open; }
     qint64 bodyBytesHeld() const { return m_held; }

@@ -16,6 +16,29 @@ namespace {
 
 constexpr qsizetype kLoopbackLargeBodyBytes = 1024 * 1024;
 
+const char* loopbackReason(int status) {
+    switch (status) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 503: return "Service Unavailable";
+    default: return status < 400 ? "OK" : "Error";
+    }
+}
+
+// A whole answer that closes its connection.
+QByteArray loopbackClosingAnswer(const ServerReply& reply) {
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + loopbackReason(reply.status) + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        answer += name + ": " + value + "\r\n";
+    answer += "Connection: close\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    return answer + reply.body;
+}
+
 } // namespace
 
 std::optional<QString> ServerRequest::header(const QString& name) const {
@@ -54,6 +77,19 @@ ServerReply ServerReply::text(int status, QByteArray body, QByteArray contentTyp
 
 LoopbackServer::LoopbackServer(quint16 port) : m_tcp(new GuardedTcpServer(this, this)) {
     m_tcp->bodyLimit = [this] { return bodyLimit; };
+    m_tcp->headAnswer = [this](const GuardedTcpServer::Head& head) -> std::optional<QByteArray> {
+        ServerRequest request;
+        request.method = QString::fromLatin1(head.method).toUpper();
+        const qsizetype question = head.target.indexOf('?');
+        request.path = QString::fromLatin1(question < 0 ? head.target : head.target.left(question));
+        if (question >= 0)
+            request.query = QString::fromLatin1(head.target.mid(question + 1));
+        request.headers = head.fields;
+        const std::optional<ServerReply> reply = answerHead(request);
+        if (!reply)
+            return std::nullopt;
+        return loopbackClosingAnswer(*reply);
+    };
     if (!m_tcp->listen(QHostAddress::LocalHost, port)) {
         if (port != 0)
             throw std::runtime_error(QStringLiteral("127.0.0.1:%1 is already in use").arg(port).toStdString());
@@ -158,6 +194,10 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     if (large)
         socket->disconnectFromHost();
     return true;
+}
+
+std::optional<ServerReply> LoopbackServer::answerHead(const ServerRequest&) {
+    return std::nullopt;
 }
 
 void LoopbackServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -80,6 +80,10 @@ public:
     int heldCount() const { return int(m_held.size()); }
 
 protected:
+    // The answer to a request that announces a body, decided from its head alone (`head` has
+    // no body), so that nothing of the body is read; none to read it and route the request.
+    // The guard sends the answer and closes the connection.
+    virtual std::optional<ServerReply> answerHead(const ServerRequest& head);
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 

@@ -6,6 +6,7 @@
 // tall as its page at its width, and the page it lies in scrolls. It never scrolls sideways, so
 // it is never narrower than its page's least width.
 class BCSideArea : public QScrollArea {
+    Q_OBJECT
 public:
     explicit BCSideArea(QWidget* parent = nullptr);
 

@@ -41,13 +41,21 @@ public:
         setBackgroundRole(QPalette::Button);
         setAutoFillBackground(true);
     }
+    // The surface going: its parts outlive its destructor (QWidget deletes them after it), and a
+    // window's deactivation or a paint can still reach the header then.
+    void release() {
+        m_paint = nullptr;
+        m_handle = nullptr;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!m_paint)
+            return;
         QPainter painter(this);
         m_paint(painter);
     }
-    bool event(QEvent* event) override { return m_handle(event) || QWidget::event(event); }
+    bool event(QEvent* event) override { return (m_handle && m_handle(event)) || QWidget::event(event); }
 
 private:
     std::function<void(QPainter&)> m_paint;
@@ -89,6 +97,11 @@ DesktopRosterTable::DesktopRosterTable(QWidget* parent) : QAbstractScrollArea(pa
 }
 
 DesktopRosterTable::~DesktopRosterTable() {
+    // Nothing calls into the table from here on: its parts go after this destructor.
+    static_cast<RosterTableHeader*>(m_header)->release();
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);
     dropAccessibleParts();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -79,3 +80,12 @@ TEST_F(SideAreaTest, BelowTheMainColumnItIsAsTallAsItsPageAtItsWidthAndFollowsIt
 }
 
 } // namespace
+
+// What looks for the side areas of a window (the checks of a screen, a view finding its panes)
+// finds them and nothing else: the other scrolling areas of the window are none of them.
+TEST_F(SideAreaTest, ItIsFoundAsASideAreaAndNoOtherScrollingAreaIs) {
+    auto* other = new QScrollArea(&window);
+    window.layout()->addWidget(other);
+    EXPECT_EQ(window.findChildren<BCSideArea*>(), QList<BCSideArea*>{area});
+    EXPECT_STREQ(area->metaObject()->className(), "BCSideArea");
+}

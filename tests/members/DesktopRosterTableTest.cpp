@@ -8,6 +8,7 @@
 #include "design/BCPaint.h"
 #include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
+#include "support/ui/LifetimeChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
@@ -385,6 +386,44 @@ TEST_F(DesktopRosterTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu) 
         EXPECT_EQ(menu[2], menu[1]);
         EXPECT_TRUE(surface->cellRect(3, 0).contains(surface->viewport()->mapFromGlobal(menu[1][1].toPoint())));
     }
+}
+
+// A window closed and deleted reaches the parts of its roster after the table's own destructor
+// has run (QWidget deletes them later): its deactivation, a late click on a title, the pointer on
+// a title's edge, a paint. The header then draws and answers nothing of the table's. A table that
+// is a window of its own is closed by QWidget's destructor, and its deactivation comes then.
+TEST_F(DesktopRosterTableTest, ItsPartsCallNothingOfTheTableOnceItGoes) {
+    for (const bool ownWindow : {false, true})
+        for (const auto& [reach, what] : testsupport::ui::headerReaches) {
+            SCOPED_TRACE(std::string(what) + (ownWindow ? ", a window of its own" : ", in its window"));
+            show({1100, 420});
+            std::unique_ptr<DesktopRosterTable> alone;
+            QWidget* window = host.get();
+            if (ownWindow) {
+                alone = std::make_unique<DesktopRosterTable>();
+                alone->setModel(model);
+                alone->setSortIndicator(1, Qt::AscendingOrder);
+                alone->resize(1100, 420);
+                alone->show();
+                surface = alone.get();
+                window = surface;
+            }
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            surface->setFocus();
+            settle();
+            const int y = surface->headerHeight() / 2;
+            const QPoint title(surface->cellRect(0, 2).center().x(), y);
+            const QPoint edge(surface->cellRect(0, 1).right(), y);
+            EXPECT_TRUE(testsupport::ui::headerAnswersNothingWhileGoing(surface, surface->header(), title, edge, reach, [&] {
+                if (alone) {
+                    alone.reset();
+                } else {
+                    table = nullptr;
+                    host.reset();
+                }
+            }));
+        }
 }
 
 // A title's edge dragged widens the name, positions or account as the item table's header does

@@ -1183,6 +1183,12 @@ public:
                 m_returnToRow = false;
         });
     }
+    // QWidget's destructor, after this one, clears the surface's focus, and focusChanged() would
+    // reach the watch above then: nothing of the application's calls in from here on.
+    ~RunSheetSurface() override {
+        disconnect(qApp, nullptr, this, nullptr);
+        disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);
+    }
     QVBoxLayout* entries = nullptr;
     // The rows in the order they stand.
     QList<RunSheetRow*> rows() const {
@@ -1925,6 +1931,11 @@ DesktopRunSheetView::~DesktopRunSheetView() {
         row->inLayout = false;
         delete row;
     }
+    // The content goes while the sheet is whole: the rows' surface and the open row's detail
+    // call into the sheet, and QWidget would delete them after this destructor has run (a
+    // window's deactivation reaching them then, say, or a field's last edit).
+    m_surface = nullptr;
+    delete widget();
 }
 
 void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {

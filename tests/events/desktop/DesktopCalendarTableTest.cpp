@@ -2,6 +2,7 @@
 // header, rows and places from the same model, in every look the screen takes.
 #include "CalendarItemTable.h"
 #include "DesktopFixture.h"
+#include "support/ui/LifetimeChecks.h"
 
 #include "design/BCEnvironment.h"
 #include "events/desktop/DesktopCalendarTable.h"
@@ -748,6 +749,47 @@ TEST_F(DesktopCalendarTableTest, ATitlePressedShowsAsTheTablesDoesAndSortsOnlyWh
         EXPECT_TRUE(sorted.isEmpty());
         EXPECT_NE(headerOf(surface), pressed);
     }
+}
+
+
+// A window closed and deleted reaches the parts of its calendar after the table's own destructor
+// has run (QWidget deletes them later): its deactivation, a late click on a title, the pointer on
+// a title's edge, a paint. The header then draws and answers nothing of the table's. A table that
+// is a window of its own is closed by QWidget's destructor, and its deactivation comes then.
+TEST_F(DesktopCalendarTableTest, ItsPartsCallNothingOfTheTableOnceItGoes) {
+    signIn("PLAYER");
+    for (const bool ownWindow : {false, true})
+        for (const auto& [reach, what] : testsupport::ui::headerReaches) {
+            SCOPED_TRACE(std::string(what) + (ownWindow ? ", a window of its own" : ", in its screen"));
+            view = std::make_unique<DesktopCalendarView>(*store);
+            view->resize(1000, 800);
+            view->show();
+            view->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+            DesktopCalendarTable* surface = view->table();
+            ASSERT_TRUE(waitFor([&] { return surface->model() && surface->model()->rowCount() > 0; }));
+            std::unique_ptr<DesktopCalendarTable> alone;
+            if (ownWindow) {
+                alone = std::make_unique<DesktopCalendarTable>();
+                alone->setModel(surface->model());
+                alone->resize(1000, 400);
+                alone->show();
+                alone->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(alone.get()));
+                surface = alone.get();
+            }
+            surface->setFocus();
+            settle();
+            const int y = surface->headerHeight() / 2;
+            const QPoint title(surface->cellRect(0, DesktopCalendarTableModel::event).center().x(), y);
+            const QPoint edge(surface->cellRect(0, 0).right(), y);
+            EXPECT_TRUE(testsupport::ui::headerAnswersNothingWhileGoing(surface, surface->header(), title, edge, reach, [&] {
+                if (alone)
+                    alone.reset();
+                else
+                    view.reset();
+            }));
+        }
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "store/AppStore.h"
 #include "support/ui/FormChecks.h"
+#include "support/ui/LifetimeChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -43,6 +45,11 @@ protected:
         event.id = "e1";
         event.title = "Tuesday training";
         event.date = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
+        openSheet();
+    }
+
+    // The sheet shown, active, with the first row open.
+    void openSheet() {
         sheet = std::make_unique<DesktopRunSheetView>(
             app, planner.store, event, [] { return QStringLiteral("9 going"); }, [](const QString&) {}, [] {});
         sheet->resize(1100, 800);
@@ -172,4 +179,45 @@ TEST_F(RunSheetFollowTest, TheTextFieldsShowWhatAnUndoPutsBackWithTheFocusInThem
         },
         {{sheet->detail()->findChild<QTextEdit*>(), storedNotes}});
     EXPECT_TRUE(staleNotes.isEmpty()) << staleNotes.join("\n").toStdString();
+}
+
+// A window closed and deleted can reach the sheet's parts after the sheet's own destructor has
+// run, as QWidget deletes them after it: its deactivation takes the keyboard from the field being
+// typed in, the rows' surface reads its rows through the sheet. Each part that calls into the
+// sheet is gone by then, wherever the keyboard is.
+TEST_F(RunSheetFollowTest, ItsPartsAreGoneOnceItsOwnDestructorHasRun) {
+    for (const bool onRow : {false, true}) {
+        SCOPED_TRACE(onRow ? "the keyboard on a row" : "typing a length");
+        if (!sheet)
+            openSheet();
+        auto* rows = sheet->findChild<QWidget*>("macRunSheetRows");
+        ASSERT_TRUE(rows);
+        QWidget* keyboard = onRow ? rows : length;
+        const struct {
+            const char* what;
+            QPointer<QWidget> part;
+        } parts[] = {
+            {"the rows' surface", rows},
+            {"the open row's detail", sheet->detail()},
+            {"the length field", length},
+            {"the length's stepper", stepper},
+        };
+        for (const auto& [what, part] : parts)
+            ASSERT_TRUE(part) << what;
+        keyboard->setFocus(Qt::TabFocusReason);
+        if (keyboard == length)
+            QTest::keyClicks(length, "2");
+        testsupport::ui::settle();
+        ASSERT_TRUE(keyboard->hasFocus());
+        QStringList left;
+        testsupport::ui::whileGoing(sheet.get(), [&] {
+            for (const auto& [what, part] : parts)
+                if (part) {
+                    left << what;
+                    testsupport::ui::sendClosingEvents(part);
+                }
+        });
+        sheet.reset();
+        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    }
 }

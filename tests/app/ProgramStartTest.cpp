@@ -226,8 +226,11 @@ TEST(ProgramStart, EveryEndingOfTheSessionTakesTheProgramsFilesWithIt) {
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);
         const QString root = scratch.filePath(QString::number(++run));
-        const QProcessEnvironment environment = programStartHome(root);
+        QProcessEnvironment environment = programStartHome(root);
         ASSERT_FALSE(environment.isEmpty());
+        // xvfb-run keeps its authority file in the temporary folder and cannot remove it when
+        // the signal ends it too: it goes with the scratch folder.
+        environment.insert("TMPDIR", root);
         const QString data = root + "/data/Brindlecot/Brindlecot";
         const QString sockets = root + "/run/brindlecot";
         const QString script = QStringLiteral("echo $$ > \"$1\"; exec \"$0\"");
@@ -260,8 +263,9 @@ TEST(ProgramStart, EveryEndingOfTheSessionTakesTheProgramsFilesWithIt) {
             ASSERT_EQ(::kill(-group, ending.number), 0);
         }
         const bool ended = testsupport::ui::waitFor([&] { return programStartEnded(pid); }, std::chrono::seconds(20));
-        if (!ended)
-            ::kill(-group, SIGKILL); // started by this test: ended here
+        // What the session still holds was started by this test and ends here: an X server
+        // meets SIGHUP by resetting, not ending.
+        ::kill(-group, SIGKILL);
         EXPECT_TRUE(ended);
         ASSERT_TRUE(start.state() == QProcess::NotRunning || start.waitForFinished(20000));
         const QStringList left = QDir(data).entryList({"brindlecot.*"}, QDir::Files | QDir::Hidden);

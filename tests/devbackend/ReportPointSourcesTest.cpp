@@ -243,10 +243,11 @@ TEST(ReportPointSources, EveryPointCountsUnderTheTouchThatDecidedItsRally) {
 
     // The box score credits the same points and errors.
     await(reports.setSentence(Sentence(Kind::boxScore)));
-    ASSERT_TRUE(reports.boxScore());
+    const std::optional<BoxScore> boxScore = reports.boxScore(); // a copy: the store hands out values
+    ASSERT_TRUE(boxScore);
     for (int who = 0; who < 3; ++who) {
         SCOPED_TRACE(players[who].firstName.toStdString());
-        const auto& lines = reports.boxScore()->players;
+        const auto& lines = boxScore->players;
         const auto line =
             std::find_if(lines.cbegin(), lines.cend(), [&](const auto& l) { return l.key == members[who]->id; });
         ASSERT_NE(line, lines.cend());

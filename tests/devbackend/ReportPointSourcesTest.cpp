@@ -268,7 +268,7 @@ TEST(ReportPointSources, EveryPointCountsUnderTheTouchThatDecidedItsRally) {
     // touched out).
     await(reports.setSentence(Sentence(Kind::defense)));
     ASSERT_TRUE(reports.defense());
-    const DefenseNumbers& defense = reports.defense()->total;
+    const DefenseNumbers defense = reports.defense()->total;
     EXPECT_EQ(defense.attacks, 9);
     EXPECT_EQ(defense.dug, 2);
     EXPECT_EQ(defense.digError, 2);

@@ -137,7 +137,7 @@ TEST(ReportScoutSelection, APublishedScoutCountsFromItsPublicationAndAMatchInPro
         // The season: the match is there, counted, and its numbers count.
         await(reports.load());
         ASSERT_TRUE(reports.boxScore()) << errors.join("; ").toStdString();
-        const Frame& frame = reports.boxScore()->frame;
+        const Frame frame = reports.boxScore()->frame;
         const auto match = std::find_if(frame.matches.cbegin(), frame.matches.cend(),
                                         [&](const Match& m) { return m.eventId == next->id; });
         ASSERT_NE(match, frame.matches.cend());

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/URLSessionTransport.h"
+#include "base/TypedNumber.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
 #include "scouting/rally/ScoutTheaterView.h"
@@ -621,10 +622,9 @@ QString ScoutVideoModel::nextCameraLabel(const QList<MatchVideoJob>& eventJobs, 
         const QString plain = label.simplified();
         if (!plain.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        bool ok = false;
-        const int used = plain.mid(prefix.size()).toInt(&ok);
-        if (ok && used > 0)
-            number = std::max<qint64>(number, qint64(used) + 1);
+        // Read as every typed number is: digits only, at most 15, so one past it is in range.
+        if (const std::optional<qint64> used = TypedNumber::whole(QStringView(plain).mid(prefix.size())); used && *used > 0)
+            number = std::max(number, *used + 1);
     }
     return QStringLiteral("Camera ") + QString::number(number);
 }

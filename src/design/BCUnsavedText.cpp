@@ -35,17 +35,17 @@ private:
     std::function<void()> m_discard;
 };
 
-QList<QPointer<UnsavedEntry>>& entries() {
+QList<QPointer<UnsavedEntry>>& unsavedEntries() {
     static QList<QPointer<UnsavedEntry>> all;
     return all;
 }
 
-QPointer<QMessageBox>& openQuestion() {
+QPointer<QMessageBox>& unsavedQuestion() {
     static QPointer<QMessageBox> box;
     return box;
 }
 
-std::optional<QString> fieldText(const QWidget* field) {
+std::optional<QString> unsavedFieldText(const QWidget* field) {
     if (const auto* line = qobject_cast<const QLineEdit*>(field))
         return line->text();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
@@ -56,7 +56,7 @@ std::optional<QString> fieldText(const QWidget* field) {
 }
 
 // Puts the text back as if typed, so that an owner following the person's edits follows it too.
-void putFieldText(QWidget* field, const QString& text) {
+void unsavedPutFieldText(QWidget* field, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(field)) {
         line->selectAll();
         line->insert(text);
@@ -77,14 +77,14 @@ public:
     bool holds() const {
         if (!m_before)
             return false;
-        const auto now = fieldText(m_field);
+        const auto now = unsavedFieldText(m_field);
         return now && *now != *m_before;
     }
     void discard() {
         if (!m_before)
             return;
         const QString before = *m_before;
-        putFieldText(m_field, before);
+        unsavedPutFieldText(m_field, before);
         m_before.reset();
     }
     void saved() { m_before.reset(); }
@@ -97,7 +97,7 @@ protected:
         if (watched == m_field && !m_before &&
             (type == QEvent::KeyPress || type == QEvent::InputMethod || type == QEvent::MouseButtonPress ||
              type == QEvent::DragEnter))
-            m_before = fieldText(m_field);
+            m_before = unsavedFieldText(m_field);
         return false;
     }
 
@@ -106,27 +106,27 @@ private:
     std::optional<QString> m_before;
 };
 
-bool within(const QWidget* scope, const QWidget* widget) {
+bool unsavedWithin(const QWidget* scope, const QWidget* widget) {
     return !scope || widget == scope || (widget && scope->isAncestorOf(widget));
 }
 
-QList<BCSheet*> sheetsOver(const QWidget* scope) {
+QList<BCSheet*> unsavedSheetsOver(const QWidget* scope) {
     QList<BCSheet*> over;
     for (BCSheet* sheet : BCSheet::sheetsWithChanges())
-        if (!scope || (sheet->parentWidget() && within(scope, sheet->parentWidget())))
+        if (!scope || (sheet->parentWidget() && unsavedWithin(scope, sheet->parentWidget())))
             over.append(sheet);
     return over;
 }
 
 // The field the keyboard goes back to in an editor that holds text.
-QWidget* fieldOf(QWidget* editor) {
+QWidget* unsavedFieldOf(QWidget* editor) {
     const auto usable = [](const QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
     if (QWidget* last = editor->focusWidget(); usable(last) && (last == editor || editor->isAncestorOf(last)))
         return last;
-    if (fieldText(editor) && usable(editor))
+    if (unsavedFieldText(editor) && usable(editor))
         return editor;
     for (QWidget* child : editor->findChildren<QWidget*>())
-        if (fieldText(child) && usable(child) && (child->focusPolicy() & Qt::TabFocus))
+        if (unsavedFieldText(child) && usable(child) && (child->focusPolicy() & Qt::TabFocus))
             return child;
     return usable(editor) && editor->focusPolicy() != Qt::NoFocus ? editor : nullptr;
 }
@@ -138,11 +138,11 @@ namespace BCUnsavedText {
 void watch(QWidget* editor, const QString& name, std::function<bool()> holds, std::function<void()> discard) {
     if (!editor)
         return;
-    entries().append(new UnsavedEntry(editor, name, std::move(holds), std::move(discard)));
+    unsavedEntries().append(new UnsavedEntry(editor, name, std::move(holds), std::move(discard)));
 }
 
 void watchField(QWidget* field, const QString& name) {
-    if (!field || !fieldText(field))
+    if (!field || !unsavedFieldText(field))
         return;
     auto* baseline = new FieldBaseline(field);
     QPointer<FieldBaseline> held(baseline);
@@ -155,20 +155,21 @@ void watchField(QWidget* field, const QString& name) {
 }
 
 void saved(QWidget* field) {
-    if (auto* baseline = field ? field->findChild<FieldBaseline*>(QStringLiteral("bc-unsaved-baseline"),
-                                                                  Qt::FindDirectChildrenOnly)
-                               : nullptr)
-        static_cast<FieldBaseline*>(baseline)->saved();
+    if (!field)
+        return;
+    for (QObject* child : field->children())
+        if (auto* baseline = dynamic_cast<FieldBaseline*>(child))
+            baseline->saved();
 }
 
 QList<QWidget*> holding(const QWidget* scope, Reach reach) {
     QList<QWidget*> found;
-    QList<QPointer<UnsavedEntry>>& all = entries();
+    QList<QPointer<UnsavedEntry>>& all = unsavedEntries();
     all.removeAll(nullptr);
     for (const QPointer<UnsavedEntry>& entry : std::as_const(all)) {
         QWidget* editor = entry->editor();
         // A page taken off the window (on its way out) holds nothing anyone sees any more.
-        if (!editor->window()->isVisible() || !within(scope, editor))
+        if (!editor->window()->isVisible() || !unsavedWithin(scope, editor))
             continue;
         if (reach == Reach::shown && !editor->isVisible())
             continue;
@@ -180,10 +181,10 @@ QList<QWidget*> holding(const QWidget* scope, Reach reach) {
 
 void askBeforeLeaving(QWidget* parent, const QWidget* scope, std::function<void()> proceed, std::function<void()> kept,
                       Reach reach) {
-    if (openQuestion())
+    if (unsavedQuestion())
         return; // the question asked for another way of leaving answers first
     const QList<QWidget*> editors = holding(scope, reach);
-    const QList<BCSheet*> sheets = sheetsOver(scope);
+    const QList<BCSheet*> sheets = unsavedSheetsOver(scope);
     if (editors.isEmpty() && sheets.isEmpty()) {
         proceed();
         return;
@@ -193,8 +194,8 @@ void askBeforeLeaving(QWidget* parent, const QWidget* scope, std::function<void(
         names.append(sheet->title());
     QList<QPointer<UnsavedEntry>> dropped;
     for (QWidget* editor : editors)
-        for (UnsavedEntry* entry : editor->findChildren<UnsavedEntry*>(QStringLiteral("bc-unsaved-text"), Qt::FindDirectChildrenOnly))
-            if (entry->holds()) {
+        for (QObject* child : editor->children())
+            if (auto* entry = dynamic_cast<UnsavedEntry*>(child); entry && entry->holds()) {
                 names.append(entry->name());
                 dropped.append(entry);
             }
@@ -241,19 +242,19 @@ void askBeforeLeaving(QWidget* parent, const QWidget* scope, std::function<void(
             [first] {
                 if (!first)
                     return;
-                if (QWidget* field = fieldOf(first)) {
+                if (QWidget* field = unsavedFieldOf(first)) {
                     field->window()->activateWindow();
                     field->setFocus(Qt::OtherFocusReason);
                 }
             },
             Qt::QueuedConnection);
     });
-    openQuestion() = box;
+    unsavedQuestion() = box;
     box->open();
 }
 
 QMessageBox* question() {
-    return openQuestion().data();
+    return unsavedQuestion().data();
 }
 
 } // namespace BCUnsavedText

@@ -21,6 +21,7 @@
 #include "events/desktop/DesktopEventSummary.h"
 #include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/DesktopMatchPlanView.h"
+#include "matches/ui/DesktopMatchPlansView.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/TrainingAttendanceInspector.h"
 #include "planner/desktop/TrainingGuestEditor.h"
@@ -135,6 +136,10 @@ protected:
             view = mainView()->detailStack() ? mainView()->detailStack()->findChild<DesktopCalendarView*>() : nullptr;
             return view && view->isVisible() && store().eventsLoaded() && !view->rows().isEmpty();
         }, kLeavingWait);
+        if (!view || view->rows().isEmpty())
+            ADD_FAILURE() << "no calendar: " << (view ? "no rows" : "no view") << ", shown "
+                          << DesktopSections::rawValue(mainView()->shown().value_or(DesktopSection::trainings)).toStdString()
+                          << ", loaded " << store().eventsLoaded();
         return view;
     }
 
@@ -157,6 +162,11 @@ protected:
                    pane->findChild<QLineEdit*>("macEventSummary-reason") &&
                    pane->findChild<QLineEdit*>("macEventSummary-reason")->isVisible();
         }, kLeavingWait);
+        if (!pane || !pane->findChild<QLineEdit*>("macEventSummary-reason") ||
+            !pane->findChild<QLineEdit*>("macEventSummary-reason")->isVisible())
+            ADD_FAILURE() << "no pane to answer in: " << view->rows().size() << " rows, pane "
+                          << (pane ? (pane->editable() ? "editable" : "read-only") : "none") << ", chosen "
+                          << view->selection().value_or("none").toStdString();
         return pane;
     }
 
@@ -173,37 +183,22 @@ protected:
             return field;
         }
         case Editor::matchPlanSection: {
+            // The Match plans section opens on the next match, whose plan the coach has started.
+            goTo(DesktopSection::matchPlans);
             QWidget* field = nullptr;
-            // The first upcoming match whose plan the coach has started.
-            for (const Event& event : store().events()) {
-                if (event.type != u"GAME" || event.date <= QDateTime::currentDateTimeUtc())
-                    continue;
-                testsupport::await(store().loadMatchPlan(event.id));
-                if (!store().matchPlans().value(event.id).plan)
-                    continue;
-                goTo(DesktopSection::calendar);
-                calendar()->select(event.id);
-                QPushButton* link = nullptr;
-                if (!waitFor([&] {
-                        settle();
-                        DesktopEventSummary* pane = calendar()->summary();
-                        link = pane ? pane->findChild<QPushButton*>("macEventSummary-matchPlan") : nullptr;
-                        return link && link->isVisible();
-                    }, kLeavingWait))
-                    return nullptr;
-                link->click();
-                DesktopMatchPlanSectionEditor* section = nullptr;
-                waitFor([&] {
-                    settle();
-                    auto* plan = mainView()->detailStack()->findChild<DesktopMatchPlanView*>();
-                    section = plan && plan->isVisible() ? plan->sectionEditor() : nullptr;
-                    field = section ? leavingField(section) : nullptr;
-                    return field != nullptr;
-                }, kLeavingWait);
-                break;
-            }
-            if (!field)
+            waitFor([&] {
+                settle();
+                auto* plans = mainView()->detailStack()->findChild<DesktopMatchPlansView*>();
+                DesktopMatchPlanView* plan = plans ? plans->editor() : nullptr;
+                field = plan && plan->isVisible() && plan->sectionEditor() ? leavingField(plan->sectionEditor()) : nullptr;
+                return field != nullptr;
+            }, kLeavingWait);
+            if (!field) {
+                auto* plans = mainView()->detailStack()->findChild<DesktopMatchPlansView*>();
+                ADD_FAILURE() << "no section to type in: plans " << (plans ? "shown" : "none") << ", editor "
+                              << (plans && plans->editor() ? "there" : "none");
                 return nullptr;
+            }
             field->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(field, "Serve at their libero");
             return field;
@@ -259,11 +254,10 @@ protected:
         where += QStringLiteral(" depth ") + QString::number(main->detailStack()->path().size());
         if (auto* view = main->detailStack()->findChild<DesktopCalendarView*>())
             where += QStringLiteral(" event ") + view->selection().value_or(QString());
-        if (auto* plan = main->detailStack()->findChild<DesktopMatchPlanView*>()) {
-            const DesktopMatchPlanView::Item item = plan->item();
-            const auto* key = std::get_if<MatchPlan::SectionKey>(&item);
-            where += QStringLiteral(" item ") + (key ? QString::number(int(*key)) : std::get<QString>(item));
-        }
+        if (auto* workspace = main->detailStack()->findChild<DesktopTrainingWorkspace*>(); workspace && workspace->isVisible())
+            where += QStringLiteral(" planner");
+        if (auto* plans = main->detailStack()->findChild<DesktopMatchPlansView*>())
+            where += QStringLiteral(" match ") + plans->selection().value_or(QString());
         if (const auto team = store().activeTeam())
             where += QStringLiteral(" team ") + team->id;
         return where;
@@ -287,14 +281,18 @@ protected:
                 // What a click on the row sends.
                 emit view->table()->rowChosen(other);
             } else {
-                auto* plan = main->detailStack()->findChild<DesktopMatchPlanView*>();
-                plan->chooseItem(MatchPlan::SectionKey::serveTargets == plan->sectionEditor()->section().key
-                                     ? MatchPlan::SectionKey::general
-                                     : MatchPlan::SectionKey::serveTargets);
+                // Another match in the list, as a click on its row chooses it.
+                auto* plans = main->detailStack()->findChild<DesktopMatchPlansView*>();
+                for (const QString& id : plans->list()->rowIDs())
+                    if (id != plans->selection()) {
+                        emit plans->list()->selectionChanged(id);
+                        break;
+                    }
             }
             return;
         case Way::back:
-            main->detailStack()->findChild<QToolButton*>("appStack-back")->click();
+            // The planner's own way back to the trainings.
+            main->detailStack()->findChild<DesktopTrainingWorkspace*>()->findChild<QToolButton*>("plannerBack")->click();
             return;
         case Way::switchTeam:
             for (QAction* team : main->sidebar()->teamMenu()->actions())
@@ -329,7 +327,7 @@ protected:
 
     bool applies(Way way, Editor editor) const {
         if (way == Way::back)
-            return editor != Editor::calendarReason; // the calendar is a section's first screen
+            return editor == Editor::plannerGuest; // the calendar and the plans are a section's first screen
         if (way == Way::otherItem)
             return editor != Editor::plannerGuest; // the guest editor stands in no list
         return true;
@@ -408,7 +406,7 @@ TEST_F(LeavingShellTest, EveryWayOfLeavingAsksBeforeTypedTextGoes) {
 // A claim taken by its link (confirmed by Return or by a click) closes its sheet itself: no
 // sheet is left over the window and nothing asks whether to discard the address typed in it.
 TEST_F(LeavingShellTest, AClaimTakenByItsLinkLeavesNoSheetAndNoQuestion) {
-    for (const bool byReturn : {true, false}) {
+    for (const bool byReturn : {false, true}) {
         SCOPED_TRACE(byReturn ? "by Return" : "by a click");
         // A fresh club each time: each has one place waiting for its player.
         app.reset();
@@ -434,26 +432,31 @@ TEST_F(LeavingShellTest, AClaimTakenByItsLinkLeavesNoSheetAndNoQuestion) {
         QLineEdit* email = view->emailStep()->field()->input();
         email->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(email, "newplayer@brindlecot.test");
+        settle(); // the button as the typed address left it
         if (byReturn)
             QTest::keyClick(email, Qt::Key_Return);
         else
-            view->emailStep()->sendButton()->click();
-        ASSERT_TRUE(waitFor([&] { settle(); return view->codeStep() && view->codeStep()->isVisible(); }, kLeavingWait));
+            QTest::mouseClick(view->emailStep()->sendButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { settle(); return view->codeStep() && view->codeStep()->isVisible(); }, kLeavingWait))
+            << "the address step says " << view->emailStep()->error().value_or("nothing").toStdString();
         QLineEdit* code = view->codeStep()->field()->input();
         code->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(code, "424242");
+        settle();
         if (byReturn)
             QTest::keyClick(code, Qt::Key_Return);
         else
-            view->codeStep()->signInButton()->click();
+            QTest::mouseClick(view->codeStep()->signInButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { settle(); return store().phase() == AppStore::Phase::ready && !store().claimLink(); },
                             kLeavingWait));
         ASSERT_TRUE(waitFor([&] { settle(); return root().claimSheet() == nullptr; }, kLeavingWait));
         settle();
         EXPECT_EQ(leavingQuestion(), nullptr);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* sheet = qobject_cast<BCSheet*>(top))
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* sheet = qobject_cast<BCSheet*>(top)) {
                 EXPECT_FALSE(sheet->isVisible()) << "a sheet stays: " << sheet->objectName().toStdString();
+            }
+        }
     }
 }
 

@@ -370,8 +370,13 @@ TEST_F(LeavingShellTest, EveryWayOfLeavingAsksBeforeTypedTextGoes) {
 
             leave(way, editor);
             QMessageBox* question = nullptr;
-            ASSERT_TRUE(waitFor([&] { settle(); return (question = leavingQuestion()) != nullptr; }, kLeavingWait))
-                << "left without asking: now " << place().toStdString();
+            if (!waitFor([&] { settle(); return (question = leavingQuestion()) != nullptr; }, kLeavingWait)) {
+                ADD_FAILURE() << "left without asking: the field shows “" << (field ? leavingText(field) : "(gone)").toStdString()
+                              << "”, now " << place().toStdString();
+                if (app->settingsWindow()->isVisible())
+                    app->settingsWindow()->hide();
+                continue; // the next row starts over
+            }
             EXPECT_TRUE(question->isModal());
             BCAlert::button(question, "Keep editing")->click();
             ASSERT_TRUE(waitFor([&] { settle(); return QApplication::focusWidget() == field.data(); }, kLeavingWait))

@@ -53,14 +53,9 @@ QMessageBox* leavingQuestion() {
     return nullptr;
 }
 
+// What a line shows as its text, a text edit as its plain text.
 QString leavingText(const QWidget* field) {
-    if (const auto* line = qobject_cast<const QLineEdit*>(field))
-        return line->text();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
-        return plain->toPlainText();
-    if (const auto* rich = qobject_cast<const QTextEdit*>(field))
-        return rich->toPlainText();
-    return QStringLiteral("(no field)");
+    return field->property(qobject_cast<const QLineEdit*>(field) ? "text" : "plainText").toString();
 }
 
 // The first field a person types into within `in`.

@@ -8,6 +8,14 @@
 // words and the roster's names weighed over its general language and without:
 // "calls_heard" and "words_heard" are fractions of the calls and of their words.
 //
+// And the same calls said one after another in one recording, with gaps between them, as a
+// scout speaks along with a video: voice detection cuts it, the speech chunker transcribes
+// each cut with the words and names a listening session weighs, and a scouting workspace
+// reads the words into Rally Calls as it reads a scout's. "calls_heard" is the fraction of
+// the calls whose Rally Call was read word for word (a call is read into one Rally Call with
+// the calls of its rally, as the workspace reads the words said), "words_heard" the fraction
+// of the words said that were heard, in order.
+//
 // And how often a number said becomes a roster name (the demo team's: "ten" is near
 // "Ben"), through the recogniser and the name booster as a listening session runs them:
 // "number_as_name" is the fraction of such calls heard with a name in them, beside their
@@ -24,10 +32,17 @@
 #include "scouting/SpokenScoutingWords.h"
 #include "scouting/voice/OnDeviceTranscriber.h"
 #include "scouting/voice/SpeechChunker.h"
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/voice/ScoutSpokenNames.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+#include "support/api/FakeTransport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -50,6 +65,11 @@ const generatedspeech::Clip* benchClip() {
         }
     }();
     return clip;
+}
+
+const QStringList& benchRoster() {
+    static const QStringList names{"Anna", "Ben", "Lena"};
+    return names;
 }
 
 QAudioFormat benchFormat(const generatedspeech::Clip& clip) {
@@ -87,12 +107,12 @@ void BM_VoicePipeline(benchmark::State& state) {
     static const auto asr = recognizerFor("pipeline");
     static auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
     // As a scouting session listens: its words and the roster weighed.
-    asr->weighWords(spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"});
+    asr->weighWords(spokenScoutingWords(QStringLiteral("en")) + benchRoster());
     qint64 words = 0;
     for (auto _ : state) {
         speech::AudioConverter converter(benchFormat(*clip));
         SpeechChunker chunker(
-            asr, vad, std::make_shared<speech::RosterNameBooster>(QStringList{"Anna", "Ben", "Lena"}));
+            asr, vad, std::make_shared<speech::RosterNameBooster>(benchRoster()));
         forEachBuffer(*clip, [&](std::span<const char> bytes) {
             const QList<float> samples = converter.convert(bytes);
             words += chunker.feed(samples).size();
@@ -167,15 +187,19 @@ const std::vector<SpokenCall>* sayCalls(QStringList texts) {
     return all;
 }
 
+const QStringList& benchCallTexts() {
+    static const QStringList texts{"seven serve ace",       "point us",          "three reception good",
+                                   "nine attack kill",      "five set perfect",  "twelve serve error",
+                                   "opponent point",        "four block",        "eleven dig good",
+                                   "two pass bad",          "ten attack out",    "six serve very good",
+                                   "them serve ace",        "eight reception poor", "one attack blocked",
+                                   "nine serve out",        "Anna serve ace",    "Ben attack kill",
+                                   "Lena reception good",   "three attack kill point us"};
+    return texts;
+}
+
 const std::vector<SpokenCall>* spokenCalls() {
-    static const std::vector<SpokenCall>* calls =
-        sayCalls({"seven serve ace",       "point us",          "three reception good",
-                  "nine attack kill",      "five set perfect",  "twelve serve error",
-                  "opponent point",        "four block",        "eleven dig good",
-                  "two pass bad",          "ten attack out",    "six serve very good",
-                  "opponent serve ace",    "eight reception poor", "one attack blocked",
-                  "nine serve out",        "Anna serve ace",    "Ben attack kill",
-                  "Lena reception good",   "three attack kill point us"});
+    static const std::vector<SpokenCall>* calls = sayCalls(benchCallTexts());
     return calls;
 }
 
@@ -201,7 +225,7 @@ void BM_RallyCallsHeard(benchmark::State& state) {
     }
     static const auto asr = recognizerFor("calls");
     const bool weighed = state.range(0) != 0;
-    asr->weighWords(weighed ? spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"} : QStringList{});
+    asr->weighWords(weighed ? spokenScoutingWords(QStringLiteral("en")) + benchRoster() : QStringList{});
     qint64 callsHeard = 0, words = 0, wordsHeard = 0;
     for (auto _ : state) {
         callsHeard = words = wordsHeard = 0;
@@ -220,6 +244,189 @@ void BM_RallyCallsHeard(benchmark::State& state) {
     state.SetLabel(weighed ? "scouting words weighed" : "general language only");
 }
 BENCHMARK(BM_RallyCallsHeard)->ArgName("weighed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A scout of the bench's roster in a workspace whose server holds every request: the Rally
+// Calls it reads stay in its draft as they were closed.
+struct ReadingWorkspace {
+    QTemporaryDir folder;
+    std::shared_ptr<testsupport::FakeTransport> transport = std::make_shared<testsupport::FakeTransport>();
+    std::shared_ptr<MobileAPI> api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")),
+                                                                 std::nullopt,
+                                                                 std::make_shared<InMemoryTokenStorage>(), transport);
+    std::unique_ptr<MatchScoutLibrary> library;
+    std::unique_ptr<ScoutingWorkspace> workspace;
+
+    ReadingWorkspace() {
+        transport->on(QStringLiteral("POST"), QStringLiteral("/api/mobile/*"), [](const HTTPRequest&) {
+            testsupport::FakeReply held = testsupport::FakeReply::json(503, QJsonObject{{"error", "Held"}});
+            held.hold = true;
+            return held;
+        });
+        MatchScoutDraftStore store(folder.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
+                                   QStringLiteral("DEVICE-1"));
+        library = std::make_unique<MatchScoutLibrary>(std::move(store), api,
+                                                      [](QUuid) { return std::optional<QString>(); });
+        library->setRallyCallsAvailable(true);
+        ScoutRecord record;
+        record.homeName = QStringLiteral("Lions");
+        record.awayName = QStringLiteral("Bears");
+        record.rules = SetRules::standard();
+        for (qint64 n = 1; n <= benchRoster().size(); ++n) {
+            ScoutRosterEntry entry;
+            entry.player = ScoutPlayer{n, QStringLiteral("m%1").arg(n)};
+            entry.firstName = benchRoster().at(n - 1);
+            record.roster.append(entry);
+        }
+        const MatchScoutDraft draft =
+            library->store().create(QStringLiteral("t1"), QStringLiteral("e1"), record, std::nullopt, std::nullopt);
+        workspace = std::make_unique<ScoutingWorkspace>(draft, *library);
+    }
+    ~ReadingWorkspace() {
+        workspace.reset();
+        library.reset();
+        transport->release();
+        QCoreApplication::processEvents();
+    }
+
+    // The Rally Calls read so far, the open one closed as the scout's "." closes it, each as
+    // its words' keys joined by spaces.
+    QStringList rallyCalls() {
+        workspace->closeOpenRallyCall();
+        QStringList calls;
+        for (const RallyCall& call : workspace->draft().rallyCalls.value_or(QList<RallyCall>{})) {
+            QStringList words;
+            for (const TimedWord& word : call.words)
+                words.append(spokenWordKey(word.text));
+            calls.append(words.join(u' '));
+        }
+        return calls;
+    }
+};
+
+// The Rally Calls the workspace reads from `batches` of words, each batch one utterance.
+QStringList readRallyCalls(const QList<QStringList>& batches) {
+    ReadingWorkspace reading;
+    for (const QStringList& batch : batches) {
+        QList<TimedWord> words;
+        for (const QString& word : batch)
+            words.append(TimedWord{word, std::nullopt});
+        reading.workspace->hearWords(words);
+    }
+    return reading.rallyCalls();
+}
+
+// How many words of `said` were heard in their order (the longest common subsequence).
+qsizetype wordsHeardInOrder(const QStringList& said, const QStringList& heard) {
+    std::vector<qsizetype> row(size_t(heard.size() + 1), 0);
+    for (const QString& word : said) {
+        qsizetype diagonal = 0;
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const qsizetype above = row[size_t(j)];
+            row[size_t(j)] = word == heard.at(j - 1) ? diagonal + 1 : std::max(row[size_t(j)], row[size_t(j - 1)]);
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// The bench's calls said by one voice in one recording, `gap` seconds of silence before each.
+struct ContinuousRecording {
+    QStringList calls;
+    std::vector<float> samples;
+};
+
+const ContinuousRecording* recordCalls(const char* voice, double gap) {
+    QStringList texts = benchCallTexts();
+    if (smokepass::active())
+        texts = texts.mid(0, 2);
+    std::vector<generatedspeech::Part> parts;
+    for (const QString& text : texts)
+        parts.push_back({gap, text});
+    try {
+        const auto clip = generatedspeech::make(parts, 16000, 1, 1.5, {QString::fromLatin1(voice)});
+        auto* recording = new ContinuousRecording{texts, std::vector<float>(size_t(clip.pcm.size() / 2))};
+        const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
+        for (size_t i = 0; i < recording->samples.size(); ++i)
+            recording->samples[i] = float(pcm[i]) / 32768.0f;
+        return recording;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+const char* const continuousVoices[] = {"awb", "rms"};
+
+void BM_ContinuousRecordingHeard(benchmark::State& state) {
+    const char* voice = continuousVoices[state.range(0)];
+    static std::map<std::string, const ContinuousRecording*> recordings;
+    const ContinuousRecording*& recording = recordings[voice];
+    if (!recording)
+        recording = recordCalls(voice, 1.5);
+    if (!recording) {
+        state.SkipWithError("flite or sox missing");
+        return;
+    }
+    static const auto asr = recognizerFor("continuous");
+    static const auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
+    // As a listening session of this roster weighs and boosts.
+    asr->weighWords(OnDeviceTranscriber::weighedWords(QStringLiteral("en"), benchRoster()));
+
+    QList<QStringList> saidBatches;
+    QStringList saidWords;
+    for (const QString& call : recording->calls) {
+        saidBatches.append(splitWords(call.toLower()));
+        saidWords += saidBatches.last();
+    }
+    const QStringList expected = readRallyCalls(saidBatches);
+    // How many of the calls each rally read holds: calls said until their words fill it.
+    QList<qsizetype> callsInRally;
+    qsizetype nextCall = 0;
+    for (const QString& rally : expected) {
+        const qsizetype words = splitWords(rally).size();
+        qsizetype filled = 0, calls = 0;
+        while (filled < words && nextCall < saidBatches.size()) {
+            filled += saidBatches.at(nextCall++).size();
+            ++calls;
+        }
+        callsInRally.append(calls);
+    }
+
+    qint64 callsHeard = 0, wordsHeard = 0, rallyCalls = 0;
+    for (auto _ : state) {
+        ReadingWorkspace reading;
+        SpeechChunker chunker(asr, vad, std::make_shared<speech::RosterNameBooster>(benchRoster()));
+        const std::span<const float> all(recording->samples);
+        for (size_t at = 0; at < all.size(); at += 4096) {
+            QList<TimedWord> words;
+            for (const SpokenWord& word : chunker.feed(all.subspan(at, std::min<size_t>(4096, all.size() - at))))
+                words.append(TimedWord{word.text, std::nullopt});
+            if (!words.isEmpty())
+                reading.workspace->hearWords(words);
+        }
+        const QStringList heard = reading.rallyCalls();
+        rallyCalls = heard.size();
+        // Each call whose rally the workspace read word for word, the rallies matched in order.
+        callsHeard = 0;
+        qsizetype from = 0;
+        for (qsizetype r = 0; r < expected.size(); ++r) {
+            const qsizetype found = heard.indexOf(expected.at(r), from);
+            if (found < 0)
+                continue;
+            from = found + 1;
+            callsHeard += callsInRally.at(r);
+        }
+        QStringList heardWords;
+        for (const QString& rally : heard)
+            heardWords += splitWords(rally);
+        wordsHeard = wordsHeardInOrder(saidWords, heardWords);
+    }
+    state.counters["calls_heard"] = double(callsHeard) / double(recording->calls.size());
+    state.counters["words_heard"] = double(wordsHeard) / double(std::max<qsizetype>(saidWords.size(), 1));
+    state.counters["rally_calls"] = double(rallyCalls);
+    state.counters["rallies_said"] = double(expected.size());
+    state.SetLabel(std::string("voice ") + voice);
+}
+BENCHMARK(BM_ContinuousRecordingHeard)->ArgName("voice")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The words one utterance gives, as the speech chunker makes them: the recogniser's,
 // with the booster's name corrections.
@@ -247,8 +454,8 @@ void BM_NumbersHeardAsNames(benchmark::State& state) {
     static const auto asr = recognizerFor("numbers");
     // As a session weighs a roster now, or with every name beside the numbers.
     const bool everyName = state.range(0) != 0;
-    asr->weighWords(everyName ? spokenScoutingWords() + demoRosterNames()
-                              : OnDeviceTranscriber::weighedWords(demoRosterNames()));
+    asr->weighWords(everyName ? spokenScoutingWords(QStringLiteral("en")) + demoRosterNames()
+                              : OnDeviceTranscriber::weighedWords(QStringLiteral("en"), demoRosterNames()));
     speech::RosterNameBooster booster(demoRosterNames());
     QSet<QString> names;
     for (const QString& name : demoRosterNames())

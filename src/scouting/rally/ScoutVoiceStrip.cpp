@@ -112,10 +112,11 @@ void ScoutVoiceStrip::refresh() {
     case Case::preparing:
         if (state.progress < 1) {
             symbol = text = progress = true;
-            m_symbol->setSymbol(QStringLiteral("arrow.down.circle"));
+            // The model is on this computer (installed with the program): it loads, nothing downloads.
+            m_symbol->setSymbol(QStringLiteral("hourglass"));
             m_symbol->setColorToken(BC::Assets::secondaryText);
             m_text->setColorToken(BC::Assets::secondaryText);
-            m_fullText = tr("Downloading the speech model");
+            m_fullText = tr("Loading the speech model");
             m_progress->setValue(int(std::lround(std::clamp(state.progress, 0.0, 1.0) * 1000)));
             m_percent->setText(percentText(state.progress));
         } else {

@@ -61,8 +61,9 @@ TEST_F(ScoutVoiceStripTest, EachStateShowsItsTextsAndButtons) {
     const QList<Case> cases = {
         {VoiceInputState::off(), {}, {}, false},
         {VoiceInputState::askingForMicrophone(), {"Waiting for microphone access…"}, {}, false},
-        {VoiceInputState::preparing(0), {"Downloading the speech model", "0%"}, {}, true},
-        {VoiceInputState::preparing(0.426), {"Downloading the speech model", "43%"}, {}, true},
+        // The model is on this computer: it loads, nothing is downloaded.
+        {VoiceInputState::preparing(0), {"Loading the speech model", "0%"}, {}, true},
+        {VoiceInputState::preparing(0.426), {"Loading the speech model", "43%"}, {}, true},
         {VoiceInputState::preparing(1), {"Getting the speech model ready…"}, {}, false},
         {VoiceInputState::listening(), {"Listening. Describe the Rally along with the video."}, {}, false},
         {VoiceInputState::failed("The model is damaged."), {"The model is damaged."}, {"Try Again"}, false},
@@ -173,5 +174,43 @@ TEST_F(ScoutVoiceStripTest, AScoutHeardInAnotherLanguageIsToldSoBeforeSpeaking) 
         set(c.state);
         EXPECT_EQ(visibleTexts().contains(notice), c.told) << int(c.state.kind);
         EXPECT_EQ(strip->accessibleName().contains(notice), c.told) << int(c.state.kind);
+    }
+}
+
+// The per-cent figure as the strip draws it, whole, in the scout's locale, also beside the notice
+// a scout of another language sees and in a narrow window.
+TEST_F(ScoutVoiceStripTest, TheLoadingFigureIsDrawnWholeInTheScoutsLocale) {
+    const struct {
+        QLocale locale;
+        bool notice;
+        int width;
+        const char* figure;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), false, 900, "80%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 900, "80%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 520, "80%"},
+        {QLocale(QLocale::German, QLocale::Germany), false, 360, "80%"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        transcriber.notice = c.notice ? std::optional<QString>(QStringLiteral("Spoken Rally Calls are heard in English on this computer"))
+                                      : std::nullopt;
+        strip->resize(c.width, 60);
+        set(VoiceInputState::preparing(0.8));
+        set(VoiceInputState::preparing(0.81));
+        set(VoiceInputState::preparing(0.8));
+        BCTextLabel* figure = nullptr;
+        for (auto* label : strip->findChildren<BCTextLabel*>())
+            if (label->isVisibleTo(strip.get()) && label->text().contains(u'8'))
+                figure = label;
+        ASSERT_NE(figure, nullptr) << c.width;
+        strip->grab().save(QStringLiteral("/tmp/voicet/strip%1.png").arg(n++));
+        qDebug() << c.width << figure->text() << figure->geometry() << figure->sizeHint() << figure->minimumSizeHint()
+                 << figure->heightForWidth(figure->width()) << QFontMetrics(figure->font()).horizontalAdvance(figure->text())
+                 << strip->size() << strip->minimumSizeHint();
+        EXPECT_EQ(figure->text(), QString::fromUtf8(c.figure));
+        EXPECT_GE(figure->width(), QFontMetrics(figure->font()).horizontalAdvance(figure->text())) << c.width;
+        EXPECT_GE(figure->height(), figure->heightForWidth(figure->width())) << c.width;
     }
 }

@@ -12,9 +12,10 @@
 // scout speaks along with a video: voice detection cuts it, the speech chunker transcribes
 // each cut with the words and names a listening session weighs, and a scouting workspace
 // reads the words into Rally Calls as it reads a scout's. "calls_heard" is the fraction of
-// the calls whose Rally Call was read word for word (a call is read into one Rally Call with
-// the calls of its rally, as the workspace reads the words said), "words_heard" the fraction
-// of the words said that were heard, in order.
+// the calls heard word for word, with nothing between their words, in a Rally Call that starts
+// and ends where the one the workspace reads from the words said does (a call without a
+// rally's end joins the next one); "words_heard" the fraction of the words said that were
+// heard, in order; "rallies_heard" how many of the "rallies_said" were read word for word.
 //
 // And how often a number said becomes a roster name (the demo team's: "ten" is near
 // "Ben"), through the recogniser and the name booster as a listening session runs them:
@@ -44,6 +45,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -315,18 +317,45 @@ QStringList readRallyCalls(const QList<QStringList>& batches) {
     return reading.rallyCalls();
 }
 
-// How many words of `said` were heard in their order (the longest common subsequence).
-qsizetype wordsHeardInOrder(const QStringList& said, const QStringList& heard) {
-    std::vector<qsizetype> row(size_t(heard.size() + 1), 0);
-    for (const QString& word : said) {
-        qsizetype diagonal = 0;
-        for (qsizetype j = 1; j <= heard.size(); ++j) {
-            const qsizetype above = row[size_t(j)];
-            row[size_t(j)] = word == heard.at(j - 1) ? diagonal + 1 : std::max(row[size_t(j)], row[size_t(j - 1)]);
-            diagonal = above;
+// For each word said, the heard word it was heard as (-1: none), the two lists aligned by their
+// longest common subsequence.
+std::vector<qsizetype> alignHeardWords(const QStringList& said, const QStringList& heard) {
+    const size_t n = size_t(said.size()), m = size_t(heard.size());
+    std::vector<std::vector<qsizetype>> common(n + 1, std::vector<qsizetype>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] = said.at(qsizetype(i)) == heard.at(qsizetype(j)) ? common[i + 1][j + 1] + 1
+                                                                            : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<qsizetype> at(n, -1);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (said.at(qsizetype(i)) == heard.at(qsizetype(j))) {
+            at[i++] = qsizetype(j++);
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
         }
     }
-    return row.back();
+    return at;
+}
+
+// Rally Calls as one list of words, each marked where its Rally Call starts.
+struct ReadWords {
+    QStringList words;
+    std::vector<bool> startsRally;
+};
+
+ReadWords readWords(const QStringList& rallies) {
+    ReadWords read;
+    for (const QString& rally : rallies) {
+        const QStringList words = splitWords(rally);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            read.words.append(words.at(i));
+            read.startsRally.push_back(i == 0);
+        }
+    }
+    read.startsRally.push_back(true); // past the last word
+    return read;
 }
 
 // The bench's calls said by one voice in one recording, `gap` seconds of silence before each.
@@ -372,26 +401,11 @@ void BM_ContinuousRecordingHeard(benchmark::State& state) {
     asr->weighWords(OnDeviceTranscriber::weighedWords(QStringLiteral("en"), benchRoster()));
 
     QList<QStringList> saidBatches;
-    QStringList saidWords;
-    for (const QString& call : recording->calls) {
+    for (const QString& call : recording->calls)
         saidBatches.append(splitWords(call.toLower()));
-        saidWords += saidBatches.last();
-    }
     const QStringList expected = readRallyCalls(saidBatches);
-    // How many of the calls each rally read holds: calls said until their words fill it.
-    QList<qsizetype> callsInRally;
-    qsizetype nextCall = 0;
-    for (const QString& rally : expected) {
-        const qsizetype words = splitWords(rally).size();
-        qsizetype filled = 0, calls = 0;
-        while (filled < words && nextCall < saidBatches.size()) {
-            filled += saidBatches.at(nextCall++).size();
-            ++calls;
-        }
-        callsInRally.append(calls);
-    }
-
-    qint64 callsHeard = 0, wordsHeard = 0, rallyCalls = 0;
+    const ReadWords said = readWords(expected);
+    qint64 callsHeard = 0, wordsHeard = 0, rallyCalls = 0, ralliesHeard = 0;
     for (auto _ : state) {
         ReadingWorkspace reading;
         SpeechChunker chunker(asr, vad, std::make_shared<speech::RosterNameBooster>(benchRoster()));
@@ -405,25 +419,47 @@ void BM_ContinuousRecordingHeard(benchmark::State& state) {
         }
         const QStringList heard = reading.rallyCalls();
         rallyCalls = heard.size();
-        // Each call whose rally the workspace read word for word, the rallies matched in order.
+        ralliesHeard = 0;
+        for (qsizetype r = 0, from = 0; r < expected.size(); ++r)
+            if (const qsizetype found = heard.indexOf(expected.at(r), from); found >= 0) {
+                ++ralliesHeard;
+                from = found + 1;
+            }
+        const ReadWords read = readWords(heard);
+        const std::vector<qsizetype> at = alignHeardWords(said.words, read.words);
+        wordsHeard = std::count_if(at.cbegin(), at.cend(), [](qsizetype j) { return j >= 0; });
+        // A call is heard when its words were heard one after another with nothing between them,
+        // in a Rally Call that starts and ends where the one read from the words said does.
         callsHeard = 0;
-        qsizetype from = 0;
-        for (qsizetype r = 0; r < expected.size(); ++r) {
-            const qsizetype found = heard.indexOf(expected.at(r), from);
-            if (found < 0)
-                continue;
-            from = found + 1;
-            callsHeard += callsInRally.at(r);
+        qsizetype first = 0;
+        for (const QStringList& call : saidBatches) {
+            const qsizetype last = first + call.size() - 1;
+            bool whole = at[size_t(first)] >= 0;
+            for (qsizetype i = first; whole && i <= last; ++i)
+                whole = at[size_t(i)] == at[size_t(first)] + (i - first);
+            if (whole) {
+                const qsizetype from = at[size_t(first)], to = at[size_t(last)];
+                whole = read.startsRally[size_t(from)] == said.startsRally[size_t(first)] &&
+                        read.startsRally[size_t(to + 1)] == said.startsRally[size_t(last + 1)];
+                for (qsizetype j = from + 1; whole && j <= to; ++j)
+                    whole = !read.startsRally[size_t(j)];
+            }
+            callsHeard += whole;
+            first = last + 1;
         }
-        QStringList heardWords;
-        for (const QString& rally : heard)
-            heardWords += splitWords(rally);
-        wordsHeard = wordsHeardInOrder(saidWords, heardWords);
+        // BRINDLECOT_VOICE_BENCH_SHOW=1 lists the Rally Calls said and heard.
+        if (qEnvironmentVariableIntValue("BRINDLECOT_VOICE_BENCH_SHOW") != 0) {
+            std::fprintf(stderr, "%s said:  %s\n", voice, qPrintable(expected.join(QStringLiteral(" | "))));
+            std::fprintf(stderr, "%s heard: %s\n", voice, qPrintable(heard.join(QStringLiteral(" | "))));
+        }
     }
     state.counters["calls_heard"] = double(callsHeard) / double(recording->calls.size());
-    state.counters["words_heard"] = double(wordsHeard) / double(std::max<qsizetype>(saidWords.size(), 1));
-    state.counters["rally_calls"] = double(rallyCalls);
+    state.counters["words_heard"] = double(wordsHeard) / double(std::max<qsizetype>(said.words.size(), 1));
+    // The Rally Calls the words said make, how many were read word for word, and how many the
+    // words heard made.
     state.counters["rallies_said"] = double(expected.size());
+    state.counters["rallies_heard"] = double(ralliesHeard);
+    state.counters["rally_calls"] = double(rallyCalls);
     state.SetLabel(std::string("voice ") + voice);
 }
 BENCHMARK(BM_ContinuousRecordingHeard)->ArgName("voice")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

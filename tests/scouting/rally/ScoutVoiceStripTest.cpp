@@ -177,9 +177,10 @@ TEST_F(ScoutVoiceStripTest, AScoutHeardInAnotherLanguageIsToldSoBeforeSpeaking) 
     }
 }
 
-// The per-cent figure as the strip draws it, whole, in the scout's locale, also beside the notice
-// a scout of another language sees and in a narrow window.
+// The per-cent figure as the strip draws it: whole, on one line, in the scout's locale's form, also
+// beside the notice a scout of another language sees and in a narrow window.
 TEST_F(ScoutVoiceStripTest, TheLoadingFigureIsDrawnWholeInTheScoutsLocale) {
+    const QString notice = QStringLiteral("Spoken Rally Calls are heard in English on this computer");
     const struct {
         QLocale locale;
         bool notice;
@@ -187,30 +188,32 @@ TEST_F(ScoutVoiceStripTest, TheLoadingFigureIsDrawnWholeInTheScoutsLocale) {
         const char* figure;
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), false, 900, "80%"},
-        {QLocale(QLocale::German, QLocale::Germany), true, 900, "80%"},
-        {QLocale(QLocale::German, QLocale::Germany), true, 520, "80%"},
-        {QLocale(QLocale::German, QLocale::Germany), false, 360, "80%"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), true, 280, "80%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 900, "80\u00a0%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 520, "80\u00a0%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 280, "80\u00a0%"},
+        {QLocale(QLocale::German, QLocale::Germany), false, 360, "80\u00a0%"},
     };
-    int n = 0;
     for (const auto& c : cases) {
+        const std::string what = c.locale.name().toStdString() + " " + std::to_string(c.width);
         QLocale::setDefault(c.locale);
-        transcriber.notice = c.notice ? std::optional<QString>(QStringLiteral("Spoken Rally Calls are heard in English on this computer"))
-                                      : std::nullopt;
+        transcriber.notice = c.notice ? std::optional<QString>(notice) : std::nullopt;
         strip->resize(c.width, 60);
+        set(VoiceInputState::preparing(0));
         set(VoiceInputState::preparing(0.8));
-        set(VoiceInputState::preparing(0.81));
-        set(VoiceInputState::preparing(0.8));
+        QStringList figures;
         BCTextLabel* figure = nullptr;
         for (auto* label : strip->findChildren<BCTextLabel*>())
-            if (label->isVisibleTo(strip.get()) && label->text().contains(u'8'))
+            if (label->isVisibleTo(strip.get()) && label->text().startsWith(u'8')) {
                 figure = label;
-        ASSERT_NE(figure, nullptr) << c.width;
-        strip->grab().save(QStringLiteral("/tmp/voicet/strip%1.png").arg(n++));
-        qDebug() << c.width << figure->text() << figure->geometry() << figure->sizeHint() << figure->minimumSizeHint()
-                 << figure->heightForWidth(figure->width()) << QFontMetrics(figure->font()).horizontalAdvance(figure->text())
-                 << strip->size() << strip->minimumSizeHint();
-        EXPECT_EQ(figure->text(), QString::fromUtf8(c.figure));
-        EXPECT_GE(figure->width(), QFontMetrics(figure->font()).horizontalAdvance(figure->text())) << c.width;
-        EXPECT_GE(figure->height(), figure->heightForWidth(figure->width())) << c.width;
+                figures << label->text();
+            }
+        ASSERT_EQ(figures, QStringList{QString::fromUtf8(c.figure)}) << what;
+        const QFontMetrics metrics(figure->font());
+        EXPECT_GE(figure->width(), metrics.horizontalAdvance(figure->text())) << what;
+        EXPECT_GE(figure->height(), metrics.height()) << what;
+        EXPECT_LE(figure->heightForWidth(figure->width()), figure->height()) << what;
+        EXPECT_TRUE(strip->rect().contains(figure->geometry())) << what;
+        EXPECT_TRUE(strip->accessibleName().endsWith(QString::fromUtf8(c.figure))) << what;
     }
 }

@@ -28,6 +28,10 @@ struct SpokenLanguageWords {
     QSet<QString> side;
     QSet<QString> point;
     QSet<QString> other; // skills, qualities, zones and the rest of the vocabulary
+    // Words of the vocabulary a Rally Call's reading passes over ("floor" ends a rally as
+    // "point" does, "free" goes before "ball"): not weighed, where they would only be heard
+    // in place of a word that counts ("three" heard as "free", "four" as "floor").
+    QSet<QString> unweighed;
 };
 
 QSet<QString> spokenWordSet(std::initializer_list<const char*> words) {
@@ -43,12 +47,14 @@ const QList<SpokenLanguageWords>& spokenLanguages() {
          spokenWordSet({"opponent", "opponents", "them", "they", "we", "us"}), spokenWordSet({"point"}),
          spokenWordSet({"serve", "service", "reception", "pass", "set", "attack", "spike", "block", "dig", "defense",
                         "freeball", "free", "perfect", "good", "positive", "ok", "okay", "poor", "bad", "very",
-                        "negative", "overpass", "blocked", "net", "zone", "to", "ball"})},
+                        "negative", "overpass", "blocked", "net", "zone", "to", "ball"}),
+         spokenWordSet({"floor", "down", "free", "ball", "net", "overpass"})},
         {"de", spokenWordSet({"punkt", "ass", "fehler", "aus", "boden"}), spokenWordSet({"gegner", "wir", "uns"}),
          spokenWordSet({"punkt"}),
          spokenWordSet({"aufschlag", "annahme", "zuspiel", "angriff", "block", "abwehr", "freeball", "perfekt", "gut",
                         "positiv", "ok", "okay", "mittel", "schlecht", "sehr", "negativ", "geblockt", "netz", "zone",
-                        "nach", "ball"})},
+                        "nach", "ball"}),
+         spokenWordSet({"boden", "netz", "ball"})},
     };
     return languages;
 }
@@ -140,7 +146,7 @@ QStringList spokenScoutingWords(const QString& language) {
     const SpokenLanguageWords* words = spokenLanguage(language);
     if (!words)
         return {};
-    QSet<QString> all = spokenVocabularyOf(*words);
+    QSet<QString> all = spokenVocabularyOf(*words) - words->unweighed;
     const bool german = language == u"de";
     const auto& units = german ? germanNumberWords : englishNumberWords;
     const auto& tens = german ? germanTensWords : englishTensWords;

@@ -87,6 +87,13 @@ TEST(RallyCallSpokenWords, EveryWordTheReaderKnowsCanBeSaidInItsLanguage) {
         {"geblockt", "de", "angriff _", "A/"},
         {"fehler", "de", "zuspiel _", "E="},
         {"aus", "de", "angriff _", "A="},
+        // The point, and the zones a touch starts in and goes to.
+        {"point", "en", "_ us", "|own"},
+        {"punkt", "de", "_ wir", "|own"},
+        {"zone", "en", "serve _ 5", "S!"},
+        {"zone", "de", "aufschlag _ 5", "S!"},
+        {"to", "en", "serve zone 5 _ 1", "S!"},
+        {"nach", "de", "aufschlag _ 1", "S!"},
         // "very" makes the quality after it stronger.
         {"very", "en", "set _ good", "E#"},
         {"sehr", "de", "zuspiel _ gut", "E#"},

@@ -32,7 +32,7 @@ TEST(SpokenScoutingWords, ListsAndLookups) {
 
 // What a recogniser of each language is weighed with: its own words and numbers, none of the
 // other language's (an English recogniser weighed with "sehr" and "ass" hears them for "serve"
-// and "us"), and every side word a scout of it says.
+// and "us"), and every side word a scout of it says; every word stays a word of spoken scouting.
 TEST(SpokenScoutingWords, EachLanguageWeighsOnlyItsOwnWords) {
     const struct {
         const char* word;
@@ -40,11 +40,15 @@ TEST(SpokenScoutingWords, EachLanguageWeighsOnlyItsOwnWords) {
     } rows[] = {
         {"serve", true, false},    {"sehr", false, true},    {"ass", false, true},      {"ace", true, false},
         {"aus", false, true},      {"out", true, false},     {"gut", false, true},      {"good", true, false},
-        {"schlecht", false, true}, {"netz", false, true},    {"boden", false, true},    {"nach", false, true},
+        {"schlecht", false, true}, {"nach", false, true},
+        // A word the reading of a Rally Call passes over is no weight: it would be heard for one
+        // that counts ("three" as "free", "four" as "floor").
+        {"netz", false, false},    {"boden", false, false},  {"floor", false, false},   {"down", false, false},
+        {"free", false, false},    {"net", false, false},    {"overpass", false, false}, {"to", true, false},
         {"punkt", false, true},    {"point", true, false},   {"us", true, false},       {"we", true, false},
         {"them", true, false},     {"they", true, false},    {"opponent", true, false}, {"opponents", true, false},
         {"wir", false, true},      {"uns", false, true},     {"gegner", false, true},   {"spike", true, false},
-        {"block", true, true},     {"zone", true, true},     {"ball", true, true},      {"ok", true, true},
+        {"block", true, true},     {"zone", true, true},     {"ball", false, false},      {"ok", true, true},
         {"seven", true, false},    {"sieben", false, true},  {"elf", false, true},      {"eleven", true, false},
         {"null", false, true},     {"zero", true, false},    {"twenty", true, false},   {"zwanzig", false, true},
         {"fünf", false, true},     {"dreißig", false, true}, {"ninety", true, false},

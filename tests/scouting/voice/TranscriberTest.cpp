@@ -205,12 +205,12 @@ TEST_F(TranscriberFixture, WordsOfClosedUtterancesReachTheCallerWithTheRosterNam
         deliver(*input, 1024, now);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !words.isEmpty(); }));
     EXPECT_EQ(words.first(), (QList<SpokenWord>{{"Jonas", 100}, {"kill", 400}}));
-    // The recogniser weighed the scouting words, both languages' numbers and the roster
-    // before it heard anything of the session.
+    // The recogniser weighed the scouting words and numbers of its language (English, told
+    // nothing else) and the roster before it heard anything of the session.
     ASSERT_EQ(asr->weighings.size(), 1u);
     const auto& [weighed, heardBefore] = asr->weighings.front();
     EXPECT_EQ(heardBefore, 0u);
-    for (const char* word : {"kill", "aufschlag", "serve", "gegner", "us", "seven", "sieben", "twenty", "Jonas"})
+    for (const char* word : {"kill", "serve", "them", "us", "seven", "twenty", "Jonas"})
         EXPECT_TRUE(weighed.contains(QString::fromUtf8(word))) << word;
 
     // Without a vocabulary nothing is boosted.

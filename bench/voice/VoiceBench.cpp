@@ -251,21 +251,19 @@ BENCHMARK(BM_RallyCallsHeard)->ArgName("weighed")->Arg(0)->Arg(1)->Unit(benchmar
 // Calls it reads stay in its draft as they were closed.
 struct ReadingWorkspace {
     QTemporaryDir folder;
-    std::shared_ptr<testsupport::FakeTransport> transport = std::make_shared<testsupport::FakeTransport>();
-    std::shared_ptr<MobileAPI> api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")),
-                                                                 std::nullopt,
-                                                                 std::make_shared<InMemoryTokenStorage>(), transport);
+    std::shared_ptr<testsupport::FakeTransport> transport{new testsupport::FakeTransport};
     std::unique_ptr<MatchScoutLibrary> library;
     std::unique_ptr<ScoutingWorkspace> workspace;
 
     ReadingWorkspace() {
+        const QUrl server(QStringLiteral("https://api.example.test"));
+        auto api = std::make_shared<MobileAPI>(server, std::nullopt, std::make_shared<InMemoryTokenStorage>(), transport);
         transport->on(QStringLiteral("POST"), QStringLiteral("/api/mobile/*"), [](const HTTPRequest&) {
             testsupport::FakeReply held = testsupport::FakeReply::json(503, QJsonObject{{"error", "Held"}});
             held.hold = true;
             return held;
         });
-        MatchScoutDraftStore store(folder.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
-                                   QStringLiteral("DEVICE-1"));
+        MatchScoutDraftStore store(folder.path(), server.toString(), QStringLiteral("u1"), QStringLiteral("DEVICE-1"));
         library = std::make_unique<MatchScoutLibrary>(std::move(store), api,
                                                       [](QUuid) { return std::optional<QString>(); });
         library->setRallyCallsAvailable(true);

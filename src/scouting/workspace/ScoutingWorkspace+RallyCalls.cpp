@@ -44,10 +44,26 @@ bool rallyCallsIsUnavailable(std::exception_ptr failure) {
     return false;
 }
 
+// 422: the words reached the reader, which could not enter them.
+bool rallyCallsIsRefusal(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        return error.isServer() && error.status() == 422;
+    } catch (...) {
+    }
+    return false;
+}
+
 // A sentence from the server, not a bare code ("Unreadable") nor the text that stands in for an
 // answer without an error body.
 bool rallyCallsIsReason(const QString& code) {
     return !code.trimmed().isEmpty() && !APIError::isBareIdentifier(code) && code != u"Please try again.";
+}
+
+// Words are kept as every stored text is (no control, no text direction override).
+bool rallyCallsKeepable(const QList<TimedWord>& words) {
+    return std::all_of(words.cbegin(), words.cend(), [](const TimedWord& word) { return isRallyCallWord(word.text); });
 }
 
 std::optional<qsizetype> rallyCallsIndex(const QList<RallyCall>& calls, QUuid id) {
@@ -143,6 +159,10 @@ void ScoutingWorkspace::addRallyCall(const QList<TimedWord>& words, bool spoken)
         return;
     if (refuseWhenDone())
         return;
+    if (!rallyCallsKeepable(words)) {
+        setFailure(rallyCallUnkeptWordsText());
+        return;
+    }
     clearFailure();
     RallyCall call;
     call.id = QUuid::createUuid();
@@ -246,6 +266,13 @@ void ScoutingWorkspace::advanceRallyCalls() {
         if (!next || next->state == RallyCall::State::waiting || next->state == RallyCall::State::sending)
             break;
         const std::optional<ScoutSide> serving = next->result ? servingSide(*next->result) : std::nullopt;
+        // A call that does not begin with a serve continues the rally an earlier call left
+        // open, as any touch does; its point word gives that rally's point.
+        if (call.state == RallyCall::State::applied && next->state == RallyCall::State::answered && next->result &&
+            !serving) {
+            apply(*next, *next->result);
+            continue;
+        }
         if (serving && !nextPointMayEndSet()) {
             const Outcome outcome = mutate([&] { givePoint(call, *serving); });
             if (outcome == Outcome::refused)
@@ -483,7 +510,7 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationTok
             attempt = ++busy;
             break;
         case RetryClass::other:
-            failRallyCall(id, rallyCallErrorText(failure), false);
+            failRallyCall(id, rallyCallErrorText(failure), false, rallyCallsIsRefusal(failure));
             continue;
         }
         const std::optional<QString> note = rallyCallRetryNote(failure);
@@ -521,6 +548,7 @@ QCoro::Task<void> ScoutingWorkspace::resendRallyCall(QUuid id, std::function<voi
             list[*i].state = RallyCall::State::waiting;
             list[*i].failures = 0;
             list[*i].note.reset();
+            list[*i].refused = false;
         }
     });
     co_await waitForRallyCalls();
@@ -535,6 +563,10 @@ QCoro::Task<void> ScoutingWorkspace::editRallyCallWords(QUuid id, QString text) 
     const QList<QString> texts = rallyCallsSplitWords(text);
     if (texts.isEmpty())
         co_return;
+    if (!std::all_of(texts.cbegin(), texts.cend(), isRallyCallWord)) {
+        setFailure(rallyCallUnkeptWordsText());
+        co_return;
+    }
     const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
     if (!rallyCallsIndex(calls, id)) {
         for (const auto& point : session().state().pointsWithoutTouches)

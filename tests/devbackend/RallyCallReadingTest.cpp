@@ -146,7 +146,7 @@ TEST(DevBackendRallyCallReading, WordsFollowTheStoredTextRuleAndACallHoldsAtMost
     } cases[] = {
         {{"7", "serve", QStringLiteral("\u202Eace") + QChar(0), "kill"}, unkept.toStdString()},
         {{"7", "serve", QStringLiteral("ace\u2066")}, unkept.toStdString()},
-        {{"7", "serve", QStringLiteral("a\x01ce")}, unkept.toStdString()},
+        {{"7", "serve", QStringLiteral("a") + QChar(1) + QStringLiteral("ce")}, unkept.toStdString()},
         {{"7", "serve", QStringLiteral("ace")}, "own 7 S # @1"},
         // Letters of every script, and their marks, are words like any other.
         {{QStringLiteral("\u00e9quipe"), "serve", "ace"}, "own S # @1"},

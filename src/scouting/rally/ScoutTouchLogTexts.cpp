@@ -81,8 +81,9 @@ QString failedPointText(const ScoutingWorkspace& workspace, const RallyCall& cal
     const std::optional<ScoutingWorkspace::WinnerQuestion> question = workspace.winnerQuestion();
     if (question && question->rallyCall == call.id)
         return QStringLiteral("Choose who won it.");
-    if (!ScoutingWorkspace::rallyCallStandsForRally(call))
-        return {}; // no rally waits for its point
+    // No rally waits for the point of words read and refused, nor of a call outside a rally.
+    if (call.refused || !ScoutingWorkspace::rallyCallStandsForRally(call))
+        return {};
     return QStringLiteral("Its point goes to the team that serves next.");
 }
 

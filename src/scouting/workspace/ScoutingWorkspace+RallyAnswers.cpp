@@ -36,12 +36,10 @@ std::optional<QList<GuessedField>> rallyAnswersAddingPointWinner(const std::opti
 
 // A touch the rules would not let happen as read (a serve by the side that does not serve) is
 // entered as it was said, its rally's winner marked uncertain, so the review lists it. A player
-// the coach named is what the coach said: never marked as the program's guess.
+// the coach named is what the coach said: not marked as a guess (the reader's own guesses stay).
 QList<GuessedField> rallyAnswersOutOfRuleMarks(const ScoutingState& state, ScoutSide side,
                                                const RallyCallResult::Touch& touch) {
-    QList<GuessedField> guessed = touch.guessed;
-    if (touch.player)
-        guessed.removeAll(GuessedField::player);
+    QList<GuessedField> guessed = touch.guessed; // what the reader itself guessed
     // A pair that joins the rally just decided answers that rally: its serve is not this one's.
     if (!state.current || state.current->result || state.joinsDecidedRally(side, touch.skill, touch.quality))
         return guessed;
@@ -296,7 +294,7 @@ QStringList ScoutingWorkspace::enterAgainInPlace(const RallyCall& call, const Ra
 void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answer) {
     // An answer of more touches than a rally holds does not fit the match.
     if (answer.touches.size() > maxRallyCallTouches) {
-        failRallyCall(call.id, rallyCallTooManyTouchesText(answer.touches.size()), true, true);
+        failRallyCall(call.id, rallyCallTooManyTouchesText(answer.touches.size()), false, true);
         return;
     }
     // A player only a heard name gave may be a number misheard ("ten" as "Ben"): a guess to
@@ -311,6 +309,7 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
     QSet<QUuid> known;
     for (const auto& touch : session().state().touches)
         known.insert(touch.id);
+    QStringList unkept; // why numbers said were not kept
     // The call is entered in the same write as its touches: read back with the touches but
     // still answered, it would be entered a second time.
     const auto entered = [&](QList<RallyCall>& calls) {
@@ -330,7 +329,6 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
             calls[*i].note = did.isEmpty() ? std::nullopt : std::optional(did.join(QLatin1Char(' ')));
         }
     };
-    QStringList unkept;
     const Outcome outcome = mutate([&] {
         const QList<ScoutingAction> kept = session().actions();
         try {

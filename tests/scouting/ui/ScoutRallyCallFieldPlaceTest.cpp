@@ -48,9 +48,9 @@ TEST_F(ScoutingScreenTest, TheRallyCallFieldKeepsItsPlaceAndTakesTheKeysWhenTheW
         auto* field = find<RallyCallField>(screen, "scoutRallyCallField");
         ASSERT_TRUE(field->isVisibleTo(window.get()));
 
-        // A Rally Call the server cannot read leaves its rally waiting for its point.
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
+        // A Rally Call that never reached the reader leaves its rally waiting for its point.
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
         workspace->closeRallyCall({TimedWord{"Aufschlag", 10000}, TimedWord{"mumble", 11000}});
         testsupport::await(workspace->waitForRallyCalls());
         ASSERT_TRUE(workspace->failedRallyCallAwaitingPoint());

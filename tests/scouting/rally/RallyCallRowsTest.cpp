@@ -233,6 +233,13 @@ TEST_F(RallyCallRowsTest, EveryCallHasItsRowAtOnce) {
          {keyed("h S 1 !"), pointTo("h"), typed("point them")},
          {"\u201cpoint them\u201d | Point to Bears", "S! Lions #1"},
          "1:1"},
+        // Touches typed after it relist only the rows above the touches kept: the point-only
+        // call stays among them.
+        {"a point only after a call's rally, then a touch by keyboard",
+         {typed("1 serve ace"), typed("point them"), keyed("a S 11 !"), keyed("h R 2 +")},
+         {"\u201cpoint them\u201d | Point to Bears", "R+ Lions #2", "S! Bears #11", "\u201c1 serve ace\u201d",
+          "S# Lions #1"},
+         "1:1"},
         {"two points only",
          {typed("point us"), typed("point them")},
          {"\u201cpoint them\u201d | Point to Bears", "\u201cpoint us\u201d | Point to Lions"},

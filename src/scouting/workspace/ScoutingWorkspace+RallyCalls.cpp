@@ -33,26 +33,17 @@ QList<QString> rallyCallsSplitWords(const QString& text) {
     return out;
 }
 
-// The server answers 503 when it does not turn Rally Calls into touches.
-bool rallyCallsIsUnavailable(std::exception_ptr failure) {
+// The status the server answered a failed send with; none for a failure on the way. 503: it
+// does not turn Rally Calls into touches; 422: the reader could not enter the words.
+std::optional<int> rallyCallsServerStatus(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const APIError& error) {
-        return error.isServer() && error.status() == 503;
+        if (error.isServer())
+            return error.status();
     } catch (...) {
     }
-    return false;
-}
-
-// 422: the words reached the reader, which could not enter them.
-bool rallyCallsIsRefusal(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError& error) {
-        return error.isServer() && error.status() == 422;
-    } catch (...) {
-    }
-    return false;
+    return std::nullopt;
 }
 
 // A sentence from the server, not a bare code ("Unreadable") nor the text that stands in for an
@@ -479,7 +470,7 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationTok
             });
             co_return;
         }
-        if (rallyCallsIsUnavailable(failure)) {
+        if (rallyCallsServerStatus(failure) == 503) {
             m_library.setRallyCallsAvailable(false);
             try {
                 m_library.store().saveRallyCallsAvailable(false);
@@ -510,7 +501,7 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationTok
             attempt = ++busy;
             break;
         case RetryClass::other:
-            failRallyCall(id, rallyCallErrorText(failure), false, rallyCallsIsRefusal(failure));
+            failRallyCall(id, rallyCallErrorText(failure), false, rallyCallsServerStatus(failure) == 422);
             continue;
         }
         const std::optional<QString> note = rallyCallRetryNote(failure);

@@ -42,8 +42,11 @@ QStringList rallyCallJourneyRows(ScoutingScreen* screen) {
 class RallyCallJourneyTest : public ShellTest {
 protected:
     // Types a call into the field and presses Return.
+    // The field shows once the server has said it reads Rally Calls.
     void typeCall(ScoutingScreen* screen, const QString& words) {
-        auto* field = testsupport::ui::find<QLineEdit>(screen, QStringLiteral("scoutRallyCall"));
+        ASSERT_TRUE(waitFor([] { return shown<QLineEdit>(QStringLiteral("scoutRallyCall")) != nullptr; }, kStepWait));
+        auto* field = shown<QLineEdit>(QStringLiteral("scoutRallyCall"));
+        ASSERT_TRUE(screen->isAncestorOf(field));
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
         QTest::keyClicks(field, words);
         QTest::keyClick(field, Qt::Key_Return);
@@ -67,11 +70,11 @@ TEST_F(RallyCallJourneyTest, EveryTypedCallHasItsRowAndKeepsIt) {
     ASSERT_TRUE(startSet(screen));
 
     // A rally of touches, then a call that only gives the next rally's point.
-    typeCall(screen, QStringLiteral("1 serve ace"));
+    ASSERT_NO_FATAL_FAILURE(typeCall(screen, QStringLiteral("1 serve ace")));
     ASSERT_TRUE(waitFor([&] { return rallyCallJourneyRows(screen) == QStringList{"\u201c1 serve ace\u201d"}; },
                         kStepWait))
         << rallyCallJourneyRows(screen).join('\n').toStdString() << failureText(screen).toStdString();
-    typeCall(screen, QStringLiteral("point them"));
+    ASSERT_NO_FATAL_FAILURE(typeCall(screen, QStringLiteral("point them")));
     const auto pointShown = [&] {
         const QStringList rows = rallyCallJourneyRows(screen);
         return rows.size() == 2 && rows.first().startsWith(QStringLiteral("\u201cpoint them\u201d | Point to "));
@@ -79,16 +82,16 @@ TEST_F(RallyCallJourneyTest, EveryTypedCallHasItsRowAndKeepsIt) {
     ASSERT_TRUE(waitFor(pointShown, kStepWait))
         << rallyCallJourneyRows(screen).join('\n').toStdString() << failureText(screen).toStdString();
 
-    // Touches typed by keyboard after it: the call's row stays.
+    // Touches typed by keyboard after it (their serve, our reception): the call's row stays.
     screen->setFocus();
     typeKeys(app->mainWindow(), QStringLiteral("+\r"));
     ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == 2; }, kStepWait)) << failureText(screen).toStdString();
-    typeKeys(app->mainWindow(), QStringLiteral("+\r"));
+    typeKeys(app->mainWindow(), QStringLiteral("2+\r"));
     ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == 3; }, kStepWait)) << failureText(screen).toStdString();
     EXPECT_TRUE(pointShown()) << rallyCallJourneyRows(screen).join('\n').toStdString();
 
     // Words that can't be read are refused with the reader's reason, and give no point.
-    typeCall(screen, QStringLiteral("xyzzy blah blah"));
+    ASSERT_NO_FATAL_FAILURE(typeCall(screen, QStringLiteral("xyzzy blah blah")));
     ASSERT_TRUE(waitFor(
         [&] {
             return rallyCallJourneyRows(screen).value(0) ==

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 bool storedTextIsBidiControl(char32_t point) {
     return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }

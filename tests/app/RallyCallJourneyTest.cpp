@@ -44,7 +44,8 @@ protected:
     // Types a call into the field and presses Return.
     // The field shows once the server has said it reads Rally Calls.
     void typeCall(ScoutingScreen* screen, const QString& words) {
-        ASSERT_TRUE(waitFor([] { return shown<QLineEdit>(QStringLiteral("scoutRallyCall")) != nullptr; }, kStepWait));
+        ASSERT_TRUE(
+            waitFor([] { return shown<QLineEdit>(QStringLiteral("scoutRallyCall")) != nullptr; }, kStepWait));
         auto* field = shown<QLineEdit>(QStringLiteral("scoutRallyCall"));
         ASSERT_TRUE(screen->isAncestorOf(field));
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
@@ -61,7 +62,8 @@ TEST_F(RallyCallJourneyTest, EveryTypedCallHasItsRowAndKeepsIt) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
     QString match;
     for (const Event& event : backend->world().events)
-        if (event.teamId == backend->world().teams.first().id && event.type == u"GAME" && event.date < backend->now() &&
+        if (event.teamId == backend->world().teams.first().id && event.type == u"GAME" &&
+            event.date < backend->now() &&
             (match.isEmpty() || event.date < backend->world().event(match)->date))
             match = event.id;
     ASSERT_FALSE(match.isEmpty());
@@ -71,13 +73,14 @@ TEST_F(RallyCallJourneyTest, EveryTypedCallHasItsRowAndKeepsIt) {
 
     // A rally of touches, then a call that only gives the next rally's point.
     ASSERT_NO_FATAL_FAILURE(typeCall(screen, QStringLiteral("1 serve ace")));
-    ASSERT_TRUE(waitFor([&] { return rallyCallJourneyRows(screen) == QStringList{"\u201c1 serve ace\u201d"}; },
-                        kStepWait))
+    ASSERT_TRUE(waitFor(
+        [&] { return rallyCallJourneyRows(screen) == QStringList{"\u201c1 serve ace\u201d"}; }, kStepWait))
         << rallyCallJourneyRows(screen).join('\n').toStdString() << failureText(screen).toStdString();
     ASSERT_NO_FATAL_FAILURE(typeCall(screen, QStringLiteral("point them")));
     const auto pointShown = [&] {
         const QStringList rows = rallyCallJourneyRows(screen);
-        return rows.size() == 2 && rows.first().startsWith(QStringLiteral("\u201cpoint them\u201d | Point to "));
+        return rows.size() == 2 &&
+               rows.first().startsWith(QStringLiteral("\u201cpoint them\u201d | Point to "));
     };
     ASSERT_TRUE(waitFor(pointShown, kStepWait))
         << rallyCallJourneyRows(screen).join('\n').toStdString() << failureText(screen).toStdString();
@@ -85,9 +88,11 @@ TEST_F(RallyCallJourneyTest, EveryTypedCallHasItsRowAndKeepsIt) {
     // Touches typed by keyboard after it (their serve, our reception): the call's row stays.
     screen->setFocus();
     typeKeys(app->mainWindow(), QStringLiteral("+\r"));
-    ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == 2; }, kStepWait)) << failureText(screen).toStdString();
+    ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == 2; }, kStepWait))
+        << failureText(screen).toStdString();
     typeKeys(app->mainWindow(), QStringLiteral("2+\r"));
-    ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == 3; }, kStepWait)) << failureText(screen).toStdString();
+    ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == 3; }, kStepWait))
+        << failureText(screen).toStdString();
     EXPECT_TRUE(pointShown()) << rallyCallJourneyRows(screen).join('\n').toStdString();
 
     // Words that can't be read are refused with the reader's reason, and give no point.

@@ -2,6 +2,7 @@
 // closures. The writes never patch the plan: each reloads it when it succeeded, so the
 // screens always show the server's state.
 #include "club/HallDrafts.h"
+#include "base/DateFieldFormat.h"
 #include "base/OneLineText.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRequests.h"
@@ -80,7 +81,7 @@ void checkHallPlanEditable(const std::optional<HallTimes>& plan) {
 
 QString shownDay(const QString& day) {
     const QDate date = QDate::fromString(day, Qt::ISODate);
-    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : fieldmerge::quoted(day);
+    return date.isValid() ? abbreviatedDateText(QDateTime(date, QTime(12, 0))) : fieldmerge::quoted(day);
 }
 
 QList<fieldmerge::Field<HallSlotDraft>> hallSlotFields(const HallTimes& plan) {

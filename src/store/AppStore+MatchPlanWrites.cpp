@@ -5,6 +5,7 @@
 
 #include "api/contracts/NonBlank.h"
 #include "matches/MatchPlanRequests.h"
+#include "store/AppStoreRequests.h"
 
 using namespace storesupport;
 
@@ -16,9 +17,31 @@ QString sectionTooLong() { return QStringLiteral("Sections can be up to 20,000 c
 
 } // namespace
 
-QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number) {
+QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number, std::optional<QString> opened,
+                                            fieldmerge::Asker ask) {
     if (!m_api)
         throw CancelledError();
+    if (opened) {
+        // Read past the held plan: the number as it is saved at this moment.
+        const QUuid captured = scope();
+        const MatchPlanContracts::Read current =
+            co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
+        if (scope() != captured)
+            throw ScopeChanged();
+        if (current.plan) {
+            // Compared as the number is sent: one that shows nothing clears it.
+            const auto sent = [](const QString& text) { return nonBlank(text).value_or(QString()); };
+            const QList<fieldmerge::Field<QString>> fields{
+                {QStringLiteral("match number"),
+                 [sent](const QString& a, const QString& b) { return sent(a) == sent(b); },
+                 [](QString& to, const QString& from) { to = from; },
+                 [sent](const QString& text) { return fieldmerge::quoted(sent(text)); }}};
+            number = co_await guarded(fieldmerge::settle(
+                fieldmerge::merge(fields, *opened, number, current.plan->matchNumber.value_or(QString())), ask));
+            if (scope() != captured)
+                throw ScopeChanged();
+        }
+    }
     std::shared_ptr<MobileAPI> api = m_api;
     const MatchPlanWrite operation = [api, eventID, number]() -> QCoro::Task<std::optional<MatchPlan>> {
         // The number goes as typed unless it shows nothing, which clears it.

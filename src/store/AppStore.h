@@ -716,7 +716,10 @@ public:
     QCoro::Task<void> writeMatchPlan(QString eventID, MatchPlanWrite operation);
     // The whole-plan writes, each run through writeMatchPlan, and the section save, which
     // returns who saved the section after `baseRevision`, if anybody.
-    QCoro::Task<void> saveMatchNumber(QString eventID, QString number);
+    // With `opened` (the number the editor began from), a number another coach saved meanwhile
+    // is kept unless this coach changed it too, when `ask` decides.
+    QCoro::Task<void> saveMatchNumber(QString eventID, QString number, std::optional<QString> opened = std::nullopt,
+                                      fieldmerge::Asker ask = {});
     QCoro::Task<void> shareMatchPlan(QString eventID);
     QCoro::Task<void> unshareMatchPlan(QString eventID);
     QCoro::Task<void> deleteMatchPlan(QString eventID);

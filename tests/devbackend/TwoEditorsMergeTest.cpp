@@ -322,7 +322,7 @@ TEST_F(TwoEditorsMerge, EveryEditorKeepsWhatOnlyOneChangedAndAsksAboutTheRest) {
     }
 }
 
-TEST_F(TwoEditorsMerge, WhatTwoCoachesAppendToASectionIsBothKeptAndACancelSendsNothing) {
+TEST_F(TwoEditorsMerge, WhatTwoCoachesAppendToASectionIsBothKeptACancelSendsNothingAndTheNumberIsAsked) {
     startBackend();
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const auto other = signInPerson(QString::fromLatin1(DemoWorld::coachEmail));
@@ -351,6 +351,23 @@ TEST_F(TwoEditorsMerge, WhatTwoCoachesAppendToASectionIsBothKeptAndACancelSendsN
     EXPECT_TRUE(fieldmerge::isClashCancelled(failure));
     EXPECT_EQ(cancelling.asked.size(), 1);
     EXPECT_EQ(section.saved(*store)["text"], before);
+
+    // The match number, one field: both changed it, and each answer keeps what it says.
+    const QString match = nextMatch();
+    for (const Keep keep : {Keep::mine, Keep::theirs}) {
+        SCOPED_TRACE(keep == Keep::mine ? "Keep mine" : "Keep theirs");
+        await(store->loadMatchPlan(match));
+        const QString opened = store->matchPlans().value(match).plan->matchNumber.value_or(QString());
+        const QString mine = opened + QStringLiteral("1");
+        const QString theirs = opened + QStringLiteral("2");
+        await(other->store->saveMatchNumber(match, theirs));
+        Answering answering{keep, {}};
+        await(store->saveMatchNumber(match, mine, opened, answering.asker()));
+        ASSERT_EQ(answering.asked.size(), 1);
+        EXPECT_EQ(answering.asked.first().name, "match number");
+        await(store->loadMatchPlan(match));
+        EXPECT_EQ(store->matchPlans().value(match).plan->matchNumber, keep == Keep::mine ? mine : theirs);
+    }
 }
 
 } // namespace

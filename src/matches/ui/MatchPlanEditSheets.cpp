@@ -229,7 +229,7 @@ QCoro::Task<void> MatchPlanSectionSheet::runSave(QPointer<MatchPlanSectionSheet>
 MatchPlanNumberSheet::MatchPlanNumberSheet(AppStore& store, QString eventID, std::optional<QString> number,
                                            QWidget* parent)
     : BCSheet(QStringLiteral("Match number"), parent), m_store(store), m_eventID(std::move(eventID)),
-      m_number(number.value_or(QString())) {
+      m_number(number.value_or(QString())), m_opened(m_number) {
     setObjectName("matchPlanNumberSheet");
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
@@ -281,7 +281,11 @@ QCoro::Task<void> MatchPlanNumberSheet::runSave(QPointer<MatchPlanNumberSheet> s
                                                 QString eventID, QString number) {
     std::exception_ptr failure;
     try {
-        co_await store->saveMatchNumber(eventID, number);
+        // Merged onto the number as saved now: the one this sheet opened with is the base.
+        const std::optional<QString> opened = self ? std::optional(self->m_opened) : std::nullopt;
+        co_await store->saveMatchNumber(
+            eventID, number, opened,
+            BCClashQuestion::asker(self, QStringLiteral("plan"), QStringLiteral("match-plan-number-clash-question")));
     } catch (...) {
         failure = std::current_exception();
     }

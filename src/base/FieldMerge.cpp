@@ -18,18 +18,23 @@ bool isClashCancelled(const std::exception_ptr& error) {
     }
 }
 
+QCoro::Task<QList<Keep>> answersTo(QList<Clash> clashes, Asker ask) {
+    if (clashes.isEmpty())
+        co_return QList<Keep>();
+    // Awaited on its own: a co_await inside a conditional expression is miscompiled by GCC 12.
+    std::optional<QList<Keep>> answers;
+    if (ask)
+        answers = co_await ask(clashes);
+    if (!answers || answers->size() != clashes.size())
+        throw ClashCancelled();
+    co_return *answers;
+}
+
 QCoro::Task<QString> settle(TextMerge merge, Asker ask) {
     const QList<Clash> clashes = merge.clashes();
-    if (!clashes.isEmpty()) {
-        // Awaited on its own: a co_await inside a conditional expression is miscompiled by GCC 12.
-        std::optional<QList<Keep>> answers;
-        if (ask)
-            answers = co_await ask(clashes);
-        if (!answers || answers->size() != clashes.size())
-            throw ClashCancelled();
-        for (qsizetype i = 0; i < clashes.size(); ++i)
-            merge.answer(clashes.at(i).field, answers->at(i));
-    }
+    const QList<Keep> answers = co_await answersTo(clashes, std::move(ask));
+    for (qsizetype i = 0; i < clashes.size(); ++i)
+        merge.answer(clashes.at(i).field, answers.at(i));
     co_return merge.text();
 }
 

@@ -89,21 +89,17 @@ using Asker = std::function<QCoro::Task<std::optional<QList<Keep>>>(QList<Clash>
 class ClashCancelled : public CancelledError {};
 bool isClashCancelled(const std::exception_ptr& error);
 
-// The merged record once every clash is answered (asking only when there is one); throws
+// The answers to `clashes`, in their order, asking only when there is one; throws
 // ClashCancelled when the person cancels or nobody can be asked.
+QCoro::Task<QList<Keep>> answersTo(QList<Clash> clashes, Asker ask);
+
+// The merged record once every clash is answered, as answersTo() asks.
 template <typename Record>
 QCoro::Task<Record> settle(Merge<Record> merge, Asker ask) {
-    if (!merge.clashes.isEmpty()) {
-        const QList<Clash> clashes = merge.clashes;
-        // Awaited on its own: a co_await inside a conditional expression is miscompiled by GCC 12.
-        std::optional<QList<Keep>> answers;
-        if (ask)
-            answers = co_await ask(clashes);
-        if (!answers || answers->size() != clashes.size())
-            throw ClashCancelled();
-        for (qsizetype i = 0; i < clashes.size(); ++i)
-            merge.answer(clashes.at(i).field, answers->at(i));
-    }
+    const QList<Clash> clashes = merge.clashes;
+    const QList<Keep> answers = co_await answersTo(clashes, std::move(ask));
+    for (qsizetype i = 0; i < clashes.size(); ++i)
+        merge.answer(clashes.at(i).field, answers.at(i));
     co_return std::move(merge.merged);
 }
 

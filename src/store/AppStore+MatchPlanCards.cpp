@@ -5,7 +5,6 @@
 #include "store/StoreSupport.h"
 
 #include "matches/MatchPlanRequests.h"
-#include "store/AppStoreRequests.h"
 
 using namespace storesupport;
 
@@ -97,15 +96,12 @@ AppStore::saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInpu
         throw CancelledError();
     const QString path = MatchPlanRequests::cardPath(eventID, cardID);
     if (opened) {
-        // Read past the held plan: the card as it is saved at this moment. Only the fields this
-        // coach changed go over it; where another coach changed one of them too, `ask` decides.
+        // Only the fields this coach changed go over the card as saved now; where another coach
+        // changed one of them too, `ask` decides.
         const QUuid captured = scope();
-        const MatchPlanContracts::Read current =
-            co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
-        if (scope() != captured)
-            throw ScopeChanged();
-        if (current.plan)
-            for (const MatchPlan::Card& now : current.plan->cards)
+        const std::optional<MatchPlan> current = co_await guarded(matchPlanNow(eventID));
+        if (current)
+            for (const MatchPlan::Card& now : current->cards)
                 if (now.id == cardID && now.revision != baseRevision) {
                     input = co_await guarded(fieldmerge::settle(
                         fieldmerge::merge(MatchPlan::CardInput::mergeFields(), *opened, input,

@@ -17,18 +17,25 @@ QString sectionTooLong() { return QStringLiteral("Sections can be up to 20,000 c
 
 } // namespace
 
+QCoro::Task<std::optional<MatchPlan>> AppStore::matchPlanNow(QString eventID) {
+    const QUuid captured = scope();
+    const MatchPlanContracts::Read current =
+        co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
+    if (scope() != captured)
+        throw ScopeChanged();
+    std::optional<MatchPlan> plan = current.plan;
+    co_return plan;
+}
+
 QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number, std::optional<QString> opened,
                                             fieldmerge::Asker ask) {
     if (!m_api)
         throw CancelledError();
     if (opened) {
-        // Read past the held plan: the number as it is saved at this moment.
+        // A number another coach saved meanwhile stays unless this coach changed it too.
         const QUuid captured = scope();
-        const MatchPlanContracts::Read current =
-            co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
-        if (scope() != captured)
-            throw ScopeChanged();
-        if (current.plan) {
+        const std::optional<MatchPlan> current = co_await guarded(matchPlanNow(eventID));
+        if (current) {
             // Compared as the number is sent: one that shows nothing clears it.
             const auto sent = [](const QString& text) { return nonBlank(text).value_or(QString()); };
             const QList<fieldmerge::Field<QString>> fields{
@@ -37,7 +44,7 @@ QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number, std
                  [](QString& to, const QString& from) { to = from; },
                  [sent](const QString& text) { return fieldmerge::quoted(sent(text)); }}};
             number = co_await guarded(fieldmerge::settle(
-                fieldmerge::merge(fields, *opened, number, current.plan->matchNumber.value_or(QString())), ask));
+                fieldmerge::merge(fields, *opened, number, current->matchNumber.value_or(QString())), ask));
             if (scope() != captured)
                 throw ScopeChanged();
         }
@@ -110,15 +117,12 @@ QCoro::Task<std::optional<MatchPlan::Person>> AppStore::saveMatchPlanSection(QSt
     qint64 base = baseRevision.value_or(loaded ? loaded->revision : 0);
     const QUuid captured = scope();
     if (opened) {
-        // Read past the held plan: the section as it is saved at this moment. Whatever another
-        // coach saved since the editor opened stays, unless this coach changed the same lines.
-        const MatchPlanContracts::Read current =
-            co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
-        if (scope() != captured)
-            throw ScopeChanged();
+        // Whatever another coach saved since the editor opened stays, unless this coach changed
+        // the same lines.
+        const std::optional<MatchPlan> current = co_await guarded(matchPlanNow(eventID));
         std::optional<MatchPlan::Section> now;
-        if (current.plan)
-            now = current.plan->section(key);
+        if (current)
+            now = current->section(key);
         if (now && now->revision != base) {
             text = co_await guarded(
                 fieldmerge::settle(fieldmerge::TextMerge(*opened, text, now->text, QStringLiteral("text")), ask));

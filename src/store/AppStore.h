@@ -714,6 +714,8 @@ public:
     // the plan it returns (none after a deletion) as the event's plan.
     using MatchPlanWrite = std::function<QCoro::Task<std::optional<MatchPlan>>()>;
     QCoro::Task<void> writeMatchPlan(QString eventID, MatchPlanWrite operation);
+    // The event's plan as the server holds it at this moment, past what is held here.
+    QCoro::Task<std::optional<MatchPlan>> matchPlanNow(QString eventID);
     // The whole-plan writes, each run through writeMatchPlan, and the section save, which
     // returns who saved the section after `baseRevision`, if anybody.
     // With `opened` (the number the editor began from), a number another coach saved meanwhile

@@ -5,6 +5,7 @@
 // key kept would refuse that change until sign-out); one that ends after a sign-out finds
 // the set emptied by the reset and leaves the keys of the new session alone.
 #include "club/RefereeInputs.h"
+#include "club/RefereeMerge.h"
 #include "base/OneLineText.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRequests.h"
@@ -259,6 +260,41 @@ QCoro::Task<void> AppStore::updateRefereedMatch(QString id, RefereedMatchInput i
     co_await guarded(writeRefereeDuty(id, operation));
 }
 
+QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
+                                                   ClashAsker ask) {
+    const auto board = refereeDuties();
+    if (!board || !board->canEdit)
+        throw APIError::accessDenied();
+    QPointer<AppStore> self(this);
+    const QUuid captured = scope();
+    // Read past any load: the match as it is saved at this moment.
+    const RefereeDuties now = co_await guarded(apiGet<RefereeDuties>(QStringLiteral("club/referee-duties")));
+    if (!self)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    const auto found = std::find_if(now.matches.cbegin(), now.matches.cend(),
+                                    [&](const RefereeDuties::Match& m) { return m.id == id; });
+    // One removed meanwhile is refused by the save itself.
+    if (found == now.matches.cend()) {
+        co_await guarded(updateRefereedMatch(id, input));
+        co_return;
+    }
+    const RefereedMatchInput saved = Referees::sentForm(RefereedMatchInput(*found));
+    const auto& fields = Referees::matchFields();
+    const std::optional<RefereedMatchInput> settled = co_await settleRecord(
+        Referees::sentForm(opened), Referees::sentForm(input), saved, fields, std::move(ask));
+    if (!self || !settled)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    if (sameRecord(*settled, saved, fields)) {
+        setRefereeDuties(now);
+        co_return;
+    }
+    co_await guarded(updateRefereedMatch(id, *settled));
+}
+
 QCoro::Task<void> AppStore::deleteRefereedMatch(QString id) {
     const QString path = QStringLiteral("club/referee-duties/") + pathID(id);
     std::function<QCoro::Task<void>()> operation = [this, path]() -> QCoro::Task<void> {
@@ -307,6 +343,42 @@ QCoro::Task<void> AppStore::updateRefereeLicence(QString id, RefereeLicenceInput
     };
     RefereeLicences::Licence saved = co_await guarded(writeRefereeLicence<RefereeLicences::Licence>(id, operation));
     applySavedRefereeLicence(saved);
+}
+
+QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceInput opened, RefereeLicenceInput input,
+                                                    ClashAsker ask) {
+    const auto register_ = refereeLicences();
+    if (!register_ || !register_->canEdit)
+        throw APIError::accessDenied();
+    QPointer<AppStore> self(this);
+    const QUuid captured = scope();
+    // Read past any load: the licence as it is saved at this moment.
+    const RefereeLicences now = co_await guarded(apiGet<RefereeLicences>(QStringLiteral("club/referee-licences")));
+    if (!self)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    const auto found = std::find_if(now.licences.cbegin(), now.licences.cend(),
+                                    [&](const RefereeLicences::Licence& l) { return l.id == id; });
+    // One removed meanwhile is refused by the save itself.
+    if (found == now.licences.cend()) {
+        co_await guarded(updateRefereeLicence(id, input));
+        co_return;
+    }
+    const RefereeLicences::Licence current = *found;
+    const RefereeLicenceInput saved = Referees::inputOf(current);
+    const auto& fields = Referees::licenceFields();
+    const std::optional<RefereeLicenceInput> settled =
+        co_await settleRecord(opened.normalized(), input.normalized(), saved, fields, std::move(ask));
+    if (!self || !settled)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    if (sameRecord(*settled, saved, fields)) {
+        applySavedRefereeLicence(current);
+        co_return;
+    }
+    co_await guarded(updateRefereeLicence(id, *settled));
 }
 
 QCoro::Task<void> AppStore::deleteRefereeLicence(QString id) {

@@ -2,6 +2,7 @@
 
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
+#include "design/BCFieldClashQuestion.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
@@ -487,7 +488,8 @@ void DesktopRefereedMatchSheet::save() {
         std::exception_ptr failure;
         try {
             if (id)
-                co_await store->updateRefereedMatch(*id, body);
+                co_await store->saveRefereedMatchEdits(*id, RefereedMatchInput(*self->m_match), body,
+                                                       BCFieldClashQuestion::asker(self, QStringLiteral("match")));
             else
                 co_await store->createRefereedMatch(body);
         } catch (...) {

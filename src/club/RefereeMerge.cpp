@@ -39,9 +39,9 @@ RefereeLicenceInput inputOf(const RefereeLicences::Licence& licence) {
     return input.normalized();
 }
 
-const QList<RecordField<RefereeLicenceInput>>& licenceFields() {
+const QList<fieldmerge::Field<RefereeLicenceInput>>& licenceFields() {
     using In = RefereeLicenceInput;
-    static const QList<RecordField<In>> fields{
+    static const QList<fieldmerge::Field<In>> fields{
         {QStringLiteral("holder"),
          [](const In& a, const In& b) { return a.holderId == b.holderId && a.holderName == b.holderName; },
          [](In& into, const In& from) {
@@ -49,11 +49,11 @@ const QList<RecordField<RefereeLicenceInput>>& licenceFields() {
              into.holderName = from.holderName;
          },
          [](const In& r) { return r.holderId ? *r.holderId : shownText(r.holderName); }},
-        recordField<In, std::optional<QString>>(QStringLiteral("e-mail"), &In::holderEmail, shownText),
-        recordField<In, RefereeLicenceLevel>(QStringLiteral("level"), &In::level,
+        fieldmerge::member(QStringLiteral("e-mail"), &In::holderEmail, shownText),
+        fieldmerge::member(QStringLiteral("level"), &In::level,
                                              [](const RefereeLicenceLevel& level) { return label(level); }),
-        recordField<In, std::optional<QString>>(QStringLiteral("number"), &In::number, shownText),
-        recordField<In, std::optional<QString>>(QStringLiteral("expiry"), &In::validUntil, [](const auto& day) {
+        fieldmerge::member(QStringLiteral("number"), &In::number, shownText),
+        fieldmerge::member(QStringLiteral("expiry"), &In::validUntil, [](const auto& day) {
             return day ? dayText(*day) : QStringLiteral("no expiry");
         }),
     };
@@ -70,17 +70,17 @@ RefereedMatchInput sentForm(const RefereedMatchInput& input) {
     return sent;
 }
 
-const QList<RecordField<RefereedMatchInput>>& matchFields() {
+const QList<fieldmerge::Field<RefereedMatchInput>>& matchFields() {
     using In = RefereedMatchInput;
-    static const QList<RecordField<In>> fields{
+    static const QList<fieldmerge::Field<In>> fields{
         {QStringLiteral("start"), [](const In& a, const In& b) { return a.date == b.date && a.time == b.time; },
          [](In& into, const In& from) {
              into.date = from.date;
              into.time = from.time;
          },
          [](const In& r) { return dayText(r.date) + u' ' + r.time; }},
-        recordField<In, QString>(QStringLiteral("title"), &In::title, [](const QString& t) { return shownText(t); }),
-        recordField<In, std::optional<QString>>(QStringLiteral("hall"), &In::hall, shownText),
+        fieldmerge::member(QStringLiteral("title"), &In::title, [](const QString& t) { return shownText(t); }),
+        fieldmerge::member(QStringLiteral("hall"), &In::hall, shownText),
         {QStringLiteral("match"),
          [](const In& a, const In& b) { return a.eventId == b.eventId && a.forTeamId == b.forTeamId; },
          [](In& into, const In& from) {

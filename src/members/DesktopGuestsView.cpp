@@ -3,7 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
 #include "design/BCDesktopTable.h"
@@ -508,7 +508,7 @@ QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> sel
     std::exception_ptr failure;
     try {
         saved = co_await store->saveGuestPositionEdit(guest.id, guest.position, position,
-                                                      BCFieldClashQuestion::asker(self, QStringLiteral("guest")));
+                                                      BCClashAsker::over(self, QStringLiteral("guest")));
     } catch (...) {
         failure = std::current_exception();
     }

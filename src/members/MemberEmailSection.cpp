@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "design/BCAnnouncer.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCButton.h"
 #include "design/BCRefusal.h"
 #include "design/BCSurface.h"
@@ -153,7 +153,7 @@ QCoro::Task<void> MemberEmailSection::runSave(QPointer<MemberEmailSection> self,
     const std::optional<QString> sent = email;
     try {
         co_await store->saveMemberEmailEdit(std::move(memberID), opened, sent,
-                                            BCFieldClashQuestion::asker(self, QStringLiteral("member")));
+                                            BCClashAsker::over(self, QStringLiteral("member")));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -458,7 +458,7 @@ QCoro::Task<void> TeamMemberView::runBirthYear(QPointer<TeamMemberView> self, Ap
     std::exception_ptr failure;
     try {
         co_await store->saveBirthYearEdit(std::move(memberID), opened, year,
-                                          BCFieldClashQuestion::asker(self, QStringLiteral("member")));
+                                          BCClashAsker::over(self, QStringLiteral("member")));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -561,7 +561,7 @@ QCoro::Task<void> TeamMemberView::runPositions(QPointer<TeamMemberView> self, Ap
     std::exception_ptr failure;
     try {
         co_await store->savePositionEdits(std::move(memberID), opened, mine,
-                                          BCFieldClashQuestion::asker(self, QStringLiteral("member")));
+                                          BCClashAsker::over(self, QStringLiteral("member")));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -9,13 +9,13 @@ namespace {
 
 QString onOff(const bool& on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
-const QList<RecordField<Settings>>& settingsFields() {
-    static const QList<RecordField<Settings>> fields{
-        recordField<Settings, bool>(QStringLiteral("Scout quest"), &Settings::scout, onOff),
-        recordField<Settings, bool>(QStringLiteral("Helper quest"), &Settings::helper, onOff),
-        recordField<Settings, bool>(QStringLiteral("Driver quest"), &Settings::driver, onOff),
-        recordField<Settings, bool>(QStringLiteral("Referee quest"), &Settings::referee, onOff),
-        recordField<Settings, qint64>(QStringLiteral("helper allowance"), &Settings::helperAllowance,
+const QList<fieldmerge::Field<Settings>>& settingsFields() {
+    static const QList<fieldmerge::Field<Settings>> fields{
+        fieldmerge::member(QStringLiteral("Scout quest"), &Settings::scout, onOff),
+        fieldmerge::member(QStringLiteral("Helper quest"), &Settings::helper, onOff),
+        fieldmerge::member(QStringLiteral("Driver quest"), &Settings::driver, onOff),
+        fieldmerge::member(QStringLiteral("Referee quest"), &Settings::referee, onOff),
+        fieldmerge::member(QStringLiteral("helper allowance"), &Settings::helperAllowance,
                                       [](const qint64& n) { return QString::number(n); }),
     };
     return fields;
@@ -33,7 +33,7 @@ QCoro::Task<SettingsPayload> saveSettingsEdit(MobileAPI& api, QString path, Sett
     const std::optional<SettingsPayload> now = co_await savedNow(api, path);
     const Settings saved = now ? now->settings : opened;
     const auto& fields = settingsFields();
-    const std::optional<Settings> settled = co_await settleRecord(opened, mine, saved, fields, std::move(ask));
+    const std::optional<Settings> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
     if (!settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields))
@@ -53,7 +53,7 @@ QCoro::Task<SettingsPayload> saveDrivingEdit(MobileAPI& api, QString path, QList
     if (!now)
         saved = opened;
     // One field for every duty type either side knows.
-    QList<RecordField<QList<QString>>> fields;
+    QList<fieldmerge::Field<QList<QString>>> fields;
     QList<QString> ids;
     for (const DutyType& type : types)
         ids.append(type.id);
@@ -75,7 +75,7 @@ QCoro::Task<SettingsPayload> saveDrivingEdit(MobileAPI& api, QString path, QList
                        },
                        [id](const QList<QString>& list) { return onOff(list.contains(id)); }});
     }
-    const std::optional<QList<QString>> settled = co_await settleRecord(opened, mine, saved, fields, std::move(ask));
+    const std::optional<QList<QString>> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
     if (!settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields))

@@ -282,8 +282,7 @@ QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInpu
     }
     const RefereedMatchInput saved = Referees::sentForm(RefereedMatchInput(*found));
     const auto& fields = Referees::matchFields();
-    const std::optional<RefereedMatchInput> settled = co_await settleRecord(
-        Referees::sentForm(opened), Referees::sentForm(input), saved, fields, std::move(ask));
+    const std::optional<RefereedMatchInput> settled = co_await settleRecord(fields, Referees::sentForm(opened), Referees::sentForm(input), saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)
@@ -369,7 +368,7 @@ QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceIn
     const RefereeLicenceInput saved = Referees::inputOf(current);
     const auto& fields = Referees::licenceFields();
     const std::optional<RefereeLicenceInput> settled =
-        co_await settleRecord(opened.normalized(), input.normalized(), saved, fields, std::move(ask));
+        co_await settleRecord(fields, opened.normalized(), input.normalized(), saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)

@@ -327,11 +327,11 @@ QCoro::Task<std::optional<QString>> AppStore::saveGuestPositionEdit(QString gues
     // One removed meanwhile is refused by the save itself.
     const std::optional<QString> saved = found != pool.guests.cend() ? found->position : opened;
     using Position = std::optional<QString>;
-    const QList<RecordField<Position>> fields{
+    const QList<fieldmerge::Field<Position>> fields{
         {QStringLiteral("position"), [](const Position& a, const Position& b) { return a == b; },
          [](Position& into, const Position& from) { into = from; },
          [](const Position& code) { return code ? positionName(*code) : QStringLiteral("None"); }}};
-    const std::optional<Position> settled = co_await settleRecord(opened, mine, saved, fields, std::move(ask));
+    const std::optional<Position> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (found != pool.guests.cend() && *settled == saved)

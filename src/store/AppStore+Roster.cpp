@@ -39,9 +39,9 @@ QString memberBusy() {
 using MemberPositions = AppStore::MemberPositions;
 
 // The primary position, then one field for each position a member may also cover.
-const QList<RecordField<MemberPositions>>& positionFields() {
-    static const QList<RecordField<MemberPositions>> fields = [] {
-        QList<RecordField<MemberPositions>> list{recordField<MemberPositions, std::optional<QString>>(
+const QList<fieldmerge::Field<MemberPositions>>& positionFields() {
+    static const QList<fieldmerge::Field<MemberPositions>> fields = [] {
+        QList<fieldmerge::Field<MemberPositions>> list{fieldmerge::member(
             QStringLiteral("primary position"), &MemberPositions::position,
             [](const std::optional<QString>& code) { return code ? positionName(*code) : QStringLiteral("None"); })};
         for (const QString& code : positionCodes()) {
@@ -65,7 +65,7 @@ const QList<RecordField<MemberPositions>>& positionFields() {
 }
 
 template <typename V>
-RecordField<V> wholeField(QString name, std::function<QString(const V&)> shown) {
+fieldmerge::Field<V> wholeField(QString name, std::function<QString(const V&)> shown) {
     return {std::move(name), [](const V& a, const V& b) { return a == b; }, [](V& into, const V& from) { into = from; },
             std::move(shown)};
 }
@@ -110,7 +110,7 @@ QCoro::Task<void> AppStore::savePositionEdits(QString memberID, MemberPositions 
     const MemberPositions saved =
         now ? MemberPositions{now->position, now->secondaryPositions.value_or(QList<QString>())} : opened;
     const auto& fields = positionFields();
-    const std::optional<MemberPositions> settled = co_await settleRecord(opened, mine, saved, fields, std::move(ask));
+    const std::optional<MemberPositions> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields)) {
@@ -128,8 +128,8 @@ QCoro::Task<void> AppStore::saveBirthYearEdit(QString memberID, std::optional<qi
     QPointer<AppStore> self(this);
     const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
     const std::optional<qint64> saved = now ? now->birthYear : opened;
-    const QList<RecordField<std::optional<qint64>>> fields{wholeField<std::optional<qint64>>(QStringLiteral("birth year"), shownBirthYear)};
-    const auto settled = co_await settleRecord(opened, mine, saved, fields, std::move(ask));
+    const QList<fieldmerge::Field<std::optional<qint64>>> fields{wholeField<std::optional<qint64>>(QStringLiteral("birth year"), shownBirthYear)};
+    const auto settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (now && *settled == saved) {
@@ -146,8 +146,8 @@ QCoro::Task<void> AppStore::saveMemberEmailEdit(QString memberID, std::optional<
     opened = trimmedEmail(opened);
     mine = trimmedEmail(mine);
     const std::optional<QString> saved = now ? trimmedEmail(now->user.email) : opened;
-    const QList<RecordField<std::optional<QString>>> fields{wholeField<std::optional<QString>>(QStringLiteral("e-mail"), shownEmail)};
-    const auto settled = co_await settleRecord(opened, mine, saved, fields, std::move(ask));
+    const QList<fieldmerge::Field<std::optional<QString>>> fields{wholeField<std::optional<QString>>(QStringLiteral("e-mail"), shownEmail)};
+    const auto settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (now && *settled == saved) {

@@ -2,7 +2,7 @@
 
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
@@ -489,7 +489,7 @@ void DesktopRefereedMatchSheet::save() {
         try {
             if (id)
                 co_await store->saveRefereedMatchEdits(*id, RefereedMatchInput(*self->m_match), body,
-                                                       BCFieldClashQuestion::asker(self, QStringLiteral("match")));
+                                                       BCClashAsker::over(self, QStringLiteral("match")));
             else
                 co_await store->createRefereedMatch(body);
         } catch (...) {

@@ -10,7 +10,7 @@
 #include "design/BCRowMenuBinder.h"
 #include "design/BCWordFlow.h"
 #include "design/BCAlert.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -914,7 +914,7 @@ void DesktopRefereesView::openLicenceSheet(std::optional<RefereeLicences::Licenc
                                              if (id)
                                                  co_await s->saveRefereeLicenceEdits(
                                                      *id, *opened, input,
-                                                     BCFieldClashQuestion::asker(*sheet, QStringLiteral("licence")));
+                                                     BCClashAsker::over(*sheet, QStringLiteral("licence")));
                                              else
                                                  co_await s->createRefereeLicence(input);
                                          },

@@ -1,6 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
@@ -417,7 +417,7 @@ QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
                                              if (store)
                                                  co_await store->saveTargetEdit(
                                                      scope, benchmarkID, opened, value,
-                                                     BCFieldClashQuestion::asker(self, QStringLiteral("Target")));
+                                                     BCClashAsker::over(self, QStringLiteral("Target")));
                                          });
     field->field()->setObjectName(row->objectName() + QStringLiteral("-value"));
     layout->addWidget(field);
@@ -455,7 +455,7 @@ void DesktopBenchmarkTargetsView::addTarget(const TargetScope& scope) {
     perform([store, scope, b, self]() -> QCoro::Task<void> {
         if (store)
             co_await store->saveTargetEdit(scope, b.id, std::nullopt, b.teamTarget,
-                                           BCFieldClashQuestion::asker(self, QStringLiteral("Target")));
+                                           BCClashAsker::over(self, QStringLiteral("Target")));
     });
 }
 
@@ -476,7 +476,7 @@ QCoro::Task<void> DesktopBenchmarkTargetsView::saveTeamTarget(double value) {
         co_return;
     Definition definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, value, b.onCard};
     QPointer<DesktopBenchmarkTargetsView> self(this);
-    co_await cards->saveBenchmarkEdit(b, definition, BCFieldClashQuestion::asker(this, QStringLiteral("Benchmark")));
+    co_await cards->saveBenchmarkEdit(b, definition, BCClashAsker::over(this, QStringLiteral("Benchmark")));
     // Committed by a click on another Benchmark's row, the save ends after the selection moved:
     // reloading this one's Targets then would put them in place of those shown.
     if (targets && self && self->m_benchmark.value().id == b.id)

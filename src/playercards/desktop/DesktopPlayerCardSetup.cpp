@@ -1,7 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
 #include "base/async/WaitUntil.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -884,7 +884,7 @@ void DesktopPlayerCardSetup::setOnCard(const Benchmark& benchmark, bool onCard) 
     perform([cards, benchmark, definition, self]() -> QCoro::Task<void> {
         if (cards)
             co_await cards->saveBenchmarkEdit(benchmark, definition,
-                                              BCFieldClashQuestion::asker(self, QStringLiteral("Benchmark")));
+                                              BCClashAsker::over(self, QStringLiteral("Benchmark")));
     });
     // The box shows the store's value until the answer arrives.
     m_tableBenchmarks.reset();
@@ -961,7 +961,7 @@ void DesktopPlayerCardSetup::openEditor(const std::optional<Benchmark>& benchmar
             QWidget* editor = self ? self->m_sheet.data() : nullptr;
             if (cards)
                 co_await cards->saveBenchmarkEdit(existing, definition,
-                                                  BCFieldClashQuestion::asker(editor, QStringLiteral("Benchmark")));
+                                                  BCClashAsker::over(editor, QStringLiteral("Benchmark")));
         };
     } else {
         save = [cards, self](Definition definition) -> QCoro::Task<void> {
@@ -1070,7 +1070,7 @@ void DesktopPlayerCardSetup::saveSettings(std::function<void(Settings&)> change)
                 const Settings opened = cardsetup::settingsWith(store->settings(), [](Settings&) {});
                 const Settings settings = cardsetup::settingsWith(store->settings(), edit);
                 co_await store->saveSettingsEdit(opened, settings,
-                                                 BCFieldClashQuestion::asker(page, QStringLiteral("card")));
+                                                 BCClashAsker::over(page, QStringLiteral("card")));
             }
         } catch (...) {
             // A failed save shows nothing; the controls keep showing the stored values.

@@ -19,31 +19,31 @@ Definition definitionOf(const PlayerCards::Benchmark& b) {
     return Definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, b.teamTarget, b.onCard};
 }
 
-const QList<RecordField<Definition>>& definitionFields() {
+const QList<fieldmerge::Field<Definition>>& definitionFields() {
     const auto text = [](const QString& t) { return t.isEmpty() ? QStringLiteral("nothing") : t; };
     const auto number = [](const double& v) { return PlayerCards::formatNumber(v); };
-    static const QList<RecordField<Definition>> fields{
-        recordField<Definition, QString>(QStringLiteral("name"), &Definition::name, text),
-        recordField<Definition, QString>(QStringLiteral("unit"), &Definition::unit, text),
-        recordField<Definition, PlayerCards::Section>(QStringLiteral("section"), &Definition::section,
+    static const QList<fieldmerge::Field<Definition>> fields{
+        fieldmerge::member(QStringLiteral("name"), &Definition::name, text),
+        fieldmerge::member(QStringLiteral("unit"), &Definition::unit, text),
+        fieldmerge::member(QStringLiteral("section"), &Definition::section,
                                                       [](const auto& v) { return PlayerCards::title(v); }),
-        recordField<Definition, PlayerCards::Direction>(QStringLiteral("direction"), &Definition::direction,
+        fieldmerge::member(QStringLiteral("direction"), &Definition::direction,
                                                         [](const auto& v) { return PlayerCards::title(v); }),
-        recordField<Definition, PlayerCards::Source>(QStringLiteral("source"), &Definition::source,
+        fieldmerge::member(QStringLiteral("source"), &Definition::source,
                                                      [](const auto& v) { return PlayerCards::title(v); }),
-        recordField<Definition, double>(QStringLiteral("Floor"), &Definition::floor, number),
-        recordField<Definition, double>(QStringLiteral("Target"), &Definition::teamTarget, number),
-        recordField<Definition, bool>(QStringLiteral("place on the card"), &Definition::onCard,
+        fieldmerge::member(QStringLiteral("Floor"), &Definition::floor, number),
+        fieldmerge::member(QStringLiteral("Target"), &Definition::teamTarget, number),
+        fieldmerge::member(QStringLiteral("place on the card"), &Definition::onCard,
                                       [](const bool& on) { return on ? QStringLiteral("on the card") : QStringLiteral("off the card"); }),
     };
     return fields;
 }
 
-const QList<RecordField<PlayerCards::Settings>>& settingsFields() {
+const QList<fieldmerge::Field<PlayerCards::Settings>>& settingsFields() {
     using PlayerCards::Settings;
-    static const QList<RecordField<Settings>> fields{
-        recordField<Settings, QString>(QStringLiteral("colourway"), &Settings::colourway, [](const QString& id) { return id; }),
-        recordField<Settings, bool>(QStringLiteral("scores setting"), &Settings::showScores,
+    static const QList<fieldmerge::Field<Settings>> fields{
+        fieldmerge::member(QStringLiteral("colourway"), &Settings::colourway, [](const QString& id) { return id; }),
+        fieldmerge::member(QStringLiteral("scores setting"), &Settings::showScores,
                                     [](const bool& on) { return on ? QStringLiteral("shown") : QStringLiteral("hidden"); }),
     };
     return fields;
@@ -183,7 +183,7 @@ QCoro::Task<void> PlayerCardStore::saveBenchmarkEdit(PlayerCards::Benchmark open
     const Definition saved = definitionOf(current);
     const auto& fields = definitionFields();
     const std::optional<Definition> settled =
-        co_await settleRecord(definitionOf(opened), mine, saved, fields, std::move(ask));
+        co_await settleRecord(fields, definitionOf(opened), mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (sameRecord(*settled, saved, fields)) {
@@ -289,7 +289,7 @@ QCoro::Task<void> PlayerCardStore::saveSettingsEdit(PlayerCards::Settings opened
         throw CancelledError();
     const auto& fields = settingsFields();
     const std::optional<PlayerCards::Settings> settled =
-        co_await settleRecord(opened, mine, now.settings, fields, std::move(ask));
+        co_await settleRecord(fields, opened, mine, now.settings, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (sameRecord(*settled, now.settings, fields)) {

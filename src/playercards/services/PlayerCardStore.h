@@ -5,7 +5,7 @@
 #include "playercards/PlayerCard.h"
 #include "playercards/services/PlayerCardsStore.h"
 
-#include "base/RecordMerge.h"
+#include "base/MergedSave.h"
 
 class PlayerCardStore : public PlayerCardsStore {
     Q_OBJECT

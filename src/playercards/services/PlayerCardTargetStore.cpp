@@ -112,11 +112,11 @@ QCoro::Task<void> PlayerCardTargetStore::saveTargetEdit(PlayerCards::TargetScope
         if (entry.scope == scope)
             saved = entry.value;
     using Value = std::optional<double>;
-    const QList<RecordField<Value>> fields{
+    const QList<fieldmerge::Field<Value>> fields{
         {scope.title() + QStringLiteral(" Target"), [](const Value& a, const Value& b) { return a == b; },
          [](Value& into, const Value& from) { into = from; },
          [](const Value& v) { return v ? PlayerCards::formatNumber(*v) : QStringLiteral("no Target"); }}};
-    const std::optional<Value> settled = co_await settleRecord(opened, Value(mine), saved, fields, std::move(ask));
+    const std::optional<Value> settled = co_await settleRecord(fields, opened, Value(mine), saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     // Theirs kept, or nothing of this coach's left to send.

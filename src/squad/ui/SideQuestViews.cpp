@@ -5,7 +5,7 @@
 #include "api/MobileAPI.h"
 #include "base/async/Cancellation.h"
 #include "design/BCAccessible.h"
-#include "design/BCFieldClashQuestion.h"
+#include "design/BCClashAsker.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
@@ -426,7 +426,7 @@ void SideQuestSettingsSection::edit(SideQuests::Settings settings) {
         std::exception_ptr failure;
         try {
             answer = co_await SideQuests::saveSettingsEdit(store->api(), path(team), opened, body,
-                                                           BCFieldClashQuestion::asker(self, QStringLiteral("team")));
+                                                           BCClashAsker::over(self, QStringLiteral("team")));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -470,7 +470,7 @@ void SideQuestSettingsSection::setDrivingDuty(const QString& id, bool on) {
         std::exception_ptr failure;
         try {
             answer = co_await SideQuests::saveDrivingEdit(store->api(), path(team), opened, body.drivingDutyTypeIds,
-                                                          BCFieldClashQuestion::asker(self, QStringLiteral("team")));
+                                                          BCClashAsker::over(self, QStringLiteral("team")));
         } catch (...) {
             failure = std::current_exception();
         }

@@ -507,8 +507,8 @@ QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> sel
     std::optional<QString> saved;
     std::exception_ptr failure;
     try {
-        saved = co_await store->saveGuestPositionEdit(guest.id, guest.position, position,
-                                                      BCClashAsker::over(self, QStringLiteral("guest")));
+        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("guest"));
+        saved = co_await store->saveGuestPositionEdit(guest.id, guest.position, position, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -152,8 +152,8 @@ QCoro::Task<void> MemberEmailSection::runSave(QPointer<MemberEmailSection> self,
     std::exception_ptr failure;
     const std::optional<QString> sent = email;
     try {
-        co_await store->saveMemberEmailEdit(std::move(memberID), opened, sent,
-                                            BCClashAsker::over(self, QStringLiteral("member")));
+        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("member"));
+        co_await store->saveMemberEmailEdit(std::move(memberID), opened, sent, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -448,7 +448,7 @@ QCoro::Task<void> TeamMemberView::runRemoval(QPointer<TeamMemberView> self, AppS
 void TeamMemberView::saveBirthYear(std::optional<qint64> year) {
     m_birthYearError = std::nullopt;
     // What the page showed is what this change is measured against.
-    const auto shown = m_store.rosterMember(m_memberID);
+    const std::optional<TeamMember> shown = m_render.model().member;
     eventsui::detachedTasks().keep(
         runBirthYear(QPointer(this), &m_store, m_memberID, shown ? shown->birthYear : std::nullopt, year));
 }
@@ -457,8 +457,8 @@ QCoro::Task<void> TeamMemberView::runBirthYear(QPointer<TeamMemberView> self, Ap
                                                std::optional<qint64> opened, std::optional<qint64> year) {
     std::exception_ptr failure;
     try {
-        co_await store->saveBirthYearEdit(std::move(memberID), opened, year,
-                                          BCClashAsker::over(self, QStringLiteral("member")));
+        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("member"));
+        co_await store->saveBirthYearEdit(std::move(memberID), opened, year, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -550,7 +550,7 @@ void TeamMemberView::savePositions(std::optional<QString> position, QList<QStrin
     m_positionsError = std::nullopt;
     // What the page showed is what this change is measured against.
     AppStore::MemberPositions opened;
-    if (const auto shown = m_store.rosterMember(m_memberID))
+    if (const std::optional<TeamMember> shown = m_render.model().member)
         opened = {shown->position, shown->secondaryPositions.value_or(QList<QString>())};
     eventsui::detachedTasks().keep(
         runPositions(QPointer(this), &m_store, m_memberID, opened, AppStore::MemberPositions{position, secondary}));
@@ -560,8 +560,8 @@ QCoro::Task<void> TeamMemberView::runPositions(QPointer<TeamMemberView> self, Ap
                                                AppStore::MemberPositions opened, AppStore::MemberPositions mine) {
     std::exception_ptr failure;
     try {
-        co_await store->savePositionEdits(std::move(memberID), opened, mine,
-                                          BCClashAsker::over(self, QStringLiteral("member")));
+        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("member"));
+        co_await store->savePositionEdits(std::move(memberID), opened, mine, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -38,7 +38,9 @@ QCoro::Task<SettingsPayload> saveSettingsEdit(MobileAPI& api, QString path, Sett
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields))
         co_return *now;
-    SettingsPayload answer = co_await api.requestWith<SettingsPayload>(path, QStringLiteral("PATCH"), *settled);
+    const QString method = QStringLiteral("PATCH");
+    const Settings body = *settled;
+    SettingsPayload answer = co_await api.requestWith<SettingsPayload>(path, method, body);
     co_return answer;
 }
 
@@ -80,8 +82,9 @@ QCoro::Task<SettingsPayload> saveDrivingEdit(MobileAPI& api, QString path, QList
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields))
         co_return *now;
-    SettingsPayload answer =
-        co_await api.requestWith<SettingsPayload>(path, QStringLiteral("PATCH"), DrivingBody{*settled});
+    const QString method = QStringLiteral("PATCH");
+    const DrivingBody body{*settled};
+    SettingsPayload answer = co_await api.requestWith<SettingsPayload>(path, method, body);
     co_return answer;
 }
 

@@ -268,7 +268,8 @@ QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInpu
     QPointer<AppStore> self(this);
     const QUuid captured = scope();
     // Read past any load: the match as it is saved at this moment.
-    const RefereeDuties now = co_await guarded(apiGet<RefereeDuties>(QStringLiteral("club/referee-duties")));
+    const QString boardPath = QStringLiteral("club/referee-duties");
+    const RefereeDuties now = co_await guarded(apiGet<RefereeDuties>(boardPath));
     if (!self)
         throw CancelledError();
     if (scope() != captured)
@@ -282,7 +283,10 @@ QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInpu
     }
     const RefereedMatchInput saved = Referees::sentForm(RefereedMatchInput(*found));
     const auto& fields = Referees::matchFields();
-    const std::optional<RefereedMatchInput> settled = co_await settleRecord(fields, Referees::sentForm(opened), Referees::sentForm(input), saved, std::move(ask));
+    const RefereedMatchInput openedForm = Referees::sentForm(opened);
+    const RefereedMatchInput mine = Referees::sentForm(input);
+    const std::optional<RefereedMatchInput> settled =
+        co_await settleRecord(fields, openedForm, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)
@@ -352,7 +356,8 @@ QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceIn
     QPointer<AppStore> self(this);
     const QUuid captured = scope();
     // Read past any load: the licence as it is saved at this moment.
-    const RefereeLicences now = co_await guarded(apiGet<RefereeLicences>(QStringLiteral("club/referee-licences")));
+    const QString registerPath = QStringLiteral("club/referee-licences");
+    const RefereeLicences now = co_await guarded(apiGet<RefereeLicences>(registerPath));
     if (!self)
         throw CancelledError();
     if (scope() != captured)
@@ -366,9 +371,11 @@ QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceIn
     }
     const RefereeLicences::Licence current = *found;
     const RefereeLicenceInput saved = Referees::inputOf(current);
+    const RefereeLicenceInput openedForm = opened.normalized();
+    const RefereeLicenceInput mine = input.normalized();
     const auto& fields = Referees::licenceFields();
     const std::optional<RefereeLicenceInput> settled =
-        co_await settleRecord(fields, opened.normalized(), input.normalized(), saved, std::move(ask));
+        co_await settleRecord(fields, openedForm, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)

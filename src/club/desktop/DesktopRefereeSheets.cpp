@@ -487,11 +487,13 @@ void DesktopRefereedMatchSheet::save() {
                                 RefereedMatchInput body) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
-            if (id)
-                co_await store->saveRefereedMatchEdits(*id, RefereedMatchInput(*self->m_match), body,
-                                                       BCClashAsker::over(self, QStringLiteral("match")));
-            else
+            if (id) {
+                const RefereedMatchInput opened(*self->m_match);
+                ClashAsker ask = BCClashAsker::over(self, QStringLiteral("match"));
+                co_await store->saveRefereedMatchEdits(*id, opened, body, std::move(ask));
+            } else {
                 co_await store->createRefereedMatch(body);
+            }
         } catch (...) {
             failure = std::current_exception();
         }

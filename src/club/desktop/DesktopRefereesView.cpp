@@ -911,12 +911,12 @@ void DesktopRefereesView::openLicenceSheet(std::optional<RefereeLicences::Licenc
     auto sheet = std::make_shared<QPointer<QWidget>>();
     auto* made = new DesktopLicenceSheet(std::move(licence), reg ? reg->people : QList<RefereeLicences::Person>{},
                                          [s, id, opened, sheet](RefereeLicenceInput input) -> QCoro::Task<void> {
-                                             if (id)
-                                                 co_await s->saveRefereeLicenceEdits(
-                                                     *id, *opened, input,
-                                                     BCClashAsker::over(*sheet, QStringLiteral("licence")));
-                                             else
+                                             if (id) {
+                                                 ClashAsker ask = BCClashAsker::over(*sheet, QStringLiteral("licence"));
+                                                 co_await s->saveRefereeLicenceEdits(*id, *opened, input, std::move(ask));
+                                             } else {
                                                  co_await s->createRefereeLicence(input);
+                                             }
                                          },
                                          this);
     *sheet = made;

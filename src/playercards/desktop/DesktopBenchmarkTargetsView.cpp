@@ -414,10 +414,10 @@ QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
     auto* field = new DesktopTargetField(m_benchmark.value(), entry.value,
                                          [store, scope, benchmarkID, opened = entry.value,
                                           self = QPointer(this)](double value) -> QCoro::Task<void> {
+                                             ClashAsker ask = BCClashAsker::over(self, QStringLiteral("Target"));
                                              if (store)
-                                                 co_await store->saveTargetEdit(
-                                                     scope, benchmarkID, opened, value,
-                                                     BCClashAsker::over(self, QStringLiteral("Target")));
+                                                 co_await store->saveTargetEdit(scope, benchmarkID, opened, value,
+                                                                                std::move(ask));
                                          });
     field->field()->setObjectName(row->objectName() + QStringLiteral("-value"));
     layout->addWidget(field);
@@ -453,9 +453,10 @@ void DesktopBenchmarkTargetsView::addTarget(const TargetScope& scope) {
     const Benchmark b = m_benchmark.value();
     QPointer<DesktopBenchmarkTargetsView> self(this);
     perform([store, scope, b, self]() -> QCoro::Task<void> {
+        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("Target"));
+        const std::optional<double> none;
         if (store)
-            co_await store->saveTargetEdit(scope, b.id, std::nullopt, b.teamTarget,
-                                           BCClashAsker::over(self, QStringLiteral("Target")));
+            co_await store->saveTargetEdit(scope, b.id, none, b.teamTarget, std::move(ask));
     });
 }
 
@@ -476,7 +477,8 @@ QCoro::Task<void> DesktopBenchmarkTargetsView::saveTeamTarget(double value) {
         co_return;
     Definition definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, value, b.onCard};
     QPointer<DesktopBenchmarkTargetsView> self(this);
-    co_await cards->saveBenchmarkEdit(b, definition, BCClashAsker::over(this, QStringLiteral("Benchmark")));
+    ClashAsker ask = BCClashAsker::over(this, QStringLiteral("Benchmark"));
+    co_await cards->saveBenchmarkEdit(b, definition, std::move(ask));
     // Committed by a click on another Benchmark's row, the save ends after the selection moved:
     // reloading this one's Targets then would put them in place of those shown.
     if (targets && self && self->m_benchmark.value().id == b.id)

@@ -882,9 +882,9 @@ void DesktopPlayerCardSetup::setOnCard(const Benchmark& benchmark, bool onCard) 
     definition.onCard = onCard;
     QPointer<DesktopPlayerCardSetup> self(this);
     perform([cards, benchmark, definition, self]() -> QCoro::Task<void> {
+        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("Benchmark"));
         if (cards)
-            co_await cards->saveBenchmarkEdit(benchmark, definition,
-                                              BCClashAsker::over(self, QStringLiteral("Benchmark")));
+            co_await cards->saveBenchmarkEdit(benchmark, definition, std::move(ask));
     });
     // The box shows the store's value until the answer arrives.
     m_tableBenchmarks.reset();
@@ -959,9 +959,9 @@ void DesktopPlayerCardSetup::openEditor(const std::optional<Benchmark>& benchmar
         // The editor asks about a clash over itself.
         save = [cards, existing, self](Definition definition) -> QCoro::Task<void> {
             QWidget* editor = self ? self->m_sheet.data() : nullptr;
+            ClashAsker ask = BCClashAsker::over(editor, QStringLiteral("Benchmark"));
             if (cards)
-                co_await cards->saveBenchmarkEdit(existing, definition,
-                                                  BCClashAsker::over(editor, QStringLiteral("Benchmark")));
+                co_await cards->saveBenchmarkEdit(existing, definition, std::move(ask));
         };
     } else {
         save = [cards, self](Definition definition) -> QCoro::Task<void> {
@@ -1069,8 +1069,8 @@ void DesktopPlayerCardSetup::saveSettings(std::function<void(Settings&)> change)
             if (store) {
                 const Settings opened = cardsetup::settingsWith(store->settings(), [](Settings&) {});
                 const Settings settings = cardsetup::settingsWith(store->settings(), edit);
-                co_await store->saveSettingsEdit(opened, settings,
-                                                 BCClashAsker::over(page, QStringLiteral("card")));
+                ClashAsker ask = BCClashAsker::over(page, QStringLiteral("card"));
+                co_await store->saveSettingsEdit(opened, settings, std::move(ask));
             }
         } catch (...) {
             // A failed save shows nothing; the controls keep showing the stored values.

@@ -169,7 +169,8 @@ QCoro::Task<void> PlayerCardStore::saveBenchmarkEdit(PlayerCards::Benchmark open
                                                      ClashAsker ask) {
     QPointer<PlayerCardStore> self(this);
     // Read past any load: the Benchmark as it is saved at this moment.
-    const auto now = co_await getJson<PlayerCards::BenchmarkList>(playerCardsPath() + QStringLiteral("/benchmarks"));
+    const QString listPath = playerCardsPath() + QStringLiteral("/benchmarks");
+    const auto now = co_await getJson<PlayerCards::BenchmarkList>(listPath);
     if (!self)
         throw CancelledError();
     const auto found = std::find_if(now.benchmarks.cbegin(), now.benchmarks.cend(),
@@ -181,9 +182,10 @@ QCoro::Task<void> PlayerCardStore::saveBenchmarkEdit(PlayerCards::Benchmark open
     }
     const PlayerCards::Benchmark current = *found;
     const Definition saved = definitionOf(current);
+    const Definition openedDefinition = definitionOf(opened);
     const auto& fields = definitionFields();
     const std::optional<Definition> settled =
-        co_await settleRecord(fields, definitionOf(opened), mine, saved, std::move(ask));
+        co_await settleRecord(fields, openedDefinition, mine, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (sameRecord(*settled, saved, fields)) {
@@ -284,7 +286,8 @@ QCoro::Task<void> PlayerCardStore::saveSettings(PlayerCards::Settings settings) 
 QCoro::Task<void> PlayerCardStore::saveSettingsEdit(PlayerCards::Settings opened, PlayerCards::Settings mine,
                                                     ClashAsker ask) {
     QPointer<PlayerCardStore> self(this);
-    const auto now = co_await getJson<PlayerCards::SettingsResult>(playerCardsPath() + QStringLiteral("/settings"));
+    const QString settingsPath = playerCardsPath() + QStringLiteral("/settings");
+    const auto now = co_await getJson<PlayerCards::SettingsResult>(settingsPath);
     if (!self)
         throw CancelledError();
     const auto& fields = settingsFields();

@@ -104,7 +104,8 @@ QCoro::Task<void> PlayerCardTargetStore::saveTargetEdit(PlayerCards::TargetScope
                                                         std::optional<double> opened, double mine, ClashAsker ask) {
     QPointer<PlayerCardTargetStore> self(this);
     // Read past any load: the Targets as saved at this moment.
-    const auto now = co_await getJson<PlayerCards::BenchmarkTargets>(targetsPath(teamID(), benchmarkID));
+    const QString path = targetsPath(teamID(), benchmarkID);
+    const auto now = co_await getJson<PlayerCards::BenchmarkTargets>(path);
     if (!self)
         throw CancelledError();
     std::optional<double> saved;
@@ -116,7 +117,8 @@ QCoro::Task<void> PlayerCardTargetStore::saveTargetEdit(PlayerCards::TargetScope
         {scope.title() + QStringLiteral(" Target"), [](const Value& a, const Value& b) { return a == b; },
          [](Value& into, const Value& from) { into = from; },
          [](const Value& v) { return v ? PlayerCards::formatNumber(*v) : QStringLiteral("no Target"); }}};
-    const std::optional<Value> settled = co_await settleRecord(fields, opened, Value(mine), saved, std::move(ask));
+    const Value edited = mine;
+    const std::optional<Value> settled = co_await settleRecord(fields, opened, edited, saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     // Theirs kept, or nothing of this coach's left to send.

@@ -425,8 +425,9 @@ void SideQuestSettingsSection::edit(SideQuests::Settings settings) {
         std::optional<SideQuests::SettingsPayload> answer;
         std::exception_ptr failure;
         try {
-            answer = co_await SideQuests::saveSettingsEdit(store->api(), path(team), opened, body,
-                                                           BCClashAsker::over(self, QStringLiteral("team")));
+            const QString route = path(team);
+            ClashAsker ask = BCClashAsker::over(self, QStringLiteral("team"));
+            answer = co_await SideQuests::saveSettingsEdit(store->api(), route, opened, body, std::move(ask));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -469,8 +470,10 @@ void SideQuestSettingsSection::setDrivingDuty(const QString& id, bool on) {
         std::optional<SideQuests::SettingsPayload> answer;
         std::exception_ptr failure;
         try {
-            answer = co_await SideQuests::saveDrivingEdit(store->api(), path(team), opened, body.drivingDutyTypeIds,
-                                                          BCClashAsker::over(self, QStringLiteral("team")));
+            const QString route = path(team);
+            ClashAsker ask = BCClashAsker::over(self, QStringLiteral("team"));
+            answer = co_await SideQuests::saveDrivingEdit(store->api(), route, opened, body.drivingDutyTypeIds,
+                                                          std::move(ask));
         } catch (...) {
             failure = std::current_exception();
         }

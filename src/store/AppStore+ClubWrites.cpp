@@ -286,7 +286,7 @@ QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInpu
     const RefereedMatchInput openedForm = Referees::sentForm(opened);
     const RefereedMatchInput mine = Referees::sentForm(input);
     const std::optional<RefereedMatchInput> settled =
-        co_await settleRecord(fields, openedForm, mine, saved, std::move(ask));
+        co_await guarded(settleRecord(fields, openedForm, mine, saved, std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)
@@ -375,7 +375,7 @@ QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceIn
     const RefereeLicenceInput mine = input.normalized();
     const auto& fields = Referees::licenceFields();
     const std::optional<RefereeLicenceInput> settled =
-        co_await settleRecord(fields, openedForm, mine, saved, std::move(ask));
+        co_await guarded(settleRecord(fields, openedForm, mine, saved, std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)

@@ -317,7 +317,7 @@ QCoro::Task<std::optional<QString>> AppStore::saveGuestPositionEdit(QString gues
     QPointer<AppStore> self(this);
     const QUuid captured = scope();
     // Read past any load: the guest as saved at this moment.
-    const GuestPool pool = co_await loadGuestPool();
+    const GuestPool pool = co_await guarded(loadGuestPool());
     if (!self)
         throw CancelledError();
     if (scope() != captured)
@@ -331,12 +331,12 @@ QCoro::Task<std::optional<QString>> AppStore::saveGuestPositionEdit(QString gues
         {QStringLiteral("position"), [](const Position& a, const Position& b) { return a == b; },
          [](Position& into, const Position& from) { into = from; },
          [](const Position& code) { return code ? positionName(*code) : QStringLiteral("None"); }}};
-    const std::optional<Position> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
+    const std::optional<Position> settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (found != pool.guests.cend() && *settled == saved)
         co_return saved;
-    Position stored = co_await setTeamGuestPosition(guestID, *settled);
+    Position stored = co_await guarded(setTeamGuestPosition(guestID, *settled));
     co_return stored;
 }
 

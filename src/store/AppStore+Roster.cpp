@@ -110,7 +110,7 @@ QCoro::Task<void> AppStore::savePositionEdits(QString memberID, MemberPositions 
     const MemberPositions saved =
         now ? MemberPositions{now->position, now->secondaryPositions.value_or(QList<QString>())} : opened;
     const auto& fields = positionFields();
-    const std::optional<MemberPositions> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
+    const std::optional<MemberPositions> settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields)) {
@@ -129,7 +129,7 @@ QCoro::Task<void> AppStore::saveBirthYearEdit(QString memberID, std::optional<qi
     const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
     const std::optional<qint64> saved = now ? now->birthYear : opened;
     const QList<fieldmerge::Field<std::optional<qint64>>> fields{wholeField<std::optional<qint64>>(QStringLiteral("birth year"), shownBirthYear)};
-    const auto settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
+    const auto settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (now && *settled == saved) {
@@ -147,7 +147,7 @@ QCoro::Task<void> AppStore::saveMemberEmailEdit(QString memberID, std::optional<
     mine = trimmedEmail(mine);
     const std::optional<QString> saved = now ? trimmedEmail(now->user.email) : opened;
     const QList<fieldmerge::Field<std::optional<QString>>> fields{wholeField<std::optional<QString>>(QStringLiteral("e-mail"), shownEmail)};
-    const auto settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
+    const auto settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (now && *settled == saved) {

@@ -260,42 +260,58 @@ QCoro::Task<void> AppStore::updateRefereedMatch(QString id, RefereedMatchInput i
     co_await guarded(writeRefereeDuty(id, operation));
 }
 
+template <typename List, typename Input>
+QCoro::Task<std::pair<List, std::optional<Input>>>
+AppStore::settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
+                          QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, ClashAsker ask) {
+    QPointer<AppStore> self(this);
+    const QUuid captured = scope();
+    // Read past any load: the record as it is saved at this moment.
+    const List now = co_await guarded(apiGet<List>(path));
+    if (!self)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    const std::optional<Input> saved = savedIn(now);
+    // One removed meanwhile is refused by the save itself.
+    if (!saved)
+        co_return std::pair(now, std::optional(mine));
+    const std::optional<Input> settled = co_await guarded(settleRecord(fields, opened, mine, *saved, std::move(ask)));
+    if (!self || !settled)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    if (sameRecord(*settled, *saved, fields))
+        co_return std::pair(now, std::optional<Input>());
+    co_return std::pair(now, settled);
+}
+
 QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
                                                    ClashAsker ask) {
     const auto board = refereeDuties();
     if (!board || !board->canEdit)
         throw APIError::accessDenied();
-    QPointer<AppStore> self(this);
-    const QUuid captured = scope();
-    // Read past any load: the match as it is saved at this moment.
-    const QString boardPath = QStringLiteral("club/referee-duties");
-    const RefereeDuties now = co_await guarded(apiGet<RefereeDuties>(boardPath));
-    if (!self)
-        throw CancelledError();
-    if (scope() != captured)
-        throw ScopeChanged();
-    const auto found = std::find_if(now.matches.cbegin(), now.matches.cend(),
-                                    [&](const RefereeDuties::Match& m) { return m.id == id; });
-    // One removed meanwhile is refused by the save itself.
-    if (found == now.matches.cend()) {
-        co_await guarded(updateRefereedMatch(id, input));
-        co_return;
-    }
-    const RefereedMatchInput saved = Referees::sentForm(RefereedMatchInput(*found));
-    const auto& fields = Referees::matchFields();
+    const QString path = QStringLiteral("club/referee-duties");
+    const std::function<std::optional<RefereedMatchInput>(const RefereeDuties&)> savedIn =
+        [id](const RefereeDuties& now) -> std::optional<RefereedMatchInput> {
+        for (const RefereeDuties::Match& match : now.matches)
+            if (match.id == id)
+                return Referees::sentForm(RefereedMatchInput(match));
+        return std::nullopt;
+    };
     const RefereedMatchInput openedForm = Referees::sentForm(opened);
     const RefereedMatchInput mine = Referees::sentForm(input);
-    const std::optional<RefereedMatchInput> settled =
-        co_await guarded(settleRecord(fields, openedForm, mine, saved, std::move(ask)));
-    if (!self || !settled)
+    QPointer<AppStore> self(this);
+    const auto settled = co_await guarded(settledClubEdit<RefereeDuties, RefereedMatchInput>(
+        path, savedIn, Referees::matchFields(), openedForm, mine, std::move(ask)));
+    if (!self)
         throw CancelledError();
-    if (scope() != captured)
-        throw ScopeChanged();
-    if (sameRecord(*settled, saved, fields)) {
+    const auto& [now, send] = settled;
+    if (!send) {
         setRefereeDuties(now);
         co_return;
     }
-    co_await guarded(updateRefereedMatch(id, *settled));
+    co_await guarded(updateRefereedMatch(id, *send));
 }
 
 QCoro::Task<void> AppStore::deleteRefereedMatch(QString id) {
@@ -353,38 +369,32 @@ QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceIn
     const auto register_ = refereeLicences();
     if (!register_ || !register_->canEdit)
         throw APIError::accessDenied();
-    QPointer<AppStore> self(this);
-    const QUuid captured = scope();
-    // Read past any load: the licence as it is saved at this moment.
-    const QString registerPath = QStringLiteral("club/referee-licences");
-    const RefereeLicences now = co_await guarded(apiGet<RefereeLicences>(registerPath));
-    if (!self)
-        throw CancelledError();
-    if (scope() != captured)
-        throw ScopeChanged();
-    const auto found = std::find_if(now.licences.cbegin(), now.licences.cend(),
-                                    [&](const RefereeLicences::Licence& l) { return l.id == id; });
-    // One removed meanwhile is refused by the save itself.
-    if (found == now.licences.cend()) {
-        co_await guarded(updateRefereeLicence(id, input));
-        co_return;
-    }
-    const RefereeLicences::Licence current = *found;
-    const RefereeLicenceInput saved = Referees::inputOf(current);
+    const QString path = QStringLiteral("club/referee-licences");
+    const auto licenceIn = [id](const RefereeLicences& now) -> std::optional<RefereeLicences::Licence> {
+        for (const RefereeLicences::Licence& licence : now.licences)
+            if (licence.id == id)
+                return licence;
+        return std::nullopt;
+    };
+    const std::function<std::optional<RefereeLicenceInput>(const RefereeLicences&)> savedIn =
+        [licenceIn](const RefereeLicences& now) -> std::optional<RefereeLicenceInput> {
+        const auto licence = licenceIn(now);
+        return licence ? std::optional(Referees::inputOf(*licence)) : std::nullopt;
+    };
     const RefereeLicenceInput openedForm = opened.normalized();
     const RefereeLicenceInput mine = input.normalized();
-    const auto& fields = Referees::licenceFields();
-    const std::optional<RefereeLicenceInput> settled =
-        co_await guarded(settleRecord(fields, openedForm, mine, saved, std::move(ask)));
-    if (!self || !settled)
+    QPointer<AppStore> self(this);
+    const auto settled = co_await guarded(settledClubEdit<RefereeLicences, RefereeLicenceInput>(
+        path, savedIn, Referees::licenceFields(), openedForm, mine, std::move(ask)));
+    if (!self)
         throw CancelledError();
-    if (scope() != captured)
-        throw ScopeChanged();
-    if (sameRecord(*settled, saved, fields)) {
-        applySavedRefereeLicence(current);
+    const auto& [now, send] = settled;
+    if (!send) {
+        if (const auto saved = licenceIn(now))
+            applySavedRefereeLicence(*saved);
         co_return;
     }
-    co_await guarded(updateRefereeLicence(id, *settled));
+    co_await guarded(updateRefereeLicence(id, *send));
 }
 
 QCoro::Task<void> AppStore::deleteRefereeLicence(QString id) {

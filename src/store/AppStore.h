@@ -476,6 +476,13 @@ public:
     QCoro::Task<void> writeRefereeDuty(QString key, std::function<QCoro::Task<void>()> operation);
     template <typename T>
     QCoro::Task<T> writeRefereeLicence(QString key, std::function<QCoro::Task<T>()> operation);
+    // A club record's edit laid over the record as saved now (read from `path`, picked by
+    // `savedIn`; none when it went meanwhile, and then `mine` is sent as it is): what to send,
+    // none when it is what is saved. A cancelled question ends cancelled.
+    template <typename List, typename Input>
+    QCoro::Task<std::pair<List, std::optional<Input>>>
+    settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
+                    QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, ClashAsker ask);
     // One of the store's write sets: the getter and setter of its keys.
     struct WriteSet {
         IdSet (AppStore::*get)() const;

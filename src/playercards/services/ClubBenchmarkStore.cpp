@@ -124,10 +124,7 @@ QCoro::Task<void> ClubBenchmarkStore::saveValuesEdit(ClubBenchmarks::Benchmark o
     const std::optional<B> settled = co_await settleRecord(fields, opened, mine, *saved, std::move(ask));
     if (!self || !settled)
         throw CancelledError();
-    if (sameRecord(*settled, *saved, fields)) {
-        co_await load();
-        co_return;
-    }
+    // A save with nothing to change still saves: the values as saved now, never the opened ones.
     co_await updateValues(*saved, settled->floor, settled->target);
 }
 

@@ -288,6 +288,62 @@ Editor birthYearEditor(TwoPeopleOneRecord& t) {
     return e;
 }
 
+// ---- An unclaimed place's sign-in e-mail (the Under 18's, on the coach's two computers) ----
+
+const QString kPlace = QStringLiteral("place-mila");
+
+void selectUnder18(AppStore& of) {
+    const QList<Team> teams = of.bootstrap()->teams;
+    const auto u18 = std::find_if(teams.cbegin(), teams.cend(), [](const Team& team) { return team.id == u"team-u18"; });
+    ASSERT_NE(u18, teams.cend());
+    await(of.selectTeam(*u18));
+    await(of.loadRoster());
+}
+
+std::optional<QString> placeEmail(const AppStore& of) {
+    for (const TeamMember& m : of.teamMembers())
+        if (m.userId == kPlace)
+            return m.user.email;
+    ADD_FAILURE() << "no place";
+    return std::nullopt;
+}
+
+Editor emailEditor(TwoPeopleOneRecord& t) {
+    struct State {
+        std::unique_ptr<devbackendtest::DevBackendSession::Person> other;
+        std::optional<QString> opened, edited;
+    };
+    auto s = std::make_shared<State>();
+    s->other = t.signInPerson(QString::fromLatin1(DemoWorld::coachEmail));
+    selectUnder18(*t.store);
+    selectUnder18(*s->other->store);
+    Editor e;
+    e.fields = 1;
+    e.open = [&t, s] {
+        await(t.store->loadRoster());
+        s->opened = s->edited = placeEmail(*t.store);
+    };
+    e.theirs = [&t, s](int) {
+        await(s->other->store->loadRoster());
+        const QString email = QStringLiteral("their%1@example.test").arg(++t.round);
+        await(s->other->store->saveMemberEmail(kPlace, email));
+        return email;
+    };
+    e.mine = [&t, s](int, const QString&) {
+        s->edited = QStringLiteral("my%1@example.test").arg(++t.round);
+        return *s->edited;
+    };
+    e.save = [&t, s](ClashAsker ask) { return t.store->saveMemberEmailEdit(kPlace, s->opened, s->edited, std::move(ask)); };
+    e.saved = [&t](int) {
+        const auto roster = t.read<APIContracts::Roster>(QStringLiteral("teams/team-u18/members"));
+        for (const TeamMember& m : roster.members)
+            if (m.userId == kPlace)
+                return m.user.email.value_or(QString());
+        return QString();
+    };
+    return e;
+}
+
 // ---- A team guest's position -------------------------------------------------------------
 
 const QString kGuest = QStringLiteral("guest-malik");
@@ -708,6 +764,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, TwoPeopleOneRecord,
                                            EditorRow{"RefereedMatch", matchEditor},
                                            EditorRow{"MemberPositions", positionsEditor},
                                            EditorRow{"MemberBirthYear", birthYearEditor},
+                                           EditorRow{"MemberEmail", emailEditor},
                                            EditorRow{"TeamGuestPosition", guestEditor},
                                            EditorRow{"Benchmark", benchmarkEditor},
                                            EditorRow{"ClubBenchmark", clubBenchmarkEditor},

@@ -6,6 +6,33 @@
 
 namespace fieldmerge {
 
+bool isClashCancelled(const std::exception_ptr& error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ClashCancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<QString> settle(TextMerge merge, Asker ask) {
+    const QList<Clash> clashes = merge.clashes();
+    if (!clashes.isEmpty()) {
+        // Awaited on its own: a co_await inside a conditional expression is miscompiled by GCC 12.
+        std::optional<QList<Keep>> answers;
+        if (ask)
+            answers = co_await ask(clashes);
+        if (!answers || answers->size() != clashes.size())
+            throw ClashCancelled();
+        for (qsizetype i = 0; i < clashes.size(); ++i)
+            merge.answer(clashes.at(i).field, answers->at(i));
+    }
+    co_return merge.text();
+}
+
 QString quoted(const QString& text) {
     if (text.trimmed().isEmpty())
         return QStringLiteral("nothing");
@@ -84,6 +111,16 @@ TextMerge::TextMerge(const QString& opened, const QString& mine, const QString& 
         else if (b.isEmpty()) {
             settle(t);
             settle(h);
+        } else if (h.size() == b.size() && t.size() == b.size()) {
+            // Lines changed in place on both sides (neighbours, say): line by line.
+            for (qsizetype i = 0; i < b.size(); ++i) {
+                if (h.at(i) == b.at(i) || h.at(i) == t.at(i))
+                    settle({t.at(i)});
+                else if (t.at(i) == b.at(i))
+                    settle({h.at(i)});
+                else
+                    m_pieces.append(Piece{{h.at(i)}, true, {t.at(i)}});
+            }
         } else {
             m_pieces.append(Piece{h, true, t});
         }

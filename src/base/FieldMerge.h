@@ -5,11 +5,15 @@
 // the saved value, and a field both changed to different values is a clash: it holds mine
 // until the person answers Keep theirs. So a save never sends back, over another's change,
 // a field this person did not touch.
+#include "base/async/Cancellation.h"
+
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace fieldmerge {
@@ -78,6 +82,31 @@ Merge<Record> merge(QList<Field<Record>> fields, const Record& opened, const Rec
     return result;
 }
 
+// Asks the person about clashes: an answer for each, in their order; none when they cancelled.
+using Asker = std::function<QCoro::Task<std::optional<QList<Keep>>>(QList<Clash>)>;
+
+// The person cancelled at a clash: nothing is sent, the edits stay in the editor.
+class ClashCancelled : public CancelledError {};
+bool isClashCancelled(const std::exception_ptr& error);
+
+// The merged record once every clash is answered (asking only when there is one); throws
+// ClashCancelled when the person cancels or nobody can be asked.
+template <typename Record>
+QCoro::Task<Record> settle(Merge<Record> merge, Asker ask) {
+    if (!merge.clashes.isEmpty()) {
+        const QList<Clash> clashes = merge.clashes;
+        // Awaited on its own: a co_await inside a conditional expression is miscompiled by GCC 12.
+        std::optional<QList<Keep>> answers;
+        if (ask)
+            answers = co_await ask(clashes);
+        if (!answers || answers->size() != clashes.size())
+            throw ClashCancelled();
+        for (qsizetype i = 0; i < clashes.size(); ++i)
+            merge.answer(clashes.at(i).field, answers->at(i));
+    }
+    co_return std::move(merge.merged);
+}
+
 // A text as a clash question quotes it: “…” on one line, a long one by its start, "nothing"
 // when blank.
 QString quoted(const QString& text);
@@ -111,5 +140,8 @@ private:
     bool m_endsWithNewline = false;
     bool m_unchangedHere = false;
 };
+
+// The merged text once every clash is answered, as settle() above.
+QCoro::Task<QString> settle(TextMerge merge, Asker ask);
 
 } // namespace fieldmerge

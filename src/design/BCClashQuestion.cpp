@@ -3,6 +3,8 @@
 #include "design/BCAlert.h"
 
 #include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 #include <QMessageBox>
 
 BCClashQuestion::BCClashQuestion(QWidget* editor) : QObject(editor), m_editor(editor) {}
@@ -20,6 +22,41 @@ BCClashQuestion* BCClashQuestion::ask(QWidget* editor, const QString& record, QL
     question->m_focus = focus && editor && focus->window() == editor->window() ? focus : editor;
     question->askNext();
     return question;
+}
+
+fieldmerge::Asker BCClashQuestion::asker(QWidget* editor, const QString& record, const QString& objectName) {
+    const QPointer<QWidget> guard(editor);
+    return [guard, record, objectName](QList<fieldmerge::Clash> clashes)
+               -> QCoro::Task<std::optional<QList<fieldmerge::Keep>>> {
+        if (clashes.isEmpty())
+            co_return QList<fieldmerge::Keep>();
+        if (!guard)
+            co_return std::nullopt;
+        auto answers = std::make_shared<QList<fieldmerge::Keep>>();
+        auto complete = std::make_shared<bool>(false);
+        // Finished once the questions end, however they end.
+        auto ended = std::make_shared<QPromise<void>>();
+        ended->start();
+        const QFuture<void> end = ended->future();
+        ask(
+            guard, record, std::move(clashes),
+            [answers](const fieldmerge::Clash&, fieldmerge::Keep keep) { answers->append(keep); },
+            [complete, ended](bool done) {
+                *complete = done;
+                ended->finish();
+            },
+            objectName);
+        co_await end;
+        if (!*complete)
+            co_return std::nullopt;
+        co_return *answers;
+    };
+}
+
+BCClashQuestion::~BCClashQuestion() {
+    // Taken down with its editor before an answer: the asker hears Cancel on a later turn.
+    if (auto finished = std::move(m_finished))
+        QMetaObject::invokeMethod(qApp, [finished] { finished(false); }, Qt::QueuedConnection);
 }
 
 void BCClashQuestion::askNext() {
@@ -52,6 +89,7 @@ void BCClashQuestion::askNext() {
 
 void BCClashQuestion::finish(bool complete) {
     auto finished = std::move(m_finished);
+    m_finished = nullptr;
     const QPointer<QWidget> focus = m_focus;
     deleteLater();
     if (finished)

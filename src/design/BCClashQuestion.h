@@ -22,6 +22,13 @@ public:
                                 std::function<void(bool complete)> finished,
                                 const QString& objectName = QStringLiteral("clash-question"));
 
+    // The same questions as one awaitable answer for a store's save: every clash's answer in
+    // order, or none on Cancel (or once the editor is gone).
+    static fieldmerge::Asker asker(QWidget* editor, const QString& record,
+                                   const QString& objectName = QStringLiteral("clash-question"));
+
+    ~BCClashQuestion() override;
+
     // The question on screen, if any (tests press its buttons).
     QMessageBox* box() const { return m_box.data(); }
 

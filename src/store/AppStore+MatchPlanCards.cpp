@@ -5,6 +5,7 @@
 #include "store/StoreSupport.h"
 
 #include "matches/MatchPlanRequests.h"
+#include "store/AppStoreRequests.h"
 
 using namespace storesupport;
 
@@ -90,10 +91,32 @@ AppStore::createMatchPlanCard(QString eventID, MatchPlan::CardInput input) {
 }
 
 QCoro::Task<AppStore::MatchPlanCardResult<std::optional<MatchPlan::Person>>>
-AppStore::saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision) {
+AppStore::saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision,
+                            std::optional<MatchPlan::CardInput> opened, fieldmerge::Asker ask) {
     if (!m_api)
         throw CancelledError();
     const QString path = MatchPlanRequests::cardPath(eventID, cardID);
+    if (opened) {
+        // Read past the held plan: the card as it is saved at this moment. Only the fields this
+        // coach changed go over it; where another coach changed one of them too, `ask` decides.
+        const QUuid captured = scope();
+        const MatchPlanContracts::Read current =
+            co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
+        if (scope() != captured)
+            throw ScopeChanged();
+        if (current.plan)
+            for (const MatchPlan::Card& now : current.plan->cards)
+                if (now.id == cardID && now.revision != baseRevision) {
+                    input = co_await guarded(fieldmerge::settle(
+                        fieldmerge::merge(MatchPlan::CardInput::mergeFields(), *opened, input,
+                                          MatchPlan::CardInput::fromCard(now)),
+                        ask));
+                    if (scope() != captured)
+                        throw ScopeChanged();
+                    baseRevision = now.revision;
+                    break;
+                }
+    }
     const MatchPlanContracts::CardSave body{input, baseRevision};
     MatchPlanContracts::CardSaved saved =
         co_await guarded(m_api->requestWith<MatchPlanContracts::CardSaved>(path, QStringLiteral("PUT"), body));

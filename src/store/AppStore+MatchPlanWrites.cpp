@@ -68,7 +68,9 @@ QCoro::Task<void> AppStore::deleteMatchPlan(QString eventID) {
 
 QCoro::Task<std::optional<MatchPlan::Person>> AppStore::saveMatchPlanSection(QString eventID,
                                                                              MatchPlan::SectionKey key, QString text,
-                                                                             std::optional<qint64> baseRevision) {
+                                                                             std::optional<qint64> baseRevision,
+                                                                             std::optional<QString> opened,
+                                                                             fieldmerge::Asker ask) {
     checkMatchPlanManage(eventID);
     const auto held = matchPlans().value(eventID);
     if (!held.plan)
@@ -82,9 +84,32 @@ QCoro::Task<std::optional<MatchPlan::Person>> AppStore::saveMatchPlanSection(QSt
         throw CancelledError();
     const QString path = MatchPlan::apiPath(eventID) + QStringLiteral("/sections/") + MatchPlan::rawValue(key);
     const auto loaded = held.plan->section(key);
-    const MatchPlanContracts::SectionSave body{text, baseRevision.value_or(loaded ? loaded->revision : 0)};
-
+    qint64 base = baseRevision.value_or(loaded ? loaded->revision : 0);
     const QUuid captured = scope();
+    if (opened) {
+        // Read past the held plan: the section as it is saved at this moment. Whatever another
+        // coach saved since the editor opened stays, unless this coach changed the same lines.
+        const MatchPlanContracts::Read current =
+            co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
+        if (scope() != captured)
+            throw ScopeChanged();
+        std::optional<MatchPlan::Section> now;
+        if (current.plan)
+            now = current.plan->section(key);
+        if (now && now->revision != base) {
+            text = co_await guarded(
+                fieldmerge::settle(fieldmerge::TextMerge(*opened, text, now->text, QStringLiteral("text")), ask));
+            if (scope() != captured)
+                throw ScopeChanged();
+            if (text.size() > kSectionLimit)
+                throw APIError::server(400, sectionTooLong());
+            base = now->revision;
+        }
+        if (matchPlanWrites().contains(eventID))
+            throw APIError::server(409, matchPlanBusy());
+    }
+    const MatchPlanContracts::SectionSave body{text, base};
+
     editMatchPlanWrites([&](IdSet& set) { set.insert(eventID); });
     std::exception_ptr failure;
     std::optional<MatchPlan::Person> changedBy;

@@ -28,6 +28,7 @@
 #include "events/GuestInvitationSheet.h"
 #include "base/async/SingleFlight.h"
 #include "base/async/TaskKeeper.h"
+#include "base/FieldMerge.h"
 #include "events/EventDraft.h"
 #include "records/TeamMember.h"
 #include "club/FineContracts.h"
@@ -460,13 +461,24 @@ public:
     // write needs a loaded plan that allows it and reloads the whole plan when it succeeds.
     QCoro::Task<void> loadHallTimes();
     QCoro::Task<void> fetchHallTimes();
+    // The hall plan as the server holds it at this moment, past what is held here.
+    QCoro::Task<HallTimes> hallTimesNow();
+    // With `opened` (an existing record as its editor began from it), the hall plan is read as
+    // saved now first and only the fields this person changed go over the record, `ask`
+    // settling a field both changed.
     QCoro::Task<void> saveHall(std::optional<QString> id, HallDraft draft);
+    QCoro::Task<void> saveHall(std::optional<QString> id, HallDraft draft, std::optional<HallDraft> opened,
+                               fieldmerge::Asker ask);
     QCoro::Task<void> deleteHall(QString id);
     QCoro::Task<HallTimes::Slot> saveHallSlot(std::optional<QString> id, HallSlotDraft draft);
+    QCoro::Task<HallTimes::Slot> saveHallSlot(std::optional<QString> id, HallSlotDraft draft,
+                                              std::optional<HallSlotDraft> opened, fieldmerge::Asker ask);
     QCoro::Task<void> deleteHallSlot(QString id);
     QCoro::Task<void> linkSeries(QString slotID, std::optional<QString> seriesID);
     QCoro::Task<HallClosurePreview> previewHallClosure(HallClosureDraft draft);
-    QCoro::Task<void> saveHallClosure(std::optional<QString> id, HallClosureDraft draft);
+    QCoro::Task<void> saveHallClosure(std::optional<QString> id, HallClosureDraft draft,
+                                      std::optional<HallClosureDraft> opened = std::nullopt,
+                                      fieldmerge::Asker ask = {});
     QCoro::Task<void> deleteHallClosure(QString id);
     // The shared guards. A key lives in its write set while its write runs; one that ends
     // after a team switch still gives its key back, one that ends after a sign-out leaves
@@ -525,7 +537,10 @@ public:
     // A coach's writes on the fine board; each reloads the board when it succeeded.
     QCoro::Task<void> issueFine(FineCatalogItem item, QList<QString> memberIDs, std::optional<qint64> quantity,
                                 std::optional<QString> eventID, QString note);
-    QCoro::Task<void> editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note);
+    // `fine` as the editor opened it: the fine is read as saved now first and only what this
+    // coach changed goes over it, `ask` settling a field both changed.
+    QCoro::Task<void> editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note,
+                               fieldmerge::Asker ask = {});
     QCoro::Task<void> deleteFine(FineBoard::Fine fine);
     QCoro::Task<void> markFinePaid(FineBoard::Fine fine);
     QCoro::Task<void> waiveFine(FineBoard::Fine fine, QString reason);
@@ -547,10 +562,13 @@ public:
     // (item given) and archived items; each write reloads the catalogue when it succeeded.
     QCoro::Task<void> loadFineCatalog();
     QCoro::Task<void> fetchFineCatalog();
+    // An existing `item` is the entry as the editor opened it: the catalogue is read as saved now
+    // first and only the fields this coach changed go over the entry, `ask` settling the rest.
     QCoro::Task<FineCatalogItem> saveFineCatalogItem(std::optional<FineCatalogItem> item, QString title,
                                                      QString description, qint64 defaultAmountCents,
                                                      std::optional<QString> unitLabel,
-                                                     std::optional<qint64> paymentPeriodDays);
+                                                     std::optional<qint64> paymentPeriodDays,
+                                                     fieldmerge::Asker ask = {});
     QCoro::Task<void> archiveFineCatalogItem(FineCatalogItem item);
     // Attendance, responses and the match-rating gate
     QCoro::Task<void> loadAttendance(QString eventID);
@@ -738,16 +756,23 @@ public:
     QCoro::Task<void> shareMatchPlan(QString eventID);
     QCoro::Task<void> unshareMatchPlan(QString eventID);
     QCoro::Task<void> deleteMatchPlan(QString eventID);
+    // With `opened` (the text the editor began from), the section is read as saved now first and
+    // this person's edits are merged onto it, `ask` settling what both changed.
     QCoro::Task<std::optional<MatchPlan::Person>> saveMatchPlanSection(QString eventID, MatchPlan::SectionKey key,
                                                                        QString text,
-                                                                       std::optional<qint64> baseRevision);
+                                                                       std::optional<qint64> baseRevision,
+                                                                       std::optional<QString> opened = std::nullopt,
+                                                                       fieldmerge::Asker ask = {});
     // Card requests: each sends one request and hands back its result with the change it
     // makes to the plan; one of the card write wrappers below applies that change.
     using MatchPlanChange = std::function<void(MatchPlan&)>;
     template <typename T> using MatchPlanCardResult = std::pair<T, MatchPlanChange>;
     QCoro::Task<MatchPlanCardResult<MatchPlan::Card>> createMatchPlanCard(QString eventID, MatchPlan::CardInput input);
+    // With `opened` (the card's content as the editor began from it), the card is read as saved
+    // now first and this person's changed fields are laid onto it, `ask` settling what both changed.
     QCoro::Task<MatchPlanCardResult<std::optional<MatchPlan::Person>>>
-    saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision);
+    saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision,
+                      std::optional<MatchPlan::CardInput> opened = std::nullopt, fieldmerge::Asker ask = {});
     QCoro::Task<MatchPlanCardResult<MatchPlan::Card>> duplicateMatchPlanCard(QString eventID, QString cardID);
     QCoro::Task<MatchPlanChange> deleteMatchPlanCard(QString eventID, QString cardID);
     QCoro::Task<MatchPlanChange> reorderMatchPlanCards(QString eventID, QList<QString> cardIDs);

@@ -81,6 +81,7 @@ TEST(FieldMerge, TextsTable) {
         {"one appended, one changed another line", "A\nB", "A\nB\nC", "A2\nB", "A2\nB\nC", {}, "A2\nB\nC"},
         {"nothing changed here", "A\nB", "A\nB", "A\nB2", "A\nB2", {}, "A\nB2"},
         {"one side untouched takes the other's line", "A", "A grows", "A", "A grows", {}, "A grows"},
+        {"neighbouring lines changed one each", "A\nB\nC", "A\nB2\nC", "A2\nB\nC", "A2\nB2\nC", {}, "A2\nB2\nC"},
         {"a line both appended to", "A", "A mine", "A theirs", "A mine", {{quote("A mine"), quote("A theirs")}},
          "A theirs"},
         {"a line both changed, lines added after it", "A\nB", "A\nB mine\nC", "A\nB theirs\nD",

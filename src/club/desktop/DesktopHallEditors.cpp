@@ -1,5 +1,6 @@
 #include "club/desktop/DesktopHallEditors.h"
 
+#include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
@@ -360,7 +361,10 @@ void DesktopHallSlotEditor::save() {
     AppStore* store = &m_store;
     const std::optional<QString> id = m_slot ? std::optional(m_slot->id) : std::nullopt;
     const HallSlotDraft draft = m_draft;
-    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHallSlot(id, draft); });
+    // Merged onto the hall time as saved now: the one this editor opened is the base.
+    const std::optional<HallSlotDraft> opened = m_slot ? std::optional(HallSlotDraft::from(*m_slot)) : std::nullopt;
+    const fieldmerge::Asker ask = BCClashQuestion::asker(this, QStringLiteral("hall time"), QStringLiteral("hall-slot-clash-question"));
+    run([store, id, draft, opened, ask]() -> QCoro::Task<void> { co_await store->saveHallSlot(id, draft, opened, ask); });
 }
 
 // ---- Hall -------------------------------------------------------------------------------
@@ -510,7 +514,10 @@ void DesktopHallEditor::save() {
     AppStore* store = &m_store;
     const std::optional<QString> id = m_hall ? std::optional(m_hall->id) : std::nullopt;
     const HallDraft draft = m_draft;
-    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHall(id, draft); });
+    // Merged onto the hall as saved now: the one this editor opened is the base.
+    const std::optional<HallDraft> opened = m_hall ? std::optional(HallDraft::from(*m_hall)) : std::nullopt;
+    const fieldmerge::Asker ask = BCClashQuestion::asker(this, QStringLiteral("hall"), QStringLiteral("hall-clash-question"));
+    run([store, id, draft, opened, ask]() -> QCoro::Task<void> { co_await store->saveHall(id, draft, opened, ask); });
 }
 
 void DesktopHallEditor::confirmDelete() {
@@ -748,7 +755,12 @@ void DesktopHallClosureEditor::submit() {
         return;
     }
     const std::optional<QString> id = m_closure ? std::optional(m_closure->id) : std::nullopt;
-    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHallClosure(id, draft); });
+    // Merged onto the closure as saved now: the one this editor opened is the base.
+    const std::optional<HallClosureDraft> opened =
+        m_closure ? std::optional(HallClosureDraft::from(*m_closure)) : std::nullopt;
+    const fieldmerge::Asker ask =
+        BCClashQuestion::asker(this, QStringLiteral("closure"), QStringLiteral("hall-closure-clash-question"));
+    run([store, id, draft, opened, ask]() -> QCoro::Task<void> { co_await store->saveHallClosure(id, draft, opened, ask); });
 }
 
 void DesktopHallClosureEditor::confirmLift() {
